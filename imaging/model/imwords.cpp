@@ -71,7 +71,9 @@ TMsgLanguage MsgLanguageFromLocale(std::string_view LocaleTag) {
     std::string territory;
     for (char c : rest.substr(0, rest.find_first_of(".@"))) territory += detail::asciiLower(c);
     if (territory == "cn") return msChinese;
-    if (territory == "tw" || territory == "hk") return msChineseTraditional;
+    // Only the mainland (simplified) and Taiwan (traditional) locales have a
+    // row; Hong Kong, Macau and Singapore read English, as on the original.
+    if (territory == "tw") return msChineseTraditional;
   }
   return msEnglish;
 }

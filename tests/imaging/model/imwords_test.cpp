@@ -104,7 +104,7 @@ TEST(MsgLanguageFromLocaleTest, ChineseNeedsTerritory) {
       {"zh-CN", msChinese},
       {"zh_TW.UTF-8", msChineseTraditional},
       {"zh_TW.Big5", msChineseTraditional},
-      {"zh_HK.UTF-8", msChineseTraditional},
+      {"zh_HK.UTF-8", msEnglish},
       {"zh_SG.UTF-8", msEnglish},
       {"zh_MO", msEnglish},
       {"zh", msEnglish},
