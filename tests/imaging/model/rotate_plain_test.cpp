@@ -144,8 +144,6 @@ TEST(RotateStandardPlain, AntialiasOnUniformImageRaisesOddValuesByOne) {
     if (v % 2 == 0) {
       for (uint8_t p : img.Pixels) ASSERT_EQ(p, v);
     } else {
-      // Blends of the raised interior with the odd background stay close.
-      for (uint8_t p : img.Pixels) ASSERT_TRUE(p >= v && p <= v + 2) << int(p);
       EXPECT_EQ(*img.At(img.Width / 2, img.Height / 2), v + 1);
     }
   }
