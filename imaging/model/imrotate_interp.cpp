@@ -109,7 +109,9 @@ void SampleBicubic(const TPlainImage& image, long double x, long double y, const
   for (int c = 0; c < C; ++c) {
     // An undershoot next to a hard edge is a dark ringing value: it clamps
     // to 0 (taking its magnitude would put bright specks into dark areas).
-    const int64_t v = Trunc(sum[c]);
+    // The sixteen weights add up to 1 only within rounding; a sum a hair
+    // short of a whole value is that value, so uniform areas stay uniform.
+    const int64_t v = Trunc(sum[c] + 1e-7L);
     out[c] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
   }
 }

@@ -224,9 +224,7 @@ TEST(RotateInterpolatedPlain, FortyFiveDegreesOnHundredByFifty) {
     TPlainImage out = RotateInterpolatedPlain(img, bg, q, 45, nullptr);
     EXPECT_EQ(out.Width, 107);
     EXPECT_EQ(out.Height, 107);
-    // Corner: background (the bicubic weights sum to 1 only up to rounding,
-    // and the sum is truncated).
-    EXPECT_GE(out.At(0, 0)[0], q == rqBilinear ? 255 : 254);
+    EXPECT_EQ(out.At(0, 0)[0], 255);  // corner: background, also through the bicubic sum
     EXPECT_EQ(out.At(53, 53)[1], 0);     // centre: the black picture
   }
   TPlainImage alpha(100, 50, 8);
@@ -250,6 +248,18 @@ TEST(RotateInterpolatedPlain, BicubicUndershootClampsToZero) {
   img.Pixels = {0, 255, 255, 255};
   SampleBicubic(img, 1.5L, 0.0L, &bg, &v);
   EXPECT_EQ(v, 255);
+}
+
+TEST(RotateInterpolatedPlain, UniformAreasStayUniform) {
+  TPlainImage img(30, 20, 24);
+  std::fill(img.Pixels.begin(), img.Pixels.end(), 201);
+  const uint8_t bg[3] = {201, 201, 201};
+  for (TIMRotateQuality q : {rqBilinear, rqBicubic}) {
+    for (double angle : {3.0, 30.0, -71.5}) {
+      TPlainImage out = RotateInterpolatedPlain(img, bg, q, angle, nullptr);
+      for (uint8_t p : out.Pixels) ASSERT_EQ(p, 201) << q << " " << angle;
+    }
+  }
 }
 
 TEST(RotateInterpolatedPlain, BilinearMixesNeighbours) {
