@@ -191,7 +191,15 @@ TEST_P(BitmapPerFormat, MemoryAndTemporaryFileGiveIdenticalRows) {
     b->FillRectangle(37, 0, 40, 8, 200);
   }
   ASSERT_EQ(file->Location(), imTempFile);
-  for (int32_t y = 0; y < 9; ++y) ASSERT_EQ(Row(*file, y, PixelBytes(*file)), Row(*mem, y, PixelBytes(*mem))) << y;
+  // New columns are not initialised and fills keep the fourth byte of
+  // im32RGBX, so that byte of the new columns is left out.
+  auto defined = [&](TIMBitmap& b, int32_t y) {
+    std::vector<uint8_t> r = Row(b, y, PixelBytes(b));
+    if (f == im32RGBX)
+      for (size_t x = 37; x < 41; ++x) r[4 * x + 3] = 0;
+    return r;
+  };
+  for (int32_t y = 0; y < 9; ++y) ASSERT_EQ(defined(*file, y), defined(*mem, y)) << y;
 
   // And back into memory from a file-to-file copy.
   auto file2 = InTempFile(1, 1, im8g);
@@ -199,7 +207,7 @@ TEST_P(BitmapPerFormat, MemoryAndTemporaryFileGiveIdenticalRows) {
   auto back = InMemory(1, 1, im8g);
   back->AssignFrom(*file2);
   EXPECT_EQ(back->Location(), imInMemory);
-  for (int32_t y = 0; y < 9; ++y) ASSERT_EQ(Row(*back, y, PixelBytes(*back)), Row(*mem, y, PixelBytes(*mem))) << y;
+  for (int32_t y = 0; y < 9; ++y) ASSERT_EQ(defined(*back, y), defined(*mem, y)) << y;
 }
 
 TEST_P(BitmapPerFormat, SizeChangesKeepTheTopLeftContent) {
