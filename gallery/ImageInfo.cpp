@@ -362,7 +362,7 @@ void TImageInfo::LoadMetadata(const std::string& FileName) {
     Clear();
     TPictureMetadata metadata;
     if (ReadPictureMetadata(FileName, metadata)) {
-      if (!metadata.Exif.empty()) {
+      if (!metadata.Exif.empty() || !metadata.ExifError.empty()) {
         try {
           for (const TExifEntry& entry : DescribeExifEntries(metadata.Exif)) {
             const size_t size = ExifTypeSize(entry.Type);
@@ -372,6 +372,7 @@ void TImageInfo::LoadMetadata(const std::string& FileName) {
             }
             for (size_t k = 0; k < n; ++k) AddEXIFTag(entry, static_cast<int32_t>(n), static_cast<int32_t>(k));
           }
+          if (!metadata.ExifError.empty()) throw EReadError(metadata.ExifError);
         } catch (const std::exception& e) {
           AddError("EXIF", detail::ErrorText(e));
         }

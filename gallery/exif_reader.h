@@ -45,12 +45,15 @@ struct TIptcRawRecord {
 struct TPictureMetadata {
   std::vector<TExifRawEntry> Exif;  // in the order the file's directories give
   std::vector<TIptcRawRecord> Iptc; // in file order
-  bool IptcIsUtf8 = false;          // the IPTC coded character set says UTF-8
+  // Why the EXIF block could not be read, when the rest of the file could
+  // (a JPEG whose EXIF block is damaged beyond use); empty otherwise.
+  std::string ExifError;
 };
 
 // Fills Result from the file. Returns false, with Result empty, when the file
 // does not exist, is not a regular file, has an extension other than .jpg,
 // .jpeg, .jpe, .tif, .tiff or .nef (letter case ignored), or cannot be read as
 // an image at all. Damaged metadata inside a readable file gives whatever
-// entries could be read. Never raises.
+// entries could be read; a JPEG whose EXIF block cannot be read at all still
+// gives its IPTC records, with ExifError set. Never raises.
 bool ReadPictureMetadata(const std::string& FileName, TPictureMetadata& Result);
