@@ -2,16 +2,17 @@
 
 #include "imaging/model/imarith.h"
 #include "imaging/model/imdefs.h"
+#include "imaging/model/imfilters.h"
 #include "imaging/model/imutils.h"
 
 void StartupImagingModel() {
   StartupImUtils();
-  BuildMonoExpandTable();
+  StartupProcessingUnit();
   StartupImDefs();
 }
 
 void ShutdownImagingModel() {
   ShutdownImDefs();
-  ClearMonoExpandTable();
+  ShutdownProcessingUnit();
   ShutdownImUtils();
 }
