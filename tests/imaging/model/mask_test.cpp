@@ -9,7 +9,9 @@
 
 #include "imaging/model/imarith.h"
 #include "imaging/model/imbitmap.h"
+#include "imaging/model/imagingproc.h"
 #include "imaging/model/immask.h"
+#include "proc_test_support.h"
 
 namespace {
 
@@ -667,5 +669,40 @@ TEST(Mask, InvertedOverlayAndDimming) {
             ".g.\n"
             "g.g\n"
             ".g.\n");
+}
+}  // namespace
+
+namespace {
+// A selection-aware operation on a view with a polygon selection works on a
+// copy of the selection's box and changes only the selected pixels; an
+// 8-bit selection blends by its value.
+TEST(Mask, SelectionAwareOperationChangesOnlySelectedPixels) {
+  for (int bpp : {1, 8}) {
+    auto image = proctest::Make(20, 10, im24RGB);
+    const std::vector<uint8_t> before = proctest::Pixels(*image);
+    TIMMask selection;
+    selection.AllocateMask(20, 10, bpp);
+    const TPoint tri[] = {{2, 1}, {12, 1}, {2, 6}};
+    selection.FillPolygons(bpp == 1 ? 1 : 128, tri, 3);
+    ASSERT_FALSE(selection.IsEmpty());
+    proctest::FakeView view;
+    view.im = image.get();
+    view.imagingView = true;
+    view.selectionActive = true;
+    view.mask = &selection;
+    TImagingProc proc;
+    proc.SetAttachedImaging(&view);
+    proc.Sharpen(5, 0);  // neighbourhood 0: every channel times 1.5, clamped
+    const std::vector<uint8_t> after = proctest::Pixels(*image);
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 20; ++x)
+        for (int c = 0; c < 3; ++c) {
+          const size_t i = (static_cast<size_t>(y) * 20 + x) * 3 + c;
+          const int d = before[i], s = std::min(255, d * 15 / 10);
+          int expected = d;
+          if (selection.GetPixel(x, y)) expected = bpp == 1 ? s : d + (((s - d) * 128) >> 8);
+          ASSERT_EQ(after[i], expected) << bpp << " bits at " << x << "," << y;
+        }
+  }
 }
 }  // namespace
