@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite
-# (unit tests, integration tests and the replay of every fuzz corpus).
+# (unit tests, integration tests and the replay of every fuzz corpus). Under CI
+# (CI=true) every fuzz target also runs briefly with libFuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
 ctest --test-dir "${QRCL_BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
+if [[ "${CI:-}" == "true" || "${QRCL_RUN_FUZZ:-}" == "1" ]]; then
+  bash scripts/fuzz.sh "${QRCL_FUZZ_SECONDS:-20}"
+fi

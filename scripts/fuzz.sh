@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds every fuzz target with clang and libFuzzer (address and
+# undefined-behaviour sanitizers on) and runs each for a short time, starting
+# from a scratch copy of its seed corpus. Usage: scripts/fuzz.sh [seconds-per-target]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+SECONDS_EACH=${1:-${QRCL_FUZZ_SECONDS:-20}}
+BUILD_DIR=${QRCL_FUZZ_BUILD_DIR:-build-fuzz}
+CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQRCL_FUZZ=ON -DQRCL_TESTS=OFF -DQRCL_BENCH=OFF >/dev/null
+targets=$(cmake --build "$BUILD_DIR" --target help | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\):.*/\1/p')
+[[ -n "$targets" ]] || { echo "no fuzz targets"; exit 0; }
+cmake --build "$BUILD_DIR" --target $targets
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+status=0
+for t in $targets; do
+  name=${t#fuzz_}
+  mkdir -p "$scratch/$name"
+  if [[ -d tests/fuzz/corpus/$name ]]; then cp -r tests/fuzz/corpus/$name/. "$scratch/$name/"; fi
+  echo "== $t for ${SECONDS_EACH}s"
+  if ! "$BUILD_DIR/tests/fuzz/$t" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 \
+        -artifact_prefix="$scratch/$name-" "$scratch/$name" 2>"$scratch/$name.log"; then
+    echo "!! $t failed:"; tail -50 "$scratch/$name.log"
+    mkdir -p fuzz-artifacts && cp "$scratch/$name-"* fuzz-artifacts/ 2>/dev/null || true
+    status=1
+  else
+    grep -E '^Done|#[0-9]+.*DONE' "$scratch/$name.log" | tail -1 || true
+  fi
+done
+exit $status
