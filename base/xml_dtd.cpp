@@ -189,7 +189,7 @@ std::unique_ptr<TXmlParser> TXmlParser::OpenExternal(const std::string& systemId
     QueueError("external entity not read: " + what + " (\"" + systemId + "\")");
     return nullptr;
   }
-  if (!Charge(static_cast<uint64_t>(child->buffer_.size()), what)) return nullptr;
+  if (!Charge(kExternalEntityCost + child->buffer_.size(), what)) return nullptr;
   child->AllowExternalEntities = AllowExternalEntities;
   child->MaxEntityExpansion = MaxEntityExpansion;
   child->budget_ = budget_;

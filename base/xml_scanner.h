@@ -38,6 +38,10 @@ constexpr int kMaxEntityDepth = 32;
 // default added). Stops "billion laughs" chains and quadratic default blow-up
 // while leaving ample room for real documents.
 constexpr uint64_t kMaxEntityExpansion = 16u * 1024u * 1024u;
+// What opening one external file costs of that budget on top of its size:
+// opening files is slow, so a document that includes itself again and again
+// stops after about a thousand of them per pass.
+constexpr uint64_t kExternalEntityCost = 16u * 1024u;
 // Declarations (elements, attribute definitions, entities, notations) one
 // document may record. Large real DTDs hold a few thousand.
 constexpr int kMaxDtdDeclarations = 50000;
