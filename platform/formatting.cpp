@@ -162,7 +162,13 @@ TFormatSettings LocaleFormatSettings() {
   return fs;
 }
 
-void StartupFormatSettings() { FormatSettings = LocaleFormatSettings(); }
+void StartupFormatSettings() {
+  FormatSettings = LocaleFormatSettings();
+  // Number text of this program goes through FormatSettings; the C
+  // library's own conversions (printf, strtod), which file formats and
+  // libraries use, must keep "." whatever the user's locale.
+  setlocale(LC_NUMERIC, "C");
+}
 
 // ---- Decimal conversion ------------------------------------------------------
 

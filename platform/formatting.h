@@ -47,6 +47,9 @@ TFormatSettings LocaleFormatSettings();
 // that changes a field for a while (a per-placeholder decimal separator)
 // restores it afterwards.
 extern TFormatSettings FormatSettings;
+// Fills FormatSettings from the locale (after setlocale(LC_ALL, "")), then
+// sets LC_NUMERIC back to "C" so that printf and strtod stay
+// locale-independent for file formats and libraries.
 void StartupFormatSettings();
 
 // A value converted to decimal digits: value = 0.Digits x 10^Exponent.

@@ -289,3 +289,25 @@ TEST(ExifReader, DamagedExifBlocks) {
   info.LoadMetadata(path);
   EXPECT_EQ(Text(info, "EXIF-MAKE"), "<none>");
 }
+
+TEST(ExifReader, MakerNoteAndGpsTime) {
+  TTestFolder folder;
+  const std::string file = folder.Path("nikon.nef.jpg");
+  WriteJpegWithMetadata(file, [](Exiv2::ExifData& exif, Exiv2::IptcData& iptc) {
+    exif["Exif.Image.Make"] = "NIKON CORPORATION";
+    exif["Exif.Nikon3.ISOSpeed"] = "0 400";
+    exif["Exif.Nikon3.Quality"] = "FINE ";
+    exif["Exif.GPSInfo.GPSTimeStamp"] = "14/1 3/1 22/1";
+    exif["Exif.GPSInfo.GPSDateStamp"] = "2007:08:15";
+    iptc["Iptc.Application2.DateCreated"] = "2001-02-03";
+  });
+  TImageInfo info;
+  info.LoadMetadata(file);
+  EXPECT_EQ(Text(info, "EXIF-NIKON-ISOSPEED", "", 1), "ISO 400");
+  EXPECT_EQ(Text(info, "EXIF-NIKON-QUALITY"), "FINE");
+  // The GPS time of day reads as a date together with the GPS date, and it
+  // comes before the IPTC date as the picture's date.
+  EXPECT_EQ(Text(info, "EXIF-GPSTIMESTAMP"), "2007-08-15 14:03:22");
+  EXPECT_EQ(Text(info, "CALC-DATE-CREATED"), "2007-08-15 14:03:22");
+  EXPECT_EQ(Text(info, "ERROR-EXIF"), "<none>");
+}

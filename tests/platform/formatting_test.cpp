@@ -266,10 +266,25 @@ TEST(FormatSettings, GermanLocaleWhenInstalled) {
   std::string saved = setlocale(LC_ALL, nullptr);
   if (!setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 not installed";
   TFormatSettings fs = LocaleFormatSettings();
+  // The C library writes "," now; the runtime's own conversions must not care.
+  EXPECT_EQ(FormatFixed(1.25L, 1), "1.3");
+  EXPECT_EQ(FormatFloat("0.00", 1.5, English()), "1.50");
   setlocale(LC_ALL, saved.c_str());
   EXPECT_EQ(fs.DecimalSeparator, ",");
   EXPECT_EQ(fs.ThousandSeparator, ".");
   EXPECT_EQ(fs.DateSeparator, ".");
   EXPECT_EQ(fs.ShortDateFormat, "dd/mm/yyyy");
   EXPECT_EQ(fs.LongMonthNames[2], "März");
+}
+
+TEST(FormatSettings, StartupFillsTheGlobalAndKeepsCNumbers) {
+  std::string saved = setlocale(LC_ALL, nullptr);
+  setlocale(LC_ALL, "C");
+  FormatSettings.DecimalSeparator = "#";
+  StartupFormatSettings();
+  EXPECT_EQ(FormatSettings.DecimalSeparator, ".");
+  EXPECT_STREQ(setlocale(LC_NUMERIC, nullptr), "C");
+  EXPECT_EQ(FloatToStr(2.5), "2.5");  // the global settings by default
+  setlocale(LC_ALL, saved.c_str());
+  FormatSettings = DefaultFormatSettings();
 }
