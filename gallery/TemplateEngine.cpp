@@ -81,18 +81,21 @@ std::string Quoted(const std::string& s) {
 // Restores the process-wide decimal separator that a decsep attribute set.
 class DecimalSeparatorScope {
  public:
-  explicit DecimalSeparatorScope(const std::string& decsep) : saved_(FormatSettings.DecimalSeparator) {
-    if (!decsep.empty()) {
-      size_t end = 0;
-      NextCodePoint(decsep, end);  // its first character, which may take several bytes
-      FormatSettings.DecimalSeparator = decsep.substr(0, end);
-    }
+  explicit DecimalSeparatorScope(const std::string& decsep) : active_(!decsep.empty()) {
+    if (!active_) return;
+    saved_ = FormatSettings.DecimalSeparator;
+    size_t end = 0;
+    NextCodePoint(decsep, end);  // its first character, which may take several bytes
+    FormatSettings.DecimalSeparator = decsep.substr(0, end);
   }
-  ~DecimalSeparatorScope() { FormatSettings.DecimalSeparator = saved_; }
+  ~DecimalSeparatorScope() {
+    if (active_) FormatSettings.DecimalSeparator = saved_;
+  }
   DecimalSeparatorScope(const DecimalSeparatorScope&) = delete;
   DecimalSeparatorScope& operator=(const DecimalSeparatorScope&) = delete;
 
  private:
+  bool active_;
   std::string saved_;
 };
 

@@ -15,7 +15,7 @@ class TImageNode;
 
 // One expansion of a page (all nested expansions of table tags and cells
 // included) stops after this many replacements ...
-inline constexpr int64_t kMaxTemplateReplacements = 2'000'000;
+inline constexpr int64_t kMaxTemplateReplacements = 1'000'000;
 // ... or when the text would grow beyond this many bytes.
 inline constexpr size_t kMaxExpandedTextSize = size_t{128} << 20;
 

@@ -9,6 +9,7 @@
 
 #include "base/profile.h"
 #include "gallery/Bib.h"
+#include "gallery/GalleryBib.h"
 
 namespace {
 
@@ -68,4 +69,14 @@ void WriteWholeFile(const std::string& path, const std::string& data) {
 
 const std::string& TestSettingsFile() { return g_environment->File(); }
 
-void ResetTestSettings() { WriteWholeFile(TestSettingsFile(), ""); }
+// The first reset lets a gallery write every default into an empty file;
+// later resets restore that file, so no test pays for the write-backs again.
+void ResetTestSettings() {
+  static std::string defaults;
+  if (defaults.empty()) {
+    WriteWholeFile(TestSettingsFile(), "");
+    { TGallery g; }
+    defaults = ReadWholeFile(TestSettingsFile());
+  }
+  WriteWholeFile(TestSettingsFile(), defaults);
+}

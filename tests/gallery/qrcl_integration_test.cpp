@@ -103,6 +103,10 @@ class QrclProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(dir / ".settings");
+    // A settings file that already holds every default spares each run the
+    // writing of them; one test starts without it.
+    ResetTestSettings();
+    std::filesystem::copy_file(TestSettingsFile(), dir / ".settings/qrcl.ini");
     std::filesystem::create_directories(dir / "tpl");
     std::filesystem::create_directories(dir / "out/thumbs");
     WriteWholeFile(dir / "tpl/index.htm",
@@ -222,6 +226,7 @@ TEST_F(QrclProgram, HtmlOnlyRefusedWithoutPictures) {
 }
 
 TEST_F(QrclProgram, SettingsFileIsCreatedWithItsDefaults) {
+  std::filesystem::remove(dir / ".settings/qrcl.ini");
   WriteWholeFile(dir / "g.gdf", GalleryFile(1));
   MakePictureFiles(1);
   ASSERT_EQ(RunQrcl(dir, {"g.gdf", "/H"}).exitCode, 0);
