@@ -51,19 +51,30 @@ std::string LoadFileToString(const std::string& fileName) {
 }
 
 void SaveStringToFile(const std::string& text, const std::string& fileName) {
-  int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // The old content is overwritten in place and only its excess cut off
+  // afterwards: a page rewritten with the same length frees no blocks, which
+  // on file systems that discard freed blocks synchronously saves a wait per
+  // page. A failure leaves a damaged page either way.
+  int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) RaiseIoError(errno, fileName);
+  auto fail = [&](int code) {
+    ::close(fd);
+    RaiseIoError(code, fileName);
+  };
   size_t done = 0;
   while (done < text.size()) {
     ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int code = errno;
-      ::close(fd);
-      RaiseIoError(code, fileName);
+      fail(errno);
     }
     done += static_cast<size_t>(n);
   }
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) fail(errno);
+  if (S_ISREG(st.st_mode) && st.st_size != static_cast<off_t>(text.size()) &&
+      ::ftruncate(fd, static_cast<off_t>(text.size())) != 0)
+    fail(errno);
   if (::close(fd) != 0) RaiseIoError(errno, fileName);
   // Names on this file system keep the letter case they are written with,
   // so the page already bears exactly fileName's spelling.
