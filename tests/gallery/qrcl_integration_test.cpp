@@ -238,6 +238,20 @@ TEST_F(QrclProgram, SettingsFileIsCreatedWithItsDefaults) {
   EXPECT_NE(ini.find("[Naming Convention Defaults]"), std::string::npos);
 }
 
+TEST_F(QrclProgram, ReadOnlySettingsFileIsNotFatal) {
+  WriteWholeFile(dir / ".settings/qrcl.ini", "");
+  std::filesystem::permissions(dir / ".settings/qrcl.ini", std::filesystem::perms::owner_read);
+  WriteWholeFile(dir / "g.gdf", GalleryFile(1));
+  MakePictureFiles(1);
+  const RunResult r = RunQrcl(dir, {"g.gdf", "/H"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.out.find("Erzeuge  [0/1] page-0001.htm\n"), std::string::npos);
+  EXPECT_NE(r.out.find("\nFertig.\n"), std::string::npos);
+  EXPECT_NE(r.err, "");
+  EXPECT_EQ(ReadWholeFile(dir / ".settings/qrcl.ini"), "");
+  EXPECT_TRUE(PathExists(dir / "out/index.htm"));
+}
+
 TEST_F(QrclProgram, UncaughtErrorExitsWithOne) {
   // The destination lies below a plain file, so no page can be written.
   WriteWholeFile(dir / "blocker", "x");
