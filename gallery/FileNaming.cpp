@@ -101,7 +101,8 @@ std::string IndexPageName(const TGallery& g, int32_t n) {
   if (n == 1) {
     name = g.DestIndexFilename;
   } else {
-    name = g.NcIndexPages.Prefix + NumberText(g, n) + g.NcIndexPages.Postfix + FileExtension(g.DestIndexFilename);
+    const std::string number = g.NcLeadingZeros ? ZeroPadInt(n, 4) : IntToStr(n);
+    name = g.NcIndexPages.Prefix + number + g.NcIndexPages.Postfix + FileExtension(g.DestIndexFilename);
   }
   return g.NcAllLowercase ? AnsiLowerCase(name) : name;
 }

@@ -102,6 +102,7 @@ class DecimalSeparatorScope {
 // The budget one page's expansion shares with its nested expansions.
 struct Budget {
   int64_t replacements = 0;
+  int thumbsDepth = 0;
   bool exhausted = false;
   std::string problem;
 };
@@ -291,6 +292,16 @@ std::string Expander::Value(const TPlaceholder& ph, TImageNode* picture, int32_t
 }
 
 std::string Expander::Thumbs(int32_t page) {
+  if (budget_.thumbsDepth >= kMaxThumbsNesting) {
+    budget_.exhausted = true;
+    budget_.problem = "THUMBS ist zu tief verschachtelt (mehr als " + IntToStr(kMaxThumbsNesting) + " Ebenen)";
+    return {};
+  }
+  struct DepthScope {
+    int& depth;
+    explicit DepthScope(int& d) : depth(d) { ++depth; }
+    ~DepthScope() { --depth; }
+  } depthScope(budget_.thumbsDepth);
   std::string start = g_.ThumbTableStartTag;
   Expand(start, nullptr, page);
   std::string out = start + kCrLf;

@@ -16,8 +16,11 @@ class TImageNode;
 // One expansion of a page (all nested expansions of table tags and cells
 // included) stops after this many replacements ...
 inline constexpr int64_t kMaxTemplateReplacements = 1'000'000;
-// ... or when the text would grow beyond this many bytes.
+// ... or when the text would grow beyond this many bytes ...
 inline constexpr size_t kMaxExpandedTextSize = size_t{128} << 20;
+// ... or when a thumbnail table is asked for inside this many tables (a cell
+// or table tag that holds THUMBS would otherwise nest without end).
+inline constexpr int kMaxThumbsNesting = 4;
 
 // A placeholder's attributes in scan order (sorted by name as written), the
 // names lower-cased.

@@ -248,6 +248,14 @@ TEST_F(TemplateEngine, SelfReferenceStopsAtTheBudget) {
   EXPECT_LE(text.size(), kMaxExpandedTextSize);
   EXPECT_EQ(text.find("xxx"), 0u);
 
+  // A cell that holds the table again.
+  g->ThumbCellHtml = "<td>##THUMBS##</td>";
+  text = "##THUMBS##";
+  r = ExpandTemplate(*maker, text, nullptr, 1);
+  EXPECT_FALSE(r.Complete);
+  EXPECT_NE(r.Problem.find("THUMBS"), std::string::npos);
+  g->ThumbCellHtml = "<td>##CAPTION##</td>";
+
   // A description that refers to itself through the gallery description.
   g->GalleryDescription = "##GALLERYDESCRIPTION## ##GALLERYDESCRIPTION##";
   text = "##GALLERYDESCRIPTION##";
