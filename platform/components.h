@@ -55,6 +55,8 @@ class TComponent : public TObject {
  protected:
   // Called on the owner for components inserted into or removed from it, and
   // on every component registered with FreeNotification when one is destroyed.
+  // A component that is being destroyed itself is past its own overrides and
+  // receives no notifications.
   virtual void Notification(TComponent* component, TOperation operation) {}
 
  private:
