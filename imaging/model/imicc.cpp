@@ -438,3 +438,6 @@ TIMICC* SrgbProfile() {
 const TIMCmykTransforms* CmykTransforms() {
   return InitCmykTransforms() ? detail::cmykGlobals->transforms.get() : nullptr;
 }
+
+std::atomic<bool> CmykIccConversion{true};
+std::atomic<bool> IccProfileConversion{false};

@@ -134,3 +134,10 @@ TIMICC* CmykProfile();
 TIMICC* SrgbProfile();
 // The global transforms when InitCmykTransforms is true, else null.
 const TIMCmykTransforms* CmykTransforms();
+
+// Process-wide switches of the I/O unit: CMYK pixels convert through the
+// global CMYK profile when one exists (true after start-up), and codec rows
+// through the file's embedded profile (false after start-up; nothing in the
+// program turns it on).
+extern std::atomic<bool> CmykIccConversion;
+extern std::atomic<bool> IccProfileConversion;
