@@ -139,8 +139,10 @@ std::string FormatFixed(long double v, int decimals, int precision) {
   std::snprintf(buf, sizeof buf, "%.*Le", precision - 1, std::fabs(v));
   std::string mant;
   const char* p = buf;
+  // Digits only: the C library writes the locale's decimal point, which is
+  // not always ".".
   for (; *p && *p != 'e'; ++p)
-    if (*p != '.') mant += *p;
+    if (*p >= '0' && *p <= '9') mant += *p;
   int exp10 = std::atoi(p + 1);  // value = 0.d1d2d3... * 10^(exp10 + 1)
   // Position of the decimal point inside mant: after exp10 + 1 digits.
   int pointPos = exp10 + 1;

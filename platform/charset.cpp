@@ -1,0 +1,118 @@
+#include "platform/charset.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+
+#include <cerrno>
+
+#include "platform/encoding.h"
+
+namespace {
+
+// Owns one iconv descriptor; invalid when the pair of sets is unknown.
+class IconvHandle {
+ public:
+  IconvHandle(const std::string& to, const std::string& from) : cd_(iconv_open(to.c_str(), from.c_str())) {}
+  ~IconvHandle() {
+    if (valid()) iconv_close(cd_);
+  }
+  IconvHandle(const IconvHandle&) = delete;
+  IconvHandle& operator=(const IconvHandle&) = delete;
+  bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t get() const { return cd_; }
+
+ private:
+  iconv_t cd_;
+};
+
+// Length of the UTF-8 sequence that starts at `pos` (1 for a malformed byte),
+// so that an unconvertible character is replaced once, not once per byte.
+size_t SequenceLength(std::string_view s, size_t pos) {
+  size_t next = pos;
+  NextCodePoint(s, next);
+  return next - pos;
+}
+
+}  // namespace
+
+std::string LocaleCodeset() {
+  const char* cs = nl_langinfo(CODESET);
+  return cs ? std::string(cs) : std::string();
+}
+
+bool IsUtf8Codeset(std::string_view codeset) {
+  std::string norm;
+  for (char c : codeset) {
+    if (c == '-' || c == '_') continue;
+    norm += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  }
+  return norm == "UTF8";
+}
+
+std::string Utf8ToCharset(std::string_view text, std::string_view codeset, char replacement) {
+  if (IsUtf8Codeset(codeset)) return std::string(text);
+  IconvHandle cd(std::string(codeset), "UTF-8");
+  std::string out;
+  out.reserve(text.size());
+  if (!cd.valid()) {
+    // Unknown target: keep ASCII, replace the rest.
+    for (size_t i = 0; i < text.size();) {
+      if (static_cast<unsigned char>(text[i]) < 0x80) {
+        out += text[i++];
+      } else {
+        out += replacement;
+        i += SequenceLength(text, i);
+      }
+    }
+    return out;
+  }
+  size_t pos = 0;
+  char buf[256];
+  while (pos < text.size()) {
+    char* in = const_cast<char*>(text.data() + pos);
+    size_t inLeft = text.size() - pos;
+    char* o = buf;
+    size_t outLeft = sizeof buf;
+    size_t r = iconv(cd.get(), &in, &inLeft, &o, &outLeft);
+    int err = errno;
+    out.append(buf, static_cast<size_t>(o - buf));
+    pos = text.size() - inLeft;
+    if (r != static_cast<size_t>(-1)) continue;
+    if (err == E2BIG) continue;
+    // EILSEQ (not representable or malformed) or EINVAL (truncated sequence at
+    // the end): one replacement for the whole character.
+    out += replacement;
+    pos += SequenceLength(text, pos);
+    iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
+  }
+  // Flush any shift state of stateful encodings.
+  char* o = buf;
+  size_t outLeft = sizeof buf;
+  iconv(cd.get(), nullptr, nullptr, &o, &outLeft);
+  out.append(buf, static_cast<size_t>(o - buf));
+  return out;
+}
+
+std::string CharsetToUtf8(std::string_view text, std::string_view codeset) {
+  if (IsUtf8Codeset(codeset)) return std::string(text);
+  IconvHandle cd("UTF-8", std::string(codeset));
+  if (!cd.valid()) return Latin1ToUtf8(text);
+  std::string out;
+  size_t pos = 0;
+  char buf[256];
+  while (pos < text.size()) {
+    char* in = const_cast<char*>(text.data() + pos);
+    size_t inLeft = text.size() - pos;
+    char* o = buf;
+    size_t outLeft = sizeof buf;
+    size_t r = iconv(cd.get(), &in, &inLeft, &o, &outLeft);
+    int err = errno;
+    out.append(buf, static_cast<size_t>(o - buf));
+    pos = text.size() - inLeft;
+    if (r != static_cast<size_t>(-1) || err == E2BIG) continue;
+    AppendUtf8(out, 0xFFFD);
+    ++pos;
+    iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
+  }
+  return out;
+}

@@ -1,0 +1,350 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/encoding.h"
+
+// ---- Path text ---------------------------------------------------------------
+
+std::string IncludeTrailingPathDelimiter(const std::string& path) {
+  if (!path.empty() && path.back() == PathDelim) return path;
+  return path + PathDelim;
+}
+
+std::string ExcludeTrailingPathDelimiter(const std::string& path) {
+  if (path.size() > 1 && path.back() == PathDelim) return path.substr(0, path.size() - 1);
+  return path;
+}
+
+std::string ExtractFilePath(const std::string& path) {
+  size_t p = path.rfind(PathDelim);
+  return p == std::string::npos ? std::string() : path.substr(0, p + 1);
+}
+
+std::string ExtractFileDir(const std::string& path) {
+  size_t p = path.rfind(PathDelim);
+  if (p == std::string::npos) return std::string();
+  if (p == 0) return "/";
+  return path.substr(0, p);
+}
+
+std::string ExtractFileName(const std::string& path) {
+  size_t p = path.rfind(PathDelim);
+  return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+std::string ExtractFileExt(const std::string& path) {
+  size_t p = path.find_last_of("./");
+  if (p == std::string::npos || path[p] != '.') return std::string();
+  return path.substr(p);
+}
+
+std::string ChangeFileExt(const std::string& path, const std::string& ext) {
+  size_t p = path.find_last_of("./");
+  if (p == std::string::npos || path[p] != '.') return path + ext;
+  return path.substr(0, p) + ext;
+}
+
+std::string ExpandFileName(const std::string& path) {
+  if (path.empty()) return path;
+  std::string full = path;
+  if (full[0] != PathDelim) {
+    std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
+    full = IncludeTrailingPathDelimiter(cwd ? std::string(cwd.get()) : std::string("/")) + full;
+  }
+  bool trailing = full.back() == PathDelim;
+  std::vector<std::string> parts;
+  size_t i = 0;
+  while (i < full.size()) {
+    size_t j = full.find(PathDelim, i);
+    if (j == std::string::npos) j = full.size();
+    std::string comp = full.substr(i, j - i);
+    if (comp == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!comp.empty() && comp != ".") {
+      parts.push_back(comp);
+    }
+    i = j + 1;
+  }
+  std::string out;
+  for (const auto& p : parts) out += PathDelim + p;
+  if (out.empty()) return "/";
+  if (trailing) out += PathDelim;
+  return out;
+}
+
+// ---- Tests -------------------------------------------------------------------
+
+bool PathExists(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && stat(path.c_str(), &st) == 0;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int64_t FileSize64(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || stat(path.c_str(), &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+bool FileModificationTime(const std::string& path, int64_t& unixSeconds) {
+  struct stat st {};
+  if (path.empty() || stat(path.c_str(), &st) != 0) return false;
+  unixSeconds = static_cast<int64_t>(st.st_mtime);
+  return true;
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || stat(path.c_str(), &st) != 0) return false;
+  return (st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  if (a.empty() || b.empty() || stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool SameFileName(const std::string& a, const std::string& b) { return ExpandFileName(a) == ExpandFileName(b); }
+
+// ---- Letter case on disk -----------------------------------------------------
+
+namespace {
+
+struct DirCloser {
+  void operator()(DIR* d) const { closedir(d); }
+};
+
+}  // namespace
+
+std::string FindDiskCaseName(const std::string& folder, const std::string& name) {
+  if (name.empty()) return std::string();
+  std::unique_ptr<DIR, DirCloser> dir(opendir(folder.empty() ? "." : folder.c_str()));
+  if (!dir) return std::string();
+  std::string match;
+  while (dirent* e = readdir(dir.get())) {
+    std::string_view entry(e->d_name);
+    if (entry == name) return name;
+    if (match.empty() && AnsiSameText(entry, name)) match = std::string(entry);
+  }
+  return match;
+}
+
+bool RenameToOwnSpelling(const std::string& path) {
+  const std::string folder = ExtractFilePath(path);
+  const std::string name = ExtractFileName(path);
+  std::string stored = FindDiskCaseName(folder, name);
+  if (stored.empty()) return false;
+  if (stored == name) return true;
+  const std::string storedPath = folder + stored;
+  // Only the same file under another spelling is renamed; on a file system
+  // that tells letter case apart these are two files and both stay.
+  if (!SameFile(storedPath, path)) return false;
+  return rename(storedPath.c_str(), path.c_str()) == 0;
+}
+
+// ---- Changing files ----------------------------------------------------------
+
+bool RenameFile(const std::string& oldName, const std::string& newName) {
+  return rename(oldName.c_str(), newName.c_str()) == 0;
+}
+
+bool DeleteFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+bool ForceDirectories(const std::string& path) {
+  if (path.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  std::string p = ExcludeTrailingPathDelimiter(path);
+  if (DirectoryExists(p)) return true;
+  std::string parent = ExtractFileDir(p);
+  if (!parent.empty() && parent != p && !ForceDirectories(parent)) return false;
+  if (mkdir(p.c_str(), 0777) == 0) return true;
+  return errno == EEXIST && DirectoryExists(p);
+}
+
+namespace {
+
+// A file descriptor closed on scope exit.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() { Close(); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  bool Close() {
+    if (fd_ < 0) return true;
+    int r = close(fd_);
+    fd_ = -1;
+    return r == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool WriteAll(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+// Creates an exclusive temporary file beside `target` (umask applies to its
+// permissions); returns its descriptor and name.
+int CreateSiblingTemp(const std::string& target, std::string& tempName) {
+  const std::string folder = ExtractFilePath(target);
+  const std::string base = ExtractFileName(target);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    uint64_t r = 0;
+    if (getrandom(&r, sizeof r, 0) != static_cast<ssize_t>(sizeof r)) r = static_cast<uint64_t>(getpid()) * 7919 + attempt;
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".%012llx", static_cast<unsigned long long>(r & 0xFFFFFFFFFFFFull));
+    tempName = folder + "." + base + suffix + ".tmp";
+    int fd = open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// The file a replacement must land on: the target of a symbolic link, so
+// that the link itself survives.
+std::string ReplacementTarget(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
+    if (real) return std::string(real.get());
+  }
+  return path;
+}
+
+// Writes the temporary file through `fill` and renames it over `target`.
+template <class Fill>
+bool ReplaceThroughTemp(const std::string& target, Fill fill) {
+  if (IsReadOnlyFile(target)) {
+    errno = EACCES;
+    return false;
+  }
+  std::string tempName;
+  Fd fd(CreateSiblingTemp(target, tempName));
+  if (fd.get() < 0) return false;
+  bool ok = fill(fd.get());
+  if (ok) {
+    struct stat old {};
+    if (stat(target.c_str(), &old) == 0) fchmod(fd.get(), old.st_mode & 07777);
+    ok = fsync(fd.get()) == 0;
+  }
+  ok = fd.Close() && ok;
+  if (ok) ok = rename(tempName.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    int err = errno;
+    unlink(tempName.c_str());
+    errno = err;
+  }
+  return ok;
+}
+
+}  // namespace
+
+bool AtomicReplaceFile(const std::string& path, std::string_view data) {
+  if (path.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  return ReplaceThroughTemp(ReplacementTarget(path),
+                            [&](int fd) { return WriteAll(fd, data.data(), data.size()); });
+}
+
+bool CopyFileOverwrite(const std::string& source, const std::string& dest) {
+  Fd in(open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) return false;
+  struct stat st {};
+  if (fstat(in.get(), &st) != 0) return false;
+  if (S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
+  if (SameFile(source, dest)) return true;
+  return ReplaceThroughTemp(ReplacementTarget(dest), [&](int fd) {
+    char buf[65536];
+    for (;;) {
+      ssize_t r = read(in.get(), buf, sizeof buf);
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      if (r == 0) return true;
+      if (!WriteAll(fd, buf, static_cast<size_t>(r))) return false;
+    }
+  });
+}
+
+bool ReadFileToString(const std::string& path, std::string& data) {
+  data.clear();
+  Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return false;
+  char buf[65536];
+  for (;;) {
+    ssize_t r = read(fd.get(), buf, sizeof buf);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (r == 0) return true;
+    data.append(buf, static_cast<size_t>(r));
+  }
+}
+
+// ---- Places ------------------------------------------------------------------
+
+std::string GetTempDirectory() {
+  const char* t = std::getenv("TMPDIR");
+  return IncludeTrailingPathDelimiter(t && *t ? std::string(t) : std::string("/tmp"));
+}
+
+std::string GetExecutablePath() {
+  std::vector<char> buf(4096);
+  for (;;) {
+    ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
+    if (n < 0) return std::string();
+    if (static_cast<size_t>(n) < buf.size()) return std::string(buf.data(), static_cast<size_t>(n));
+    if (buf.size() >= (1u << 20)) return std::string();
+    buf.resize(buf.size() * 2);
+  }
+}
+
+std::string SysErrorMessage(int error) {
+  char buf[256];
+  // GNU strerror_r returns the message pointer (which may not be buf).
+  const char* msg = strerror_r(error, buf, sizeof buf);
+  return msg ? std::string(msg) : std::string();
+}

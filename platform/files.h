@@ -1,0 +1,85 @@
+// File and path helpers with "/" as the path delimiter: path text, existence
+// and size tests, the on-disk spelling of names, copying, folder creation,
+// the temporary folder, the program's own path, and replacing a file whole
+// (temporary file in the same folder, flushed, renamed over the old one) so
+// that no reader ever sees a half-written file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+constexpr char PathDelim = '/';
+
+// ---- Path text ---------------------------------------------------------------
+std::string IncludeTrailingPathDelimiter(const std::string& path);
+// Drops one final "/" except from the root "/".
+std::string ExcludeTrailingPathDelimiter(const std::string& path);
+// The folder part up to and including the last "/" ("" when there is none).
+std::string ExtractFilePath(const std::string& path);
+// The folder part without its final "/" ("/" for a file in the root).
+std::string ExtractFileDir(const std::string& path);
+// The part after the last "/".
+std::string ExtractFileName(const std::string& path);
+// The file name's text from its last "." on ("" when the name has no ".").
+std::string ExtractFileExt(const std::string& path);
+// Replaces the extension (or appends `ext` when there is none).
+std::string ChangeFileExt(const std::string& path, const std::string& ext);
+// Absolute form of `path` (relative to the working folder), with "." and ".."
+// resolved lexically and repeated "/" merged; symbolic links are not
+// followed. A final "/" stays. An empty path stays empty.
+std::string ExpandFileName(const std::string& path);
+
+// ---- Tests -------------------------------------------------------------------
+bool PathExists(const std::string& path);       // anything, links followed
+bool FileExists(const std::string& path);       // a regular file
+bool DirectoryExists(const std::string& path);  // a folder
+// 64-bit size of whatever the path names (a folder too); -1 when missing.
+int64_t FileSize64(const std::string& path);
+// Modification time as seconds since 1970 (UTC); false when missing.
+bool FileModificationTime(const std::string& path, int64_t& unixSeconds);
+// True when the file exists and may not be written: no write permission for
+// the caller, or no write permission bit at all (the counterpart of a
+// read-only attribute, honoured even for the superuser).
+bool IsReadOnlyFile(const std::string& path);
+// True when both paths name the same file (device and inode).
+bool SameFile(const std::string& a, const std::string& b);
+// True when both names expand to the same absolute path text.
+bool SameFileName(const std::string& a, const std::string& b);
+
+// ---- Letter case on disk -----------------------------------------------------
+// The entry of `folder` ("" means the working folder) that `name` stands for,
+// spelled as stored: the exact entry when there is one, else the first entry
+// that equals `name` without regard to letter case; "" when none does.
+std::string FindDiskCaseName(const std::string& folder, const std::string& name);
+// Makes the last component of `path` carry the spelling of `path` on a file
+// system that ignores letter case (where a file written as "Foo.html" may keep
+// the stored name "foo.html"). A different file that differs only in letter
+// case (case-sensitive file systems) is left alone. True when the entry now
+// has the wanted spelling.
+bool RenameToOwnSpelling(const std::string& path);
+
+// ---- Changing files ----------------------------------------------------------
+// These return false on failure and leave errno set.
+bool RenameFile(const std::string& oldName, const std::string& newName);
+bool DeleteFile(const std::string& path);
+// Copies `source` over `dest` (replaced whole, through a temporary file).
+// A read-only `dest` is not replaced (EACCES).
+bool CopyFileOverwrite(const std::string& source, const std::string& dest);
+// Creates the folder and every missing parent; true when it exists after.
+bool ForceDirectories(const std::string& path);
+// Replaces `path` with `data`: writes a temporary file in the same folder,
+// flushes it to disk, gives it the old file's permissions and renames it over
+// the old file. A symbolic link is followed, so the link stays. A read-only
+// file is not replaced (EACCES), although the rename alone would allow it.
+bool AtomicReplaceFile(const std::string& path, std::string_view data);
+// Reads a whole file; false (errno set) when it cannot be read.
+bool ReadFileToString(const std::string& path, std::string& data);
+
+// ---- Places ------------------------------------------------------------------
+// $TMPDIR when set and not empty, else "/tmp"; with a final "/".
+std::string GetTempDirectory();
+// Full path of the running program (/proc/self/exe); "" when unknown.
+std::string GetExecutablePath();
+// The message of a system error number.
+std::string SysErrorMessage(int error);

@@ -1,0 +1,177 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "tests/support/temp_folder.h"
+
+TEST(PathText, SplittingAndExtensions) {
+  struct Case {
+    const char* path;
+    const char* dir;
+    const char* name;
+    const char* ext;
+  };
+  const Case cases[] = {
+      {"/pics/a.b.jpg", "/pics/", "a.b.jpg", ".jpg"},
+      {"/pics/.hidden", "/pics/", ".hidden", ".hidden"},
+      {"/pics.d/readme", "/pics.d/", "readme", ""},
+      {"name.txt", "", "name.txt", ".txt"},
+      {"/", "/", "", ""},
+      {"", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ExtractFilePath(c.path), c.dir) << c.path;
+    EXPECT_EQ(ExtractFileName(c.path), c.name) << c.path;
+    EXPECT_EQ(ExtractFileExt(c.path), c.ext) << c.path;
+  }
+  EXPECT_EQ(ChangeFileExt("/a/qrcl", ".ini"), "/a/qrcl.ini");
+  EXPECT_EQ(ChangeFileExt("/a/b.c/x.exe", ".ini"), "/a/b.c/x.ini");
+  EXPECT_EQ(ChangeFileExt("/a.d/x", ".ini"), "/a.d/x.ini");
+  EXPECT_EQ(ExtractFileDir("/a/b"), "/a");
+  EXPECT_EQ(ExtractFileDir("/b"), "/");
+  EXPECT_EQ(IncludeTrailingPathDelimiter("/a"), "/a/");
+  EXPECT_EQ(IncludeTrailingPathDelimiter("/a/"), "/a/");
+  EXPECT_EQ(IncludeTrailingPathDelimiter(""), "/");
+  EXPECT_EQ(ExcludeTrailingPathDelimiter("/a/"), "/a");
+  EXPECT_EQ(ExcludeTrailingPathDelimiter("/"), "/");
+}
+
+TEST(PathText, ExpandFileNameResolvesDotsLexically) {
+  EXPECT_EQ(ExpandFileName("/a/./b/../c//d"), "/a/c/d");
+  EXPECT_EQ(ExpandFileName("/a/b/"), "/a/b/");
+  EXPECT_EQ(ExpandFileName("/../.."), "/");
+  EXPECT_EQ(ExpandFileName(""), "");
+  char* cwd = getcwd(nullptr, 0);
+  ASSERT_NE(cwd, nullptr);
+  std::string expected = std::string(cwd) == "/" ? "/x" : std::string(cwd) + "/x";
+  free(cwd);
+  EXPECT_EQ(ExpandFileName("./x"), expected);
+  EXPECT_TRUE(SameFileName("/a/b/../c", "/a/c"));
+}
+
+TEST(Files, ExistenceSizeAndIdentity) {
+  TempFolder tmp;
+  const std::string f = tmp / "data.bin";
+  EXPECT_FALSE(PathExists(f));
+  EXPECT_EQ(FileSize64(f), -1);
+  TempFolder::WriteText(f, std::string(1234, 'x'));
+  EXPECT_TRUE(PathExists(f));
+  EXPECT_TRUE(FileExists(f));
+  EXPECT_FALSE(DirectoryExists(f));
+  EXPECT_TRUE(DirectoryExists(tmp.Path()));
+  EXPECT_FALSE(FileExists(tmp.Path()));
+  EXPECT_EQ(FileSize64(f), 1234);
+  ASSERT_EQ(symlink(f.c_str(), (tmp / "link").c_str()), 0);
+  EXPECT_TRUE(SameFile(f, tmp / "link"));
+  EXPECT_TRUE(SameFile(f, tmp.Path() + "/./data.bin"));
+  TempFolder::WriteText(tmp / "other", "x");
+  EXPECT_FALSE(SameFile(f, tmp / "other"));
+  EXPECT_FALSE(SameFile(f, tmp / "missing"));
+}
+
+TEST(Files, DiskCaseLookupPrefersTheExactEntry) {
+  TempFolder tmp;
+  TempFolder::WriteText(tmp / "Photo.JPG", "a");
+  EXPECT_EQ(FindDiskCaseName(tmp.Path(), "photo.jpg"), "Photo.JPG");
+  EXPECT_EQ(FindDiskCaseName(tmp.Path(), "Photo.JPG"), "Photo.JPG");
+  EXPECT_EQ(FindDiskCaseName(tmp.Path(), "none.jpg"), "");
+  TempFolder::WriteText(tmp / "photo.jpg", "b");  // case-sensitive file system: a second file
+  EXPECT_EQ(FindDiskCaseName(tmp.Path(), "photo.jpg"), "photo.jpg");
+  EXPECT_EQ(FindDiskCaseName(tmp / "missing", "x"), "");
+  // Umlauts compare without regard to letter case too.
+  TempFolder::WriteText(tmp / "\xC3\x84rger.txt", "c");
+  EXPECT_EQ(FindDiskCaseName(tmp.Path(), "\xC3\xA4rger.TXT"), "\xC3\x84rger.txt");
+}
+
+TEST(Files, RenameToOwnSpellingLeavesOtherFilesAlone) {
+  TempFolder tmp;
+  TempFolder::WriteText(tmp / "index.html", "old");
+  // On this (case-sensitive) file system "Index.html" is another name: the
+  // stored file is not the one meant and must not be renamed.
+  EXPECT_FALSE(RenameToOwnSpelling(tmp / "Index.html"));
+  EXPECT_TRUE(FileExists(tmp / "index.html"));
+  EXPECT_TRUE(RenameToOwnSpelling(tmp / "index.html"));
+}
+
+TEST(Files, ForceDirectoriesCopyRenameDelete) {
+  TempFolder tmp;
+  const std::string deep = tmp / "a/b/c/";
+  EXPECT_TRUE(ForceDirectories(deep));
+  EXPECT_TRUE(DirectoryExists(deep));
+  EXPECT_TRUE(ForceDirectories(deep));
+  TempFolder::WriteText(tmp / "file", "x");
+  EXPECT_FALSE(ForceDirectories(tmp / "file/sub"));
+  EXPECT_FALSE(ForceDirectories(""));
+
+  const std::string src = tmp / "src.txt", dst = tmp / "a/dst.txt";
+  TempFolder::WriteText(src, "new content");
+  TempFolder::WriteText(dst, "old content that is longer");
+  EXPECT_TRUE(CopyFileOverwrite(src, dst));
+  EXPECT_EQ(TempFolder::ReadText(dst), "new content");
+  EXPECT_FALSE(CopyFileOverwrite(tmp / "missing", dst));
+  EXPECT_EQ(TempFolder::ReadText(dst), "new content");
+  chmod(dst.c_str(), 0444);
+  TempFolder::WriteText(src, "other");
+  EXPECT_FALSE(CopyFileOverwrite(src, dst));
+  EXPECT_EQ(TempFolder::ReadText(dst), "new content");
+
+  EXPECT_TRUE(RenameFile(src, tmp / "moved.txt"));
+  EXPECT_FALSE(FileExists(src));
+  EXPECT_TRUE(DeleteFile(tmp / "moved.txt"));
+  EXPECT_FALSE(DeleteFile(tmp / "moved.txt"));
+}
+
+TEST(Files, AtomicReplaceKeepsModeAndLinksAndLeavesNoTemporaryFiles) {
+  TempFolder tmp;
+  const std::string f = tmp / "settings.ini";
+  ASSERT_TRUE(AtomicReplaceFile(f, "a=1\n"));
+  EXPECT_EQ(TempFolder::ReadText(f), "a=1\n");
+  chmod(f.c_str(), 0640);
+  ASSERT_TRUE(AtomicReplaceFile(f, "a=2\n"));
+  EXPECT_EQ(TempFolder::ReadText(f), "a=2\n");
+  struct stat st {};
+  ASSERT_EQ(stat(f.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+  const std::string link = tmp / "link.ini";
+  ASSERT_EQ(symlink(f.c_str(), link.c_str()), 0);
+  ASSERT_TRUE(AtomicReplaceFile(link, "a=3\n"));
+  struct stat lst {};
+  ASSERT_EQ(lstat(link.c_str(), &lst), 0);
+  EXPECT_TRUE(S_ISLNK(lst.st_mode));
+  EXPECT_EQ(TempFolder::ReadText(f), "a=3\n");
+
+  chmod(f.c_str(), 0444);
+  EXPECT_FALSE(AtomicReplaceFile(f, "a=4\n"));
+  EXPECT_EQ(TempFolder::ReadText(f), "a=3\n");
+  EXPECT_FALSE(AtomicReplaceFile(tmp / "nofolder/x.ini", "x"));
+
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(tmp.Path())) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 2);  // the file and the link, no temporary leftovers
+}
+
+TEST(Files, PlacesOfTheProgram) {
+  std::string exe = GetExecutablePath();
+  EXPECT_FALSE(exe.empty());
+  EXPECT_TRUE(FileExists(exe));
+  EXPECT_EQ(exe[0], '/');
+
+  const char* saved = std::getenv("TMPDIR");
+  std::string keep = saved ? saved : "";
+  setenv("TMPDIR", "/var/tmp", 1);
+  EXPECT_EQ(GetTempDirectory(), "/var/tmp/");
+  setenv("TMPDIR", "", 1);
+  EXPECT_EQ(GetTempDirectory(), "/tmp/");
+  if (saved)
+    setenv("TMPDIR", keep.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+}
