@@ -4,9 +4,11 @@
 #include "imaging/model/imdefs.h"
 #include "imaging/model/imfilters.h"
 #include "imaging/model/imutils.h"
+#include "imaging/model/imwords.h"
 
-void StartupImagingModel() {
+void StartupImagingModel(void (*fillWordTable)()) {
   StartupImUtils();
+  if (fillWordTable) fillWordTable();
   StartupProcessingUnit();
   StartupImDefs();
 }
@@ -14,5 +16,6 @@ void StartupImagingModel() {
 void ShutdownImagingModel() {
   ShutdownImDefs();
   ShutdownProcessingUnit();
+  ClearWordTable();
   ShutdownImUtils();
 }
