@@ -9,6 +9,7 @@
 #include "imaging/model/imagingproc.h"
 #include "imaging/model/imarith.h"
 #include "imaging/model/imbitmap.h"
+#include "imaging/model/imcolorreduce.h"
 #include "imaging/model/imfilters.h"
 #include "imaging/model/imsharpen.h"
 #include "platform/clipbrd.h"
@@ -344,5 +345,27 @@ TEST(DialogParams, DefaultsAndCache) {
   EXPECT_DOUBLE_EQ(p.Gamma, 1.7);
   EXPECT_EQ(p.PreviewSelector(2), -1);
   EXPECT_EQ(p.PreviewCache.GetSize(), 0);
+}
+TEST(SameBitmaps, FormatsAndRowLengthsMustMatch) {
+  // The same bytes in formats of the same row layout are different images.
+  auto pal = TIMBitmap::CreateSized(3, 2, im8p);
+  auto gray = TIMBitmap::CreateSized(3, 2, im8g);
+  for (int y = 0; y < 2; ++y) {
+    std::memset(pal->RowPointer(y), 5, static_cast<size_t>(pal->GetRowLength()));
+    std::memset(gray->RowPointer(y), 5, static_cast<size_t>(gray->GetRowLength()));
+  }
+  EXPECT_FALSE(SameBitmaps(*pal, *gray));
+  TIMBitmap copy;
+  copy.AssignFrom(*gray);
+  EXPECT_TRUE(SameBitmaps(*gray, copy));
+  auto rgb = Numbered(2, 2, im24RGB);
+  auto lab2 = TIMBitmap::CreateSized(2, 2, imCIELab);
+  for (int y = 0; y < 2; ++y) std::memcpy(lab2->RowPointer(y), rgb->RowPointer(y), 8);
+  EXPECT_FALSE(SameBitmaps(*rgb, *lab2));
+  // Rows of other lengths are never read past their end.
+  auto narrow = TIMBitmap::CreateSized(2, 2, im8g);
+  auto wide = TIMBitmap::CreateSized(2, 2, im8g);
+  wide->SetRowAlignment(64);
+  EXPECT_FALSE(SameBitmaps(*narrow, *wide));
 }
 }  // namespace
