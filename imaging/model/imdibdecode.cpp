@@ -88,7 +88,9 @@ TParse Parse(const uint8_t* dib, size_t size, const uint8_t* bits, size_t bitsSi
     v.data = dib + tableEnd;
     v.dataSize = size - static_cast<size_t>(tableEnd);
   }
-  if (yuv && YuvDataSize(v) > static_cast<long double>(v.dataSize)) return TParse::Bad;
+  // An image narrower than one macropixel has nothing to decode in any row;
+  // taking it would let a header alone claim millions of empty rows.
+  if (yuv && (YuvDataSize(v) < 1 || YuvDataSize(v) > static_cast<long double>(v.dataSize))) return TParse::Bad;
   if (rle) {
     // Runs and position moves let a few bytes cover many pixels, but not
     // without bound: beyond 2^16 pixels at most 4096 pixels per byte (a

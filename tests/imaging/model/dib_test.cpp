@@ -469,6 +469,10 @@ TEST(Dib, PackedYuvLayouts) {
   EXPECT_EQ(Decode(odd, b), 16);
   ExpectRGB(Px(b, 1, 0), 255, 255, 255);
   ExpectRGB(Px(b, 2, 0), 0, 0, 0);
+  // Narrower than one macropixel: nothing to decode, no image.
+  auto narrow = YuvDib(1, 1000, 8, DibFourCC('C', 'L', 'J', 'R'), {});
+  EXPECT_EQ(Decode(narrow, b), 8);
+  EXPECT_TRUE(b.IsEmpty());
   // Too few bytes for the rows: no image.
   auto shortData = YuvDib(2, 2, 16, DibFourCC('Y', 'U', 'Y', '2'), {16, 128, 16, 128});
   Decode(shortData, b);
