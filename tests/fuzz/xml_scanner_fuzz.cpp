@@ -57,9 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(++parts < 10000000);
       CheckText(p.PartName);
       CheckText(p.PartContent);
-      for (const auto& a : p.PartAttributes) {
-        CheckText(a->Name);
-        CheckText(a->Value);
+      // Other parts leave the attributes of the last tag in place.
+      const bool hasAttributes = p.PartKind == xpStartTag || p.PartKind == xpEmptyTag || p.PartKind == xpEndTag ||
+                                 p.PartKind == xpDeclaration || p.PartKind == xpProcessingInstruction;
+      if (hasAttributes) {
+        for (const auto& a : p.PartAttributes) {
+          CheckText(a->Name);
+          CheckText(a->Value);
+        }
       }
       if (p.PartStart) p.sum += static_cast<unsigned char>(*p.PartStart);
       if (p.PartEnd) p.sum += static_cast<unsigned char>(*p.PartEnd);
