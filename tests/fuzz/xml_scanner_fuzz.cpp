@@ -3,8 +3,13 @@
 // second after a rewind), switching whitespace normalisation on the way,
 // reading every position and declaration the scanner reports, and checking
 // that all text it hands out is UTF-8.
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -20,6 +25,25 @@ void Check(bool ok) {
 }
 
 void CheckText(const std::string& s) { Check(IsValidUtf8(s)); }
+
+// A scratch folder for inputs read as files, removed at exit.
+std::string gFolder;
+
+void RemoveFolder() {
+  std::error_code ec;
+  std::filesystem::remove_all(gFolder, ec);
+}
+
+const std::string& Folder() {
+  if (gFolder.empty()) {
+    std::string t = (std::filesystem::temp_directory_path() / "qrcl_xml_fuzz_XXXXXX").string();
+    if (mkdtemp(t.data()) != nullptr) {
+      gFolder = t;
+      std::atexit(RemoveFolder);
+    }
+  }
+  return gFolder;
+}
 
 class TouchingParser : public TXmlParser {
  public:
@@ -48,9 +72,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TouchingParser p;
   // A smaller budget keeps each run short; the limits work the same way.
   p.MaxEntityExpansion = 256 * 1024;
-  // Allowed or not, a document from memory has no folder to read files from.
-  p.AllowExternalEntities = size > 0 && (data[0] & 1) != 0;
-  p.LoadFromText(text);
+  // A quarter of the inputs are read as the file "doc.xml" with external
+  // entities allowed, so that a document can name itself (or "doc.xml" in
+  // a subset) and the file paths are exercised; the others come from memory,
+  // which has no folder to read files from whether allowed or not.
+  if (size % 4 == 1 && !Folder().empty()) {
+    const std::string doc = Folder() + "/doc.xml";
+    if (FILE* f = std::fopen(doc.c_str(), "wb")) {
+      std::fwrite(data, 1, size, f);
+      std::fclose(f);
+    }
+    p.AllowExternalEntities = true;
+    p.LoadDocument(doc);
+  } else {
+    p.AllowExternalEntities = size > 0 && (data[0] & 1) != 0;
+    p.LoadFromText(text);
+  }
   for (int pass = 0; pass < 2; ++pass) {
     long parts = 0;
     while (p.NextPart()) {
