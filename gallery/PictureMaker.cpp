@@ -44,11 +44,20 @@ void RefuseSourceTarget(const TSourceFiles& sources, const std::string& target, 
     throw EInOutError(std::string(what) + " \"" + target + "\" would overwrite a source picture; not written");
 }
 
+// The thumbnail and display-image folders are made on first use, as the
+// destination folder is at the start of a run; a folder that cannot be made
+// shows in the write error that follows.
+void EnsureFolderOf(const std::string& path) {
+  const std::string folder = ExtractFileDir(path);
+  if (!folder.empty() && !DirectoryExists(folder)) ForceDirectories(folder);
+}
+
 // Writes a JPEG file whole: a failure leaves the old file (or none), never a
 // half-written one.
 void WriteJpegFile(const TBitmap& bitmap, int64_t quality, const std::string& path) {
   std::vector<uint8_t> bytes;
   EncodeJpeg(bitmap, quality, bytes);
+  EnsureFolderOf(path);
   if (!AtomicReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
     const int error = errno;
     throw EFCreateError("Cannot create file \"" + path + "\". " + SysErrorMessage(error));
@@ -242,6 +251,7 @@ void MakeImage(TMaker& maker, TImageNode& picture, int32_t position, const TBitm
     RefuseSourceTarget(*sources, path, "Display image");
 
     if (CopiesSourceAsImage(picture, target)) {
+      EnsureFolderOf(path);
       if (!CopyFileOverwrite(picture.Filename, path)) {
         const int error = errno;
         throw EInOutError("Cannot copy \"" + picture.Filename + "\" to \"" + path + "\". " +
