@@ -40,7 +40,7 @@ TGallery& Gallery() {
     for (int i = 0; i < 3; ++i) {
       TImageNode* p = g.AddPicture();
       p->Filename = g_folder + "/pic" + std::to_string(i) + ".jpg";
-      p->Caption = i == 1 ? "##CAPTION##" : "Bild \xC3\xA4 " + std::to_string(i);
+      p->Caption = i == 1 ? "a ## b ##" : "Bild \xC3\xA4 " + std::to_string(i);
       p->Metadata = std::make_unique<TImageInfo>();
       p->Metadata->AddError("FUZZ", "a ## b");
     }
