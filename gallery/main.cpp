@@ -8,6 +8,7 @@
 #include "base/profile.h"
 #include "gallery/Bib.h"
 #include "gallery/ProgramMain.h"
+#include "imaging/dialogs/imaging_startup.h"
 #include "platform/console.h"
 #include "platform/formatting.h"
 #include "platform/sysutils.h"
@@ -17,10 +18,12 @@ int main(int argc, char** argv) {
   try {
     StartupFormatSettings();
     StartupProfile();
+    StartupImaging();
     StartupGallerySettings();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const int code = ProgramMain(args, [](const std::string& line) { StdOut().WriteLine(line); });
     ShutdownGallerySettings();
+    ShutdownImaging();
     ShutdownProfile();
     return code;
   } catch (const std::exception& e) {
