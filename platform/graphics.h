@@ -1,0 +1,331 @@
+// The class library's graphics objects as far as the imaging library and the
+// gallery need them on a console: colours with the system-colour table, a
+// device-independent bitmap in every class-library pixel format with its
+// colour table, a canvas that draws into such a bitmap, and the graphic base
+// class shared with icons.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/classes.h"
+#include "platform/tobject.h"
+
+// ---- Colours -----------------------------------------------------------------
+// A TColor is 0x00BBGGRR: red in the lowest byte, blue in bits 16-23. A value
+// with the high bit set, 0x80000000 + index, names system colour `index` and
+// is resolved by ColorToRGB through the system-colour table.
+using TColor = int32_t;
+
+constexpr TColor RGB(uint8_t r, uint8_t g, uint8_t b) {
+  return static_cast<TColor>(r | (g << 8) | (b << 16));
+}
+constexpr uint8_t GetRValue(TColor c) { return static_cast<uint8_t>(c & 0xFF); }
+constexpr uint8_t GetGValue(TColor c) { return static_cast<uint8_t>((c >> 8) & 0xFF); }
+constexpr uint8_t GetBValue(TColor c) { return static_cast<uint8_t>((c >> 16) & 0xFF); }
+
+constexpr TColor clSystemColor = static_cast<TColor>(0x80000000u);
+constexpr TColor SystemColor(int index) { return static_cast<TColor>(0x80000000u | static_cast<uint32_t>(index)); }
+
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clMaroon = 0x000080;
+constexpr TColor clGreen = 0x008000;
+constexpr TColor clOlive = 0x008080;
+constexpr TColor clNavy = 0x800000;
+constexpr TColor clPurple = 0x800080;
+constexpr TColor clTeal = 0x808000;
+constexpr TColor clGray = 0x808080;
+constexpr TColor clSilver = 0xC0C0C0;
+constexpr TColor clRed = 0x0000FF;
+constexpr TColor clLime = 0x00FF00;
+constexpr TColor clYellow = 0x00FFFF;
+constexpr TColor clBlue = 0xFF0000;
+constexpr TColor clFuchsia = 0xFF00FF;
+constexpr TColor clAqua = 0xFFFF00;
+constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor clMoneyGreen = 0xC0DCC0;
+constexpr TColor clSkyBlue = 0xF0CAA6;
+constexpr TColor clCream = 0xF0FBFF;
+constexpr TColor clMedGray = 0xA4A0A0;
+constexpr TColor clNone = 0x1FFFFFFF;
+constexpr TColor clDefault = 0x20000000;
+
+constexpr TColor clScrollBar = SystemColor(0);
+constexpr TColor clBackground = SystemColor(1);
+constexpr TColor clActiveCaption = SystemColor(2);
+constexpr TColor clInactiveCaption = SystemColor(3);
+constexpr TColor clMenu = SystemColor(4);
+constexpr TColor clWindow = SystemColor(5);
+constexpr TColor clWindowFrame = SystemColor(6);
+constexpr TColor clMenuText = SystemColor(7);
+constexpr TColor clWindowText = SystemColor(8);
+constexpr TColor clCaptionText = SystemColor(9);
+constexpr TColor clActiveBorder = SystemColor(10);
+constexpr TColor clInactiveBorder = SystemColor(11);
+constexpr TColor clAppWorkSpace = SystemColor(12);
+constexpr TColor clHighlight = SystemColor(13);
+constexpr TColor clHighlightText = SystemColor(14);
+constexpr TColor clBtnFace = SystemColor(15);
+constexpr TColor clBtnShadow = SystemColor(16);
+constexpr TColor clGrayText = SystemColor(17);
+constexpr TColor clBtnText = SystemColor(18);
+constexpr TColor clInactiveCaptionText = SystemColor(19);
+constexpr TColor clBtnHighlight = SystemColor(20);
+constexpr TColor cl3DDkShadow = SystemColor(21);
+constexpr TColor cl3DLight = SystemColor(22);
+constexpr TColor clInfoText = SystemColor(23);
+constexpr TColor clInfoBk = SystemColor(24);
+constexpr TColor clHotLight = SystemColor(26);
+constexpr TColor clGradientActiveCaption = SystemColor(27);
+constexpr TColor clGradientInactiveCaption = SystemColor(28);
+constexpr TColor clMenuHighlight = SystemColor(29);
+constexpr TColor clMenuBar = SystemColor(30);
+
+// The RGB value (0x00BBGGRR) of system colour `index`, from a fixed table of
+// the standard desktop scheme; 0 for an index the table does not have.
+TColor GetSysColor(int index);
+// A system colour resolved to its RGB value; other colours unchanged. Only the
+// low byte of a system colour selects the entry, as in the class library.
+TColor ColorToRGB(TColor color);
+
+// ---- Geometry ------------------------------------------------------------------
+struct TPoint {
+  int32_t X = 0;
+  int32_t Y = 0;
+};
+
+// Rectangles include Left and Top and exclude Right and Bottom.
+struct TRect {
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t Right = 0;
+  int32_t Bottom = 0;
+  int32_t Width() const { return Right - Left; }
+  int32_t Height() const { return Bottom - Top; }
+};
+constexpr TRect Rect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  return TRect{left, top, right, bottom};
+}
+
+// ---- Pixel formats and colour tables ---------------------------------------------
+// Rows of every format are padded to a multiple of 4 bytes. Within a row:
+//  pf1bit   8 pixels per byte, most significant bit leftmost; the bit indexes
+//           the 2-entry colour table.
+//  pf4bit   2 pixels per byte, high nibble leftmost, indexing 16 entries.
+//  pf8bit   1 byte per pixel indexing 256 entries.
+//  pf15bit  little-endian 16-bit words 0RRRRRGGGGGBBBBB.
+//  pf16bit  little-endian 16-bit words RRRRRGGGGGGBBBBB.
+//  pf24bit  bytes blue, green, red.
+//  pf32bit  bytes blue, green, red and a fourth byte that is only stored.
+//  pfDevice the device's true-colour layout, here the pf24bit layout.
+enum TPixelFormat : uint8_t { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
+enum TBitmapHandleType : uint8_t { bmDIB, bmDDB };
+
+struct TRGBQuad {
+  uint8_t rgbBlue = 0;
+  uint8_t rgbGreen = 0;
+  uint8_t rgbRed = 0;
+  uint8_t rgbReserved = 0;
+};
+
+struct TPaletteEntry {
+  uint8_t peRed = 0;
+  uint8_t peGreen = 0;
+  uint8_t peBlue = 0;
+  uint8_t peFlags = 0;
+};
+
+// Bits per pixel of the stored rows of a format (pfDevice is stored as 24).
+int PixelFormatStorageBits(TPixelFormat format);
+
+// ---- Pens and brushes -----------------------------------------------------------------
+enum TPenStyle : uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+// Raster operations of the pen, applied to the 24-bit colour values.
+enum TPenMode : uint8_t {
+  pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
+  pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
+};
+enum TBrushStyle : uint8_t { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+
+class TPen {
+ public:
+  TColor Color = clBlack;
+  int32_t Width = 1;
+  TPenStyle Style = psSolid;
+  TPenMode Mode = pmCopy;
+};
+
+class TBrush {
+ public:
+  TColor Color = clWhite;
+  TBrushStyle Style = bsSolid;
+};
+
+class TCanvas;
+class TBitmap;
+
+// ---- Graphics ---------------------------------------------------------------------------
+class TGraphic : public TObject {
+ public:
+  virtual int32_t Width() const = 0;
+  virtual int32_t Height() const = 0;
+  virtual bool Empty() const = 0;
+  // Draws the graphic scaled into `rect` of the canvas.
+  virtual void Draw(TCanvas& canvas, const TRect& rect) const = 0;
+  virtual void LoadFromStream(TStream& stream) = 0;
+  virtual void SaveToStream(TStream& stream) const = 0;
+  void LoadFromFile(const std::string& fileName);
+  void SaveToFile(const std::string& fileName) const;
+  // The class name the class library reports ("TBitmap", "TIcon", ...).
+  virtual const char* ClassName() const = 0;
+
+ protected:
+  friend class TBitmap;
+  // Makes `dest` a bitmap copy of this graphic; false when the graphic cannot
+  // be turned into a bitmap (TBitmap::Assign then raises).
+  virtual bool AssignTo(TBitmap& dest) const { return false; }
+};
+
+// A device-independent bitmap. Rows are kept bottom-up in one block, as in a
+// DIB section; ScanLine(0) is nevertheless the top row. Size changes keep the
+// top-left content (new pixels are 0); pixel-format changes convert every
+// pixel through its colour (to the nearest colour-table entry for the indexed
+// formats, whose new table is the format's default table).
+// The colour table of an indexed bitmap is also its logical palette: the
+// palette-entry calls and the DIB colour-table calls read and write the same
+// entries.
+class TBitmap : public TGraphic {
+ public:
+  TBitmap();
+  ~TBitmap() override;
+
+  int32_t Width() const override { return width_; }
+  int32_t Height() const override { return height_; }
+  bool Empty() const override { return width_ == 0 || height_ == 0; }
+  void SetWidth(int32_t value) { SetSize(value, height_); }
+  void SetHeight(int32_t value) { SetSize(width_, value); }
+  // Negative sizes count as 0. Raises EInvalidGraphic when a row would reach
+  // 2^31 bits, EOutOfMemory when the pixels cannot be had.
+  void SetSize(int32_t width, int32_t height);
+
+  TPixelFormat PixelFormat() const { return pixelFormat_; }
+  // Raises EInvalidGraphic for pfCustom.
+  void SetPixelFormat(TPixelFormat format);
+  TBitmapHandleType HandleType() const { return handleType_; }
+  // Kept for code that switches handle types; pixels and format stay as they are.
+  void SetHandleType(TBitmapHandleType type) { handleType_ = type; }
+  // A 1-bit bitmap whose colour table is black then white.
+  bool Monochrome() const;
+
+  // Address of row `row`, 0 being the top row. Raises EInvalidGraphicOperation
+  // "Scan line index out of range" outside 0..Height-1.
+  uint8_t* ScanLine(int32_t row);
+  const uint8_t* ScanLine(int32_t row) const;
+  // Bytes per stored row, padding included.
+  int64_t RowBytes() const { return rowBytes_; }
+
+  TCanvas& Canvas();
+
+  // Pixel copy of `source`: size, format, colour table and pixels.
+  void Assign(const TBitmap& source);
+  // A bitmap copy of another graphic; raises EConvertError "Cannot assign a
+  // <class> to a TBitmap" for graphics that cannot be turned into a bitmap.
+  void Assign(const TGraphic& source);
+  // Frees the pixels; the bitmap becomes 0 x 0 keeping its pixel format.
+  void FreeImage();
+
+  // Colour table (logical palette) of pf1bit, pf4bit and pf8bit bitmaps; no
+  // entries for the other formats. The calls copy what lies inside the table
+  // and return the number of entries copied.
+  int ColorTableCount() const { return static_cast<int>(colorTable_.size()); }
+  int GetDIBColorTable(int start, int count, TRGBQuad* entries) const;
+  int SetDIBColorTable(int start, int count, const TRGBQuad* entries);
+  int GetPaletteEntries(int start, int count, TPaletteEntry* entries) const;
+  int SetPaletteEntries(int start, int count, const TPaletteEntry* entries);
+
+  // Colour of a pixel (clBlack outside the bitmap or for an index past the
+  // colour table) and setting a pixel to the nearest colour the format has.
+  TColor GetPixelColor(int32_t x, int32_t y) const;
+  void SetPixelColor(int32_t x, int32_t y, TColor color);
+  // Index of the colour-table entry nearest to `color` (0 when the table is empty).
+  int NearestColorIndex(TColor color) const;
+
+  void Draw(TCanvas& canvas, const TRect& rect) const override;
+  const char* ClassName() const override { return "TBitmap"; }
+  // BMP file image: file header, then a 12, 40, 52, 56, 108 or 124-byte info
+  // header; 1, 4, 8, 16, 24 and 32 bits per pixel, uncompressed, RLE4, RLE8 or
+  // with bit fields; bottom-up or top-down. Every size and offset is checked
+  // against the bytes the stream has; a bad image raises EInvalidGraphic
+  // "Bitmap image is not valid" and leaves the bitmap as it was. An empty
+  // stream gives an empty bitmap.
+  void LoadFromStream(TStream& stream) override;
+  // Writes a BMP file image (40-byte info header; pf16bit with bit fields).
+  // An empty bitmap writes nothing.
+  void SaveToStream(TStream& stream) const override;
+
+ private:
+  friend class TCanvas;
+  friend struct TBitmapAccess;
+  void Reallocate(int32_t width, int32_t height, TPixelFormat format, bool keepContent);
+  uint32_t RawPixel(int32_t x, int32_t y) const;
+  void SetRawPixel(int32_t x, int32_t y, uint32_t value);
+  uint32_t EncodeColor(TColor rgb) const;
+  TColor DecodeRaw(uint32_t raw) const;
+
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  TPixelFormat pixelFormat_ = pfDevice;
+  TBitmapHandleType handleType_ = bmDIB;
+  int64_t rowBytes_ = 0;
+  std::vector<uint8_t> bits_;
+  std::vector<TRGBQuad> colorTable_;
+  std::unique_ptr<TCanvas> canvas_;
+};
+
+// ---- Canvas --------------------------------------------------------------------------------
+// Copy modes of CopyRect and Draw (raster operation codes of the system).
+constexpr uint32_t cmSrcCopy = 0x00CC0020;
+constexpr uint32_t cmSrcInvert = 0x00660046;
+constexpr uint32_t cmSrcAnd = 0x008800C6;
+constexpr uint32_t cmSrcPaint = 0x00EE0086;
+
+// Drawing onto a bitmap. Coordinates outside the bitmap are clipped. Lines
+// leave out their end point, rectangles their right column and bottom row, as
+// the system's drawing calls do.
+class TCanvas {
+ public:
+  explicit TCanvas(TBitmap& target) : target_(target) {}
+
+  TPen Pen;
+  TBrush Brush;
+  TPoint PenPos;
+  uint32_t CopyMode = cmSrcCopy;
+
+  TBitmap& Bitmap() { return target_; }
+  // Fills the rectangle with the brush (nothing for bsClear).
+  void FillRect(const TRect& rect);
+  // Brush-filled inside, pen-drawn outline; covers Left..Right-1, Top..Bottom-1.
+  void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
+  void MoveTo(int32_t x, int32_t y) { PenPos = TPoint{x, y}; }
+  // Line from PenPos to (x, y) without its end point; PenPos becomes (x, y).
+  void LineTo(int32_t x, int32_t y);
+  void Draw(int32_t x, int32_t y, const TGraphic& graphic);
+  void StretchDraw(const TRect& rect, const TGraphic& graphic);
+  // Copies `sourceRect` of `source` scaled into `destRect` (nearest pixel;
+  // negative extents mirror) with CopyMode.
+  void CopyRect(const TRect& destRect, const TCanvas& source, const TRect& sourceRect);
+  // The same from a bitmap that has no canvas of its own at hand.
+  void CopyFromBitmap(const TRect& destRect, const TBitmap& source, const TRect& sourceRect);
+  // Colour of a pixel; -1 (an invalid colour) outside the bitmap.
+  TColor Pixels(int32_t x, int32_t y) const;
+  void SetPixels(int32_t x, int32_t y, TColor color);
+
+  // Combines `color` into the pixel with the pen's raster operation.
+  void PlotPen(int32_t x, int32_t y, TColor color);
+
+ private:
+  TBitmap& target_;
+};
