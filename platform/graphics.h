@@ -180,6 +180,9 @@ class TGraphic : public TObject {
   void SaveToFile(const std::string& fileName) const;
   // The class name the class library reports ("TBitmap", "TIcon", ...).
   virtual const char* ClassName() const = 0;
+  // Set by code that changed the graphic's content so that whoever shows it
+  // knows to repaint; the graphic itself never reads or clears it.
+  bool Modified = false;
 
  protected:
   friend class TBitmap;
