@@ -336,8 +336,9 @@ class TIMBitmap final : public TIMBaseBitmap {
   // Reads an image written by SaveRawImage from the `bufferSize` bytes at
   // `buffer` when it is not null, else from `stream`. False, with the image
   // unchanged, for a wrong magic, a negative version, a field out of range
-  // or data too short for what the header claims; false with an empty image
-  // when the pixels cannot be allocated or the stream fails mid-way.
+  // or data too short for what the header claims (when a stream cannot tell
+  // its size, shortness shows only mid-way); false with an empty image when
+  // the pixels cannot be allocated or the data ends mid-way.
   bool LoadRawImage(const uint8_t* buffer, size_t bufferSize, TStream* stream);
 
  private:

@@ -72,6 +72,22 @@ class TRawReader {
     return stream_->Read(data, static_cast<int64_t>(count)) == static_cast<int64_t>(count);
   }
   bool Byte(uint8_t& v) { return Bytes(&v, 1); }
+  // The byte `ahead` bytes past the read position, without moving it;
+  // false when it is not there (or a stream cannot seek).
+  bool PeekByte(int64_t ahead, uint8_t& v) {
+    if (ahead < 0) return false;
+    if (buffer_) {
+      if (static_cast<uint64_t>(ahead) >= size_ - pos_) return false;
+      v = buffer_[pos_ + static_cast<size_t>(ahead)];
+      return true;
+    }
+    if (!stream_) return false;
+    const int64_t pos = stream_->GetPosition();
+    if (pos < 0) return false;
+    bool ok = stream_->Seek(ahead, TSeekOrigin::soCurrent) == pos + ahead && stream_->Read(&v, 1) == 1;
+    stream_->SetPosition(pos);
+    return ok;
+  }
   bool Int32(int32_t& v) {
     uint8_t b[4];
     if (!Bytes(b, 4)) return false;
@@ -235,10 +251,17 @@ bool TIMBitmap::LoadRawImage(const uint8_t* buffer, size_t bufferSize, TStream* 
   if (!ReadHeader(in, h)) return false;
   const bool empty = h.Width == 0;
   // A header that claims more rows than the data holds is refused before
-  // anything is allocated (a few bytes must not reserve gigabytes).
+  // anything is allocated (a few bytes must not reserve gigabytes), and so
+  // is data too short for its alpha rows, whenever the size is known.
   const int64_t rowBytes = h.RowLength * h.Height;
   const int64_t left = in.Left();
-  if (left >= 0 && left < rowBytes + 1) return false;
+  if (left >= 0) {
+    int64_t need = rowBytes + 1;
+    uint8_t alphaFlag = 0;
+    if (left < need || !in.PeekByte(rowBytes, alphaFlag)) return false;
+    if (alphaFlag) need += h.AlphaRowLength * h.Height + 1;
+    if (left < need) return false;
+  }
 
   auto storeSettings = [&] {
     AllSet = h.AllSet != 0;
