@@ -19,6 +19,7 @@
 #include "platform/tobject.h"
 
 class TIMDibbitmap;
+class TIMMask;
 struct TIMClipRect;          // imrender.h
 struct TIMRenderRowsParams;  // imrender.h
 
@@ -233,6 +234,14 @@ class TIMBitmap final : public TIMBaseBitmap {
                            int32_t height);
   void CopyFromVclBitmap(TBitmap& bitmap);
   void CopyFromDibBitmap(TIMDibbitmap* dib);
+  // Alpha channel from a mask: nullptr fills with 255; a 1-bit mask gives an
+  // im1g image, an 8-bit one im8g, rows copied and AllSet taken from the
+  // mask. Masks without memory change nothing.
+  void CopyFromMask(TIMMask* mask);
+  // Mask from the image: im1g gives a 1-bit mask, im8g an 8-bit one (AllSet
+  // carried over), im24RGB an 8-bit mask of the pixels' grays; the box is
+  // recomputed. Other formats leave the mask as it is.
+  void CopyToMask(TIMMask& mask);
 
   // ---- Single pixels (no range checks: callers keep x and y inside) ----
   uint8_t GetPixel8(int32_t x, int32_t y) { return RowPointer(y)[x]; }
@@ -348,7 +357,7 @@ class TIMBitmap final : public TIMBaseBitmap {
   void ResetStorageFields();
   void CopyImageFrom(TIMBitmap& source, bool keepOwnSettings);
   void PrepareVclBitmapFor(TIMPixelFormatKind format);
-  void TakeVclFields();
+  void SyncFields(bool force);
   void FreeMemoryAndFileStorage();
   void FillRows(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double value, bool wholeImage);
 

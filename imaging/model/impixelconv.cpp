@@ -418,9 +418,13 @@ void TIMBitmap::ChangePixelFormat(TIMPixelFormatKind format) {
     if (format == im1g) v->SetPixelFormat(pf1bit);
     else if (format == im24RGB) v->SetPixelFormat(pf24bit);
   }
-  pixelFormat_ = format;
-  bitsPerPixel_ = PixelFormatBits[format];
-  channelCount_ = PixelFormatChannels[format];
+  const TIMPixelFormatKind known = format < kPixelFormatCount ? format : imNoFormat;
+  pixelFormat_ = known;
+  bitsPerPixel_ = PixelFormatBits[known];
+  channelCount_ = PixelFormatChannels[known];
   if (v != nullptr) rowLength_ = static_cast<int32_t>(v->RowBytes());
   RebuildRowTable();
+  // The fields follow what the TBitmap really holds, so rows are never read
+  // in a format the TBitmap did not take on.
+  SyncWithVclBitmap();
 }

@@ -153,7 +153,17 @@ int32_t TIMQuantizer::ColorIndex(const TIMRGB& Color) {
     return n;
   }
   if (IsGray) return Color.Red * NColors / 256;
-  if (net_) return NeuQuantColorIndex(*net_, Color);
+  if (net_) {
+    constexpr size_t kMemoSlots = size_t{1} << 16;
+    if (netMemo_.empty()) netMemo_.assign(kMemoSlots, -1);
+    const int32_t key = PackRGB(Color);
+    const size_t slot = static_cast<size_t>(detail::HashSlot(key, kMemoSlots - 1));
+    const int64_t entry = netMemo_[slot];
+    if (entry >= 0 && static_cast<int32_t>(entry >> 32) == key) return static_cast<int32_t>(entry & 0xFFFFFFFF);
+    const int32_t index = NeuQuantColorIndex(*net_, Color);
+    netMemo_[slot] = (int64_t{key} << 32) | static_cast<uint32_t>(index);
+    return index;
+  }
   if (box_) return BoxSplitColorIndex(*box_, Color);
   return 0;
 }

@@ -55,7 +55,7 @@ TPlainImage FastLinearT(const TPlainImage& src, int32_t tw, int32_t th, bool enl
         for (int c = 0; c < C; ++c) out[static_cast<size_t>(i) * C + c] = LinearMix(a[c], b[c], frac[static_cast<size_t>(i)]);
       } else {
         const int32_t r = std::max(l, right[static_cast<size_t>(i)]);
-        int32_t sum[C] = {};
+        int64_t sum[C] = {};  // a box may span more than 2^23 pixels
         for (int32_t x = l; x <= r; ++x) {
           for (int c = 0; c < C; ++c) sum[c] += in[static_cast<size_t>(x) * C + c];
         }
@@ -67,7 +67,7 @@ TPlainImage FastLinearT(const TPlainImage& src, int32_t tw, int32_t th, bool enl
 
   TPlainImage dst(tw, th, 8 * C);
   const size_t bytes = static_cast<size_t>(tw) * C;
-  std::vector<int32_t> sum(bytes);
+  std::vector<int64_t> sum(bytes);
   for (int32_t j = 0; j < th; ++j) {
     uint8_t* out = dst.Row(j);
     if (growY) {

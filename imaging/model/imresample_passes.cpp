@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/sysutils.h"
@@ -59,6 +60,8 @@ void ResampleKernelRows(int channels, int32_t sw, int32_t sh, int32_t tw, int32_
   try {
     inter.resize(stride * static_cast<size_t>(sh));
   } catch (const std::bad_alloc&) {
+    throw EOutOfMemory("Out of memory");
+  } catch (const std::length_error&) {
     throw EOutOfMemory("Out of memory");
   }
 

@@ -1,5 +1,6 @@
 #include "imaging/model/imrotate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -43,6 +44,78 @@ void QuarterTurnInto(TIMBitmap& source, TIMBitmap& dest, bool clockwise) {
                 palette.empty() ? nullptr : palette.data());
 }
 
+// Writes `src` turned by `turns` quarter turns counter-clockwise (1, 2 or 3)
+// into rows of B-byte pixels, walking square tiles so that the column-wise
+// side stays in the cache.
+template <int B>
+void TurnIntoRows(const TPlainImage& src, int turns, uint8_t* const* rows) {
+  const int32_t w = src.Width, h = src.Height;
+  if (turns == 2) {
+    for (int32_t y = 0; y < h; ++y) {
+      const uint8_t* in = src.Row(h - 1 - y);
+      uint8_t* out = rows[y];
+      for (int32_t x = 0; x < w; ++x) std::memcpy(out + static_cast<size_t>(x) * B, in + static_cast<size_t>(w - 1 - x) * B, B);
+    }
+    return;
+  }
+  constexpr int32_t kTile = 64;
+  for (int32_t ty = 0; ty < w; ty += kTile) {
+    const int32_t ty1 = std::min(w, ty + kTile);
+    for (int32_t tx = 0; tx < h; tx += kTile) {
+      const int32_t tx1 = std::min(h, tx + kTile);
+      for (int32_t y = ty; y < ty1; ++y) {
+        uint8_t* out = rows[y];
+        for (int32_t x = tx; x < tx1; ++x) {
+          // Counter-clockwise: Dest(x, y) = Source(W - 1 - y, x); clockwise:
+          // Dest(x, y) = Source(y, H - 1 - x).
+          const uint8_t* in = turns == 1 ? src.At(w - 1 - y, x) : src.At(y, h - 1 - x);
+          std::memcpy(out + static_cast<size_t>(x) * B, in, B);
+        }
+      }
+    }
+  }
+}
+
+// Turns the bitmap exactly by `turns` quarter turns counter-clockwise
+// (taken modulo 4), writing straight into its new storage where the rows
+// stay in place (memory or TBitmap), through a turned copy otherwise.
+void TurnExactly(TIMBitmap& bitmap, int64_t turns) {
+  turns = ((turns % 4) + 4) % 4;
+  if (turns == 0 || bitmap.IsEmpty()) return;
+  const TPlainImage src = BitmapToPlain(bitmap);
+  auto turned = [&]() {
+    return turns == 1 ? QuarterTurnCCW(src) : turns == 3 ? QuarterTurnCW(src) : HalfTurn(src);
+  };
+  const int32_t bytes = bitmap.GetBitsPerPixel() / 8;
+  if (bitmap.GetBitsPerPixel() % 8 != 0 || bytes > 6 || bitmap.Location() == imTempFile) {
+    StoreInPlace(turned(), bitmap);
+    return;
+  }
+  const TIMPixelFormatKind format = bitmap.GetPixelFormat();
+  const std::vector<TIMRGB> palette = SavePalette(bitmap);
+  const int32_t nw = turns == 2 ? src.Width : src.Height;
+  const int32_t nh = turns == 2 ? src.Height : src.Width;
+  if (!bitmap.AllocateImage(nw, nh, format)) return;
+  bitmap.AllSet = false;
+  for (size_t i = 0; i < palette.size() && static_cast<int32_t>(i) < bitmap.GetPaletteCount(); ++i) {
+    bitmap.SetPaletteEntry(static_cast<int32_t>(i), palette[i]);
+  }
+  if (bitmap.Location() == imTempFile) {
+    StoreInPlace(turned(), bitmap);
+    return;
+  }
+  std::vector<uint8_t*> rows(static_cast<size_t>(nh));
+  for (int32_t y = 0; y < nh; ++y) rows[static_cast<size_t>(y)] = bitmap.RowPointer(y);
+  switch (bytes) {
+    case 1: TurnIntoRows<1>(src, static_cast<int>(turns), rows.data()); break;
+    case 2: TurnIntoRows<2>(src, static_cast<int>(turns), rows.data()); break;
+    case 3: TurnIntoRows<3>(src, static_cast<int>(turns), rows.data()); break;
+    case 4: TurnIntoRows<4>(src, static_cast<int>(turns), rows.data()); break;
+    case 6: TurnIntoRows<6>(src, static_cast<int>(turns), rows.data()); break;
+    default: StoreInPlace(turned(), bitmap); break;
+  }
+}
+
 }  // namespace
 
 bool IsMultipleOf90(double Angle) {
@@ -55,6 +128,11 @@ void RotateStandard(TIMBitmap& Bitmap, bool Antialias, TObject* Sender, const TI
   if (Bitmap.IsEmpty()) return;
   const TIMPixelFormatKind format = Bitmap.GetPixelFormat();
   if (format == im24RGB) {
+    const int64_t m = ReducedThousandths(Angle);
+    if (m % 90000 == 0) {  // whole quarter turns only: no shear
+      TurnExactly(Bitmap, m / 90000);
+      return;
+    }
     TPlainImage plain = BitmapToPlain(Bitmap);
     const uint8_t bg[3] = {Background.Blue, Background.Green, Background.Red};
     RotateStandardPlain(plain, Antialias, bg, Angle, Percent(OnProgress, Sender));
@@ -72,6 +150,11 @@ void RotateStandard(TIMBitmap& Bitmap, bool Antialias, TObject* Sender, const TI
 void RotateStandard8(TIMBitmap& Bitmap, bool Antialias, uint8_t Background, TObject* Sender,
                      const TIMProgressEvent& OnProgress, double Angle) {
   if (Bitmap.IsEmpty() || !IsByteFormat8(Bitmap)) return;
+  const int64_t m = ReducedThousandths(Angle);
+  if (m % 90000 == 0) {
+    TurnExactly(Bitmap, m / 90000);
+    return;
+  }
   TPlainImage plain = BitmapToPlain(Bitmap);
   RotateStandardPlain(plain, Antialias, &Background, Angle, Percent(OnProgress, Sender));
   StoreInPlace(plain, Bitmap);
@@ -105,16 +188,7 @@ void QuarterTurnCCW8(TIMBitmap& Source, TIMBitmap& Dest) {
 void RotateByQuarterTurns(TIMBitmap& Bitmap, double Angle) {
   if (Bitmap.IsEmpty() || !IsMultipleOf90(Angle)) return;
   const long double q = std::fmod(static_cast<long double>(Angle), 360.0L);
-  if (q == 0) return;
-  TPlainImage plain = BitmapToPlain(Bitmap);
-  if (q == 90 || q == -270) {
-    plain = QuarterTurnCCW(plain);
-  } else if (q == -90 || q == 270) {
-    plain = QuarterTurnCW(plain);
-  } else {
-    plain = HalfTurn(plain);
-  }
-  StoreInPlace(plain, Bitmap);
+  TurnExactly(Bitmap, static_cast<int64_t>(q / 90));
 }
 
 void RotateInterpolated(TIMBitmap& Bitmap, TColor Background, TIMRotateQuality Mode, TObject* Sender,

@@ -1,5 +1,6 @@
 #include "imaging/model/imrotate_shear.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -22,21 +23,62 @@ inline void CopyPixel(const TPlainImage& src, int32_t sx, int32_t sy, TPlainImag
 
 }  // namespace
 
-TPlainImage QuarterTurnCW(const TPlainImage& source) {
-  const int32_t w = source.Width, h = source.Height;
-  TPlainImage dest(h, w, source.BitsPerPixel);
-  for (int32_t y = 0; y < w; ++y) {
-    for (int32_t x = 0; x < h; ++x) CopyPixel(source, y, h - 1 - x, dest, x, y);
+namespace {
+
+// Dest(x, y) = Source(map(x, y)) for whole-byte pixels of B bytes, walked in
+// square tiles so that the column-wise side stays in the cache.
+template <int B, bool Clockwise>
+void QuarterTurnBytes(const TPlainImage& src, TPlainImage& dst) {
+  constexpr int32_t kTile = 64;
+  const int32_t w = src.Width, h = src.Height;  // dest is h x w
+  for (int32_t ty = 0; ty < w; ty += kTile) {
+    const int32_t ty1 = std::min(w, ty + kTile);
+    for (int32_t tx = 0; tx < h; tx += kTile) {
+      const int32_t tx1 = std::min(h, tx + kTile);
+      for (int32_t y = ty; y < ty1; ++y) {
+        uint8_t* out = dst.Row(y);
+        for (int32_t x = tx; x < tx1; ++x) {
+          const uint8_t* in = Clockwise ? src.At(y, h - 1 - x) : src.At(w - 1 - y, x);
+          std::memcpy(out + static_cast<size_t>(x) * B, in, B);
+        }
+      }
+    }
   }
+}
+
+template <bool Clockwise>
+void QuarterTurnAny(const TPlainImage& src, TPlainImage& dst) {
+  const int32_t w = src.Width, h = src.Height;
+  switch (src.BitsPerPixel) {
+    case 8: QuarterTurnBytes<1, Clockwise>(src, dst); return;
+    case 16: QuarterTurnBytes<2, Clockwise>(src, dst); return;
+    case 24: QuarterTurnBytes<3, Clockwise>(src, dst); return;
+    case 32: QuarterTurnBytes<4, Clockwise>(src, dst); return;
+    case 48: QuarterTurnBytes<6, Clockwise>(src, dst); return;
+    default:
+      for (int32_t y = 0; y < w; ++y) {
+        for (int32_t x = 0; x < h; ++x) {
+          if (Clockwise) {
+            CopyPixel(src, y, h - 1 - x, dst, x, y);
+          } else {
+            CopyPixel(src, w - 1 - y, x, dst, x, y);
+          }
+        }
+      }
+  }
+}
+
+}  // namespace
+
+TPlainImage QuarterTurnCW(const TPlainImage& source) {
+  TPlainImage dest(source.Height, source.Width, source.BitsPerPixel);
+  QuarterTurnAny<true>(source, dest);
   return dest;
 }
 
 TPlainImage QuarterTurnCCW(const TPlainImage& source) {
-  const int32_t w = source.Width, h = source.Height;
-  TPlainImage dest(h, w, source.BitsPerPixel);
-  for (int32_t y = 0; y < w; ++y) {
-    for (int32_t x = 0; x < h; ++x) CopyPixel(source, w - 1 - y, x, dest, x, y);
-  }
+  TPlainImage dest(source.Height, source.Width, source.BitsPerPixel);
+  QuarterTurnAny<false>(source, dest);
   return dest;
 }
 
@@ -173,13 +215,17 @@ TPlainImage ShearRotate(const TPlainImage& source, long double degrees, bool ant
   return ShearRotateT<1>(source, degrees, antialias, background, percent);
 }
 
+int64_t ReducedThousandths(double angle) {
+  if (!std::isfinite(angle)) return 0;
+  // Taken through fmod so that huge angles stay in range (fmod is exact, and
+  // truncating the remainder equals the remainder of the truncation).
+  return static_cast<int64_t>(std::trunc(std::fmod(static_cast<long double>(angle) * 1000, 360000.0L)));
+}
+
 void RotateStandardPlain(TPlainImage& image, bool antialias, const uint8_t* background, double angle,
                          const TPlainPercent& percent) {
   if (!std::isfinite(angle)) return;
-  // Thousandths of a degree within one turn: Trunc(angle * 1000) rem 360000,
-  // taken through fmod so that huge angles stay in range (fmod is exact).
-  const long double m = std::trunc(std::fmod(static_cast<long double>(angle) * 1000, 360000.0L));
-  long double r = m / 1000;
+  long double r = static_cast<long double>(ReducedThousandths(angle)) / 1000;
   TPlainImage turned;
   bool haveTurned = false;
   if (r >= -45 && r <= 45) {

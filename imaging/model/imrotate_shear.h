@@ -41,6 +41,11 @@ TShearSizes ShearRotateSizes(int32_t width, int32_t height, long double degrees)
 TPlainImage ShearRotate(const TPlainImage& source, long double degrees, bool antialias, const uint8_t* background,
                         const TPlainPercent& percent);
 
+// The standard engine's reduction of an angle to whole thousandths of a
+// degree within one turn: Trunc(angle * 1000) rem 360000 (0 for a
+// non-finite angle). A multiple of 90000 is a sequence of exact quarter turns.
+int64_t ReducedThousandths(double angle);
+
 // The whole standard engine on a raster of 1 or 3 bytes per pixel: the angle
 // is reduced to thousandths of a degree within one turn, quarter turns bring
 // the rest into -45 .. 45, and the shears do the rest. A non-finite angle

@@ -98,6 +98,10 @@ class TIMQuantizer {
   int32_t lastKey_ = -1;
   int32_t lastIndex_ = 0;
   std::vector<TIMRGB> sourcePalette_;
+  // Direct-mapped memo of NeuQuant answers (packed colour, index; key -1 =
+  // empty): neighbouring pixels of photographs repeat colours, and the
+  // network search costs far more than this look-up.
+  std::vector<int64_t> netMemo_;
 };
 
 // True when every palette entry of an im8p image, or every pixel of an

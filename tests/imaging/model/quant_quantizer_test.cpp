@@ -145,4 +145,20 @@ TEST_F(QuantQuantizer, NeuQuantPaletteCoversTheImage) {
   }
 }
 
+TEST_F(QuantQuantizer, RememberedAnswersEqualFreshSearches) {
+  auto b = Colours(97, 61, 5000);
+  QuantizerMethod = 0;
+  std::vector<TIMRGB> p1(256), p2(256);
+  TIMQuantizer q1(*b, p1.data(), 256);
+  TIMQuantizer q2(*b, p2.data(), 256);
+  ASSERT_EQ(p1, p2);
+  std::vector<TIMRGB> probes;
+  for (int i = 0; i < 300000; ++i)
+    probes.push_back(TIMRGB{uint8_t(i * 7), uint8_t(i * 13 >> 3), uint8_t(i >> 10)});
+  std::vector<int32_t> forward;
+  for (const TIMRGB& c : probes) forward.push_back(q1.ColorIndex(c));
+  for (size_t i = probes.size(); i-- > 0;) ASSERT_EQ(q2.ColorIndex(probes[i]), forward[i]) << i;
+  for (size_t i = 0; i < probes.size(); i += 97) ASSERT_EQ(q1.ColorIndex(probes[i]), forward[i]);
+}
+
 }  // namespace

@@ -282,3 +282,34 @@ TEST(Resample, KernelProgressPassesRowsThenColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ResampleEngines, UnacceptedSourcesLeaveTheTargetAlone) {
+  auto source = proctest::Make(6, 6, im16gray);
+  auto target = proctest::Make(3, 3, im24RGB);
+  const auto before = proctest::Pixels(*target);
+  InterpolateResample24(*source, *target, true);
+  FastLinear24(*source, *target);
+  Project24(*source, *target, false);
+  ResampleFiltered(*source, *target, rfLanczos3);
+  EXPECT_EQ(proctest::Pixels(*target), before);
+  auto rgb = proctest::Make(6, 6, im24RGB);
+  auto deep = proctest::Make(3, 3, imRGB48);
+  const auto deepBefore = proctest::Pixels(*deep);
+  InterpolateResample48(*rgb, *deep, false);
+  EXPECT_EQ(proctest::Pixels(*deep), deepBefore);
+}
+
+TEST(ResampleEngines, OneBitKernelWritesGray) {
+  auto bits = proctest::Make(2, 1, im1g);
+  bits->RowPointer(0)[0] = 0x80;  // white, black
+  TIMBitmap target;
+  ASSERT_TRUE(target.AllocateImage(3, 1, im24RGB));
+  ResampleKernel1(*bits, target, rfTriangle);
+  EXPECT_EQ(target.GetPixel24(0, 0), MakeRGB(255, 255, 255));
+  EXPECT_EQ(target.GetPixel24(1, 0), MakeRGB(127, 127, 127));  // (128 * 255) div 256
+  EXPECT_EQ(target.GetPixel24(2, 0), MakeRGB(0, 0, 0));
+}
+
+}  // namespace

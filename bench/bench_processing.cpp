@@ -1,0 +1,82 @@
+// bench-link: qrcl_imaging_model
+// The gallery's hot path: Lanczos3 reductions of a 24-megapixel photo to the
+// display and thumbnail sizes, a quarter turn and the sharpening of the
+// result, each on a 24-bit class-library bitmap as the gallery holds it.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "imaging/model/imagingproc.h"
+#include "platform/graphics.h"
+
+namespace {
+
+std::unique_ptr<TBitmap> Photo(int32_t w, int32_t h) {
+  auto v = std::make_unique<TBitmap>();
+  v->SetPixelFormat(pf24bit);
+  v->SetSize(w, h);
+  uint32_t s = 12345;
+  for (int32_t y = 0; y < h; ++y) {
+    uint8_t* row = v->ScanLine(y);
+    for (int32_t x = 0; x < 3 * w; ++x) {
+      s = s * 1103515245u + 12345u;
+      // A smooth gradient with some noise, like a photo.
+      row[x] = static_cast<uint8_t>(((x / 3) + y) / 40 + ((s >> 16) & 15));
+    }
+  }
+  return v;
+}
+
+const TBitmap& Source24MP() {
+  static std::unique_ptr<TBitmap> photo = Photo(6000, 4000);
+  return *photo;
+}
+
+void BM_ResampleLanczos3(benchmark::State& state) {
+  const TBitmap& source = Source24MP();
+  const int32_t tw = static_cast<int32_t>(state.range(0)), th = static_cast<int32_t>(state.range(1));
+  for (auto _ : state) {
+    state.PauseTiming();
+    TBitmap work;
+    work.Assign(source);
+    state.ResumeTiming();
+    TImagingProc proc;
+    proc.AttachVclBitmap(&work);
+    proc.Resample(tw, th, rfLanczos3);
+    benchmark::DoNotOptimize(work.ScanLine(0));
+  }
+}
+BENCHMARK(BM_ResampleLanczos3)->Args({700, 466})->Args({150, 100})->Unit(benchmark::kMillisecond);
+
+void BM_Rotate90(benchmark::State& state) {
+  const TBitmap& source = Source24MP();
+  for (auto _ : state) {
+    state.PauseTiming();
+    TBitmap work;
+    work.Assign(source);
+    state.ResumeTiming();
+    TImagingProc proc;
+    proc.AttachVclBitmap(&work);
+    proc.Rotate(90, true, rqStandard, -1);
+    benchmark::DoNotOptimize(work.ScanLine(0));
+  }
+}
+BENCHMARK(BM_Rotate90)->Unit(benchmark::kMillisecond);
+
+void BM_Sharpen(benchmark::State& state) {
+  auto source = Photo(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    TBitmap work;
+    work.Assign(*source);
+    state.ResumeTiming();
+    TImagingProc proc;
+    proc.AttachVclBitmap(&work);
+    proc.Sharpen(5, 4);
+    benchmark::DoNotOptimize(work.ScanLine(0));
+  }
+}
+BENCHMARK(BM_Sharpen)->Args({700, 466})->Args({150, 100})->Unit(benchmark::kMillisecond);
+
+}  // namespace
