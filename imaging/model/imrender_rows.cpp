@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "imaging/model/imarith.h"
 #include "imaging/model/imblend.h"
@@ -143,12 +144,22 @@ struct TAdjust8 {
   std::array<uint8_t, 256> Blue{}, Green{}, Red{};
   TIMBlendOperation Op = boCopy;
 
+  // The per-channel modes as a table of every (source, destination) pair,
+  // entry s x 256 + d; the same values as BlendChannel, looked up.
+  std::vector<uint8_t> Channel;
+
   TAdjust8(const TIMBitmap& b, uint8_t op) : Op(static_cast<TIMBlendOperation>(op)) {
     const int64_t k = RenderContrastFixed(b.Contrast);
     for (int32_t v = 0; v < 256; ++v) {
       Blue[static_cast<size_t>(v)] = RenderAdjustChannel8(v, b.ChannelOffsetBlue, k);
       Green[static_cast<size_t>(v)] = RenderAdjustChannel8(v, b.ChannelOffsetGreen, k);
       Red[static_cast<size_t>(v)] = RenderAdjustChannel8(v, b.ChannelOffsetRed, k);
+    }
+    if (Op != boCopy && Op <= boStamp) {
+      Channel.resize(65536);
+      for (int32_t s = 0; s < 256; ++s)
+        for (int32_t d = 0; d < 256; ++d)
+          Channel[static_cast<size_t>(s * 256 + d)] = static_cast<uint8_t>(BlendChannel(Op, s, d));
     }
   }
   // q: source bytes blue, green, red.
@@ -158,6 +169,10 @@ struct TAdjust8 {
       px[0] = v[0];
       px[1] = v[1];
       px[2] = v[2];
+    } else if (!Channel.empty()) {
+      px[0] = Channel[static_cast<size_t>(v[0]) * 256 + px[0]];
+      px[1] = Channel[static_cast<size_t>(v[1]) * 256 + px[1]];
+      px[2] = Channel[static_cast<size_t>(v[2]) * 256 + px[2]];
     } else {
       ApplyBlendOperation(v, px, Op);
     }

@@ -513,3 +513,26 @@ TEST(RenderScaled, FilteredMonoReductionAveragesBoxesAndEnlargementGoesThroughTh
   Render(*one, *spread, 0, 0, 2, 2, 0, 0, 1, 1, true, false, 255, rfLanczos3);
   EXPECT_EQ(AllPixels(*spread), std::vector<TIMRGB>(4, (TIMRGB{5, 6, 7})));
 }
+
+TEST(RenderScaled, EveryBlendOperationMatchesThePixelRule) {
+  auto src = New(16, 16, im24RGB);
+  auto under = New(16, 16, im24RGB);
+  for (int32_t y = 0; y < 16; ++y)
+    for (int32_t x = 0; x < 16; ++x) {
+      src->SetPixel24(x, y, TIMRGB{static_cast<uint8_t>(17 * x), static_cast<uint8_t>(255 - 16 * y),
+                                   static_cast<uint8_t>(31 * (x + y))});
+      under->SetPixel24(x, y, TIMRGB{static_cast<uint8_t>(16 * y), static_cast<uint8_t>(13 * x + 7),
+                                     static_cast<uint8_t>(255 - 9 * x)});
+    }
+  for (int op = 0; op <= 40; ++op) {
+    TIMBitmap dest;
+    dest.AssignFrom(*under);
+    Render(*src, dest, 0, 0, 16, 16, 0, 0, 16, 16, true, false, 255, rfNone, static_cast<uint8_t>(op));
+    for (int32_t y = 0; y < 16; ++y)
+      for (int32_t x = 0; x < 16; ++x) {
+        TIMRGB expected = under->GetPixel24(x, y);
+        ApplyBlendOperation(src->GetPixel24(x, y), expected, static_cast<TIMBlendOperation>(op));
+        ASSERT_EQ(dest.GetPixel24(x, y), expected) << "op " << op << " at " << x << "," << y;
+      }
+  }
+}
