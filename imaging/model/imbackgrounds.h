@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/fonts.h"  // TFontStyles
 #include "platform/graphics.h"
 
 // Logical font description as the system's font calls take it; only the
@@ -25,19 +26,6 @@ struct TLogFont {
   uint8_t lfQuality = 0;
   uint8_t lfPitchAndFamily = 0;
   char lfFaceName[32] = {};
-};
-
-enum TFontStyle : uint8_t { fsBold = 0, fsItalic = 1, fsUnderline = 2, fsStrikeOut = 3 };
-
-class TFontStyles {
- public:
-  bool contains(TFontStyle style) const { return (bits_ & (1u << style)) != 0; }
-  void insert(TFontStyle style) { bits_ = static_cast<uint8_t>(bits_ | (1u << style)); }
-  bool empty() const { return bits_ == 0; }
-  friend bool operator==(const TFontStyles&, const TFontStyles&) = default;
-
- private:
-  uint8_t bits_ = 0;
 };
 
 // Bold from weight 700, italic, underline and strike-out from the flags;
