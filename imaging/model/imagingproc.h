@@ -204,12 +204,11 @@ class TImagingProc : public TComponent {
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
-  // Selection-mask services used by the area frame. The mask module supplies
-  // them; until then a mask counts as empty and every operation works on the
-  // whole image. SelectionMaskBox gives the box of the set pixels (Right and
-  // Bottom exclusive) and false for an empty mask; MergeThroughMask copies
-  // Work's pixels (and alpha values) into the working bitmap at Box wherever
-  // the mask is set.
+  // Selection-mask services of the area frame (imagingproc_mask.cpp), which
+  // every selection-aware operation goes through. SelectionMaskBox gives the
+  // box of the set pixels (Right and Bottom exclusive) and false for an
+  // empty mask; MergeThroughMask copies Work's pixels (and alpha values) into
+  // the working bitmap at Box wherever the mask is set.
   virtual bool SelectionMaskBox(TIMMask* Mask, TRect& Box);
   virtual void MergeThroughMask(TIMBitmap& Work, TIMMask* Mask, const TRect& Box);
 

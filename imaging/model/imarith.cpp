@@ -114,20 +114,20 @@ void HSLToRGB(double h, double s, double l, TIMRGB& pixel) {
   pixel.Blue = static_cast<uint8_t>(ClampByte(RoundClamp32(static_cast<long double>(b) * 255)));
 }
 
-void ExpandMonoVclBitmap(const TBitmap& source, TBitmap& dest, const TIMProgressEvent& onProgress, TObject* sender) {
+void ExpandMonoVclBitmap(const TBitmap& source, TBitmap& dest, ProgressRecord& progress) {
   dest.SetSize(1, 1);
   dest.SetPixelFormat(pf24bit);
   dest.SetSize(source.Width(), source.Height());
   if (source.PixelFormat() != pf1bit) return;
   const int32_t width = source.Width();
-  const long double step = 100.0L / (static_cast<long double>(source.Height()) + 0.5L);
+  progress.Step = 100.0 / (static_cast<double>(source.Height()) + 0.5);
   for (int32_t y = 0; y < source.Height(); ++y) {
     const uint8_t* src = source.ScanLine(y);
     uint8_t* dst = dest.ScanLine(y);
     int32_t full = width / 8;
     for (int32_t i = 0; i < full; ++i) std::memcpy(dst + 24 * i, MonoExpandTable[src[i]].data(), 24);
     if (width % 8) std::memcpy(dst + 24 * full, MonoExpandTable[src[full]].data(), static_cast<size_t>(width % 8) * 3);
-    if (onProgress) onProgress(sender, static_cast<int32_t>(Trunc(step * (y + 1))));
+    progress.Report(int64_t{y} + 1);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "imaging/model/imdefs.h"
+#include "imaging/model/improgress.h"
 #include "platform/graphics.h"
 
 // Bit i of a 1-bit row lives in byte i div 8 under mask BitMaskTable[i mod 8]:
@@ -78,10 +79,10 @@ void RGBToHSL(const TIMRGB& color, double& h, double& s, double& l);
 double HueToChannel(double h, double m2, double m1);
 void HSLToRGB(double h, double s, double l, TIMRGB& pixel);
 
-// Dest becomes the pf24bit expansion of the 1-bit Source (set bits white),
-// reporting Trunc(rows done x 100 / (height + 0.5)) after each row.
-void ExpandMonoVclBitmap(const TBitmap& source, TBitmap& dest, const TIMProgressEvent& onProgress = {},
-                         TObject* sender = nullptr);
+// Dest becomes the pf24bit expansion of the 1-bit Source (set bits white).
+// Progress.Step becomes 100 / (height + 0.5); after each row
+// Progress.Report(rows done).
+void ExpandMonoVclBitmap(const TBitmap& source, TBitmap& dest, ProgressRecord& progress);
 
 // The palette index of a colour, as a quantizer gives it.
 using TColorIndexFunction = std::function<int32_t(const TIMRGB& color)>;

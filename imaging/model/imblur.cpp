@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "imaging/model/imbitmap.h"
+#include "imaging/model/imfilters.h"
 #include "imaging/model/imsharpen.h"
 #include "platform/sysutils.h"
 
@@ -71,14 +72,6 @@ void GaussianBlurGray(TIMBitmap& Bitmap, int32_t X1, int32_t Y1, int32_t X2, int
 namespace detail {
 namespace {
 
-// The 3 x 3 box blur of the filter presets ("Blur": all ones, divisor 9).
-Kernel3x3 BoxBlurKernel() {
-  Kernel3x3 k;
-  std::fill(std::begin(k.Coefficients), std::end(k.Coefficients), 1);
-  k.Divisor = 9;
-  return k;
-}
-
 uint8_t ToByte(long double v) { return static_cast<uint8_t>(std::clamp<int64_t>(TruncClamp32(v), 0, 255)); }
 
 }  // namespace
@@ -109,7 +102,7 @@ int32_t ApplySoftShadow(TIMBitmap& Bitmap, int32_t OffsetX, int32_t OffsetY, dou
   const int32_t bx2 = clampX(int64_t{X2} + half);
   const int32_t by2 = clampY(int64_t{Y2} + half);
   if (useGauss) GaussianBlurGray(*alpha, bx1, by1, bx2, by2, Radius);
-  else Convolve3x3Gray(*alpha, detail::BoxBlurKernel(), bx1, by1, bx2 + 1, by2 + 1);
+  else Convolve3x3Gray(*alpha, FilterPreset(kFilterPresetBlur), bx1, by1, bx2 + 1, by2 + 1);
   if (OffsetX != 0 || OffsetY != 0) alpha->MoveRectangle(bx1, by1, bx2, by2, bx1 + OffsetX, by1 + OffsetY, 0.0);
 
   const int32_t wx1 = clampX(int64_t{X1} - margin);

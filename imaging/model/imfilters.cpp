@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "imaging/model/imarith.h"
 #include "imaging/model/imbitmap.h"
@@ -32,17 +33,28 @@ constexpr TPresetRow kPresets[] = {
     {"Low Pass 1", {1, 1, 1, 1, 1, 1, 1, 1, 1}, 10},
     {"Low Pass 2", {1, 2, 1, 2, 4, 2, 1, 2, 1}, 16},
 };
+constexpr int32_t kPresetCount = static_cast<int32_t>(std::size(kPresets));
+
+Kernel3x3 KernelOf(const TPresetRow& row) {
+  Kernel3x3 k;
+  std::copy(std::begin(row.k), std::end(row.k), k.Coefficients);
+  k.Divisor = row.divisor;
+  return k;
+}
 }  // namespace
 
 void BuildFilterPresets() {
   FreeFilterPresets();
   for (const auto& p : kPresets) {
-    Kernel3x3 k;
-    std::copy(std::begin(p.k), std::end(p.k), k.Coefficients);
-    k.Divisor = p.divisor;
-    FilterPresets.push_back(k);
+    FilterPresets.push_back(KernelOf(p));
     FilterPresetNames.Add(p.name);
   }
+}
+
+Kernel3x3 FilterPreset(int32_t index) {
+  if (index < 0 || index >= kPresetCount) index = 0;
+  if (static_cast<size_t>(index) < FilterPresets.size()) return FilterPresets[static_cast<size_t>(index)];
+  return KernelOf(kPresets[index]);
 }
 
 void FreeFilterPresets() {

@@ -25,6 +25,12 @@ extern TStringList FilterPresetNames;
 // The clipboard format number of "IMAGING RAW FORMAT", 0 before start-up.
 extern uint32_t RawClipboardFormat;
 
+// Position of the "Blur" preset (the soft shadow's 3 x 3 blur).
+inline constexpr int32_t kFilterPresetBlur = 1;
+// Preset `index` as FilterPresets holds it, or as start-up would build it
+// while the list is empty; an index outside the table gives "None".
+Kernel3x3 FilterPreset(int32_t index);
+
 void BuildFilterPresets();
 void FreeFilterPresets();
 // Start-up of the processing unit: the 1-bit expansion table, the filter

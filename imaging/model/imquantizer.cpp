@@ -20,43 +20,10 @@ TIMRgbRowSource RowsOf(TIMBitmap& bitmap) {
 }  // namespace
 }  // namespace detail
 
-bool BitmapIsGrayscale(TIMBitmap& Bitmap) {
-  const TIMPixelFormatKind format = Bitmap.GetPixelFormat();
-  const int32_t width = Bitmap.GetWidth();
-  const int32_t height = Bitmap.GetHeight();
-  switch (format) {
-    case im8p: {
-      TIMRGB c;
-      for (int32_t i = 0; i < Bitmap.GetPaletteCount(); ++i) {
-        Bitmap.GetPaletteEntry(i, c);
-        if (c.Red != c.Green || c.Green != c.Blue) return false;
-      }
-      return true;
-    }
-    case im24RGB:
-      for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* p = Bitmap.RowPointer(y);
-        for (int32_t x = 0; x < width; ++x, p += 3)
-          if (p[0] != p[1] || p[1] != p[2]) return false;
-      }
-      return true;
-    case imRGB48:
-      for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* p = Bitmap.RowPointer(y);
-        // Equal words are equal byte pairs, whatever the byte order.
-        for (int32_t x = 0; x < width; ++x, p += 6)
-          if (p[0] != p[2] || p[1] != p[3] || p[2] != p[4] || p[3] != p[5]) return false;
-      }
-      return true;
-    default:
-      return true;
-  }
-}
-
 TIMQuantizer::TIMQuantizer(TIMBitmap& Source_, TIMRGB* Palette, int32_t NColors_) {
   Source = &Source_;
   NColors = std::max(NColors_, 1);
-  IsGray = BitmapIsGrayscale(Source_);
+  IsGray = Source_.IsGrayscale();
   const TIMPixelFormatKind format = Source_.GetPixelFormat();
   const int32_t width = Source_.GetWidth();
   const int32_t height = Source_.GetHeight();

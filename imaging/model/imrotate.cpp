@@ -139,7 +139,10 @@ void RotateStandard(TIMBitmap& Bitmap, bool Antialias, TObject* Sender, const TI
     StoreInPlace(plain, Bitmap);
   } else if (format == im1g) {
     const bool set = Background.Red != 0 && Background.Green != 0 && Background.Blue != 0;
-    RotateMono(Bitmap, set, OnProgress, Sender, Angle);
+    ProgressRecord progress;
+    progress.OnProgress = OnProgress;
+    progress.Sender = Sender;
+    RotateMono(Bitmap, set, progress, Angle);
   } else if (IsMultipleOf90(Angle)) {
     RotateByQuarterTurns(Bitmap, Angle);
   } else {
@@ -160,10 +163,10 @@ void RotateStandard8(TIMBitmap& Bitmap, bool Antialias, uint8_t Background, TObj
   StoreInPlace(plain, Bitmap);
 }
 
-void RotateMono(TIMBitmap& Bitmap, bool BackgroundSet, const TIMProgressEvent& OnProgress, TObject* Sender,
-                double Angle) {
+void RotateMono(TIMBitmap& Bitmap, bool BackgroundSet, ProgressRecord& Progress, double Angle) {
   if (Bitmap.IsEmpty() || Bitmap.GetPixelFormat() != im1g) return;
-  StoreInPlace(RotateTruncatedPlain(BitmapToPlain(Bitmap), BackgroundSet ? 1 : 0, Angle, Percent(OnProgress, Sender)),
+  StoreInPlace(RotateTruncatedPlain(BitmapToPlain(Bitmap), BackgroundSet ? 1 : 0, Angle,
+                                    Percent(Progress.OnProgress, Progress.Sender)),
                Bitmap);
 }
 

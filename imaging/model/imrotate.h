@@ -7,6 +7,7 @@
 
 #include "imaging/model/imbitmap.h"
 #include "imaging/model/imdefs.h"
+#include "imaging/model/improgress.h"
 #include "imaging/model/imrotate_interp.h"
 
 // True when the angle is a whole number of degrees divisible by 90.
@@ -23,8 +24,7 @@ void RotateStandard8(TIMBitmap& Bitmap, bool Antialias, uint8_t Background, TObj
 // im1g nearest-pixel turn by four-decimal sine and cosine; multiples of 90
 // degrees are exact turns. Outside bits are set when BackgroundSet.
 // Progress after each target row of the general case.
-void RotateMono(TIMBitmap& Bitmap, bool BackgroundSet, const TIMProgressEvent& OnProgress, TObject* Sender,
-                double Angle);
+void RotateMono(TIMBitmap& Bitmap, bool BackgroundSet, ProgressRecord& Progress, double Angle);
 // The same on one byte per pixel (im8g, im8p; others untouched), no progress.
 void RotateByte8(TIMBitmap& Bitmap, uint8_t Background, double Angle);
 

@@ -104,7 +104,3 @@ class TIMQuantizer {
   std::vector<int64_t> netMemo_;
 };
 
-// True when every palette entry of an im8p image, or every pixel of an
-// im24RGB or imRGB48 image, has three equal channels; true for every other
-// format.
-bool BitmapIsGrayscale(TIMBitmap& Bitmap);

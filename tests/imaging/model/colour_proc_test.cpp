@@ -7,6 +7,9 @@
 #include "imaging/model/imbitmap.h"
 #include "imaging/model/imgrayfill.h"
 #include "imaging/model/imstartup.h"
+#include "imaging/model/imarith.h"
+#include "imaging/model/immask.h"
+#include "proc_test_support.h"
 
 namespace {
 
@@ -92,6 +95,61 @@ TEST_F(ColourProc, FillColourAndMono) {
   proc.AttachIMBitmap(f.get());
   proc.Fill(TIMRGB{255, 255, 255});
   EXPECT_FLOAT_EQ(f->GetPixelFloat(1, 1), 0.25f);
+}
+
+// A view with an active 1-bit selection of a triangle.
+struct SelectionView {
+  TIMMask mask;
+  proctest::FakeView view;
+  SelectionView(TIMBitmap& image, int32_t w, int32_t h) {
+    mask.AllocateMask(w, h, 1);
+    const TPoint tri[] = {{1, 1}, {9, 1}, {1, 5}};
+    mask.FillPolygons(1, tri, 3);
+    view.im = &image;
+    view.imagingView = true;
+    view.selectionActive = true;
+    view.mask = &mask;
+  }
+};
+
+TEST_F(ColourProc, GrayAndFillChangeOnlyTheSelectedPixels) {
+  const TIMRGB red{0, 0, 255};
+  const TIMRGB gray{53, 53, 53};
+  const TIMRGB fill{10, 20, 30};
+  for (bool isFill : {false, true}) {
+    auto b = TIMBitmap::CreateSized(12, 7, im24RGB);
+    b->FillWithValue(static_cast<double>(0x0000FF));
+    SelectionView sel(*b, 12, 7);
+    ASSERT_FALSE(sel.mask.IsEmpty());
+    TImagingProc proc;
+    proc.SetAttachedImaging(&sel.view);
+    Events ev;
+    ev.Attach(proc);
+    if (isFill) proc.Fill(fill);
+    else proc.ConvertToGray();
+    int changed = 0;
+    for (int32_t y = 0; y < 7; ++y)
+      for (int32_t x = 0; x < 12; ++x) {
+        const bool selected = sel.mask.GetPixel(x, y) != 0;
+        changed += selected;
+        ASSERT_EQ(b->GetPixel24(x, y), selected ? (isFill ? fill : gray) : red) << isFill << " " << x << "," << y;
+      }
+    EXPECT_GT(changed, 10);
+    EXPECT_EQ(ev.finished, 1);
+    EXPECT_EQ(sel.view.changes, 1);
+  }
+}
+
+TEST_F(ColourProc, FillOfAOneBitSelectionKeepsTheOtherBits) {
+  auto m = TIMBitmap::CreateSized(12, 7, im1g);
+  m->FillWithValue(1);
+  SelectionView sel(*m, 12, 7);
+  TImagingProc proc;
+  proc.SetAttachedImaging(&sel.view);
+  proc.Fill(TIMRGB{255, 255, 0});  // red 0: black
+  for (int32_t y = 0; y < 7; ++y)
+    for (int32_t x = 0; x < 12; ++x)
+      ASSERT_EQ(TestBit(m->RowPointer(y), x) != 0, sel.mask.GetPixel(x, y) == 0) << x << "," << y;
 }
 
 TEST_F(ColourProc, ClearFillsTheBackground) {

@@ -3,7 +3,9 @@
 // processing unit's start-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "imaging/model/imagingproc.h"
@@ -26,6 +28,23 @@ TEST(FilterPresets, TableAfterStartup) {
   EXPECT_EQ(FilterPresets[1].Divisor, 9);
   EXPECT_NE(RawClipboardFormat, 0u);
   EXPECT_EQ(RawClipboardFormat, RegisterClipboardFormat("IMAGING RAW FORMAT"));
+}
+
+bool SameKernel(const Kernel3x3& a, const Kernel3x3& b) {
+  return std::equal(std::begin(a.Coefficients), std::end(a.Coefficients), std::begin(b.Coefficients)) &&
+         a.Divisor == b.Divisor;
+}
+
+TEST(FilterPresets, LookUpWithAndWithoutTheList) {
+  for (int i = 0; i < 9; ++i) EXPECT_TRUE(SameKernel(FilterPreset(i), FilterPresets[static_cast<size_t>(i)])) << i;
+  EXPECT_EQ(FilterPresetNames[kFilterPresetBlur], "Blur");
+  const Kernel3x3 blur = FilterPreset(kFilterPresetBlur);
+  EXPECT_EQ(blur.Divisor, 9);
+  EXPECT_TRUE(SameKernel(FilterPreset(99), FilterPreset(0)));
+  // Before start-up (or after shutdown) the soft shadow still gets its blur.
+  FreeFilterPresets();
+  EXPECT_TRUE(SameKernel(FilterPreset(kFilterPresetBlur), blur));
+  BuildFilterPresets();
 }
 
 TEST(FilterPresets, EachOnAThreeByThreeNeighbourhood) {

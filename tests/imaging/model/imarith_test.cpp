@@ -84,12 +84,15 @@ TEST(Arithmetic, ExpandMonoBitmap) {
   mono.ScanLine(1)[0] = 0x80;
   TBitmap rgb;
   std::vector<int> progress;
-  ExpandMonoVclBitmap(mono, rgb, [&](TObject*, int32_t per) { progress.push_back(per); });
+  ProgressRecord record;
+  record.OnProgress = [&](TObject*, int32_t per) { progress.push_back(per); };
+  ExpandMonoVclBitmap(mono, rgb, record);
   ASSERT_EQ(rgb.PixelFormat(), pf24bit);
   for (int x = 0; x < 10; ++x) EXPECT_EQ(rgb.GetPixelColor(x, 0), clWhite) << x;
   EXPECT_EQ(rgb.GetPixelColor(0, 1), clWhite);
   EXPECT_EQ(rgb.GetPixelColor(1, 1), clBlack);
-  // Step = 100 / (height + 0.5).
+  // Step = 100 / (height + 0.5), left in the record.
+  EXPECT_EQ(record.Step, 40.0);
   EXPECT_EQ(progress, (std::vector<int>{40, 80}));
 }
 

@@ -186,6 +186,21 @@ TEST(Rotate, OneBitImages) {
   proc.Rotate(450, true, rqStandard, -1);
   EXPECT_EQ(c->GetWidth(), 9);
   EXPECT_EQ(c->GetHeight(), 13);
+
+  // Called directly, the turn reports through the record, with its sender,
+  // Trunc(k x 100 / height) after target row k.
+  auto d = Make(16, 8, im1g);
+  ProgressRecord record;
+  record.Sender = &proc;
+  std::vector<int32_t> seen;
+  record.OnProgress = [&](TObject* sender, int32_t per) {
+    EXPECT_EQ(sender, &proc);
+    seen.push_back(per);
+  };
+  RotateMono(*d, false, record, 30);
+  ASSERT_EQ(seen.size(), static_cast<size_t>(d->GetHeight()));
+  EXPECT_EQ(seen.front(), 0);
+  EXPECT_EQ(seen.back(), (d->GetHeight() - 1) * 100 / d->GetHeight());
 }
 
 TEST(Rotate, PaletteImagesKeepTheirPalette) {
