@@ -68,7 +68,8 @@ TImagingProc::TImagingProc(TComponent* Owner) : AutoUndo(Owner != nullptr) {
 
 TImagingProc::~TImagingProc() {
   UnregisterViewCallback();
-  if (attachedImaging_) RemoveFreeNotification(attachedImaging_);
+  DropView();
+  DropTImage();
   ClearUndoList();
   ClearRedoList();
 }
@@ -91,32 +92,74 @@ void TImagingProc::SetWorkingBitmap(TIMBitmap* Bitmap) {
   workingBitmap_ = Bitmap;
 }
 
+void TImagingProc::DropView() {
+  if (attachedImaging_) RemoveFreeNotification(attachedImaging_);
+  attachedImaging_ = nullptr;
+}
+
+void TImagingProc::DropTImage() {
+  if (attachedTImage_) RemoveFreeNotification(attachedTImage_);
+  attachedTImage_ = nullptr;
+}
+
 void TImagingProc::AttachIMBitmap(TIMBitmap* Bitmap) {
   UnregisterViewCallback();
-  if (!Bitmap && attachedImaging_) return;
+  if (!Bitmap && (attachedImaging_ || attachedTImage_)) return;
   SetWorkingBitmap(Bitmap);
-  if (Bitmap && attachedImaging_) {
-    RemoveFreeNotification(attachedImaging_);
-    attachedImaging_ = nullptr;
+  if (Bitmap) {
+    DropView();
+    DropTImage();
   }
 }
 
 void TImagingProc::AttachVclBitmap(TBitmap* Bitmap) {
   UnregisterViewCallback();
-  if (!Bitmap && attachedImaging_) return;
+  if (!Bitmap && (attachedImaging_ || attachedTImage_)) return;
   attachedVclBitmap_ = Bitmap;
   if (!OwnsBitmap()) NewOwnBitmap();
   workingBitmap_->WrapVclBitmap(Bitmap, true);
-  if (Bitmap && attachedImaging_) {
-    RemoveFreeNotification(attachedImaging_);
-    attachedImaging_ = nullptr;
+  if (Bitmap) {
+    DropView();
+    DropTImage();
   }
+}
+
+void TImagingProc::SetAttachedTImage(TImage* Value) {
+  UnregisterViewCallback();
+  if (!Value) {
+    // Only the bitmap that wrapped the control's picture is emptied: a
+    // caller's attached image is not the component's to release.
+    if (!attachedTImage_) return;
+    DropTImage();
+    attachedVclBitmap_ = nullptr;
+    if (workingBitmap_) workingBitmap_->ReleaseImage(true);
+    return;
+  }
+  if (attachedTImage_ != Value) DropTImage();
+  attachedTImage_ = Value;
+  attachedVclBitmap_ = &Value->Picture().Bitmap();
+  if (!OwnsBitmap()) NewOwnBitmap();
+  workingBitmap_->WrapVclBitmap(attachedVclBitmap_, true);
+  FreeNotification(Value);
+  DropView();
+}
+
+void TImagingProc::FollowTImagePicture() {
+  if (!attachedTImage_ || !workingBitmap_) return;
+  auto* current = dynamic_cast<TBitmap*>(attachedTImage_->Picture().Graphic());
+  if (current == attachedVclBitmap_) return;
+  attachedVclBitmap_ = current;
+  if (current) workingBitmap_->WrapVclBitmap(current, true);
+  else workingBitmap_->ReleaseImage(true);
 }
 
 void TImagingProc::SetAttachedImaging(TIMView* Value) {
   UnregisterViewCallback();
   if (attachedImaging_ && attachedImaging_ != Value) RemoveFreeNotification(attachedImaging_);
   attachedImaging_ = Value;
+  // A view and an image control are never attached together; without a
+  // view the component is back on an own, empty image.
+  DropTImage();
   if (!Value) {
     attachedVclBitmap_ = nullptr;
     NewOwnBitmap();
@@ -137,8 +180,7 @@ void TImagingProc::SetAttachedImaging(TIMView* Value) {
 }
 
 void TImagingProc::ForgetView() {
-  if (attachedImaging_) RemoveFreeNotification(attachedImaging_);
-  attachedImaging_ = nullptr;
+  DropView();
   viewCallbackHandle_ = -1;
   attachedVclBitmap_ = nullptr;
   NewOwnBitmap();
@@ -166,7 +208,15 @@ void TImagingProc::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   // The removal notice comes from the view's last stage of destruction, when
   // only its component part is left: its callback list is not touched.
-  if (Operation == opRemove && AComponent != nullptr && AComponent == attachedImaging_) ForgetView();
+  if (Operation != opRemove || AComponent == nullptr) return;
+  if (AComponent == attachedImaging_) {
+    ForgetView();
+  } else if (AComponent == attachedTImage_) {
+    // The control's picture is already gone: only the wrapper is emptied.
+    attachedTImage_ = nullptr;
+    attachedVclBitmap_ = nullptr;
+    if (workingBitmap_) workingBitmap_->ReleaseImage(true);
+  }
 }
 
 TColor TImagingProc::GetBackground() {
@@ -209,6 +259,7 @@ bool TImagingProc::EnsurePixelFormat(TIMPixelFormatSet Allowed) {
 
 bool TImagingProc::PrepareBitmap(TIMPixelFormatSet Allowed) {
   if (!workingBitmap_) return false;
+  FollowTImagePicture();
   // The TBitmap's size or format may have changed since the last operation.
   if (attachedVclBitmap_) workingBitmap_->WrapVclBitmap(attachedVclBitmap_, false);
   return EnsurePixelFormat(Allowed);
@@ -216,6 +267,7 @@ bool TImagingProc::PrepareBitmap(TIMPixelFormatSet Allowed) {
 
 bool TImagingProc::GetSelectionArea(int32_t& X1, int32_t& Y1, int32_t& X2, int32_t& Y2, const TPoint*& Points,
                                     int32_t& PointCount, TIMMask*& Mask) {
+  FollowTImagePicture();
   if (attachedVclBitmap_ && workingBitmap_) workingBitmap_->WrapVclBitmap(attachedVclBitmap_, false);
   X1 = 0;
   Y1 = 0;

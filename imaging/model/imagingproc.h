@@ -20,6 +20,8 @@
 #include "imaging/model/msglanguage.h"
 #include "platform/classes.h"
 #include "platform/components.h"
+#include "platform/extctrls.h"
+#include "platform/fonts.h"
 #include "platform/graphics.h"
 
 // The class library's plain event: the sender only.
@@ -36,6 +38,12 @@ struct TPRPreviewsParams {
   bool contains(TPRPreviewsParamsItems item) const { return (Bits >> item) & 1; }
   void insert(TPRPreviewsParamsItems item) { Bits = static_cast<uint8_t>(Bits | (1 << item)); }
 };
+
+// The window of a processing dialog. This library has no dialogs, so the
+// type stays incomplete; the event only passes it on.
+class TForm;
+// Fired by the processing dialogs with their preview window.
+using TIMPreviewEvent = std::function<void(TObject* Sender, TForm* PreviewForm)>;
 
 // A set over the pixel format values 0..15. The empty set accepts every format.
 class TIMPixelFormatSet {
@@ -76,6 +84,11 @@ class TImagingProc : public TComponent {
   TIMProgressEvent OnProgress;
   TNotifyEvent OnFinishWork;
   TIMSaveUndoEvent OnSaveUndo;
+  // Kept for the processing dialogs; no operation reads them.
+  TIMPreviewEvent OnPreview;
+  TFont& PreviewFont() { return *previewFont_; }
+  // The component's own font copies Value.
+  void SetPreviewFont(const TFont& Value) { previewFont_->Assign(Value); }
 
   // ---- Attached objects ----
   TIMView* AttachedImaging() const { return attachedImaging_; }
@@ -83,15 +96,23 @@ class TImagingProc : public TComponent {
   TIMBitmap* WorkingBitmap() const { return workingBitmap_; }
   bool OwnsBitmap() const { return ownedBitmap_ != nullptr && ownedBitmap_.get() == workingBitmap_; }
   TBitmap* AttachedVclBitmap() const { return attachedVclBitmap_; }
+  TImage* AttachedTImage() const { return attachedTImage_; }
+  // The working bitmap wraps the bitmap of the control's picture (an own
+  // working bitmap, as with AttachVclBitmap), and a view is let go. nullptr
+  // lets an attached control go and empties the working bitmap that wrapped
+  // its picture; with no control attached it changes nothing.
+  void SetAttachedTImage(TImage* Value);
   int32_t ViewCallbackHandle() const { return viewCallbackHandle_; }
 
   // A caller's bitmap becomes the working bitmap (not owned). nullptr while
-  // a view is attached changes nothing more than dropping the view's callback.
+  // a view or an image control is attached changes nothing more than
+  // dropping the view's callback.
   void AttachIMBitmap(TIMBitmap* Bitmap);
   void SetWorkingBitmap(TIMBitmap* Bitmap);
   // The working bitmap wraps a caller's TBitmap and edits its pixels in
   // place. A borrowed working bitmap is never made to wrap it: an own one is
-  // created instead, so the caller's image is left alone.
+  // created instead, so the caller's image is left alone. nullptr behaves as
+  // in AttachIMBitmap.
   void AttachVclBitmap(TBitmap* Bitmap);
   // The change callback registered with an attached view.
   void ViewChanged(TIMView* Sender, bool Destroying);
@@ -226,6 +247,14 @@ class TImagingProc : public TComponent {
 
   void UnregisterViewCallback();
   void ForgetView();
+  // Cut the link to an attached view or image control (free notice
+  // included); nothing else changes.
+  void DropView();
+  void DropTImage();
+  // An image control's picture may have been given another graphic since it
+  // was attached: the working bitmap follows it, and holds nothing while
+  // the picture holds no bitmap.
+  void FollowTImagePicture();
   void NewOwnBitmap();
   // Builds the entry of a kind from the current state; false when there is
   // nothing to save (no view for the kind, an image smaller than 2 x 2).
@@ -239,6 +268,8 @@ class TImagingProc : public TComponent {
   TIMBitmap* workingBitmap_ = nullptr;
   std::unique_ptr<TIMBitmap> ownedBitmap_;
   TBitmap* attachedVclBitmap_ = nullptr;
+  TImage* attachedTImage_ = nullptr;
+  std::unique_ptr<TFont> previewFont_ = std::make_unique<TFont>();
   // The copy of the selection's box between BeginAreaProcessing and
   // EndAreaProcessing, and the box it came from.
   std::unique_ptr<TIMBitmap> areaWork_;

@@ -174,6 +174,115 @@ TEST(ImagingProcFrame, ViewWithOnlyATBitmapIsWrapped) {
   EXPECT_TRUE(proc.WorkingBitmap()->IsEmpty());
 }
 
+// An image control whose picture holds a 24-bit bitmap with pattern pixels.
+std::unique_ptr<TImage> MakeImageControl(int32_t w, int32_t h) {
+  auto image = std::make_unique<TImage>();
+  image->Picture().Bitmap().Assign(*MakeVcl(w, h));
+  return image;
+}
+
+TEST(ImagingProcFrame, ImageControlIsEditedInPlace) {
+  auto control = MakeImageControl(6, 5);
+  TBitmap& shown = control->Picture().Bitmap();
+  const std::vector<uint8_t> before = VclPixels(shown);
+  FakeView view;
+  auto image = Make(3, 3, im24RGB);
+  view.im = image.get();
+  TImagingProc proc;
+  proc.SetAttachedImaging(&view);
+  proc.SetAttachedTImage(control.get());
+  EXPECT_EQ(proc.AttachedTImage(), control.get());
+  EXPECT_EQ(proc.AttachedImaging(), nullptr);  // the view was let go
+  EXPECT_TRUE(view.callbacks.empty());
+  EXPECT_EQ(proc.AttachedVclBitmap(), &shown);
+  EXPECT_TRUE(proc.OwnsBitmap());
+  EXPECT_EQ(proc.WorkingBitmap()->Location(), imTBitmap);
+
+  proc.Fill(TIMRGB{1, 2, 3});
+  EXPECT_NE(VclPixels(shown), before);
+  EXPECT_EQ(shown.GetPixelColor(5, 4), RGB(3, 2, 1));
+  EXPECT_TRUE(shown.Modified);
+
+  // Attaching no bitmap leaves the control attached.
+  proc.AttachIMBitmap(nullptr);
+  proc.AttachVclBitmap(nullptr);
+  EXPECT_EQ(proc.AttachedTImage(), control.get());
+  EXPECT_EQ(proc.WorkingBitmap()->GetWidth(), 6);
+
+  // Attaching a view lets the control go.
+  proc.SetAttachedImaging(&view);
+  EXPECT_EQ(proc.AttachedTImage(), nullptr);
+  EXPECT_EQ(proc.WorkingBitmap(), image.get());
+}
+
+TEST(ImagingProcFrame, ImageControlGoingAway) {
+  // Destroyed: the component lets it go and its working bitmap empties.
+  auto control = MakeImageControl(4, 4);
+  TImagingProc proc;
+  proc.SetAttachedTImage(control.get());
+  control.reset();
+  EXPECT_EQ(proc.AttachedTImage(), nullptr);
+  EXPECT_EQ(proc.AttachedVclBitmap(), nullptr);
+  EXPECT_TRUE(proc.WorkingBitmap()->IsEmpty());
+  proc.Sharpen(5, 4);  // nothing to work on, nothing read
+
+  // Detached with nullptr: likewise; a caller's bitmap is never emptied.
+  control = MakeImageControl(4, 4);
+  proc.SetAttachedTImage(control.get());
+  proc.SetAttachedTImage(nullptr);
+  EXPECT_EQ(proc.AttachedTImage(), nullptr);
+  EXPECT_TRUE(proc.WorkingBitmap()->IsEmpty());
+  EXPECT_EQ(control->Picture().Width(), 4);
+  auto mine = Make(5, 4, im24RGB);
+  proc.AttachIMBitmap(mine.get());
+  proc.SetAttachedTImage(nullptr);
+  EXPECT_EQ(mine->GetWidth(), 5);
+  EXPECT_EQ(proc.WorkingBitmap(), mine.get());
+}
+
+TEST(ImagingProcFrame, ImageControlWithANewPicture) {
+  auto control = MakeImageControl(4, 4);
+  TImagingProc proc;
+  proc.SetAttachedTImage(control.get());
+  // The picture gets another bitmap: the next operation works on that one.
+  auto replacement = std::make_unique<TBitmap>();
+  replacement->Assign(*MakeVcl(7, 2, 99));
+  TBitmap* now = replacement.get();
+  control->Picture().SetGraphic(std::move(replacement));
+  proc.Fill(TIMRGB{9, 8, 7});
+  EXPECT_EQ(proc.AttachedVclBitmap(), now);
+  EXPECT_EQ(now->GetPixelColor(6, 1), RGB(7, 8, 9));
+  // No bitmap at all: nothing to work on.
+  control->Picture().SetGraphic(nullptr);
+  int finished = 0;
+  proc.OnFinishWork = [&](TObject*) { ++finished; };
+  proc.Fill(TIMRGB{1, 1, 1});
+  EXPECT_EQ(finished, 0);
+  EXPECT_EQ(proc.AttachedVclBitmap(), nullptr);
+  EXPECT_TRUE(proc.WorkingBitmap()->IsEmpty());
+}
+
+TEST(ImagingProcFrame, PreviewFontIsACopy) {
+  TImagingProc proc;
+  EXPECT_EQ(proc.PreviewFont(), TFont{});
+  TFont font;
+  font.Name = "Arial";
+  font.SetSize(12);
+  font.Style.insert(fsBold);
+  proc.SetPreviewFont(font);
+  EXPECT_EQ(proc.PreviewFont(), font);
+  font.Name = "Courier New";
+  EXPECT_EQ(proc.PreviewFont().Name, "Arial");
+  int previews = 0;
+  proc.OnPreview = [&](TObject* sender, TForm* form) {
+    EXPECT_EQ(sender, &proc);
+    EXPECT_EQ(form, nullptr);
+    ++previews;
+  };
+  proc.OnPreview(&proc, nullptr);
+  EXPECT_EQ(previews, 1);
+}
+
 TEST(ImagingProcFrame, DestroyingTheComponentUnregistersFromTheView) {
   FakeView view;
   {
