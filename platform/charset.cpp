@@ -33,6 +33,35 @@ size_t SequenceLength(std::string_view s, size_t pos) {
   return next - pos;
 }
 
+// Runs `text` through the descriptor onto `out`. At a character it cannot
+// convert (EILSEQ: not representable or malformed; EINVAL: a truncated
+// sequence at the end), badChar(out, pos) appends the stand-in and returns
+// the number of bytes to pass over; the descriptor is reset and the
+// conversion goes on. Any shift state of a stateful encoding is flushed at
+// the end.
+template <class BadChar>
+void ConvertAll(const IconvHandle& cd, std::string_view text, std::string& out, BadChar badChar) {
+  size_t pos = 0;
+  char buf[256];
+  while (pos < text.size()) {
+    char* in = const_cast<char*>(text.data() + pos);
+    size_t inLeft = text.size() - pos;
+    char* o = buf;
+    size_t outLeft = sizeof buf;
+    size_t r = iconv(cd.get(), &in, &inLeft, &o, &outLeft);
+    int err = errno;
+    out.append(buf, static_cast<size_t>(o - buf));
+    pos = text.size() - inLeft;
+    if (r != static_cast<size_t>(-1) || err == E2BIG) continue;
+    pos += badChar(out, pos);
+    iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
+  }
+  char* o = buf;
+  size_t outLeft = sizeof buf;
+  iconv(cd.get(), nullptr, nullptr, &o, &outLeft);
+  out.append(buf, static_cast<size_t>(o - buf));
+}
+
 }  // namespace
 
 std::string LocaleCodeset() {
@@ -66,30 +95,11 @@ std::string Utf8ToCharset(std::string_view text, std::string_view codeset, char 
     }
     return out;
   }
-  size_t pos = 0;
-  char buf[256];
-  while (pos < text.size()) {
-    char* in = const_cast<char*>(text.data() + pos);
-    size_t inLeft = text.size() - pos;
-    char* o = buf;
-    size_t outLeft = sizeof buf;
-    size_t r = iconv(cd.get(), &in, &inLeft, &o, &outLeft);
-    int err = errno;
-    out.append(buf, static_cast<size_t>(o - buf));
-    pos = text.size() - inLeft;
-    if (r != static_cast<size_t>(-1)) continue;
-    if (err == E2BIG) continue;
-    // EILSEQ (not representable or malformed) or EINVAL (truncated sequence at
-    // the end): one replacement for the whole character.
-    out += replacement;
-    pos += SequenceLength(text, pos);
-    iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
-  }
-  // Flush any shift state of stateful encodings.
-  char* o = buf;
-  size_t outLeft = sizeof buf;
-  iconv(cd.get(), nullptr, nullptr, &o, &outLeft);
-  out.append(buf, static_cast<size_t>(o - buf));
+  // One replacement for the whole character, not one per byte.
+  ConvertAll(cd, text, out, [&](std::string& o, size_t pos) {
+    o += replacement;
+    return SequenceLength(text, pos);
+  });
   return out;
 }
 
@@ -98,21 +108,9 @@ std::string CharsetToUtf8(std::string_view text, std::string_view codeset) {
   IconvHandle cd("UTF-8", std::string(codeset));
   if (!cd.valid()) return Latin1ToUtf8(text);
   std::string out;
-  size_t pos = 0;
-  char buf[256];
-  while (pos < text.size()) {
-    char* in = const_cast<char*>(text.data() + pos);
-    size_t inLeft = text.size() - pos;
-    char* o = buf;
-    size_t outLeft = sizeof buf;
-    size_t r = iconv(cd.get(), &in, &inLeft, &o, &outLeft);
-    int err = errno;
-    out.append(buf, static_cast<size_t>(o - buf));
-    pos = text.size() - inLeft;
-    if (r != static_cast<size_t>(-1) || err == E2BIG) continue;
-    AppendUtf8(out, 0xFFFD);
-    ++pos;
-    iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
-  }
+  ConvertAll(cd, text, out, [](std::string& o, size_t) {
+    AppendUtf8(o, 0xFFFD);
+    return size_t{1};
+  });
   return out;
 }

@@ -111,11 +111,15 @@ THandleStream::~THandleStream() {
   if (owns_ && fd_ >= 0) ::close(fd_);
 }
 
-int64_t THandleStream::Read(void* buffer, int64_t count) {
+namespace {
+
+// Repeats a read or write call (at most 1 GiB each) until `count` bytes are
+// done, the call fails or meets the end; returns the bytes done.
+template <class Byte, class Call>
+int64_t TransferAll(Byte* p, int64_t count, Call call) {
   int64_t done = 0;
-  auto* p = static_cast<uint8_t*>(buffer);
   while (done < count) {
-    ssize_t n = ::read(fd_, p + done, static_cast<size_t>(std::min<int64_t>(count - done, 1 << 30)));
+    ssize_t n = call(p + done, static_cast<size_t>(std::min<int64_t>(count - done, 1 << 30)));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += n;
@@ -123,16 +127,16 @@ int64_t THandleStream::Read(void* buffer, int64_t count) {
   return done;
 }
 
+}  // namespace
+
+int64_t THandleStream::Read(void* buffer, int64_t count) {
+  return TransferAll(static_cast<uint8_t*>(buffer), count,
+                     [this](uint8_t* p, size_t n) { return ::read(fd_, p, n); });
+}
+
 int64_t THandleStream::Write(const void* buffer, int64_t count) {
-  int64_t done = 0;
-  auto* p = static_cast<const uint8_t*>(buffer);
-  while (done < count) {
-    ssize_t n = ::write(fd_, p + done, static_cast<size_t>(std::min<int64_t>(count - done, 1 << 30)));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += n;
-  }
-  return done;
+  return TransferAll(static_cast<const uint8_t*>(buffer), count,
+                     [this](const uint8_t* p, size_t n) { return ::write(fd_, p, n); });
 }
 
 int64_t THandleStream::Seek(int64_t offset, TSeekOrigin origin) {

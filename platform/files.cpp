@@ -206,6 +206,22 @@ class Fd {
   int fd_;
 };
 
+// Reads fd to its end, handing each chunk to take(data, size); false on a
+// read error or when take refuses a chunk.
+template <class Take>
+bool ReadChunks(int fd, Take take) {
+  char buf[65536];
+  for (;;) {
+    ssize_t r = read(fd, buf, sizeof buf);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (r == 0) return true;
+    if (!take(buf, static_cast<size_t>(r))) return false;
+  }
+}
+
 bool WriteAll(int fd, const char* p, size_t n) {
   while (n > 0) {
     ssize_t w = write(fd, p, n);
@@ -295,16 +311,7 @@ bool CopyFileOverwrite(const std::string& source, const std::string& dest) {
   }
   if (SameFile(source, dest)) return true;
   return ReplaceThroughTemp(ReplacementTarget(dest), [&](int fd) {
-    char buf[65536];
-    for (;;) {
-      ssize_t r = read(in.get(), buf, sizeof buf);
-      if (r < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      if (r == 0) return true;
-      if (!WriteAll(fd, buf, static_cast<size_t>(r))) return false;
-    }
+    return ReadChunks(in.get(), [fd](const char* p, size_t n) { return WriteAll(fd, p, n); });
   });
 }
 
@@ -312,16 +319,10 @@ bool ReadFileToString(const std::string& path, std::string& data) {
   data.clear();
   Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return false;
-  char buf[65536];
-  for (;;) {
-    ssize_t r = read(fd.get(), buf, sizeof buf);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (r == 0) return true;
-    data.append(buf, static_cast<size_t>(r));
-  }
+  return ReadChunks(fd.get(), [&data](const char* p, size_t n) {
+    data.append(p, n);
+    return true;
+  });
 }
 
 // ---- Places ------------------------------------------------------------------

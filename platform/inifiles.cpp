@@ -139,6 +139,24 @@ void Save(const std::string& fileName, const IniDocument& doc) {
   if (!AtomicReplaceFile(fileName, doc.Text())) throw EIniFileException(WriteErrorMessage(fileName));
 }
 
+// Calls f(key, line, eq) for every key line of the section, in file order
+// (eq: the position of its "="); nothing when the file cannot be read or
+// has no such section.
+template <class F>
+void ForEachKeyLine(const std::string& fileName, const std::string& section, F f) {
+  IniDocument doc;
+  if (doc.Load(fileName) != LoadResult::kLoaded) return;
+  int h = doc.FindSection(Trim(section));
+  if (h < 0) return;
+  int end = doc.SectionEnd(h);
+  std::string key;
+  size_t eq = 0;
+  for (int i = h + 1; i < end; ++i) {
+    const std::string& line = doc.lines[static_cast<size_t>(i)];
+    if (IniDocument::KeyLine(line, key, eq)) f(key, line, eq);
+  }
+}
+
 }  // namespace
 
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
@@ -234,15 +252,7 @@ bool TIniFile::ValueExists(const std::string& section, const std::string& ident)
 
 void TIniFile::ReadSection(const std::string& section, TStringList& idents) const {
   idents.Clear();
-  IniDocument doc;
-  if (doc.Load(fileName_) != LoadResult::kLoaded) return;
-  int h = doc.FindSection(Trim(section));
-  if (h < 0) return;
-  int end = doc.SectionEnd(h);
-  std::string key;
-  size_t eq = 0;
-  for (int i = h + 1; i < end; ++i)
-    if (IniDocument::KeyLine(doc.lines[static_cast<size_t>(i)], key, eq)) idents.Add(key);
+  ForEachKeyLine(fileName_, section, [&](const std::string& key, const std::string&, size_t) { idents.Add(key); });
 }
 
 void TIniFile::ReadSections(TStringList& sections) const {
@@ -256,15 +266,7 @@ void TIniFile::ReadSections(TStringList& sections) const {
 
 void TIniFile::ReadSectionValues(const std::string& section, TStringList& values) const {
   values.Clear();
-  IniDocument doc;
-  if (doc.Load(fileName_) != LoadResult::kLoaded) return;
-  int h = doc.FindSection(Trim(section));
-  if (h < 0) return;
-  int end = doc.SectionEnd(h);
-  std::string key;
-  size_t eq = 0;
-  for (int i = h + 1; i < end; ++i) {
-    const std::string& line = doc.lines[static_cast<size_t>(i)];
-    if (IniDocument::KeyLine(line, key, eq)) values.Add(key + "=" + CutToReadLimit(Unquote(line.substr(eq + 1))));
-  }
+  ForEachKeyLine(fileName_, section, [&](const std::string& key, const std::string& line, size_t eq) {
+    values.Add(key + "=" + CutToReadLimit(Unquote(line.substr(eq + 1))));
+  });
 }

@@ -59,6 +59,10 @@ constexpr int32_t ClampInt(int32_t value, int32_t low, int32_t high) {
   return value <= low ? low : value < high ? value : high;
 }
 constexpr int32_t ClampByte(int32_t value) { return value < 0 ? 0 : value < 256 ? value : 255; }
+// A 64-bit value held to the 32-bit range.
+constexpr int32_t ClampTo32(int64_t value) {
+  return value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+}
 constexpr bool SameRGB(const TIMRGB& a, const TIMRGB& b) {
   return a.Blue == b.Blue && a.Green == b.Green && a.Red == b.Red;
 }

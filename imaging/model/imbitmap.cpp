@@ -348,6 +348,19 @@ void TIMBitmap::WrapVclBitmap(TBitmap* bitmap, bool release) {
 
 void TIMBitmap::SyncWithVclBitmap() { SyncFields(false); }
 
+void TIMBitmap::TakeVclRowLayout() {
+  bitsPerPixel_ = PixelFormatBits[pixelFormat_];
+  channelCount_ = PixelFormatChannels[pixelFormat_];
+  rowLength_ = static_cast<int32_t>(vclBitmap_->RowBytes());
+  if (pixelFormat_ == im8p) {
+    if (!palette_) palette_.reset(new TIMRGB[256]());
+    paletteCount_ = 256;
+  } else {
+    palette_.reset();
+    paletteCount_ = 0;
+  }
+}
+
 void TIMBitmap::SyncFields(bool force) {
   if (!vclBitmap_) return;
   TBitmap& v = *vclBitmap_;
@@ -370,16 +383,7 @@ void TIMBitmap::SyncFields(bool force) {
     width_ = v.Width();
     height_ = v.Height();
     pixelFormat_ = f;
-    bitsPerPixel_ = PixelFormatBits[f];
-    channelCount_ = PixelFormatChannels[f];
-    rowLength_ = static_cast<int32_t>(v.RowBytes());
-    if (f == im8p) {
-      if (!palette_) palette_.reset(new TIMRGB[256]());
-      paletteCount_ = 256;
-    } else {
-      palette_.reset();
-      paletteCount_ = 0;
-    }
+    TakeVclRowLayout();
     if (alphaChannel_ && (alphaChannel_->width_ != width_ || alphaChannel_->height_ != height_))
       alphaChannel_->AllocateImage(width_, height_, im8g);
     RebuildRowTable();

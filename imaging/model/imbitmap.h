@@ -358,6 +358,9 @@ class TIMBitmap final : public TIMBaseBitmap {
   void CopyImageFrom(TIMBitmap& source, bool keepOwnSettings);
   void PrepareVclBitmapFor(TIMPixelFormatKind format);
   void SyncFields(bool force);
+  // Bits, channels and palette of pixelFormat_ (a 256-entry palette exactly
+  // for im8p) and the wrapped TBitmap's row length.
+  void TakeVclRowLayout();
   void FreeMemoryAndFileStorage();
   void FillRows(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double value, bool wholeImage);
 

@@ -157,16 +157,7 @@ void TIMBitmap::CopyImageFrom(TIMBitmap& source, bool keepOwnSettings) {
     PrepareVclBitmapFor(pixelFormat_);
     vclBitmap_->SetSize(width_, height_);
     if (pixelFormat_ == im8g) SetGrayColorTable(*vclBitmap_);
-    bitsPerPixel_ = PixelFormatBits[pixelFormat_];
-    channelCount_ = PixelFormatChannels[pixelFormat_];
-    rowLength_ = static_cast<int32_t>(vclBitmap_->RowBytes());
-    if (pixelFormat_ == im8p) {
-      if (!palette_) palette_.reset(new TIMRGB[256]());
-      paletteCount_ = 256;
-    } else {
-      palette_.reset();
-      paletteCount_ = 0;
-    }
+    TakeVclRowLayout();
     RebuildRowTable();
   } else {
     ReleaseImage(!keepOwnSettings);

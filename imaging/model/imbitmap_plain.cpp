@@ -2,25 +2,12 @@
 
 #include <cstring>
 
+#include "imaging/model/imbitmap_rows.h"
+
 namespace {
 
-// Sets Access for the lifetime of the scope (1 read only, 2 write only).
-class TAccessGuard {
- public:
-  TAccessGuard(TIMBaseBitmap& bitmap, uint8_t access) : bitmap_(bitmap), saved_(bitmap.Access) {
-    bitmap_.Access = access;
-  }
-  ~TAccessGuard() { bitmap_.Access = saved_; }
-  TAccessGuard(const TAccessGuard&) = delete;
-  TAccessGuard& operator=(const TAccessGuard&) = delete;
-
- private:
-  TIMBaseBitmap& bitmap_;
-  uint8_t saved_;
-};
-
 void WriteRows(const TPlainImage& plain, TIMBitmap& bitmap) {
-  TAccessGuard writeOnly(bitmap, 2);
+  TAccessScope writeOnly(bitmap, 2);
   const size_t bytes = plain.Stride();
   for (int32_t y = 0; y < plain.Height; ++y) {
     uint8_t* row = bitmap.RowPointer(y);
@@ -35,7 +22,7 @@ TPlainImage BitmapToPlain(TIMBitmap& bitmap) {
   const int32_t w = bitmap.GetWidth(), h = bitmap.GetHeight(), bits = bitmap.GetBitsPerPixel();
   if (bitmap.IsEmpty()) return TPlainImage(0, 0, bits);
   TPlainImage plain(w, h, bits);
-  TAccessGuard readOnly(bitmap, 1);
+  TAccessScope readOnly(bitmap, 1);
   const size_t bytes = plain.Stride();
   for (int32_t y = 0; y < h; ++y) {
     const uint8_t* row = bitmap.RowPointer(y);

@@ -8,7 +8,8 @@
 
 #include "imaging/model/imbitmap.h"
 
-// Sets a bitmap's Access for the lifetime of the scope.
+// Sets a bitmap's Access for the lifetime of the scope (1 read only, 2 write
+// only).
 class TAccessScope {
  public:
   TAccessScope(TIMBaseBitmap& bitmap, uint8_t access) : bitmap_(bitmap), saved_(bitmap.Access) {

@@ -163,25 +163,3 @@ int32_t TIMList::AddItem(const void* item) {
   Changed |= 1;
   return Count - 1;
 }
-
-void TIMDoubleList::Clear() {
-  TIMList::Clear();
-  ItemSize = 8;
-  Extra.fill(0);
-}
-
-void TIMDoubleList::AssignFrom(const TIMList* source) {
-  TIMList::AssignFrom(source);
-  if (const auto* d = dynamic_cast<const TIMDoubleList*>(source)) Extra = d->Extra;
-}
-
-void TIMIntegerList::Clear() {
-  TIMList::Clear();
-  ItemSize = 4;
-  Extra.fill(0);
-}
-
-void TIMIntegerList::AssignFrom(const TIMList* source) {
-  TIMList::AssignFrom(source);
-  if (const auto* d = dynamic_cast<const TIMIntegerList*>(source)) Extra = d->Extra;
-}

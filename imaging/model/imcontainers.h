@@ -112,29 +112,31 @@ class TIMList {
   std::unique_ptr<uint8_t[]> data_;
 };
 
-// Items are doubles; the owner keeps four extra values with the list (the
-// scanner parameter lists keep their range and current values there).
-class TIMDoubleList : public TIMList {
+// Items of one plain type T; the owner keeps four extra values of that type
+// with the list (the scanner parameter lists keep their range and current
+// values there). Clearing zeroes them; an assignment from a list of the same
+// kind copies them.
+template <class T>
+class TIMValueList : public TIMList {
  public:
-  TIMDoubleList() : TIMList(8) {}
-  std::array<double, 4> Extra{};
-  std::unique_ptr<TIMList> NewInstance() const override { return std::make_unique<TIMDoubleList>(); }
-  void Clear() override;
-  void AssignFrom(const TIMList* source) override;
-  double& Items(int32_t index) { return reinterpret_cast<double*>(data_.get())[index]; }
-  int32_t Add(double v) { return AddItem(&v); }
+  TIMValueList() : TIMList(static_cast<int32_t>(sizeof(T))) {}
+  std::array<T, 4> Extra{};
+  std::unique_ptr<TIMList> NewInstance() const override { return std::make_unique<TIMValueList>(); }
+  void Clear() override {
+    TIMList::Clear();
+    ItemSize = static_cast<int32_t>(sizeof(T));
+    Extra.fill(T{});
+  }
+  void AssignFrom(const TIMList* source) override {
+    TIMList::AssignFrom(source);
+    if (const auto* same = dynamic_cast<const TIMValueList*>(source)) Extra = same->Extra;
+  }
+  T& Items(int32_t index) { return reinterpret_cast<T*>(data_.get())[index]; }
+  int32_t Add(T v) { return AddItem(&v); }
 };
 
-class TIMIntegerList : public TIMList {
- public:
-  TIMIntegerList() : TIMList(4) {}
-  std::array<int32_t, 4> Extra{};
-  std::unique_ptr<TIMList> NewInstance() const override { return std::make_unique<TIMIntegerList>(); }
-  void Clear() override;
-  void AssignFrom(const TIMList* source) override;
-  int32_t& Items(int32_t index) { return reinterpret_cast<int32_t*>(data_.get())[index]; }
-  int32_t Add(int32_t v) { return AddItem(&v); }
-};
+using TIMDoubleList = TIMValueList<double>;
+using TIMIntegerList = TIMValueList<int32_t>;
 
 // Records of one size fixed at construction.
 class TIMRecordList : public TIMList {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "imaging/model/imarith.h"
 #include "imaging/model/imbitmap_rows.h"
@@ -39,11 +38,6 @@ uint8_t RenderAdjustChannel16(int32_t w, int32_t offset, double factor) {
 }
 
 namespace {
-
-int32_t ClampTo32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
 
 int32_t Limit(int32_t v, int32_t low, int32_t high) { return v < low ? low : v > high ? high : v; }
 
@@ -98,35 +92,26 @@ void TIMBitmap::RenderScaledTo(TIMBitmap& dest, std::vector<uint8_t*>& rowTable,
   const double yratio = static_cast<double>(srcHeight) / dstHeight;
   const double xratio = static_cast<double>(srcWidth) / dstWidth;
 
-  // Clip against dest, moving the source start by the hidden part.
+  // Clip against dest, one axis at a time: the part hidden before 0 moves
+  // the source start by what it covers, the part past the end shortens the
+  // source by what it covers.
   int64_t sX = srcX, sY = srcY, sW = srcWidth, sH = srcHeight;
   int64_t dX = dstX, dY = dstY, dW = dstWidth, dH = dstHeight;
-  if (dY < 0) {
-    const int64_t d = -dY;
-    const int64_t shift = TruncClamp32(static_cast<long double>(d) * yratio);
-    sY += shift;
-    sH -= shift;
-    dH -= d;
-    dY = 0;
-  }
-  if (dX < 0) {
-    const int64_t d = -dX;
-    const int64_t shift = TruncClamp32(static_cast<long double>(d) * xratio);
-    sX += shift;
-    sW -= shift;
-    dW -= d;
-    dX = 0;
-  }
-  if (dY + dH > destHeight) {
-    const int64_t e = dY + dH - destHeight;
-    sH -= TruncClamp32(static_cast<long double>(e) * yratio);
-    dH = destHeight - dY;
-  }
-  if (dX + dW > destWidth) {
-    const int64_t e = dX + dW - destWidth;
-    sW -= TruncClamp32(static_cast<long double>(e) * xratio);
-    dW = destWidth - dX;
-  }
+  auto clipAxis = [](int64_t& d, int64_t& dLength, int64_t& s, int64_t& sLength, int64_t limit, double ratio) {
+    if (d < 0) {
+      const int64_t shift = TruncClamp32(static_cast<long double>(-d) * ratio);
+      s += shift;
+      sLength -= shift;
+      dLength += d;
+      d = 0;
+    }
+    if (d + dLength > limit) {
+      sLength -= TruncClamp32(static_cast<long double>(d + dLength - limit) * ratio);
+      dLength = limit - d;
+    }
+  };
+  clipAxis(dY, dH, sY, sH, destHeight, yratio);
+  clipAxis(dX, dW, sX, sW, destWidth, xratio);
   dstX = Limit(ClampTo32(dX), 0, destWidth - 1);
   dstY = Limit(ClampTo32(dY), 0, destHeight - 1);
   dstWidth = Limit(ClampTo32(dW), 0, destWidth);

@@ -227,16 +227,38 @@ std::array<uint8_t, 256> Gray8Table(const TIMBitmap& b) {
 
 }  // namespace
 
-// ---- im24RGB ------------------------------------------------------------------------------------
+// ---- im24RGB and im32RGBX (whose fourth byte is ignored) ---------------------------------------
 
-void TIMBitmap::RenderRowsRGB24(const TIMRenderRowsParams& p) {
-  if (Adjusting(*this, p.BlendOp)) {
-    const TAdjust8 adjust(*this, p.BlendOp);
-    RenderPlainRows(*this, p, MayReuse(p),
-                    [&](const uint8_t* src, int32_t sx, uint8_t* px) { adjust.Apply(src + 3 * sx, px); });
+namespace {
+
+// Pixels of kBytes bytes whose first three are blue, green and red, through
+// the row maps.
+template <int kBytes>
+void RenderRgbRows(TIMBitmap& b, const TIMRenderRowsParams& p) {
+  if (Adjusting(b, p.BlendOp)) {
+    const TAdjust8 adjust(b, p.BlendOp);
+    RenderPlainRows(b, p, MayReuse(p),
+                    [&](const uint8_t* src, int32_t sx, uint8_t* px) { adjust.Apply(src + kBytes * sx, px); });
     return;
   }
-  if (!HasMaps(p)) {
+  RenderPlainRows(b, p, p.ReuseRows,
+                  [](const uint8_t* src, int32_t sx, uint8_t* px) { CopyPixel3(src + kBytes * sx, px); });
+}
+
+template <int kBytes>
+void RenderRgbAlphaRows(TIMBitmap& b, const TIMRenderRowsParams& p) {
+  if (Adjusting(b, p.BlendOp)) {
+    const TAdjust8 adjust(b, p.BlendOp);
+    RenderAlphaRows(b, p, [&](const uint8_t* src, int32_t sx, uint8_t* px) { adjust.Apply(src + kBytes * sx, px); });
+    return;
+  }
+  RenderAlphaRows(b, p, [](const uint8_t* src, int32_t sx, uint8_t* px) { CopyPixel3(src + kBytes * sx, px); });
+}
+
+}  // namespace
+
+void TIMBitmap::RenderRowsRGB24(const TIMRenderRowsParams& p) {
+  if (!HasMaps(p) && !Adjusting(*this, p.BlendOp)) {
     // Unscaled: whole spans of source rows.
     TDestRows rows(p);
     const size_t bytes = 3 * static_cast<size_t>(p.LastColumn - p.FirstColumn + 1);
@@ -248,42 +270,16 @@ void TIMBitmap::RenderRowsRGB24(const TIMRenderRowsParams& p) {
     }
     return;
   }
-  RenderPlainRows(*this, p, p.ReuseRows,
-                  [](const uint8_t* src, int32_t sx, uint8_t* px) { CopyPixel3(src + 3 * sx, px); });
+  RenderRgbRows<3>(*this, p);
 }
 
-void TIMBitmap::RenderRowsRGB24Alpha(const TIMRenderRowsParams& p) {
-  if (Adjusting(*this, p.BlendOp)) {
-    const TAdjust8 adjust(*this, p.BlendOp);
-    RenderAlphaRows(*this, p, [&](const uint8_t* src, int32_t sx, uint8_t* px) { adjust.Apply(src + 3 * sx, px); });
-    return;
-  }
-  RenderAlphaRows(*this, p, [](const uint8_t* src, int32_t sx, uint8_t* px) { CopyPixel3(src + 3 * sx, px); });
-}
+void TIMBitmap::RenderRowsRGB24Alpha(const TIMRenderRowsParams& p) { RenderRgbAlphaRows<3>(*this, p); }
 
-// ---- im32RGBX: the fourth byte is ignored -------------------------------------------------------
+// Unscaled im32RGBX images take the mapped path too; without adjustments it
+// gives the source bytes.
+void TIMBitmap::RenderRowsRGB32(const TIMRenderRowsParams& p) { RenderRgbRows<4>(*this, p); }
 
-void TIMBitmap::RenderRowsRGB32(const TIMRenderRowsParams& p) {
-  // Unscaled images take this path too; without adjustments it gives the
-  // source bytes.
-  if (Adjusting(*this, p.BlendOp)) {
-    const TAdjust8 adjust(*this, p.BlendOp);
-    RenderPlainRows(*this, p, MayReuse(p),
-                    [&](const uint8_t* src, int32_t sx, uint8_t* px) { adjust.Apply(src + 4 * sx, px); });
-    return;
-  }
-  RenderPlainRows(*this, p, p.ReuseRows,
-                  [](const uint8_t* src, int32_t sx, uint8_t* px) { CopyPixel3(src + 4 * sx, px); });
-}
-
-void TIMBitmap::RenderRowsRGB32Alpha(const TIMRenderRowsParams& p) {
-  if (Adjusting(*this, p.BlendOp)) {
-    const TAdjust8 adjust(*this, p.BlendOp);
-    RenderAlphaRows(*this, p, [&](const uint8_t* src, int32_t sx, uint8_t* px) { adjust.Apply(src + 4 * sx, px); });
-    return;
-  }
-  RenderAlphaRows(*this, p, [](const uint8_t* src, int32_t sx, uint8_t* px) { CopyPixel3(src + 4 * sx, px); });
-}
+void TIMBitmap::RenderRowsRGB32Alpha(const TIMRenderRowsParams& p) { RenderRgbAlphaRows<4>(*this, p); }
 
 // ---- im1g: a set bit is white; no adjustments, no blend ----------------------------------------
 

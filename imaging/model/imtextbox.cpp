@@ -1,40 +1,20 @@
 #include "imaging/model/imtextbox.h"
 
 #include <algorithm>
-#include <limits>
+
+#include "imaging/model/imarith.h"
+#include "imaging/model/imutils.h"
 
 namespace {
 
-int32_t Clamp32(int64_t v) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 // v + d without overflow: positions near the ends of the range stay there.
-int32_t At(int32_t v, int64_t d) { return Clamp32(int64_t{v} + d); }
-
-// The outline of the box (x1, y1)-(x2, y2), corners inclusive, in two
-// colours, drawn with the canvas pen in copy mode. Lines leave out their end
-// point, so each edge runs one pixel past the corner it ends at.
-void DrawFrame(TCanvas& canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor topLeft,
-               TColor bottomRight) {
-  canvas.Pen.Mode = pmCopy;
-  canvas.Pen.Style = psSolid;
-  canvas.Pen.Width = 1;
-  canvas.Pen.Color = topLeft;
-  canvas.MoveTo(x1, y2);
-  canvas.LineTo(x1, y1);
-  canvas.LineTo(x2, y1);
-  canvas.Pen.Color = bottomRight;
-  canvas.LineTo(x2, y2);
-  canvas.LineTo(At(x1, -1), y2);
-}
+int32_t At(int32_t v, int64_t d) { return ClampTo32(int64_t{v} + d); }
 
 // The frame of the box at (x, y) of w x h, whose inside is filled already,
 // and its text at (x + 9, y + 9) with the canvas font and brush.
 void FrameAndText(TCanvas& canvas, int32_t x, int32_t y, int64_t w, int64_t h, const std::string& text,
                   TColor topLeft, TColor bottomRight) {
-  DrawFrame(canvas, At(x, 6), At(y, 6), At(x, w - 1), At(y, h - 1), topLeft, bottomRight);
+  DrawFrame3D(canvas, At(x, 6), At(y, 6), At(x, w - 1), At(y, h - 1), topLeft, bottomRight);
   canvas.TextOut(At(x, 9), At(y, 9), text);
 }
 
@@ -65,13 +45,13 @@ void DrawFramedTextBox(TCanvas& Canvas, int32_t& X, int32_t& Y, const std::strin
   Canvas.Brush = Brush;
   const int64_t w = int64_t{Canvas.TextWidth(Text)} + 12;
   const int64_t h = int64_t{Canvas.TextHeight(Text)} + 12;
-  X = Clamp32(std::min<int64_t>(std::max(X, 0), int64_t{CanvasWidth} - w - 1));
-  Y = Clamp32(std::min<int64_t>(std::max(Y, 0), int64_t{CanvasHeight} - h - 1));
+  X = ClampTo32(std::min<int64_t>(std::max(X, 0), int64_t{CanvasWidth} - w - 1));
+  Y = ClampTo32(std::min<int64_t>(std::max(Y, 0), int64_t{CanvasHeight} - h - 1));
 
   // A fresh bitmap, so that what lies outside the canvas comes out black.
   Backup.FreeImage();
   Backup.SetPixelFormat(pf24bit);
-  Backup.SetSize(Clamp32(w), Clamp32(h));
+  Backup.SetSize(ClampTo32(w), ClampTo32(h));
   Backup.Canvas().CopyMode = cmSrcCopy;
   Backup.Canvas().CopyRect(Rect(0, 0, Backup.Width(), Backup.Height()), Canvas, Rect(X, Y, At(X, w), At(Y, h)));
 

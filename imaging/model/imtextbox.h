@@ -14,11 +14,9 @@
 // negative position), and handed back. Backup becomes a pf24bit w x h copy
 // of the canvas area (X, Y, X + w, Y + h), black where that area leaves the
 // canvas. The box proper, (X + 6, Y + 6) to (X + w, Y + h) exclusive, is
-// filled with the brush and framed with one-pixel lines: the left column
-// and top row in TopLeftColor, the right column and bottom row (with the
-// top-right and bottom-left corners) in BottomRightColor. Text is drawn at
-// (X + 9, Y + 9) over the brush. The canvas keeps the font, brush and pen
-// the call set.
+// filled with the brush and framed by DrawFrame3D from (X + 6, Y + 6) to
+// (X + w - 1, Y + h - 1) in the two colours. Text is drawn at (X + 9, Y + 9)
+// over the brush. The canvas keeps the font, brush and pen the call set.
 void DrawFramedTextBox(TCanvas& Canvas, int32_t& X, int32_t& Y, const std::string& Text, const TFont& Font,
                        const TBrush& Brush, TBitmap& Backup, int32_t CanvasWidth, int32_t CanvasHeight,
                        TColor TopLeftColor, TColor BottomRightColor);

@@ -217,39 +217,36 @@ int32_t NeuQuantColorIndex(const NeuQuantNet& Net, const TIMRGB& Color) {
   int32_t best = -1;
   int32_t up = Net.NetIndex[g];
   int32_t down = up - 1;
+  // A neuron whose green lies gApart from g (the distance along the sorted
+  // axis) becomes the best when its whole distance is smaller; the blue and
+  // red terms are added only while the sum can still win.
+  auto consider = [&](const auto& p, int32_t gApart) {
+    int32_t dist = std::abs(gApart) + std::abs(p[0] - b);
+    if (dist >= bestd) return;
+    dist += std::abs(p[2] - r);
+    if (dist >= bestd) return;
+    bestd = dist;
+    best = p[3];
+  };
+  // Outward from the index of g in both directions, each direction ending
+  // where green alone is as far as the best found.
   while (up < n || down >= 0) {
     if (up < n) {
       const auto& p = Net.Network[up];
-      int32_t dist = p[1] - g;
-      if (dist >= bestd) {
+      if (p[1] - g >= bestd) {
         up = n;
       } else {
         ++up;
-        dist = std::abs(dist) + std::abs(p[0] - b);
-        if (dist < bestd) {
-          dist += std::abs(p[2] - r);
-          if (dist < bestd) {
-            bestd = dist;
-            best = p[3];
-          }
-        }
+        consider(p, p[1] - g);
       }
     }
     if (down >= 0) {
       const auto& p = Net.Network[down];
-      int32_t dist = g - p[1];
-      if (dist >= bestd) {
+      if (g - p[1] >= bestd) {
         down = -1;
       } else {
         --down;
-        dist = std::abs(dist) + std::abs(p[0] - b);
-        if (dist < bestd) {
-          dist += std::abs(p[2] - r);
-          if (dist < bestd) {
-            bestd = dist;
-            best = p[3];
-          }
-        }
+        consider(p, g - p[1]);
       }
     }
   }

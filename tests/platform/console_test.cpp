@@ -17,6 +17,7 @@ TEST(Charset, ConversionToTheLocaleSet) {
   EXPECT_EQ(Utf8ToCharset("a\xFF" "b", "ISO-8859-1"), "a?b");
   EXPECT_EQ(Utf8ToCharset(text, "NO-SUCH-SET"), "Gr??e ? ?");
   EXPECT_EQ(CharsetToUtf8("Gr\xF6\xDF" "e", "ISO-8859-1"), "Gr\xC3\xB6\xC3\x9F" "e");
+  EXPECT_EQ(CharsetToUtf8("a\xC4" "b", "ANSI_X3.4-1968"), "a\xEF\xBF\xBD" "b");  // undecodable: U+FFFD
   EXPECT_TRUE(IsUtf8Codeset("utf-8"));
   EXPECT_FALSE(IsUtf8Codeset("ISO-8859-15"));
 }

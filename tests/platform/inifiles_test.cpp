@@ -70,6 +70,12 @@ TEST(IniFile, ReadsValuesWithTheStoreRules) {
   ini.ReadSection("Other", keys);
   ASSERT_EQ(keys.Count(), 2);
   EXPECT_EQ(keys[0], "Bool");
+  TStringList values;
+  ini.ReadSectionValues("other", values);
+  ASSERT_EQ(values.Count(), 2);
+  EXPECT_EQ(values[1], "Zero=0");
+  ini.ReadSectionValues("Nothing", values);
+  EXPECT_EQ(values.Count(), 0);
 }
 
 TEST(IniFile, MissingFileGivesDefaults) {

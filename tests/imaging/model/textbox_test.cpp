@@ -32,10 +32,12 @@ class TextBox : public ::testing::Test {
     if (y < ty || y > ty + 8 || x < tx || x >= tx + 6 * count) return false;
     return (x - tx) % 6 < 5;
   }
-  // The colour a box (x1, y1)-(x2, y2), corners inclusive, gives a pixel
-  // of its frame, or -1 inside it.
+  // The colour the 3D frame (x1, y1)-(x2, y2) gives a pixel of the box, or
+  // -1 where the fill shows: inside, and at the top-right corner, the end
+  // point of both last lines.
   static TColor FrameColor(int32_t x, int32_t y, int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor topLeft,
                            TColor bottomRight) {
+    if (x == x2 && y == y1) return -1;
     if (x == x2 || y == y2) return bottomRight;
     if (x == x1 || y == y1) return topLeft;
     return -1;
