@@ -1,25 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/graphics.h"
+#include "bytes_test_support.h"
 
 namespace {
-// Builds BMP file images byte by byte.
-struct Bytes {
-  std::vector<uint8_t> v;
-  Bytes& u8(uint8_t x) {
-    v.push_back(x);
-    return *this;
-  }
-  Bytes& u16(uint16_t x) { return u8(static_cast<uint8_t>(x)).u8(static_cast<uint8_t>(x >> 8)); }
-  Bytes& u32(uint32_t x) { return u16(static_cast<uint16_t>(x)).u16(static_cast<uint16_t>(x >> 16)); }
-  Bytes& raw(const std::vector<uint8_t>& d) {
-    v.insert(v.end(), d.begin(), d.end());
-    return *this;
-  }
-};
+using platformtest::Bytes;
 
 struct BmpSpec {
   uint32_t headerSize = 40;
@@ -253,104 +242,77 @@ TEST(BmpFile, DamagedFilesAreRefusedAndLeaveTheBitmapAlone) {
     std::vector<uint8_t> bytes;
   };
   std::vector<Case> cases;
-  {
+  // Damage to the bytes of a sound file.
+  const struct {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> damage;
+  } damaged[] = {
+      {"not BM", [](std::vector<uint8_t>& b) { b[0] = 'X'; }},
+      {"cut in the header", [](std::vector<uint8_t>& b) { b.resize(30); }},
+      {"pixel data one byte short", [](std::vector<uint8_t>& b) { b.pop_back(); }},
+  };
+  for (const auto& d : damaged) {
     auto b = MakeBmp(base());
-    b[0] = 'X';
-    cases.push_back({"not BM", b});
+    d.damage(b);
+    cases.push_back({d.name, b});
   }
-  {
-    auto b = MakeBmp(base());
-    b.resize(30);
-    cases.push_back({"cut in the header", b});
-  }
-  {
-    auto b = MakeBmp(base());
-    b.pop_back();
-    cases.push_back({"pixel data one byte short", b});
-  }
-  {
-    auto s = base();
-    s.headerSize = 41;
-    cases.push_back({"unknown header size", MakeBmp(s)});
-  }
-  for (int32_t w : {0, -3}) {
-    auto s = base();
-    s.width = w;
-    cases.push_back({"bad width", MakeBmp(s)});
-  }
-  {
-    auto s = base();
-    s.height = 0;
-    cases.push_back({"zero height", MakeBmp(s)});
-  }
-  {
-    auto s = base();
-    s.bits = 3;
-    cases.push_back({"bad bit count", MakeBmp(s)});
-  }
-  {
-    auto s = base();
-    s.compression = 1;  // RLE8 needs 8 bits
-    cases.push_back({"RLE8 at 24 bits", MakeBmp(s)});
-  }
-  {
-    auto s = base();
-    s.bits = 8;
-    s.compression = 1;
-    s.height = -2;
-    s.table = GrayTable(256);
-    cases.push_back({"top-down RLE", MakeBmp(s)});
-  }
-  {
-    auto s = base();
-    s.compression = 4;
-    cases.push_back({"JPEG inside", MakeBmp(s)});
-  }
-  {
-    auto s = base();
-    s.offBitsOverride = 100000;
-    cases.push_back({"offset past the end", MakeBmp(s)});
-  }
-  {
-    auto s = base();
-    s.offBitsOverride = 20;
-    cases.push_back({"offset inside the header", MakeBmp(s)});
-  }
-  {
-    auto s = base();
-    s.bits = 8;
-    s.table = GrayTable(10);  // 256 entries claimed by the depth
-    s.data.clear();
-    cases.push_back({"colour table past the end", MakeBmp(s)});
-  }
-  {
-    auto s = base();
-    s.width = 100000;
-    s.height = 100000;
-    cases.push_back({"beyond the pixel budget", MakeBmp(s)});
-  }
-  {
-    auto s = base();
-    s.width = 0x7FFFFFFF;
-    s.height = 1;
-    s.bits = 32;
-    cases.push_back({"row of 2^31 bits", MakeBmp(s)});
-  }
-  {
-    auto s = base();
-    s.width = 15000;
-    s.height = 15000;
-    s.bits = 8;
-    s.compression = 1;
-    s.table = GrayTable(256);
-    s.data = {0, 1};
-    cases.push_back({"tiny RLE stream claiming a huge picture", MakeBmp(s)});
-  }
-  {
-    auto s = base();
-    s.headerSize = 64;
-    s.compression = 3;
-    cases.push_back({"OS/2 Huffman", MakeBmp(s)});
+  // Files made from a spec that is wrong in one or two ways.
+  const struct {
+    const char* name;
+    std::function<void(BmpSpec&)> change;
+  } wrong[] = {
+      {"unknown header size", [](BmpSpec& s) { s.headerSize = 41; }},
+      {"zero width", [](BmpSpec& s) { s.width = 0; }},
+      {"negative width", [](BmpSpec& s) { s.width = -3; }},
+      {"zero height", [](BmpSpec& s) { s.height = 0; }},
+      {"bad bit count", [](BmpSpec& s) { s.bits = 3; }},
+      {"RLE8 at 24 bits", [](BmpSpec& s) { s.compression = 1; }},
+      {"top-down RLE",
+       [](BmpSpec& s) {
+         s.bits = 8;
+         s.compression = 1;
+         s.height = -2;
+         s.table = GrayTable(256);
+       }},
+      {"JPEG inside", [](BmpSpec& s) { s.compression = 4; }},
+      {"offset past the end", [](BmpSpec& s) { s.offBitsOverride = 100000; }},
+      {"offset inside the header", [](BmpSpec& s) { s.offBitsOverride = 20; }},
+      {"colour table past the end",
+       [](BmpSpec& s) {
+         s.bits = 8;
+         s.table = GrayTable(10);  // 256 entries claimed by the depth
+         s.data.clear();
+       }},
+      {"beyond the pixel budget",
+       [](BmpSpec& s) {
+         s.width = 100000;
+         s.height = 100000;
+       }},
+      {"row of 2^31 bits",
+       [](BmpSpec& s) {
+         s.width = 0x7FFFFFFF;
+         s.height = 1;
+         s.bits = 32;
+       }},
+      {"tiny RLE stream claiming a huge picture",
+       [](BmpSpec& s) {
+         s.width = 15000;
+         s.height = 15000;
+         s.bits = 8;
+         s.compression = 1;
+         s.table = GrayTable(256);
+         s.data = {0, 1};
+       }},
+      {"OS/2 Huffman",
+       [](BmpSpec& s) {
+         s.headerSize = 64;
+         s.compression = 3;
+       }},
+  };
+  for (const auto& w : wrong) {
+    BmpSpec s = base();
+    w.change(s);
+    cases.push_back({w.name, MakeBmp(s)});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

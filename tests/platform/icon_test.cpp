@@ -4,16 +4,10 @@
 
 #include <vector>
 
+#include "bytes_test_support.h"
+
 namespace {
-struct Bytes {
-  std::vector<uint8_t> v;
-  Bytes& u8(uint8_t x) {
-    v.push_back(x);
-    return *this;
-  }
-  Bytes& u16(uint16_t x) { return u8(static_cast<uint8_t>(x)).u8(static_cast<uint8_t>(x >> 8)); }
-  Bytes& u32(uint32_t x) { return u16(static_cast<uint16_t>(x)).u16(static_cast<uint16_t>(x >> 16)); }
-};
+using platformtest::Bytes;
 
 // One icon image: info header (height doubled), colour table, colour rows and
 // mask rows, both bottom-up. `pixel(x, y)` gives the stored value (index or

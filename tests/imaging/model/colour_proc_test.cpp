@@ -18,14 +18,7 @@ class ColourProc : public ::testing::Test {
   void SetUp() override { StartupImagingModel(); }
 };
 
-struct Events {
-  int finished = 0;
-  std::vector<int32_t> progress;
-  void Attach(TImagingProc& p) {
-    p.OnFinishWork = [this](TObject*) { ++finished; };
-    p.OnProgress = [this](TObject*, int32_t per) { progress.push_back(per); };
-  }
-};
+using proctest::Events;
 
 TEST_F(ColourProc, ConvertToGray) {
   auto b = TIMBitmap::CreateSized(2, 2, im24RGB);

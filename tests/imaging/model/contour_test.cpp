@@ -10,6 +10,7 @@
 #include "imaging/model/imbitmap.h"
 #include "imaging/model/imcontour.h"
 #include "imaging/model/immask.h"
+#include "proc_test_support.h"
 
 namespace {
 
@@ -28,14 +29,7 @@ std::unique_ptr<TIMBitmap> Image(const std::vector<std::string>& rows, TIMPixelF
   return b;
 }
 
-std::string Picture(const TIMMask& m) {
-  std::string s;
-  for (int y = 0; y < m.Height; ++y) {
-    for (int x = 0; x < m.Width; ++x) s += m.GetPixel(x, y) ? '#' : '.';
-    s += '\n';
-  }
-  return s;
-}
+using proctest::MaskPicture;
 
 std::unique_ptr<TIMMask> Mask(int w, int h) {
   auto m = std::make_unique<TIMMask>();
@@ -72,23 +66,23 @@ TEST(MagicWand, ToleranceAndConnectivity) {
   auto m = Mask(5, 5);
   MagicWandFill(*img, 0, 0, false, 0, *m, 1);
   // Joined only at a corner: the second white block is not taken.
-  EXPECT_EQ(Picture(*m), "##...\n##...\n.....\n.....\n.....\n");
+  EXPECT_EQ(MaskPicture(*m), "##...\n##...\n.....\n.....\n.....\n");
 
   auto all = Mask(5, 5);
   MagicWandFill(*img, 0, 0, false, 255, *all, 1);
-  EXPECT_EQ(Picture(*all), "#####\n#####\n#####\n#####\n#####\n");
+  EXPECT_EQ(MaskPicture(*all), "#####\n#####\n#####\n#####\n#####\n");
 
   auto colour = Mask(5, 5);
   MagicWandSelectColor(*img, 0, 0, 0, *colour, 1);
-  EXPECT_EQ(Picture(*colour), "##...\n##...\n..#..\n.....\n.....\n");
+  EXPECT_EQ(MaskPicture(*colour), "##...\n##...\n..#..\n.....\n.....\n");
 
   // 30 and 20 are within 10 of each other, 0 is not.
   auto near = Mask(5, 5);
   MagicWandFill(*img, 4, 3, false, 10, *near, 1);
-  EXPECT_EQ(Picture(*near), ".....\n.....\n.....\n...##\n...##\n");
+  EXPECT_EQ(MaskPicture(*near), ".....\n.....\n.....\n...##\n...##\n");
   auto far = Mask(5, 5);
   MagicWandFill(*img, 4, 3, false, 9, *far, 1);
-  EXPECT_EQ(Picture(*far), ".....\n.....\n.....\n...##\n.....\n");
+  EXPECT_EQ(MaskPicture(*far), ".....\n.....\n.....\n...##\n.....\n");
 
   // Outside the image nothing happens.
   auto none = Mask(5, 5);
@@ -102,7 +96,7 @@ TEST(MagicWand, FillKeepsTheRestOfTheMaskAndGrows) {
   auto m = Mask(6, 4);
   m->SetPixel(5, 3, 1);
   MagicWandFill(*img, 2, 1, true, 0, *m, 1);
-  EXPECT_EQ(Picture(*m),
+  EXPECT_EQ(MaskPicture(*m),
             ".####.\n"
             ".####.\n"
             ".####.\n"
@@ -111,7 +105,7 @@ TEST(MagicWand, FillKeepsTheRestOfTheMaskAndGrows) {
   auto corner = Image({"#..", "...", "..."});
   auto c = Mask(3, 3);
   MagicWandFill(*corner, 0, 0, true, 0, *c, 1);
-  EXPECT_EQ(Picture(*c), "##.\n##.\n...\n");
+  EXPECT_EQ(MaskPicture(*c), "##.\n##.\n...\n");
   // 8-bit masks take the value.
   TIMMask m8;
   m8.AllocateMask(3, 3, 8);
@@ -128,18 +122,18 @@ TEST(MagicWand, DilatedOutlineStaysInTheBoundingBox) {
   auto pts = MagicWandOutline(*img, 1, 1, false, 0);
   auto m = Mask(5, 4);
   m->FillPolygon(1, pts.data(), static_cast<int32_t>(pts.size()));
-  EXPECT_EQ(Picture(*m), ".....\n.##..\n.#...\n.....\n");
+  EXPECT_EQ(MaskPicture(*m), ".....\n.##..\n.#...\n.....\n");
 }
 
 TEST(MagicWand, AnyPixelFormat) {
   auto gray = Image({"..#", "..#", "###"}, im8g);
   auto m = Mask(3, 3);
   MagicWandFill(*gray, 2, 2, false, 0, *m, 1);
-  EXPECT_EQ(Picture(*m), "..#\n..#\n###\n");
+  EXPECT_EQ(MaskPicture(*m), "..#\n..#\n###\n");
   auto mono = Image({"..#", "..#", "###"}, im1g);
   auto m1 = Mask(3, 3);
   MagicWandFill(*mono, 0, 0, false, 0, *m1, 1);
-  EXPECT_EQ(Picture(*m1), "##.\n##.\n...\n");
+  EXPECT_EQ(MaskPicture(*m1), "##.\n##.\n...\n");
 }
 
 // Breadth-first reference of the 4-connected region.
@@ -208,7 +202,7 @@ TEST(MagicWand, OutlineOfRowConvexShapesFillsBackToTheShape) {
     m->FillPolygon(1, pts.data(), static_cast<int32_t>(pts.size()));
     std::string expected;
     for (const auto& r : rows) expected += r + "\n";
-    ASSERT_EQ(Picture(*m), expected) << "round " << round << " outline " << Points(pts);
+    ASSERT_EQ(MaskPicture(*m), expected) << "round " << round << " outline " << Points(pts);
   }
 }
 

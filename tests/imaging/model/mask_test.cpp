@@ -21,15 +21,7 @@ std::unique_ptr<TIMMask> MakeMask(int w, int h, int bpp) {
   return m;
 }
 
-// Rows of '#' and '.' for the set and unset pixels.
-std::string Picture(const TIMMask& m) {
-  std::string s;
-  for (int y = 0; y < m.Height; ++y) {
-    for (int x = 0; x < m.Width; ++x) s += m.GetPixel(x, y) ? '#' : '.';
-    s += '\n';
-  }
-  return s;
-}
+using proctest::MaskPicture;
 
 void ExpectBox(const TIMMask& m, int x1, int y1, int x2, int y2) {
   EXPECT_EQ(m.X1, x1);
@@ -126,9 +118,9 @@ TEST(Mask, FillSpanClipsAndSkipsRowsOutside) {
   // Rows above and below write nothing (not into the first or last row).
   EXPECT_EQ(m->FillSpan(1, 0, 7, -1), 0);
   EXPECT_EQ(m->FillSpan(1, 0, 7, 3), 0);
-  EXPECT_EQ(Picture(*m), "........\n###...##\n........\n");
+  EXPECT_EQ(MaskPicture(*m), "........\n###...##\n........\n");
   EXPECT_EQ(m->FillSpan(0, 1, 6, 1), 6);
-  EXPECT_EQ(Picture(*m), "........\n#......#\n........\n");
+  EXPECT_EQ(MaskPicture(*m), "........\n#......#\n........\n");
 
   auto b = MakeMask(8, 1, 8);
   EXPECT_EQ(b->FillSpan(77, 2, 4, 0), 3);
@@ -150,7 +142,7 @@ TEST(Mask, TrianglesHandChecked) {
   auto m = MakeMask(5, 5, 1);
   const TPoint tri[] = {{0, 0}, {4, 0}, {0, 4}};
   m->FillPolygon(1, tri, 3);
-  EXPECT_EQ(Picture(*m),
+  EXPECT_EQ(MaskPicture(*m),
             "####.\n"
             "###..\n"
             "##...\n"
@@ -163,7 +155,7 @@ TEST(Mask, TrianglesHandChecked) {
   auto h = MakeMask(5, 3, 8);
   const TPoint half[] = {{0, 0}, {3, 0}, {0, 2}};
   h->FillPolygon(255, half, 3);
-  EXPECT_EQ(Picture(*h),
+  EXPECT_EQ(MaskPicture(*h),
             "###..\n"
             "##...\n"
             ".....\n");
@@ -171,7 +163,7 @@ TEST(Mask, TrianglesHandChecked) {
   auto g = MakeMask(5, 3, 8);
   const TPoint half2[] = {{0, 0}, {3, 2}, {4, 2}, {4, 0}};
   g->FillPolygon(255, half2, 4);
-  EXPECT_EQ(Picture(*g),
+  EXPECT_EQ(MaskPicture(*g),
             "####.\n"
             ".###.\n"
             ".....\n");
@@ -250,7 +242,7 @@ TEST(Mask, PolygonRowsOutsideTheMaskAreSkipped) {
   auto m = MakeMask(10, 6, 1);
   const TPoint above[] = {{2, -5}, {5, -5}, {5, 3}, {2, 3}};
   m->FillPolygon(1, above, 4);
-  EXPECT_EQ(Picture(*m),
+  EXPECT_EQ(MaskPicture(*m),
             "..###.....\n"
             "..###.....\n"
             "..###.....\n"
@@ -265,7 +257,7 @@ TEST(Mask, PolygonRowsOutsideTheMaskAreSkipped) {
   e->FillPolygon(1, outside, 4);
   const TPoint below[] = {{2, 7}, {5, 7}, {5, 9}, {2, 9}};
   e->FillPolygon(1, below, 4);
-  EXPECT_EQ(Picture(*e), "..........\n..........\n..........\n"
+  EXPECT_EQ(MaskPicture(*e), "..........\n..........\n..........\n"
                                                               "..........\n..........\n..........\n");
   EXPECT_TRUE(e->IsEmpty());
 
@@ -295,7 +287,7 @@ TEST(Mask, PolygonListWithSeparators) {
   const TPoint list[] = {{0, 0}, {3, 0}, {3, 2}, {0, 2}, {kPolygonSeparator, kPolygonSeparator},
                          {6, 1}, {10, 1}, {10, 4}, {6, 4}, {kPolygonSeparator, kPolygonSeparator}};
   m->FillPolygons(1, list, 10);
-  EXPECT_EQ(Picture(*m),
+  EXPECT_EQ(MaskPicture(*m),
             "###.........\n"
             "###...####..\n"
             "......####..\n"
@@ -316,7 +308,7 @@ TEST(Mask, SelfIntersectingOutlineFollowsEvenOdd) {
   auto m = MakeMask(8, 8, 1);
   const TPoint bow[] = {{0, 0}, {8, 8}, {8, 0}, {0, 8}};
   m->FillPolygon(1, bow, 4);
-  EXPECT_EQ(Picture(*m),
+  EXPECT_EQ(MaskPicture(*m),
             "........\n"
             "#......#\n"
             "##....##\n"
@@ -346,18 +338,18 @@ TEST(Mask, MoveContent) {
     m->FillSpan(bpp == 1 ? 1 : 255, 6, 9, 1);
     m->FillSpan(bpp == 1 ? 1 : 255, 6, 9, 2);
     m->RecalcBounds();
-    const std::string before = Picture(*m);
+    const std::string before = MaskPicture(*m);
     int dx = 5, dy = 0;
     m->MoveContent(dx, dy, false);
     EXPECT_EQ(dx, 0);
-    EXPECT_EQ(Picture(*m), before);
+    EXPECT_EQ(MaskPicture(*m), before);
 
     dx = -4;
     dy = 5;
     m->MoveContent(dx, dy, false);
     EXPECT_EQ(dx, -4);
     EXPECT_EQ(dy, 1);
-    EXPECT_EQ(Picture(*m),
+    EXPECT_EQ(MaskPicture(*m),
               "..........\n"
               "..........\n"
               "..####....\n"
@@ -370,7 +362,7 @@ TEST(Mask, MoveContent) {
     m->MoveContent(dx, dy, true);
     EXPECT_EQ(dx, 6);
     EXPECT_EQ(dy, -1);
-    EXPECT_EQ(Picture(*m),
+    EXPECT_EQ(MaskPicture(*m),
               "..........\n"
               "........##\n"
               "........##\n"
@@ -382,7 +374,7 @@ TEST(Mask, MoveContent) {
     dy = 0;
     m->MoveContent(dx, dy, true);
     EXPECT_TRUE(m->IsEmpty());
-    EXPECT_EQ(Picture(*m), "..........\n..........\n..........\n..........\n");
+    EXPECT_EQ(MaskPicture(*m), "..........\n..........\n..........\n..........\n");
   }
   // Pixels outside the box are dropped by a move; the box is found first
   // when it is empty.
@@ -390,20 +382,20 @@ TEST(Mask, MoveContent) {
   m->FillSpan(1, 1, 3, 0);
   int dx = 2, dy = 0;
   m->MoveContent(dx, dy, false);
-  EXPECT_EQ(Picture(*m), "...###...\n");
+  EXPECT_EQ(MaskPicture(*m), "...###...\n");
 }
 
 TEST(Mask, MoveContentOneBitKeepsBitsExact) {
   auto m = MakeMask(40, 3, 1);
   for (int x = 3; x < 30; x += 3) m->SetPixel(x, 1, 1);
   m->SetPixel(5, 0, 1);
-  const std::string before = Picture(*m);
+  const std::string before = MaskPicture(*m);
   int dx = 7, dy = 1;
   m->MoveContent(dx, dy, false);
   dx = -7;
   dy = -1;
   m->MoveContent(dx, dy, false);
-  EXPECT_EQ(Picture(*m), before);
+  EXPECT_EQ(MaskPicture(*m), before);
 }
 
 TEST(Mask, ChangeSizeKeepsTopLeft) {
@@ -415,7 +407,7 @@ TEST(Mask, ChangeSizeKeepsTopLeft) {
   EXPECT_EQ(m->Width, 5);
   EXPECT_EQ(m->Height, 3);
   EXPECT_EQ(m->RowLength, 4);
-  EXPECT_EQ(Picture(*m), ".....\n.#...\n.....\n");
+  EXPECT_EQ(MaskPicture(*m), ".....\n.#...\n.....\n");
   ExpectBox(*m, 1, 1, 4, 2);
 
   auto col = MakeMask(10, 4, 8);

@@ -7,11 +7,13 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "imaging/model/imagingproc.h"
 #include "imaging/model/imbitmap.h"
 #include "imaging/model/imbitmap_plain.h"
+#include "imaging/model/immask.h"
 #include "imaging/model/imview_iface.h"
 
 namespace proctest {
@@ -60,6 +62,26 @@ inline std::vector<uint8_t> VclPixels(const TBitmap& v) {
     out.insert(out.end(), row, row + 3 * static_cast<size_t>(v.Width()));
   }
   return out;
+}
+
+// Counts a component's finishing events and keeps its progress values.
+struct Events {
+  int finished = 0;
+  std::vector<int32_t> progress;
+  void Attach(TImagingProc& p) {
+    p.OnFinishWork = [this](TObject*) { ++finished; };
+    p.OnProgress = [this](TObject*, int32_t per) { progress.push_back(per); };
+  }
+};
+
+// Rows of '#' and '.' for the set and unset pixels of a mask.
+inline std::string MaskPicture(const TIMMask& m) {
+  std::string s;
+  for (int y = 0; y < m.Height; ++y) {
+    for (int x = 0; x < m.Width; ++x) s += m.GetPixel(x, y) ? '#' : '.';
+    s += '\n';
+  }
+  return s;
 }
 
 // A display control that keeps a TIMBitmap or a TBitmap and counts calls.

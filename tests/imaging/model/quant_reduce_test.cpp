@@ -11,6 +11,7 @@
 #include "imaging/model/impixelconv.h"
 #include "imaging/model/imstartup.h"
 #include "imaging/model/neurquant.h"
+#include "proc_test_support.h"
 
 namespace {
 
@@ -38,14 +39,7 @@ std::set<int32_t> DistinctColours(TIMBitmap& b) {
   return out;
 }
 
-struct Events {
-  int finished = 0;
-  std::vector<int32_t> progress;
-  void Attach(TImagingProc& p) {
-    p.OnFinishWork = [this](TObject*) { ++finished; };
-    p.OnProgress = [this](TObject*, int32_t per) { progress.push_back(per); };
-  }
-};
+using proctest::Events;
 
 TEST_F(QuantReduce, ConvertToTwoColours) {
   for (uint8_t dither : {0, 1}) {

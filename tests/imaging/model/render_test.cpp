@@ -474,11 +474,7 @@ TEST(RenderScaled, IntoAClassLibraryBitmap) {
 // ---- Filtered path -------------------------------------------------------------------------------------
 
 TEST(RenderScaled, FilteredEnlargementOfColourImage) {
-  auto src = New(2, 2, im24RGB);
-  src->SetPixel24(0, 0, Gray(0));
-  src->SetPixel24(1, 0, Gray(100));
-  src->SetPixel24(0, 1, Gray(200));
-  src->SetPixel24(1, 1, Gray(50));
+  auto src = FourGrays();
   auto dest = Canvas(3, 3, kWhite);
   Render(*src, *dest, 0, 0, 3, 3, 0, 0, 2, 2, true, false, 255, rfTriangle);
   // Corners map onto the source corners; the middle is the mean of the

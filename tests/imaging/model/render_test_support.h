@@ -44,6 +44,16 @@ inline TIMRGB At(TIMBitmap& b, int32_t x, int32_t y) {
 
 inline TIMRGB Gray(uint8_t v) { return TIMRGB{v, v, v}; }
 
+// A 2 x 2 im24RGB image of the grays 0, 100 (top row) and 200, 50.
+inline std::unique_ptr<TIMBitmap> FourGrays() {
+  auto b = New(2, 2, im24RGB);
+  b->SetPixel24(0, 0, Gray(0));
+  b->SetPixel24(1, 0, Gray(100));
+  b->SetPixel24(0, 1, Gray(200));
+  b->SetPixel24(1, 1, Gray(50));
+  return b;
+}
+
 // All pixels of an im24RGB image, rows from the top.
 inline std::vector<TIMRGB> AllPixels(TIMBitmap& b) {
   std::vector<TIMRGB> out;

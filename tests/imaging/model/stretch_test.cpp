@@ -100,11 +100,7 @@ TEST(StretchCopy, OtherFormatsGiveOnlyTheirAlpha) {
 }
 
 TEST(StretchCopy, FilteredCopies) {
-  auto src = New(2, 2, im24RGB);
-  src->SetPixel24(0, 0, Gray(0));
-  src->SetPixel24(1, 0, Gray(100));
-  src->SetPixel24(0, 1, Gray(200));
-  src->SetPixel24(1, 1, Gray(50));
+  auto src = FourGrays();
   auto dest = Canvas(3, 3, kWhite);
   src->StretchCopyTo(*dest, 0, 0, 3, 3, 0, 0, 2, 2, rfTriangle, 77);
   EXPECT_EQ(At(*dest, 1, 1), Gray(87));
