@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "imaging/model/imarith.h"
+#include "imaging/model/imcanvas.h"
 #include "imaging/model/imutils.h"
 
 namespace {
@@ -16,24 +17,6 @@ void FrameAndText(TCanvas& canvas, int32_t x, int32_t y, int64_t w, int64_t h, c
                   TColor topLeft, TColor bottomRight) {
   DrawFrame3D(canvas, At(x, 6), At(y, 6), At(x, w - 1), At(y, h - 1), topLeft, bottomRight);
   canvas.TextOut(At(x, 9), At(y, 9), text);
-}
-
-// Every canvas pixel of the rectangle (right and bottom exclusive) covered
-// by `color` with opacity alpha / 255, each channel rounded.
-void BlendRect(TCanvas& canvas, const TRect& rect, TColor color, int32_t alpha) {
-  const TColor c = ColorToRGB(color);
-  auto mix = [alpha](int32_t s, int32_t d) {
-    return static_cast<uint8_t>((s * alpha + d * (255 - alpha) + 127) / 255);
-  };
-  TBitmap& target = canvas.Bitmap();
-  const int32_t l = std::max(rect.Left, 0), t = std::max(rect.Top, 0);
-  const int32_t r = std::min(rect.Right, target.Width()), b = std::min(rect.Bottom, target.Height());
-  for (int32_t y = t; y < b; ++y)
-    for (int32_t x = l; x < r; ++x) {
-      const TColor d = canvas.Pixels(x, y);
-      canvas.SetPixels(x, y, RGB(mix(GetRValue(c), GetRValue(d)), mix(GetGValue(c), GetGValue(d)),
-                                 mix(GetBValue(c), GetBValue(d))));
-    }
 }
 
 }  // namespace
@@ -60,20 +43,28 @@ void DrawFramedTextBox(TCanvas& Canvas, int32_t& X, int32_t& Y, const std::strin
 }
 
 void DrawHintBox(TCanvas& Canvas, int32_t& X, int32_t& Y, const std::string& Text, const std::string& SizeText) {
-  Canvas.Font.Name = "Arial";
-  Canvas.Font.SetSize(9);
-  Canvas.Font.Color = clBlack;
-  const int64_t w = int64_t{std::max(Canvas.TextWidth(SizeText), Canvas.TextWidth(Text))} + 12;
-  const int64_t h = int64_t{Canvas.TextHeight(Text)} + 12;
-  X = std::max(X, 0);
-  Y = std::max(Y, 0);
-
-  // The hint draws with a pen and brush of its own: the canvas keeps its.
+  // The hint draws through a canvas of its own pen and brush: the wrapped
+  // canvas keeps its.
   const TPen pen = Canvas.Pen;
-  const TBrush brush = Canvas.Brush;
-  BlendRect(Canvas, Rect(At(X, 6), At(Y, 6), At(X, w), At(Y, h)), static_cast<TColor>(0x60FFFF), 128);
-  Canvas.Brush.Style = bsClear;
-  FrameAndText(Canvas, X, Y, w, h, Text, clWhite, static_cast<TColor>(0x808080));
+  {
+    TIMCanvas canvas(Canvas, true, false);
+    TFont& font = canvas.GetFont();
+    font.Name = "Arial";
+    font.SetSize(9);
+    font.Color = clBlack;
+    const int64_t w = int64_t{std::max(canvas.TextWidth(SizeText), canvas.TextWidth(Text))} + 12;
+    const int64_t h = int64_t{canvas.TextHeight(Text)} + 12;
+    X = std::max(X, 0);
+    Y = std::max(Y, 0);
+
+    canvas.Brush().SetColor(static_cast<TColor>(0x60FFFF));
+    canvas.Brush().SetAlpha(128);
+    canvas.Brush().SetStyle(bsSolid);
+    canvas.FillRect(Rect(At(X, 6), At(Y, 6), At(X, w), At(Y, h)));
+    DrawFrame3DOnIMCanvas(canvas, At(X, 6), At(Y, 6), At(X, w - 1), At(Y, h - 1), clWhite,
+                          static_cast<TColor>(0x808080));
+    canvas.Brush().SetStyle(bsClear);
+    canvas.TextOut(At(X, 9), At(Y, 9), Text);
+  }
   Canvas.Pen = pen;
-  Canvas.Brush = brush;
 }
