@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 
@@ -26,6 +28,88 @@ std::vector<uint8_t> AllocateBuffer(size_t bytes) {
 
 int32_t CeilDiv(int64_t a, int64_t b) { return static_cast<int32_t>((a + b - 1) / b); }
 
+// The lists of a pass, built in parts on the worker pool (the kernel is
+// evaluated in long double, which costs more than filtering a small target)
+// and joined in order.
+TContributorLists BuildListsInParallel(const TResampleKernel& kernel, int32_t srcLen, int32_t dstLen) {
+  const long double scale = ResampleScale(srcLen, dstLen);
+  constexpr int32_t kListsPerPart = 32;
+  const int32_t parts = CeilDiv(dstLen, kListsPerPart);
+  std::vector<TContributorLists> built(static_cast<size_t>(parts));
+  ParallelBands(parts, [&](int32_t part) {
+    const int32_t first = part * kListsPerPart;
+    built[static_cast<size_t>(part)] =
+        BuildContributorListRange(kernel, scale, srcLen, first, std::min(dstLen, first + kListsPerPart));
+  });
+  TContributorLists lists;
+  lists.Count = dstLen;
+  lists.First.reserve(static_cast<size_t>(dstLen) + 1);
+  lists.First.push_back(0);
+  for (const TContributorLists& part : built) {
+    const int32_t offset = static_cast<int32_t>(lists.Pixel.size());
+    for (int32_t k = 1; k <= part.Count; ++k) lists.First.push_back(offset + part.First[static_cast<size_t>(k)]);
+    lists.Pixel.insert(lists.Pixel.end(), part.Pixel.begin(), part.Pixel.end());
+    lists.Weight.insert(lists.Weight.end(), part.Weight.begin(), part.Weight.end());
+    lists.WeightSum.insert(lists.WeightSum.end(), part.WeightSum.begin(), part.WeightSum.end());
+  }
+  return lists;
+}
+
+// The prepared lists of one pass. A gallery's photos mostly share a few
+// sizes, so the lists of recent passes are kept: the same kernel, lengths
+// and direction always give the same lists.
+struct TPreparedPass {
+  TResampleKernelFunc Kernel = nullptr;
+  double Support = 0;
+  int32_t SrcLen = 0, DstLen = 0;
+  bool Vertical = false;
+  bool Usable = false;
+  std::shared_ptr<const TWindowLists> Windows;
+  std::shared_ptr<const TPairLists> Pairs;
+};
+
+std::shared_ptr<const TPreparedPass> PreparedPass(const TResampleKernel& kernel, int32_t srcLen, int32_t dstLen,
+                                                  bool vertical) {
+  static std::mutex mutex;
+  static std::vector<std::shared_ptr<const TPreparedPass>> recent;  // most recent last
+  constexpr size_t kKept = 8;
+  auto same = [&](const TPreparedPass& p) {
+    return p.Kernel == kernel.Kernel && p.Support == kernel.Support && p.SrcLen == srcLen && p.DstLen == dstLen &&
+           p.Vertical == vertical;
+  };
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    for (size_t k = 0; k < recent.size(); ++k) {
+      if (same(*recent[k])) {
+        std::shared_ptr<const TPreparedPass> hit = recent[k];
+        recent.erase(recent.begin() + static_cast<ptrdiff_t>(k));
+        recent.push_back(hit);
+        return hit;
+      }
+    }
+  }
+  auto pass = std::make_shared<TPreparedPass>();
+  pass->Kernel = kernel.Kernel;
+  pass->Support = kernel.Support;
+  pass->SrcLen = srcLen;
+  pass->DstLen = dstLen;
+  pass->Vertical = vertical;
+  const TContributorLists lists = BuildListsInParallel(kernel, srcLen, dstLen);
+  if (vertical) {
+    auto pairs = std::make_shared<TPairLists>();
+    pass->Usable = BuildPairLists(lists, *pairs);
+    pass->Pairs = std::move(pairs);
+  } else {
+    auto windows = std::make_shared<TWindowLists>();
+    pass->Usable = BuildWindowLists(lists, *windows);
+    pass->Windows = std::move(windows);
+  }
+  std::lock_guard<std::mutex> lock(mutex);
+  if (recent.size() >= kKept) recent.erase(recent.begin());
+  recent.push_back(pass);
+  return pass;
+}
+
 }  // namespace
 
 bool ResampleKernelParallel(int channels, int32_t sw, int32_t sh, int32_t tw, int32_t th,
@@ -37,11 +121,11 @@ bool ResampleKernelParallel(int channels, int32_t sw, int32_t sh, int32_t tw, in
   if (dstKind == TFastRowTarget::GrayTo24 && channels != 1) return false;
   if (static_cast<int64_t>(srcRows.size()) < sh || static_cast<int64_t>(dstRows.size()) < th) return false;
 
-  const TContributorLists horz = BuildContributorLists(kernel, ResampleScale(sw, tw), sw, tw);
-  const TContributorLists vert = BuildContributorLists(kernel, ResampleScale(sh, th), sh, th);
-  TWindowLists windows;
-  TPairLists pairs;
-  if (!BuildWindowLists(horz, windows) || !BuildPairLists(vert, pairs)) return false;
+  const std::shared_ptr<const TPreparedPass> horz = PreparedPass(kernel, sw, tw, false);
+  const std::shared_ptr<const TPreparedPass> vert = PreparedPass(kernel, sh, th, true);
+  if (!horz->Usable || !vert->Usable) return false;
+  const TWindowLists& windows = *horz->Windows;
+  const TPairLists& pairs = *vert->Pairs;
 
   const size_t c = static_cast<size_t>(channels);
   const size_t stride = static_cast<size_t>(tw) * c;
