@@ -17,6 +17,7 @@ namespace {
 std::atomic<int32_t> fastOverride{-1};
 std::atomic<int32_t> simdOverride{-1};
 std::atomic<int32_t> threadOverride{0};
+std::atomic<int64_t> fastRuns{0};
 
 bool EnvFlag(const char* name) {
   const char* v = std::getenv(name);
@@ -209,6 +210,9 @@ bool UseAvx2() {
   return false;
 #endif
 }
+
+int64_t FastEngineRuns() { return fastRuns.load(); }
+void CountFastEngineRun() { fastRuns.fetch_add(1); }
 
 int32_t ProcessingThreads() {
   const int32_t v = threadOverride.load();

@@ -21,6 +21,11 @@ void SetSimdLevel(int32_t Level);
 // True when the AVX2 kernels run: asked for and supported by the processor.
 bool UseAvx2();
 
+// How many operations a fast engine has carried out in this process (tests
+// use it to make sure a comparison did not run the reference twice).
+int64_t FastEngineRuns();
+void CountFastEngineRun();
+
 // Threads one operation may use: QRCL_THREADS when it is a positive number,
 // else every core. SetProcessingThreads(n) with n >= 1 overrides it; 0 goes
 // back to the environment's value.

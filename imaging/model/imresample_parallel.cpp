@@ -194,5 +194,6 @@ bool ResampleKernelParallel(int channels, int32_t sw, int32_t sh, int32_t tw, in
         const int32_t x0 = band * colsPerBand, x1 = std::min(tw, x0 + colsPerBand);
         for (int32_t x = x0; x < x1; ++x) report(static_cast<int64_t>(sh) + x + 1);
       });
+  CountFastEngineRun();
   return true;
 }

@@ -82,6 +82,7 @@ struct TResult {
 
 TResult Resampled(TIMBitmap& source, int32_t tw, int32_t th, TResampleFilter filter) {
   TIMBitmap copy;
+  copy.FileStorageThreshold = INT64_MAX;
   copy.AssignFrom(source);
   TIMBitmap target;
   target.FileStorageThreshold = INT64_MAX;
@@ -153,7 +154,9 @@ void CheckResample(TIMPixelFormatKind format, const std::vector<TPicture>& pictu
         }
         for (const TMode& m : kFastModes) {
           TEngineMode mode(true, m.Simd, m.Threads);
+          const int64_t runs = FastEngineRuns();
           ExpectSame(ref, Resampled(*source, s.Tw, s.Th, f), Describe(s, f, format, p) + " " + m.Name);
+          EXPECT_EQ(FastEngineRuns(), runs + 1) << Describe(s, f, format, p);
         }
       }
     }
@@ -209,6 +212,86 @@ TEST(FastPathIdentity, ProgressExceptionReachesCaller) {
                               }),
                EAbort);
   EXPECT_EQ(calls, 3);
+}
+
+struct TTurnResult {
+  std::vector<uint8_t> Bytes, Alpha;
+  int32_t Width = 0, Height = 0;
+  TIMPixelFormatKind Format = imNoFormat;
+  bool operator==(const TTurnResult&) const = default;
+};
+
+TTurnResult Turned(TIMBitmap& source, double angle, bool withAlpha) {
+  TIMBitmap work;
+  work.FileStorageThreshold = INT64_MAX;
+  work.AssignFrom(source);
+  if (withAlpha) Paint(*work.GetAlphaBitmap(), TPicture::Noise, 77);
+  TImagingProc proc;
+  proc.AttachIMBitmap(&work);
+  proc.Rotate(angle, true, rqStandard, -1);
+  TTurnResult r;
+  r.Bytes = Pixels(work);
+  if (work.HasAlphaBitmap()) r.Alpha = Pixels(*work.GetAlphaBitmap());
+  r.Width = work.GetWidth();
+  r.Height = work.GetHeight();
+  r.Format = work.GetPixelFormat();
+  return r;
+}
+
+TEST(FastPathIdentity, QuarterTurnsMatchReference) {
+  const TIMPixelFormatKind formats[] = {im24RGB, im8g, im8p, im16gray, imRGB48, imCMYK, im32RGBX, im1g};
+  const TSizeCase sizes[] = {{1, 9, 0, 0}, {9, 1, 0, 0}, {1, 1, 0, 0}, {37, 23, 0, 0}, {64, 65, 0, 0}, {130, 67, 0, 0}};
+  const double angles[] = {90, -90, 180, 270, -270, 450, -180, 45090};
+  for (TIMPixelFormatKind f : formats) {
+    for (const TSizeCase& s : sizes) {
+      auto source = MakePicture(s.Sw, s.Sh, f, TPicture::Noise, static_cast<uint32_t>(s.Sw + 7 * s.Sh));
+      for (double angle : angles) {
+        for (bool alpha : {false, true}) {
+          if (alpha && f != im24RGB) continue;
+          TTurnResult ref;
+          {
+            TEngineMode mode(false, 1, 1);
+            ref = Turned(*source, angle, alpha);
+          }
+          const std::string what = std::to_string(s.Sw) + "x" + std::to_string(s.Sh) + " format " +
+                                   std::to_string(static_cast<int>(f)) + " angle " + std::to_string(angle) +
+                                   (alpha ? " with alpha" : "");
+          for (const TMode& m : kFastModes) {
+            TEngineMode mode(true, m.Simd, m.Threads);
+            const int64_t runs = FastEngineRuns();
+            EXPECT_TRUE(ref == Turned(*source, angle, alpha)) << what << " " << m.Name;
+            // 1-bit images have their own engine.
+            if (f != im1g) {
+              EXPECT_GT(FastEngineRuns(), runs) << what;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// The gallery's road: a quarter turn of a wrapped 24-bit TBitmap.
+TEST(FastPathIdentity, QuarterTurnOfWrappedBitmap) {
+  auto run = [](bool fast, int32_t threads, double angle) {
+    TEngineMode mode(fast, 1, threads);
+    auto v = proctest::MakeVcl(301, 199, 3);
+    TImagingProc proc;
+    int finished = 0;
+    proc.OnFinishWork = [&](TObject*) { ++finished; };
+    proc.AttachVclBitmap(v.get());
+    proc.Rotate(angle, true, rqStandard, -1);
+    std::vector<uint8_t> out = proctest::VclPixels(*v);
+    out.push_back(static_cast<uint8_t>(v->Width() & 0xFF));
+    out.push_back(static_cast<uint8_t>(v->Height() & 0xFF));
+    out.push_back(static_cast<uint8_t>(finished));
+    return out;
+  };
+  for (double angle : {90.0, 180.0, 270.0}) {
+    const std::vector<uint8_t> ref = run(false, 1, angle);
+    EXPECT_EQ(ref, run(true, 4, angle)) << angle;
+    EXPECT_EQ(ref, run(true, 1, angle)) << angle;
+  }
 }
 
 }  // namespace
