@@ -271,6 +271,63 @@ TEST(FastPathIdentity, QuarterTurnsMatchReference) {
   }
 }
 
+TResult Sharpened(TIMBitmap& source, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t intensity,
+                  int32_t neighbourhood) {
+  TIMBitmap work;
+  work.FileStorageThreshold = INT64_MAX;
+  work.AssignFrom(source);
+  TResult r;
+  SharpenRect(work, x1, y1, x2, y2, intensity, neighbourhood, [&](TObject*, int32_t p) { r.Progress.push_back(p); });
+  r.Bytes = Pixels(work);
+  r.Width = work.GetWidth();
+  r.Height = work.GetHeight();
+  r.Format = work.GetPixelFormat();
+  return r;
+}
+
+TEST(FastPathIdentity, SharpenMatchesReference) {
+  struct TCase {
+    int32_t W, H, X1, Y1, X2, Y2, Intensity, Neighbourhood;
+  };
+  const TCase cases[] = {
+      {37, 23, 0, 0, 37, 23, 5, 4},         // the gallery's setting
+      {1, 9, 0, 0, 1, 9, 5, 4},             // one column: empty windows
+      {9, 1, 0, 0, 9, 1, 5, 4},             // one row
+      {2, 2, 0, 0, 2, 2, 5, 4},             // corners only
+      {64, 50, 5, 7, 40, 33, 5, 4},         // a rectangle inside
+      {64, 50, -5, -7, 400, 330, 7, 6},     // a rectangle past every side
+      {64, 50, 10, 10, 10, 40, 5, 4},       // an empty rectangle
+      {41, 39, 0, 0, 41, 39, -6, 4},        // softening
+      {41, 39, 0, 0, 41, 39, 5, 1},         // half-width 0
+      {41, 39, 0, 0, 41, 39, 5, -4},        // negative neighbourhood
+      {41, 39, 0, 0, 41, 39, 12, 30},       // window larger than half the image
+      {30, 20, 0, 0, 30, 20, 3, 1000},      // window clipped to the image
+      {150, 100, 0, 0, 150, 100, 5, 4},     // a thumbnail
+  };
+  for (const TCase& t : cases) {
+    for (TPicture p : {TPicture::Noise, TPicture::Edges}) {
+      auto source = MakePicture(t.W, t.H, im24RGB, p, static_cast<uint32_t>(t.W * 3 + t.H));
+      TResult ref;
+      {
+        TEngineMode mode(false, 1, 1);
+        ref = Sharpened(*source, t.X1, t.Y1, t.X2, t.Y2, t.Intensity, t.Neighbourhood);
+      }
+      const std::string what = std::to_string(t.W) + "x" + std::to_string(t.H) + " rect " + std::to_string(t.X1) +
+                               "," + std::to_string(t.Y1) + "," + std::to_string(t.X2) + "," + std::to_string(t.Y2) +
+                               " intensity " + std::to_string(t.Intensity) + " neighbourhood " +
+                               std::to_string(t.Neighbourhood);
+      for (const TMode& m : kFastModes) {
+        TEngineMode mode(true, m.Simd, m.Threads);
+        const int64_t runs = FastEngineRuns();
+        ExpectSame(ref, Sharpened(*source, t.X1, t.Y1, t.X2, t.Y2, t.Intensity, t.Neighbourhood), what + " " + m.Name);
+        if (t.X1 < t.X2 && t.Y1 < t.Y2) {
+          EXPECT_EQ(FastEngineRuns(), runs + 1) << what;
+        }
+      }
+    }
+  }
+}
+
 // The gallery's road: a quarter turn of a wrapped 24-bit TBitmap.
 TEST(FastPathIdentity, QuarterTurnOfWrappedBitmap) {
   auto run = [](bool fast, int32_t threads, double angle) {
