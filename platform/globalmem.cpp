@@ -1,5 +1,6 @@
 #include "platform/globalmem.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -7,6 +8,7 @@ TGlobalHandle TGlobalHandle::Alloc(uint32_t flags, size_t size) {
   TGlobalHandle h;
   // The system gives a zero-size block a valid handle; keep one byte so the
   // handle is not empty.
+  if (size > static_cast<size_t>(PTRDIFF_MAX)) return TGlobalHandle();
   size_t n = size == 0 ? 1 : size;
   h.data_.reset(new (std::nothrow) uint8_t[n]);
   if (!h.data_) return TGlobalHandle();

@@ -144,6 +144,31 @@ class TImagingProc : public TComponent {
   // + 1 pixels square without its centre row and column.
   void Sharpen(int32_t Intensity, int32_t Neighbourhood);
 
+  // ---- Colour operations (improc_colour.cpp) ----
+  // An im24RGB image (others converted first) reduced to NColors colours:
+  // below 3 to black and white (im1g) by the ordered dither (DitherMethod 0)
+  // or the mean-gray threshold (other values); 3..1024 to a quantized
+  // palette, staying im24RGB; above 1024 the pixels stay (the undo step is
+  // still taken).
+  void ConvertTo(int32_t NColors, uint8_t DitherMethod);
+  // As ConvertTo, returning the palette used in Palette (room for NColors
+  // entries, at least 2): black and white below 3 colours, the quantizer's
+  // entries for 3..1024, untouched above. NColors 0 does nothing at all.
+  void ConvertToPalette(int32_t NColors, TIMRGB* Palette, uint8_t DitherMethod);
+  // The whole image filled with the background colour.
+  void Clear();
+  // Colour pixels of an im24RGB image (or of the selection) become gray;
+  // other formats are left as they are.
+  void ConvertToGray();
+  // The image (or the selection) filled with Color: im24RGB pixels, im1g
+  // bits (set when Color's red byte is not 0); other formats unchanged.
+  void Fill(const TIMRGB& Color);
+  // A new canvas size without scaling: the picture placed by alignment
+  // (0 left or top, 1 centre, 2 right or bottom), the new margin filled with
+  // the background colour and alpha FillAlpha (255 opaque). Nothing for a
+  // side of 0 or less or for the current size.
+  void ImageResize(int32_t NewWidth, int32_t NewHeight, uint8_t HorizAlign, uint8_t VertAlign, int32_t FillAlpha);
+
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 

@@ -341,33 +341,14 @@ void TIMBitmap::WrapVclBitmap(TBitmap* bitmap, bool release) {
   }
   vclBitmap_ = bitmap;
   location_ = imTBitmap;
-  TakeVclFields();
+  // Size and format come from the TBitmap (an alpha channel of another size
+  // is reallocated with them).
+  SyncFields(true);
 }
 
-void TIMBitmap::TakeVclFields() {
-  TBitmap& v = *vclBitmap_;
-  width_ = v.Width();
-  height_ = v.Height();
-  switch (v.PixelFormat()) {
-    case pf1bit: pixelFormat_ = im1g; break;
-    case pf24bit: pixelFormat_ = im24RGB; break;
-    case pf32bit: pixelFormat_ = im32RGBX; break;
-    default:
-      // The other formats are derived from the TBitmap's colour table and
-      // depth; reading them now keeps the fields true to the rows.
-      pixelFormat_ = imNoFormat;
-      SyncWithVclBitmap();
-      return;
-  }
-  bitsPerPixel_ = PixelFormatBits[pixelFormat_];
-  channelCount_ = PixelFormatChannels[pixelFormat_];
-  rowLength_ = static_cast<int32_t>(v.RowBytes());
-  palette_.reset();
-  paletteCount_ = 0;
-  RebuildRowTable();
-}
+void TIMBitmap::SyncWithVclBitmap() { SyncFields(false); }
 
-void TIMBitmap::SyncWithVclBitmap() {
+void TIMBitmap::SyncFields(bool force) {
   if (!vclBitmap_) return;
   TBitmap& v = *vclBitmap_;
   // Rows of 4, 15 or 16 bits have no pixel format here; reading them as
@@ -385,7 +366,7 @@ void TIMBitmap::SyncWithVclBitmap() {
     case pf32bit: f = im32RGBX; break;
     default: f = im24RGB; break;
   }
-  if (v.Width() != width_ || v.Height() != height_ || f != pixelFormat_) {
+  if (force || v.Width() != width_ || v.Height() != height_ || f != pixelFormat_) {
     width_ = v.Width();
     height_ = v.Height();
     pixelFormat_ = f;

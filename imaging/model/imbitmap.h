@@ -264,7 +264,7 @@ class TIMBitmap final : public TIMBaseBitmap {
   void ResetStorageFields();
   void CopyImageFrom(TIMBitmap& source, bool keepOwnSettings);
   void PrepareVclBitmapFor(TIMPixelFormatKind format);
-  void TakeVclFields();
+  void SyncFields(bool force);
   void FreeMemoryAndFileStorage();
   void FillRows(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double value, bool wholeImage);
 

@@ -354,9 +354,8 @@ void TIMBitmap::CopyFromVclBitmap(TBitmap& bitmap) {
       vclBitmap_ = ownedVclBitmap_.get();
     }
     if (vclBitmap_ != &bitmap) vclBitmap_->Assign(bitmap);
-    pixelFormat_ = imNoFormat;
-    width_ = height_ = -1;
-    SyncWithVclBitmap();
+    SyncFields(true);
+    AllSet = false;
     return;
   }
   const int32_t w = bitmap.Width(), h = bitmap.Height();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "imaging/model/imcolorrows.h"
 #include "platform/sysutils.h"
 
 TIMRGB CmykToRgbFormula(const TIMCMYK& p) {
@@ -24,9 +25,17 @@ TIMCMYK RgbToCmykFormula(const TIMRGB& p) {
   return out;
 }
 
-TIMRGB CmykToRgb(const TIMCMYK& pixel) { return CmykToRgbFormula(pixel); }
+TIMRGB CmykToRgb(const TIMCMYK& pixel) {
+  TIMRGB out;
+  CmykRowToRgb(&pixel, &out, 1);
+  return out;
+}
 
-TIMCMYK RgbToCmyk(const TIMRGB& pixel) { return RgbToCmykFormula(pixel); }
+TIMCMYK RgbToCmyk(const TIMRGB& pixel) {
+  TIMCMYK out;
+  RgbRowToCmyk(&pixel, &out, 1);
+  return out;
+}
 
 namespace {
 double ToLinear(double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }

@@ -13,6 +13,8 @@ TIMRGB CmykToRgbFormula(const TIMCMYK& pixel);
 // k', magenta = g x 255 div k', yellow = b x 255 div k', black = k'.
 TIMCMYK RgbToCmykFormula(const TIMRGB& pixel);
 
+// Through the global CMYK and sRGB profiles when CmykIccConversion is on and
+// a CMYK profile exists (imicc.h), else by the formulas above.
 TIMRGB CmykToRgb(const TIMCMYK& pixel);
 TIMCMYK RgbToCmyk(const TIMRGB& pixel);
 

@@ -3,9 +3,11 @@
 #include "imaging/model/imarith.h"
 #include "imaging/model/imdefs.h"
 #include "imaging/model/imutils.h"
+#include "imaging/model/imwords.h"
 
-void StartupImagingModel() {
+void StartupImagingModel(void (*fillWordTable)()) {
   StartupImUtils();
+  if (fillWordTable) fillWordTable();
   BuildMonoExpandTable();
   StartupImDefs();
 }
@@ -13,5 +15,6 @@ void StartupImagingModel() {
 void ShutdownImagingModel() {
   ShutdownImDefs();
   ClearMonoExpandTable();
+  ClearWordTable();
   ShutdownImUtils();
 }

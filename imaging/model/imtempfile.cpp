@@ -30,8 +30,10 @@ std::string MakeTempFileName(const std::string& prefix, const std::string& dir) 
     char hex[16];
     std::snprintf(hex, sizeof hex, "%08X", dist(rng));
     std::string name = dir + prefix + "-" + hex + ".tmp";
+    // Any failure to look the name up ends the search; the exclusive create
+    // that follows is the real test (and reports a folder that cannot be used).
     struct stat st {};
-    if (::lstat(name.c_str(), &st) != 0 && errno == ENOENT) return name;
+    if (::lstat(name.c_str(), &st) != 0) return name;
   }
 }
 

@@ -95,7 +95,7 @@ TEST(GlobalMemory, HandlesOwnTheirBlock) {
   EXPECT_TRUE(moved);
   moved.Free();
   EXPECT_FALSE(moved);
-  EXPECT_FALSE(TGlobalHandle::Alloc(0, static_cast<size_t>(-1) / 2));
+  EXPECT_FALSE(TGlobalHandle::Alloc(0, SIZE_MAX));
 }
 
 TEST(SystemInfo, PhysicalMemoryIsReported) { EXPECT_GT(PhysicalMemorySize(), int64_t{1} << 20); }

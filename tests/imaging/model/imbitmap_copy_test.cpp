@@ -346,12 +346,12 @@ TEST(BitmapConvert, AnyFormatTo24BitsAnd32) {
   }
 }
 
-TEST(BitmapConvert, OtherTargetsLeaveTheImageAsItIs) {
+TEST(BitmapConvert, OtherTargetsConvertThePixels) {
   auto b = Make(2, 2, im24RGB);
-  b->FillWithValue(RGB(1, 2, 3));
+  b->FillWithValue(RGB(100, 20, 30));
   b->SetPixelFormat(im8g);
-  EXPECT_EQ(b->CurrentPixelFormat(), im24RGB);
-  EXPECT_EQ(b->GetPixel24(1, 1), MakeRGB(1, 2, 3));
+  EXPECT_EQ(b->CurrentPixelFormat(), im8g);
+  EXPECT_EQ(b->GetPixel8(1, 1), (100 * 21 + 20 * 71 + 30 * 8) / 100);
 }
 
 TEST(BitmapConvert, TBitmapStorageConvertsThroughTheTBitmap) {

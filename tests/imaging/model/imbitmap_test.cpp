@@ -315,9 +315,18 @@ TEST_F(WrappedBitmap, ChangesShowThroughEitherSide) {
   EXPECT_EQ(img.GetHeight(), 2);
   EXPECT_EQ(img.RowPointer(1), vcl.ScanLine(1));
   EXPECT_EQ(img.GetPixel24(2, 1), (TIMRGB{1, 2, 3}));
+  // Wrapping again without releasing keeps the alpha channel, sized anew.
+  img.GetAlphaBitmap()->SetPixel8(0, 0, 9);
+  img.WrapVclBitmap(&vcl, false);
+  EXPECT_EQ(img.GetAlphaAt(0, 0), 9);
+  vcl.SetSize(4, 4);
+  img.WrapVclBitmap(&vcl, false);
+  EXPECT_EQ(img.GetAlphaBitmap()->Width(), 4);
+  EXPECT_EQ(img.GetAlphaBitmap()->Height(), 4);
   // Releasing the image never frees the caller's TBitmap.
   img.ReleaseImage(true);
-  EXPECT_EQ(vcl.Width(), 9);
+  EXPECT_EQ(vcl.Width(), 4);
+  EXPECT_EQ(img.VclBitmap(), nullptr);
 }
 
 TEST_F(WrappedBitmap, FormatsAreDerivedFromTheTBitmap) {

@@ -113,6 +113,17 @@ TEST_F(TempDirTest, CreateFileFailsQuietlyInAMissingFolder) {
   EXPECT_FALSE(fb.IsOpen());
 }
 
+TEST_F(TempDirTest, CreateFileFailsQuietlyInAFolderThatCannotBeSearched) {
+  if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind the super-user";
+  auto locked = dir / "locked";
+  std::filesystem::create_directories(locked);
+  std::filesystem::permissions(locked, std::filesystem::perms::none);
+  ImageTempDirectory = locked.string() + "/";
+  TIMFileBuffer fb;
+  EXPECT_FALSE(fb.CreateFile("IMG", 10));  // and does not search for a free name forever
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+}
+
 TEST(Allocators, HybridBlocksByTagByte) {
   void* small = HybridAlloc(1048575);
   void* large = HybridAlloc(1048576);

@@ -1,0 +1,107 @@
+// Character classes and position helpers shared by the XML scanner and its
+// DTD reader. Every scanned text is NUL-terminated and preceded by a NUL, so
+// "one before" a position in it is always readable.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "base/xml_scanner.h"
+
+namespace xml_detail {
+
+inline bool IsWs(char c) { return c == 9 || c == 10 || c == 13 || c == 32; }
+
+// ASCII letters, ":" and "_", and the first byte of every non-ASCII UTF-8
+// character (names may hold any letter of the program's UTF-8 text).
+inline bool IsNameStart(char c) {
+  auto u = static_cast<unsigned char>(c);
+  return u == ':' || u == '_' || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u >= 0xC0;
+}
+
+// True when `p` starts with `lit`; safe at the end of a text (NUL never
+// matches a character of `lit`).
+inline bool Match(const char* p, std::string_view lit) {
+  for (char c : lit) {
+    if (*p != c) return false;
+    ++p;
+  }
+  return true;
+}
+
+// End (one past the last character) of the token starting at `p`. The first
+// character is taken without a test, unless it is the terminating NUL; the
+// token then runs up to NUL, ">" or a character for which isDelim is true.
+template <class Delim>
+const char* TokenEnd(const char* p, Delim isDelim) {
+  if (*p == 0) return p;
+  ++p;
+  while (*p != 0 && *p != '>' && !isDelim(*p)) ++p;
+  return p;
+}
+
+// The last character of the text that `p` is in (p itself may be its NUL).
+inline const char* LastChar(const char* p) { return p + std::strlen(p) - 1; }
+
+// First `c` at or after `p`, or the last character of the text.
+inline const char* FindOrLast(const char* p, char c) {
+  const char* f = std::strchr(p, c);
+  return f ? f : LastChar(p);
+}
+
+// A reference name runs from `p` to a ";" and holds none of the characters
+// that cannot be part of one; returns the ";" or nullptr. Stopping at those
+// characters keeps a stray "&" from swallowing the markup up to some later
+// ";" and keeps the search linear. `end` bounds the search (nullptr: NUL).
+inline const char* RefEnd(const char* p, const char* end) {
+  const char* q = p;
+  for (; (end == nullptr || q < end) && *q != 0; ++q) {
+    char c = *q;
+    if (c == ';') return q == p ? nullptr : q;
+    if (IsWs(c) || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || c == '%') return nullptr;
+  }
+  return nullptr;
+}
+
+inline std::string RemoveWs(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s)
+    if (!IsWs(c)) out += c;
+  return out;
+}
+
+// The five predefined entities; nullptr for any other name.
+inline const char* PredefinedEntity(std::string_view name) {
+  if (name == "lt") return "<";
+  if (name == "gt") return ">";
+  if (name == "amp") return "&";
+  if (name == "apos") return "'";
+  if (name == "quot") return "\"";
+  return nullptr;
+}
+
+inline std::string AsciiUpper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return out;
+}
+
+// A processing instruction at `p` ("<?"): its last character, target and
+// content (from right after the target up to the closing "?"); its
+// pseudo-attributes go to `attrs`.
+struct PiParts {
+  const char* end;
+  std::string target;
+  std::string content;
+};
+PiParts ScanPiAt(const char* p, TAttrList& attrs);
+
+// Whitespace runs become one blank, and the ends are trimmed; `spacesOnly`
+// takes only the blank as whitespace.
+std::string CollapseWs(std::string_view s, bool spacesOnly);
+
+}  // namespace xml_detail

@@ -1,0 +1,211 @@
+#include "gallery/FileNaming.h"
+
+#include <array>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "base/profile.h"
+#include "base/string_tools.h"
+#include "gallery/Bib.h"
+#include "gallery/GalleryBib.h"
+#include "platform/encoding.h"
+#include "platform/sysutils.h"
+
+namespace {
+
+// Extension of a file name: the text from its last "." on, empty without one.
+std::string FileExtension(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return {};
+  const size_t slash = name.rfind('/');
+  if (slash != std::string::npos && slash > dot) return {};
+  return name.substr(dot);
+}
+
+std::string& NameOfKind(TImageNode& p, int kind) {
+  switch (kind) {
+    case 0: return p.DestThumbFilename;
+    case 1: return p.DestImgFilename;
+    default: return p.DestPageFilename;
+  }
+}
+
+// Key under which two names are the same without regard to letter case; the
+// same folding as AnsiCompareText, so set membership and that comparison agree.
+std::string FoldKey(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  size_t pos = 0;
+  while (pos < s.size()) AppendUtf8(out, LowerCodePoint(NextCodePoint(s, pos)));
+  return out;
+}
+
+// Running numbers in decimal, with leading zeros to 4 digits when asked.
+std::string NumberText(const TGallery& g, int64_t n) {
+  std::string text = IntToStr(n);
+  if (g.NcLeadingZeros && n >= 0 && text.size() < 4) text.insert(0, 4 - text.size(), '0');
+  return text;
+}
+
+void SetIfChanged(std::string& name, const std::string& value, bool& changed) {
+  if (name != value) {
+    name = value;
+    changed = true;
+  }
+}
+
+// Replaces every occurrence of each unallowed character (a UTF-8 code point)
+// by "_".
+std::string CleanName(const std::string& name) {
+  std::string result = name;
+  const std::string& chars = UnallowedFilenameChars;
+  size_t pos = 0;
+  while (pos < chars.size()) {
+    const size_t start = pos;
+    NextCodePoint(chars, pos);
+    const std::string c = chars.substr(start, pos - start);
+    for (size_t at = result.find(c); at != std::string::npos; at = result.find(c, at + 1))
+      result.replace(at, c.size(), "_");
+  }
+  return result;
+}
+
+// Names taken so far by pictures of one kind, with the next "-N" suffix to
+// try per original-name candidate, so unique names cost constant time each.
+struct TakenNames {
+  std::unordered_set<std::string> names;
+  std::unordered_map<std::string, int64_t> nextSuffix;
+};
+
+// A name made from the source file's name must not be one an earlier picture
+// already holds for the same kind: "-2", "-3", ... goes before the extension.
+std::string UniqueOriginalName(TakenNames& taken, const std::string& stem, const std::string& ext) {
+  const std::string first = stem + ext;
+  if (taken.names.count(FoldKey(first)) == 0) return first;
+  const std::string stemKey = FoldKey(stem) + '\n' + FoldKey(ext);
+  int64_t& next = taken.nextSuffix[stemKey];
+  if (next < 2) next = 2;
+  for (;; ++next) {
+    std::string candidate = stem + "-" + IntToStr(next) + ext;
+    if (taken.names.count(FoldKey(candidate)) == 0) {
+      ++next;
+      return candidate;
+    }
+  }
+}
+
+}  // namespace
+
+std::string IndexPageName(const TGallery& g, int32_t n) {
+  std::string name;
+  if (n == 1) {
+    name = g.DestIndexFilename;
+  } else {
+    const std::string number = g.NcLeadingZeros ? ZeroPadInt(n, 4) : IntToStr(n);
+    name = g.NcIndexPages.Prefix + number + g.NcIndexPages.Postfix + FileExtension(g.DestIndexFilename);
+  }
+  return g.NcAllLowercase ? AnsiLowerCase(name) : name;
+}
+
+int32_t MaxUsedNumber(const TGallery& g) {
+  int32_t result = 0;
+  for (int kind = 0; kind < 3; ++kind) {
+    TNameConvention nc;
+    g.GetNameConvention(static_cast<uint8_t>(kind), nc);
+    if (nc.Middle != nmPosNo) continue;
+    const int64_t fixedLength = static_cast<int64_t>(nc.Prefix.size() + nc.Postfix.size());
+    for (TImageNode* p : g.Pictures()) {
+      const std::string s = ExtractFileNameOnly(NameOfKind(*p, kind));
+      const int64_t count = static_cast<int64_t>(s.size()) - fixedLength;
+      if (count <= 0) continue;
+      const int32_t number = StrToIntDef(s.substr(nc.Prefix.size(), static_cast<size_t>(count)), 0);
+      if (number > result) result = number;
+    }
+  }
+  return result;
+}
+
+void AssignFileNames(TGallery& g, bool& changed, bool reset) {
+  changed = false;
+  const auto& pictures = g.Pictures();
+  if (reset) {
+    for (TImageNode* p : pictures) {
+      p->LastImageFilename.clear();
+      p->LastThumbFilename.clear();
+      p->LastPageFilename.clear();
+    }
+    for (TImageNode* p : pictures)
+      for (int kind = 0; kind < 3; ++kind) SetIfChanged(NameOfKind(*p, kind), "", changed);
+  }
+  std::string pageExt = AnsiLowerCase(FileExtension(IndexPageName(g, 1)));
+  if (pageExt.empty()) pageExt = ".htm";
+  const std::array<std::string, 3> extensions = {".jpg", ".jpg", pageExt};
+  int64_t counter = static_cast<int64_t>(MaxUsedNumber(g)) + 1;
+  std::array<TakenNames, 3> taken;
+
+  for (int kind = 0; kind < 3; ++kind) {
+    for (TImageNode* p : pictures) {
+      std::string& name = NameOfKind(*p, kind);
+      SetIfChanged(name, CleanName(name), changed);
+      if (!name.empty() && taken[kind].names.count(FoldKey(name)) != 0) {
+        name.clear();
+        changed = true;
+      }
+      const std::string number = NumberText(g, counter);
+      const std::string base = ExtractFileNameOnly(p->Filename);
+      bool usedNumber = false;
+      for (int i = kind; i < 3; ++i) {
+        std::string& target = NameOfKind(*p, i);
+        if (!target.empty()) continue;
+        TNameConvention nc;
+        g.GetNameConvention(static_cast<uint8_t>(i), nc);
+        // New names are cleaned at once, so the next run finds nothing to
+        // change and the files keep the names they were written under.
+        if (nc.Middle == nmPosNo) {
+          target = CleanName(nc.Prefix + number + nc.Postfix + extensions[i]);
+          usedNumber = true;
+        } else if (i == kind) {
+          target = UniqueOriginalName(taken[i], CleanName(nc.Prefix + base + nc.Postfix), extensions[i]);
+        } else {
+          // Checked against the earlier pictures at its own kind's pass.
+          target = CleanName(nc.Prefix + base + nc.Postfix + extensions[i]);
+        }
+        changed = true;
+      }
+      if (usedNumber) ++counter;
+      if (g.NcAllLowercase) SetIfChanged(name, AnsiLowerCase(name), changed);
+      taken[kind].names.insert(FoldKey(name));
+    }
+  }
+}
+
+std::string MakeUrl(const TGallery& g, const std::string& prefixIn, const std::string& name, char quote) {
+  std::string_view prefix = prefixIn;
+  while (prefix.size() >= 2 && prefix[0] == '.' && prefix[1] == '/') prefix.remove_prefix(2);
+  std::string raw = g.NcAllLowercase ? AnsiLowerCase(name) : name;
+  if (!prefix.empty()) raw = IncludeTrailingSlash(std::string(prefix)) + raw;
+
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string url;
+  url.reserve(raw.size() + raw.size() / 4);
+  for (char c : raw) {
+    const auto b = static_cast<unsigned char>(c);
+    const bool encode = b <= 0x20 || b >= 0x7F || c == '"' || c == '#' || c == '%' || c == '&' || c == '\'' ||
+                        c == '+' || c == '?';
+    if (encode) {
+      url += '%';
+      url += kHex[b >> 4];
+      url += kHex[b & 15];
+    } else {
+      url += c;
+    }
+  }
+  if (quote == 0) return url;
+  std::string quoted(1, quote);
+  for (char c : url) {
+    quoted += c;
+    if (c == quote) quoted += quote;
+  }
+  quoted += quote;
+  return quoted;
+}

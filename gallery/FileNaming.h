@@ -1,0 +1,27 @@
+// Generated file names of a gallery (index pages, and per picture a
+// thumbnail, a display image and a page) and the URL form of a file name.
+// Names are made once, recorded in the definition file and kept stable.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class TGallery;
+class TImageNode;
+
+// File name of index page n (1-based).
+std::string IndexPageName(const TGallery& gallery, int32_t n);
+
+// Fills and cleans the generated names of all pictures; `changed` tells
+// whether any name changed. With `reset`, every name is made anew.
+void AssignFileNames(TGallery& gallery, bool& changed, bool reset);
+
+// The largest running number found in the existing names of the kinds named
+// by running number; 0 when there is none.
+int32_t MaxUsedNumber(const TGallery& gallery);
+
+// URL text of a file: prefix (leading "./" removed, trailing "/" ensured)
+// and name (lower-cased when the gallery names in lower case), with the
+// bytes 00-20, '"', '#', '%', '&', '\'', '+', '?' and 7F-FF percent-encoded.
+// A quote other than 0 encloses the result, doubling quotes inside.
+std::string MakeUrl(const TGallery& gallery, const std::string& prefix, const std::string& name, char quote = 0);

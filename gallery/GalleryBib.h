@@ -1,0 +1,195 @@
+// The gallery model: TGallery holds every gallery-wide setting and is the
+// list of pictures (TImageNode). A new gallery takes its defaults from the
+// settings file; the definition-file reader then overwrites what it holds.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/link_list.h"
+#include "platform/graphics.h"
+#include "platform/files.h"
+
+class TImageInfo;
+class TGallery;
+
+enum NameMiddle : uint8_t { nmPosNo = 0, nmOriginal = 1 };
+enum AfterLastMode : uint8_t { alOverview = 0, alFirstImage = 1 };
+enum ImgSizeMode : uint8_t { ismLikeHeader = 0, ismUnchanged = 1, ismSpecify = 2 };
+enum ImgJpegMode : uint8_t { ijmLikeHeader = 0, ijmOnlyCopy = 1, ijmSpecify = 2 };
+
+// The definition file's texts of the enumerations, in value order.
+const char* NameMiddleText(NameMiddle v);
+const char* AfterLastText(AfterLastMode v);
+const char* ImgSizeModeText(ImgSizeMode v);
+const char* ImgJpegModeText(ImgJpegMode v);
+// Characters up to code 32 are removed from both ends, then the text is
+// compared with the enumeration's texts without regard to letter case; the
+// first match wins, no match gives value 0.
+NameMiddle ParseNameMiddle(std::string_view text);
+AfterLastMode ParseAfterLast(std::string_view text);
+ImgSizeMode ParseImgSizeMode(std::string_view text);
+ImgJpegMode ParseImgJpegMode(std::string_view text);
+
+// How a generated file name is built: Prefix + middle + Postfix + extension.
+struct TNameConvention {
+  std::string Prefix;
+  NameMiddle Middle = nmPosNo;
+  std::string Postfix;
+  bool operator==(const TNameConvention&) const = default;
+};
+
+class TImageNode : public TListNode {
+ public:
+  explicit TImageNode(TGallery* gallery);
+  ~TImageNode() override;
+  TImageNode(const TImageNode&) = delete;
+  TImageNode& operator=(const TImageNode&) = delete;
+
+  std::string Filename;
+  TGallery* Gallery;  // not owned
+  std::string Caption;
+  std::string Description;
+  std::string Date;
+  std::string ImageId;
+  std::string Technicals;
+  std::string AltText;
+  std::string Guid;
+  int32_t Rotate = 0;  // degrees; -1 stands for "auto"
+  ImgSizeMode ImgSizeType = ismLikeHeader;
+  int32_t ImgMaxWidth = 0;
+  int32_t ImgMaxHeight = 0;
+  ImgJpegMode ImgJpegType = ijmLikeHeader;
+  int32_t ImgJpegQuality = 0;
+  std::string DestThumbFilename;
+  std::string DestImgFilename;
+  std::string DestPageFilename;
+  std::unique_ptr<TBitmap> MiniThumbnail;
+  int32_t OriginalWidth = 0;
+  int32_t OriginalHeight = 0;
+  std::string LastImageFilename;
+  std::string LastThumbFilename;
+  std::string LastPageFilename;
+  int32_t LastThumbWidth = 0;
+  int32_t LastThumbHeight = 0;
+  int32_t LastImageWidth = 0;
+  int32_t LastImageHeight = 0;
+  int64_t LastImageFilesize = 0;
+  // Run-time values of one build; never stored in the definition file.
+  std::string ImageName;
+  std::string ThumbName;
+  std::string PageName;
+  int32_t ThumbWidth = 0;
+  int32_t ThumbHeight = 0;
+  int32_t ImageWidth = 0;
+  int32_t ImageHeight = 0;
+  int64_t ImageFileSize = 0;
+  bool ImageStale = false;
+  bool ThumbStale = false;
+  std::unique_ptr<TImageInfo> Metadata;
+
+  // A new source file (other than this one regardless of letter case) drops
+  // the mini-thumbnail and the recorded sizes and made-file names.
+  void SetFilename(const std::string& name);
+  void FreeMiniThumbnail();
+  // Creates a GUID when there is none (setting changed); returns Guid.
+  const std::string& EnsureGuid(bool& changed);
+  const std::string& AltOrCaption() const;
+  // Neighbours in list order; past either end the other end when the gallery
+  // continues after the last picture with the first one, else nullptr.
+  TImageNode* NextPicture() const;
+  TImageNode* PrevPicture() const;
+  // 0-based place in the gallery (constant time).
+  int32_t Position() const;
+
+ private:
+  friend class TGallery;
+  mutable int32_t position_ = -1;
+};
+
+class TGallery : public TLinkList {
+ public:
+  // Every setting at its start value; the profile-backed ones from the
+  // global settings file.
+  TGallery();
+  ~TGallery() override;
+  TGallery(const TGallery&) = delete;
+  TGallery& operator=(const TGallery&) = delete;
+
+  bool HandleGridThumbs = true;
+  std::string LastImgDir;
+  std::string GalleryName;
+  std::string GalleryDescription;
+  std::string TemplateIndex;
+  std::string TemplatePage;
+  std::string DestDir;
+  std::string ThumbsDestDir;
+  std::string ThumbsUrlPrefix;
+  std::string ImgDestDir;
+  std::string ImgUrlPrefix;
+  std::string DestIndexFilename;
+  std::string CallingPage;
+  AfterLastMode AfterLast = alOverview;
+  int32_t ThumbsHorz = 0;
+  int32_t ThumbWidth = 0;
+  int32_t ThumbHeight = 0;
+  int32_t ThumbBorder = 0;
+  int32_t ThumbsPerPage = 0;
+  bool KeepImageSize = false;
+  int32_t ImgMaxWidth = 0;
+  int32_t ImgMaxHeight = 0;
+  int32_t ImgBorder = 0;
+  int32_t JpegQuality = 0;
+  int32_t ThumbsJpegQuality = 0;
+  bool JpegOnlyCopy = false;
+  bool SharpenThumbnails = false;
+  bool SharpenImages = false;
+  std::string ThumbTableStartTag;
+  std::string ThumbTableEndTag;
+  std::string ThumbRowStartTag;
+  std::string ThumbRowEndTag;
+  std::string ThumbCellHtml;
+  TNameConvention NcIndexPages;
+  TNameConvention NcThumbnails;
+  TNameConvention NcImgPages;
+  TNameConvention NcImages;
+  bool NcLeadingZeros = false;
+  bool NcAllLowercase = false;
+  bool Xhtml = false;
+
+  // Kind 0 thumbnails, 1 display images, 2 picture pages; any other kind
+  // leaves `convention` as passed.
+  void GetNameConvention(uint8_t kind, TNameConvention& convention) const;
+  TNameConvention* NameConvention(uint8_t kind);
+
+  // Creates a picture node, appends it and returns it (owned by the list).
+  TImageNode* AddPicture();
+  int32_t PictureCount() const { return Count(); }
+  // Constant-time access by 0-based position; nullptr when out of range.
+  TImageNode* PictureAt(int32_t index) const;
+  const std::vector<TImageNode*>& Pictures() const;
+
+  // 1-based number of the index page that lists the picture.
+  int32_t PageOfPicture(const TImageNode* picture) const;
+  // Output folders, each ending in "/".
+  std::string PageDir() const;
+  std::string ThumbDir() const;
+  std::string ImageDir() const;
+  // URL prefixes, each ending in "/" unless empty.
+  std::string ThumbUrlPrefix() const;
+  std::string ImageUrlPrefix() const;
+
+  void NodeInserted(TListNode* node, int32_t arg) override;
+
+ private:
+  void RebuildIndex() const;
+  mutable std::vector<TImageNode*> index_;
+  mutable bool indexValid_ = true;
+};
+
+// The text ":=THUMBS" in ImgDestDir: display images share the thumbnails'
+// folder and URL prefix.
+inline constexpr const char* kSameAsThumbs = ":=THUMBS";

@@ -1,0 +1,402 @@
+#include "gallery/GalleryFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "base/string_tools.h"
+#include "base/xml_scanner.h"
+#include "gallery/GalleryBib.h"
+#include "gallery/MiniThumbnail.h"
+#include "platform/files.h"
+#include "platform/encoding.h"
+#include "platform/sysutils.h"
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+// The file is read with shared read and write access for other processes.
+constexpr int kLoadFileMode = 64;
+
+// ---- Writing -------------------------------------------------------------------
+
+// Text values: well-formed UTF-8 (stray bytes are read as Windows-1252), XML-escaped.
+std::string Text(const std::string& value) { return XmlEscape(AnsiToUtf8Text(value)); }
+std::string Bool(bool value) { return value ? "1" : "0"; }
+std::string Sharpen(bool value) { return value ? "RodEZ" : ""; }
+
+void Element(std::string& out, int indent, const char* name, const std::string& value, const char* startTag = nullptr) {
+  out.append(static_cast<size_t>(indent), ' ');
+  if (startTag != nullptr) {
+    out += startTag;
+  } else {
+    out += '<';
+    out += name;
+    out += '>';
+  }
+  out += value;
+  out += "</";
+  out += name;
+  out += '>';
+  out += kCrLf;
+}
+
+void HeadElement(std::string& out, const char* name, const std::string& value, const char* startTag = nullptr) {
+  Element(out, 4, name, value, startTag);
+}
+
+// ---- Reading -------------------------------------------------------------------
+
+std::string Trim(std::string_view s) {
+  size_t first = 0, last = s.size();
+  while (first < last && static_cast<unsigned char>(s[first]) <= 32) ++first;
+  while (last > first && static_cast<unsigned char>(s[last - 1]) <= 32) --last;
+  return std::string(s.substr(first, last - first));
+}
+
+int32_t ReadInt(const std::string& content) { return StrToIntDef(Trim(content), 0); }
+int64_t ReadInt64(const std::string& content) { return StrToInt64Def(Trim(content), 0); }
+
+std::string WithBackslashRule(const std::string& content) { return IncludeTrailingPathDelimiter(content); }
+
+void SwitchNormalisation(TXmlParser& parser) {
+  if (parser.PartAttributes.AttributeValue("xml:space") == "preserve") parser.NormalizeWhitespace = false;
+}
+
+void AssignImageText(TImageNode& node, const std::string& name, const std::string& content) {
+  if (name == "filename") node.SetFilename(content);
+  else if (name == "caption") node.Caption = content;
+  else if (name == "description") node.Description = content;
+  else if (name == "date") node.Date = content;
+  else if (name == "image-id") node.ImageId = content;
+  else if (name == "technicals") node.Technicals = content;
+  else if (name == "alt-text") node.AltText = content;
+  else if (name == "guid") node.Guid = content;
+  else if (name == "dest-thumb-filename") node.DestThumbFilename = content;
+  else if (name == "dest-img-filename") node.DestImgFilename = content;
+  else if (name == "dest-page-filename") node.DestPageFilename = content;
+  else if (name == "last-image-filename") node.LastImageFilename = content;
+  else if (name == "last-thumb-filename") node.LastThumbFilename = content;
+  else if (name == "last-page-filename") node.LastPageFilename = content;
+  // The writer records a negative rotation as "auto"; reading it back as -1
+  // keeps it through a save.
+  else if (name == "rotate") node.Rotate = AnsiSameText(Trim(content), "auto") ? -1 : ReadInt(content);
+  else if (name == "original-width") node.OriginalWidth = ReadInt(content);
+  else if (name == "original-height") node.OriginalHeight = ReadInt(content);
+  else if (name == "last-image-width") node.LastImageWidth = ReadInt(content);
+  else if (name == "last-image-height") node.LastImageHeight = ReadInt(content);
+  else if (name == "last-thumb-width") node.LastThumbWidth = ReadInt(content);
+  else if (name == "last-thumb-height") node.LastThumbHeight = ReadInt(content);
+  else if (name == "last-image-filesize") node.LastImageFilesize = ReadInt64(content);
+}
+
+void ReadImageNode(TImageNode& node, TXmlParser& parser) {
+  while (parser.NextPart()) {
+    switch (parser.PartKind) {
+      case xpStartTag:
+        SwitchNormalisation(parser);
+        break;
+      case xpEmptyTag: {
+        const TAttrList& attrs = parser.PartAttributes;
+        if (parser.PartName == "img-size") {
+          node.ImgSizeType = ParseImgSizeMode(attrs.AttributeValue("type"));
+          node.ImgMaxWidth = StrToIntDef(attrs.AttributeValue("maxwidth"), 0);
+          node.ImgMaxHeight = StrToIntDef(attrs.AttributeValue("maxheight"), 0);
+        } else if (parser.PartName == "img-jpeg") {
+          node.ImgJpegType = ParseImgJpegMode(attrs.AttributeValue("type"));
+          node.ImgJpegQuality = StrToIntDef(attrs.AttributeValue("quality"), 80);
+        }
+        break;
+      }
+      case xpEndTag:
+        parser.NormalizeWhitespace = true;
+        if (parser.PartName == "image") goto done;
+        break;
+      case xpText:
+        AssignImageText(node, parser.PartName, parser.PartContent);
+        break;
+      default:
+        break;
+    }
+  }
+done:
+  if (node.DestThumbFilename.empty()) node.DestThumbFilename = node.LastThumbFilename;
+  if (node.DestImgFilename.empty()) node.DestImgFilename = node.LastImageFilename;
+  if (node.DestPageFilename.empty()) node.DestPageFilename = node.LastPageFilename;
+}
+
+void ReadMiniThumbnail(TImageNode* node, int32_t index, TXmlParser& parser, const TLoadWarningEvent& onWarning) {
+  while (parser.NextPart()) {
+    if (parser.PartKind == xpEndTag) {
+      parser.NormalizeWhitespace = true;
+      return;
+    }
+    if (parser.PartKind != xpText || parser.PartName != "mini-thumbnail") continue;
+    if (node == nullptr || !node->Gallery->HandleGridThumbs) continue;
+    std::string error;
+    std::unique_ptr<TBitmap> bitmap = DecodeMiniThumbnail(parser.PartContent, error);
+    node->FreeMiniThumbnail();
+    if (bitmap) {
+      node->MiniThumbnail = std::move(bitmap);
+    } else if (onWarning) {
+      onWarning("Warnung: Das Mini-Thumbnail von Bild " + IntToStr(index) + " ist fehlerhaft und wird verworfen (" +
+                error + ").");
+    }
+  }
+}
+
+void AssignHeadText(TGallery& g, const std::string& name, const std::string& content) {
+  auto nc = [&](const char* stem) -> TNameConvention* {
+    if (name.rfind(stem, 0) != 0) return nullptr;
+    if (std::string_view(stem) == "nc-indexpages-") return &g.NcIndexPages;
+    if (std::string_view(stem) == "nc-thumbnails-") return &g.NcThumbnails;
+    if (std::string_view(stem) == "nc-imgpages-") return &g.NcImgPages;
+    return &g.NcImages;
+  };
+  for (const char* stem : {"nc-indexpages-", "nc-thumbnails-", "nc-imgpages-", "nc-images-"}) {
+    TNameConvention* c = nc(stem);
+    if (c == nullptr) continue;
+    const std::string part = name.substr(std::strlen(stem));
+    if (part == "prefix") c->Prefix = content;
+    else if (part == "middle") c->Middle = ParseNameMiddle(content);
+    else if (part == "postfix") c->Postfix = content;
+    return;
+  }
+  if (name == "gallery-name") g.GalleryName = content;
+  else if (name == "gallery-description") g.GalleryDescription = content;
+  else if (name == "html-template-index") g.TemplateIndex = content;
+  else if (name == "html-template-page") g.TemplatePage = content;
+  else if (name == "dest-index-filename") g.DestIndexFilename = content;
+  else if (name == "calling-page") g.CallingPage = content;
+  else if (name == "last-img-dir") g.LastImgDir = content;
+  else if (name == "thumbtable-starttag") g.ThumbTableStartTag = content;
+  else if (name == "thumbtable-endtag") g.ThumbTableEndTag = content;
+  else if (name == "thumbrow-starttag") g.ThumbRowStartTag = content;
+  else if (name == "thumbrow-endtag") g.ThumbRowEndTag = content;
+  else if (name == "thumb-cell-html") g.ThumbCellHtml = content;
+  else if (name == "dest-dir") g.DestDir = WithBackslashRule(content);
+  else if (name == "thumbs-dest-dir") g.ThumbsDestDir = WithBackslashRule(content);
+  else if (name == "img-dest-dir")
+    g.ImgDestDir = AnsiSameText(content, kSameAsThumbs) ? std::string(kSameAsThumbs) : WithBackslashRule(content);
+  else if (name == "thumbs-url-prefix") g.ThumbsUrlPrefix = IncludeTrailingSlash(content);
+  else if (name == "img-url-prefix") g.ImgUrlPrefix = IncludeTrailingSlash(content);
+  else if (name == "afterlast") g.AfterLast = ParseAfterLast(content);
+  else if (name == "thumbs-horz") g.ThumbsHorz = ReadInt(content);
+  else if (name == "thumb-width") g.ThumbWidth = ReadInt(content);
+  else if (name == "thumb-height") g.ThumbHeight = ReadInt(content);
+  else if (name == "thumb-border") g.ThumbBorder = ReadInt(content);
+  else if (name == "thumbs-per-page") g.ThumbsPerPage = ReadInt(content);
+  else if (name == "img-max-width") g.ImgMaxWidth = ReadInt(content);
+  else if (name == "img-max-height") g.ImgMaxHeight = ReadInt(content);
+  else if (name == "img-border") g.ImgBorder = ReadInt(content);
+  else if (name == "jpeg-quality") g.JpegQuality = ReadInt(content);
+  else if (name == "thumbs-jpeg-quality") g.ThumbsJpegQuality = ReadInt(content);
+  else if (name == "keepimagesize") g.KeepImageSize = ReadInt(content) != 0;
+  else if (name == "jpeg-onlycopy") g.JpegOnlyCopy = ReadInt(content) != 0;
+  else if (name == "handle-gridthumbs") g.HandleGridThumbs = ReadInt(content) != 0;
+  else if (name == "nc-leadingzeros") g.NcLeadingZeros = ReadInt(content) != 0;
+  else if (name == "nc-alllowercase") g.NcAllLowercase = ReadInt(content) != 0;
+  else if (name == "xhtml") g.Xhtml = ReadInt(content) != 0;
+  else if (name == "sharpen-thumbnails") g.SharpenThumbnails = true;
+  else if (name == "sharpen-images") g.SharpenImages = true;
+  else if (name == "dest-filename") g.NcImages.Middle = ParseNameMiddle(content);
+  else if (name == "dest-pagename") g.NcImgPages.Middle = content == "posno" ? nmPosNo : g.NcImages.Middle;
+}
+
+// Start tags that clear their field, so that an element written empty reads
+// back empty instead of keeping the profile default.
+void ClearAtStartTag(TGallery& g, const std::string& name) {
+  if (name == "nc-indexpages-prefix") g.NcIndexPages.Prefix.clear();
+  else if (name == "nc-thumbnails-prefix") g.NcThumbnails.Prefix.clear();
+  else if (name == "nc-imgpages-prefix") g.NcImgPages.Prefix.clear();
+  else if (name == "nc-images-prefix") g.NcImages.Prefix.clear();
+  else if (name == "thumbtable-starttag") g.ThumbTableStartTag.clear();
+  else if (name == "thumbtable-endtag") g.ThumbTableEndTag.clear();
+  else if (name == "thumbrow-starttag") g.ThumbRowStartTag.clear();
+  else if (name == "thumbrow-endtag") g.ThumbRowEndTag.clear();
+  else if (name == "thumb-cell-html") g.ThumbCellHtml.clear();
+}
+
+}  // namespace
+
+// ---- Writer ------------------------------------------------------------------------
+
+std::string NameConventionXml(const TNameConvention& c, const std::string& stem) {
+  std::string out;
+  Element(out, 4, (stem + "-prefix").c_str(), Text(c.Prefix));
+  Element(out, 4, (stem + "-middle").c_str(), NameMiddleText(c.Middle));
+  Element(out, 4, (stem + "-postfix").c_str(), Text(c.Postfix));
+  return out;
+}
+
+std::string ImageNodeXml(const TImageNode& n, int32_t index) {
+  std::string out;
+  out += "    <image index=\"" + IntToStr(index) + "\" >" + kCrLf;
+  auto el = [&out](const char* name, const std::string& value, const char* startTag = nullptr) {
+    Element(out, 6, name, value, startTag);
+  };
+  el("filename", Text(n.Filename), "<filename xml:space=\"preserve\">");
+  if (!n.Caption.empty()) el("caption", Text(n.Caption));
+  if (!n.Description.empty()) el("description", Text(n.Description), "<description xml:space=\"preserve\">");
+  if (!n.Date.empty()) el("date", Text(n.Date));
+  if (!n.ImageId.empty()) el("image-id", Text(n.ImageId));
+  if (!n.Technicals.empty()) el("technicals", Text(n.Technicals), "<technicals xml:space=\"preserve\">");
+  if (!n.AltText.empty()) el("alt-text", Text(n.AltText));
+  if (!n.Guid.empty()) el("guid", Text(n.Guid));
+  if (n.Rotate != 0) el("rotate", n.Rotate > 0 ? IntToStr(n.Rotate) : "auto");
+  if (n.ImgSizeType != ismLikeHeader) {
+    out += "      <img-size type=\"";
+    out += ImgSizeModeText(n.ImgSizeType);
+    out += '"';
+    if (n.ImgSizeType == ismSpecify)
+      out += " maxwidth=\"" + IntToStr(n.ImgMaxWidth) + "\" maxheight=\"" + IntToStr(n.ImgMaxHeight) + '"';
+    out += std::string(" />") + kCrLf;
+  }
+  if (n.ImgJpegType != ijmLikeHeader) {
+    out += "      <img-jpeg type=\"";
+    out += ImgJpegModeText(n.ImgJpegType);
+    out += '"';
+    if (n.ImgJpegType == ijmSpecify) out += " quality=\"" + IntToStr(n.ImgJpegQuality) + '"';
+    out += std::string(" />") + kCrLf;
+  }
+  el("dest-thumb-filename", Text(n.DestThumbFilename));
+  el("dest-img-filename", Text(n.DestImgFilename));
+  el("dest-page-filename", Text(n.DestPageFilename));
+  el("original-width", IntToStr(n.OriginalWidth));
+  el("original-height", IntToStr(n.OriginalHeight));
+  el("last-image-filename", Text(n.LastImageFilename));
+  el("last-image-width", IntToStr(n.LastImageWidth));
+  el("last-image-height", IntToStr(n.LastImageHeight));
+  el("last-image-filesize", IntToStr(n.LastImageFilesize));
+  el("last-thumb-filename", Text(n.LastThumbFilename));
+  el("last-thumb-width", IntToStr(n.LastThumbWidth));
+  el("last-thumb-height", IntToStr(n.LastThumbHeight));
+  el("last-page-filename", Text(n.LastPageFilename));
+  out += std::string("    </image>") + kCrLf;
+  return out;
+}
+
+std::string MiniThumbnailXml(const TImageNode& n, int32_t index) {
+  if (!n.MiniThumbnail) return {};
+  std::string out = "    <mini-thumbnail index=\"" + IntToStr(index) + "\" >" + kCrLf;
+  out += EncodeMiniThumbnail(*n.MiniThumbnail);
+  out += kCrLf;
+  out += std::string("      </mini-thumbnail>") + kCrLf;
+  return out;
+}
+
+std::string GalleryXml(const TGallery& g) {
+  std::string out;
+  out += std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>") + kCrLf;
+  out += std::string("<quillory>") + kCrLf;
+  out += std::string("  <head>") + kCrLf;
+  HeadElement(out, "gallery-name", Text(g.GalleryName));
+  HeadElement(out, "gallery-description", Text(g.GalleryDescription), "<gallery-description xml:space=\"preserve\">");
+  HeadElement(out, "html-template-index", Text(g.TemplateIndex));
+  HeadElement(out, "html-template-page", Text(g.TemplatePage));
+  HeadElement(out, "dest-dir", Text(g.DestDir));
+  HeadElement(out, "thumbs-dest-dir", Text(g.ThumbsDestDir));
+  HeadElement(out, "thumbs-url-prefix", Text(g.ThumbsUrlPrefix));
+  HeadElement(out, "img-dest-dir", Text(g.ImgDestDir));
+  HeadElement(out, "img-url-prefix", Text(g.ImgUrlPrefix));
+  HeadElement(out, "dest-index-filename", Text(g.DestIndexFilename));
+  HeadElement(out, "calling-page", Text(g.CallingPage));
+  HeadElement(out, "afterlast", AfterLastText(g.AfterLast));
+  HeadElement(out, "thumbs-horz", IntToStr(g.ThumbsHorz));
+  HeadElement(out, "thumb-width", IntToStr(g.ThumbWidth));
+  HeadElement(out, "thumb-height", IntToStr(g.ThumbHeight));
+  HeadElement(out, "thumb-border", IntToStr(g.ThumbBorder));
+  HeadElement(out, "thumbs-per-page", IntToStr(g.ThumbsPerPage));
+  HeadElement(out, "keepimagesize", Bool(g.KeepImageSize));
+  HeadElement(out, "img-max-width", IntToStr(g.ImgMaxWidth));
+  HeadElement(out, "img-max-height", IntToStr(g.ImgMaxHeight));
+  HeadElement(out, "img-border", IntToStr(g.ImgBorder));
+  HeadElement(out, "jpeg-quality", IntToStr(g.JpegQuality));
+  HeadElement(out, "thumbs-jpeg-quality", IntToStr(g.ThumbsJpegQuality));
+  HeadElement(out, "jpeg-onlycopy", Bool(g.JpegOnlyCopy));
+  HeadElement(out, "sharpen-thumbnails", Sharpen(g.SharpenThumbnails));
+  HeadElement(out, "sharpen-images", Sharpen(g.SharpenImages));
+  HeadElement(out, "thumbtable-starttag", Text(g.ThumbTableStartTag));
+  HeadElement(out, "thumbtable-endtag", Text(g.ThumbTableEndTag));
+  HeadElement(out, "thumbrow-starttag", Text(g.ThumbRowStartTag));
+  HeadElement(out, "thumbrow-endtag", Text(g.ThumbRowEndTag));
+  HeadElement(out, "thumb-cell-html", Text(g.ThumbCellHtml), "<thumb-cell-html xml:space=\"preserve\">");
+  HeadElement(out, "handle-gridthumbs", Bool(g.HandleGridThumbs));
+  out += NameConventionXml(g.NcIndexPages, "nc-indexpages");
+  out += NameConventionXml(g.NcThumbnails, "nc-thumbnails");
+  out += NameConventionXml(g.NcImgPages, "nc-imgpages");
+  out += NameConventionXml(g.NcImages, "nc-images");
+  HeadElement(out, "nc-leadingzeros", Bool(g.NcLeadingZeros));
+  HeadElement(out, "nc-alllowercase", Bool(g.NcAllLowercase));
+  HeadElement(out, "last-img-dir", Text(g.LastImgDir));
+  if (g.Xhtml) HeadElement(out, "xhtml", "1");
+  out += std::string("  </head>") + kCrLf;
+  out += kCrLf;
+  out += std::string("  <data>") + kCrLf;
+  const auto& pictures = g.Pictures();
+  for (size_t i = 0; i < pictures.size(); ++i) out += ImageNodeXml(*pictures[i], static_cast<int32_t>(i));
+  out += std::string("  </data>") + kCrLf;
+  out += std::string("  <binary>") + kCrLf;
+  for (size_t i = 0; i < pictures.size(); ++i) out += MiniThumbnailXml(*pictures[i], static_cast<int32_t>(i));
+  out += std::string("  </binary>") + kCrLf;
+  out += std::string("</quillory>") + kCrLf;
+  return out;
+}
+
+void SaveGallery(const TGallery& g, const std::string& fileName) {
+  if (!AtomicReplaceFile(fileName, GalleryXml(g))) {
+    const int code = errno;
+    throw EInOutError("I/O error " + IntToStr(code) + ": " + SysErrorMessage(code) + " (" + fileName + ")");
+  }
+}
+
+// ---- Reader ------------------------------------------------------------------------
+
+bool LoadGallery(TGallery& g, const std::string& fileName, const TLoadWarningEvent& onWarning) {
+  TXmlParser parser;
+  if (!parser.LoadDocument(fileName, kLoadFileMode)) return false;
+  if (std::string_view(parser.DocumentText()).substr(0, 5) != "<?xml") return false;
+  parser.RewindScan();
+  bool first = true;
+  while (parser.NextPart()) {
+    switch (parser.PartKind) {
+      case xpStartTag: {
+        SwitchNormalisation(parser);
+        if (first && parser.PartName != "quillory") return false;
+        first = false;
+        if (parser.PartName == "image") {
+          TImageNode* node = g.AddPicture();
+          ReadImageNode(*node, parser);
+        } else if (parser.PartName == "mini-thumbnail") {
+          const int32_t index = StrToIntDef(parser.PartAttributes.AttributeValue("index"), -1);
+          if (index >= 0) ReadMiniThumbnail(g.PictureAt(index), index, parser, onWarning);
+        } else {
+          ClearAtStartTag(g, parser.PartName);
+        }
+        break;
+      }
+      case xpEndTag:
+        parser.NormalizeWhitespace = true;
+        break;
+      case xpText:
+        AssignHeadText(g, parser.PartName, parser.PartContent);
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+bool HasPictureInfo(const TGallery& g) {
+  const std::string imageDir = g.ImageDir();
+  const std::string thumbDir = g.ThumbDir();
+  for (const TImageNode* p : g.Pictures()) {
+    if (!FileExists(imageDir + p->LastImageFilename)) return false;
+    if (!FileExists(thumbDir + p->LastThumbFilename)) return false;
+    if (p->LastThumbWidth <= 0 || p->LastThumbHeight <= 0 || p->LastImageWidth <= 0 || p->LastImageHeight <= 0)
+      return false;
+    if (p->LastImageFilesize <= 0) return false;
+  }
+  return true;
+}

@@ -1,0 +1,38 @@
+// The gallery definition file: UTF-8 XML with the root element "quillory"
+// and the sections head, data and binary. The reader is tolerant (elements in
+// any order); the writer produces one fixed layout with CR LF line ends.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class TGallery;
+class TImageNode;
+class TXmlParser;
+struct TNameConvention;
+
+// Receives the text of a problem that does not stop loading (a mini-thumbnail
+// that is dropped, for example).
+using TLoadWarningEvent = std::function<void(const std::string& text)>;
+
+// Reads the file into a gallery made with the profile defaults. False when
+// the file cannot be read, does not begin with "<?xml", or its first element
+// is not "quillory" (the model is then untouched).
+bool LoadGallery(TGallery& gallery, const std::string& fileName, const TLoadWarningEvent& onWarning = {});
+
+// Writes the whole file to a temporary file beside it and renames that over
+// the original, so a failure never leaves a truncated definition file.
+// Raises EInOutError on failure.
+void SaveGallery(const TGallery& gallery, const std::string& fileName);
+
+// The whole file's text as SaveGallery writes it.
+std::string GalleryXml(const TGallery& gallery);
+// One image block / one mini-thumbnail block (empty without one), with line ends.
+std::string ImageNodeXml(const TImageNode& node, int32_t index);
+std::string MiniThumbnailXml(const TImageNode& node, int32_t index);
+// The three lines of one naming convention, stems such as "nc-thumbnails".
+std::string NameConventionXml(const TNameConvention& convention, const std::string& elementStem);
+
+// True when every picture's display image and thumbnail exist and their
+// sizes are recorded: the precondition of the HTML-only build.
+bool HasPictureInfo(const TGallery& gallery);

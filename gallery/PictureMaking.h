@@ -1,0 +1,34 @@
+// The pictures step's view of picture making: loading a source picture once
+// and making its thumbnail and display image from it. The build driver only
+// talks to TPictureMaker; CreatePictureMaker gives the program's maker.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class TMaker;
+class TImageNode;
+
+// A source picture loaded for one picture's outputs (after rotation).
+class TSourcePicture {
+ public:
+  virtual ~TSourcePicture() = default;
+  virtual int32_t Width() const = 0;
+  virtual int32_t Height() const = 0;
+};
+
+class TPictureMaker {
+ public:
+  virtual ~TPictureMaker() = default;
+  // The loaded picture, or nullptr when the source file does not exist or
+  // cannot be turned into a bitmap. A file the decoder rejects raises; the
+  // build reports it as "Fehler beim Lesen von" and goes on.
+  virtual std::unique_ptr<TSourcePicture> LoadPicture(TImageNode& picture) = 0;
+  // Write one file each and record it in the picture through the maker's
+  // tracked setters; failures are reported with "Fehler" and never raised.
+  virtual void MakeThumbnail(TMaker& maker, TImageNode& picture, int32_t position, TSourcePicture& source) = 0;
+  virtual void MakeImage(TMaker& maker, TImageNode& picture, int32_t position, TSourcePicture& source) = 0;
+};
+
+// The maker the program builds with.
+std::unique_ptr<TPictureMaker> CreatePictureMaker();

@@ -1,0 +1,459 @@
+#include "gallery/TemplateEngine.h"
+
+#include <cmath>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+
+#include "base/profile.h"
+#include "base/string_tools.h"
+#include "base/xml_scanner.h"
+#include "gallery/Bib.h"
+#include "gallery/FileNaming.h"
+#include "gallery/GalleryBib.h"
+#include "gallery/HtmlText.h"
+#include "gallery/ImageInfo.h"
+#include "gallery/MakeGalleryBib.h"
+#include "platform/encoding.h"
+#include "platform/sysutils.h"
+#include "platform/datetime.h"
+#include "platform/formatting.h"
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// Names, for one switch over them instead of a chain of comparisons.
+enum class N {
+  // per-picture
+  Back, BackLink, Caption, Date, Description, Image, ImgSrc, ImgWidth, ImgHeight, ImgOrigWidth,
+  ImgOrigHeight, ImgId, ImgSize, FirstLink, LastLink, Next, NextLink, NextThumb, NextThumbUrl,
+  PrevThumb, PrevThumbUrl, Technicals, ImgIndex, ImgJpegQuality, ImgAlt, ImgGuid, ImgAltText,
+  OrigImgSize, OrigFile, OrigFileOnly, OrigPath, Overview, ThumbUrl, ThumbHeight, ThumbWidth, ImgUrl,
+  // every page
+  GalleryName, GalleryDescription, QrVersion, CallingPage, CreationDate, ImgCount, JpegQuality,
+  ImageBorder, Thumbs, ThumbBorder, First, Last, PageCount, PageIndex, PageNext, PageNextLink,
+  PagePrev, PagePrevLink, PageFirst, PageFirstLink, PageLast, PageLastLink, PageFirstImgIndex,
+  PageLastImgIndex,
+};
+constexpr N kFirstPageName = N::GalleryName;
+
+const std::unordered_map<std::string, N>& NameTable() {
+  static const std::unordered_map<std::string, N> table = {
+      {"BACK", N::Back}, {"BACKLINK", N::BackLink}, {"CAPTION", N::Caption}, {"DATE", N::Date},
+      {"DESCRIPTION", N::Description}, {"IMAGE", N::Image}, {"IMGSRC", N::ImgSrc},
+      {"IMGWIDTH", N::ImgWidth}, {"IMGHEIGHT", N::ImgHeight}, {"IMGORIGWIDTH", N::ImgOrigWidth},
+      {"IMGORIGHEIGHT", N::ImgOrigHeight}, {"IMGID", N::ImgId}, {"IMGSIZE", N::ImgSize},
+      {"FIRSTLINK", N::FirstLink}, {"LASTLINK", N::LastLink}, {"NEXT", N::Next},
+      {"NEXTLINK", N::NextLink}, {"NEXTTHUMB", N::NextThumb}, {"NEXTTHUMBURL", N::NextThumbUrl},
+      {"PREVTHUMB", N::PrevThumb}, {"PREVTHUMBURL", N::PrevThumbUrl}, {"TECHNICALS", N::Technicals},
+      {"IMGINDEX", N::ImgIndex}, {"IMGJPEGQUALITY", N::ImgJpegQuality}, {"IMGALT", N::ImgAlt},
+      {"IMGGUID", N::ImgGuid}, {"IMGALTTEXT", N::ImgAltText}, {"ORIGIMGSIZE", N::OrigImgSize},
+      {"ORIGFILE", N::OrigFile}, {"ORIGFILEONLY", N::OrigFileOnly}, {"ORIGPATH", N::OrigPath},
+      {"OVERVIEW", N::Overview}, {"THUMBURL", N::ThumbUrl}, {"THUMBHEIGHT", N::ThumbHeight},
+      {"THUMBWIDTH", N::ThumbWidth}, {"IMGURL", N::ImgUrl},
+      {"GALLERYNAME", N::GalleryName}, {"GALLERYDESCRIPTION", N::GalleryDescription},
+      {"QRVERSION", N::QrVersion}, {"CALLINGPAGE", N::CallingPage}, {"CREATIONDATE", N::CreationDate},
+      {"IMGCOUNT", N::ImgCount}, {"JPEGQUALITY", N::JpegQuality}, {"IMAGEBORDER", N::ImageBorder},
+      {"THUMBS", N::Thumbs}, {"THUMBBORDER", N::ThumbBorder}, {"FIRST", N::First}, {"LAST", N::Last},
+      {"PAGECOUNT", N::PageCount}, {"PAGEINDEX", N::PageIndex}, {"PAGENEXT", N::PageNext},
+      {"PAGENEXTLINK", N::PageNextLink}, {"PAGEPREV", N::PagePrev}, {"PAGEPREVLINK", N::PagePrevLink},
+      {"PAGEFIRST", N::PageFirst}, {"PAGEFIRSTLINK", N::PageFirstLink}, {"PAGELAST", N::PageLast},
+      {"PAGELASTLINK", N::PageLastLink}, {"PAGEFIRSTIMGINDEX", N::PageFirstImgIndex},
+      {"PAGELASTIMGINDEX", N::PageLastImgIndex},
+  };
+  return table;
+}
+
+// Wraps a text in double quotes, doubling the quotes inside.
+std::string Quoted(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    out += c;
+    if (c == '"') out += '"';
+  }
+  out += '"';
+  return out;
+}
+
+// Restores the process-wide decimal separator that a decsep attribute set.
+class DecimalSeparatorScope {
+ public:
+  explicit DecimalSeparatorScope(const std::string& decsep) : active_(!decsep.empty()) {
+    if (!active_) return;
+    saved_ = FormatSettings.DecimalSeparator;
+    size_t end = 0;
+    NextCodePoint(decsep, end);  // its first character, which may take several bytes
+    FormatSettings.DecimalSeparator = decsep.substr(0, end);
+  }
+  ~DecimalSeparatorScope() {
+    if (active_) FormatSettings.DecimalSeparator = saved_;
+  }
+  DecimalSeparatorScope(const DecimalSeparatorScope&) = delete;
+  DecimalSeparatorScope& operator=(const DecimalSeparatorScope&) = delete;
+
+ private:
+  bool active_;
+  std::string saved_;
+};
+
+// The budget one page's expansion shares with its nested expansions.
+struct Budget {
+  int64_t replacements = 0;
+  int thumbsDepth = 0;
+  bool exhausted = false;
+  std::string problem;
+};
+
+class Expander {
+ public:
+  Expander(TMaker& maker, Budget& budget) : maker_(maker), g_(maker.Gallery), budget_(budget) {}
+
+  void Expand(std::string& text, TImageNode* picture, int32_t page);
+
+ private:
+  std::string Value(const TPlaceholder& ph, TImageNode* picture, int32_t page);
+  std::string PictureValue(N name, const TPlaceholder& ph, TImageNode& p);
+  std::string PageValue(N name, const TPlaceholder& ph, int32_t page);
+  std::string MetadataValue(const TPlaceholder& ph, TImageNode& p);
+  std::string Thumbs(int32_t page);
+  std::string ThumbElement(const TImageNode& neighbour, const std::string& alt);
+  std::string PageUrl(const TImageNode& p) { return MakeUrl(g_, "", p.PageName); }
+  std::string IndexUrl(int32_t n) { return MakeUrl(g_, "", IndexPageName(g_, n)); }
+  std::string None(const TPlaceholder& ph) { return ph.Attributes.Value("none"); }
+  std::string Scaled(int64_t value, const TPlaceholder& ph);
+  int64_t Add(const TPlaceholder& ph);
+
+  TMaker& maker_;
+  TGallery& g_;
+  Budget& budget_;
+};
+
+int64_t Expander::Add(const TPlaceholder& ph) { return StrToIntDef(ph.Attributes.Value("add"), 0); }
+
+// The recorded integer times mul, taken to the nearest integer (halves to
+// even), plus add; values beyond 64 bits are clamped instead of overflowing.
+std::string Expander::Scaled(int64_t value, const TPlaceholder& ph) {
+  const double mul = ph.Attributes.Has("mul") ? StrToFloatDefSep(ph.Attributes.Value("mul"), '.', 1.0) : 1.0;
+  const long double product = static_cast<long double>(value) * static_cast<long double>(mul);
+  int64_t scaled;
+  constexpr long double kLimit = 9.0e18L;
+  if (std::isnan(product)) scaled = 0;
+  else if (product >= kLimit) scaled = static_cast<int64_t>(kLimit);
+  else if (product <= -kLimit) scaled = -static_cast<int64_t>(kLimit);
+  else scaled = Round(product);
+  return IntToStr(scaled + Add(ph));
+}
+
+std::string Expander::ThumbElement(const TImageNode& n, const std::string& alt) {
+  std::string s = "<img src=" + MakeUrl(g_, g_.ThumbUrlPrefix(), n.LastThumbFilename, '"');
+  s += " alt=" + Quoted(HtmlEncode(alt));
+  s += " width=" + Quoted(IntToStr(n.LastThumbWidth));
+  s += " height=" + Quoted(IntToStr(n.LastThumbHeight));
+  s += " border=" + Quoted(IntToStr(g_.ThumbBorder));
+  if (g_.Xhtml) s += " /";
+  s += ">";
+  return s;
+}
+
+std::string Expander::MetadataValue(const TPlaceholder& ph, TImageNode& p) {
+  const std::string& def = ph.Attributes.Value("default");
+  if (!p.Metadata) return HtmlEncode(def);
+  const int32_t tagId = StrToIntDef(ph.Attributes.Value("tagid"), -1);
+  const int32_t index = StrToIntDef(ph.Attributes.Value("index"), -1);
+  return HtmlEncode(p.Metadata->GetAttributeText(ph.Name, tagId, ph.Attributes.Value("format"), index, def));
+}
+
+std::string Expander::PictureValue(N name, const TPlaceholder& ph, TImageNode& p) {
+  switch (name) {
+    case N::Back: {
+      TImageNode* prev = p.PrevPicture();
+      return prev != nullptr ? PageUrl(*prev) : MakeUrl(g_, "", g_.DestIndexFilename);
+    }
+    case N::BackLink:
+      return p.Prev != nullptr ? MakeLink(PageUrl(*static_cast<TImageNode*>(p.Prev)), ph.Attributes) : None(ph);
+    case N::Caption: return HtmlEncode(p.Caption);
+    case N::Date: return HtmlEncode(p.Date);
+    case N::Description: return HtmlEncodeMultiline(p.Description, g_.Xhtml);
+    case N::Image: {
+      const std::string alt = Quoted(HtmlEncode(p.AltText));
+      std::string s = "<img src=" + MakeUrl(g_, g_.ImageUrlPrefix(), p.LastImageFilename, '"');
+      s += " alt=" + alt + " title=" + alt;
+      s += " width=" + Quoted(IntToStr(p.LastImageWidth));
+      s += " height=" + Quoted(IntToStr(p.LastImageHeight));
+      s += " border=" + Quoted(IntToStr(g_.ImgBorder));
+      if (g_.Xhtml) s += " /";
+      s += ">";
+      return s;
+    }
+    case N::ImgSrc: return MakeUrl(g_, g_.ImageUrlPrefix(), p.LastImageFilename);
+    case N::ImgWidth: return Scaled(p.LastImageWidth, ph);
+    case N::ImgHeight: return Scaled(p.LastImageHeight, ph);
+    case N::ImgOrigWidth: return Scaled(p.OriginalWidth, ph);
+    case N::ImgOrigHeight: return Scaled(p.OriginalHeight, ph);
+    case N::ImgId: return HtmlEncode(p.ImageId);
+    case N::ImgSize: return HtmlEncode(FormatByteSize('\0', 1, p.LastImageFilesize));
+    case N::FirstLink:
+      return p.Prev != nullptr ? MakeLink(PageUrl(*static_cast<TImageNode*>(g_.First)), ph.Attributes) : None(ph);
+    case N::LastLink:
+      return p.Next != nullptr ? MakeLink(PageUrl(*static_cast<TImageNode*>(g_.Last)), ph.Attributes) : None(ph);
+    case N::Next: {
+      TImageNode* next = p.NextPicture();
+      return next != nullptr ? PageUrl(*next) : MakeUrl(g_, "", g_.DestIndexFilename);
+    }
+    case N::NextLink:
+      return p.Next != nullptr ? MakeLink(PageUrl(*static_cast<TImageNode*>(p.Next)), ph.Attributes) : None(ph);
+    case N::NextThumb: {
+      TImageNode* next = p.NextPicture();
+      return next != nullptr ? ThumbElement(*next, next->AltText) : std::string();
+    }
+    case N::NextThumbUrl: {
+      TImageNode* next = p.NextPicture();
+      return next != nullptr ? MakeUrl(g_, g_.ThumbUrlPrefix(), next->LastThumbFilename) : std::string();
+    }
+    case N::PrevThumb: {
+      TImageNode* prev = p.PrevPicture();
+      return prev != nullptr ? ThumbElement(*prev, prev->Caption) : std::string();
+    }
+    case N::PrevThumbUrl: {
+      TImageNode* prev = p.PrevPicture();
+      return prev != nullptr ? MakeUrl(g_, g_.ThumbUrlPrefix(), prev->LastThumbFilename) : std::string();
+    }
+    case N::Technicals: return HtmlEncodeMultiline(p.Technicals, g_.Xhtml);
+    case N::ImgIndex: return IntToStr(int64_t{p.Position()} + 1 + Add(ph));
+    case N::ImgJpegQuality:
+      if (p.ImgJpegType == ijmOnlyCopy) return "100";
+      if (p.ImgJpegType == ijmSpecify) return IntToStr(p.ImgJpegQuality);
+      return IntToStr(g_.JpegQuality);
+    case N::ImgAlt: return HtmlEncode(p.AltText);
+    case N::ImgGuid: return HtmlEncode(p.EnsureGuid(maker_.Changed));
+    case N::ImgAltText: return HtmlEncode(p.AltOrCaption());
+    case N::OrigImgSize: return HtmlEncode(FormatByteSize('\0', 1, GetFileSize64(p.Filename)));
+    case N::OrigFile: return HtmlEncode(ExtractFileName(p.Filename));
+    case N::OrigFileOnly: return HtmlEncode(ExtractFileNameOnly(p.Filename));
+    case N::OrigPath: return HtmlEncode(ExtractFilePath(p.Filename));
+    case N::Overview: return IndexUrl(g_.PageOfPicture(&p));
+    case N::ThumbUrl: return MakeUrl(g_, g_.ThumbUrlPrefix(), p.LastThumbFilename);
+    case N::ThumbHeight: return Scaled(p.LastThumbHeight, ph);
+    case N::ThumbWidth: return Scaled(p.LastThumbWidth, ph);
+    case N::ImgUrl: return PageUrl(p);
+    default: return {};
+  }
+}
+
+std::string Expander::PageValue(N name, const TPlaceholder& ph, int32_t page) {
+  const int32_t pageCount = maker_.PageCount;
+  const int64_t count = g_.PictureCount();
+  switch (name) {
+    case N::GalleryName: return HtmlEncode(g_.GalleryName);
+    case N::GalleryDescription: return HtmlEncodeMultiline(g_.GalleryDescription, g_.Xhtml);
+    case N::QrVersion: return ProductVersionText();
+    case N::CallingPage: return g_.CallingPage;
+    case N::CreationDate: {
+      const std::string& format = ph.Attributes.Value("format");
+      return HtmlEncode(FormatDateTime(format.empty() ? DateFormat : format, maker_.StartTime));
+    }
+    case N::ImgCount: return IntToStr(count);
+    case N::JpegQuality: return IntToStr(g_.JpegQuality);
+    case N::ImageBorder: return IntToStr(g_.ImgBorder);
+    case N::Thumbs: return Thumbs(page);
+    case N::ThumbBorder: return IntToStr(g_.ThumbBorder);
+    case N::First: return count > 0 ? PageUrl(*static_cast<TImageNode*>(g_.First)) : std::string();
+    case N::Last: return count > 0 ? PageUrl(*static_cast<TImageNode*>(g_.Last)) : std::string();
+    case N::PageCount: return IntToStr(pageCount);
+    case N::PageIndex: return IntToStr(int64_t{page} + Add(ph));
+    case N::PageNext: return IndexUrl(page == pageCount ? 1 : page + 1);
+    case N::PageNextLink: return page == pageCount ? None(ph) : MakeLink(IndexUrl(page + 1), ph.Attributes);
+    case N::PagePrev: return IndexUrl(page == 1 ? pageCount : page - 1);
+    case N::PagePrevLink: return page == 1 ? None(ph) : MakeLink(IndexUrl(page - 1), ph.Attributes);
+    case N::PageFirst: return IndexUrl(1);
+    case N::PageFirstLink: return page < 2 ? None(ph) : MakeLink(IndexUrl(1), ph.Attributes);
+    case N::PageLast: return IndexUrl(pageCount);
+    case N::PageLastLink: return page < pageCount ? MakeLink(IndexUrl(pageCount), ph.Attributes) : None(ph);
+    case N::PageFirstImgIndex: return IntToStr((int64_t{page} - 1) * g_.ThumbsPerPage + 1 + Add(ph));
+    case N::PageLastImgIndex: {
+      int64_t last = int64_t{page} * g_.ThumbsPerPage;
+      if (g_.ThumbsPerPage <= 0 || count < last) last = count;
+      return IntToStr(last + Add(ph));
+    }
+    default: return {};
+  }
+}
+
+std::string Expander::Value(const TPlaceholder& ph, TImageNode* picture, int32_t page) {
+  const auto& table = NameTable();
+  const auto it = table.find(ph.Name);
+  if (it != table.end() && it->second >= kFirstPageName) return PageValue(it->second, ph, page);
+  if (picture == nullptr) return {};
+  if (it != table.end()) return PictureValue(it->second, ph, *picture);
+  return MetadataValue(ph, *picture);
+}
+
+std::string Expander::Thumbs(int32_t page) {
+  if (budget_.thumbsDepth >= kMaxThumbsNesting) {
+    budget_.exhausted = true;
+    budget_.problem = "THUMBS ist zu tief verschachtelt (mehr als " + IntToStr(kMaxThumbsNesting) + " Ebenen)";
+    return {};
+  }
+  struct DepthScope {
+    int& depth;
+    explicit DepthScope(int& d) : depth(d) { ++depth; }
+    ~DepthScope() { --depth; }
+  } depthScope(budget_.thumbsDepth);
+  std::string start = g_.ThumbTableStartTag;
+  Expand(start, nullptr, page);
+  std::string out = start + kCrLf;
+  const auto& pictures = g_.Pictures();
+  int64_t from = 0, to = static_cast<int64_t>(pictures.size());  // [from, to)
+  if (g_.ThumbsPerPage > 0) {
+    from = (int64_t{page} - 1) * g_.ThumbsPerPage;
+    to = std::min<int64_t>(from + g_.ThumbsPerPage, to);
+    if (from < 0) from = to;  // picture pages (page 0) list no picture
+  }
+  // Rows need a positive width; a gallery without one is refused before any
+  // build, this only keeps the arithmetic defined.
+  const int64_t perRow = g_.ThumbsHorz > 0 ? g_.ThumbsHorz : 1;
+  int64_t c = 0;
+  for (int64_t i = from; i < to && !budget_.exhausted; ++i, ++c) {
+    if (c % perRow == 0) {
+      if (c > 0) out += "  " + g_.ThumbRowEndTag + kCrLf;
+      out += "  " + g_.ThumbRowStartTag + kCrLf;
+    }
+    std::string cell = g_.ThumbCellHtml;
+    Expand(cell, pictures[static_cast<size_t>(i)], page);
+    out += cell;
+    if (out.size() > kMaxExpandedTextSize) {
+      budget_.exhausted = true;
+      budget_.problem = "Der Text wird zu lang (mehr als " + IntToStr(static_cast<int64_t>(kMaxExpandedTextSize)) + " Bytes)";
+    }
+  }
+  out += "  " + g_.ThumbRowEndTag + kCrLf;
+  out += g_.ThumbTableEndTag + kCrLf;
+  return out;
+}
+
+// Scans with the rule that every search starts again at the first character
+// after a replacement. Since the first "##" was found at the placeholder and
+// the character before it is no "#", nothing before the placeholder can take
+// part in a later match; so that prefix is final and the scan resumes at the
+// inserted value, which keeps the work linear in the text produced.
+void Expander::Expand(std::string& text, TImageNode* picture, int32_t page) {
+  if (budget_.exhausted) return;
+  std::string out;
+  out.reserve(text.size());
+  std::string buf = std::move(text);
+  size_t cur = 0;  // the unscanned text is buf[cur..]
+  for (;;) {
+    const std::string_view rest(buf.data() + cur, buf.size() - cur);
+    const size_t open = rest.find("##");
+    if (open == std::string_view::npos) break;
+    const size_t close = rest.find("##", open + 2);
+    if (close == std::string_view::npos) break;
+    if (budget_.replacements >= kMaxTemplateReplacements) {
+      budget_.exhausted = true;
+      budget_.problem = "Zu viele Platzhalter-Ersetzungen (mehr als " + IntToStr(kMaxTemplateReplacements) + ")";
+    }
+    if (budget_.exhausted) break;
+    ++budget_.replacements;
+
+    TPlaceholder ph;
+    ParsePlaceholder(std::string(rest.substr(open + 2, close - open - 2)), ph);
+    std::string value;
+    {
+      DecimalSeparatorScope separator(ph.Attributes.Value("decsep"));
+      value = Value(ph, picture, page);
+    }
+    const size_t tail = cur + close + 2;  // first character after the placeholder
+    if (out.size() + open + value.size() + (buf.size() - tail) > kMaxExpandedTextSize) {
+      budget_.exhausted = true;
+      budget_.problem = "Der Text wird zu lang (mehr als " + IntToStr(static_cast<int64_t>(kMaxExpandedTextSize)) + " Bytes)";
+      break;
+    }
+    out.append(rest.data(), open);
+    if (value.size() <= tail) {
+      // The consumed part of the buffer takes the value in place.
+      cur = tail - value.size();
+      std::memcpy(buf.data() + cur, value.data(), value.size());
+    } else {
+      // Leave room in front as large as what is kept, so growing values
+      // rebuild the buffer only a logarithmic number of times.
+      const size_t keep = buf.size() - tail;
+      const size_t gap = std::max<size_t>(keep + value.size(), 256);
+      std::string next(gap, '\0');
+      next += value;
+      next.append(buf, tail, keep);
+      buf = std::move(next);
+      cur = gap;
+    }
+  }
+  out.append(buf, cur, std::string::npos);
+  text = std::move(out);
+}
+
+}  // namespace
+
+const std::string& TPlaceholderAttrs::Value(const std::string& name) const {
+  static const std::string kEmpty;
+  for (const auto& [n, v] : Items)
+    if (n == name) return v;
+  return kEmpty;
+}
+
+bool TPlaceholderAttrs::Has(const std::string& name) const {
+  for (const auto& item : Items)
+    if (item.first == name) return true;
+  return false;
+}
+
+void ParsePlaceholder(const std::string& body, TPlaceholder& ph) {
+  size_t first = 0, last = body.size();
+  while (first < last && IsBlank(body[first])) ++first;
+  while (last > first && IsBlank(body[last - 1])) --last;
+  const std::string trimmed = body.substr(first, last - first);
+  const size_t split = trimmed.find_first_of("\t\n\r ");
+  ph.Attributes.Items.clear();
+  if (split == std::string::npos) {
+    ph.Name = AnsiUpperCase(trimmed);
+    return;
+  }
+  ph.Name = AnsiUpperCase(trimmed.substr(0, split));
+  TAttrList attrs;
+  attrs.ParseAttributes(trimmed.substr(split + 1));
+  for (int i = 0; i < attrs.Count(); ++i) ph.Attributes.Items.emplace_back(AnsiLowerCase(attrs.NameAt(i)), attrs.ValueAt(i));
+}
+
+TPlaceholder FindPlaceholder(const std::string& text, size_t start) {
+  TPlaceholder ph;
+  if (start < 1 || start > text.size() + 1) return ph;
+  const size_t open = text.find("##", start - 1);
+  if (open == std::string::npos) return ph;
+  const size_t close = text.find("##", open + 2);
+  if (close == std::string::npos) return ph;
+  ParsePlaceholder(text.substr(open + 2, close - open - 2), ph);
+  ph.Position = open + 1;
+  ph.Length = close + 2 - open;
+  return ph;
+}
+
+std::string MakeLink(const std::string& url, const TPlaceholderAttrs& attrs) {
+  std::string s = attrs.Value("pre") + "<a href=\"" + url + "\"";
+  for (const auto& [name, value] : attrs.Items) {
+    if (name == "pre" || name == "text" || name == "post" || name == "none") continue;
+    s += ' ';
+    s += name.rfind("a-", 0) == 0 ? name.substr(2) : name;
+    s += "=\"" + HtmlEncode(value) + "\"";
+  }
+  s += ">" + attrs.Value("text") + "</a>" + attrs.Value("post");
+  return s;
+}
+
+TExpandResult ExpandTemplate(TMaker& maker, std::string& text, TImageNode* picture, int32_t page) {
+  Budget budget;
+  Expander(maker, budget).Expand(text, picture, page);
+  TExpandResult result;
+  result.Complete = !budget.exhausted;
+  result.Problem = budget.problem;
+  return result;
+}

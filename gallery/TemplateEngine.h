@@ -1,0 +1,58 @@
+// The template engine: replaces every "##NAME attributes##" placeholder of a
+// page template by a value from the gallery, the current picture or the
+// picture's metadata. Inserted values are scanned again, so a value may hold
+// placeholders; a fixed budget of replacements and text size bounds that.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class TMaker;
+class TImageNode;
+
+// One expansion of a page (all nested expansions of table tags and cells
+// included) stops after this many replacements ...
+inline constexpr int64_t kMaxTemplateReplacements = 1'000'000;
+// ... or when the text would grow beyond this many bytes ...
+inline constexpr size_t kMaxExpandedTextSize = size_t{128} << 20;
+// ... or when a thumbnail table is asked for inside this many tables (a cell
+// or table tag that holds THUMBS would otherwise nest without end).
+inline constexpr int kMaxThumbsNesting = 4;
+
+// A placeholder's attributes in scan order (sorted by name as written), the
+// names lower-cased.
+struct TPlaceholderAttrs {
+  std::vector<std::pair<std::string, std::string>> Items;
+  // Value of the first attribute named `name` (lower case), empty if none.
+  const std::string& Value(const std::string& name) const;
+  bool Has(const std::string& name) const;
+};
+
+struct TPlaceholder {
+  size_t Position = 0;  // 1-based position of the first "#"
+  size_t Length = 0;    // through the last "#"; 0 when there is none
+  std::string Name;     // upper-cased first word of the body
+  TPlaceholderAttrs Attributes;
+};
+
+// Finds the next complete placeholder at or after the 1-based position
+// `start`; Length is 0 when there is none.
+TPlaceholder FindPlaceholder(const std::string& text, size_t start);
+// Splits a placeholder body into its name and attributes.
+void ParsePlaceholder(const std::string& body, TPlaceholder& placeholder);
+
+// The link form of the *LINK names.
+std::string MakeLink(const std::string& url, const TPlaceholderAttrs& attributes);
+
+struct TExpandResult {
+  bool Complete = true;  // false when the budget stopped the expansion
+  std::string Problem;   // what stopped it
+};
+
+// Expands all placeholders of `text` for the current picture (nullptr on
+// index pages) and page number `page` (1.. on index pages, 0 on picture
+// pages). When the budget is spent the rest of the text stays as it is.
+TExpandResult ExpandTemplate(TMaker& maker, std::string& text, TImageNode* picture, int32_t page);

@@ -1,0 +1,28 @@
+// fuzz-link: qrcl_platform
+// Feeds arbitrary bytes to TIcon's .ico loader and draws what loads onto a
+// small bitmap: a bad file must raise EInvalidGraphic, never read or write
+// outside its buffers.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/icon.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  TMemoryStream stream;
+  if (size > 0) stream.WriteBuffer(data, static_cast<int64_t>(size));
+  stream.SetPosition(0);
+  TIcon icon;
+  try {
+    icon.LoadFromStream(stream);
+  } catch (const EInvalidGraphic&) {
+    return 0;
+  }
+  TBitmap target;
+  target.SetPixelFormat(pf24bit);
+  target.SetSize(40, 40);
+  target.Canvas().Draw(-3, 5, icon);
+  target.Canvas().StretchDraw(Rect(0, 0, 17, 9), icon);
+  TMemoryStream out;
+  icon.SaveToStream(out);
+  return 0;
+}

@@ -1,0 +1,70 @@
+// fuzz-link: qrcl_gallery
+// Page templates from arbitrary bytes, expanded for an index page and for a
+// picture page of a small gallery: every expansion ends, within its budget.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "base/profile.h"
+#include "gallery/Bib.h"
+#include "gallery/FileNaming.h"
+#include "gallery/GalleryBib.h"
+#include "gallery/ImageInfo.h"
+#include "gallery/MakeGalleryBib.h"
+#include "gallery/PictureMaking.h"
+#include "gallery/TemplateEngine.h"
+
+namespace {
+
+std::string g_folder;
+
+void RemoveFolder() {
+  std::error_code ec;
+  std::filesystem::remove_all(g_folder, ec);
+}
+
+TGallery& Gallery() {
+  static TGallery* gallery = [] {
+    g_folder = (std::filesystem::temp_directory_path() / ("qrcl-template-fuzz-" + std::to_string(::getpid()))).string();
+    std::filesystem::create_directories(g_folder);
+    std::atexit(RemoveFolder);
+    ::setenv("QRCL_INI", (g_folder + "/qrcl.ini").c_str(), 1);
+    StartupProfile();
+    StartupGallerySettings();
+    static TGallery g;
+    g.GalleryName = "Fuzz & <Galerie>";
+    g.ThumbsPerPage = 2;
+    for (int i = 0; i < 3; ++i) {
+      TImageNode* p = g.AddPicture();
+      p->Filename = g_folder + "/pic" + std::to_string(i) + ".jpg";
+      p->Caption = i == 1 ? "a ## b ##" : "Bild \xC3\xA4 " + std::to_string(i);
+      p->Metadata = std::make_unique<TImageInfo>();
+      p->Metadata->AddError("FUZZ", "a ## b");
+    }
+    bool changed = false;
+    AssignFileNames(g, changed, false);
+    for (TImageNode* p : g.Pictures()) p->PageName = p->DestPageFilename;
+    return &g;
+  }();
+  return *gallery;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  TGallery& gallery = Gallery();
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  auto pictures = CreatePictureMaker();
+  TMaker maker(gallery, bmHtmlOnly, nullptr, *pictures);
+  maker.PageCount = 2;
+  gallery.ThumbCellHtml = input;
+  std::string text = input;
+  ExpandTemplate(maker, text, nullptr, 1);
+  gallery.ThumbCellHtml = "<td>##CAPTION##</td>";
+  text = input;
+  ExpandTemplate(maker, text, gallery.PictureAt(1), 0);
+  return 0;
+}

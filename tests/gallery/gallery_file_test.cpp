@@ -1,0 +1,290 @@
+#include "gallery/GalleryFile.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "gallery/GalleryBib.h"
+#include "gallery/MiniThumbnail.h"
+#include "gallery_test_support.h"
+#include "platform/sysutils.h"
+
+namespace {
+
+const char* kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<quillory>\r\n";
+
+// A small BMP file image (2 x 1 pixels, 24 bits).
+std::vector<uint8_t> TinyBmp() {
+  std::vector<uint8_t> b = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 1, 0,
+                            0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                            0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 0, 0};
+  return b;
+}
+
+class GalleryFile : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetTestSettings(); }
+  std::string Gdf(const std::string& body) {
+    const std::string path = dir / "g.gdf";
+    WriteWholeFile(path, std::string(kHeader) + body + "</quillory>\r\n");
+    return path;
+  }
+  TempDir dir;
+};
+
+TEST_F(GalleryFile, WritesTheFixedLayout) {
+  TGallery g;
+  g.GalleryName = "Urlaub am M\xC3\xA4lar & <See>";
+  g.TemplateIndex = "t/index.htm";
+  g.Xhtml = true;
+  g.SharpenImages = true;
+  TImageNode* p = g.AddPicture();
+  p->Filename = "/pics/a.jpg";
+  p->Caption = "<b>Dom</b>";
+  p->Rotate = -1;
+  p->ImgSizeType = ismSpecify;
+  p->ImgMaxWidth = 640;
+  p->ImgMaxHeight = 480;
+  p->ImgJpegType = ijmOnlyCopy;
+  p->LastImageFilesize = int64_t{5} << 32;
+  std::string error;
+  p->MiniThumbnail = DecodeMiniThumbnail(EncodeBase64Mime(TinyBmp()), error);
+  ASSERT_TRUE(p->MiniThumbnail) << error;
+  const std::string xml = GalleryXml(g);
+
+  EXPECT_EQ(xml.rfind(kHeader, 0), 0u);
+  EXPECT_NE(xml.find("  <head>\r\n    <gallery-name>Urlaub am M\xC3\xA4lar &amp; &lt;See&gt;</gallery-name>\r\n"
+                     "    <gallery-description xml:space=\"preserve\"></gallery-description>\r\n"
+                     "    <html-template-index>t/index.htm</html-template-index>\r\n"),
+            std::string::npos);
+  EXPECT_NE(xml.find("    <afterlast>overview</afterlast>\r\n    <thumbs-horz>3</thumbs-horz>\r\n"), std::string::npos);
+  EXPECT_NE(xml.find("    <sharpen-thumbnails></sharpen-thumbnails>\r\n    <sharpen-images>RodEZ</sharpen-images>\r\n"),
+            std::string::npos);
+  EXPECT_NE(xml.find("    <thumb-cell-html xml:space=\"preserve\">&lt;td align=&quot;left&quot;"), std::string::npos);
+  EXPECT_NE(xml.find("    <nc-indexpages-prefix>index-</nc-indexpages-prefix>\r\n"
+                     "    <nc-indexpages-middle>posno</nc-indexpages-middle>\r\n"
+                     "    <nc-indexpages-postfix></nc-indexpages-postfix>\r\n"),
+            std::string::npos);
+  EXPECT_NE(xml.find("    <last-img-dir></last-img-dir>\r\n    <xhtml>1</xhtml>\r\n  </head>\r\n\r\n  <data>\r\n"),
+            std::string::npos);
+  EXPECT_NE(xml.find("    <image index=\"0\" >\r\n"
+                     "      <filename xml:space=\"preserve\">/pics/a.jpg</filename>\r\n"
+                     "      <caption>&lt;b&gt;Dom&lt;/b&gt;</caption>\r\n"
+                     "      <rotate>auto</rotate>\r\n"
+                     "      <img-size type=\"specify\" maxwidth=\"640\" maxheight=\"480\" />\r\n"
+                     "      <img-jpeg type=\"onlycopy\" />\r\n"
+                     "      <dest-thumb-filename></dest-thumb-filename>\r\n"),
+            std::string::npos);
+  EXPECT_NE(xml.find("      <last-image-filesize>21474836480</last-image-filesize>\r\n"), std::string::npos);
+  EXPECT_NE(xml.find("      <last-page-filename></last-page-filename>\r\n    </image>\r\n  </data>\r\n  <binary>\r\n"
+                     "    <mini-thumbnail index=\"0\" >\r\n" +
+                     EncodeMiniThumbnail(*p->MiniThumbnail) +
+                     "\r\n      </mini-thumbnail>\r\n  </binary>\r\n</quillory>\r\n"),
+            std::string::npos);
+  // Without xhtml the element is left out.
+  g.Xhtml = false;
+  EXPECT_EQ(GalleryXml(g).find("<xhtml>"), std::string::npos);
+}
+
+TEST_F(GalleryFile, SaveAndLoadGiveTheSameModel) {
+  TGallery g;
+  g.GalleryName = "K\xC3\xB6ln \xE2\x82\xAC";
+  g.GalleryDescription = "  Zeile 1\r\n  Zeile 2  ";
+  g.TemplateIndex = "i.htm";
+  g.TemplatePage = "p.htm";
+  g.DestDir = "/out/";
+  g.ThumbsDestDir = "/out/t/";
+  g.ThumbsUrlPrefix = "t/";
+  g.ImgDestDir = kSameAsThumbs;
+  g.AfterLast = alFirstImage;
+  g.ThumbsPerPage = 12;
+  g.ThumbsJpegQuality = 70;
+  g.KeepImageSize = true;
+  g.JpegOnlyCopy = true;
+  g.SharpenThumbnails = true;
+  g.ThumbRowStartTag = "";
+  g.NcImages = {"bild_", nmOriginal, "_x"};
+  g.NcLeadingZeros = false;
+  g.HandleGridThumbs = true;
+  g.LastImgDir = "/pics";
+  for (int i = 0; i < 3; ++i) {
+    TImageNode* p = g.AddPicture();
+    p->Filename = "/pics/" + std::to_string(i) + ".jpg";
+    p->Caption = "<b>" + std::to_string(i) + "</b> & \xC3\xA4";
+    p->Description = " a\r\n b ";
+    p->Guid = "{01234567-89AB-CDEF-0123-456789ABCDEF}";
+    p->Rotate = i == 1 ? -1 : 90 * i;
+    p->ImgJpegType = ijmSpecify;
+    p->ImgJpegQuality = 55;
+    p->DestThumbFilename = "t" + std::to_string(i) + ".jpg";
+    p->LastImageWidth = 700;
+    p->LastImageFilesize = 123456789012;
+    std::string error;
+    if (i != 1) p->MiniThumbnail = DecodeMiniThumbnail(EncodeBase64Mime(TinyBmp()), error);
+  }
+  const std::string path = dir / "g.gdf";
+  SaveGallery(g, path);
+  TGallery back;
+  ASSERT_TRUE(LoadGallery(back, path));
+  EXPECT_EQ(GalleryXml(back), GalleryXml(g));
+  EXPECT_EQ(back.PictureAt(1)->Rotate, -1);
+  EXPECT_EQ(back.GalleryName, g.GalleryName);
+  EXPECT_EQ(back.PictureAt(0)->Description, g.PictureAt(0)->Description);
+  EXPECT_EQ(ReadWholeFile(path), GalleryXml(g));
+  // No temporary file is left beside it.
+  int entries = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir.Path())) (void)e, ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+TEST_F(GalleryFile, ReadingRules) {
+  const std::string path = Gdf(
+      "<head>\r\n"
+      "<dest-dir>/out</dest-dir><thumbs-dest-dir>t</thumbs-dest-dir>\r\n"
+      "<thumbs-url-prefix>thumbs</thumbs-url-prefix><img-dest-dir>:=thumbs</img-dest-dir>\r\n"
+      "<thumbs-horz> 4 </thumbs-horz><thumb-width>x</thumb-width><thumbs-per-page>$10</thumbs-per-page>\r\n"
+      "<sharpen-images>0</sharpen-images><sharpen-thumbnails></sharpen-thumbnails>\r\n"
+      "<thumbrow-starttag></thumbrow-starttag><nc-images-prefix></nc-images-prefix>\r\n"
+      "<dest-filename>original</dest-filename><dest-pagename>other</dest-pagename>\r\n"
+      "<afterlast> FirstImg </afterlast>\r\n"
+      "</head><data>\r\n"
+      "<image index=\"7\"><filename>/p/a.jpg</filename><rotate>AUTO</rotate>\r\n"
+      "<img-jpeg type=\"specify\" /><img-size type=\"unchanged\"/>\r\n"
+      "<last-image-filename>picture-0003.jpg</last-image-filename><caption>  a   b  </caption>\r\n"
+      "<description xml:space=\"preserve\">  a   b  </description></image>\r\n"
+      "<image><filename>/p/b.jpg</filename><rotate>90</rotate><img-jpeg type=\"specify\">x</img-jpeg></image>\r\n"
+      "</data>\r\n");
+  TGallery g;
+  ASSERT_TRUE(LoadGallery(g, path));
+  EXPECT_EQ(g.DestDir, "/out/");
+  EXPECT_EQ(g.ThumbsDestDir, "t/");
+  EXPECT_EQ(g.ThumbsUrlPrefix, "thumbs/");
+  EXPECT_EQ(g.ImgDestDir, ":=THUMBS");
+  EXPECT_EQ(g.ThumbsHorz, 4);
+  EXPECT_EQ(g.ThumbWidth, 0);
+  EXPECT_EQ(g.ThumbsPerPage, 16);
+  EXPECT_TRUE(g.SharpenImages);
+  EXPECT_FALSE(g.SharpenThumbnails);
+  EXPECT_EQ(g.ThumbRowStartTag, "");
+  EXPECT_EQ(g.ThumbRowEndTag, "</tr>");  // profile default kept
+  EXPECT_EQ(g.NcImages.Prefix, "");
+  EXPECT_EQ(g.NcImages.Middle, nmOriginal);
+  EXPECT_EQ(g.NcImgPages.Middle, nmOriginal);
+  EXPECT_EQ(g.AfterLast, alFirstImage);
+  ASSERT_EQ(g.PictureCount(), 2);
+  TImageNode* a = g.PictureAt(0);
+  EXPECT_EQ(a->Rotate, -1);
+  EXPECT_EQ(a->ImgJpegType, ijmSpecify);
+  EXPECT_EQ(a->ImgJpegQuality, 80);
+  EXPECT_EQ(a->ImgSizeType, ismUnchanged);
+  EXPECT_EQ(a->DestImgFilename, "picture-0003.jpg");
+  EXPECT_EQ(a->Caption, "a b");
+  EXPECT_EQ(a->Description, "  a   b  ");
+  TImageNode* b = g.PictureAt(1);
+  EXPECT_EQ(b->Rotate, 90);
+  EXPECT_EQ(b->ImgJpegType, ijmLikeHeader);
+  EXPECT_EQ(b->ImgJpegQuality, 0);
+}
+
+TEST_F(GalleryFile, ForeignFilesLeaveTheModelUntouched) {
+  TGallery g;
+  const std::string before = GalleryXml(g);
+  const std::string path = dir / "x.gdf";
+  WriteWholeFile(path, "<?xml version=\"1.0\"?><other><gallery-name>x</gallery-name></other>");
+  EXPECT_FALSE(LoadGallery(g, path));
+  WriteWholeFile(path, "\xEF\xBB\xBF<?xml version=\"1.0\"?><quillory><gallery-name>x</gallery-name></quillory>");
+  EXPECT_FALSE(LoadGallery(g, path));
+  WriteWholeFile(path, " <?xml version=\"1.0\"?><quillory></quillory>");
+  EXPECT_FALSE(LoadGallery(g, path));
+  EXPECT_FALSE(LoadGallery(g, dir / "missing.gdf"));
+  EXPECT_EQ(GalleryXml(g), before);
+}
+
+TEST_F(GalleryFile, BrokenMiniThumbnailsAreDroppedWithAWarning) {
+  const std::vector<uint8_t> good = TinyBmp();
+  std::vector<uint8_t> cut = good;
+  cut.resize(cut.size() - 3);
+  const std::string path = Gdf("<data><image><filename>a</filename></image><image><filename>b</filename></image>"
+                               "<image><filename>c</filename></image></data><binary>\r\n"
+                               "<mini-thumbnail index=\"0\" >" + EncodeBase64Mime(good) + "</mini-thumbnail>\r\n"
+                               "<mini-thumbnail index=\"1\" >" + EncodeBase64Mime(cut) + "</mini-thumbnail>\r\n"
+                               "<mini-thumbnail index=\"2\" >QUJDR</mini-thumbnail>\r\n"
+                               "<mini-thumbnail index=\"9\" >" + EncodeBase64Mime(good) + "</mini-thumbnail>\r\n"
+                               "<mini-thumbnail>" + EncodeBase64Mime(good) + "</mini-thumbnail>\r\n"
+                               "</binary>\r\n");
+  TGallery g;
+  std::vector<std::string> warnings;
+  ASSERT_TRUE(LoadGallery(g, path, [&](const std::string& w) { warnings.push_back(w); }));
+  ASSERT_TRUE(g.PictureAt(0)->MiniThumbnail);
+  EXPECT_EQ(g.PictureAt(0)->MiniThumbnail->Width(), 2);
+  EXPECT_FALSE(g.PictureAt(1)->MiniThumbnail);
+  EXPECT_FALSE(g.PictureAt(2)->MiniThumbnail);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_NE(warnings[0].find("Bild 1"), std::string::npos);
+  EXPECT_NE(warnings[1].find("Bild 2"), std::string::npos);
+
+  // With grid thumbnails switched off they are passed over.
+  const std::string off = Gdf("<head><handle-gridthumbs>0</handle-gridthumbs></head>"
+                              "<data><image><filename>a</filename></image></data><binary>"
+                              "<mini-thumbnail index=\"0\" >" + EncodeBase64Mime(good) + "</mini-thumbnail></binary>");
+  TGallery h;
+  ASSERT_TRUE(LoadGallery(h, off));
+  EXPECT_FALSE(h.PictureAt(0)->MiniThumbnail);
+}
+
+TEST_F(GalleryFile, HasPictureInfo) {
+  TGallery g;
+  g.DestDir = dir.Path() + "/";
+  EXPECT_TRUE(HasPictureInfo(g));
+  TImageNode* p = g.AddPicture();
+  p->LastImageFilename = "i.jpg";
+  p->LastThumbFilename = "t.jpg";
+  p->LastImageWidth = p->LastImageHeight = p->LastThumbWidth = p->LastThumbHeight = 10;
+  p->LastImageFilesize = 3;
+  EXPECT_FALSE(HasPictureInfo(g));
+  WriteWholeFile(dir / "i.jpg", "abc");
+  WriteWholeFile(dir / "t.jpg", "abc");
+  EXPECT_TRUE(HasPictureInfo(g));
+  p->LastThumbHeight = 0;
+  EXPECT_FALSE(HasPictureInfo(g));
+  p->LastThumbHeight = 10;
+  std::filesystem::remove(dir / "t.jpg");
+  EXPECT_FALSE(HasPictureInfo(g));
+}
+
+// A write that fails half-way (here: the file-size limit) must leave the
+// previous definition file as it was.
+TEST_F(GalleryFile, FailedSaveKeepsTheOriginal) {
+  TGallery g;
+  for (int i = 0; i < 50; ++i) g.AddPicture()->Filename = "/pics/picture-with-a-long-name-" + std::to_string(i);
+  const std::string path = dir / "g.gdf";
+  WriteWholeFile(path, "original");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      SaveGallery(g, path);
+    } catch (const EInOutError&) {
+      _exit(0);
+    }
+    _exit(1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadWholeFile(path), "original");
+  int entries = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir.Path())) (void)e, ++entries;
+  EXPECT_EQ(entries, 1);
+  EXPECT_THROW(SaveGallery(g, dir / "missing/g.gdf"), EInOutError);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include "gallery_test_support.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "base/profile.h"
+#include "gallery/Bib.h"
+#include "gallery/GalleryBib.h"
+
+namespace {
+
+std::string MakeTempFolder(const char* stem) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (std::string(stem) + "XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+// Points the settings file to a private temporary file before anything reads
+// it, and removes it at the end.
+class SettingsEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    folder_ = MakeTempFolder("qrcl_settings_");
+    file_ = folder_ + "/qrcl.ini";
+    ::setenv("QRCL_INI", file_.c_str(), 1);
+    StartupProfile();
+    StartupGallerySettings();
+  }
+  void TearDown() override {
+    ShutdownGallerySettings();
+    ShutdownProfile();
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+  const std::string& File() const { return file_; }
+
+ private:
+  std::string folder_;
+  std::string file_;
+};
+
+SettingsEnvironment* g_environment =
+    static_cast<SettingsEnvironment*>(::testing::AddGlobalTestEnvironment(new SettingsEnvironment));
+
+}  // namespace
+
+TempDir::TempDir() : path_(MakeTempFolder("qrcl_gallery_")) {}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteWholeFile(const std::string& path, const std::string& data) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(data.data(), static_cast<std::streamsize>(data.size()));
+}
+
+const std::string& TestSettingsFile() { return g_environment->File(); }
+
+// The first reset lets a gallery write every default into an empty file;
+// later resets restore that file, so no test pays for the write-backs again.
+void ResetTestSettings() {
+  static std::string defaults;
+  if (defaults.empty()) {
+    WriteWholeFile(TestSettingsFile(), "");
+    { TGallery g; }
+    defaults = ReadWholeFile(TestSettingsFile());
+  }
+  WriteWholeFile(TestSettingsFile(), defaults);
+}

@@ -1,0 +1,75 @@
+#include "gallery/HtmlText.h"
+
+#include <gtest/gtest.h>
+
+#include "gallery_test_support.h"
+#include "platform/sysutils.h"
+
+namespace {
+
+struct EncodeCase {
+  const char* input;
+  const char* expected;
+};
+
+TEST(HtmlEncode, KeepsTagsAndReferencesEscapesTheRest) {
+  const EncodeCase cases[] = {
+      {"", ""},
+      {"<b>Kölner</b> & \"Dom\"", "<b>K&ouml;lner</b> &amp; &quot;Dom&quot;"},
+      {"a &amp; b &#8364; &#x20AC; &nbsp;", "a &amp; b &#8364; &#x20AC; &nbsp;"},
+      {"a & b", "a &amp; b"},
+      {"R&D rules", "R&amp;D rules"},
+      {"ends with &", "ends with &"},
+      {"cut &copy", "cut &copy"},
+      {"1 < 2", "1 &lt; 2"},
+      {"x<3", "x&lt;3"},
+      {"last <", "last &lt;"},
+      {"line<br>next <!-- c -->", "line<br>next <!-- c -->"},
+      {"<a href=\"x.htm\">\"q\"</a>", "<a href=\"x.htm\">&quot;q&quot;</a>"},
+      {"a > b", "a &gt; b"},
+      {"it's", "it's"},
+      {"tab\there", "tab\there"},
+      // Latin-1 range by name, everything else non-ASCII by number.
+      {"\xC2\xA0", "&nbsp;"},
+      {"\xC2\xAD", "&shy;"},
+      {"\xC3\x97\xC3\x9F\xC3\xB7\xC3\xBF", "&times;&szlig;&divide;&yuml;"},
+      {"\xE2\x82\xAC", "&#8364;"},
+      {"\xC2\x81", "&#129;"},
+      {"\xF0\x9F\x98\x80", "&#128512;"},
+      {"<\xC3\xA4>", "&lt;&auml;&gt;"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HtmlEncode(c.input), c.expected) << c.input;
+}
+
+TEST(HtmlEncode, WellFormedReferenceRule) {
+  EXPECT_TRUE(IsWellFormedReference(""));
+  EXPECT_TRUE(IsWellFormedReference("amp;"));
+  EXPECT_TRUE(IsWellFormedReference("#"));
+  EXPECT_TRUE(IsWellFormedReference("#x"));
+  EXPECT_TRUE(IsWellFormedReference("#x41;"));
+  EXPECT_TRUE(IsWellFormedReference("copy"));
+  EXPECT_FALSE(IsWellFormedReference(" b"));
+  EXPECT_FALSE(IsWellFormedReference("ab c;"));
+  EXPECT_FALSE(IsWellFormedReference("a-b;"));
+}
+
+TEST(HtmlEncodeMultiline, TrimsAndBreaksLines) {
+  EXPECT_EQ(HtmlEncodeMultiline("", true), "");
+  EXPECT_EQ(HtmlEncodeMultiline("one\ntwo", true), "one<br />\r\ntwo");
+  EXPECT_EQ(HtmlEncodeMultiline("\r\n\r\none\r\ntwo\rthree\n\n", false), "one<br>\r\ntwo<br>\r\nthree");
+  EXPECT_EQ(HtmlEncodeMultiline("  a & b  ", false), "a &amp; b");
+}
+
+TEST(PageFiles, LoadAndSaveWholeFiles) {
+  TempDir dir;
+  EXPECT_EQ(LoadFileToString(dir / "missing.htm"), "");
+  EXPECT_EQ(LoadFileToString(dir.Path()), "");  // a folder is no file
+  const std::string bytes("a\0b\r\n\xC3\xA4", 7);
+  SaveStringToFile(bytes, dir / "page.htm");
+  EXPECT_EQ(LoadFileToString(dir / "page.htm"), bytes);
+  SaveStringToFile("short", dir / "page.htm");
+  EXPECT_EQ(ReadWholeFile(dir / "page.htm"), "short");
+  EXPECT_THROW(SaveStringToFile("x", dir / "no/such/folder.htm"), EInOutError);
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+#include "gallery/MakeGalleryBib.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "gallery/FileNaming.h"
+#include "gallery/GalleryBib.h"
+#include "gallery/PictureMaking.h"
+#include "gallery_test_support.h"
+#include "platform/sysutils.h"
+
+namespace {
+
+const std::string kTrailer = "\r\n<!-- Erstellt mit Quillory 1.5.1 -->";
+
+struct FakePicture : TSourcePicture {
+  int32_t Width() const override { return 400; }
+  int32_t Height() const override { return 300; }
+};
+
+// Writes small files in place of thumbnails and display images and records
+// what it was asked to do.
+class FakePictureMaker : public TPictureMaker {
+ public:
+  std::unique_ptr<TSourcePicture> LoadPicture(TImageNode& p) override {
+    loads.push_back(p.Filename);
+    if (p.Filename.find("broken") != std::string::npos) throw EInvalidGraphic("not a picture");
+    if (p.Filename.find("missing") != std::string::npos) return nullptr;
+    return std::make_unique<FakePicture>();
+  }
+  void MakeThumbnail(TMaker& m, TImageNode& p, int32_t, TSourcePicture& s) override {
+    made.push_back(p.ThumbName);
+    WriteWholeFile(m.Gallery.ThumbDir() + p.ThumbName, "thumb");
+    m.SetStringTracked(p.LastThumbFilename, p.ThumbName);
+    m.SetIntTracked(p.LastThumbWidth, s.Width() / 4);
+    m.SetIntTracked(p.LastThumbHeight, s.Height() / 4);
+  }
+  void MakeImage(TMaker& m, TImageNode& p, int32_t, TSourcePicture& s) override {
+    made.push_back(p.ImageName);
+    WriteWholeFile(m.Gallery.ImageDir() + p.ImageName, "image");
+    m.SetStringTracked(p.LastImageFilename, p.ImageName);
+    m.SetIntTracked(p.LastImageWidth, s.Width());
+    m.SetIntTracked(p.LastImageHeight, s.Height());
+    m.SetInt64Tracked(p.LastImageFilesize, 5);
+  }
+  std::vector<std::string> loads, made;
+};
+
+class MakeGallery : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetTestSettings();
+    g = std::make_unique<TGallery>();
+    g->DestDir = dir / "out";
+    std::filesystem::create_directories(g->DestDir);
+    WriteWholeFile(dir / "index.tpl", "<h1>##GALLERYNAME##</h1>##THUMBS##");
+    WriteWholeFile(dir / "page.tpl", "<p>##CAPTION## ##IMGINDEX##/##IMGCOUNT##</p>");
+    g->TemplateIndex = dir / "index.tpl";
+    g->TemplatePage = dir / "page.tpl";
+    g->ThumbCellHtml = "[##IMGINDEX##]";
+  }
+  void Add(int n, const std::string& stem = "pic") {
+    for (int i = 0; i < n; ++i) {
+      TImageNode* p = g->AddPicture();
+      p->Filename = dir / (stem + std::to_string(g->PictureCount()) + ".jpg");
+      p->Caption = "Bild " + std::to_string(g->PictureCount());
+    }
+    bool changed = false;
+    AssignFileNames(*g, changed, false);
+  }
+  bool Build(BuildMode mode) {
+    lines.clear();
+    return BuildGallery(*g, mode,
+                        [this](const std::string& t, const std::string& a, int32_t i, bool& abort) {
+                          lines.push_back(t + "|" + a + "|" + std::to_string(i));
+                          if (abortAt == t + "|" + a) abort = true;
+                        },
+                        &fake);
+  }
+  std::string Out(const std::string& name) { return ReadWholeFile(g->DestDir + name); }
+  std::set<std::string> OutFiles() {
+    std::set<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(g->DestDir)) names.insert(e.path().filename().string());
+    return names;
+  }
+  size_t Count(const std::string& prefix) {
+    size_t n = 0;
+    for (auto& l : lines) n += l.rfind(prefix, 0) == 0;
+    return n;
+  }
+
+  TempDir dir;
+  std::unique_ptr<TGallery> g;
+  FakePictureMaker fake;
+  std::vector<std::string> lines;
+  std::string abortAt;
+};
+
+TEST_F(MakeGallery, IndexPageCounts) {
+  struct Case {
+    int pictures, perPage, pages;
+  };
+  for (const Case c : {Case{10, 4, 3}, Case{10, 5, 2}, Case{10, 0, 1}, Case{10, -3, 1}, Case{0, 4, 0}, Case{0, 0, 1}}) {
+    SetUp();
+    g->DestDir = dir / ("out" + std::to_string(c.pictures) + "_" + std::to_string(c.perPage));
+    std::filesystem::create_directories(g->DestDir);
+    Add(c.pictures);
+    g->ThumbsPerPage = c.perPage;
+    Build(bmHtmlOnly);
+    int indexPages = 0;
+    for (const auto& name : OutFiles()) indexPages += name.rfind("index", 0) == 0;
+    EXPECT_EQ(indexPages, c.pages) << c.pictures << " " << c.perPage;
+    EXPECT_EQ(Count("Erzeuge Index-Seite "), static_cast<size_t>(c.pages));
+  }
+}
+
+TEST_F(MakeGallery, HtmlOnlyWritesEveryPageAndNoPicture) {
+  Add(10);
+  g->ThumbsPerPage = 4;
+  g->GalleryName = "Sommer";
+  EXPECT_TRUE(Build(bmHtmlOnly));  // last-page-filename was empty
+  EXPECT_TRUE(fake.loads.empty());
+  EXPECT_EQ(Count("Lese Metadaten||"), 10u);
+  std::set<std::string> expected = {"index.htm", "index-0002.htm", "index-0003.htm"};
+  for (int i = 1; i <= 10; ++i) expected.insert("page-" + std::string(i < 10 ? "000" : "00") + std::to_string(i) + ".htm");
+  EXPECT_EQ(OutFiles(), expected);
+  EXPECT_EQ(Out("index.htm"), "<h1>Sommer</h1><table>\r\n  <tr>\r\n[1][2][3]  </tr>\r\n  <tr>\r\n[4]  </tr>\r\n</table>\r\n" + kTrailer);
+  EXPECT_EQ(Out("index-0003.htm"), "<h1>Sommer</h1><table>\r\n  <tr>\r\n[9][10]  </tr>\r\n</table>\r\n" + kTrailer);
+  EXPECT_EQ(Out("page-0007.htm"), "<p>Bild 7 7/10</p>" + kTrailer);
+  EXPECT_EQ(g->PictureAt(6)->LastPageFilename, "page-0007.htm");
+  // Nothing recorded changes in a second run.
+  EXPECT_FALSE(Build(bmHtmlOnly));
+}
+
+TEST_F(MakeGallery, ProgressLinesInOrder) {
+  Add(2);
+  Build(bmFull);
+  const std::vector<std::string> expected = {
+      "Lese Metadaten||0", "Lese Metadaten||1", "Erzeuge|thumbnail-0001.jpg|0", "Erzeuge|picture-0001.jpg|0",
+      "Erzeuge|thumbnail-0002.jpg|1", "Erzeuge|picture-0002.jpg|1", "Erzeuge Index-Seite 1||-1",
+      "Erzeuge|page-0001.htm|0", "Erzeuge|page-0002.htm|1"};
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(g->PictureAt(0)->OriginalWidth, 400);
+}
+
+TEST_F(MakeGallery, ChangedOnlyMakesWhatIsStale) {
+  Add(3);
+  EXPECT_TRUE(Build(bmFull));
+  EXPECT_EQ(fake.made.size(), 6u);
+  fake.made.clear();
+  EXPECT_FALSE(Build(bmChangedOnly));
+  EXPECT_TRUE(fake.made.empty());
+  EXPECT_EQ(Count("Erzeuge|t"), 0u);
+
+  std::filesystem::remove(g->DestDir + "thumbnail-0002.jpg");
+  WriteWholeFile(g->DestDir + "picture-0003.jpg", "other size");
+  g->PictureAt(0)->DestImgFilename = "renamed.jpg";
+  Build(bmChangedOnly);
+  EXPECT_EQ(fake.made, (std::vector<std::string>{"renamed.jpg", "thumbnail-0002.jpg", "picture-0003.jpg"}));
+
+  fake.made.clear();
+  Build(bmFull);
+  EXPECT_EQ(fake.made.size(), 6u);
+}
+
+TEST_F(MakeGallery, PicturesThatCannotBeLoaded) {
+  Add(1, "broken");
+  Add(1, "missing");
+  Add(1);
+  Build(bmFull);
+  EXPECT_EQ(Count("Fehler beim Lesen von|" + dir / "broken1.jpg" + "|0"), 1u);
+  EXPECT_EQ(Count("Fehler"), 1u);
+  EXPECT_EQ(fake.made, (std::vector<std::string>{"thumbnail-0003.jpg", "picture-0003.jpg"}));
+  // Pages are written for all of them.
+  EXPECT_EQ(OutFiles().count("page-0002.htm"), 1u);
+}
+
+TEST_F(MakeGallery, AbortAtTheFirstPictureWritesNothing) {
+  Add(2);
+  abortAt = "Erzeuge|thumbnail-0001.jpg";
+  Build(bmFull);
+  EXPECT_TRUE(fake.made.empty());
+  EXPECT_TRUE(OutFiles().empty());
+  EXPECT_EQ(lines.back(), "Erzeuge|thumbnail-0001.jpg|0");
+
+  abortAt = "Erzeuge Index-Seite 1|";
+  Build(bmHtmlOnly);
+  EXPECT_TRUE(OutFiles().empty());
+}
+
+TEST_F(MakeGallery, MissingTemplateGivesTheTrailerOnly) {
+  Add(1);
+  g->TemplatePage = dir / "nothing.tpl";
+  Build(bmHtmlOnly);
+  EXPECT_EQ(Out("page-0001.htm"), kTrailer);
+}
+
+TEST_F(MakeGallery, RunawayTemplateIsReportedAndThePageStillWritten) {
+  Add(1);
+  g->PictureAt(0)->Caption = "##CAPTION##";
+  Build(bmHtmlOnly);
+  EXPECT_EQ(Out("page-0001.htm"), "<p>##CAPTION## ##IMGINDEX##/##IMGCOUNT##</p>" + kTrailer);
+  ASSERT_EQ(Count("Fehler|"), 1u);
+  for (const auto& l : lines)
+    if (l.rfind("Fehler|", 0) == 0) {
+      EXPECT_NE(l.find("page-0001.htm"), std::string::npos) << l;
+      EXPECT_EQ(l.substr(l.size() - 2), "|0");
+    }
+}
+
+TEST_F(MakeGallery, WriteFailuresEndTheBuild) {
+  Add(1);
+  g->DestDir = dir / "no/such/folder";
+  EXPECT_THROW(Build(bmHtmlOnly), EInOutError);
+  EXPECT_EQ(g->DestDir, dir / "no/such/folder/");
+}
+
+TEST_F(MakeGallery, GuidsAreAChange) {
+  Add(1);
+  WriteWholeFile(dir / "page.tpl", "##IMGGUID##");
+  EXPECT_TRUE(Build(bmHtmlOnly));
+  EXPECT_FALSE(Build(bmHtmlOnly));
+  EXPECT_EQ(Out("page-0001.htm"), g->PictureAt(0)->Guid + kTrailer);
+}
+
+}  // namespace

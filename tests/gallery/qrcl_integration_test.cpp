@@ -1,0 +1,268 @@
+// Runs the built qrcl program as a process on galleries in temporary folders
+// and compares its console output and the files it writes byte for byte.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+
+#include "gallery_test_support.h"
+
+#ifndef QRCL_EXE
+#error "QRCL_EXE must name the built qrcl program"
+#endif
+
+namespace {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+RunResult RunQrcl(const TempDir& dir, const std::vector<std::string>& args, const std::string& locale = "C.UTF-8") {
+  const std::string outFile = dir / ".stdout";
+  const std::string errFile = dir / ".stderr";
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(dir.Path().c_str()) != 0) _exit(127);
+    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, 1);
+    dup2(err, 2);
+    setenv("QRCL_INI", (dir / ".settings/qrcl.ini").c_str(), 1);
+    setenv("LC_ALL", locale.c_str(), 1);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(QRCL_EXE));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(QRCL_EXE, argv.data());
+    _exit(127);
+  }
+  RunResult r;
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+  r.out = ReadWholeFile(outFile);
+  r.err = ReadWholeFile(errFile);
+  std::filesystem::remove(outFile);
+  std::filesystem::remove(errFile);
+  return r;
+}
+
+const std::string kBanner =
+    "Quillory Command Line Version 1.5.1\n"
+    "\n"
+    "Autor: das Quillory-Projekt, E-Mail: quillory@example.org\n"
+    "                       https://quillory.example.org/\n"
+    "\n";
+
+const std::string kTrailer = "\r\n<!-- Erstellt mit Quillory 1.5.1 -->";
+
+// A gallery of `count` pictures whose thumbnails and display images were made
+// before (files and recorded sizes), with relative paths as a user writes them.
+std::string GalleryFile(int count, const std::string& extraHead = "") {
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<quillory>\r\n  <head>\r\n"
+      "    <gallery-name>Sommer in K\xC3\xB6ln &amp; Bonn</gallery-name>\r\n"
+      "    <html-template-index>tpl/index.htm</html-template-index>\r\n"
+      "    <html-template-page>tpl/page.htm</html-template-page>\r\n"
+      "    <dest-dir>out</dest-dir>\r\n"
+      "    <thumbs-dest-dir>out/thumbs</thumbs-dest-dir>\r\n"
+      "    <thumbs-url-prefix>thumbs</thumbs-url-prefix>\r\n"
+      "    <img-dest-dir>:=thumbs</img-dest-dir>\r\n"
+      "    <thumbs-per-page>4</thumbs-per-page>\r\n"
+      "    <thumbs-horz>2</thumbs-horz>\r\n"
+      "    <thumb-cell-html xml:space=\"preserve\">&lt;td&gt;&lt;a href=&quot;##IMGURL##&quot;&gt;&lt;img "
+      "src=&quot;##THUMBURL##&quot; alt=&quot;##IMGALTTEXT##&quot;&gt;&lt;/a&gt;&lt;/td&gt;</thumb-cell-html>\r\n" +
+      extraHead + "  </head>\r\n  <data>\r\n";
+  for (int i = 1; i <= count; ++i) {
+    const std::string n = (i < 10 ? "000" : "00") + std::to_string(i);
+    xml += "    <image index=\"" + std::to_string(i - 1) + "\" >\r\n"
+           "      <filename xml:space=\"preserve\">pics/bild" + std::to_string(i) + ".jpg</filename>\r\n"
+           "      <caption>Bild &lt;b&gt;" + std::to_string(i) + "&lt;/b&gt; &amp; \"M\xC3\xA4rz\"</caption>\r\n"
+           "      <dest-thumb-filename>thumbnail-" + n + ".jpg</dest-thumb-filename>\r\n"
+           "      <dest-img-filename>picture-" + n + ".jpg</dest-img-filename>\r\n"
+           "      <dest-page-filename>page-" + n + ".htm</dest-page-filename>\r\n"
+           "      <last-image-filename>picture-" + n + ".jpg</last-image-filename>\r\n"
+           "      <last-image-width>700</last-image-width>\r\n"
+           "      <last-image-height>466</last-image-height>\r\n"
+           "      <last-image-filesize>5</last-image-filesize>\r\n"
+           "      <last-thumb-filename>thumbnail-" + n + ".jpg</last-thumb-filename>\r\n"
+           "      <last-thumb-width>150</last-thumb-width>\r\n"
+           "      <last-thumb-height>100</last-thumb-height>\r\n"
+           "    </image>\r\n";
+  }
+  xml += "  </data>\r\n</quillory>\r\n";
+  return xml;
+}
+
+class QrclProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir / ".settings");
+    // A settings file that already holds every default spares each run the
+    // writing of them; one test starts without it.
+    ResetTestSettings();
+    std::filesystem::copy_file(TestSettingsFile(), dir / ".settings/qrcl.ini");
+    std::filesystem::create_directories(dir / "tpl");
+    std::filesystem::create_directories(dir / "out/thumbs");
+    WriteWholeFile(dir / "tpl/index.htm",
+                   "<h1>##GALLERYNAME##</h1>\r\n##THUMBS##<p>##PAGEINDEX##/##PAGECOUNT## "
+                   "##PAGEPREVLINK text=\"zur\xC3\xBC""ck\"## ##PAGENEXTLINK text=\"weiter\"##</p>");
+    WriteWholeFile(dir / "tpl/page.htm",
+                   "<h1>##CAPTION##</h1>##IMAGE##\r\n<a href=\"##OVERVIEW##\">##IMGINDEX##/##IMGCOUNT##</a>"
+                   "##NEXTLINK text=\"&gt;\" none=\"-\"##");
+  }
+  void MakePictureFiles(int count) {
+    for (int i = 1; i <= count; ++i) {
+      const std::string n = (i < 10 ? "000" : "00") + std::to_string(i);
+      WriteWholeFile(dir / ("out/thumbs/thumbnail-" + n + ".jpg"), "thumb");
+      WriteWholeFile(dir / ("out/thumbs/picture-" + n + ".jpg"), "image");
+    }
+  }
+  std::set<std::string> Pages() {
+    std::set<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir / "out"))
+      if (e.is_regular_file()) names.insert(e.path().filename().string());
+    return names;
+  }
+  TempDir dir;
+};
+
+TEST_F(QrclProgram, UsageWithoutArguments) {
+  const RunResult r = RunQrcl(dir, {});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, kBanner +
+                       "Aufruf-Syntax:   qrcl gdf-datei [/M] [/H]\n"
+                       "                 ohne Optionen wird die ganze Galerie erzeugt\n"
+                       "                 mit  /M werden nur neu ben\xC3\xB6tigte Teile erzeugt\n"
+                       "                 mit  /H wird nur das HTML erzeugt\n"
+                       "\n"
+                       "Beispiel:        qrcl meinegalerie.gdf\n"
+                       "                 qrcl meinegalerie.gdf /M\n"
+                       "\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(QrclProgram, ConsoleFollowsTheLocaleEncoding) {
+  const RunResult r = RunQrcl(dir, {}, "C");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.out.find("                 mit  /M werden nur neu ben?tigte Teile erzeugt\n"), std::string::npos);
+}
+
+TEST_F(QrclProgram, MissingIndexTemplate) {
+  WriteWholeFile(dir / "g.gdf", "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<quillory><head>"
+                                "<dest-dir>out2</dest-dir></head></quillory>\r\n");
+  const RunResult r = RunQrcl(dir, {"g.gdf"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, kBanner + "Lese Galerie-Datei g.gdf\n"
+                             "Es ist kein Template f\xC3\xBCr die Index-Seiten-Datei angegeben.\n");
+  EXPECT_FALSE(PathExists(dir / "out2"));
+}
+
+TEST_F(QrclProgram, HtmlOnlyBuildOfTenPictures) {
+  WriteWholeFile(dir / "g.gdf", GalleryFile(10));
+  MakePictureFiles(10);
+  const RunResult r = RunQrcl(dir, {"g.gdf", "/H"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "");
+  std::string expected = kBanner + "Lese Galerie-Datei g.gdf\n";
+  for (int i = 0; i < 10; ++i) expected += "Lese Metadaten  [" + std::to_string(i) + "/10] \n";
+  for (int n = 1; n <= 3; ++n) expected += "Erzeuge Index-Seite " + std::to_string(n) + " \n";
+  for (int i = 0; i < 10; ++i)
+    expected += "Erzeuge  [" + std::to_string(i) + "/10] page-00" + (i < 9 ? "0" : "") + std::to_string(i + 1) + ".htm\n";
+  expected += "Evtl. ge\xC3\xA4nderte Werte werden zur\xC3\xBC""ck geschrieben\n\nFertig.\n\n";
+  EXPECT_EQ(r.out, expected);
+
+  std::set<std::string> pages = {"index.htm", "index-0002.htm", "index-0003.htm"};
+  for (int i = 1; i <= 10; ++i) pages.insert("page-00" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".htm");
+  EXPECT_EQ(Pages(), pages);
+
+  const std::string cell = "<td><a href=\"page-0009.htm\"><img src=\"thumbs/thumbnail-0009.jpg\" "
+                           "alt=\"Bild <b>9</b> &amp; &quot;M&auml;rz&quot;\"></a></td>";
+  EXPECT_EQ(ReadWholeFile(dir / "out/index-0003.htm"),
+            "<h1>Sommer in K&ouml;ln &amp; Bonn</h1>\r\n<table>\r\n  <tr>\r\n" + cell +
+                "<td><a href=\"page-0010.htm\"><img src=\"thumbs/thumbnail-0010.jpg\" "
+                "alt=\"Bild <b>10</b> &amp; &quot;M&auml;rz&quot;\"></a></td>  </tr>\r\n</table>\r\n"
+                "<p>3/3 <a href=\"index-0002.htm\">zur\xC3\xBC""ck</a> </p>" + kTrailer);
+  EXPECT_EQ(ReadWholeFile(dir / "out/page-0004.htm"),
+            "<h1>Bild <b>4</b> &amp; &quot;M&auml;rz&quot;</h1><img src=\"thumbs/picture-0004.jpg\" alt=\"\" title=\"\" "
+            "width=\"700\" height=\"466\" border=\"0\">\r\n<a href=\"index.htm\">4/10</a>"
+            "<a href=\"page-0005.htm\">&gt;</a>" + kTrailer);
+  EXPECT_NE(ReadWholeFile(dir / "out/page-0010.htm").find("<a href=\"index-0003.htm\">10/10</a>-"), std::string::npos);
+
+  // The definition file now records the pages written, in the writer's layout.
+  const std::string gdf = ReadWholeFile(dir / "g.gdf");
+  EXPECT_EQ(gdf.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<quillory>\r\n  <head>\r\n"
+                      "    <gallery-name>Sommer in K\xC3\xB6ln &amp; Bonn</gallery-name>\r\n", 0), 0u);
+  EXPECT_NE(gdf.find("      <caption>Bild &lt;b&gt;1&lt;/b&gt; &amp; &quot;M\xC3\xA4rz&quot;</caption>\r\n"),
+            std::string::npos);
+  EXPECT_NE(gdf.find("      <last-page-filename>page-0010.htm</last-page-filename>\r\n    </image>\r\n  </data>\r\n"
+                     "  <binary>\r\n  </binary>\r\n</quillory>\r\n"),
+            std::string::npos);
+
+  // A second HTML-only build changes no recorded value.
+  const auto stamp = std::filesystem::last_write_time(dir / "g.gdf");
+  const RunResult again = RunQrcl(dir, {"g.gdf", "/h"});
+  EXPECT_EQ(again.exitCode, 0);
+  EXPECT_EQ(again.out.find("Evtl."), std::string::npos);
+  EXPECT_EQ(again.out.substr(again.out.size() - 10), "\nFertig.\n\n");
+  EXPECT_EQ(ReadWholeFile(dir / "g.gdf"), gdf);
+  EXPECT_EQ(std::filesystem::last_write_time(dir / "g.gdf"), stamp);
+}
+
+TEST_F(QrclProgram, HtmlOnlyRefusedWithoutPictures) {
+  WriteWholeFile(dir / "g.gdf", GalleryFile(2));
+  MakePictureFiles(1);
+  const RunResult r = RunQrcl(dir, {"g.gdf", "/H"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, kBanner + "Lese Galerie-Datei g.gdf\n"
+                             "Die alleinige Erzeugung der HTML-Dateien ist nicht m\xC3\xB6glich, da hierzu "
+                             "Bild-Informationen fehlen.\n");
+  EXPECT_TRUE(Pages().empty());
+}
+
+TEST_F(QrclProgram, SettingsFileIsCreatedWithItsDefaults) {
+  std::filesystem::remove(dir / ".settings/qrcl.ini");
+  WriteWholeFile(dir / "g.gdf", GalleryFile(1));
+  MakePictureFiles(1);
+  ASSERT_EQ(RunQrcl(dir, {"g.gdf", "/H"}).exitCode, 0);
+  const std::string ini = ReadWholeFile(dir / ".settings/qrcl.ini");
+  EXPECT_NE(ini.find("[General]"), std::string::npos);
+  EXPECT_NE(ini.find("Date Format=DD.MM.YYYY HH:NN:SS"), std::string::npos);
+  EXPECT_EQ(ini.find("Unallowed Filename Chars"), std::string::npos);
+  EXPECT_NE(ini.find("Default Thumbs Horizontal=3"), std::string::npos);
+  EXPECT_NE(ini.find("[Naming Convention Defaults]"), std::string::npos);
+}
+
+TEST_F(QrclProgram, ReadOnlySettingsFileIsNotFatal) {
+  WriteWholeFile(dir / ".settings/qrcl.ini", "");
+  std::filesystem::permissions(dir / ".settings/qrcl.ini", std::filesystem::perms::owner_read);
+  WriteWholeFile(dir / "g.gdf", GalleryFile(1));
+  MakePictureFiles(1);
+  const RunResult r = RunQrcl(dir, {"g.gdf", "/H"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.out.find("Erzeuge  [0/1] page-0001.htm\n"), std::string::npos);
+  EXPECT_NE(r.out.find("\nFertig.\n"), std::string::npos);
+  EXPECT_NE(r.err, "");
+  EXPECT_EQ(ReadWholeFile(dir / ".settings/qrcl.ini"), "");
+  EXPECT_TRUE(PathExists(dir / "out/index.htm"));
+}
+
+TEST_F(QrclProgram, UncaughtErrorExitsWithOne) {
+  // The destination lies below a plain file, so no page can be written.
+  WriteWholeFile(dir / "blocker", "x");
+  std::string gdf = GalleryFile(1);
+  gdf.replace(gdf.find("<dest-dir>out</dest-dir>"), 24, "<dest-dir>blocker/out</dest-dir>");
+  WriteWholeFile(dir / "g.gdf", gdf);
+  const RunResult r = RunQrcl(dir, {"g.gdf", "/M"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err.rfind("EInOutError: ", 0), 0u) << r.err;
+  EXPECT_EQ(r.out.find("Fertig."), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(dir / "g.gdf"), gdf);
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+#include "gallery/TemplateEngine.h"
+
+#include <gtest/gtest.h>
+
+#include "gallery/FileNaming.h"
+#include "gallery/GalleryBib.h"
+#include "gallery/ImageInfo.h"
+#include "gallery/MakeGalleryBib.h"
+#include "gallery/PictureMaking.h"
+#include "gallery_test_support.h"
+#include "platform/datetime.h"
+#include "platform/formatting.h"
+
+namespace {
+
+class TemplateEngine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetTestSettings();
+    g = std::make_unique<TGallery>();
+    g->DestDir = "/out/";
+    pictures = CreatePictureMaker();
+    maker = std::make_unique<TMaker>(*g, bmHtmlOnly, nullptr, *pictures);
+  }
+  // Adds n pictures with assigned names and recorded sizes.
+  void AddPictures(int n) {
+    for (int i = 0; i < n; ++i) {
+      TImageNode* p = g->AddPicture();
+      p->Filename = "/pics/img" + std::to_string(i) + ".jpg";
+      p->Caption = "c" + std::to_string(i);
+    }
+    bool changed = false;
+    AssignFileNames(*g, changed, false);
+    for (TImageNode* p : g->Pictures()) {
+      p->PageName = p->DestPageFilename;
+      p->LastThumbFilename = p->DestThumbFilename;
+      p->LastImageFilename = p->DestImgFilename;
+      p->LastThumbWidth = 150;
+      p->LastThumbHeight = 100;
+      p->LastImageWidth = 701;
+      p->LastImageHeight = 466;
+    }
+  }
+  void Pages() {
+    const int32_t n = g->PictureCount();
+    maker->PageCount = g->ThumbsPerPage <= 0 ? 1 : n / g->ThumbsPerPage + (n % g->ThumbsPerPage > 0 ? 1 : 0);
+  }
+  std::string Expand(const std::string& text, TImageNode* picture = nullptr, int32_t page = 1) {
+    std::string t = text;
+    const TExpandResult r = ExpandTemplate(*maker, t, picture, page);
+    EXPECT_TRUE(r.Complete) << r.Problem;
+    return t;
+  }
+  TImageNode* P(int i) { return g->PictureAt(i); }
+
+  std::unique_ptr<TGallery> g;
+  std::unique_ptr<TPictureMaker> pictures;
+  std::unique_ptr<TMaker> maker;
+};
+
+TEST_F(TemplateEngine, PlaceholderSyntax) {
+  AddPictures(1);
+  EXPECT_EQ(Expand("a####b"), "ab");
+  EXPECT_EQ(Expand("x ## y"), "x ## y");
+  EXPECT_EQ(Expand("##caption##|##Caption##|## CAPTION ##", P(0), 0), "c0|c0|c0");
+  EXPECT_EQ(Expand("##IMGWIDTH mul=\"0.5\" add=\"2\"##", P(0), 0), "352");
+  EXPECT_EQ(Expand("##IMGWIDTH MUL=\"0.5\"##", P(0), 0), "350");
+  EXPECT_EQ(Expand("##IMGWIDTH mul=\"0,5\" add=\"2\"##", P(0), 0), "703");
+  EXPECT_EQ(Expand("##IMGWIDTH\tadd=\"x\"##", P(0), 0), "701");
+  EXPECT_EQ(Expand("##IMGWIDTH mul=\"1e300\"##", P(0), 0), "9000000000000000000");
+  const TPlaceholder ph = FindPlaceholder("ab##X a='1' B=\"2\"##", 1);
+  EXPECT_EQ(ph.Position, 3u);
+  EXPECT_EQ(ph.Length, 17u);
+  EXPECT_EQ(ph.Name, "X");
+  EXPECT_EQ(ph.Attributes.Value("a"), "1");
+  EXPECT_EQ(ph.Attributes.Value("b"), "2");
+  EXPECT_EQ(FindPlaceholder("##x", 1).Length, 0u);
+}
+
+TEST_F(TemplateEngine, CaptionIsEscapedAndValuesAreRescanned) {
+  AddPictures(2);
+  P(0)->Caption = "<b>K\xC3\xB6lner</b> & \"Dom\"";
+  EXPECT_EQ(Expand("##CAPTION##", P(0), 0), "<b>K&ouml;lner</b> &amp; &quot;Dom&quot;");
+  P(0)->Caption = "a ## b ## c";
+  EXPECT_EQ(Expand("##CAPTION##", P(0), 0), "a  c");
+  g->GalleryDescription = "Es sind ##IMGCOUNT## Bilder.\nZweite Zeile";
+  EXPECT_EQ(Expand("##GALLERYDESCRIPTION##"), "Es sind 2 Bilder.<br>\r\nZweite Zeile");
+  EXPECT_EQ(Expand("##FOO##"), "");
+  EXPECT_EQ(Expand("##FOO default=\"n/a\"##", P(0), 0), "n/a");
+  EXPECT_EQ(Expand("##QRVERSION## ##CALLINGPAGE##"), "Quillory 1.5.1 ");
+  g->CallingPage = "../a b.htm";
+  EXPECT_EQ(Expand("##CALLINGPAGE##"), "../a b.htm");
+}
+
+TEST_F(TemplateEngine, IndexPageNavigation) {
+  AddPictures(10);
+  g->ThumbsPerPage = 4;
+  g->ThumbsHorz = 3;
+  Pages();
+  ASSERT_EQ(maker->PageCount, 3);
+  EXPECT_EQ(Expand("##PAGEPREV##|##PAGEPREVLINK none=\"-\"##|##PAGENEXT##", nullptr, 1), "index-0003.htm|-|index-0002.htm");
+  EXPECT_EQ(Expand("##PAGENEXT##|##PAGENEXTLINK none=\"-\"##|##PAGELASTLINK##", nullptr, 3), "index.htm|-|");
+  EXPECT_EQ(Expand("##PAGEFIRSTLINK text=\"1\"##|##PAGELASTLINK text=\"3\"##", nullptr, 2),
+            "<a href=\"index.htm\">1</a>|<a href=\"index-0003.htm\">3</a>");
+  EXPECT_EQ(Expand("##PAGEINDEX##/##PAGECOUNT## ##PAGEFIRSTIMGINDEX##-##PAGELASTIMGINDEX##", nullptr, 3), "3/3 9-10");
+  EXPECT_EQ(Expand("##PAGEINDEX add=\"-1\"## ##PAGEFIRSTIMGINDEX add=\"1\"##", nullptr, 2), "1 6");
+  EXPECT_EQ(Expand("##FIRST## ##LAST## ##PAGEFIRST## ##PAGELAST##", nullptr, 2),
+            "page-0001.htm page-0010.htm index.htm index-0003.htm");
+  g->ThumbCellHtml = "<td>##IMGINDEX##</td>";
+  EXPECT_EQ(Expand("##THUMBS##", nullptr, 3),
+            "<table>\r\n  <tr>\r\n<td>9</td><td>10</td>  </tr>\r\n</table>\r\n");
+  EXPECT_EQ(Expand("##THUMBS##", nullptr, 1),
+            "<table>\r\n  <tr>\r\n<td>1</td><td>2</td><td>3</td>  </tr>\r\n  <tr>\r\n<td>4</td>  </tr>\r\n</table>\r\n");
+  // Picture pages list no thumbnail when the pages are split.
+  EXPECT_EQ(Expand("##THUMBS##", P(0), 0), "<table>\r\n  </tr>\r\n</table>\r\n");
+  EXPECT_EQ(Expand("##OVERVIEW##", P(9), 0), "index-0003.htm");
+}
+
+TEST_F(TemplateEngine, ThumbnailTableTagsAreExpandedInThePageContext) {
+  AddPictures(2);
+  g->ThumbTableStartTag = "<table title=\"##PAGEINDEX##\">";
+  g->ThumbRowEndTag = "</tr><!-- ##IMGCOUNT## -->";
+  g->ThumbCellHtml = "<td>##CAPTION##</td>";
+  Pages();
+  EXPECT_EQ(Expand("##THUMBS##"), "<table title=\"1\">\r\n  <tr>\r\n<td>c0</td><td>c1</td>  </tr><!-- 2 -->\r\n</table>\r\n");
+  g->ThumbsPerPage = -1;
+  EXPECT_EQ(Expand("##PAGELASTIMGINDEX##"), "2");
+  EXPECT_EQ(Expand("##OVERVIEW##", P(1), 0), "index.htm");
+}
+
+TEST_F(TemplateEngine, DefaultThumbnailCell) {
+  AddPictures(1);
+  g->ThumbBorder = 2;
+  Pages();
+  EXPECT_EQ(Expand("##THUMBS##"),
+            "<table>\r\n  <tr>\r\n"
+            "<td align=\"left\" valign=\"top\">\r\n"
+            "  <a href=\"page-0001.htm\">\r\n"
+            "    <img src=\"thumbnail-0001.jpg\" alt=\"c0\" border=\"2\"\r\n"
+            "     width=\"150\" height=\"100\"></a>\r\n"
+            "</td>\r\n"
+            "  </tr>\r\n</table>\r\n");
+}
+
+TEST_F(TemplateEngine, PictureNeighboursAndLinks) {
+  AddPictures(3);
+  P(1)->AltText = "alt \"1\"";
+  EXPECT_EQ(Expand("##BACK##|##NEXT##", P(0), 0), "index.htm|page-0002.htm");
+  EXPECT_EQ(Expand("##NEXTLINK text=\"weiter\" a-class=\"nav\" pre=\"[\" post=\"]\"##", P(0), 0),
+            "[<a href=\"page-0002.htm\" class=\"nav\">weiter</a>]");
+  EXPECT_EQ(Expand("##BACKLINK none=\"<i>x</i>\"##|##FIRSTLINK##", P(0), 0), "<i>x</i>|");
+  EXPECT_EQ(Expand("##FIRSTLINK text=\"f\"##|##LASTLINK text=\"l\" title='a & b'##", P(1), 0),
+            "<a href=\"page-0001.htm\">f</a>|<a href=\"page-0003.htm\" title=\"a &amp; b\">l</a>");
+  EXPECT_EQ(Expand("##NEXTTHUMB##", P(0), 0),
+            "<img src=\"thumbnail-0002.jpg\" alt=\"alt &quot;1&quot;\" width=\"150\" height=\"100\" border=\"0\">");
+  EXPECT_EQ(Expand("##PREVTHUMB##|##PREVTHUMBURL##", P(2), 0),
+            "<img src=\"thumbnail-0002.jpg\" alt=\"c1\" width=\"150\" height=\"100\" border=\"0\">|thumbnail-0002.jpg");
+  EXPECT_EQ(Expand("##PREVTHUMB##|##NEXTTHUMBURL##|##NEXT##", P(2), 0), "<img src=\"thumbnail-0002.jpg\" alt=\"c1\" "
+            "width=\"150\" height=\"100\" border=\"0\">||index.htm");
+  g->AfterLast = alFirstImage;
+  EXPECT_EQ(Expand("##NEXT##|##NEXTLINK none=\"-\"##|##BACK##", P(2), 0), "page-0001.htm|-|page-0002.htm");
+  EXPECT_EQ(Expand("##BACK##", P(0), 0), "page-0003.htm");
+  g->Xhtml = true;
+  g->ImgBorder = 1;
+  EXPECT_EQ(Expand("##IMAGE##", P(1), 0),
+            "<img src=\"picture-0002.jpg\" alt=\"alt &quot;1&quot;\" title=\"alt &quot;1&quot;\" width=\"701\" "
+            "height=\"466\" border=\"1\" />");
+}
+
+TEST_F(TemplateEngine, PictureValues) {
+  AddPictures(2);
+  TImageNode* p = P(1);
+  p->Filename = "/pics/Sommer 2007/Bild 1.jpg";
+  p->AltText = "";
+  p->Date = "1.1.2007";
+  p->ImageId = "A<1>";
+  p->Technicals = "f/2.8\n1/250";
+  p->OriginalWidth = 3000;
+  p->LastImageFilesize = 1536;
+  p->ImgJpegType = ijmSpecify;
+  p->ImgJpegQuality = 65;
+  g->ThumbsDestDir = "/out/t";
+  g->ThumbsUrlPrefix = "../t";
+  EXPECT_EQ(Expand("##ORIGFILE##|##ORIGFILEONLY##|##ORIGPATH##", p, 0), "Bild 1.jpg|Bild 1|/pics/Sommer 2007/");
+  EXPECT_EQ(Expand("##IMGALT##|##IMGALTTEXT##|##IMGID##|##DATE##", p, 0), "|c1|A&lt;1&gt;|1.1.2007");
+  EXPECT_EQ(Expand("##TECHNICALS##", p, 0), "f/2.8<br>\r\n1/250");
+  EXPECT_EQ(Expand("##IMGORIGWIDTH mul=\"0.1\"##|##IMGINDEX##|##IMGJPEGQUALITY##", p, 0), "300|2|65");
+  EXPECT_EQ(Expand("##THUMBURL##|##IMGSRC##|##IMGURL##", p, 0), "../t/thumbnail-0002.jpg|picture-0002.jpg|page-0002.htm");
+  EXPECT_EQ(Expand("##ORIGIMGSIZE##", p, 0), "?");
+  const std::string separator = FormatSettings.DecimalSeparator;
+  EXPECT_EQ(Expand("##IMGSIZE decsep=\",\"##", p, 0), "1,5 KB");
+  EXPECT_EQ(FormatSettings.DecimalSeparator, separator);
+  p->ImgJpegType = ijmOnlyCopy;
+  EXPECT_EQ(Expand("##IMGJPEGQUALITY##", p, 0), "100");
+  p->ImgJpegType = ijmLikeHeader;
+  EXPECT_EQ(Expand("##IMGJPEGQUALITY##", p, 0), "80");
+}
+
+TEST_F(TemplateEngine, GuidIsMadeOnceAndReportedAsAChange) {
+  AddPictures(1);
+  EXPECT_FALSE(maker->Changed);
+  const std::string first = Expand("##IMGGUID##", P(0), 0);
+  EXPECT_TRUE(maker->Changed);
+  ASSERT_EQ(first.size(), 38u);
+  EXPECT_EQ(first.front(), '{');
+  EXPECT_EQ(first[9], '-');
+  EXPECT_EQ(first.back(), '}');
+  maker->Changed = false;
+  EXPECT_EQ(Expand("##IMGGUID##", P(0), 0), first);
+  EXPECT_FALSE(maker->Changed);
+}
+
+TEST_F(TemplateEngine, EmptyGalleryAndPageValues) {
+  EXPECT_EQ(Expand("[##FIRST##][##LAST##][##IMGCOUNT##]"), "[][][0]");
+  maker->StartTime = EncodeDate(2007, 8, 15) + EncodeTime(14, 3, 22, 0);
+  EXPECT_EQ(Expand("##CREATIONDATE##"), "15.08.2007 14:03:22");
+  EXPECT_EQ(Expand("##CREATIONDATE format=\"yyyy-mm-dd\"##"), "2007-08-15");
+  g->GalleryName = "M\xC3\xA4rz & mehr";
+  g->JpegQuality = 75;
+  g->ImgBorder = 3;
+  g->ThumbBorder = 4;
+  EXPECT_EQ(Expand("##GALLERYNAME##|##JPEGQUALITY##|##IMAGEBORDER##|##THUMBBORDER##"), "M&auml;rz &amp; mehr|75|3|4");
+}
+
+TEST_F(TemplateEngine, MetadataValues) {
+  AddPictures(1);
+  P(0)->Metadata = std::make_unique<TImageInfo>();
+  P(0)->Metadata->AddError("TEST", "kaputt <1>");
+  EXPECT_EQ(Expand("##error-test##", P(0), 0), "kaputt &lt;1&gt;");
+  EXPECT_EQ(Expand("##ERROR-TEST tagid=\"5\" default=\"d\"##", P(0), 0), "d");
+  // On index pages metadata is never consulted.
+  EXPECT_EQ(Expand("##ERROR-TEST##"), "");
+}
+
+TEST_F(TemplateEngine, SelfReferenceStopsAtTheBudget) {
+  AddPictures(1);
+  P(0)->Caption = "##CAPTION##";
+  std::string text = "vorher ##CAPTION## nachher";
+  TExpandResult r = ExpandTemplate(*maker, text, P(0), 0);
+  EXPECT_FALSE(r.Complete);
+  EXPECT_NE(r.Problem.find("Platzhalter"), std::string::npos);
+  EXPECT_EQ(text, "vorher ##CAPTION## nachher");
+
+  P(0)->Caption = "x##CAPTION####CAPTION##";
+  text = "##CAPTION##";
+  r = ExpandTemplate(*maker, text, P(0), 0);
+  EXPECT_FALSE(r.Complete);
+  EXPECT_LE(text.size(), kMaxExpandedTextSize);
+  EXPECT_EQ(text.find("xxx"), 0u);
+
+  // A cell that holds the table again.
+  g->ThumbCellHtml = "<td>##THUMBS##</td>";
+  text = "##THUMBS##";
+  r = ExpandTemplate(*maker, text, nullptr, 1);
+  EXPECT_FALSE(r.Complete);
+  EXPECT_NE(r.Problem.find("THUMBS"), std::string::npos);
+  g->ThumbCellHtml = "<td>##CAPTION##</td>";
+
+  // A description that refers to itself through the gallery description.
+  g->GalleryDescription = "##GALLERYDESCRIPTION## ##GALLERYDESCRIPTION##";
+  text = "##GALLERYDESCRIPTION##";
+  r = ExpandTemplate(*maker, text, nullptr, 1);
+  EXPECT_FALSE(r.Complete);
+  EXPECT_LE(text.size(), kMaxExpandedTextSize);
+}
+
+}  // namespace
