@@ -1,0 +1,48 @@
+// The list of picture file formats the gallery reads: each extension names
+// the graphic class that decodes such a file into something a 24-bit bitmap
+// can be made of. Extensions the list does not hold are read as JPEG.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/graphics.h"
+
+using TGraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
+
+class TPictureFormatList {
+ public:
+  // Adds `extension` (without ".") for the graphics `create` makes. The first
+  // registration of an extension wins; later ones are ignored. Extensions are
+  // compared without regard to letter case.
+  void Register(std::string_view extension, std::string description, TGraphicFactory create);
+  // The entry for an extension, or nullptr when the list has none.
+  const TGraphicFactory* Find(std::string_view extension) const;
+  std::vector<std::string> Extensions() const;
+
+  // The list the program reads with, filled on first use: bmp, rle and dib
+  // (TBitmap); ico (TIcon); jfif, jpg, jpe and jpeg (TJPEGImage); png
+  // (TPngImage); and tiff, tif, fax, eps, psd, pdd, pcd, psp, wmf and emf,
+  // whose graphics raise "... pictures cannot be read yet" when loaded.
+  static const TPictureFormatList& Default();
+
+ private:
+  struct TEntry {
+    std::string Extension;
+    std::string Description;
+    TGraphicFactory Create;
+  };
+  std::vector<TEntry> entries_;
+};
+
+// The extension that chooses a picture's decoder: the text after the last
+// "." of the file name (not of the folder part); "" when the name has none.
+std::string PictureExtension(std::string_view fileName);
+
+// A new, empty graphic of the class that reads `fileName`: the list's entry
+// for its extension, else TJPEGImage.
+std::unique_ptr<TGraphic> CreateGraphicForFile(std::string_view fileName,
+                                               const TPictureFormatList& formats = TPictureFormatList::Default());

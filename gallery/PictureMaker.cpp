@@ -1,0 +1,302 @@
+#include "gallery/PictureMaker.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "base/profile.h"
+#include "gallery/GalleryBib.h"
+#include "gallery/MakeGalleryBib.h"
+#include "gallery/PictureFormats.h"
+#include "imaging/model/imagingproc.h"
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "platform/icon.h"
+#include "platform/jpeg.h"
+#include "platform/sysutils.h"
+
+namespace {
+
+// The busy cursor for the length of one scope.
+class TBusyCursor {
+ public:
+  TBusyCursor() { PushCursor(crHourGlass); }
+  ~TBusyCursor() { PopCursor(); }
+  TBusyCursor(const TBusyCursor&) = delete;
+  TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
+
+bool FileIdentity(const std::string& path, std::pair<uint64_t, uint64_t>& id) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  return true;
+}
+
+// True when both paths name one existing file (links followed).
+bool SameExistingFile(const std::string& a, const std::string& b) {
+  std::pair<uint64_t, uint64_t> ia, ib;
+  return FileIdentity(a, ia) && FileIdentity(b, ib) && ia == ib;
+}
+
+void RefuseSourceTarget(const TSourceFiles& sources, const std::string& target, const char* what) {
+  if (sources.Contains(target))
+    throw EInOutError(std::string(what) + " \"" + target + "\" would overwrite a source picture; not written");
+}
+
+// The thumbnail and display-image folders are made on first use, as the
+// destination folder is at the start of a run; a folder that cannot be made
+// shows in the write error that follows.
+void EnsureFolderOf(const std::string& path) {
+  const std::string folder = ExtractFileDir(path);
+  if (!folder.empty() && !DirectoryExists(folder)) ForceDirectories(folder);
+}
+
+// Writes a JPEG file whole: a failure leaves the old file (or none), never a
+// half-written one.
+void WriteJpegFile(const TBitmap& bitmap, int64_t quality, const std::string& path) {
+  std::vector<uint8_t> bytes;
+  EncodeJpeg(bitmap, quality, bytes);
+  EnsureFolderOf(path);
+  if (!AtomicReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+    const int error = errno;
+    throw EFCreateError("Cannot create file \"" + path + "\". " + SysErrorMessage(error));
+  }
+}
+
+// Runs `body`; an exception becomes a "Fehler" report with its message.
+template <class Body>
+bool Reported(TMaker& maker, int32_t position, Body body) {
+  try {
+    body();
+    return true;
+  } catch (const std::exception& e) {
+    maker.ReportProgress("Fehler", e.what(), position);
+  } catch (...) {
+    maker.ReportProgress("Fehler", "Unknown error", position);
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---- Source-file guard ----------------------------------------------------------------
+
+TSourceFiles::TSourceFiles(const TGallery& gallery) : gallery_(&gallery), count_(gallery.PictureCount()) {
+  for (const TImageNode* p : gallery.Pictures()) {
+    if (p->Filename.empty()) continue;
+    std::pair<uint64_t, uint64_t> id;
+    if (FileIdentity(p->Filename, id)) identities_.insert(id);
+    names_.insert(ExpandFileName(p->Filename));
+  }
+}
+
+bool TSourceFiles::Contains(const std::string& path) const {
+  std::pair<uint64_t, uint64_t> id;
+  if (FileIdentity(path, id)) return identities_.count(id) != 0;
+  return names_.count(ExpandFileName(path)) != 0;
+}
+
+// ---- Settings of the display image ----------------------------------------------------
+
+TImageTarget ImageTargetOf(const TImageNode& picture) {
+  const TGallery& g = *picture.Gallery;
+  TImageTarget t;
+  switch (picture.ImgSizeType) {
+    case ismLikeHeader:
+      if (!g.KeepImageSize) {
+        t.MaxWidth = g.ImgMaxWidth;
+        t.MaxHeight = g.ImgMaxHeight;
+      }
+      break;
+    case ismSpecify:
+      t.MaxWidth = picture.ImgMaxWidth;
+      t.MaxHeight = picture.ImgMaxHeight;
+      break;
+    default:
+      break;
+  }
+  switch (picture.ImgJpegType) {
+    case ijmOnlyCopy:
+      t.Quality = -1;
+      break;
+    case ijmSpecify:
+      t.Quality = picture.ImgJpegQuality;
+      break;
+    default:
+      t.Quality = g.JpegQuality;
+      break;
+  }
+  return t;
+}
+
+bool CopiesSourceAsImage(const TImageNode& picture, const TImageTarget& t) {
+  // Only ".jpg" counts: ".jpeg" and ".jpe" sources are always encoded anew.
+  if (!AnsiSameText(PictureExtension(picture.Filename), "jpg")) return false;
+  // A turned picture differs from its file; copying the file would show it
+  // unturned while the recorded size is the turned one.
+  if (picture.Rotate > 0) return false;
+  if (picture.Gallery->JpegOnlyCopy) return true;
+  if (t.MaxWidth == 0 && t.MaxHeight == 0 && t.Quality == 100) return true;
+  if (t.Quality == -1) return true;
+  return t.MaxWidth > 0 && t.MaxWidth >= picture.OriginalWidth && t.MaxHeight > 0 &&
+         t.MaxHeight >= picture.OriginalHeight;
+}
+
+// ---- Loading and scaling ----------------------------------------------------------------
+
+std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture) {
+  const std::string& file = picture.Filename;
+  if (!FileExists(file)) throw EFOpenError("Picture file \"" + file + "\" does not exist");
+  std::unique_ptr<TGraphic> graphic = CreateGraphicForFile(file);
+  TBusyCursor busy;
+  graphic->LoadFromFile(file);
+
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->SetPixelFormat(pf24bit);
+  if (const auto* icon = dynamic_cast<const TIcon*>(graphic.get())) {
+    // Transparent parts of an icon become white.
+    bitmap->SetSize(icon->Width(), icon->Height());
+    TCanvas& canvas = bitmap->Canvas();
+    canvas.Brush.Color = clWhite;
+    canvas.Brush.Style = bsSolid;
+    canvas.FillRect(Rect(0, 0, bitmap->Width(), bitmap->Height()));
+    DrawIcon(canvas, 0, 0, *icon);
+  } else if (const auto* jpeg = dynamic_cast<const TJPEGImage*>(graphic.get())) {
+    jpeg->DecodeTo(*bitmap);  // straight into the bitmap, no second copy
+  } else {
+    bitmap->Assign(*graphic);
+  }
+  graphic.reset();
+  if (bitmap->Empty()) throw EInvalidGraphic("Picture \"" + file + "\" has no pixels");
+  if (bitmap->PixelFormat() != pf24bit) bitmap->SetPixelFormat(pf24bit);
+
+  if (picture.Rotate > 0) {
+    TImagingProc proc(nullptr);
+    proc.AttachVclBitmap(bitmap.get());
+    proc.Rotate(static_cast<double>(picture.Rotate), true, rqStandard, -1);
+  }
+  return bitmap;
+}
+
+void ResizePicture(TImageNode& picture, const TBitmap& source, TBitmap& target, int32_t maxWidth,
+                   int32_t maxHeight, bool sharpen) {
+  TBusyCursor busy;
+  picture.OriginalWidth = source.Width();
+  picture.OriginalHeight = source.Height();
+  target.Assign(source);
+  target.SetPixelFormat(pf24bit);
+  const bool tooWide = maxWidth > 0 && target.Width() > maxWidth;
+  const bool tooHigh = maxHeight > 0 && target.Height() > maxHeight;
+  if (!tooWide && !tooHigh) return;
+  int32_t newWidth = 0, newHeight = 0;
+  FitIntoBox(source.Width(), source.Height(), maxWidth, maxHeight, newWidth, newHeight);
+  // A very slim picture may fit with a side cut to 0; the resampler would
+  // take 0 as "keep this side", so it gets the one pixel it can have.
+  newWidth = std::max(newWidth, 1);
+  newHeight = std::max(newHeight, 1);
+  TImagingProc proc(nullptr);
+  proc.AttachVclBitmap(&target);
+  proc.Resample(newWidth, newHeight, rfLanczos3);
+  if (sharpen) proc.Sharpen(5, 4);
+}
+
+// ---- Thumbnails and display images ----------------------------------------------------
+
+void MakeThumbnail(TMaker& maker, TImageNode& picture, int32_t position, const TBitmap& source,
+                   const TSourceFiles* sources) {
+  TGallery& g = *picture.Gallery;
+  const bool made = Reported(maker, position, [&] {
+    std::unique_ptr<TSourceFiles> own;
+    if (!sources) sources = (own = std::make_unique<TSourceFiles>(g)).get();
+    const std::string path = g.ThumbDir() + picture.ThumbName;
+    RefuseSourceTarget(*sources, path, "Thumbnail");
+    TBitmap b;
+    ResizePicture(picture, source, b, g.ThumbWidth, g.ThumbHeight, g.SharpenThumbnails);
+    picture.ThumbWidth = b.Width();
+    picture.ThumbHeight = b.Height();
+    const int32_t quality = g.ThumbsJpegQuality == -1 ? g.JpegQuality : g.ThumbsJpegQuality;
+    WriteJpegFile(b, quality, path);
+    maker.SetStringTracked(picture.LastThumbFilename, picture.ThumbName);
+    maker.SetIntTracked(picture.LastThumbWidth, b.Width());
+    maker.SetIntTracked(picture.LastThumbHeight, b.Height());
+  });
+  if (!made) {
+    maker.SetIntTracked(picture.LastThumbWidth, 0);
+    maker.SetIntTracked(picture.LastThumbHeight, 0);
+  }
+}
+
+void MakeImage(TMaker& maker, TImageNode& picture, int32_t position, const TBitmap& source,
+               const TSourceFiles* sources) {
+  TGallery& g = *picture.Gallery;
+  const bool made = Reported(maker, position, [&] {
+    const TImageTarget target = ImageTargetOf(picture);
+    const std::string path = g.ImageDir() + picture.ImageName;
+
+    if (SameExistingFile(picture.Filename, path)) {
+      // The source already is the display image: nothing is written.
+      if (picture.Rotate > 0)
+        throw EInOutError("Display image \"" + path + "\" is the source picture, which would have to be turned; " +
+                          "not written");
+      maker.SetStringTracked(picture.LastImageFilename, ExtractFileName(GetDiskCasePath(path)));
+      maker.SetIntTracked(picture.LastImageWidth, source.Width());
+      maker.SetIntTracked(picture.LastImageHeight, source.Height());
+      maker.SetInt64Tracked(picture.LastImageFilesize, GetFileSize64(path));
+      return;
+    }
+
+    std::unique_ptr<TSourceFiles> own;
+    if (!sources) sources = (own = std::make_unique<TSourceFiles>(g)).get();
+    RefuseSourceTarget(*sources, path, "Display image");
+
+    if (CopiesSourceAsImage(picture, target)) {
+      EnsureFolderOf(path);
+      if (!CopyFileOverwrite(picture.Filename, path)) {
+        const int error = errno;
+        throw EInOutError("Cannot copy \"" + picture.Filename + "\" to \"" + path + "\". " +
+                          SysErrorMessage(error));
+      }
+      RenameToOwnSpelling(path);
+      maker.SetStringTracked(picture.LastImageFilename, picture.ImageName);
+      maker.SetIntTracked(picture.LastImageWidth, source.Width());
+      maker.SetIntTracked(picture.LastImageHeight, source.Height());
+      maker.SetInt64Tracked(picture.LastImageFilesize, GetFileSize64(path));
+      return;
+    }
+
+    TBitmap b;
+    ResizePicture(picture, source, b, target.MaxWidth, target.MaxHeight, g.SharpenImages);
+    WriteJpegFile(b, target.Quality, path);
+    RenameToOwnSpelling(path);
+    maker.SetStringTracked(picture.LastImageFilename, picture.ImageName);
+    maker.SetIntTracked(picture.LastImageWidth, b.Width());
+    maker.SetIntTracked(picture.LastImageHeight, b.Height());
+    maker.SetInt64Tracked(picture.LastImageFilesize, GetFileSize64(path));
+  });
+  if (!made) {
+    maker.SetIntTracked(picture.LastImageWidth, 0);
+    maker.SetIntTracked(picture.LastImageHeight, 0);
+  }
+}
+
+// ---- The program's picture maker ------------------------------------------------------
+
+std::unique_ptr<TSourcePicture> TGalleryPictureMaker::LoadPicture(TImageNode& picture) {
+  return std::make_unique<TBitmapPicture>(::LoadPicture(picture));
+}
+
+const TSourceFiles& TGalleryPictureMaker::SourcesOf(const TImageNode& picture) {
+  if (!sources_ || sources_->Gallery() != picture.Gallery || sources_->Count() != picture.Gallery->PictureCount())
+    sources_ = std::make_unique<TSourceFiles>(*picture.Gallery);
+  return *sources_;
+}
+
+void TGalleryPictureMaker::MakeThumbnail(TMaker& maker, TImageNode& picture, int32_t position,
+                                         TSourcePicture& source) {
+  ::MakeThumbnail(maker, picture, position, dynamic_cast<TBitmapPicture&>(source).Bitmap(), &SourcesOf(picture));
+}
+
+void TGalleryPictureMaker::MakeImage(TMaker& maker, TImageNode& picture, int32_t position, TSourcePicture& source) {
+  ::MakeImage(maker, picture, position, dynamic_cast<TBitmapPicture&>(source).Bitmap(), &SourcesOf(picture));
+}

@@ -1,0 +1,94 @@
+// Making a picture's thumbnail and display image: the source file is decoded
+// once into a 24-bit bitmap (turned when the picture has a rotation), scaled
+// into each box with Lanczos3 and optional sharpening, and written as JPEG;
+// a ".jpg" display image that needs no change is copied instead.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "gallery/PictureMaking.h"
+#include "platform/graphics.h"
+
+class TGallery;
+
+// The gallery's source picture files, to keep every thumbnail and display
+// image from overwriting one: existing files are known by device and inode,
+// missing ones by their expanded path.
+class TSourceFiles {
+ public:
+  explicit TSourceFiles(const TGallery& gallery);
+  // True when writing `path` would replace one of the source files.
+  bool Contains(const std::string& path) const;
+  const TGallery* Gallery() const { return gallery_; }
+  int32_t Count() const { return count_; }
+
+ private:
+  const TGallery* gallery_;
+  int32_t count_ = 0;
+  std::set<std::pair<uint64_t, uint64_t>> identities_;
+  std::set<std::string> names_;
+};
+
+// The display-image box (0 = no limit on that side) and quality of a picture.
+struct TImageTarget {
+  int32_t MaxWidth = 0;
+  int32_t MaxHeight = 0;
+  int32_t Quality = 0;  // -1: copy a ".jpg" source rather than re-encode
+};
+TImageTarget ImageTargetOf(const TImageNode& picture);
+// Whether the display image is the source file copied unchanged: only for a
+// ".jpg" source (letter case ignored) that is not turned, and then when the
+// gallery asks for copies only, when neither box nor quality asks for a
+// change, or when the picture already fits a box with two positive limits.
+bool CopiesSourceAsImage(const TImageNode& picture, const TImageTarget& target);
+
+// Loads the picture's source file into a pf24bit bitmap and turns it by
+// `rotate` degrees when that is above 0. Raises when the file does not
+// exist, when its decoder rejects it and when its image cannot be turned into
+// a bitmap; the build reports each as "Fehler beim Lesen von".
+std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture);
+
+// Stores Source's size as the picture's original size and makes Target a
+// 24-bit copy of Source, resampled with Lanczos3 into the box (and then
+// sharpened when asked) only when a positive limit is exceeded.
+void ResizePicture(TImageNode& picture, const TBitmap& source, TBitmap& target, int32_t maxWidth,
+                   int32_t maxHeight, bool sharpen);
+
+// Write one file each and record it through the maker's tracked setters.
+// Neither raises: a failure is reported as "Fehler" with its reason and the
+// recorded width and height become 0, so the next "/M" build tries again.
+// `sources` guards the gallery's source files (built for this call when
+// nullptr).
+void MakeThumbnail(TMaker& maker, TImageNode& picture, int32_t position, const TBitmap& source,
+                   const TSourceFiles* sources = nullptr);
+void MakeImage(TMaker& maker, TImageNode& picture, int32_t position, const TBitmap& source,
+               const TSourceFiles* sources = nullptr);
+
+// The loaded picture the build driver hands back to the maker.
+class TBitmapPicture final : public TSourcePicture {
+ public:
+  explicit TBitmapPicture(std::unique_ptr<TBitmap> bitmap) : bitmap_(std::move(bitmap)) {}
+  int32_t Width() const override { return bitmap_->Width(); }
+  int32_t Height() const override { return bitmap_->Height(); }
+  const TBitmap& Bitmap() const { return *bitmap_; }
+
+ private:
+  std::unique_ptr<TBitmap> bitmap_;
+};
+
+// The program's picture maker: the functions above, with the source-file
+// guard made once per gallery and picture count.
+class TGalleryPictureMaker final : public TPictureMaker {
+ public:
+  std::unique_ptr<TSourcePicture> LoadPicture(TImageNode& picture) override;
+  void MakeThumbnail(TMaker& maker, TImageNode& picture, int32_t position, TSourcePicture& source) override;
+  void MakeImage(TMaker& maker, TImageNode& picture, int32_t position, TSourcePicture& source) override;
+
+ private:
+  const TSourceFiles& SourcesOf(const TImageNode& picture);
+  std::unique_ptr<TSourceFiles> sources_;
+};

@@ -1,0 +1,212 @@
+// Runs the built qrcl program as a process on a gallery of generated JPEG
+// pictures in its three modes and checks the console transcript, the files
+// it writes and the sizes of the thumbnails and display images.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "gallery/GalleryBib.h"
+#include "gallery/GalleryFile.h"
+#include "gallery_test_support.h"
+#include "platform/jpeg.h"
+
+#ifndef QRCL_EXE
+#error "QRCL_EXE must name the built qrcl program"
+#endif
+
+namespace {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+RunResult RunQrcl(const TempDir& dir, const std::vector<std::string>& args) {
+  const std::string outFile = dir / ".stdout";
+  const std::string errFile = dir / ".stderr";
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(dir.Path().c_str()) != 0) _exit(127);
+    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, 1);
+    dup2(err, 2);
+    setenv("QRCL_INI", (dir / "qrcl.ini").c_str(), 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(QRCL_EXE));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(QRCL_EXE, argv.data());
+    _exit(127);
+  }
+  RunResult r;
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+  r.out = ReadWholeFile(outFile);
+  r.err = ReadWholeFile(errFile);
+  std::filesystem::remove(outFile);
+  std::filesystem::remove(errFile);
+  return r;
+}
+
+const std::string kBanner =
+    "Quillory Command Line Version 1.5.1\n"
+    "\n"
+    "Autor: das Quillory-Projekt, E-Mail: quillory@example.org\n"
+    "                       https://quillory.example.org/\n"
+    "\n";
+
+void WriteJpeg(const std::string& path, int w, int h) {
+  TBitmap b;
+  b.SetPixelFormat(pf24bit);
+  b.SetSize(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = b.ScanLine(y) + 3 * x;
+      p[0] = static_cast<uint8_t>((x + y) & 0xFF);
+      p[1] = static_cast<uint8_t>(y * 255 / h);
+      p[2] = static_cast<uint8_t>(x * 255 / w);
+    }
+  std::vector<uint8_t> bytes;
+  EncodeJpeg(b, 90, bytes);
+  WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
+std::pair<int, int> JpegSize(const std::string& path) {
+  TJPEGImage j;
+  j.LoadFromFile(path);
+  return {j.Width(), j.Height()};
+}
+
+class QrclPictures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir / "pics");
+    std::filesystem::create_directories(dir / "tpl");
+    WriteWholeFile(dir / "tpl/index.htm", "##THUMBS##");
+    WriteWholeFile(dir / "tpl/page.htm", "##IMAGE##");
+    WriteJpeg(dir / "pics/gross.jpg", 1600, 1200);   // scaled into both boxes
+    WriteJpeg(dir / "pics/klein.jpg", 400, 300);     // copied as display image
+    WriteJpeg(dir / "pics/hoch.jpeg", 800, 600);     // turned, then scaled
+    WriteWholeFile(dir / "g.gdf",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<quillory>\r\n  <head>\r\n"
+                   "    <html-template-index>tpl/index.htm</html-template-index>\r\n"
+                   "    <html-template-page>tpl/page.htm</html-template-page>\r\n"
+                   "    <dest-dir>out</dest-dir>\r\n"
+                   "    <thumbs-dest-dir>out/thumbs</thumbs-dest-dir>\r\n"
+                   "    <thumbs-url-prefix>thumbs</thumbs-url-prefix>\r\n"
+                   "    <img-dest-dir>out/images</img-dest-dir>\r\n"
+                   "    <img-url-prefix>images</img-url-prefix>\r\n"
+                   "    <dest-index-filename>index.htm</dest-index-filename>\r\n"
+                   "    <thumb-width>150</thumb-width>\r\n    <thumb-height>150</thumb-height>\r\n"
+                   "    <img-max-width>700</img-max-width>\r\n    <img-max-height>550</img-max-height>\r\n"
+                   "    <jpeg-quality>80</jpeg-quality>\r\n"
+                   "  </head>\r\n  <data>\r\n"
+                   "    <image><filename>pics/gross.jpg</filename></image>\r\n"
+                   "    <image><filename>pics/klein.jpg</filename></image>\r\n"
+                   "    <image><filename>pics/hoch.jpeg</filename><rotate>90</rotate></image>\r\n"
+                   "  </data>\r\n</quillory>\r\n");
+  }
+
+  std::set<std::string> Files(const std::string& sub) {
+    std::set<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir / sub))
+      if (e.is_regular_file()) names.insert(e.path().filename().string());
+    return names;
+  }
+
+  static std::string Transcript(const std::vector<std::string>& pictureLines, bool writesBack) {
+    std::string s = kBanner + "Lese Galerie-Datei g.gdf\n";
+    for (int i = 0; i < 3; ++i) s += "Lese Metadaten  [" + std::to_string(i) + "/3] \n";
+    for (const auto& l : pictureLines) s += l + "\n";
+    s += "Erzeuge Index-Seite 1 \n";
+    for (int i = 0; i < 3; ++i) s += "Erzeuge  [" + std::to_string(i) + "/3] page-000" + std::to_string(i + 1) + ".htm\n";
+    if (writesBack) s += "Evtl. ge\xC3\xA4nderte Werte werden zur\xC3\xBC""ck geschrieben\n";
+    return s + "\nFertig.\n\n";
+  }
+
+  TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(QrclPictures, FullChangedOnlyAndHtmlOnlyBuilds) {
+  // Full build: every thumbnail and display image.
+  RunResult r = RunQrcl(dir, {"g.gdf"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "");
+  const std::vector<std::string> all = {
+      "Erzeuge  [0/3] thumbnail-0001.jpg", "Erzeuge  [0/3] picture-0001.jpg",
+      "Erzeuge  [1/3] thumbnail-0002.jpg", "Erzeuge  [1/3] picture-0002.jpg",
+      "Erzeuge  [2/3] thumbnail-0003.jpg", "Erzeuge  [2/3] picture-0003.jpg",
+  };
+  EXPECT_EQ(r.out, Transcript(all, true));
+  EXPECT_EQ(Files("out"), (std::set<std::string>{"index.htm", "page-0001.htm", "page-0002.htm", "page-0003.htm"}));
+  EXPECT_EQ(Files("out/thumbs"), (std::set<std::string>{"thumbnail-0001.jpg", "thumbnail-0002.jpg", "thumbnail-0003.jpg"}));
+  EXPECT_EQ(Files("out/images"), (std::set<std::string>{"picture-0001.jpg", "picture-0002.jpg", "picture-0003.jpg"}));
+  const std::map<std::string, std::pair<int, int>> sizes = {
+      {"out/thumbs/thumbnail-0001.jpg", {150, 112}}, {"out/images/picture-0001.jpg", {700, 525}},
+      {"out/thumbs/thumbnail-0002.jpg", {150, 112}}, {"out/images/picture-0002.jpg", {400, 300}},
+      {"out/thumbs/thumbnail-0003.jpg", {112, 150}}, {"out/images/picture-0003.jpg", {412, 550}},
+  };
+  for (const auto& [file, size] : sizes) EXPECT_EQ(JpegSize(dir / file), size) << file;
+  EXPECT_EQ(ReadWholeFile(dir / "out/images/picture-0002.jpg"), ReadWholeFile(dir / "pics/klein.jpg"));
+
+  // The definition file records what was made.
+  TGallery g;
+  ASSERT_TRUE(LoadGallery(g, dir / "g.gdf"));
+  const TImageNode* turned = g.PictureAt(2);
+  EXPECT_EQ(turned->OriginalWidth, 600);
+  EXPECT_EQ(turned->OriginalHeight, 800);
+  EXPECT_EQ(turned->LastImageFilename, "picture-0003.jpg");
+  EXPECT_EQ(turned->LastImageWidth, 412);
+  EXPECT_EQ(turned->LastImageHeight, 550);
+  EXPECT_EQ(turned->LastImageFilesize, static_cast<int64_t>(ReadWholeFile(dir / "out/images/picture-0003.jpg").size()));
+  EXPECT_EQ(turned->LastThumbWidth, 112);
+  EXPECT_EQ(ReadWholeFile(dir / "out/page-0003.htm").find("width=\"412\" height=\"550\"") != std::string::npos, true);
+
+  // "/M" right after: no picture is made and nothing is written back.
+  const std::string gdf = ReadWholeFile(dir / "g.gdf");
+  r = RunQrcl(dir, {"g.gdf", "/M"});
+  EXPECT_EQ(r.out, Transcript({}, false));
+  EXPECT_EQ(ReadWholeFile(dir / "g.gdf"), gdf);
+
+  // "/M" after a thumbnail was deleted makes only that one.
+  std::filesystem::remove(dir / "out/thumbs/thumbnail-0002.jpg");
+  r = RunQrcl(dir, {"g.gdf", "/m"});
+  EXPECT_EQ(r.out, Transcript({"Erzeuge  [1/3] thumbnail-0002.jpg"}, false));
+  EXPECT_EQ(JpegSize(dir / "out/thumbs/thumbnail-0002.jpg"), (std::pair<int, int>{150, 112}));
+
+  // "/H" rewrites the pages and makes no picture; with one missing it does
+  // not start at all, and "/M" then makes that one.
+  const auto thumbTime = std::filesystem::last_write_time(dir / "out/thumbs/thumbnail-0001.jpg");
+  r = RunQrcl(dir, {"g.gdf", "/H"});
+  EXPECT_EQ(r.out, Transcript({}, false));
+  EXPECT_EQ(std::filesystem::last_write_time(dir / "out/thumbs/thumbnail-0001.jpg"), thumbTime);
+  std::filesystem::remove(dir / "out/images/picture-0001.jpg");
+  r = RunQrcl(dir, {"g.gdf", "/H"});
+  EXPECT_EQ(r.out, kBanner + "Lese Galerie-Datei g.gdf\nDie alleinige Erzeugung der HTML-Dateien ist nicht "
+                             "m\xC3\xB6glich, da hierzu Bild-Informationen fehlen.\n");
+  r = RunQrcl(dir, {"g.gdf", "/M"});
+  EXPECT_EQ(r.out, Transcript({"Erzeuge  [0/3] picture-0001.jpg"}, false));
+}
+
+TEST_F(QrclPictures, UnreadablePicturesAreReportedByName) {
+  WriteWholeFile(dir / "pics/klein.jpg", "not a JPEG file");
+  std::filesystem::remove(dir / "pics/hoch.jpeg");
+  const RunResult r = RunQrcl(dir, {"g.gdf"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, Transcript({"Erzeuge  [0/3] thumbnail-0001.jpg", "Erzeuge  [0/3] picture-0001.jpg",
+                               "Fehler beim Lesen von  [1/3] pics/klein.jpg",
+                               "Fehler beim Lesen von  [2/3] pics/hoch.jpeg"},
+                              true));
+  EXPECT_EQ(Files("out/thumbs"), (std::set<std::string>{"thumbnail-0001.jpg"}));
+}
