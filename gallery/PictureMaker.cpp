@@ -184,20 +184,40 @@ void ResizePicture(TImageNode& picture, const TBitmap& source, TBitmap& target, 
   TBusyCursor busy;
   picture.OriginalWidth = source.Width();
   picture.OriginalHeight = source.Height();
-  target.Assign(source);
-  target.SetPixelFormat(pf24bit);
-  const bool tooWide = maxWidth > 0 && target.Width() > maxWidth;
-  const bool tooHigh = maxHeight > 0 && target.Height() > maxHeight;
-  if (!tooWide && !tooHigh) return;
+  const bool tooWide = maxWidth > 0 && source.Width() > maxWidth;
+  const bool tooHigh = maxHeight > 0 && source.Height() > maxHeight;
+  if ((!tooWide && !tooHigh) || source.PixelFormat() != pf24bit) {
+    target.Assign(source);
+    target.SetPixelFormat(pf24bit);
+    if (!tooWide && !tooHigh) return;
+  }
   int32_t newWidth = 0, newHeight = 0;
   FitIntoBox(source.Width(), source.Height(), maxWidth, maxHeight, newWidth, newHeight);
   // A very slim picture may fit with a side cut to 0; the resampler would
   // take 0 as "keep this side", so it gets the one pixel it can have.
   newWidth = std::max(newWidth, 1);
   newHeight = std::max(newHeight, 1);
+  if (source.PixelFormat() != pf24bit) {
+    TImagingProc proc(nullptr);
+    proc.AttachVclBitmap(&target);
+    proc.Resample(newWidth, newHeight, rfLanczos3);
+    if (sharpen) proc.Sharpen(5, 4);
+    return;
+  }
+  // A 24-bit source is resampled where it is: the bytes of resampling a
+  // copy of it, without copying a picture of tens of megabytes for each
+  // output. The component only reads a 24-bit TBitmap without alpha channel.
+  TIMBitmap resampled;
+  {
+    TImagingProc reader(nullptr);
+    reader.AttachVclBitmap(const_cast<TBitmap*>(&source));
+    reader.ResampleTo(&resampled, newWidth, newHeight, rfLanczos3);
+  }
+  target.SetPixelFormat(pf24bit);
   TImagingProc proc(nullptr);
   proc.AttachVclBitmap(&target);
-  proc.Resample(newWidth, newHeight, rfLanczos3);
+  proc.WorkingBitmap()->AssignFrom(resampled);
+  proc.RefreshTarget();
   if (sharpen) proc.Sharpen(5, 4);
 }
 
