@@ -1,7 +1,9 @@
 #include "gallery/PictureMaker.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "base/profile.h"
@@ -9,6 +11,7 @@
 #include "gallery/MakeGalleryBib.h"
 #include "gallery/PictureFormats.h"
 #include "imaging/model/imagingproc.h"
+#include "imaging/model/imbitmap.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/icon.h"
@@ -179,17 +182,19 @@ std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture) {
   return bitmap;
 }
 
-void ResizePicture(TImageNode& picture, const TBitmap& source, TBitmap& target, int32_t maxWidth,
-                   int32_t maxHeight, bool sharpen) {
+const TBitmap& ScaledPicture(TImageNode& picture, const TBitmap& source, TBitmap& scratch, int32_t maxWidth,
+                             int32_t maxHeight, bool sharpen) {
   TBusyCursor busy;
   picture.OriginalWidth = source.Width();
   picture.OriginalHeight = source.Height();
   const bool tooWide = maxWidth > 0 && source.Width() > maxWidth;
   const bool tooHigh = maxHeight > 0 && source.Height() > maxHeight;
-  if ((!tooWide && !tooHigh) || source.PixelFormat() != pf24bit) {
-    target.Assign(source);
-    target.SetPixelFormat(pf24bit);
-    if (!tooWide && !tooHigh) return;
+  if (!tooWide && !tooHigh) {
+    // A picture that fits is neither resampled nor sharpened.
+    if (source.PixelFormat() == pf24bit) return source;
+    scratch.Assign(source);
+    scratch.SetPixelFormat(pf24bit);
+    return scratch;
   }
   int32_t newWidth = 0, newHeight = 0;
   FitIntoBox(source.Width(), source.Height(), maxWidth, maxHeight, newWidth, newHeight);
@@ -197,28 +202,38 @@ void ResizePicture(TImageNode& picture, const TBitmap& source, TBitmap& target, 
   // take 0 as "keep this side", so it gets the one pixel it can have.
   newWidth = std::max(newWidth, 1);
   newHeight = std::max(newHeight, 1);
-  if (source.PixelFormat() != pf24bit) {
+  if (source.PixelFormat() == pf24bit) {
+    // Resampled straight from the loaded picture into `scratch`: the same
+    // pixels as resampling a 24-bit copy in place, without copying a large
+    // picture once per output. The component only reads its working image.
     TImagingProc proc(nullptr);
-    proc.AttachVclBitmap(&target);
+    proc.AttachVclBitmap(const_cast<TBitmap*>(&source));
+    scratch.SetPixelFormat(pf24bit);
+    TIMBitmap into;
+    into.WrapVclBitmap(&scratch, true);
+    proc.ResampleTo(&into, newWidth, newHeight, rfLanczos3);
+  } else {
+    scratch.Assign(source);
+    scratch.SetPixelFormat(pf24bit);
+    TImagingProc proc(nullptr);
+    proc.AttachVclBitmap(&scratch);
     proc.Resample(newWidth, newHeight, rfLanczos3);
-    if (sharpen) proc.Sharpen(5, 4);
-    return;
   }
-  // A 24-bit source is resampled where it is: the bytes of resampling a
-  // copy of it, without copying a picture of tens of megabytes for each
-  // output. The component only reads a 24-bit TBitmap without alpha channel.
-  TIMBitmap resampled;
-  {
-    TImagingProc reader(nullptr);
-    reader.AttachVclBitmap(const_cast<TBitmap*>(&source));
-    reader.ResampleTo(&resampled, newWidth, newHeight, rfLanczos3);
+  if (sharpen) {
+    TImagingProc proc(nullptr);
+    proc.AttachVclBitmap(&scratch);
+    proc.Sharpen(5, 4);
   }
-  target.SetPixelFormat(pf24bit);
-  TImagingProc proc(nullptr);
-  proc.AttachVclBitmap(&target);
-  proc.WorkingBitmap()->AssignFrom(resampled);
-  proc.RefreshTarget();
-  if (sharpen) proc.Sharpen(5, 4);
+  return scratch;
+}
+
+void ResizePicture(TImageNode& picture, const TBitmap& source, TBitmap& target, int32_t maxWidth,
+                   int32_t maxHeight, bool sharpen) {
+  const TBitmap& result = ScaledPicture(picture, source, target, maxWidth, maxHeight, sharpen);
+  if (&result != &target) {
+    target.Assign(result);
+    target.SetPixelFormat(pf24bit);
+  }
 }
 
 // ---- Thumbnails and display images ----------------------------------------------------
@@ -231,8 +246,8 @@ void MakeThumbnail(TMaker& maker, TImageNode& picture, int32_t position, const T
     if (!sources) sources = (own = std::make_unique<TSourceFiles>(g)).get();
     const std::string path = g.ThumbDir() + picture.ThumbName;
     RefuseSourceTarget(*sources, path, "Thumbnail");
-    TBitmap b;
-    ResizePicture(picture, source, b, g.ThumbWidth, g.ThumbHeight, g.SharpenThumbnails);
+    TBitmap scratch;
+    const TBitmap& b = ScaledPicture(picture, source, scratch, g.ThumbWidth, g.ThumbHeight, g.SharpenThumbnails);
     picture.ThumbWidth = b.Width();
     picture.ThumbHeight = b.Height();
     const int32_t quality = g.ThumbsJpegQuality == -1 ? g.JpegQuality : g.ThumbsJpegQuality;
@@ -285,8 +300,8 @@ void MakeImage(TMaker& maker, TImageNode& picture, int32_t position, const TBitm
       return;
     }
 
-    TBitmap b;
-    ResizePicture(picture, source, b, target.MaxWidth, target.MaxHeight, g.SharpenImages);
+    TBitmap scratch;
+    const TBitmap& b = ScaledPicture(picture, source, scratch, target.MaxWidth, target.MaxHeight, g.SharpenImages);
     WriteJpegFile(b, target.Quality, path);
     RenameToOwnSpelling(path);
     maker.SetStringTracked(picture.LastImageFilename, picture.ImageName);
@@ -301,6 +316,23 @@ void MakeImage(TMaker& maker, TImageNode& picture, int32_t position, const TBitm
 }
 
 // ---- The program's picture maker ------------------------------------------------------
+
+void RetainFreedPictureMemory() {
+  static const bool done = [] {
+    // Pictures are decoded one after the other into blocks of the same few
+    // sizes (tens of megabytes each). glibc maps blocks this large afresh for
+    // every request and unmaps them on release, so every page of the next
+    // picture costs a page fault again; taken from the heap and kept there,
+    // the blocks of one picture are reused for the next. Requests the heap
+    // cannot grow for are still mapped.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    return true;
+  }();
+  (void)done;
+}
+
+TGalleryPictureMaker::TGalleryPictureMaker() { RetainFreedPictureMemory(); }
 
 std::unique_ptr<TSourcePicture> TGalleryPictureMaker::LoadPicture(TImageNode& picture) {
   return std::make_unique<TBitmapPicture>(::LoadPicture(picture));

@@ -52,6 +52,11 @@ bool CopiesSourceAsImage(const TImageNode& picture, const TImageTarget& target);
 // a bitmap; the build reports each as "Fehler beim Lesen von".
 std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture);
 
+// The picture as it is to be encoded, by the rule of ResizePicture, without
+// copying what needs no change: `source` itself when it is 24-bit and fits
+// the box, else `scratch` holding the 24-bit (scaled) picture.
+const TBitmap& ScaledPicture(TImageNode& picture, const TBitmap& source, TBitmap& scratch, int32_t maxWidth,
+                             int32_t maxHeight, bool sharpen);
 // Stores Source's size as the picture's original size and makes Target a
 // 24-bit copy of Source, resampled with Lanczos3 into the box (and then
 // sharpened when asked) only when a positive limit is exceeded.
@@ -67,6 +72,10 @@ void MakeThumbnail(TMaker& maker, TImageNode& picture, int32_t position, const T
                    const TSourceFiles* sources = nullptr);
 void MakeImage(TMaker& maker, TImageNode& picture, int32_t position, const TBitmap& source,
                const TSourceFiles* sources = nullptr);
+
+// Keeps large freed blocks in the heap for the next picture instead of
+// returning them to the system (process-wide, done once).
+void RetainFreedPictureMemory();
 
 // The loaded picture the build driver hands back to the maker.
 class TBitmapPicture final : public TSourcePicture {
@@ -84,6 +93,8 @@ class TBitmapPicture final : public TSourcePicture {
 // guard made once per gallery and picture count.
 class TGalleryPictureMaker final : public TPictureMaker {
  public:
+  // Sets the process's allocator to keep freed picture memory for reuse.
+  TGalleryPictureMaker();
   std::unique_ptr<TSourcePicture> LoadPicture(TImageNode& picture) override;
   void MakeThumbnail(TMaker& maker, TImageNode& picture, int32_t position, TSourcePicture& source) override;
   void MakeImage(TMaker& maker, TImageNode& picture, int32_t position, TSourcePicture& source) override;

@@ -12,6 +12,7 @@
 #include "gallery/MakeGalleryBib.h"
 #include "imaging/model/imagingproc.h"
 #include "gallery_test_support.h"
+#include "imaging/model/imagingproc.h"
 #include "platform/classes.h"
 #include "platform/icon.h"
 #include "platform/jpeg.h"
@@ -488,5 +489,39 @@ TEST(PictureMakingRules, DisplayImageBoxAndQuality) {
     EXPECT_EQ(t.MaxWidth, c.w);
     EXPECT_EQ(t.MaxHeight, c.h);
     EXPECT_EQ(t.Quality, c.q);
+  }
+}
+
+TEST(PictureMakingRules, ScalingFromTheLoadedPictureMatchesScalingACopy) {
+  ResetTestSettings();
+  TGallery g;
+  TImageNode* p = g.AddPicture();
+  TBitmap source;
+  MakeBitmap(source, 333, 217);
+  for (const bool sharpen : {false, true}) {
+    // The plain way: a 24-bit copy resampled (and sharpened) in place.
+    TBitmap expected;
+    expected.Assign(source);
+    expected.SetPixelFormat(pf24bit);
+    {
+      TImagingProc proc(nullptr);
+      proc.AttachVclBitmap(&expected);
+      proc.Resample(150, 97, rfLanczos3);
+      if (sharpen) proc.Sharpen(5, 4);
+    }
+    TBitmap scratch;
+    const TBitmap& scaled = ScaledPicture(*p, source, scratch, 150, 150, sharpen);
+    ASSERT_EQ(&scaled, &scratch);
+    ASSERT_EQ(scaled.Width(), 150);
+    ASSERT_EQ(scaled.Height(), 97);
+    for (int y = 0; y < 97; ++y)
+      ASSERT_EQ(std::memcmp(scaled.ScanLine(y), expected.ScanLine(y), 150 * 3), 0) << "row " << y << " " << sharpen;
+    EXPECT_EQ(p->OriginalWidth, 333);
+    // ResizePicture gives the same into its target; a picture that fits is
+    // handed back as it is.
+    TBitmap target;
+    ResizePicture(*p, source, target, 150, 150, sharpen);
+    EXPECT_EQ(std::memcmp(target.ScanLine(50), expected.ScanLine(50), 150 * 3), 0);
+    EXPECT_EQ(&ScaledPicture(*p, source, scratch, 400, 0, sharpen), &source);
   }
 }

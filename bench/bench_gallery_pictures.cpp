@@ -1,0 +1,186 @@
+// bench-link: qrcl_gallery
+// Builds a gallery of large photos (12 and 24 megapixels, JPEG, made by the
+// benchmark) in full mode: each picture is decoded once, scaled with Lanczos3
+// into the 150 x 150 thumbnail box and the 700 x 550 display box and written
+// as JPEG at quality 80. Reports milliseconds per picture, and the steps of
+// one picture (decode, copy, scale, encode) on their own.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/profile.h"
+#include "gallery/Bib.h"
+#include "gallery/GalleryBib.h"
+#include "gallery/MakeGalleryBib.h"
+#include "imaging/model/imagingproc.h"
+#include "platform/classes.h"
+#include "platform/jpeg.h"
+
+namespace {
+
+constexpr int kPictures = 4;
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& data) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+}
+
+// A photo-like picture: smooth colour fields with fine texture, so that the
+// JPEG data is about as large as a camera's at quality 92.
+void MakePhoto(TBitmap& b, int w, int h, uint32_t seed) {
+  b.SetPixelFormat(pf24bit);
+  b.SetSize(w, h);
+  uint32_t state = seed;
+  for (int y = 0; y < h; ++y) {
+    uint8_t* row = b.ScanLine(y);
+    for (int x = 0; x < w; ++x) {
+      state = state * 1664525u + 1013904223u;
+      const int grain = static_cast<int>(state >> 29) - 4;
+      const double fx = static_cast<double>(x) / w, fy = static_cast<double>(y) / h;
+      const double wave = 40 * std::sin(fx * 23 + fy * 7) * std::cos(fy * 17);
+      row[3 * x + 0] = static_cast<uint8_t>(std::clamp<int>(static_cast<int>(90 + 120 * fy + wave) + grain, 0, 255));
+      row[3 * x + 1] = static_cast<uint8_t>(std::clamp<int>(static_cast<int>(60 + 150 * fx - wave) + grain, 0, 255));
+      row[3 * x + 2] = static_cast<uint8_t>(std::clamp<int>(static_cast<int>(200 - 140 * fx * fy + wave) + grain, 0, 255));
+    }
+  }
+}
+
+std::vector<uint8_t> PhotoJpeg(int w, int h, uint32_t seed) {
+  TBitmap b;
+  MakePhoto(b, w, h, seed);
+  std::vector<uint8_t> bytes;
+  EncodeJpeg(b, 92, bytes);
+  return bytes;
+}
+
+class Fixture {
+ public:
+  Fixture() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qrcl_bench_pictures_XXXXXX").string();
+    folder_ = ::mkdtemp(pattern.data());
+    ::setenv("QRCL_INI", (folder_ + "/qrcl.ini").c_str(), 1);
+    StartupProfile();
+    StartupGallerySettings();
+    std::ofstream(folder_ + "/index.htm") << "##THUMBS##";
+    std::ofstream(folder_ + "/page.htm") << "##IMAGE##";
+    for (int i = 0; i < kPictures; ++i) {
+      WriteFile(Photo(12, i), PhotoJpeg(4000, 3000, 17u + i));
+      WriteFile(Photo(24, i), PhotoJpeg(6000, 4000, 31u + i));
+    }
+    photo12_ = PhotoJpeg(4000, 3000, 5u);
+  }
+  ~Fixture() {
+    ShutdownGallerySettings();
+    ShutdownProfile();
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+  std::string Photo(int megapixels, int i) const {
+    return folder_ + "/photo" + std::to_string(megapixels) + "-" + std::to_string(i) + ".jpg";
+  }
+  // A gallery of the benchmark's photos of one size, as the program has it
+  // after reading the definition file and assigning the names.
+  std::unique_ptr<TGallery> Gallery(int megapixels) const {
+    auto g = std::make_unique<TGallery>();
+    g->TemplateIndex = folder_ + "/index.htm";
+    g->TemplatePage = folder_ + "/page.htm";
+    g->DestDir = folder_ + "/out" + std::to_string(megapixels) + "/";
+    g->DestIndexFilename = "index.htm";
+    g->ThumbWidth = g->ThumbHeight = 150;
+    g->ImgMaxWidth = 700;
+    g->ImgMaxHeight = 550;
+    g->JpegQuality = 80;
+    std::filesystem::create_directories(g->DestDir);
+    for (int i = 0; i < kPictures; ++i) {
+      TImageNode* p = g->AddPicture();
+      p->Filename = Photo(megapixels, i);
+      const std::string n = std::to_string(i + 1);
+      p->DestThumbFilename = "thumbnail-" + n + ".jpg";
+      p->DestImgFilename = "picture-" + n + ".jpg";
+      p->DestPageFilename = "page-" + n + ".htm";
+    }
+    return g;
+  }
+  const std::vector<uint8_t>& Photo12() const { return photo12_; }
+
+ private:
+  std::string folder_;
+  std::vector<uint8_t> photo12_;
+};
+
+Fixture& TheFixture() {
+  static Fixture fixture;
+  return fixture;
+}
+
+void BM_FullBuild(benchmark::State& state) {
+  const int megapixels = static_cast<int>(state.range(0));
+  auto g = TheFixture().Gallery(megapixels);
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    BuildGallery(*g, bmFull, {});
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["ms_per_picture"] = benchmark::Counter(seconds * 1e3 / kPictures, benchmark::Counter::kAvgIterations);
+  state.SetItemsProcessed(state.iterations() * kPictures);
+}
+BENCHMARK(BM_FullBuild)->Arg(12)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// ---- The steps of one 12-megapixel picture --------------------------------------------
+
+void BM_Decode12MP(benchmark::State& state) {
+  TJPEGImage j;
+  TMemoryStream s;
+  s.WriteBuffer(TheFixture().Photo12().data(), static_cast<int64_t>(TheFixture().Photo12().size()));
+  s.SetPosition(0);
+  j.LoadFromStream(s);
+  TBitmap b;
+  for (auto _ : state) j.DecodeTo(b);
+}
+BENCHMARK(BM_Decode12MP)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Copy12MP(benchmark::State& state) {
+  TBitmap source, target;
+  MakePhoto(source, 4000, 3000, 3);
+  for (auto _ : state) {
+    target.Assign(source);
+    benchmark::DoNotOptimize(target.ScanLine(0));
+  }
+}
+BENCHMARK(BM_Copy12MP)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Lanczos3From12MP(benchmark::State& state) {
+  TBitmap source, target;
+  MakePhoto(source, 4000, 3000, 3);
+  const auto w = static_cast<int32_t>(state.range(0)), h = static_cast<int32_t>(state.range(1));
+  for (auto _ : state) {
+    state.PauseTiming();
+    target.Assign(source);
+    state.ResumeTiming();
+    TImagingProc proc(nullptr);
+    proc.AttachVclBitmap(&target);
+    proc.Resample(w, h, rfLanczos3);
+  }
+}
+BENCHMARK(BM_Lanczos3From12MP)->Args({700, 525})->Args({150, 112})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Encode700(benchmark::State& state) {
+  TBitmap b;
+  MakePhoto(b, 700, 525, 9);
+  std::vector<uint8_t> out;
+  for (auto _ : state) {
+    out.clear();
+    EncodeJpeg(b, 80, out);
+  }
+}
+BENCHMARK(BM_Encode700)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# Compares qrcl's picture making with the tools a user would pick instead.
+# The job, for each of a few large JPEG photos made here: decode it, scale it
+# with Lanczos3 into a 700 x 550 display box and a 150 x 150 thumbnail box,
+# and write both at JPEG quality 80. For each tool that is installed it prints
+# the median wall time of several runs, the time per picture, the peak
+# resident memory (GNU time) and the ratio qrcl/peer (below 1: qrcl is faster).
+#
+#   bash bench/peers.sh            # needs ./build/qrcl (bash scripts/build.sh)
+#   PEERS_IMAGES=8 PEERS_RUNS=7 PEERS_SIZE=6000x4000 bash bench/peers.sh
+#
+# Peer tools come from bench/install-peers.sh. Notes on each peer:
+#   convert     ImageMagick, one process per picture, decoded once (+clone).
+#   convert-1t  the same limited to one thread (qrcl uses one thread).
+#   gm          GraphicsMagick, one process per picture; "-write" chains the
+#               outputs, so its thumbnail is scaled from the display image.
+#   vips        vipsthumbnail, one process per box; it shrinks while decoding
+#               (JPEG DCT scaling), so it never decodes the full picture.
+#   pillow      Pillow in one Python process: full decode, Image.LANCZOS.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+QRCL=${QRCL:-$ROOT/build/qrcl}
+IMAGES=${PEERS_IMAGES:-4}
+RUNS=${PEERS_RUNS:-5}
+SIZE=${PEERS_SIZE:-4000x3000}
+W=${SIZE%x*}
+H=${SIZE#*x}
+
+[[ -x "$QRCL" ]] || { echo "qrcl not found at $QRCL; run: bash scripts/build.sh" >&2; exit 1; }
+command -v cjpeg >/dev/null || { echo "cjpeg (libjpeg-turbo-progs) is needed to make the photos" >&2; exit 1; }
+TIME=/usr/bin/time
+[[ -x $TIME ]] || TIME=""
+PY=python3
+[[ -x /usr/bin/python3 ]] && PY=/usr/bin/python3
+
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+export WORK W H
+mkdir -p "$WORK/photos" "$WORK/out"
+
+# ---- The photos: smooth colour fields with fine texture, JPEG quality 92 --------------
+"$PY" - "$WORK/photos" "$IMAGES" "$W" "$H" <<'PYEOF'
+import random, subprocess, sys
+folder, count, w, h = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+for n in range(count):
+    rnd = random.Random(1000 + n)
+    # One long row of texture; every picture row is a slice of it, with its
+    # brightness curve chosen per row (bytes.translate keeps this fast).
+    period = 3 * (w + 4096)
+    tex = bytearray(period)
+    v = [128.0, 128.0, 128.0]
+    for i in range(period):
+        c = i % 3
+        v[c] += rnd.uniform(-6, 6) + (128 - v[c]) * 0.01
+        tex[i] = max(0, min(255, int(v[c])))
+    tex = bytes(tex)
+    ppm = f"{folder}/photo{n + 1:02d}.ppm"
+    with open(ppm, "wb") as f:
+        f.write(b"P6 %d %d 255\n" % (w, h))
+        for y in range(h):
+            t = y / h
+            gain, lift = 0.6 + 0.5 * t, int(40 * (1 - t))
+            table = bytes(max(0, min(255, int(i * gain) + lift)) for i in range(256))
+            off = 3 * ((y * 7 + (y // 97) * 131) % 4096)
+            f.write(tex[off:off + 3 * w].translate(table))
+    subprocess.run(["cjpeg", "-quality", "92", "-outfile", ppm[:-4] + ".jpg", ppm], check=True)
+    subprocess.run(["rm", ppm], check=True)
+PYEOF
+PHOTOS=("$WORK"/photos/*.jpg)
+echo "Photos: ${#PHOTOS[@]} x ${W}x${H}, $(du -ch "${PHOTOS[@]}" | tail -1 | cut -f1) of JPEG; $RUNS runs each"
+
+# ---- The jobs ----------------------------------------------------------------------------
+mkdir -p "$WORK/tpl"
+echo '##THUMBS##' >"$WORK/tpl/index.htm"
+echo '##IMAGE##' >"$WORK/tpl/page.htm"
+{
+  echo '<?xml version="1.0" encoding="UTF-8" ?>'
+  echo '<quillory><head>'
+  echo "<html-template-index>$WORK/tpl/index.htm</html-template-index>"
+  echo "<html-template-page>$WORK/tpl/page.htm</html-template-page>"
+  echo "<dest-dir>$WORK/out</dest-dir><dest-index-filename>index.htm</dest-index-filename>"
+  echo '<thumb-width>150</thumb-width><thumb-height>150</thumb-height>'
+  echo '<img-max-width>700</img-max-width><img-max-height>550</img-max-height>'
+  echo '<keepimagesize>0</keepimagesize><jpeg-quality>80</jpeg-quality><thumbs-jpeg-quality>-1</thumbs-jpeg-quality>'
+  echo '</head><data>'
+  for p in "${PHOTOS[@]}"; do echo "<image><filename>$p</filename></image>"; done
+  echo '</data></quillory>'
+} >"$WORK/gallery.orig"
+
+job_qrcl() {
+  cp "$WORK/gallery.orig" "$WORK/gallery.gdf"
+  QRCL_INI="$WORK/qrcl.ini" LC_ALL=C.UTF-8 "$QRCL" "$WORK/gallery.gdf" >/dev/null
+}
+job_convert() {
+  for p in "$WORK"/photos/*.jpg; do
+    local n; n=$(basename "$p" .jpg)
+    convert ${CONVERT_LIMIT:-} "$p" -filter Lanczos \( +clone -resize 700x550 -quality 80 -write "$WORK/out/$n-img.jpg" +delete \) \
+      -resize 150x150 -quality 80 "$WORK/out/$n-thumb.jpg"
+  done
+}
+job_convert1() { CONVERT_LIMIT="-limit thread 1" job_convert; }
+job_gm() {
+  for p in "$WORK"/photos/*.jpg; do
+    local n; n=$(basename "$p" .jpg)
+    gm convert "$p" -filter Lanczos -resize 700x550 -quality 80 -write "$WORK/out/$n-img.jpg" \
+      -resize 150x150 -quality 80 "$WORK/out/$n-thumb.jpg"
+  done
+}
+job_vips() {
+  vipsthumbnail "$WORK"/photos/*.jpg -s 700x550 -o "$WORK/out/%s-img.jpg[Q=80]"
+  vipsthumbnail "$WORK"/photos/*.jpg -s 150x150 -o "$WORK/out/%s-thumb.jpg[Q=80]"
+}
+job_pillow() {
+  "$PY" - "$WORK/out" "$WORK"/photos/*.jpg <<'PYEOF'
+import sys
+from PIL import Image
+out = sys.argv[1]
+def fit(w, h, mw, mh):
+    if w * mh > h * mw:
+        return mw, max(1, h * mw // w)
+    return max(1, w * mh // h), mh
+for path in sys.argv[2:]:
+    name = path.rsplit("/", 1)[1][:-4]
+    im = Image.open(path)
+    im.load()
+    for box, suffix in (((700, 550), "img"), ((150, 150), "thumb")):
+        im.resize(fit(im.width, im.height, *box), Image.LANCZOS).save(f"{out}/{name}-{suffix}.jpg", quality=80)
+PYEOF
+}
+export -f job_qrcl job_convert job_convert1 job_gm job_vips job_pillow
+export QRCL PY
+
+# ---- Measuring ---------------------------------------------------------------------------
+declare -A MEDIAN RSS
+median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
+measure() {
+  local name=$1 job=$2 times=() r start end
+  for ((r = 0; r < RUNS; ++r)); do
+    rm -rf "$WORK/out" && mkdir -p "$WORK/out"
+    start=$(date +%s.%N)
+    bash -c "$job" >/dev/null 2>&1 || { echo "$name failed" >&2; return 1; }
+    end=$(date +%s.%N)
+    times+=("$(awk -v a="$start" -v b="$end" 'BEGIN {printf "%.4f", b - a}')")
+  done
+  MEDIAN[$name]=$(printf '%s\n' "${times[@]}" | median)
+  RSS[$name]="-"
+  if [[ -n $TIME ]]; then
+    rm -rf "$WORK/out" && mkdir -p "$WORK/out"
+    $TIME -f %M -o "$WORK/rss" bash -c "$job" >/dev/null 2>&1 && RSS[$name]=$(($(tail -1 "$WORK/rss") / 1024))
+  fi
+}
+
+TOOLS=(qrcl)
+measure qrcl job_qrcl
+if command -v convert >/dev/null; then TOOLS+=(convert convert-1t); measure convert job_convert; measure convert-1t job_convert1; fi
+if command -v gm >/dev/null; then TOOLS+=(gm); measure gm job_gm; fi
+if command -v vipsthumbnail >/dev/null; then TOOLS+=(vips); measure vips job_vips; fi
+if "$PY" -c 'import PIL' 2>/dev/null; then TOOLS+=(pillow); measure pillow job_pillow; fi
+
+printf '\n%-11s %10s %14s %12s %11s\n' tool "median s" "ms/picture" "peak MB" "qrcl/peer"
+for t in "${TOOLS[@]}"; do
+  per=$(awk -v m="${MEDIAN[$t]}" -v n="${#PHOTOS[@]}" 'BEGIN {print m * 1000 / n}')
+  ratio=$(awk -v q="${MEDIAN[qrcl]}" -v m="${MEDIAN[$t]}" 'BEGIN {print q / m}')
+  printf '%-11s %10.3f %14.1f %12s %11.2f\n' "$t" "${MEDIAN[$t]}" "$per" "${RSS[$t]}" "$ratio"
+done
