@@ -62,7 +62,7 @@ void FillFromSinglePixel(TIMBitmap& source, TIMBitmap& target, int channels) {
 // not apply (the reference then runs).
 bool FastKernelEngine(TIMBitmap& source, TIMBitmap& target, const TResampleKernel& kernel, int channels,
                       TFastRowSource srcKind, TFastRowTarget dstKind, const TPlainPercent& percent) {
-  if (!FastPathsEnabled() || source.Location() == imTempFile || target.Location() == imTempFile) return false;
+  if (!FastPathsEnabled() || source.Location() == imTempFile) return false;
   const int32_t sw = source.GetWidth(), sh = source.GetHeight();
   const int32_t tw = target.GetWidth(), th = target.GetHeight();
   std::vector<const uint8_t*> srcRows(static_cast<size_t>(sh));
@@ -71,11 +71,34 @@ bool FastKernelEngine(TIMBitmap& source, TIMBitmap& target, const TResampleKerne
     srcRows[static_cast<size_t>(y)] = source.RowPointer(y);
     if (!srcRows[static_cast<size_t>(y)]) return false;
   }
+  // A target in a temporary file has one row at hand at a time: the result
+  // is made in memory and written row by row afterwards.
+  const bool fileTarget = target.Location() == imTempFile;
+  const size_t rowBytes = static_cast<size_t>(tw) * (dstKind == TFastRowTarget::GrayTo24 ? 3 : channels);
+  std::vector<uint8_t> held;
+  if (fileTarget) {
+    try {
+      held.resize(rowBytes * static_cast<size_t>(th));
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
   for (int32_t y = 0; y < th; ++y) {
-    dstRows[static_cast<size_t>(y)] = target.RowPointer(y);
+    dstRows[static_cast<size_t>(y)] = fileTarget ? held.data() + rowBytes * static_cast<size_t>(y) : target.RowPointer(y);
     if (!dstRows[static_cast<size_t>(y)]) return false;
   }
-  return ResampleKernelParallel(channels, sw, sh, tw, th, kernel, srcRows, srcKind, dstRows, dstKind, percent);
+  if (!ResampleKernelParallel(channels, sw, sh, tw, th, kernel, srcRows, srcKind, dstRows, dstKind, percent)) {
+    return false;
+  }
+  if (fileTarget) {
+    TAccessGuard writeOnly(target, 2);
+    for (int32_t y = 0; y < th; ++y) {
+      uint8_t* row = target.RowPointer(y);
+      if (row) std::memcpy(row, dstRows[static_cast<size_t>(y)], rowBytes);
+    }
+    target.ReleaseMappedRows();
+  }
+  return true;
 }
 
 // The common kernel engine: `channels` bytes per pixel read by `reader`,

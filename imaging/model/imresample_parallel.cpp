@@ -1,6 +1,7 @@
 #include "imaging/model/imresample_parallel.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -9,6 +10,7 @@
 
 #include "imaging/model/imparallel.h"
 #include "imaging/model/imresample_rows.h"
+#include "platform/pixelmemory.h"
 #include "platform/sysutils.h"
 
 namespace {
@@ -16,12 +18,15 @@ namespace {
 // Slack after every buffer the kernels read, for their whole-vector loads.
 constexpr size_t kSlack = 64;
 
-std::vector<uint8_t> AllocateBuffer(size_t bytes) {
+// A block for `bytes` bytes plus the slack, whose contents the caller
+// writes before reading (only the slack is cleared).
+TPixelBuffer AllocateBuffer(size_t bytes) {
+  if (bytes > SIZE_MAX - kSlack) throw EOutOfMemory("Out of memory");
   try {
-    return std::vector<uint8_t>(bytes + kSlack, 0);
+    TPixelBuffer buffer(bytes + kSlack);
+    std::memset(buffer.data() + bytes, 0, kSlack);
+    return buffer;
   } catch (const std::bad_alloc&) {
-    throw EOutOfMemory("Out of memory");
-  } catch (const std::length_error&) {
     throw EOutOfMemory("Out of memory");
   }
 }
@@ -129,7 +134,10 @@ bool ResampleKernelParallel(int channels, int32_t sw, int32_t sh, int32_t tw, in
 
   const size_t c = static_cast<size_t>(channels);
   const size_t stride = static_cast<size_t>(tw) * c;
-  std::vector<uint8_t> inter = AllocateBuffer(stride * static_cast<size_t>(sh));
+  // The intermediate image: every byte of its rows is written by the first
+  // pass before the second reads it.
+  if (sh > 0 && stride > SIZE_MAX / static_cast<size_t>(sh)) throw EOutOfMemory("Out of memory");
+  TPixelBuffer inter = AllocateBuffer(stride * static_cast<size_t>(sh));
 
   const long double f = 100.0L / (sh + tw + 0.5L);
   int32_t last = -1;

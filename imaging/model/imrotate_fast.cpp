@@ -11,15 +11,9 @@
 
 namespace {
 
-struct TPixelFree {
-  size_t Bytes = 0;
-  void operator()(uint8_t* p) const noexcept { FreePixelMemory(p, Bytes); }
-};
-using TPixelBuffer = std::unique_ptr<uint8_t, TPixelFree>;
-
 TPixelBuffer NewPixelBuffer(size_t bytes) {
   try {
-    return TPixelBuffer(static_cast<uint8_t*>(AllocatePixelMemory(bytes)), TPixelFree{bytes});
+    return TPixelBuffer(bytes);
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory("Out of memory");
   }
@@ -99,7 +93,7 @@ bool TurnBitmapFast(TIMBitmap& bitmap, int turns) {
   ParallelBands((h + kRowsPerBand - 1) / kRowsPerBand, [&](int32_t band) {
     const int32_t y1 = std::min(h, (band + 1) * kRowsPerBand);
     for (int32_t y = band * kRowsPerBand; y < y1; ++y) {
-      std::memcpy(copy.get() + stride * static_cast<size_t>(y), srcRows[static_cast<size_t>(y)], stride);
+      std::memcpy(copy.data() + stride * static_cast<size_t>(y), srcRows[static_cast<size_t>(y)], stride);
     }
   });
 
@@ -122,7 +116,7 @@ bool TurnBitmapFast(TIMBitmap& bitmap, int turns) {
     std::vector<uint8_t> row(static_cast<size_t>(nw) * static_cast<size_t>(bytes));
     uint8_t* rows[1] = {row.data()};
     for (int32_t y = 0; y < nh; ++y) {
-      TurnRowsAny(bytes, copy.get(), stride, w, h, turns, rows, y, y, y + 1);
+      TurnRowsAny(bytes, copy.data(), stride, w, h, turns, rows, y, y, y + 1);
       uint8_t* out = bitmap.RowPointer(y);
       if (out) std::memcpy(out, row.data(), row.size());
     }
@@ -133,7 +127,7 @@ bool TurnBitmapFast(TIMBitmap& bitmap, int turns) {
   std::vector<uint8_t*> dstRows(static_cast<size_t>(nh));
   for (int32_t y = 0; y < nh; ++y) dstRows[static_cast<size_t>(y)] = bitmap.RowPointer(y);
   ParallelBands((nh + kRowsPerBand - 1) / kRowsPerBand, [&](int32_t band) {
-    TurnRowsAny(bytes, copy.get(), stride, w, h, turns, dstRows.data(), 0, band * kRowsPerBand,
+    TurnRowsAny(bytes, copy.data(), stride, w, h, turns, dstRows.data(), 0, band * kRowsPerBand,
                 std::min(nh, (band + 1) * kRowsPerBand));
   });
   CountFastEngineRun();

@@ -197,6 +197,30 @@ TEST(FastPathIdentity, GalleryResampleOfWrappedBitmap) {
   for (const TMode& m : kFastModes) ExpectSame(ref, run(true, m.Simd, m.Threads), m.Name);
 }
 
+// A target kept in a temporary file is written row by row from the fast
+// engine's result.
+TEST(FastPathIdentity, ResampleIntoTemporaryFileTarget) {
+  auto source = MakePicture(211, 157, im24RGB, TPicture::Noise, 11);
+  auto run = [&](bool fast) {
+    TEngineMode mode(fast, 1, 4);
+    TIMBitmap target;
+    target.FileStorageThreshold = 0;
+    target.AllocateImage(61, 45, im24RGB);
+    EXPECT_EQ(target.Location(), imTempFile);
+    const int64_t runs = FastEngineRuns();
+    TResult r;
+    ResampleBitmap(*source, target, rfLanczos3, [&](TObject*, int32_t p) { r.Progress.push_back(p); });
+    EXPECT_EQ(FastEngineRuns(), fast ? runs + 1 : runs);
+    r.Bytes = Pixels(target);
+    r.Width = target.GetWidth();
+    r.Height = target.GetHeight();
+    r.Format = target.GetPixelFormat();
+    return r;
+  };
+  const TResult ref = run(false);
+  ExpectSame(ref, run(true), "temporary-file target");
+}
+
 // A progress handler that throws ends the operation with its exception on
 // the calling thread, with workers still running bands.
 TEST(FastPathIdentity, ProgressExceptionReachesCaller) {
