@@ -37,36 +37,5 @@ struct TPixelAllocator {
   }
 };
 
-// Owns one block from AllocatePixelMemory (contents unspecified).
-class TPixelBuffer {
- public:
-  TPixelBuffer() = default;
-  explicit TPixelBuffer(size_t bytes) : data_(static_cast<uint8_t*>(AllocatePixelMemory(bytes))), size_(bytes) {}
-  ~TPixelBuffer() { FreePixelMemory(data_, size_); }
-  TPixelBuffer(TPixelBuffer&& other) noexcept : data_(other.data_), size_(other.size_) {
-    other.data_ = nullptr;
-    other.size_ = 0;
-  }
-  TPixelBuffer& operator=(TPixelBuffer&& other) noexcept {
-    if (this != &other) {
-      FreePixelMemory(data_, size_);
-      data_ = other.data_;
-      size_ = other.size_;
-      other.data_ = nullptr;
-      other.size_ = 0;
-    }
-    return *this;
-  }
-  TPixelBuffer(const TPixelBuffer&) = delete;
-  TPixelBuffer& operator=(const TPixelBuffer&) = delete;
-
-  uint8_t* data() const { return data_; }
-  size_t size() const { return size_; }
-
- private:
-  uint8_t* data_ = nullptr;
-  size_t size_ = 0;
-};
-
 // A byte vector whose storage comes from AllocatePixelMemory.
 using TPixelBytes = std::vector<uint8_t, TPixelAllocator<uint8_t>>;

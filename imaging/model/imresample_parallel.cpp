@@ -10,7 +10,6 @@
 
 #include "imaging/model/imparallel.h"
 #include "imaging/model/imresample_rows.h"
-#include "platform/pixelmemory.h"
 #include "platform/sysutils.h"
 
 namespace {
@@ -18,13 +17,15 @@ namespace {
 // Slack after every buffer the kernels read, for their whole-vector loads.
 constexpr size_t kSlack = 64;
 
-// A block for `bytes` bytes plus the slack, whose contents the caller
-// writes before reading (only the slack is cleared).
-TPixelBuffer AllocateBuffer(size_t bytes) {
+// A heap block for `bytes` bytes plus the slack, whose contents the caller
+// writes before reading (only the slack is cleared). The intermediate image
+// is far smaller than a picture; the heap reuses its memory from one
+// picture to the next.
+std::unique_ptr<uint8_t[]> AllocateBuffer(size_t bytes) {
   if (bytes > SIZE_MAX - kSlack) throw EOutOfMemory("Out of memory");
   try {
-    TPixelBuffer buffer(bytes + kSlack);
-    std::memset(buffer.data() + bytes, 0, kSlack);
+    std::unique_ptr<uint8_t[]> buffer = std::make_unique_for_overwrite<uint8_t[]>(bytes + kSlack);
+    std::memset(buffer.get() + bytes, 0, kSlack);
     return buffer;
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory("Out of memory");
@@ -137,7 +138,7 @@ bool ResampleKernelParallel(int channels, int32_t sw, int32_t sh, int32_t tw, in
   // The intermediate image: every byte of its rows is written by the first
   // pass before the second reads it.
   if (sh > 0 && stride > SIZE_MAX / static_cast<size_t>(sh)) throw EOutOfMemory("Out of memory");
-  TPixelBuffer inter = AllocateBuffer(stride * static_cast<size_t>(sh));
+  const std::unique_ptr<uint8_t[]> inter = AllocateBuffer(stride * static_cast<size_t>(sh));
 
   const long double f = 100.0L / (sh + tw + 0.5L);
   int32_t last = -1;
@@ -170,7 +171,7 @@ bool ResampleKernelParallel(int channels, int32_t sw, int32_t sh, int32_t tw, in
           } else {
             std::memcpy(scratch.data(), row, static_cast<size_t>(sw) * c);
           }
-          WindowRowPass(scratch.data(), channels, windows, inter.data() + stride * static_cast<size_t>(y));
+          WindowRowPass(scratch.data(), channels, windows, inter.get() + stride * static_cast<size_t>(y));
         }
       },
       [&](int32_t band) {
@@ -189,7 +190,7 @@ bool ResampleKernelParallel(int channels, int32_t sw, int32_t sh, int32_t tw, in
         const size_t b0 = static_cast<size_t>(x0) * c, b1 = static_cast<size_t>(x1) * c;
         std::vector<uint8_t> out(b1 - b0);
         for (int32_t y = 0; y < th; ++y) {
-          PairColumnPass(inter.data(), stride, pairs, y, b0, b1, out.data());
+          PairColumnPass(inter.get(), stride, pairs, y, b0, b1, out.data());
           uint8_t* dst = dstRows[static_cast<size_t>(y)];
           if (dstKind == TFastRowTarget::GrayTo24) {
             for (int32_t x = x0; x < x1; ++x) std::memset(dst + static_cast<size_t>(x) * 3, out[static_cast<size_t>(x - x0)], 3);

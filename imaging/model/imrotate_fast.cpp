@@ -11,9 +11,18 @@
 
 namespace {
 
-TPixelBuffer NewPixelBuffer(size_t bytes) {
+// The copy of the pixels is as large as the picture: it comes from pixel
+// memory, so that it never splits the heap, and its block is kept for the
+// next picture's decoding.
+struct TPixelFree {
+  size_t Bytes = 0;
+  void operator()(uint8_t* p) const noexcept { FreePixelMemory(p, Bytes); }
+};
+using TCopyBuffer = std::unique_ptr<uint8_t, TPixelFree>;
+
+TCopyBuffer NewCopyBuffer(size_t bytes) {
   try {
-    return TPixelBuffer(bytes);
+    return TCopyBuffer(static_cast<uint8_t*>(AllocatePixelMemory(bytes)), TPixelFree{bytes});
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory("Out of memory");
   }
@@ -84,7 +93,7 @@ bool TurnBitmapFast(TIMBitmap& bitmap, int turns) {
 
   // The pixels aside, copied in bands of rows.
   const size_t stride = static_cast<size_t>(w) * static_cast<size_t>(bytes);
-  TPixelBuffer copy = NewPixelBuffer(stride * static_cast<size_t>(h));
+  const TCopyBuffer copy = NewCopyBuffer(stride * static_cast<size_t>(h));
   std::vector<const uint8_t*> srcRows(static_cast<size_t>(h));
   for (int32_t y = 0; y < h; ++y) {
     srcRows[static_cast<size_t>(y)] = bitmap.RowPointer(y);
@@ -93,7 +102,7 @@ bool TurnBitmapFast(TIMBitmap& bitmap, int turns) {
   ParallelBands((h + kRowsPerBand - 1) / kRowsPerBand, [&](int32_t band) {
     const int32_t y1 = std::min(h, (band + 1) * kRowsPerBand);
     for (int32_t y = band * kRowsPerBand; y < y1; ++y) {
-      std::memcpy(copy.data() + stride * static_cast<size_t>(y), srcRows[static_cast<size_t>(y)], stride);
+      std::memcpy(copy.get() + stride * static_cast<size_t>(y), srcRows[static_cast<size_t>(y)], stride);
     }
   });
 
@@ -116,7 +125,7 @@ bool TurnBitmapFast(TIMBitmap& bitmap, int turns) {
     std::vector<uint8_t> row(static_cast<size_t>(nw) * static_cast<size_t>(bytes));
     uint8_t* rows[1] = {row.data()};
     for (int32_t y = 0; y < nh; ++y) {
-      TurnRowsAny(bytes, copy.data(), stride, w, h, turns, rows, y, y, y + 1);
+      TurnRowsAny(bytes, copy.get(), stride, w, h, turns, rows, y, y, y + 1);
       uint8_t* out = bitmap.RowPointer(y);
       if (out) std::memcpy(out, row.data(), row.size());
     }
@@ -127,7 +136,7 @@ bool TurnBitmapFast(TIMBitmap& bitmap, int turns) {
   std::vector<uint8_t*> dstRows(static_cast<size_t>(nh));
   for (int32_t y = 0; y < nh; ++y) dstRows[static_cast<size_t>(y)] = bitmap.RowPointer(y);
   ParallelBands((nh + kRowsPerBand - 1) / kRowsPerBand, [&](int32_t band) {
-    TurnRowsAny(bytes, copy.data(), stride, w, h, turns, dstRows.data(), 0, band * kRowsPerBand,
+    TurnRowsAny(bytes, copy.get(), stride, w, h, turns, dstRows.data(), 0, band * kRowsPerBand,
                 std::min(nh, (band + 1) * kRowsPerBand));
   });
   CountFastEngineRun();

@@ -60,11 +60,6 @@ TEST(PixelMemory, PixelBytesVector) {
   w.swap(v);
   EXPECT_EQ(w.size(), kLarge);
   EXPECT_TRUE(v.empty());
-  TPixelBuffer buffer(kLarge);
-  buffer.data()[0] = 1;
-  TPixelBuffer moved(std::move(buffer));
-  EXPECT_EQ(moved.data()[0], 1);
-  EXPECT_EQ(buffer.data(), nullptr);
 }
 
 }  // namespace
