@@ -315,8 +315,9 @@ void TXmlParser::ScanDoctype(const char* p) {
 }
 
 void TXmlParser::ReadExternalSubset(const TExternalID& id) {
-  std::unique_ptr<TXmlParser> file = OpenExternal(id.SystemId, id.PublicId, std::string(),
-                                                  "external DTD subset \"" + id.SystemId + "\"");
+  const std::string systemId = Clean(id.SystemId);
+  std::unique_ptr<TXmlParser> file =
+      OpenExternal(systemId, Clean(id.PublicId), std::string(), "external DTD subset \"" + systemId + "\"");
   if (!file) return;
   const char* t = std::strstr(file->DocumentText(), "<!");
   if (t == nullptr) return;

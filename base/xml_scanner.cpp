@@ -383,7 +383,8 @@ std::string TXmlParser::CodePointToText(int32_t Code) {
 void TXmlParser::DtdItemScanned(const DtdItem& Item) {}
 
 void TXmlParser::QueueError(const std::string& message) {
-  if (pendingError_.empty()) pendingError_ = message;
+  // Messages quote names and identifiers from the document: keep them UTF-8.
+  if (pendingError_.empty()) pendingError_ = Clean(message);
 }
 
 void TXmlParser::EmitPendingError() {

@@ -298,7 +298,10 @@ class TEntityStack {
   TXmlParser* Owner;
 
   int Count() const { return static_cast<int>(nodes_.size()); }
-  const TEntityStackNode* Items(int i) const { return nodes_[static_cast<size_t>(i)].get(); }
+  // 0-based; nullptr when out of range.
+  const TEntityStackNode* Items(int i) const {
+    return i >= 0 && i < Count() ? nodes_[static_cast<size_t>(i)].get() : nullptr;
+  }
   // Appends an entry with the owner's CurrentEncoding; returns the position
   // where the entity's text starts. For an internal entity (parser nullptr)
   // the text is copied.
@@ -482,8 +485,8 @@ class TXmlParser {
   std::string pendingError_;
 };
 
-// The program's text is UTF-8, so these conversions of the original 8-bit
-// code page become conversions that keep UTF-8 text as it is:
+// Conversions between the program's text and UTF-8. The program's text is
+// UTF-8 itself, so both keep well-formed UTF-8 as it is:
 // AnsiToUtf8Text copies well-formed UTF-8 sequences and reads every other byte
 // as Windows-1252 (legacy 8-bit text becomes UTF-8, nothing is lost).
 std::string AnsiToUtf8Text(std::string_view Text);

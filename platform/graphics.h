@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/classes.h"
+#include "platform/fonts.h"
 #include "platform/pixelmemory.h"
 #include "platform/tobject.h"
 
@@ -95,6 +96,11 @@ TColor ColorToRGB(TColor color);
 struct TPoint {
   int32_t X = 0;
   int32_t Y = 0;
+};
+
+struct TSize {
+  int32_t cx = 0;
+  int32_t cy = 0;
 };
 
 // Rectangles include Left and Top and exclude Right and Bottom.
@@ -304,6 +310,7 @@ class TCanvas {
 
   TPen Pen;
   TBrush Brush;
+  TFont Font;
   TPoint PenPos;
   uint32_t CopyMode = cmSrcCopy;
 
@@ -326,6 +333,16 @@ class TCanvas {
   // Colour of a pixel; -1 (an invalid colour) outside the bitmap.
   TColor Pixels(int32_t x, int32_t y) const;
   void SetPixels(int32_t x, int32_t y, TColor color);
+
+  // Text (UTF-8) in Font with the cell's top-left corner at (x, y), over
+  // the brush colour unless the brush is clear; PenPos moves to the end of
+  // the text. Drawn and measured by the process-wide font engine
+  // (fontengine.h).
+  void TextOut(int32_t x, int32_t y, const std::string& text);
+  // Sum of the characters' advances, and the cell height of the font.
+  int32_t TextWidth(const std::string& text);
+  int32_t TextHeight(const std::string& text);
+  TSize TextExtent(const std::string& text);
 
   // Combines `color` into the pixel with the pen's raster operation.
   void PlotPen(int32_t x, int32_t y, TColor color);

@@ -69,6 +69,8 @@ TImagingProc::TImagingProc(TComponent* Owner) : AutoUndo(Owner != nullptr) {
 TImagingProc::~TImagingProc() {
   UnregisterViewCallback();
   if (attachedImaging_) RemoveFreeNotification(attachedImaging_);
+  ClearUndoList();
+  ClearRedoList();
 }
 
 void TImagingProc::NewOwnBitmap() {
@@ -212,18 +214,6 @@ bool TImagingProc::PrepareBitmap(TIMPixelFormatSet Allowed) {
   return EnsurePixelFormat(Allowed);
 }
 
-bool TImagingProc::SelectionMaskBox(TIMMask* Mask, TRect& Box) {
-  (void)Mask;
-  Box = TRect{};
-  return false;
-}
-
-void TImagingProc::MergeThroughMask(TIMBitmap& Work, TIMMask* Mask, const TRect& Box) {
-  (void)Work;
-  (void)Mask;
-  (void)Box;
-}
-
 bool TImagingProc::GetSelectionArea(int32_t& X1, int32_t& Y1, int32_t& X2, int32_t& Y2, const TPoint*& Points,
                                     int32_t& PointCount, TIMMask*& Mask) {
   if (attachedVclBitmap_ && workingBitmap_) workingBitmap_->WrapVclBitmap(attachedVclBitmap_, false);
@@ -311,46 +301,6 @@ void TImagingProc::RefreshTarget() {
 void TImagingProc::FireFinishWork() {
   if (OnProgress) OnProgress(this, 100);
   if (OnFinishWork) OnFinishWork(this);
-}
-
-// ---- Undo ----------------------------------------------------------------------------------------
-
-void TImagingProc::AddUndoEntry(TIMUndoSource Source) {
-  while (!undoEntries_.empty() && static_cast<int64_t>(undoEntries_.size()) >= UndoLimit) {
-    undoEntries_.erase(undoEntries_.begin());
-  }
-  undoEntries_.push_back(TUndoEntry{Source, std::string()});
-  ++undoAdded_;
-}
-
-void TImagingProc::SaveUndo(TIMUndoSource Source) {
-  // A negative limit disables undo like 0 (rather than never satisfying the
-  // list's bound).
-  if (UndoLimit <= 0) return;
-  if (Source == imuImage) {
-    if (!PrepareBitmap(TIMPixelFormatSet{})) return;
-    if (workingBitmap_->GetWidth() > 1 && workingBitmap_->GetHeight() > 1) AddUndoEntry(imuImage);
-  }
-  if (OnSaveUndo) OnSaveUndo(this, Source);
-}
-
-void TImagingProc::SaveUndoCaptioned(const std::string& Caption, TIMUndoSource Source) {
-  if (UndoLimit <= 0) return;
-  if (!PrepareBitmap(TIMPixelFormatSet{})) return;
-  if (workingBitmap_->GetWidth() < 2 || workingBitmap_->GetHeight() < 2) return;
-  const int64_t before = undoAdded_;
-  SaveUndo(Source);
-  if (undoAdded_ != before && !undoEntries_.empty()) undoEntries_.back().Caption = Caption;
-}
-
-TIMUndoSource TImagingProc::UndoSourceAt(int32_t Index) const {
-  if (Index < 0 || Index >= UndoEntryCount()) return imuUnknown;
-  return undoEntries_[static_cast<size_t>(Index)].Source;
-}
-
-std::string TImagingProc::UndoCaptionAt(int32_t Index) const {
-  if (Index < 0 || Index >= UndoEntryCount()) return std::string();
-  return undoEntries_[static_cast<size_t>(Index)].Caption;
 }
 
 // ---- Resample ------------------------------------------------------------------------------------

@@ -14,9 +14,11 @@
 
 #include "imaging/model/imbitmap.h"
 #include "imaging/model/imdefs.h"
+#include "imaging/model/imdialogparams.h"
 #include "imaging/model/imrotate_interp.h"
 #include "imaging/model/imview_iface.h"
 #include "imaging/model/msglanguage.h"
+#include "platform/classes.h"
 #include "platform/components.h"
 #include "platform/graphics.h"
 
@@ -126,6 +128,36 @@ class TImagingProc : public TComponent {
   // imuUnknown and "" outside the list.
   TIMUndoSource UndoSourceAt(int32_t Index) const;
   std::string UndoCaptionAt(int32_t Index) const;
+  // Undo(SaveRedo) restores the newest entry: RestoreUndoEntry(0, SaveRedo).
+  virtual void Undo(bool SaveRedo);
+  // Restores the undo entry Index places back from the newest (0); with
+  // SaveRedo the current state is first saved as a redo entry of the same
+  // kind. The entry stays in the list.
+  virtual void RestoreUndoEntry(int32_t Index, bool SaveRedo);
+  // Adds a redo entry (image, selection, objects or layers without bitmaps);
+  // no event.
+  virtual void SaveRedo(TIMUndoSource Source);
+  virtual void DiscardLastRedo();
+  // Redo() = RestoreRedoEntry(0); the entry stays in the list.
+  virtual void Redo();
+  virtual void RestoreRedoEntry(int32_t Index);
+  // Frees the undo entry Index places back from the newest; nothing outside
+  // the list.
+  void DiscardUndoEntry(int32_t Index);
+  void ClearUndoList();
+  void ClearRedoList();
+  int32_t RedoEntryCount() const { return static_cast<int32_t>(redoEntries_.size()); }
+  // Kind of the redo entry Index counted from the oldest (0).
+  TIMUndoSource RedoSourceAt(int32_t Index) const;
+
+  // ---- Cropping (right and bottom inclusive) ----
+  void Crop(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
+  void CropToRect(const TRect& Rect) { Crop(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom); }
+  // Crops to the part that is not fully transparent, without an undo step.
+  void CropToOpaqueArea();
+
+  // Settings of the processing dialogs, kept with the component.
+  TIPDialogParams& DialogParams() { return *dialogParams_; }
 
   // ---- Operations ----
   // New size W' x H' by Filter: -1 keeps the aspect ratio from the other
@@ -182,15 +214,25 @@ class TImagingProc : public TComponent {
   virtual void MergeThroughMask(TIMBitmap& Work, TIMMask* Mask, const TRect& Box);
 
  private:
+  // One undo or redo step: an image copy (with the view layer that was
+  // current, -1 without a view) or a stream with the view's selection,
+  // objects or layers.
   struct TUndoEntry {
     TIMUndoSource Source = imuUnknown;
     std::string Caption;
+    std::unique_ptr<TIMBitmap> Image;
+    int32_t LayerIndex = -1;
+    std::unique_ptr<TMemoryStream> Stream;
   };
 
   void UnregisterViewCallback();
   void ForgetView();
   void NewOwnBitmap();
-  void AddUndoEntry(TIMUndoSource Source);
+  // Builds the entry of a kind from the current state; false when there is
+  // nothing to save (no view for the kind, an image smaller than 2 x 2).
+  bool MakeUndoEntry(TIMUndoSource Source, bool WithFullLayer, TUndoEntry& Entry);
+  void AddEntry(std::vector<TUndoEntry>& List, TUndoEntry Entry);
+  void RestoreEntry(TUndoEntry& Entry);
 
   TIMView* attachedImaging_ = nullptr;
   int32_t viewCallbackHandle_ = -1;
@@ -202,10 +244,11 @@ class TImagingProc : public TComponent {
   // EndAreaProcessing, and the box it came from.
   std::unique_ptr<TIMBitmap> areaWork_;
   TRect areaBox_;
-  // Undo steps, oldest first. The image copies themselves are kept by the
-  // undo module; this list holds their kinds and captions.
+  // Undo and redo steps, oldest first.
   std::vector<TUndoEntry> undoEntries_;
+  std::vector<TUndoEntry> redoEntries_;
   int64_t undoAdded_ = 0;
+  std::unique_ptr<TIPDialogParams> dialogParams_ = std::make_unique<TIPDialogParams>();
 };
 
 // Caption text of an angle: the shortest general form with up to 15

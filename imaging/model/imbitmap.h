@@ -19,6 +19,9 @@
 #include "platform/tobject.h"
 
 class TIMDibbitmap;
+class TIMMask;
+struct TIMClipRect;          // imrender.h
+struct TIMRenderRowsParams;  // imrender.h
 
 // What every image class offers: rows, sizes, format, palette, allocation
 // and copying.
@@ -231,6 +234,14 @@ class TIMBitmap final : public TIMBaseBitmap {
                            int32_t height);
   void CopyFromVclBitmap(TBitmap& bitmap);
   void CopyFromDibBitmap(TIMDibbitmap* dib);
+  // Alpha channel from a mask: nullptr fills with 255; a 1-bit mask gives an
+  // im1g image, an 8-bit one im8g, rows copied and AllSet taken from the
+  // mask. Masks without memory change nothing.
+  void CopyFromMask(TIMMask* mask);
+  // Mask from the image: im1g gives a 1-bit mask, im8g an 8-bit one (AllSet
+  // carried over), im24RGB an 8-bit mask of the pixels' grays; the box is
+  // recomputed. Other formats leave the mask as it is.
+  void CopyToMask(TIMMask& mask);
 
   // ---- Single pixels (no range checks: callers keep x and y inside) ----
   uint8_t GetPixel8(int32_t x, int32_t y) { return RowPointer(y)[x]; }
@@ -256,6 +267,88 @@ class TIMBitmap final : public TIMBaseBitmap {
   // Inclusive rectangle, clipped; leaves AllSet alone. im32f gets the
   // integer part of the value.
   void FillRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double value);
+
+  // ---- Scaled rendering (imrender.h) ----
+  // Draws the source rectangle (srcX, srcY, srcWidth x srcHeight) scaled
+  // into the rectangle (dstX, dstY, dstWidth x dstHeight) of `dest`, an
+  // im24RGB image, clipped to dest and to `clipRect` (may be null). With
+  // enableAlpha the alpha channel is mixed in; transparency (0..255) limits
+  // every pixel's alpha; blendOp (a TIMBlendOperation) combines with the
+  // destination; a filter other than rfNone resamples im1g and im24RGB
+  // sources first. The caches (destination row addresses, source column of
+  // each destination column, source row of each destination row; empty when
+  // absent) are made when missing or stale and handed back unless
+  // freeCaches. With reuseRows a destination row whose source row equals
+  // the previous row's is copied from that row. Renderer exceptions are
+  // swallowed.
+  void RenderScaledTo(TIMBitmap& dest, std::vector<uint8_t*>& rowTable, std::vector<int32_t>& columnMap,
+                      std::vector<int32_t>& rowMap, const TIMClipRect* clipRect, int32_t dstX, int32_t dstY,
+                      int32_t dstWidth, int32_t dstHeight, int32_t srcX, int32_t srcY, int32_t srcWidth,
+                      int32_t srcHeight, bool enableAlpha, bool reuseRows, int32_t transparency,
+                      TResampleFilter filter, bool freeCaches, uint8_t blendOp);
+  // RenderScaledTo without caches or clip, with alpha, without row reuse.
+  void DrawScaledTo(TIMBitmap& dest, int32_t dstX, int32_t dstY, int32_t dstWidth, int32_t dstHeight, int32_t srcX,
+                    int32_t srcY, int32_t srcWidth, int32_t srcHeight, int32_t transparency, TResampleFilter filter,
+                    uint8_t blendOp);
+  // The same into a pf24bit class-library bitmap, wrapped for the call.
+  void RenderScaledToVcl(TBitmap& dest, std::vector<uint8_t*>& rowTable, std::vector<int32_t>& columnMap,
+                         std::vector<int32_t>& rowMap, const TIMClipRect* clipRect, int32_t dstX, int32_t dstY,
+                         int32_t dstWidth, int32_t dstHeight, int32_t srcX, int32_t srcY, int32_t srcWidth,
+                         int32_t srcHeight, bool enableAlpha, bool reuseRows, int32_t transparency,
+                         TResampleFilter filter, bool freeCaches, uint8_t blendOp);
+  void DrawScaledToVcl(TBitmap& dest, int32_t dstX, int32_t dstY, int32_t dstWidth, int32_t dstHeight,
+                       int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight, int32_t transparency,
+                       TResampleFilter filter, uint8_t blendOp);
+  // Row renderers, one plain and one alpha-mixing per source pixel format,
+  // called by RenderScaledTo with the source's format.
+  void RenderRowsRGB24(const TIMRenderRowsParams& p);
+  void RenderRowsRGB24Alpha(const TIMRenderRowsParams& p);
+  void RenderRowsRGB32(const TIMRenderRowsParams& p);
+  void RenderRowsRGB32Alpha(const TIMRenderRowsParams& p);
+  void RenderRowsMono(const TIMRenderRowsParams& p);
+  void RenderRowsMonoAlpha(const TIMRenderRowsParams& p);
+  void RenderRowsGray8(const TIMRenderRowsParams& p);
+  void RenderRowsGray8Alpha(const TIMRenderRowsParams& p);
+  void RenderRowsPalette(const TIMRenderRowsParams& p);
+  void RenderRowsPaletteAlpha(const TIMRenderRowsParams& p);
+  void RenderRowsGray16(const TIMRenderRowsParams& p);
+  void RenderRowsGray16Alpha(const TIMRenderRowsParams& p);
+  void RenderRowsFloat(const TIMRenderRowsParams& p);
+  void RenderRowsFloatAlpha(const TIMRenderRowsParams& p);
+  void RenderRowsCMYK(const TIMRenderRowsParams& p);
+  void RenderRowsCMYKAlpha(const TIMRenderRowsParams& p);
+  void RenderRowsCIELab(const TIMRenderRowsParams& p);
+  void RenderRowsCIELabAlpha(const TIMRenderRowsParams& p);
+  void RenderRowsRGB48(const TIMRenderRowsParams& p);
+  void RenderRowsRGB48Alpha(const TIMRenderRowsParams& p);
+
+  // ---- Stretched copy (imstretch.cpp) ----
+  // Copies the source rectangle scaled into the dest rectangle of an
+  // im24RGB `dest` (im1g and im24RGB sources give pixels, others only
+  // alpha), filtered unless rfNone, and gives dest's alpha rectangle the
+  // source's alpha limited to `opacity`, or `opacity` itself. The source
+  // rectangle is the caller's to keep inside the source.
+  void StretchCopyTo(TIMBitmap& dest, int32_t dstX, int32_t dstY, int32_t dstWidth, int32_t dstHeight, int32_t srcX,
+                     int32_t srcY, int32_t srcWidth, int32_t srcHeight, TResampleFilter filter, int32_t opacity);
+
+  // ---- Image tests (imbitmap_checks.cpp) ----
+  // im8p: every palette entry gray; im24RGB and imRGB48: every pixel gray;
+  // every other format counts as gray.
+  bool IsGrayscale();
+
+  // ---- Raw image format "TIMBITMAPRAW" (imrawformat.h) ----
+  // Bytes SaveRawImage writes.
+  int64_t RawImageSize();
+  // Writes the image with its settings and alpha channel to `buffer` (which
+  // must hold RawImageSize() bytes) when it is not null, else to `stream`.
+  void SaveRawImage(uint8_t* buffer, TStream* stream);
+  // Reads an image written by SaveRawImage from the `bufferSize` bytes at
+  // `buffer` when it is not null, else from `stream`. False, with the image
+  // unchanged, for a wrong magic, a negative version, a field out of range
+  // or data too short for what the header claims (when a stream cannot tell
+  // its size, shortness shows only mid-way); false with an empty image when
+  // the pixels cannot be allocated or the data ends mid-way.
+  bool LoadRawImage(const uint8_t* buffer, size_t bufferSize, TStream* stream);
 
  private:
   friend struct TIMBitmapRows;

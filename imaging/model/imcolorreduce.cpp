@@ -122,6 +122,9 @@ bool SameRows(TIMBitmap& a, TIMBitmap& b) {
 
 bool SameBitmaps(TIMBitmap& A, TIMBitmap& B) {
   if (A.GetWidth() != B.GetWidth() || A.GetHeight() != B.GetHeight()) return false;
+  // Equal bytes in another format are another image (im8p and im8g,
+  // im24RGB and imCIELab share their row layouts).
+  if (A.GetPixelFormat() != B.GetPixelFormat()) return false;
   if (A.HasAlphaBitmap() != B.HasAlphaBitmap()) return false;
   if (!detail::SameRows(A, B)) return false;
   if (A.HasAlphaBitmap() && !detail::SameRows(*A.GetAlphaBitmap(), *B.GetAlphaBitmap())) return false;

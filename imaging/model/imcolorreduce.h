@@ -35,7 +35,6 @@ void InvertBytes(void* Buffer, int64_t Count);
 // bits past the width are inverted too).
 void InvertBitmapBits(TIMBitmap& Bitmap);
 
-// Same width, height, row length and presence of an alpha channel, and every
-// row (alignment bytes included) and alpha row equal. Pixel formats are not
-// compared.
+// Same width, height, pixel format, row length and presence of an alpha
+// channel, and every row (alignment bytes included) and alpha row equal.
 bool SameBitmaps(TIMBitmap& A, TIMBitmap& B);

@@ -10,7 +10,8 @@
 #include "platform/graphics.h"
 
 class TIMBitmap;
-class TIMMask;  // a selection mask; defined by the mask module
+class TIMMask;
+class TStream;  // a selection mask; defined by the mask module
 class TIMView;
 
 // Called by a view when its image objects change (Destroying false) and from
@@ -42,4 +43,24 @@ class TIMView : public TComponent {
   // Points of the selection polygons in bitmap coordinates.
   virtual const TPoint* GetSelectionPoints() { return nullptr; }
   virtual int32_t GetSelectionPointCount() { return 0; }
+
+  // What undo keeps of a full display control. The selection state as one
+  // stream; Placement 1 shifts a selection into a smaller image.
+  virtual void SaveSelectionToStream(TStream& Stream) {}
+  virtual bool LoadSelectionFromStream(TStream& Stream, int32_t Placement) { return false; }
+  // Layers, the base layer included (0 for a plain view), and the index of
+  // the one being edited.
+  virtual int32_t GetLayerCount() { return 0; }
+  virtual int32_t GetCurrentLayer() { return -1; }
+  virtual TIMBitmap* GetLayerBitmap(int32_t Index) { return nullptr; }
+  // One block per layer: its Int32 length counted from the block's first
+  // byte, its 16-byte Guid, its properties and, when asked, its bitmap; the
+  // stream ends after the block. Loading reads one such block.
+  virtual void SaveLayerToStream(int32_t Index, TStream& Stream, bool WithBitmap) {}
+  virtual void LoadLayerFromStream(int32_t Index, TStream& Stream) {}
+  virtual bool GetLayerGuid(int32_t Index, uint8_t Guid[16]) { return false; }
+  // The vector objects of a vector-object control.
+  virtual bool IsVectView() const { return false; }
+  virtual void SaveObjectsToStream(TStream& Stream) {}
+  virtual bool LoadObjectsFromStream(TStream& Stream) { return false; }
 };

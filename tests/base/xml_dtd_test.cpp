@@ -62,6 +62,31 @@ TEST(XmlDtd, MarkupInsideEntityTextIsScanned) {
   EXPECT_EQ(WalkText("<!DOCTYPE r [<!ENTITY e \"<e/>\">]><r>a&e;b</r>"), "!DOCTYPE <r> T(a) <e/> T(b) </r>");
 }
 
+// Positions of the current part stay readable after the entity text they
+// point into has ended.
+TEST(XmlDtd, PositionsIntoEndedEntityTexts) {
+  TXmlParser p;
+  p.LoadFromText("<!DOCTYPE r [<!ENTITY e \"<b/>tail\">]><r>&e;more<c/></r>");
+  std::string seen;
+  while (p.NextPart()) {
+    if (p.PartKind == xpText) {
+      EXPECT_EQ(p.PartContent, "tailmore");
+      EXPECT_EQ(*p.PartStart, 't');
+      EXPECT_EQ(*p.PartEnd, 'e');
+    }
+    seen += Describe(p) + " ";
+  }
+  EXPECT_EQ(seen, "!DOCTYPE <r> <b/> T(tailmore) <c/> </r> ");
+
+  // A declaration that starts in a parameter entity's text and ends after it.
+  RecordingParser d;
+  d.LoadFromText("<!DOCTYPE r [<!ENTITY % a \"<!ATTLIST r x CDATA\">%a; 'v'>]><r/>");
+  ASSERT_TRUE(d.NextPart());
+  EXPECT_EQ(d.items, (std::vector<std::string>{"entity:a", "attlist:r"}));
+  ASSERT_TRUE(d.NextPart());
+  EXPECT_EQ(d.PartAttributes.AttributeValue("x"), "v");
+}
+
 TEST(XmlDtd, AttributeDefaultsAndTypes) {
   TXmlParser p;
   p.LoadFromText(

@@ -282,7 +282,9 @@ TEST(XmlScanner, DocumentEncodings) {
 
 TEST(XmlScanner, EveryHandedOutTextIsUtf8) {
   TXmlParser p;
-  p.LoadFromText("<\xFF\xFE a\xC0=\"\xE0\x80\"><?p\xF5 \xFF?>\xC2<![CDATA[\xED\xA0\x80]]></\xFF>");
+  // Also the error part, which quotes the refused subset's identifier.
+  p.LoadFromText(
+      "<!DOCTYPE r SYSTEM \"\xFF.dtd\"><\xFF\xFE a\xC0=\"\xE0\x80\"><?p\xF5 \xFF?>\xC2<![CDATA[\xED\xA0\x80]]></\xFF>");
   while (p.NextPart()) {
     EXPECT_TRUE(IsValidUtf8(p.PartName)) << Describe(p);
     EXPECT_TRUE(IsValidUtf8(p.PartContent)) << Describe(p);

@@ -1,4 +1,5 @@
 #include "imaging/model/imagingproc.h"
+#include "imaging/model/immask.h"
 
 #include <gtest/gtest.h>
 
@@ -197,12 +198,14 @@ TEST(ImagingProcFrame, SelectionAreaNeedsAnActiveSelectionOfAFullView) {
   EXPECT_EQ(y2, 10);
   EXPECT_EQ(mask, nullptr);
   view.imagingView = true;
-  view.mask = reinterpret_cast<TIMMask*>(&view);  // an opaque handle; never dereferenced here
+  TIMMask selection;  // allocated but empty
+  selection.AllocateMask(20, 10, 1);
+  view.mask = &selection;
   EXPECT_FALSE(proc.GetSelectionArea(x1, y1, x2, y2, points, count, mask));
   EXPECT_EQ(mask, view.mask);  // the mask comes back even without an active selection
   view.selectionActive = true;
   EXPECT_TRUE(proc.GetSelectionArea(x1, y1, x2, y2, points, count, mask));
-  EXPECT_EQ(x2, 20);  // no mask module yet: the mask counts as empty
+  EXPECT_EQ(x2, 20);  // an empty mask: the whole image
 }
 
 // A component whose masks are rectangles with a checkerboard inside: stands

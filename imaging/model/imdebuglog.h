@@ -1,0 +1,13 @@
+// The imaging library's debug log: a file to which some routines append one
+// line per step when its name is set. Nothing in this program sets the
+// name, so logging costs one empty-string test.
+#pragma once
+
+#include <string>
+
+// Name of the log file; empty (the default) switches logging off.
+extern std::string DebugLogFileName;
+
+// Appends "yyyy-mm-dd hh:nn:ss : " and `text` as one line and flushes it.
+// Failures to open or write the file are ignored.
+void AppendDebugLog(const std::string& text);

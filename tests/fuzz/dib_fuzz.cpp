@@ -1,0 +1,28 @@
+// fuzz-link: qrcl_imaging_model
+// Packed DIBs arrive from the clipboard, video frames and TIFF annotations:
+// any block must decode or be refused without reading outside it.
+#include <cstddef>
+#include <cstdint>
+
+#include "imaging/model/imbitmap.h"
+#include "imaging/model/imdib.h"
+#include "imaging/model/imdibexchange.h"
+#include "imaging/model/imstartup.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool started = [] {
+    StartupImagingModel();
+    return true;
+  }();
+  (void)started;
+  TIMBitmap bitmap;
+  DecodeDIBToBitmap(data, size, bitmap);
+  TIMDibbitmap dib;
+  DrawDIBToDibbitmap(data, size, dib);
+  // The same block with its pixel data given apart from the header.
+  if (size > 40) {
+    const size_t split = 40 + (size - 40) / 2;
+    DecodeDIBToBitmap(data, split, bitmap, data + split, size - split);
+  }
+  return 0;
+}
