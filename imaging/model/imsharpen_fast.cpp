@@ -41,6 +41,7 @@ bool SharpenRectFast(TIMBitmap& bitmap, int32_t x1, int32_t y1, int32_t x2, int3
   // A window larger than the image is clipped anyway; a half-width of 0 or
   // less leaves every window empty, and the mean is then 0.
   const int32_t half = std::min(neighbourhood / 2, std::max(w, h));
+  const bool narrow = half < 2047;
   const int32_t ye = y2 - 1;
   const long double rowsDone = ye - y1 + 0.5L;
   const int32_t rowsPerBand = RowsPerBand(x2 - x1);
@@ -97,7 +98,11 @@ bool SharpenRectFast(TIMBitmap& bitmap, int32_t x1, int32_t y1, int32_t x2, int3
                 // The window without its centre row and centre column.
                 const int64_t sum = (colPrefix[b + c] - colPrefix[a + c]) - (rowPrefix[b + c] - rowPrefix[a + c]) -
                                     colSum[i] + v;
-                mean = sum / count;
+                // Sums of windows up to 4095 pixels square fit 32 bits,
+                // whose division is the cheaper one; both give the same
+                // quotient of non-negative numbers.
+                mean = narrow ? static_cast<int64_t>(static_cast<uint32_t>(sum) / static_cast<uint32_t>(count))
+                              : sum / count;
               }
               out[i] = ClampToByte(((v - mean) * intensity + 10 * v) / 10);
             }
