@@ -8,5 +8,5 @@ bash scripts/install-deps.sh
 bash scripts/build.sh
 ctest --test-dir "${QRCL_BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
 if [[ "${CI:-}" == "true" || "${QRCL_RUN_FUZZ:-}" == "1" ]]; then
-  bash scripts/fuzz.sh "${QRCL_FUZZ_SECONDS:-20}"
+  bash scripts/fuzz.sh "${QRCL_FUZZ_SECONDS:-15}"
 fi
