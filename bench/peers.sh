@@ -11,6 +11,7 @@
 #
 #   bash bench/peers.sh            # needs ./build/qrcl (bash scripts/build.sh)
 #   PEERS_IMAGES=8 PEERS_RUNS=7 PEERS_SIZE=6000x4000 bash bench/peers.sh
+#   PEERS_REFERENCE=1 bash bench/peers.sh   # also qrcl's reference engines
 #
 # Peer tools come from bench/install-peers.sh. Notes on each peer:
 #   convert     ImageMagick, one process per picture, decoded once (+clone).
@@ -96,6 +97,7 @@ job_qrcl() {
   QRCL_INI="$WORK/qrcl.ini" LC_ALL=C.UTF-8 "$QRCL" "$WORK/gallery.gdf" >/dev/null
 }
 job_qrcl1() { QRCL_THREADS=1 job_qrcl; }
+job_qrclref() { QRCL_REFERENCE=1 QRCL_THREADS=1 job_qrcl; }
 job_convert() {
   for p in "$WORK"/photos/*.jpg; do
     local n; n=$(basename "$p" .jpg)
@@ -132,7 +134,7 @@ for path in sys.argv[2:]:
         im.resize(fit(im.width, im.height, *box), Image.LANCZOS).save(f"{out}/{name}-{suffix}.jpg", quality=80)
 PYEOF
 }
-export -f job_qrcl job_qrcl1 job_convert job_convert1 job_gm job_vips job_pillow
+export -f job_qrcl job_qrcl1 job_qrclref job_convert job_convert1 job_gm job_vips job_pillow
 export QRCL PY
 
 # ---- Measuring ---------------------------------------------------------------------------
@@ -140,6 +142,7 @@ declare -A JOB TIMES RSS MEDIAN
 JOB[qrcl-1t]=job_qrcl1
 JOB[qrcl]=job_qrcl
 TOOLS=(qrcl-1t qrcl)
+if [[ ${PEERS_REFERENCE:-0} == 1 ]]; then TOOLS+=(qrcl-ref); JOB[qrcl-ref]=job_qrclref; fi
 if command -v convert >/dev/null; then TOOLS+=(convert convert-1t); JOB[convert]=job_convert; JOB[convert-1t]=job_convert1; fi
 if command -v gm >/dev/null; then TOOLS+=(gm); JOB[gm]=job_gm; fi
 if command -v vipsthumbnail >/dev/null; then TOOLS+=(vips); JOB[vips]=job_vips; fi
