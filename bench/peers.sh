@@ -4,14 +4,18 @@
 # with Lanczos3 into a 700 x 550 display box and a 150 x 150 thumbnail box,
 # and write both at JPEG quality 80. For each tool that is installed it prints
 # the median wall time of several runs, the time per picture, the peak
-# resident memory (GNU time) and the ratio qrcl/peer (below 1: qrcl is faster).
+# resident memory (GNU time) and the ratios qrcl/peer (below 1: qrcl is
+# faster), for qrcl on one thread (QRCL_THREADS=1) and on all cores. The runs
+# are interleaved (one run of every tool per round), so that a change in the
+# machine's load weighs on all tools alike.
 #
 #   bash bench/peers.sh            # needs ./build/qrcl (bash scripts/build.sh)
 #   PEERS_IMAGES=8 PEERS_RUNS=7 PEERS_SIZE=6000x4000 bash bench/peers.sh
+#   PEERS_REFERENCE=1 bash bench/peers.sh   # also qrcl's reference engines
 #
 # Peer tools come from bench/install-peers.sh. Notes on each peer:
 #   convert     ImageMagick, one process per picture, decoded once (+clone).
-#   convert-1t  the same limited to one thread (qrcl uses one thread).
+#   convert-1t  the same limited to one thread.
 #   gm          GraphicsMagick, one process per picture; "-write" chains the
 #               outputs, so its thumbnail is scaled from the display image.
 #   vips        vipsthumbnail, one process per box; it shrinks while decoding
@@ -92,6 +96,8 @@ job_qrcl() {
   cp "$WORK/gallery.orig" "$WORK/gallery.gdf"
   QRCL_INI="$WORK/qrcl.ini" LC_ALL=C.UTF-8 "$QRCL" "$WORK/gallery.gdf" >/dev/null
 }
+job_qrcl1() { QRCL_THREADS=1 job_qrcl; }
+job_qrclref() { QRCL_REFERENCE=1 QRCL_THREADS=1 job_qrcl; }
 job_convert() {
   for p in "$WORK"/photos/*.jpg; do
     local n; n=$(basename "$p" .jpg)
@@ -128,39 +134,51 @@ for path in sys.argv[2:]:
         im.resize(fit(im.width, im.height, *box), Image.LANCZOS).save(f"{out}/{name}-{suffix}.jpg", quality=80)
 PYEOF
 }
-export -f job_qrcl job_convert job_convert1 job_gm job_vips job_pillow
+export -f job_qrcl job_qrcl1 job_qrclref job_convert job_convert1 job_gm job_vips job_pillow
 export QRCL PY
 
 # ---- Measuring ---------------------------------------------------------------------------
-declare -A MEDIAN RSS
+declare -A JOB TIMES RSS MEDIAN
+JOB[qrcl-1t]=job_qrcl1
+JOB[qrcl]=job_qrcl
+TOOLS=(qrcl-1t qrcl)
+if [[ ${PEERS_REFERENCE:-0} == 1 ]]; then TOOLS+=(qrcl-ref); JOB[qrcl-ref]=job_qrclref; fi
+if command -v convert >/dev/null; then TOOLS+=(convert convert-1t); JOB[convert]=job_convert; JOB[convert-1t]=job_convert1; fi
+if command -v gm >/dev/null; then TOOLS+=(gm); JOB[gm]=job_gm; fi
+if command -v vipsthumbnail >/dev/null; then TOOLS+=(vips); JOB[vips]=job_vips; fi
+if "$PY" -c 'import PIL' 2>/dev/null; then TOOLS+=(pillow); JOB[pillow]=job_pillow; fi
+
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
-measure() {
-  local name=$1 job=$2 times=() r start end
-  for ((r = 0; r < RUNS; ++r)); do
-    rm -rf "$WORK/out" && mkdir -p "$WORK/out"
-    start=$(date +%s.%N)
-    bash -c "$job" >/dev/null 2>&1 || { echo "$name failed" >&2; return 1; }
-    end=$(date +%s.%N)
-    times+=("$(awk -v a="$start" -v b="$end" 'BEGIN {printf "%.4f", b - a}')")
-  done
-  MEDIAN[$name]=$(printf '%s\n' "${times[@]}" | median)
-  RSS[$name]="-"
+run_once() {
+  local name=$1 start end
+  rm -rf "$WORK/out" && mkdir -p "$WORK/out"
+  start=$(date +%s.%N)
+  bash -c "${JOB[$name]}" >/dev/null 2>&1 || { echo "$name failed" >&2; return 1; }
+  end=$(date +%s.%N)
+  TIMES[$name]+="$(awk -v a="$start" -v b="$end" 'BEGIN {printf "%.4f", b - a}') "
+}
+for ((r = 0; r < RUNS; ++r)); do
+  for t in "${TOOLS[@]}"; do run_once "$t"; done
+done
+for t in "${TOOLS[@]}"; do
+  MEDIAN[$t]=$(printf '%s\n' ${TIMES[$t]} | median)
+  RSS[$t]="-"
   if [[ -n $TIME ]]; then
     rm -rf "$WORK/out" && mkdir -p "$WORK/out"
-    $TIME -f %M -o "$WORK/rss" bash -c "$job" >/dev/null 2>&1 && RSS[$name]=$(($(tail -1 "$WORK/rss") / 1024))
+    $TIME -f %M -o "$WORK/rss" bash -c "${JOB[$t]}" >/dev/null 2>&1 && RSS[$t]=$(($(tail -1 "$WORK/rss") / 1024))
   fi
-}
+done
 
-TOOLS=(qrcl)
-measure qrcl job_qrcl
-if command -v convert >/dev/null; then TOOLS+=(convert convert-1t); measure convert job_convert; measure convert-1t job_convert1; fi
-if command -v gm >/dev/null; then TOOLS+=(gm); measure gm job_gm; fi
-if command -v vipsthumbnail >/dev/null; then TOOLS+=(vips); measure vips job_vips; fi
-if "$PY" -c 'import PIL' 2>/dev/null; then TOOLS+=(pillow); measure pillow job_pillow; fi
-
-printf '\n%-11s %10s %14s %12s %11s\n' tool "median s" "ms/picture" "peak MB" "qrcl/peer"
+printf '\n%-11s %10s %12s %9s %12s %10s\n' tool "median s" "ms/picture" "peak MB" "qrcl-1t/peer" "qrcl/peer"
 for t in "${TOOLS[@]}"; do
   per=$(awk -v m="${MEDIAN[$t]}" -v n="${#PHOTOS[@]}" 'BEGIN {print m * 1000 / n}')
+  ratio1=$(awk -v q="${MEDIAN[qrcl-1t]}" -v m="${MEDIAN[$t]}" 'BEGIN {print q / m}')
   ratio=$(awk -v q="${MEDIAN[qrcl]}" -v m="${MEDIAN[$t]}" 'BEGIN {print q / m}')
-  printf '%-11s %10.3f %14.1f %12s %11.2f\n' "$t" "${MEDIAN[$t]}" "$per" "${RSS[$t]}" "$ratio"
+  printf '%-11s %10.3f %12.1f %9s %12.2f %10.2f\n' "$t" "${MEDIAN[$t]}" "$per" "${RSS[$t]}" "$ratio1" "$ratio"
+done
+decoded=$(awk -v w="$W" -v h="$H" 'BEGIN {printf "%.1f", w * h * 3 / 1048576}')
+echo
+echo "Cores: $(nproc). Largest decoded picture: $decoded MB (24 bits a pixel)."
+for t in qrcl-1t qrcl; do
+  [[ ${RSS[$t]} == "-" ]] || echo "$t peak memory: ${RSS[$t]} MB = $(awk -v r="${RSS[$t]}" -v d="$decoded" 'BEGIN {printf "%.2f", r / d}') x the decoded picture"
 done

@@ -130,7 +130,7 @@ void TBitmap::Reallocate(int32_t width, int32_t height, TPixelFormat format, boo
   int64_t total = rowBytes * height;
   if (total < 0 || static_cast<uint64_t>(total) > static_cast<uint64_t>(PTRDIFF_MAX))
     throw EOutOfMemory("Out of memory");
-  std::vector<uint8_t> bits2;
+  TPixelBytes bits2;
   try {
     bits2.assign(static_cast<size_t>(total), 0);
   } catch (const std::bad_alloc&) {

@@ -12,6 +12,7 @@
 
 #include "platform/classes.h"
 #include "platform/fonts.h"
+#include "platform/pixelmemory.h"
 #include "platform/tobject.h"
 
 // ---- Colours -----------------------------------------------------------------
@@ -288,7 +289,7 @@ class TBitmap : public TGraphic {
   TPixelFormat pixelFormat_ = pfDevice;
   TBitmapHandleType handleType_ = bmDIB;
   int64_t rowBytes_ = 0;
-  std::vector<uint8_t> bits_;
+  TPixelBytes bits_;  // large blocks come from the pixel-memory cache
   std::vector<TRGBQuad> colorTable_;
   std::unique_ptr<TCanvas> canvas_;
 };

@@ -6,6 +6,8 @@
 
 #include "imaging/model/imarith.h"
 #include "imaging/model/imbitmap_plain.h"
+#include "imaging/model/imparallel.h"
+#include "imaging/model/imresample_parallel.h"
 #include "imaging/model/imresample_fast.h"
 #include "imaging/model/imresample_interp.h"
 #include "imaging/model/imresample_passes.h"
@@ -56,15 +58,61 @@ void FillFromSinglePixel(TIMBitmap& source, TIMBitmap& target, int channels) {
   Store(out, target, channels == 3 ? im24RGB : target.GetPixelFormat());
 }
 
+// The fast engine on bitmaps whose rows stay in place; false when it does
+// not apply (the reference then runs).
+bool FastKernelEngine(TIMBitmap& source, TIMBitmap& target, const TResampleKernel& kernel, int channels,
+                      TFastRowSource srcKind, TFastRowTarget dstKind, const TPlainPercent& percent) {
+  if (!FastPathsEnabled() || source.Location() == imTempFile) return false;
+  const int32_t sw = source.GetWidth(), sh = source.GetHeight();
+  const int32_t tw = target.GetWidth(), th = target.GetHeight();
+  std::vector<const uint8_t*> srcRows(static_cast<size_t>(sh));
+  std::vector<uint8_t*> dstRows(static_cast<size_t>(th));
+  for (int32_t y = 0; y < sh; ++y) {
+    srcRows[static_cast<size_t>(y)] = source.RowPointer(y);
+    if (!srcRows[static_cast<size_t>(y)]) return false;
+  }
+  // A target in a temporary file has one row at hand at a time: the result
+  // is made in memory and written row by row afterwards.
+  const bool fileTarget = target.Location() == imTempFile;
+  const size_t rowBytes = static_cast<size_t>(tw) * (dstKind == TFastRowTarget::GrayTo24 ? 3 : channels);
+  std::vector<uint8_t> held;
+  if (fileTarget) {
+    try {
+      held.resize(rowBytes * static_cast<size_t>(th));
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
+  for (int32_t y = 0; y < th; ++y) {
+    dstRows[static_cast<size_t>(y)] = fileTarget ? held.data() + rowBytes * static_cast<size_t>(y) : target.RowPointer(y);
+    if (!dstRows[static_cast<size_t>(y)]) return false;
+  }
+  if (!ResampleKernelParallel(channels, sw, sh, tw, th, kernel, srcRows, srcKind, dstRows, dstKind, percent)) {
+    return false;
+  }
+  if (fileTarget) {
+    TAccessGuard writeOnly(target, 2);
+    for (int32_t y = 0; y < th; ++y) {
+      uint8_t* row = target.RowPointer(y);
+      if (row) std::memcpy(row, dstRows[static_cast<size_t>(y)], rowBytes);
+    }
+    target.ReleaseMappedRows();
+  }
+  return true;
+}
+
 // The common kernel engine: `channels` bytes per pixel read by `reader`,
-// written by `writer`.
+// written by `writer` (or by the fast engine from rows of `srcKind` into
+// rows of `dstKind`).
 void KernelEngine(TIMBitmap& source, TIMBitmap& target, TResampleFilter filter, int channels,
-                  const TResampleRowReader& reader, const TResampleRowWriter& writer, const TPlainPercent& percent) {
+                  const TResampleRowReader& reader, const TResampleRowWriter& writer, const TPlainPercent& percent,
+                  TFastRowSource srcKind = TFastRowSource::Bytes, TFastRowTarget dstKind = TFastRowTarget::Same) {
   TResampleKernel kernel;
   if (!ResampleKernelFor(filter, kernel)) return;
   const int32_t sw = source.GetWidth(), sh = source.GetHeight();
   const int32_t tw = target.GetWidth(), th = target.GetHeight();
   if (sw == 0 || sh == 0 || tw == 0 || th == 0) return;
+  if (FastKernelEngine(source, target, kernel, channels, srcKind, dstKind, percent)) return;
   // A temporary-file target gets each row written once, whole; the others
   // are filled in strips of columns.
   const int32_t strip = target.Location() == imTempFile ? tw : 256;
@@ -156,7 +204,7 @@ void ResampleKernel1(TIMBitmap& Source, TIMBitmap& Target, TResampleFilter Filte
         uint8_t* row = Target.RowPointer(y);
         for (int32_t x = x0; x < x1; ++x) std::memset(row + static_cast<size_t>(x) * 3, gray[x - x0], 3);
       },
-      nullptr);
+      nullptr, TFastRowSource::Bits, TFastRowTarget::GrayTo24);
 }
 
 void StretchNearest(TIMBitmap& Source, TIMBitmap& Target, TObject* Sender, const TIMProgressEvent& OnProgress) {

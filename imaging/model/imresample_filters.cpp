@@ -94,13 +94,12 @@ int64_t ContributorRoom(double support, long double scale) {
   return Trunc(2 * width + 1);
 }
 
-TContributorLists BuildContributorLists(const TResampleKernel& kernel, long double scale, int32_t srcLen,
-                                        int32_t dstLen) {
-  TContributorLists lists;
-  lists.Count = dstLen;
-  lists.First.assign(static_cast<size_t>(dstLen) + 1, 0);
-  lists.WeightSum.assign(static_cast<size_t>(dstLen), 0);
-  const int64_t n = srcLen;
+namespace {
+
+// Appends list i of a pass to `lists` (Pixel, Weight, WeightSum[i - base],
+// First[i - base + 1]); the rules are those of BuildContributorLists.
+void AppendContributorList(const TResampleKernel& kernel, long double scale, int64_t n, int32_t i, int32_t base,
+                           TContributorLists& lists) {
   const long double support = kernel.Support;
   const bool enlarging = scale >= 1;
   // Every kernel's magnitude is at most 1, so with 256 * scale <= 1/2 each
@@ -108,51 +107,66 @@ TContributorLists BuildContributorLists(const TResampleKernel& kernel, long doub
   // This also keeps the source range finite for absurd reductions.
   const bool allZero = !enlarging && 256 * scale <= 0.5L;
   const long double width = enlarging ? support : support / scale;
+  const long double centre = i / scale;
+  const size_t begin = lists.Pixel.size();
+  int32_t sum = 0;
   if (!allZero) {
-    lists.Pixel.reserve(static_cast<size_t>(dstLen) * static_cast<size_t>(Trunc(2 * width + 1)));
-    lists.Weight.reserve(lists.Pixel.capacity());
-  }
-
-  for (int32_t i = 0; i < dstLen; ++i) {
-    const long double centre = i / scale;
-    const size_t begin = lists.Pixel.size();
-    int32_t sum = 0;
-    if (!allZero) {
-      const int64_t left = FloorL(centre - width);
-      const int64_t right = CeilL(centre + width);
-      for (int64_t j = left; j <= right; ++j) {
-        long double value;
-        if (enlarging) {
-          value = static_cast<long double>(kernel.Kernel(static_cast<double>(centre - j))) * 256;
-        } else {
-          value = static_cast<long double>(kernel.Kernel(static_cast<double>((centre - j) * scale))) * 256 * scale;
-        }
-        const int32_t weight = static_cast<int32_t>(Round(value));
-        if (weight == 0) continue;
-        int64_t pixel = j;
-        if (pixel < 0) {
-          pixel = -pixel;
-        } else if (pixel >= n) {
-          pixel = 2 * n - 1 - pixel;
-        }
-        if (pixel < 0) pixel = 0;
-        if (pixel > n - 1) pixel = n - 1;
-        lists.Pixel.push_back(static_cast<int32_t>(pixel));
-        lists.Weight.push_back(weight);
-        sum += weight;
+    const int64_t left = FloorL(centre - width);
+    const int64_t right = CeilL(centre + width);
+    for (int64_t j = left; j <= right; ++j) {
+      long double value;
+      if (enlarging) {
+        value = static_cast<long double>(kernel.Kernel(static_cast<double>(centre - j))) * 256;
+      } else {
+        value = static_cast<long double>(kernel.Kernel(static_cast<double>((centre - j) * scale))) * 256 * scale;
       }
-    }
-    if (lists.Pixel.size() == begin) {
-      // Nothing survived the rounding: take the nearest source pixel whole.
-      int64_t pixel = Round(centre);
+      const int32_t weight = static_cast<int32_t>(Round(value));
+      if (weight == 0) continue;
+      int64_t pixel = j;
+      if (pixel < 0) {
+        pixel = -pixel;
+      } else if (pixel >= n) {
+        pixel = 2 * n - 1 - pixel;
+      }
       if (pixel < 0) pixel = 0;
       if (pixel > n - 1) pixel = n - 1;
       lists.Pixel.push_back(static_cast<int32_t>(pixel));
-      lists.Weight.push_back(256);
-      sum = 256;
+      lists.Weight.push_back(weight);
+      sum += weight;
     }
-    lists.WeightSum[static_cast<size_t>(i)] = sum;
-    lists.First[static_cast<size_t>(i) + 1] = static_cast<int32_t>(lists.Pixel.size());
   }
+  if (lists.Pixel.size() == begin) {
+    // Nothing survived the rounding: take the nearest source pixel whole.
+    int64_t pixel = Round(centre);
+    if (pixel < 0) pixel = 0;
+    if (pixel > n - 1) pixel = n - 1;
+    lists.Pixel.push_back(static_cast<int32_t>(pixel));
+    lists.Weight.push_back(256);
+    sum = 256;
+  }
+  lists.WeightSum[static_cast<size_t>(i - base)] = sum;
+  lists.First[static_cast<size_t>(i - base) + 1] = static_cast<int32_t>(lists.Pixel.size());
+}
+
+}  // namespace
+
+TContributorLists BuildContributorListRange(const TResampleKernel& kernel, long double scale, int32_t srcLen,
+                                            int32_t first, int32_t last) {
+  TContributorLists lists;
+  lists.Count = last - first;
+  lists.First.assign(static_cast<size_t>(lists.Count) + 1, 0);
+  lists.WeightSum.assign(static_cast<size_t>(lists.Count), 0);
+  const bool enlarging = scale >= 1;
+  if (enlarging || 256 * scale > 0.5L) {
+    const long double width = enlarging ? static_cast<long double>(kernel.Support) : kernel.Support / scale;
+    lists.Pixel.reserve(static_cast<size_t>(lists.Count) * static_cast<size_t>(Trunc(2 * width + 1)));
+    lists.Weight.reserve(lists.Pixel.capacity());
+  }
+  for (int32_t i = first; i < last; ++i) AppendContributorList(kernel, scale, srcLen, i, first, lists);
   return lists;
+}
+
+TContributorLists BuildContributorLists(const TResampleKernel& kernel, long double scale, int32_t srcLen,
+                                        int32_t dstLen) {
+  return BuildContributorListRange(kernel, scale, srcLen, 0, dstLen);
 }

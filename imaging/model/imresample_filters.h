@@ -61,6 +61,11 @@ int64_t ContributorRoom(double support, long double scale);
 // instead, so that extreme reductions sample the image rather than go black.
 TContributorLists BuildContributorLists(const TResampleKernel& kernel, long double scale, int32_t srcLen,
                                         int32_t dstLen);
+// Lists first .. last - 1 of the same pass (Count = last - first, list k of
+// the result being list first + k), each exactly as BuildContributorLists
+// builds it, so that parts of a pass can be built apart.
+TContributorLists BuildContributorListRange(const TResampleKernel& kernel, long double scale, int32_t srcLen,
+                                            int32_t first, int32_t last);
 
 // The output rule of both passes: T div S toward zero when S is not 0, else
 // T taken as an unsigned 32-bit value and shifted right by 8; then clamped to

@@ -7,6 +7,8 @@
 
 #include "imaging/model/imarith.h"
 #include "imaging/model/imbitmap_plain.h"
+#include "imaging/model/imparallel.h"
+#include "imaging/model/imrotate_fast.h"
 #include "imaging/model/imrotate_shear.h"
 
 namespace {
@@ -82,6 +84,7 @@ void TurnIntoRows(const TPlainImage& src, int turns, uint8_t* const* rows) {
 void TurnExactly(TIMBitmap& bitmap, int64_t turns) {
   turns = ((turns % 4) + 4) % 4;
   if (turns == 0 || bitmap.IsEmpty()) return;
+  if (FastPathsEnabled() && TurnBitmapFast(bitmap, static_cast<int>(turns))) return;
   const TPlainImage src = BitmapToPlain(bitmap);
   auto turned = [&]() {
     return turns == 1 ? QuarterTurnCCW(src) : turns == 3 ? QuarterTurnCW(src) : HalfTurn(src);

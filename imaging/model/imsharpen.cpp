@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "imaging/model/imbitmap_plain.h"
+#include "imaging/model/imparallel.h"
+#include "imaging/model/imsharpen_fast.h"
 
 namespace {
 
@@ -22,9 +24,10 @@ void StoreRows(const TPlainImage& plain, TIMBitmap& bitmap, int32_t y1, int32_t 
 void SharpenRect(TIMBitmap& Bitmap, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t Intensity,
                  int32_t Neighbourhood, const TIMProgressEvent& OnProgress, TObject* Sender) {
   if (Bitmap.IsEmpty() || Bitmap.GetPixelFormat() != im24RGB) return;
-  TPlainImage plain = BitmapToPlain(Bitmap);
   TPlainPercent percent;
   if (OnProgress) percent = [&](int32_t v) { OnProgress(Sender, v); };
+  if (FastPathsEnabled() && SharpenRectFast(Bitmap, X1, Y1, X2, Y2, Intensity, Neighbourhood, percent)) return;
+  TPlainImage plain = BitmapToPlain(Bitmap);
   SharpenPlain(plain, X1, Y1, X2, Y2, Intensity, Neighbourhood, percent);
   StoreRows(plain, Bitmap, Y1, Y2);
 }

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
+#include "base/profile.h"
 #include "gallery/GalleryBib.h"
 #include "gallery/MakeGalleryBib.h"
+#include "imaging/model/imagingproc.h"
 #include "gallery_test_support.h"
 #include "imaging/model/imagingproc.h"
 #include "platform/classes.h"
@@ -414,6 +417,48 @@ TEST_F(PictureMaking, SlimPicturesKeepAtLeastOnePixel) {
   EXPECT_EQ(p->LastThumbWidth, 150);
   EXPECT_EQ(p->LastThumbHeight, 1);
   EXPECT_EQ(ReadJpeg(Out("thumbnail-1.jpg")).height, 1);
+}
+
+// Resampling the source where it is gives the bytes of the plain road: a
+// 24-bit copy of the source resampled in place and then sharpened.
+TEST(PictureMakingRules, ResizeWithoutCopyMatchesResamplingACopy) {
+  ResetTestSettings();
+  TGallery g;
+  TImageNode* p = g.AddPicture();
+  TBitmap source;
+  MakeBitmap(source, 613, 409);
+  uint32_t s = 5;
+  for (int y = 0; y < source.Height(); y += 3) {
+    uint8_t* row = source.ScanLine(y);
+    for (int i = 0; i < 3 * source.Width(); i += 7) row[i] = static_cast<uint8_t>((s = s * 1103515245u + 12345u) >> 16);
+  }
+  struct Case {
+    int32_t w, h;
+    bool sharpen;
+  } cases[] = {{150, 150, false}, {150, 150, true}, {400, 300, true},  {300, 0, false},
+               {0, 100, true},    {2, 2, false},    {700, 550, true}};  // the last fits: a plain copy
+  for (const Case& c : cases) {
+    TBitmap expected;
+    expected.Assign(source);
+    int32_t nw = 0, nh = 0;
+    FitIntoBox(source.Width(), source.Height(), c.w, c.h, nw, nh);
+    if ((c.w > 0 && source.Width() > c.w) || (c.h > 0 && source.Height() > c.h)) {
+      TImagingProc proc(nullptr);
+      proc.AttachVclBitmap(&expected);
+      proc.Resample(std::max(nw, 1), std::max(nh, 1), rfLanczos3);
+      if (c.sharpen) proc.Sharpen(5, 4);
+    }
+    TBitmap got;
+    ResizePicture(*p, source, got, c.w, c.h, c.sharpen);
+    ASSERT_EQ(got.Width(), expected.Width()) << c.w << "x" << c.h;
+    ASSERT_EQ(got.Height(), expected.Height()) << c.w << "x" << c.h;
+    EXPECT_EQ(got.PixelFormat(), pf24bit);
+    for (int y = 0; y < got.Height(); ++y) {
+      ASSERT_EQ(0, std::memcmp(got.ScanLine(y), expected.ScanLine(y), 3 * static_cast<size_t>(got.Width())))
+          << c.w << "x" << c.h << " row " << y;
+    }
+    EXPECT_EQ(p->OriginalWidth, 613);
+  }
 }
 
 TEST(PictureMakingRules, DisplayImageBoxAndQuality) {

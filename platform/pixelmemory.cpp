@@ -1,0 +1,120 @@
+#include "platform/pixelmemory.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+
+namespace {
+
+// Blocks from this size on are mapped; below it the heap serves them.
+constexpr size_t kMappedFrom = size_t{4} << 20;
+// Huge-page size and alignment.
+constexpr size_t kHugePage = size_t{2} << 20;
+// Freed blocks kept for reuse: the decoded picture and one working copy.
+constexpr size_t kKeptBlocks = 2;
+
+struct TKeptBlock {
+  void* Address = nullptr;
+  size_t Mapped = 0;
+};
+
+std::mutex keptMutex;
+TKeptBlock kept[kKeptBlocks];
+
+size_t MappedSize(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+
+void* MapBlock(size_t mapped) {
+  // Over-map by one huge page and cut the ends, so that the block starts on a
+  // huge-page boundary and the kernel can back all of it with huge pages.
+  const size_t span = mapped + kHugePage;
+  void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+  const uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+  if (aligned > start) munmap(raw, aligned - start);
+  const uintptr_t end = start + span;
+  if (end > aligned + mapped) munmap(reinterpret_cast<void*>(aligned + mapped), end - (aligned + mapped));
+  void* block = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+  madvise(block, mapped, MADV_HUGEPAGE);
+#endif
+  return block;
+}
+
+}  // namespace
+
+void* AllocatePixelMemory(size_t bytes) {
+  if (bytes < kMappedFrom) return ::operator new(bytes == 0 ? 1 : bytes);
+  const size_t mapped = MappedSize(bytes);
+  {
+    // The smallest kept block that fits and is not more than twice as large
+    // (a far larger block would hold memory a later request needs).
+    std::lock_guard<std::mutex> lock(keptMutex);
+    TKeptBlock* best = nullptr;
+    for (TKeptBlock& k : kept) {
+      if (k.Address != nullptr && k.Mapped >= mapped && k.Mapped / 2 <= mapped && (!best || k.Mapped < best->Mapped))
+        best = &k;
+    }
+    if (best) {
+      void* block = best->Address;
+      *best = TKeptBlock{};
+      return block;
+    }
+  }
+  return MapBlock(mapped);
+}
+
+void FreePixelMemory(void* block, size_t bytes) noexcept {
+  if (block == nullptr) return;
+  if (bytes < kMappedFrom) {
+    ::operator delete(block);
+    return;
+  }
+  const size_t mapped = MappedSize(bytes);
+  TKeptBlock evicted{block, mapped};
+  {
+    std::lock_guard<std::mutex> lock(keptMutex);
+    TKeptBlock* slot = nullptr;
+    for (TKeptBlock& k : kept) {
+      if (k.Address == nullptr) {
+        slot = &k;
+        break;
+      }
+    }
+    if (!slot) {
+      // Keep the larger blocks: they are the ones a picture needs again.
+      slot = &kept[0];
+      for (TKeptBlock& k : kept) {
+        if (k.Mapped < slot->Mapped) slot = &k;
+      }
+      if (slot->Mapped <= mapped) std::swap(*slot, evicted);
+    } else {
+      *slot = evicted;
+      evicted = TKeptBlock{};
+    }
+  }
+  if (evicted.Address) munmap(evicted.Address, evicted.Mapped);
+}
+
+void ReleaseCachedPixelMemory() noexcept {
+  TKeptBlock released[kKeptBlocks];
+  {
+    std::lock_guard<std::mutex> lock(keptMutex);
+    for (size_t i = 0; i < kKeptBlocks; ++i) {
+      released[i] = kept[i];
+      kept[i] = TKeptBlock{};
+    }
+  }
+  for (const TKeptBlock& k : released) {
+    if (k.Address) munmap(k.Address, k.Mapped);
+  }
+}
+
+size_t CachedPixelMemory() noexcept {
+  std::lock_guard<std::mutex> lock(keptMutex);
+  size_t total = 0;
+  for (const TKeptBlock& k : kept) total += k.Address ? k.Mapped : 0;
+  return total;
+}

@@ -1,0 +1,41 @@
+// Memory for large pixel blocks. A camera picture needs tens of megabytes,
+// and touching that much fresh memory page by page costs more than decoding
+// it: large blocks are mapped with transparent huge pages where the system
+// allows it, and the most recently freed blocks are kept for the next
+// picture, which mostly has the same size. Small blocks use the heap.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+// Returns at least `bytes` bytes (contents unspecified); raises
+// std::bad_alloc when the memory cannot be had.
+void* AllocatePixelMemory(size_t bytes);
+// Frees a block from AllocatePixelMemory with the same size.
+void FreePixelMemory(void* block, size_t bytes) noexcept;
+// Unmaps the kept blocks (they are otherwise kept until the process ends).
+void ReleaseCachedPixelMemory() noexcept;
+// Bytes currently kept for reuse.
+size_t CachedPixelMemory() noexcept;
+
+template <class T>
+struct TPixelAllocator {
+  using value_type = T;
+  TPixelAllocator() noexcept = default;
+  template <class U>
+  TPixelAllocator(const TPixelAllocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    return static_cast<T*>(AllocatePixelMemory(n * sizeof(T)));
+  }
+  void deallocate(T* p, size_t n) noexcept { FreePixelMemory(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const TPixelAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+// A byte vector whose storage comes from AllocatePixelMemory.
+using TPixelBytes = std::vector<uint8_t, TPixelAllocator<uint8_t>>;

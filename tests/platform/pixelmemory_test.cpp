@@ -1,0 +1,65 @@
+#include "platform/pixelmemory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr size_t kLarge = size_t{24} << 20;
+
+// A freed large block is handed out again for a request of about its size,
+// not for a much smaller one, and its memory stays usable throughout.
+TEST(PixelMemory, FreedLargeBlocksAreReused) {
+  ReleaseCachedPixelMemory();
+  void* a = AllocatePixelMemory(kLarge);
+  std::memset(a, 0x5A, kLarge);
+  FreePixelMemory(a, kLarge);
+  EXPECT_GE(CachedPixelMemory(), kLarge);
+
+  void* small = AllocatePixelMemory(kLarge / 4);  // far smaller: a block of its own
+  EXPECT_NE(small, a);
+  void* b = AllocatePixelMemory(kLarge - 1000);
+  EXPECT_EQ(b, a);
+  std::memset(b, 0, kLarge - 1000);
+  FreePixelMemory(b, kLarge - 1000);
+  FreePixelMemory(small, kLarge / 4);
+
+  ReleaseCachedPixelMemory();
+  EXPECT_EQ(CachedPixelMemory(), 0u);
+}
+
+// Small blocks come from the heap and are never kept.
+TEST(PixelMemory, SmallBlocksAreNotKept) {
+  ReleaseCachedPixelMemory();
+  void* p = AllocatePixelMemory(1000);
+  std::memset(p, 1, 1000);
+  FreePixelMemory(p, 1000);
+  EXPECT_EQ(CachedPixelMemory(), 0u);
+}
+
+// At most two blocks are kept; the larger ones win.
+TEST(PixelMemory, KeepsTheLargestFreedBlocks) {
+  ReleaseCachedPixelMemory();
+  void* a = AllocatePixelMemory(kLarge);
+  void* b = AllocatePixelMemory(2 * kLarge);
+  void* c = AllocatePixelMemory(kLarge / 2);
+  FreePixelMemory(a, kLarge);
+  FreePixelMemory(b, 2 * kLarge);
+  FreePixelMemory(c, kLarge / 2);
+  EXPECT_GE(CachedPixelMemory(), 3 * kLarge);
+  EXPECT_LT(CachedPixelMemory(), 3 * kLarge + kLarge / 2);
+  ReleaseCachedPixelMemory();
+}
+
+// A vector on the allocator behaves as any byte vector.
+TEST(PixelMemory, PixelBytesVector) {
+  TPixelBytes v(kLarge, 7);
+  EXPECT_EQ(v[kLarge - 1], 7);
+  TPixelBytes w;
+  w.swap(v);
+  EXPECT_EQ(w.size(), kLarge);
+  EXPECT_TRUE(v.empty());
+}
+
+}  // namespace
