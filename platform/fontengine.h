@@ -39,7 +39,7 @@ struct TGlyphImage {
 class TFontEngine {
  public:
   virtual ~TFontEngine() = default;
-  // False when no font can be had for the spec (nothing is drawn then).
+  // False when no font matches the requested one (nothing is drawn then).
   virtual bool GetMetrics(const TFontSpec& spec, TFontMetrics& metrics) = 0;
   // False when the font cannot be had; a character the font lacks gives
   // the font's missing-glyph image.

@@ -90,7 +90,7 @@ class TFreeTypeFontEngine final : public TFontEngine {
   }
 
  private:
-  // The face for the spec, sized; false when none can be had.
+  // The face for the requested font, sized; false when none can be had.
   bool Prepare(const TFontSpec& spec, TResolvedFace& out) {
     if (!Resolve(spec, out)) return false;
     FT_Face face = out.Face;
