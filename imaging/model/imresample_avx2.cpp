@@ -6,11 +6,16 @@
 #include "imaging/model/imresample_rows.h"
 
 #if defined(__x86_64__) || defined(__i386__)
-// Everything below, lambdas included, is compiled for AVX2.
+// Everything below, lambdas included, is compiled for AVX2 (GCC through its
+// target pragma, clang through an attribute on every function).
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 #include <immintrin.h>
 
 #define QRCL_AVX2
@@ -170,8 +175,12 @@ QRCL_AVX2 void PairColumnPassAvx2(const uint8_t* inter, size_t stride, const TPa
   }
 }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC diagnostic pop
 #pragma GCC pop_options
+#endif
 
 #else
 
