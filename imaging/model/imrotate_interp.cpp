@@ -119,7 +119,7 @@ void SampleBilinear(const TPlainImage& image, long double x, long double y, cons
     const long double top = p00[c] + (p10[c] - p00[c]) * fx;
     const long double bottom = p01[c] + (p11[c] - p01[c]) * fx;
     const int64_t v = Trunc(top + (bottom - top) * fy);
-    out[c] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+    out[c] = ClampToByte(v);
   }
 }
 
@@ -143,7 +143,7 @@ void SampleBicubic(const TPlainImage& image, long double x, long double y, const
     // The sixteen weights add up to 1 only within rounding; a sum a hair
     // short of a whole value is that value, so uniform areas stay uniform.
     const int64_t v = Trunc(sum[c] + 1e-7L);
-    out[c] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+    out[c] = ClampToByte(v);
   }
 }
 
