@@ -28,6 +28,15 @@ bool InRange(const char* pos, const char* begin, size_t size) {
   return le(begin, pos) && le(pos, begin + size);
 }
 
+// The item that reports a declaration or other part of the DTD.
+DtdItem PartItem(const char* start, const char* final, DtdItemKind kind) {
+  DtdItem item;
+  item.Start = start;
+  item.Final = final;
+  item.Kind = kind;
+  return item;
+}
+
 struct FreeDeleter {
   void operator()(char* p) const { free(p); }
 };
@@ -45,10 +54,9 @@ TExternalID::TExternalID(const char* Text) : Final(Text) {
   // Reads the literal whose opening quote is at `q`; returns its closing
   // quote, or the last character of the text when it is unterminated.
   auto literal = [](const char* q, std::string& out) {
-    const char* close = std::strchr(q + 1, *q);
-    const char* e = close ? close : q + 1 + std::strlen(q + 1);
-    out.assign(q + 1, e);
-    return close ? close : e - 1;
+    const StopSpan s = SpanTo(q + 1, *q);
+    out.assign(q + 1, s.end);
+    return s.last;
   };
   auto toLiteral = [](const char* p) {
     while (*p != 0 && *p != '"' && *p != '\'' && *p != '>' && *p != '[') ++p;
@@ -156,8 +164,11 @@ bool TXmlParser::Charge(uint64_t bytes, std::string_view what) {
   return true;
 }
 
-bool TXmlParser::RoomForDeclaration() {
-  if (declarations_ < kMaxDtdDeclarations) return true;
+bool TXmlParser::ClaimDeclaration() {
+  if (declarations_ < kMaxDtdDeclarations) {
+    ++declarations_;
+    return true;
+  }
   if (!declarationsFull_) {
     declarationsFull_ = true;
     QueueError("more than " + IntToStr(kMaxDtdDeclarations) + " DTD declarations; the rest are not recorded");
@@ -166,9 +177,8 @@ bool TXmlParser::RoomForDeclaration() {
 }
 
 void TXmlParser::ReportDtdError(const char* pos) {
-  DtdItem item;
-  item.Start = item.Final = item.ErrorPos = pos;
-  item.Kind = dkError;
+  DtdItem item = PartItem(pos, pos, dkError);
+  item.ErrorPos = pos;
   Report(item);
 }
 
@@ -250,18 +260,11 @@ void TXmlParser::ScanDoctype(const char* p) {
   const char* q = p + 9;
   int state = 0;  // 0 before the root name, 1 after it, 2 in or after "[", 3 after "]"
   for (;;) {
+    if (FollowParameterText(q)) continue;
     const char c = *q;
     if (c == 0) {
-      if (EntityStack.Count() > dtdBase_) {
-        q = EntityStack.Pop();
-        continue;
-      }
       q = LastChar(q);
       break;
-    }
-    if (c == '%') {
-      q = ParameterEntityRef(q);
-      continue;
     }
     if (c == '>') break;
     if (c == '[') {
@@ -281,7 +284,7 @@ void TXmlParser::ScanDoctype(const char* p) {
     if (state == 0) {
       if (IsNameStart(c)) {
         const char* e = TokenEnd(q, [](char d) { return IsWs(d) || d == '['; });
-        RootName = Clean(std::string_view(q, static_cast<size_t>(e - q)));
+        RootName = Clean(q, e);
         q = e - 1;
         state = 1;
       }
@@ -340,21 +343,23 @@ const char* TXmlParser::ParameterEntityRef(const char* p) {
   return EntityStack.Push(nullptr, semi + 1, d->Value, name, true);
 }
 
+bool TXmlParser::FollowParameterText(const char*& p) {
+  if (*p == 0 && EntityStack.Count() > dtdBase_) {
+    p = EntityStack.Pop();
+    return true;
+  }
+  if (*p == '%') {
+    p = ParameterEntityRef(p);
+    return true;
+  }
+  return false;
+}
+
 const char* TXmlParser::ScanDeclarationList(const char* p) {
   for (;;) {
+    if (FollowParameterText(p)) continue;
     const char c = *p;
-    if (c == 0) {
-      if (EntityStack.Count() > dtdBase_) {
-        p = EntityStack.Pop();
-        continue;
-      }
-      return p;
-    }
-    if (c == '%') {
-      p = ParameterEntityRef(p);
-      continue;
-    }
-    if (c == '>' || c == ']') return p;
+    if (c == 0 || c == '>' || c == ']') return p;
     if (c == '<') {
       if (Match(p, "<!ELEMENT")) {
         p = ScanElementDecl(p);
@@ -367,10 +372,7 @@ const char* TXmlParser::ScanDeclarationList(const char* p) {
       } else if (Match(p, "<?")) {
         TAttrList attrs;
         PiParts pi = ScanPiAt(p, attrs);
-        DtdItem item;
-        item.Start = p;
-        item.Final = pi.end;
-        item.Kind = dkProcessingInstruction;
+        DtdItem item = PartItem(p, pi.end, dkProcessingInstruction);
         item.Target = Clean(pi.target);
         item.Content = Clean(pi.content);
         item.Attributes = &attrs;
@@ -378,10 +380,7 @@ const char* TXmlParser::ScanDeclarationList(const char* p) {
         p = pi.end;
       } else if (Match(p, "<!--")) {
         const char* close = std::strstr(p + 4, "-->");
-        DtdItem item;
-        item.Start = p;
-        item.Final = close ? close + 2 : LastChar(p + 4);
-        item.Kind = dkComment;
+        DtdItem item = PartItem(p, close ? close + 2 : LastChar(p + 4), dkComment);
         Report(item);
         p = item.Final;
       } else {
@@ -400,11 +399,10 @@ const char* TXmlParser::ScanElementDecl(const char* p) {
   auto def = std::make_unique<TElemDef>();
   if (IsNameStart(*q)) {
     const char* e = TokenEnd(q, IsWs);
-    def->Name = Clean(std::string_view(q, static_cast<size_t>(e - q)));
-    const char* gt = std::strchr(e, '>');
-    const char* defEnd = gt ? gt : e + std::strlen(e);
-    def->Definition = Clean(std::string_view(e, static_cast<size_t>(defEnd - e)));
-    q = gt ? gt : LastChar(e);
+    def->Name = Clean(q, e);
+    const StopSpan d = SpanTo(e, '>');
+    def->Definition = Clean(e, d.end);
+    q = d.last;
   }
   def->Definition = ExpandParameterRefs(RemoveWs(def->Definition));
   const std::string& d = def->Definition;
@@ -427,14 +425,8 @@ const char* TXmlParser::ScanElementDecl(const char* p) {
     ElementDefs.Delete(old);
   }
   TElemDef* subject = def.get();
-  if (RoomForDeclaration()) {
-    ++declarations_;
-    ElementDefs.AddSorted(std::move(def));
-  }
-  DtdItem item;
-  item.Start = p;
-  item.Final = q;
-  item.Kind = dkElement;
+  if (ClaimDeclaration()) ElementDefs.AddSorted(std::move(def));
+  DtdItem item = PartItem(p, q, dkElement);
   item.ElemDef = subject;
   Report(item);
   return q;
@@ -453,19 +445,9 @@ const char* TXmlParser::ScanAttListDecl(const char* p) {
   const char* q = p + 9;
   int state = 0;
   for (;;) {
+    if (FollowParameterText(q)) continue;
     const char c = *q;
-    if (c == 0) {
-      if (EntityStack.Count() > dtdBase_) {
-        q = EntityStack.Pop();
-        continue;
-      }
-      break;
-    }
-    if (c == '%') {
-      q = ParameterEntityRef(q);
-      continue;
-    }
-    if (c == '>') break;
+    if (c == 0 || c == '>') break;
     if (IsWs(c)) {
       ++q;
       continue;
@@ -473,7 +455,7 @@ const char* TXmlParser::ScanAttListDecl(const char* p) {
     switch (state) {
       case 0: {  // element name
         const char* e = TokenEnd(q, wordDelim);
-        const std::string name = Clean(std::string_view(q, static_cast<size_t>(e - q)));
+        const std::string name = Clean(q, e);
         elem = ElementDefs.Find(name);
         elemRecorded = elem != nullptr;
         if (elem == nullptr) {
@@ -481,8 +463,7 @@ const char* TXmlParser::ScanAttListDecl(const char* p) {
           def->Name = name;
           def->Definition = "ANY";
           def->ElemType = ekAny;
-          if (RoomForDeclaration()) {
-            ++declarations_;
+          if (ClaimDeclaration()) {
             elem = ElementDefs.AddSorted(std::move(def));
             elemRecorded = true;
           } else {
@@ -497,14 +478,13 @@ const char* TXmlParser::ScanAttListDecl(const char* p) {
       case 1: {  // attribute name
         const char* e = TokenEnd(q, wordDelim);
         auto def = std::make_unique<TAttrDef>();
-        def->Name = Clean(std::string_view(q, static_cast<size_t>(e - q)));
+        def->Name = Clean(q, e);
         const int old = elem->FindIndex(def->Name);
         if (old >= 0) {
           elem->Delete(old);
           if (elemRecorded) --declarations_;
         }
-        if (elemRecorded && RoomForDeclaration()) {
-          ++declarations_;
+        if (elemRecorded && ClaimDeclaration()) {
           cur = elem->AddSorted(std::move(def));
         } else {
           looseAttr = std::move(def);
@@ -516,11 +496,10 @@ const char* TXmlParser::ScanAttListDecl(const char* p) {
       }
       case 2:  // type
         if (c == '(') {
-          const char* close = std::strchr(q, ')');
-          const char* te = close ? close : q + std::strlen(q);
-          cur->TypeDef = ExpandCharRefs(ExpandParameterRefs(RemoveWs(Clean(std::string_view(q, static_cast<size_t>(te - q))))));
+          const StopSpan t = SpanTo(q, ')');
+          cur->TypeDef = ExpandCharRefs(ExpandParameterRefs(RemoveWs(Clean(q, t.end))));
           cur->AttrType = atEnumeration;
-          q = close ? close : LastChar(q);
+          q = t.last;
           state = 4;
         } else if (Match(q, "NOTATION")) {
           cur->AttrType = atNotation;
@@ -528,28 +507,24 @@ const char* TXmlParser::ScanAttListDecl(const char* p) {
           state = 3;
         } else {
           const char* e = TokenEnd(q, wordDelim);
-          cur->TypeDef = Clean(std::string_view(q, static_cast<size_t>(e - q)));
+          cur->TypeDef = Clean(q, e);
           cur->AttrType = AttrTypeOfKeyword(cur->TypeDef);
           q = e - 1;
           state = 4;
         }
         break;
       case 3: {  // notation names
-        const char* close = std::strchr(q, ')');
-        const char* ne = close ? close : q + std::strlen(q);
-        if (ne > q + 1)
-          cur->Notations = RemoveWs(ExpandParameterRefs(Clean(std::string_view(q + 1, static_cast<size_t>(ne - q - 1)))));
-        q = close ? close : LastChar(q);
+        const StopSpan n = SpanTo(q, ')');
+        if (n.end > q + 1) cur->Notations = RemoveWs(ExpandParameterRefs(Clean(q + 1, n.end)));
+        q = n.last;
         state = 4;
         break;
       }
       case 4:  // default
         if (c == '"' || c == '\'') {
-          const char* close = std::strchr(q + 1, c);
-          const char* ve = close ? close : q + 1 + std::strlen(q + 1);
-          cur->Value =
-              ExpandCharRefs(ExpandParameterRefs(Clean(std::string_view(q + 1, static_cast<size_t>(ve - q - 1)))));
-          q = close ? close : LastChar(q + 1);
+          const StopSpan v = SpanTo(q + 1, c);
+          cur->Value = ExpandCharRefs(ExpandParameterRefs(Clean(q + 1, v.end)));
+          q = v.last;
           state = 1;
         } else if (c == '#') {
           const char* e = TokenEnd(q, [](char d) { return IsWs(d) || d == '"' || d == '\''; });
@@ -570,10 +545,7 @@ const char* TXmlParser::ScanAttListDecl(const char* p) {
     ++q;
   }
   q = *q == '>' ? q : FindOrLast(q, '>');
-  DtdItem item;
-  item.Start = p;
-  item.Final = q;
-  item.Kind = dkAttList;
+  DtdItem item = PartItem(p, q, dkAttList);
   item.ElemDef = elem;
   Report(item);
   dtdAnchor_ = nullptr;
@@ -602,17 +574,16 @@ const char* TXmlParser::ScanEntityDecl(const char* p) {
       case 0:
         if (IsNameStart(c)) {
           const char* e = TokenEnd(q, [](char d) { return IsWs(d) || d == '"' || d == '\''; });
-          def->Name = Clean(std::string_view(q, static_cast<size_t>(e - q)));
+          def->Name = Clean(q, e);
           q = e - 1;
           state = 1;
         }
         break;
       case 1:
         if (c == '"' || c == '\'') {
-          const char* close = std::strchr(q + 1, c);
-          const char* ve = close ? close : q + 1 + std::strlen(q + 1);
-          value = Clean(std::string_view(q + 1, static_cast<size_t>(ve - q - 1)));
-          q = close ? close : LastChar(q + 1);
+          const StopSpan v = SpanTo(q + 1, c);
+          value = Clean(q + 1, v.end);
+          q = v.last;
           state = 4;
         } else if (Match(q, "SYSTEM") || Match(q, "PUBLIC")) {
           TExternalID id(q);
@@ -631,7 +602,7 @@ const char* TXmlParser::ScanEntityDecl(const char* p) {
       case 3:
         if (IsNameStart(c)) {
           const char* e = TokenEnd(q, IsWs);
-          def->NotationName = Clean(std::string_view(q, static_cast<size_t>(e - q)));
+          def->NotationName = Clean(q, e);
           q = e - 1;
           state = 4;
         }
@@ -653,14 +624,8 @@ const char* TXmlParser::ScanEntityDecl(const char* p) {
     --declarations_;
   }
   TEntityDef* subject = def.get();
-  if (RoomForDeclaration()) {
-    ++declarations_;
-    list.AddSorted(std::move(def));
-  }
-  DtdItem item;
-  item.Start = p;
-  item.Final = q;
-  item.Kind = dkEntity;
+  if (ClaimDeclaration()) list.AddSorted(std::move(def));
+  DtdItem item = PartItem(p, q, dkEntity);
   item.EntityDef = subject;
   Report(item);
   return q;
@@ -679,7 +644,7 @@ const char* TXmlParser::ScanNotationDecl(const char* p) {
     }
     if (state == 0) {
       const char* e = TokenEnd(q, IsWs);
-      def->Name = Clean(std::string_view(q, static_cast<size_t>(e - q)));
+      def->Name = Clean(q, e);
       q = e - 1;
       state = 1;
     } else if (state == 1 && (Match(q, "SYSTEM") || Match(q, "PUBLIC"))) {
@@ -694,14 +659,8 @@ const char* TXmlParser::ScanNotationDecl(const char* p) {
   q = *q == '>' ? q : LastChar(q);
   // Notations of the same name stand side by side.
   TNotationDef* subject = def.get();
-  if (RoomForDeclaration()) {
-    ++declarations_;
-    NotationDefs.AddSorted(std::move(def));
-  }
-  DtdItem item;
-  item.Start = p;
-  item.Final = q;
-  item.Kind = dkNotation;
+  if (ClaimDeclaration()) NotationDefs.AddSorted(std::move(def));
+  DtdItem item = PartItem(p, q, dkNotation);
   item.NotationDef = subject;
   Report(item);
   return q;

@@ -51,6 +51,19 @@ inline const char* FindOrLast(const char* p, char c) {
   return f ? f : LastChar(p);
 }
 
+// The run from `p` up to the first `stop` (`end`: that stop, or the text's
+// NUL when there is none) and where the scan goes on (`last`: the stop, or
+// the text's last character).
+struct StopSpan {
+  const char* end;
+  const char* last;
+};
+inline StopSpan SpanTo(const char* p, char stop) {
+  const char* f = std::strchr(p, stop);
+  const char* end = f ? f : p + std::strlen(p);
+  return {end, f ? f : end - 1};
+}
+
 // A reference name runs from `p` to a ";" and holds none of the characters
 // that cannot be part of one; returns the ";" or nullptr. Stopping at those
 // characters keeps a stray "&" from swallowing the markup up to some later

@@ -507,7 +507,7 @@ void TXmlParser::ScanTag(const char* p) {
     ++n;
   }
   const char* e = TokenEnd(n, [](char c) { return IsWs(c) || c == '/'; });
-  PartName = Clean(std::string_view(n, static_cast<size_t>(e - n)));
+  PartName = Clean(n, e);
   const char* stop = PartAttributes.ParseAttributes(e);
   if (*stop == '/') PartKind = xpEmptyTag;
   PartEnd = FindOrLast(stop, '>');
@@ -556,26 +556,32 @@ std::string TXmlParser::ExpandAttrValue(const std::string& value, bool decode) {
     }
     const std::string name(q + 1, semi);
     run = q = semi + 1;
-    if (const char* pre = PredefinedEntity(name)) {
-      out += pre;
-    } else if (name[0] == '#') {
-      int32_t v;
-      out += CodePointToText(TryStrToInt(name.substr(1), v) ? v : 191);
-    } else if (const TEntityDef* d = GeneralEntities.Find(name)) {
-      if (!CanEnter(name, false)) continue;
-      if (d->IsExternal()) {
-        out += ExternalEntityText(*d);
-      } else if (Charge(d->Value.size() + 1, "&" + name + ";")) {
-        expanding_.emplace_back(name, false);
-        out += ExpandAttrValue(d->Value, decode);
-        expanding_.pop_back();
-      }
-    } else {
-      out += Clean(name);
+    const TEntityDef* d = ResolveReference(name, 191, out);
+    if (d == nullptr || !CanEnter(name, false)) continue;
+    if (d->IsExternal()) {
+      out += ExternalEntityText(*d);
+    } else if (Charge(d->Value.size() + 1, "&" + name + ";")) {
+      expanding_.emplace_back(name, false);
+      out += ExpandAttrValue(d->Value, decode);
+      expanding_.pop_back();
     }
   }
   flush(end);
   return out;
+}
+
+const TEntityDef* TXmlParser::ResolveReference(const std::string& name, int32_t badCode, std::string& out) {
+  if (const char* pre = PredefinedEntity(name)) {
+    out += pre;
+  } else if (name[0] == '#') {
+    int32_t v;
+    out += CodePointToText(TryStrToInt(name.substr(1), v) ? v : badCode);
+  } else if (const TEntityDef* d = GeneralEntities.Find(name)) {
+    return d;
+  } else {
+    out += Clean(name);  // undeclared: kept as its name
+  }
+  return nullptr;
 }
 
 // The text of an external entity used in an attribute value: its own parser
@@ -646,15 +652,8 @@ void TXmlParser::ScanText(const char* p) {
     }
     const std::string name(q + 1, semi);
     run = q = semi + 1;
-    if (const char* pre = PredefinedEntity(name)) {
-      PartContent += pre;
-    } else if (name[0] == '#') {
-      int32_t v;
-      PartContent += CodePointToText(TryStrToInt(name.substr(1), v) ? v : 32);
-    } else if (const TEntityDef* d = GeneralEntities.Find(name)) {
+    if (const TEntityDef* d = ResolveReference(name, 32, PartContent)) {
       if (const char* t = EnterGeneralEntity(*d, q)) run = q = t;
-    } else {
-      PartContent += Clean(name);
     }
   }
   // The character before the stop: readable even when the stop is the first

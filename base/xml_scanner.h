@@ -435,7 +435,14 @@ class TXmlParser {
   std::string ExpandAttrValue(const std::string& value, bool decode);
   std::string ExternalEntityText(const TEntityDef& def);
   const char* EnterGeneralEntity(const TEntityDef& def, const char* resume);
+  // Appends the text of a predefined entity or character reference
+  // (`badCode` stands for a number that is no character) or an undeclared
+  // name; a declared general entity is returned for the caller to read.
+  const TEntityDef* ResolveReference(const std::string& name, int32_t badCode, std::string& out);
   static std::string Clean(std::string_view text);
+  static std::string Clean(const char* begin, const char* end) {
+    return Clean(std::string_view(begin, static_cast<size_t>(end - begin)));
+  }
   void EmitPendingError();
   void DoReset();
   bool Anchored(const TEntityStackNode& node) const;
@@ -448,13 +455,17 @@ class TXmlParser {
   const char* ScanEntityDecl(const char* p);
   const char* ScanNotationDecl(const char* p);
   const char* ParameterEntityRef(const char* p);
+  // At the end of an entity text this DTD scan entered, goes back to where
+  // its reference stood; at a parameter-entity reference, enters its text.
+  // True when `p` moved so (the caller looks at the new character).
+  bool FollowParameterText(const char*& p);
   void ReadExternalSubset(const TExternalID& id);
   std::string ExpandParameterRefs(const std::string& text);
   std::string ExpandCharRefs(const std::string& text);
   void ApplyAttributeDefaults(const std::string& elemName, TAttrList& attrs);
   void ReportDtdError(const char* pos);
   void Report(DtdItem& item) { DtdItemScanned(item); }
-  bool RoomForDeclaration();
+  bool ClaimDeclaration();  // counts the declaration when there is room for it
   std::unique_ptr<TXmlParser> OpenExternal(const std::string& systemId, const std::string& publicId,
                                            const std::string& notation, const std::string& what);
 

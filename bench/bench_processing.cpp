@@ -68,10 +68,10 @@ const TBitmap& Source24MP() {
   return *photo;
 }
 
-void BM_ResampleLanczos3(benchmark::State& state) {
-  const TBitmap& source = Source24MP();
-  const int32_t tw = static_cast<int32_t>(state.range(0)), th = static_cast<int32_t>(state.range(1));
-  TEngine engine(state.range(2));
+// Times op on a fresh copy of `source` in each iteration; the copying is
+// not timed.
+template <class Op>
+void TimeOnCopies(benchmark::State& state, const TBitmap& source, Op op) {
   for (auto _ : state) {
     state.PauseTiming();
     TBitmap work;
@@ -79,9 +79,16 @@ void BM_ResampleLanczos3(benchmark::State& state) {
     state.ResumeTiming();
     TImagingProc proc;
     proc.AttachVclBitmap(&work);
-    proc.Resample(tw, th, rfLanczos3);
+    op(proc);
     benchmark::DoNotOptimize(work.ScanLine(0));
   }
+}
+
+void BM_ResampleLanczos3(benchmark::State& state) {
+  const TBitmap& source = Source24MP();
+  const int32_t tw = static_cast<int32_t>(state.range(0)), th = static_cast<int32_t>(state.range(1));
+  TEngine engine(state.range(2));
+  TimeOnCopies(state, source, [&](TImagingProc& proc) { proc.Resample(tw, th, rfLanczos3); });
 }
 BENCHMARK(BM_ResampleLanczos3)
     ->Apply([](benchmark::internal::Benchmark* b) {
@@ -94,16 +101,7 @@ BENCHMARK(BM_ResampleLanczos3)
 void BM_Rotate90(benchmark::State& state) {
   const TBitmap& source = Source24MP();
   TEngine engine(state.range(0));
-  for (auto _ : state) {
-    state.PauseTiming();
-    TBitmap work;
-    work.Assign(source);
-    state.ResumeTiming();
-    TImagingProc proc;
-    proc.AttachVclBitmap(&work);
-    proc.Rotate(90, true, rqStandard, -1);
-    benchmark::DoNotOptimize(work.ScanLine(0));
-  }
+  TimeOnCopies(state, source, [&](TImagingProc& proc) { proc.Rotate(90, true, rqStandard, -1); });
 }
 BENCHMARK(BM_Rotate90)
     ->Apply([](benchmark::internal::Benchmark* b) { EngineArgs(b, {}); })
@@ -113,16 +111,7 @@ BENCHMARK(BM_Rotate90)
 void BM_Sharpen(benchmark::State& state) {
   auto source = Photo(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
   TEngine engine(state.range(2));
-  for (auto _ : state) {
-    state.PauseTiming();
-    TBitmap work;
-    work.Assign(*source);
-    state.ResumeTiming();
-    TImagingProc proc;
-    proc.AttachVclBitmap(&work);
-    proc.Sharpen(5, 4);
-    benchmark::DoNotOptimize(work.ScanLine(0));
-  }
+  TimeOnCopies(state, *source, [&](TImagingProc& proc) { proc.Sharpen(5, 4); });
 }
 BENCHMARK(BM_Sharpen)
     ->Apply([](benchmark::internal::Benchmark* b) {

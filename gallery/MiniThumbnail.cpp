@@ -2,12 +2,14 @@
 
 #include <array>
 
+#include "imaging/model/imutils.h"
 #include "platform/classes.h"
 #include "platform/graphics.h"
 #include "platform/sysutils.h"
 
 namespace {
 
+// The alphabet Base64EncodeGroup writes, read back by the decoder.
 constexpr char kBase64Alphabet[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 // MIME lines hold 76 characters, that is 57 input bytes.
@@ -33,14 +35,9 @@ std::string EncodeBase64Mime(const uint8_t* data, size_t size) {
   out.reserve(Base64MimeLength(size));
   for (size_t i = 0; i < size; i += 3) {
     if (i > 0 && i % kMimeLineBytes == 0) out += "\r\n";
-    uint32_t chunk = static_cast<uint32_t>(data[i]) << 16;
-    size_t n = size - i < 3 ? size - i : 3;
-    if (n > 1) chunk |= static_cast<uint32_t>(data[i + 1]) << 8;
-    if (n > 2) chunk |= data[i + 2];
-    out += kBase64Alphabet[(chunk >> 18) & 63];
-    out += kBase64Alphabet[(chunk >> 12) & 63];
-    out += n > 1 ? kBase64Alphabet[(chunk >> 6) & 63] : '=';
-    out += n > 2 ? kBase64Alphabet[chunk & 63] : '=';
+    char group[4];
+    Base64EncodeGroup(data + i, group, size - i < 3 ? static_cast<int>(size - i) : 3);
+    out.append(group, 4);
   }
   return out;
 }

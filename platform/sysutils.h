@@ -64,6 +64,8 @@ int64_t Round(long double v);
 // Saturating variants for pixel code that must never throw.
 int32_t TruncClamp32(long double v);
 int32_t RoundClamp32(long double v);
+// An integer held to 0 .. 255, for pixel channels.
+constexpr uint8_t ClampToByte(int64_t v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
 // ---- Integer text ------------------------------------------------------------
 std::string IntToStr(int64_t v);

@@ -73,7 +73,7 @@ void FillNoiseBackground(TBitmap& bitmap, int32_t width, int32_t height) {
     int32_t counter = 0;
     for (int32_t x = 0; x < w; ++x) {
       int32_t v = TruncClamp32(ramp[static_cast<size_t>(x)]) + offset;
-      uint8_t g = static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+      uint8_t g = ClampToByte(v);
       p[3 * x] = p[3 * x + 1] = p[3 * x + 2] = g;
       ++counter;
       if (counter > 100 + noise.Next(w)) {

@@ -81,7 +81,7 @@ TIMRGB CIELabToRGB(const TIMCIELab& lab) {
   auto gamma = [](long double c) { return c <= 0.0031308L ? 12.92L * c : 1.055L * std::pow(c, 0.41666666667L) - 0.055L; };
   auto channel = [&](long double c) {
     int32_t v = RoundClamp32(gamma(c) * 255.0L);
-    return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+    return ClampToByte(v);
   };
   TIMRGB out;
   out.Red = channel(r);

@@ -15,7 +15,7 @@ TIMRGB YUVToRGB(int32_t y, int32_t u, int32_t v) {
   const long double r = d + 1.596L * (v - 128);
   auto channel = [](long double x) {
     int64_t n = Round(x);
-    return static_cast<uint8_t>(n < 0 ? 0 : n > 255 ? 255 : n);
+    return ClampToByte(n);
   };
   return TIMRGB{channel(b), channel(g), channel(r)};
 }

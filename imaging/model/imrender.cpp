@@ -26,7 +26,7 @@ uint8_t RenderAdjustChannel8(int32_t v, int32_t offset, int64_t k) {
   // |k| <= 2^30 and |v + offset - 128| < 2^32: the product fits 63 bits.
   const int64_t centred = static_cast<int64_t>(v) + offset - 128;
   const int64_t r = (k * centred) / 65536 + 128;
-  return static_cast<uint8_t>(r < 0 ? 0 : r > 255 ? 255 : r);
+  return ClampToByte(r);
 }
 
 uint8_t RenderAdjustChannel16(int32_t w, int32_t offset, double factor) {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/sysutils.h"
+
 // A kernel takes the signed distance from the centre (in source pixels, already
 // scaled when reducing) and returns the filter's value there. Every kernel
 // computes in long double and returns a double; its largest magnitude is 1.
@@ -77,5 +79,5 @@ inline uint8_t ResampleOutputByte(int32_t total, int32_t weightSum) {
   } else {
     v = static_cast<int32_t>(static_cast<uint32_t>(total) >> 8);
   }
-  return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+  return ClampToByte(v);
 }

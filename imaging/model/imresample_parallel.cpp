@@ -140,16 +140,7 @@ bool ResampleKernelParallel(int channels, int32_t sw, int32_t sh, int32_t tw, in
   if (sh > 0 && stride > SIZE_MAX / static_cast<size_t>(sh)) throw EOutOfMemory("Out of memory");
   const std::unique_ptr<uint8_t[]> inter = AllocateBuffer(stride * static_cast<size_t>(sh));
 
-  const long double f = 100.0L / (sh + tw + 0.5L);
-  int32_t last = -1;
-  auto report = [&](int64_t done) {
-    if (!percent) return;
-    const int32_t value = static_cast<int32_t>(Trunc(done * f));
-    if (value != last) {
-      last = value;
-      percent(value);
-    }
-  };
+  TResampleProgress report(percent, sh, tw);
 
   const int32_t threads = ProcessingThreads();
   const size_t scratchBytes =

@@ -28,6 +28,18 @@ void RowPassT(const uint8_t* src, const TContributorLists& lists, uint8_t* dst) 
 
 }  // namespace
 
+TResampleProgress::TResampleProgress(const TResamplePercent& percent, int32_t sh, int32_t tw)
+    : percent_(percent), f_(100.0L / (sh + tw + 0.5L)) {}
+
+void TResampleProgress::operator()(int64_t done) {
+  if (!percent_) return;
+  const int32_t value = static_cast<int32_t>(Trunc(done * f_));
+  if (value != last_) {
+    last_ = value;
+    percent_(value);
+  }
+}
+
 void ResampleRowPass(const uint8_t* src, int channels, const TContributorLists& lists, uint8_t* dst) {
   if (channels == 3) {
     RowPassT<3>(src, lists, dst);
@@ -65,16 +77,7 @@ void ResampleKernelRows(int channels, int32_t sw, int32_t sh, int32_t tw, int32_
     throw EOutOfMemory("Out of memory");
   }
 
-  const long double f = 100.0L / (sh + tw + 0.5L);
-  int32_t last = -1;
-  auto report = [&](int64_t done) {
-    if (!percent) return;
-    const int32_t value = static_cast<int32_t>(Trunc(done * f));
-    if (value != last) {
-      last = value;
-      percent(value);
-    }
-  };
+  TResampleProgress report(percent, sh, tw);
 
   for (int32_t y = 0; y < sh; ++y) {
     ResampleRowPass(reader(y), channels, horz, inter.data() + stride * static_cast<size_t>(y));

@@ -28,6 +28,20 @@ using TResampleRowWriter = std::function<void(int32_t y, int32_t x0, int32_t x1,
 // Receives a percentage; only called with a value that differs from the last.
 using TResamplePercent = std::function<void(int32_t percent)>;
 
+// Progress of the two passes over a sh-row source into a tw-column target:
+// report(done) sends Trunc(done * 100 / (sh + tw + 0.5)) when it differs
+// from the last value sent.
+class TResampleProgress {
+ public:
+  TResampleProgress(const TResamplePercent& percent, int32_t sh, int32_t tw);
+  void operator()(int64_t done);
+
+ private:
+  const TResamplePercent& percent_;
+  long double f_;
+  int32_t last_ = -1;
+};
+
 // The whole two-pass kernel resampling of a sw x sh source into tw x th.
 // reader(y) gives source row y as `channels` bytes per pixel; the address may
 // change with the next call. Target columns are produced in strips of

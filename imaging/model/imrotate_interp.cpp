@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/sysutils.h"
 
@@ -49,6 +50,36 @@ TFrameGeometry Geometry(int32_t w, int32_t h, double angle, int32_t frame) {
   return g;
 }
 
+// The turned picture's raster: the geometry's size, at least 1 x 1.
+TPlainImage OutputImage(const TFrameGeometry& g, int32_t bitsPerPixel) {
+  return TPlainImage(g.OutWidth < 1 ? 1 : g.OutWidth, g.OutHeight < 1 ? 1 : g.OutHeight, bitsPerPixel);
+}
+
+// Nearest-neighbour turning: every target pixel (i, y) takes the source
+// pixel (sx, sy) that the truncated inverse mapping gives, through
+// put(i, y, sx, sy), when it lies inside srcWidth x srcHeight. The x terms
+// are computed once per column and the y terms once per row.
+template <class Put>
+void MapNearest(const TFrameGeometry& g, const TPlainImage& target, int32_t srcWidth, int32_t srcHeight,
+                const TPlainPercent& percent, Put put) {
+  std::vector<int64_t> ax(static_cast<size_t>(target.Width)), ay(static_cast<size_t>(target.Width));
+  for (int32_t i = 0; i < target.Width; ++i) {
+    ax[static_cast<size_t>(i)] = Trunc(g.Scx + g.Cos * (i - g.Tcx));
+    ay[static_cast<size_t>(i)] = Trunc(g.Scy + g.Sin * (i - g.Tcx));
+  }
+  for (int32_t y = 0; y < target.Height; ++y) {
+    const int64_t bx = Trunc(g.Sin * (y - g.Tcy));
+    const int64_t by = Trunc(g.Cos * (y - g.Tcy));
+    for (int32_t i = 0; i < target.Width; ++i) {
+      const int64_t sx = ax[static_cast<size_t>(i)] - bx;
+      const int64_t sy = ay[static_cast<size_t>(i)] + by;
+      if (sx < 0 || sy < 0 || sx >= srcWidth || sy >= srcHeight) continue;
+      put(i, y, static_cast<int32_t>(sx), static_cast<int32_t>(sy));
+    }
+    if (percent) percent(static_cast<int32_t>(Trunc(y * 100.0L / target.Height)));
+  }
+}
+
 // The source placed at (3, 3) on a background canvas 6 pixels larger.
 TPlainImage Framed(const TPlainImage& source, const uint8_t* background) {
   TPlainImage framed(source.Width + 6, source.Height + 6, source.BitsPerPixel);
@@ -88,7 +119,7 @@ void SampleBilinear(const TPlainImage& image, long double x, long double y, cons
     const long double top = p00[c] + (p10[c] - p00[c]) * fx;
     const long double bottom = p01[c] + (p11[c] - p01[c]) * fx;
     const int64_t v = Trunc(top + (bottom - top) * fy);
-    out[c] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+    out[c] = ClampToByte(v);
   }
 }
 
@@ -112,7 +143,7 @@ void SampleBicubic(const TPlainImage& image, long double x, long double y, const
     // The sixteen weights add up to 1 only within rounding; a sum a hair
     // short of a whole value is that value, so uniform areas stay uniform.
     const int64_t v = Trunc(sum[c] + 1e-7L);
-    out[c] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+    out[c] = ClampToByte(v);
   }
 }
 
@@ -120,7 +151,7 @@ TPlainImage RotateInterpolatedPlain(const TPlainImage& source, const uint8_t* ba
                                     double angle, const TPlainPercent& percent) {
   const TPlainImage framed = Framed(source, background);
   const TFrameGeometry g = Geometry(source.Width, source.Height, angle, 3);
-  TPlainImage turned(g.OutWidth < 1 ? 1 : g.OutWidth, g.OutHeight < 1 ? 1 : g.OutHeight, source.BitsPerPixel);
+  TPlainImage turned = OutputImage(g, source.BitsPerPixel);
   for (int32_t y = 0; y < turned.Height; ++y) {
     const long double dy = y - g.Tcy;
     for (int32_t i = 0; i < turned.Width; ++i) {
@@ -142,32 +173,19 @@ TPlainImage RotateGeneralPlain(const TPlainImage& source, const uint8_t* backgro
                                const TPlainPercent& percent) {
   const TPlainImage framed = Framed(source, background);
   const TFrameGeometry g = Geometry(source.Width, source.Height, angle, 3);
-  TPlainImage turned(g.OutWidth < 1 ? 1 : g.OutWidth, g.OutHeight < 1 ? 1 : g.OutHeight, source.BitsPerPixel);
+  TPlainImage turned = OutputImage(g, source.BitsPerPixel);
   turned.Fill(background);
   const size_t bpp = static_cast<size_t>(source.BytesPerPixel());
-  std::vector<int64_t> ax(static_cast<size_t>(turned.Width)), ay(static_cast<size_t>(turned.Width));
-  for (int32_t i = 0; i < turned.Width; ++i) {
-    ax[static_cast<size_t>(i)] = Trunc(g.Scx + g.Cos * (i - g.Tcx));
-    ay[static_cast<size_t>(i)] = Trunc(g.Scy + g.Sin * (i - g.Tcx));
-  }
-  for (int32_t y = 0; y < turned.Height; ++y) {
-    const int64_t bx = Trunc(g.Sin * (y - g.Tcy));
-    const int64_t by = Trunc(g.Cos * (y - g.Tcy));
-    for (int32_t i = 0; i < turned.Width; ++i) {
-      const int64_t sx = ax[static_cast<size_t>(i)] - bx;
-      const int64_t sy = ay[static_cast<size_t>(i)] + by;
-      if (sx < 0 || sy < 0 || sx >= framed.Width || sy >= framed.Height) continue;
-      std::memcpy(turned.At(i, y), framed.At(static_cast<int32_t>(sx), static_cast<int32_t>(sy)), bpp);
-    }
-    if (percent) percent(static_cast<int32_t>(Trunc(y * 100.0L / turned.Height)));
-  }
+  MapNearest(g, turned, framed.Width, framed.Height, percent, [&](int32_t i, int32_t y, int32_t sx, int32_t sy) {
+    std::memcpy(turned.At(i, y), framed.At(sx, sy), bpp);
+  });
   return Unframed(turned, background);
 }
 
 TPlainImage RotateNearestPlain(const TPlainImage& source, const uint8_t* background, double angle,
                                const TPlainPercent& percent) {
   const TFrameGeometry g = Geometry(source.Width, source.Height, angle, 0);
-  TPlainImage target(g.OutWidth < 1 ? 1 : g.OutWidth, g.OutHeight < 1 ? 1 : g.OutHeight, source.BitsPerPixel);
+  TPlainImage target = OutputImage(g, source.BitsPerPixel);
   const bool mono = source.BitsPerPixel == 1;
   if (mono) {
     if (background[0] != 0) std::memset(target.Pixels.data(), 0xFF, target.Pixels.size());
@@ -175,25 +193,12 @@ TPlainImage RotateNearestPlain(const TPlainImage& source, const uint8_t* backgro
     target.Fill(background);
   }
   const size_t bpp = static_cast<size_t>(source.BytesPerPixel());
-  std::vector<int64_t> ax(static_cast<size_t>(target.Width)), ay(static_cast<size_t>(target.Width));
-  for (int32_t i = 0; i < target.Width; ++i) {
-    ax[static_cast<size_t>(i)] = Trunc(g.Scx + g.Cos * (i - g.Tcx));
-    ay[static_cast<size_t>(i)] = Trunc(g.Scy + g.Sin * (i - g.Tcx));
-  }
-  for (int32_t y = 0; y < target.Height; ++y) {
-    const int64_t bx = Trunc(g.Sin * (y - g.Tcy));
-    const int64_t by = Trunc(g.Cos * (y - g.Tcy));
-    for (int32_t i = 0; i < target.Width; ++i) {
-      const int64_t sx = ax[static_cast<size_t>(i)] - bx;
-      const int64_t sy = ay[static_cast<size_t>(i)] + by;
-      if (sx < 0 || sy < 0 || sx >= source.Width || sy >= source.Height) continue;
-      if (mono) {
-        target.SetBit(i, y, source.TestBit(static_cast<int32_t>(sx), static_cast<int32_t>(sy)));
-      } else {
-        std::memcpy(target.At(i, y), source.At(static_cast<int32_t>(sx), static_cast<int32_t>(sy)), bpp);
-      }
+  MapNearest(g, target, source.Width, source.Height, percent, [&](int32_t i, int32_t y, int32_t sx, int32_t sy) {
+    if (mono) {
+      target.SetBit(i, y, source.TestBit(sx, sy));
+    } else {
+      std::memcpy(target.At(i, y), source.At(sx, sy), bpp);
     }
-    if (percent) percent(static_cast<int32_t>(Trunc(y * 100.0L / target.Height)));
-  }
+  });
   return target;
 }

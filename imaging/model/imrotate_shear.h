@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "imaging/model/implainimage.h"
+#include "platform/sysutils.h"
 
 // Quarter turns of a raster of any depth (1 bit or whole bytes per pixel).
 // Clockwise: Dest(x, y) = Source(y, H - 1 - x). Counter-clockwise:
@@ -25,7 +26,7 @@ inline uint8_t ShearBlend(int32_t p, int32_t q, int32_t a, int32_t b) {
   int32_t whole = n >> 12;  // floor, also for negative sums
   const int32_t rest = n - whole * 4096;
   if (rest > 2048 || (rest == 2048 && (whole & 1) != 0)) ++whole;
-  return static_cast<uint8_t>(whole < 0 ? 0 : (whole > 255 ? 255 : whole));
+  return ClampToByte(whole);
 }
 
 // Sizes of the three shears of a W x H raster by r degrees (0 < |r| <= 45).

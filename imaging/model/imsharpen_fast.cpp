@@ -9,8 +9,6 @@
 
 namespace {
 
-inline uint8_t ClampToByte(int64_t v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
-
 // Bands of at least 16 rows and about 64K pixels: smaller work is not worth
 // handing to another thread.
 int32_t RowsPerBand(int32_t width) { return std::max<int32_t>(16, 65536 / std::max(1, width)); }

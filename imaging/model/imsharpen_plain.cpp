@@ -7,8 +7,6 @@
 
 namespace {
 
-inline uint8_t ClampToByte(int64_t v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
-
 // The rectangle clipped to the raster; false when nothing is left.
 bool ClipRect(const TPlainImage& image, int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) {
   x1 = std::max(x1, 0);

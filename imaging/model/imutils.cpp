@@ -456,7 +456,7 @@ TIMRGB YCbCrToRGB(uint8_t y, uint8_t cb, uint8_t cr) {
   long double Y = y, Cb = static_cast<long double>(cb) - 128.0L, Cr = static_cast<long double>(cr) - 128.0L;
   auto channel = [](long double v) {
     int64_t t = Trunc(v);
-    return static_cast<uint8_t>(t < 0 ? 0 : t > 255 ? 255 : t);
+    return ClampToByte(t);
   };
   TIMRGB out;
   out.Red = channel(Y + 1.402L * Cr);

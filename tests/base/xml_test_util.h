@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/xml_scanner.h"
+#include "tests/support/temp_folder.h"
 
 namespace xml_test {
 
@@ -48,29 +49,15 @@ inline std::string WalkText(std::string_view doc, bool normalize = true) {
   return Walk(p);
 }
 
-class TempDir {
+// A temporary folder that also writes files into subfolders of itself.
+class TempDir : public TempFolder {
  public:
-  TempDir() {
-    std::string t = (std::filesystem::temp_directory_path() / "qrcl_xml_XXXXXX").string();
-    if (mkdtemp(t.data()) != nullptr) path_ = t;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& Path() const { return path_; }
   std::string Write(const std::string& name, std::string_view bytes) const {
-    const std::string full = path_ + "/" + name;
+    const std::string full = *this / name;
     std::filesystem::create_directories(std::filesystem::path(full).parent_path());
     std::ofstream(full, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return full;
   }
-
- private:
-  std::string path_;
 };
 
 }  // namespace xml_test

@@ -5,12 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz_support.h"
 #include "platform/graphics.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TMemoryStream stream;
-  if (size > 0) stream.WriteBuffer(data, static_cast<int64_t>(size));
-  stream.SetPosition(0);
+  InputToStream(stream, data, size);
   TBitmap bitmap;
   try {
     bitmap.LoadFromStream(stream);

@@ -3,14 +3,12 @@
 // uncontrolled way, and the loaded gallery can be named, written and have
 // its pages expanded.
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "base/profile.h"
+#include "fuzz_support.h"
 #include "gallery/Bib.h"
 #include "gallery/FileNaming.h"
 #include "gallery/GalleryBib.h"
@@ -21,34 +19,23 @@
 
 namespace {
 
-std::string g_folder;
-
-void RemoveFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(g_folder, ec);
-}
-
-void StartOnce() {
-  if (!g_folder.empty()) return;
-  g_folder = (std::filesystem::temp_directory_path() / ("qrcl-gallery-fuzz-" + std::to_string(::getpid()))).string();
-  std::filesystem::create_directories(g_folder);
-  std::atexit(RemoveFolder);
-  ::setenv("QRCL_INI", (g_folder + "/qrcl.ini").c_str(), 1);
-  StartupProfile();
-  StartupGallerySettings();
+// The scratch folder, with the settings file in it read once.
+const std::string& StartOnce() {
+  static const std::string folder = [] {
+    const std::string f = ScratchFolder("qrcl-gallery-fuzz-");
+    ::setenv("QRCL_INI", (f + "/qrcl.ini").c_str(), 1);
+    StartupProfile();
+    StartupGallerySettings();
+    return f;
+  }();
+  return folder;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  StartOnce();
-  const std::string path = g_folder + "/g.gdf";
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  } else {
-    return 0;
-  }
+  const std::string path = StartOnce() + "/g.gdf";
+  if (!InputToFile(path, data, size)) return 0;
   TGallery gallery;
   LoadGallery(gallery, path, [](const std::string&) {});
   (void)HasPictureInfo(gallery);

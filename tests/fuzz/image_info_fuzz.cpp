@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fuzz_support.h"
 #include "gallery/ImageInfo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -15,12 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path =
       (std::filesystem::temp_directory_path() / ("qrcl-image-info-fuzz-" + std::to_string(::getpid()) + ".jpg"))
           .string();
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  } else {
-    return 0;
-  }
+  if (!InputToFile(path, data, size)) return 0;
   TImageInfo info;
   info.LoadMetadata(path);
   for (int32_t i = 0; i < info.AttributeCount(); ++i) {

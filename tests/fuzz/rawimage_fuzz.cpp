@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "imaging/model/imbitmap.h"
 #include "imaging/model/imblend.h"
 #include "imaging/model/imrender.h"
 #include "imaging/model/imstartup.h"
-#include "platform/classes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool started = [] {
@@ -22,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TIMBitmap fromMemory;
   const bool loaded = fromMemory.LoadRawImage(data, size, nullptr);
   TMemoryStream stream;
-  if (size) stream.WriteBuffer(data, static_cast<int64_t>(size));
-  stream.SetPosition(0);
+  InputToStream(stream, data, size);
   TIMBitmap fromStream;
   if (fromStream.LoadRawImage(nullptr, 0, &stream) != loaded) __builtin_trap();
   if (!loaded) return 0;

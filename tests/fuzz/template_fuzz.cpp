@@ -2,13 +2,12 @@
 // Page templates from arbitrary bytes, expanded for an index page and for a
 // picture page of a small gallery: every expansion ends, within its budget.
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 #include "base/profile.h"
+#include "fuzz_support.h"
 #include "gallery/Bib.h"
 #include "gallery/FileNaming.h"
 #include "gallery/GalleryBib.h"
@@ -19,19 +18,10 @@
 
 namespace {
 
-std::string g_folder;
-
-void RemoveFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(g_folder, ec);
-}
-
 TGallery& Gallery() {
   static TGallery* gallery = [] {
-    g_folder = (std::filesystem::temp_directory_path() / ("qrcl-template-fuzz-" + std::to_string(::getpid()))).string();
-    std::filesystem::create_directories(g_folder);
-    std::atexit(RemoveFolder);
-    ::setenv("QRCL_INI", (g_folder + "/qrcl.ini").c_str(), 1);
+    const std::string& folder = ScratchFolder("qrcl-template-fuzz-");
+    ::setenv("QRCL_INI", (folder + "/qrcl.ini").c_str(), 1);
     StartupProfile();
     StartupGallerySettings();
     static TGallery g;
@@ -39,7 +29,7 @@ TGallery& Gallery() {
     g.ThumbsPerPage = 2;
     for (int i = 0; i < 3; ++i) {
       TImageNode* p = g.AddPicture();
-      p->Filename = g_folder + "/pic" + std::to_string(i) + ".jpg";
+      p->Filename = folder + "/pic" + std::to_string(i) + ".jpg";
       p->Caption = i == 1 ? "a ## b ##" : "Bild \xC3\xA4 " + std::to_string(i);
       p->Metadata = std::make_unique<TImageInfo>();
       p->Metadata->AddError("FUZZ", "a ## b");

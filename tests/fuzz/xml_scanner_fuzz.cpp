@@ -4,16 +4,14 @@
 // reading every position and declaration the scanner reports, and checking
 // that all text it hands out is UTF-8.
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "base/xml_scanner.h"
+#include "fuzz_support.h"
 #include "platform/encoding.h"
 
 namespace {
@@ -27,23 +25,7 @@ void Check(bool ok) {
 void CheckText(const std::string& s) { Check(IsValidUtf8(s)); }
 
 // A scratch folder for inputs read as files, removed at exit.
-std::string gFolder;
-
-void RemoveFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(gFolder, ec);
-}
-
-const std::string& Folder() {
-  if (gFolder.empty()) {
-    std::string t = (std::filesystem::temp_directory_path() / "qrcl_xml_fuzz_XXXXXX").string();
-    if (mkdtemp(t.data()) != nullptr) {
-      gFolder = t;
-      std::atexit(RemoveFolder);
-    }
-  }
-  return gFolder;
-}
+const std::string& Folder() { return ScratchFolder("qrcl_xml_fuzz_"); }
 
 class TouchingParser : public TXmlParser {
  public:
@@ -78,10 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // which has no folder to read files from whether allowed or not.
   if (size % 4 == 1 && !Folder().empty()) {
     const std::string doc = Folder() + "/doc.xml";
-    if (FILE* f = std::fopen(doc.c_str(), "wb")) {
-      std::fwrite(data, 1, size, f);
-      std::fclose(f);
-    }
+    InputToFile(doc, data, size);
     p.AllowExternalEntities = true;
     p.LoadDocument(doc);
   } else {

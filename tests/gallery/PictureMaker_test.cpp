@@ -98,6 +98,13 @@ class PictureMaking : public ::testing::Test {
       lines.push_back(t + "|" + a + "|" + std::to_string(i));
     });
   }
+  // The thumbnail and display image sizes the last build recorded for p.
+  static void ExpectLastSizes(const TImageNode& p, int32_t thumbW, int32_t thumbH, int32_t imageW, int32_t imageH) {
+    EXPECT_EQ(p.LastThumbWidth, thumbW);
+    EXPECT_EQ(p.LastThumbHeight, thumbH);
+    EXPECT_EQ(p.LastImageWidth, imageW);
+    EXPECT_EQ(p.LastImageHeight, imageH);
+  }
   std::string Out(const std::string& name) const { return g->DestDir + (g->DestDir.back() == '/' ? "" : "/") + name; }
 
   TempDir dir;
@@ -121,12 +128,9 @@ TEST_F(PictureMaking, LargeJpegFitsBothBoxes) {
   EXPECT_EQ(p->OriginalWidth, 3000);
   EXPECT_EQ(p->OriginalHeight, 2000);
   EXPECT_EQ(p->LastThumbFilename, "thumbnail-1.jpg");
-  EXPECT_EQ(p->LastThumbWidth, 150);
-  EXPECT_EQ(p->LastThumbHeight, 100);
   EXPECT_EQ(p->ThumbWidth, 150);
   EXPECT_EQ(p->LastImageFilename, "picture-1.jpg");
-  EXPECT_EQ(p->LastImageWidth, 700);
-  EXPECT_EQ(p->LastImageHeight, 466);
+  ExpectLastSizes(*p, 150, 100, 700, 466);
   EXPECT_EQ(p->LastImageFilesize, static_cast<int64_t>(ReadWholeFile(Out("picture-1.jpg")).size()));
   // Thumbnails take the gallery's quality when their own is -1: 80 scales the
   // first standard luminance entry 16 to 6.
@@ -212,10 +216,7 @@ TEST_F(PictureMaking, RotationTurnsBeforeScaling) {
   Build(bmFull);
   EXPECT_EQ(p->OriginalWidth, 300);
   EXPECT_EQ(p->OriginalHeight, 400);
-  EXPECT_EQ(p->LastThumbWidth, 112);
-  EXPECT_EQ(p->LastThumbHeight, 150);
-  EXPECT_EQ(p->LastImageWidth, 300);
-  EXPECT_EQ(p->LastImageHeight, 400);
+  ExpectLastSizes(*p, 112, 150, 300, 400);
 
   // The dark corner moves off the top-left: a quarter turn either way puts
   // it at the top-right or the bottom-left corner.
@@ -315,10 +316,7 @@ TEST_F(PictureMaking, WriteFailuresAreReportedAndResetTheSizes) {
   EXPECT_EQ(lines[4], "Erzeuge|thumbnail-2.jpg|1");
   EXPECT_EQ(lines[5], "Erzeuge|picture-2.jpg|1");
   EXPECT_EQ(lines[6].rfind("Fehler|Cannot create file", 0), 0u) << lines[6];
-  EXPECT_EQ(a->LastThumbWidth, 0);
-  EXPECT_EQ(a->LastThumbHeight, 0);
-  EXPECT_EQ(a->LastImageWidth, 0);
-  EXPECT_EQ(a->LastImageHeight, 0);
+  ExpectLastSizes(*a, 0, 0, 0, 0);
   EXPECT_EQ(b->LastImageWidth, 0);
   EXPECT_EQ(b->LastImageHeight, 0);
   EXPECT_EQ(b->LastThumbWidth, 150);

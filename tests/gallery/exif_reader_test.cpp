@@ -37,8 +37,8 @@ void SetIptcString(Exiv2::IptcData& iptc, const char* key, const std::string& by
 }  // namespace
 
 TEST(ExifReader, CameraPicture) {
-  TTestFolder folder;
-  const std::string file = folder.Path("camera.JPG");
+  TempDir folder;
+  const std::string file = (folder / "camera.JPG");
   WriteJpegWithMetadata(file, [](Exiv2::ExifData& exif, Exiv2::IptcData&) {
     exif["Exif.Image.Make"] = "Canon";
     SetAscii(exif, "Exif.Image.Artist", "M\xFCller");                 // Windows-1252
@@ -117,12 +117,12 @@ TEST(ExifReader, CameraPicture) {
 }
 
 TEST(ExifReader, ExposureTimeZeroAndLongExposure) {
-  TTestFolder folder;
-  const std::string zero = folder.Path("zero.jpg");
+  TempDir folder;
+  const std::string zero = (folder / "zero.jpg");
   WriteJpegWithMetadata(zero, [](Exiv2::ExifData& exif, Exiv2::IptcData&) {
     exif["Exif.Photo.ExposureTime"] = Exiv2::Rational(0, 1);
   });
-  const std::string longer = folder.Path("long.jpeg");
+  const std::string longer = (folder / "long.jpeg");
   WriteJpegWithMetadata(longer, [](Exiv2::ExifData& exif, Exiv2::IptcData&) {
     exif["Exif.Photo.ExposureTime"] = Exiv2::Rational(30, 1);
   });
@@ -138,8 +138,8 @@ TEST(ExifReader, ExposureTimeZeroAndLongExposure) {
 }
 
 TEST(ExifReader, BadValuesDoNotEndTheExifPart) {
-  TTestFolder folder;
-  const std::string file = folder.Path("bad.jpg");
+  TempDir folder;
+  const std::string file = (folder / "bad.jpg");
   WriteJpegWithMetadata(file, [](Exiv2::ExifData& exif, Exiv2::IptcData&) {
     exif["Exif.Photo.ApertureValue"] = Exiv2::Rational(5, 0);
     exif["Exif.Photo.ShutterSpeedValue"] = Exiv2::Rational(1, 0);
@@ -169,8 +169,8 @@ TEST(ExifReader, BadValuesDoNotEndTheExifPart) {
 }
 
 TEST(ExifReader, Iptc) {
-  TTestFolder folder;
-  const std::string file = folder.Path("iptc.jpg");
+  TempDir folder;
+  const std::string file = (folder / "iptc.jpg");
   WriteJpegWithMetadata(file, [](Exiv2::ExifData&, Exiv2::IptcData& iptc) {
     SetIptcString(iptc, "Iptc.Application2.Keywords", "Berg");
     SetIptcString(iptc, "Iptc.Application2.Keywords", "See");
@@ -196,8 +196,8 @@ TEST(ExifReader, Iptc) {
 }
 
 TEST(ExifReader, IptcDateWithDashesRaises) {
-  TTestFolder folder;
-  const std::string file = folder.Path("dashes.jpg");
+  TempDir folder;
+  const std::string file = (folder / "dashes.jpg");
   WriteJpegWithMetadata(file, [](Exiv2::ExifData&, Exiv2::IptcData& iptc) {
     SetIptcString(iptc, "Iptc.Application2.City", "Bonn");
     SetIptcString(iptc, "Iptc.Application2.DateCreated", "2007-08-15");
@@ -212,17 +212,17 @@ TEST(ExifReader, IptcDateWithDashesRaises) {
 }
 
 TEST(ExifReader, FilesWithoutMetadata) {
-  TTestFolder folder;
-  const std::string bare = folder.Path("bare.jpg");
-  WriteFileBytes(bare, BareJpegBytes());
-  const std::string png = folder.Path("camera.png");
+  TempDir folder;
+  const std::string bare = (folder / "bare.jpg");
+  WriteWholeFile(bare, BareJpegBytes());
+  const std::string png = (folder / "camera.png");
   WriteJpegWithMetadata(png, [](Exiv2::ExifData& exif, Exiv2::IptcData&) { exif["Exif.Image.Make"] = "Canon"; });
-  const std::string notJpeg = folder.Path("text.jpg");
-  WriteFileBytes(notJpeg, "this is no picture");
-  const std::string empty = folder.Path("empty.tif");
-  WriteFileBytes(empty, "");
+  const std::string notJpeg = (folder / "text.jpg");
+  WriteWholeFile(notJpeg, "this is no picture");
+  const std::string empty = (folder / "empty.tif");
+  WriteWholeFile(empty, "");
 
-  for (const std::string& file : {bare, png, notJpeg, empty, folder.Path("missing.jpg"), folder.Path("")}) {
+  for (const std::string& file : {bare, png, notJpeg, empty, (folder / "missing.jpg"), (folder / "")}) {
     TPictureMetadata metadata;
     const bool parsed = ReadPictureMetadata(file, metadata);
     EXPECT_EQ(parsed, file == bare) << file;
@@ -236,8 +236,8 @@ TEST(ExifReader, FilesWithoutMetadata) {
 // EXIF blocks with broken structure: the reader keeps what it can and the
 // load never fails.
 TEST(ExifReader, DamagedExifBlocks) {
-  TTestFolder folder;
-  const std::string good = folder.Path("good.jpg");
+  TempDir folder;
+  const std::string good = (folder / "good.jpg");
   WriteJpegWithMetadata(good, [](Exiv2::ExifData& exif, Exiv2::IptcData& iptc) {
     exif["Exif.Image.Make"] = "NIKON";
     exif["Exif.Photo.ExposureTime"] = Exiv2::Rational(1, 125);
@@ -246,7 +246,7 @@ TEST(ExifReader, DamagedExifBlocks) {
     exif["Exif.GPSInfo.GPSLatitudeRef"] = "N";
     SetIptcString(iptc, "Iptc.Application2.Keywords", "Berg");
   });
-  const std::string bytes = ReadFileBytes(good);
+  const std::string bytes = ReadWholeFile(good);
   const size_t app1 = bytes.find("Exif");
   ASSERT_NE(app1, std::string::npos);
 
@@ -258,9 +258,9 @@ TEST(ExifReader, DamagedExifBlocks) {
   farIfd[app1 + 10] = '\x7F';
   farIfd[app1 + 11] = '\x7F';
 
-  const std::string path = folder.Path("damaged.jpg");
+  const std::string path = (folder / "damaged.jpg");
   for (const std::string& damaged : {badOrder, farIfd}) {
-    WriteFileBytes(path, damaged);
+    WriteWholeFile(path, damaged);
     TImageInfo info;
     info.LoadMetadata(path);
     EXPECT_EQ(Text(info, "EXIF-MAKE"), "<none>");
@@ -275,7 +275,7 @@ TEST(ExifReader, DamagedExifBlocks) {
     for (const uint8_t value : {uint8_t{0x00}, uint8_t{0xFF}, uint8_t{0x80}}) {
       std::string mutated = bytes;
       mutated[pos] = static_cast<char>(value);
-      WriteFileBytes(path, mutated);
+      WriteWholeFile(path, mutated);
       TImageInfo info;
       info.LoadMetadata(path);
       for (int32_t i = 0; i < info.AttributeCount(); ++i) {
@@ -284,15 +284,15 @@ TEST(ExifReader, DamagedExifBlocks) {
     }
   }
   // Cut short inside the EXIF block.
-  WriteFileBytes(path, bytes.substr(0, app1 + 40));
+  WriteWholeFile(path, bytes.substr(0, app1 + 40));
   TImageInfo info;
   info.LoadMetadata(path);
   EXPECT_EQ(Text(info, "EXIF-MAKE"), "<none>");
 }
 
 TEST(ExifReader, MakerNoteAndGpsTime) {
-  TTestFolder folder;
-  const std::string file = folder.Path("nikon.nef.jpg");
+  TempDir folder;
+  const std::string file = (folder / "nikon.nef.jpg");
   WriteJpegWithMetadata(file, [](Exiv2::ExifData& exif, Exiv2::IptcData& iptc) {
     exif["Exif.Image.Make"] = "NIKON CORPORATION";
     exif["Exif.Nikon3.ISOSpeed"] = "0 400";

@@ -48,23 +48,12 @@ SettingsEnvironment* g_environment =
 
 }  // namespace
 
-TempDir::TempDir() : path_(MakeTempFolder("qrcl_gallery_")) {}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadWholeFile(const std::string& path) { return TempFolder::ReadText(path); }
 
 void WriteWholeFile(const std::string& path, const std::string& data) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(data.data(), static_cast<std::streamsize>(data.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 const std::string& TestSettingsFile() { return g_environment->File(); }

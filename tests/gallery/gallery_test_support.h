@@ -8,22 +8,13 @@
 #include <string>
 
 #include "platform/files.h"  // PathExists
+#include "tests/support/temp_folder.h"
 
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& Path() const { return path_; }
-  // Path + "/" + name.
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+// A fresh temporary folder, removed with everything in it at the end.
+using TempDir = TempFolder;
 
 std::string ReadWholeFile(const std::string& path);
+// Raises std::runtime_error when the file cannot be written.
 void WriteWholeFile(const std::string& path, const std::string& data);
 
 // The settings file every in-process test uses (QRCL_INI points to it).

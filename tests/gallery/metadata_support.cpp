@@ -35,33 +35,11 @@ const unsigned char kBareJpeg[] = {
 };
 }  // namespace
 
-TTestFolder::TTestFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "qrcl-meta-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
-  path_ = pattern;
-}
-
-TTestFolder::~TTestFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
 std::string BareJpegBytes() { return std::string(reinterpret_cast<const char*>(kBareJpeg), sizeof kBareJpeg); }
-
-void WriteFileBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-std::string ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void WriteJpegWithMetadata(const std::string& path,
                            const std::function<void(Exiv2::ExifData&, Exiv2::IptcData&)>& fill) {
-  WriteFileBytes(path, BareJpegBytes());
+  WriteWholeFile(path, BareJpegBytes());
   Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
   Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
   image->readMetadata();

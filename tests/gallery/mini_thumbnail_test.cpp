@@ -94,30 +94,35 @@ TEST(MiniThumbnailBitmap, RejectsTextsThatAreNoSoundBitmap) {
   auto b = MakeBmp(5, 3);
   b.resize(b.size() - 1);
   cases.push_back({"pixel data cut", b});
-  b = MakeBmp(5, 3);
-  b[0] = 'X';
-  cases.push_back({"signature", b});
-  b = MakeBmp(5, 3);
-  Put32(b, 22, 300);
-  cases.push_back({"height larger than the data", b});
-  b = MakeBmp(5, 3);
-  Put32(b, 18, 0);
-  cases.push_back({"zero width", b});
-  b = MakeBmp(5, 3);
-  Put32(b, 10, 20);
-  cases.push_back({"pixel offset inside the header", b});
-  b = MakeBmp(5, 3);
-  Put32(b, 10, static_cast<uint32_t>(b.size() + 1));
-  cases.push_back({"pixel offset past the end", b});
-  b = MakeBmp(5, 3);
-  Put16(b, 28, 8);
-  cases.push_back({"palette missing", b});
-  b = MakeBmp(5, 3);
-  Put32(b, 14, 99);
-  cases.push_back({"info header size", b});
-  b = MakeBmp(5, 3);
-  Put32(b, 18, 0x7FFFFFFF);
-  cases.push_back({"huge width", b});
+  // One field of a sound 5 x 3 bitmap changed: its offset, width and value.
+  struct Change {
+    const char* what;
+    size_t at;
+    int bytes;
+    uint32_t value;
+  };
+  const uint32_t size = static_cast<uint32_t>(MakeBmp(5, 3).size());
+  const Change changes[] = {
+      {"signature", 0, 1, 'X'},
+      {"height larger than the data", 22, 4, 300},
+      {"zero width", 18, 4, 0},
+      {"pixel offset inside the header", 10, 4, 20},
+      {"pixel offset past the end", 10, 4, size + 1},
+      {"palette missing", 28, 2, 8},
+      {"info header size", 14, 4, 99},
+      {"huge width", 18, 4, 0x7FFFFFFF},
+  };
+  for (const Change& ch : changes) {
+    b = MakeBmp(5, 3);
+    if (ch.bytes == 1) {
+      b[ch.at] = static_cast<uint8_t>(ch.value);
+    } else if (ch.bytes == 2) {
+      Put16(b, ch.at, ch.value);
+    } else {
+      Put32(b, ch.at, ch.value);
+    }
+    cases.push_back({ch.what, b});
+  }
   for (auto& c : cases) {
     std::string error;
     EXPECT_FALSE(DecodeMiniThumbnail(EncodeBase64Mime(c.bytes), error)) << c.what;

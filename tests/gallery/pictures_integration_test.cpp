@@ -1,10 +1,7 @@
 // Runs the built qrcl program as a process on a gallery of generated JPEG
 // pictures in its three modes and checks the console transcript, the files
 // it writes and the sizes of the thumbnails and display images.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -13,56 +10,14 @@
 #include "gallery/GalleryBib.h"
 #include "gallery/GalleryFile.h"
 #include "gallery_test_support.h"
+#include "process_support.h"
 #include "platform/jpeg.h"
-
-#ifndef QRCL_EXE
-#error "QRCL_EXE must name the built qrcl program"
-#endif
 
 namespace {
 
-struct RunResult {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
 RunResult RunQrcl(const TempDir& dir, const std::vector<std::string>& args) {
-  const std::string outFile = dir / ".stdout";
-  const std::string errFile = dir / ".stderr";
-  const pid_t child = fork();
-  if (child == 0) {
-    if (chdir(dir.Path().c_str()) != 0) _exit(127);
-    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(out, 1);
-    dup2(err, 2);
-    setenv("QRCL_INI", (dir / "qrcl.ini").c_str(), 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(QRCL_EXE));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(QRCL_EXE, argv.data());
-    _exit(127);
-  }
-  RunResult r;
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-  r.out = ReadWholeFile(outFile);
-  r.err = ReadWholeFile(errFile);
-  std::filesystem::remove(outFile);
-  std::filesystem::remove(errFile);
-  return r;
+  return RunQrclProcess(dir, args, "qrcl.ini", "C.UTF-8");
 }
-
-const std::string kBanner =
-    "Quillory Command Line Version 1.5.1\n"
-    "\n"
-    "Autor: das Quillory-Projekt, E-Mail: quillory@example.org\n"
-    "                       https://quillory.example.org/\n"
-    "\n";
 
 void WriteJpeg(const std::string& path, int w, int h) {
   TBitmap b;

@@ -64,6 +64,18 @@ std::vector<uint32_t> GrayTable(int n) {
   for (int i = 0; i < n; ++i) t.push_back(static_cast<uint32_t>(i * 0x010101));
   return t;
 }
+
+// A run-length encoded bitmap with a gray table: RLE8 at 8 bits, RLE4 at 4.
+BmpSpec RleBmp(int32_t width, int32_t height, uint16_t bits, std::vector<uint8_t> data) {
+  BmpSpec s;
+  s.width = width;
+  s.height = height;
+  s.bits = bits;
+  s.compression = bits == 8 ? 1 : 2;
+  s.table = GrayTable(1 << bits);
+  s.data = std::move(data);
+  return s;
+}
 }  // namespace
 
 TEST(BmpFile, EveryFormatRoundTrips) {
@@ -110,15 +122,8 @@ TEST(BmpFile, EmptyBitmapWritesNothingAndEmptyStreamLoadsEmpty) {
 TEST(BmpFile, RunLengthEncodedImagesDecode) {
   // RLE8, 4 x 3, rows bottom-up: a run, a literal run (padded), a row end,
   // a move by (1, 1), then the picture end.
-  BmpSpec rle8;
-  rle8.width = 4;
-  rle8.height = 3;
-  rle8.bits = 8;
-  rle8.compression = 1;
-  rle8.table = GrayTable(256);
-  rle8.data = {3, 5, 1, 7, 0, 0, 0, 3, 1, 2, 3, 0, 0, 2, 0, 1, 1, 9, 0, 1};
   TBitmap b;
-  LoadBytes(b, MakeBmp(rle8));
+  LoadBytes(b, MakeBmp(RleBmp(4, 3, 8, {3, 5, 1, 7, 0, 0, 0, 3, 1, 2, 3, 0, 0, 2, 0, 1, 1, 9, 0, 1})));
   ASSERT_EQ(b.PixelFormat(), pf8bit);
   auto px = [&](int x, int y) { return b.ScanLine(y)[x]; };
   EXPECT_EQ(px(0, 2), 5);
@@ -131,14 +136,7 @@ TEST(BmpFile, RunLengthEncodedImagesDecode) {
   EXPECT_EQ(px(0, 0), 0);
 
   // RLE4: a run alternates its two nibbles; runs past the row end are cut.
-  BmpSpec rle4;
-  rle4.width = 5;
-  rle4.height = 1;
-  rle4.bits = 4;
-  rle4.compression = 2;
-  rle4.table = GrayTable(16);
-  rle4.data = {7, 0xAB, 0, 1};
-  LoadBytes(b, MakeBmp(rle4));
+  LoadBytes(b, MakeBmp(RleBmp(5, 1, 4, {7, 0xAB, 0, 1})));
   ASSERT_EQ(b.PixelFormat(), pf4bit);
   EXPECT_EQ(b.ScanLine(0)[0], 0xAB);
   EXPECT_EQ(b.ScanLine(0)[1], 0xAB);
@@ -333,15 +331,9 @@ TEST(BmpFile, DamagedFilesAreRefusedAndLeaveTheBitmapAlone) {
 }
 
 TEST(BmpFile, ShortRunLengthStreamsLeaveTheRestBlack) {
-  BmpSpec s;
-  s.width = 4;
-  s.height = 2;
-  s.bits = 8;
-  s.compression = 1;
-  s.table = GrayTable(256);
-  s.data = {4, 200, 0, 5, 1, 2};  // a literal run that the stream cuts short
+  // A literal run that the stream cuts short.
   TBitmap b;
-  LoadBytes(b, MakeBmp(s));
+  LoadBytes(b, MakeBmp(RleBmp(4, 2, 8, {4, 200, 0, 5, 1, 2})));
   EXPECT_EQ(b.ScanLine(1)[3], 200);
   EXPECT_EQ(b.ScanLine(0)[0], 0);
 }

@@ -32,28 +32,46 @@ TEST(IniFile, ReadsValuesWithTheStoreRules) {
                         "Bool=2\r\n"
                         "Zero=0\r\n");
   TIniFile ini(f);
-  EXPECT_EQ(ini.ReadString("General", "Plain", "d"), "value with blanks");
-  EXPECT_EQ(ini.ReadString("general", "plain", "d"), "value with blanks");
-  EXPECT_EQ(ini.ReadString("General", "Single", "d"), " kept blanks ");
-  EXPECT_EQ(ini.ReadString("General", "Double", "d"), "quoted");
-  EXPECT_EQ(ini.ReadString("General", "Half", "d"), "'open");
-  EXPECT_EQ(ini.ReadString("General", "Inner", "d"), "a'b'c");
-  EXPECT_EQ(ini.ReadString("General", "Twice", "d"), "'x'");
-  EXPECT_EQ(ini.ReadString("General", "Empty", "d"), "");
-  EXPECT_EQ(ini.ReadString("General", "dup", "d"), "first");
-  EXPECT_EQ(ini.ReadString("General", "Word", "d"), "abc");
-  EXPECT_EQ(ini.ReadString("General", "Missing", "d"), "d");
-  EXPECT_EQ(ini.ReadString("Missing", "Word", "d"), "d");
-  EXPECT_EQ(ini.ReadString("", "top", "d"), "d");
-
-  EXPECT_EQ(ini.ReadInteger("General", "Hex", 0), 31);
-  EXPECT_EQ(ini.ReadInteger("General", "HexUpper", 0), 16);
-  EXPECT_EQ(ini.ReadInteger("General", "Dollar", 0), 32);
-  EXPECT_EQ(ini.ReadInteger("General", "Bare0x", 7), 7);
-  EXPECT_EQ(ini.ReadInteger("General", "Word", 7), 7);
-  EXPECT_EQ(ini.ReadInteger("General", "Neg", 7), -12);
-  EXPECT_EQ(ini.ReadInteger("General", "Plain", 7), 7);
-  EXPECT_EQ(ini.ReadInteger("General", "Missing", 7), 7);
+  // Section, key and the value read with default "d".
+  const struct {
+    const char* section;
+    const char* key;
+    const char* expected;
+  } strings[] = {
+      {"General", "Plain", "value with blanks"},
+      {"general", "plain", "value with blanks"},
+      {"General", "Single", " kept blanks "},
+      {"General", "Double", "quoted"},
+      {"General", "Half", "'open"},
+      {"General", "Inner", "a'b'c"},
+      {"General", "Twice", "'x'"},
+      {"General", "Empty", ""},
+      {"General", "dup", "first"},
+      {"General", "Word", "abc"},
+      {"General", "Missing", "d"},
+      {"Missing", "Word", "d"},
+      {"", "top", "d"},
+  };
+  for (const auto& c : strings)
+    EXPECT_EQ(ini.ReadString(c.section, c.key, "d"), c.expected) << "[" << c.section << "] " << c.key;
+  // Section, key, default and the number read.
+  const struct {
+    const char* section;
+    const char* key;
+    int32_t def;
+    int32_t expected;
+  } integers[] = {
+      {"General", "Hex", 0, 31},
+      {"General", "HexUpper", 0, 16},
+      {"General", "Dollar", 0, 32},
+      {"General", "Bare0x", 7, 7},
+      {"General", "Word", 7, 7},
+      {"General", "Neg", 7, -12},
+      {"General", "Plain", 7, 7},
+      {"General", "Missing", 7, 7},
+  };
+  for (const auto& c : integers)
+    EXPECT_EQ(ini.ReadInteger(c.section, c.key, c.def), c.expected) << "[" << c.section << "] " << c.key;
   EXPECT_TRUE(ini.ReadBool("Other", "Bool", false));
   EXPECT_FALSE(ini.ReadBool("Other", "Zero", true));
   EXPECT_TRUE(ini.ReadBool("Other", "Missing", true));

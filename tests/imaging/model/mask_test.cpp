@@ -138,35 +138,67 @@ TEST(Mask, RectanglePolygon) {
       EXPECT_EQ(m->GetPixel(x, y), (x >= 10 && x < 20 && y >= 10 && y < 20) ? 1 : 0) << x << "," << y;
 }
 
-TEST(Mask, TrianglesHandChecked) {
-  auto m = MakeMask(5, 5, 1);
-  const TPoint tri[] = {{0, 0}, {4, 0}, {0, 4}};
-  m->FillPolygon(1, tri, 3);
-  EXPECT_EQ(MaskPicture(*m),
-            "####.\n"
-            "###..\n"
-            "##...\n"
-            "#....\n"
-            ".....\n");
-  ExpectBox(*m, 0, 0, 3, 3);
+// Polygons filled on a fresh mask, with the picture they must give and, where
+// given, the box they leave.
+struct PolygonCase {
+  const char* what;
+  int w, h, bpp, value;
+  std::vector<TPoint> points;
+  const char* picture;
+  bool checkBox;
+  int x1, y1, x2, y2;
+};
 
-  // An exact half stays toward the lower end's x: the edge (3, 0)-(0, 2)
-  // crosses row 1 at 1.5 and ends the span at x = 2 (exclusive).
-  auto h = MakeMask(5, 3, 8);
-  const TPoint half[] = {{0, 0}, {3, 0}, {0, 2}};
-  h->FillPolygon(255, half, 3);
-  EXPECT_EQ(MaskPicture(*h),
-            "###..\n"
-            "##...\n"
-            ".....\n");
-  // The other slope direction: (0, 0)-(3, 2) at row 1 is 1.5 -> 1.
-  auto g = MakeMask(5, 3, 8);
-  const TPoint half2[] = {{0, 0}, {3, 2}, {4, 2}, {4, 0}};
-  g->FillPolygon(255, half2, 4);
-  EXPECT_EQ(MaskPicture(*g),
-            "####.\n"
-            ".###.\n"
-            ".....\n");
+TEST(Mask, PolygonPictures) {
+  const PolygonCase cases[] = {
+      {"triangle", 5, 5, 1, 1, {{0, 0}, {4, 0}, {0, 4}},
+       "####.\n"
+       "###..\n"
+       "##...\n"
+       "#....\n"
+       ".....\n",
+       true, 0, 0, 3, 3},
+      // An exact half stays toward the lower end's x: the edge (3, 0)-(0, 2)
+      // crosses row 1 at 1.5 and ends the span at x = 2 (exclusive).
+      {"half", 5, 3, 8, 255, {{0, 0}, {3, 0}, {0, 2}},
+       "###..\n"
+       "##...\n"
+       ".....\n",
+       false, 0, 0, 0, 0},
+      // The other slope direction: (0, 0)-(3, 2) at row 1 is 1.5 -> 1.
+      {"half, other slope", 5, 3, 8, 255, {{0, 0}, {3, 2}, {4, 2}, {4, 0}},
+       "####.\n"
+       ".###.\n"
+       ".....\n",
+       false, 0, 0, 0, 0},
+      // Rows above the mask are skipped.
+      {"partly above", 10, 6, 1, 1, {{2, -5}, {5, -5}, {5, 3}, {2, 3}},
+       "..###.....\n"
+       "..###.....\n"
+       "..###.....\n"
+       "..........\n"
+       "..........\n"
+       "..........\n",
+       true, 2, 0, 4, 2},
+      // A self-intersecting outline follows the even-odd rule.
+      {"bow tie", 8, 8, 1, 1, {{0, 0}, {8, 8}, {8, 0}, {0, 8}},
+       "........\n"
+       "#......#\n"
+       "##....##\n"
+       "###..###\n"
+       "########\n"
+       "###..###\n"
+       "##....##\n"
+       "#......#\n",
+       false, 0, 0, 0, 0},
+  };
+  for (const PolygonCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto m = MakeMask(c.w, c.h, c.bpp);
+    m->FillPolygon(c.value, c.points.data(), static_cast<int>(c.points.size()));
+    EXPECT_EQ(MaskPicture(*m), c.picture);
+    if (c.checkBox) ExpectBox(*m, c.x1, c.y1, c.x2, c.y2);
+  }
 }
 
 // The scan conversion as the integer stepping defines it, without any
@@ -239,18 +271,6 @@ TEST(Mask, PolygonMatchesIntegerStepping) {
 }
 
 TEST(Mask, PolygonRowsOutsideTheMaskAreSkipped) {
-  auto m = MakeMask(10, 6, 1);
-  const TPoint above[] = {{2, -5}, {5, -5}, {5, 3}, {2, 3}};
-  m->FillPolygon(1, above, 4);
-  EXPECT_EQ(MaskPicture(*m),
-            "..###.....\n"
-            "..###.....\n"
-            "..###.....\n"
-            "..........\n"
-            "..........\n"
-            "..........\n");
-  ExpectBox(*m, 2, 0, 4, 2);
-
   // Wholly above or below: nothing written, and an empty box stays empty.
   auto e = MakeMask(10, 6, 1);
   const TPoint outside[] = {{2, -8}, {5, -8}, {5, -3}, {2, -3}};
@@ -302,21 +322,6 @@ TEST(Mask, PolygonListWithSeparators) {
   EXPECT_TRUE(full->AllSet);
   full->FillPolygons(1, all, 0);  // only the recheck
   EXPECT_TRUE(full->AllSet);
-}
-
-TEST(Mask, SelfIntersectingOutlineFollowsEvenOdd) {
-  auto m = MakeMask(8, 8, 1);
-  const TPoint bow[] = {{0, 0}, {8, 8}, {8, 0}, {0, 8}};
-  m->FillPolygon(1, bow, 4);
-  EXPECT_EQ(MaskPicture(*m),
-            "........\n"
-            "#......#\n"
-            "##....##\n"
-            "###..###\n"
-            "########\n"
-            "###..###\n"
-            "##....##\n"
-            "#......#\n");
 }
 
 TEST(Mask, ErasingPolygonKeepsTheBox) {

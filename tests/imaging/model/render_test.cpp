@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 #include "imaging/model/imblend.h"
@@ -39,6 +40,26 @@ TIMRGB RenderOnePixel(TIMBitmap& src, TIMRGB under, int32_t transparency = 255, 
   auto dest = Canvas(1, 1, under);
   Render(src, *dest, 0, 0, 1, 1, 0, 0, 1, 1, true, false, transparency, rfNone, op);
   return At(*dest, 0, 0);
+}
+
+// A display range and the grays a 5 x 1 source renders to with it.
+struct RangeCase {
+  double low, high;
+  uint8_t expected[5];
+};
+
+// Renders the 5 x 1 source that make() gives, with each case's display
+// range, onto a canvas of `under`.
+template <class Make>
+void ExpectDisplayRanges(Make make, TIMRGB under, std::initializer_list<RangeCase> cases) {
+  for (const RangeCase& c : cases) {
+    auto src = make();
+    src->DisplayRangeLow = c.low;
+    src->DisplayRangeHigh = c.high;
+    auto dest = Canvas(5, 1, under);
+    Render(*src, *dest, 0, 0, 5, 1, 0, 0, 5, 1);
+    for (int32_t x = 0; x < 5; ++x) EXPECT_EQ(At(*dest, x, 0), Gray(c.expected[x])) << c.low << " " << x;
+  }
 }
 
 }  // namespace
@@ -221,26 +242,19 @@ TEST(RenderRows, MonoBitsMostSignificantFirst) {
 }
 
 TEST(RenderRows, Gray8WithAndWithoutDisplayRange) {
-  struct Case {
-    double low, high;
-    uint8_t expected[5];
-  };
-  const Case cases[] = {
-      {0, 0, {50, 100, 150, 200, 250}},
-      {100, 200, {0, 0, 127, 255, 255}},
-      // Limits truncated to 99 and 199, the span kept as 100.0.
-      {99.9, 199.9, {0, 2, 130, 255, 255}},
-      {std::nan(""), 200, {50, 100, 150, 200, 250}},  // no number: no range
-  };
-  for (const Case& c : cases) {
+  auto make = [] {
     auto src = New(5, 1, im8g);
     SetRow(*src, 0, {50, 100, 150, 200, 250});
-    src->DisplayRangeLow = c.low;
-    src->DisplayRangeHigh = c.high;
-    auto dest = Canvas(5, 1, kBlack);
-    Render(*src, *dest, 0, 0, 5, 1, 0, 0, 5, 1);
-    for (int32_t x = 0; x < 5; ++x) EXPECT_EQ(At(*dest, x, 0), Gray(c.expected[x])) << c.low << " " << x;
-  }
+    return src;
+  };
+  ExpectDisplayRanges(make, kBlack,
+                      {
+                          {0, 0, {50, 100, 150, 200, 250}},
+                          {100, 200, {0, 0, 127, 255, 255}},
+                          // Limits truncated to 99 and 199, the span kept as 100.0.
+                          {99.9, 199.9, {0, 2, 130, 255, 255}},
+                          {std::nan(""), 200, {50, 100, 150, 200, 250}},  // no number: no range
+                      });
 }
 
 TEST(RenderRows, PaletteEntries) {
@@ -257,45 +271,31 @@ TEST(RenderRows, PaletteEntries) {
 }
 
 TEST(RenderRows, Gray16HighByteOrDisplayRange) {
-  const uint16_t words[5] = {0x1234, 0xFF00, 500, 2000, 5000};
-  struct Case {
-    double low, high;
-    uint8_t expected[5];
-  };
-  const Case cases[] = {
-      {0, 0, {0x12, 0xFF, 1, 7, 19}},
-      {1000, 3000, {255, 255, 0, 127, 255}},
-  };
-  for (const Case& c : cases) {
+  auto make = [] {
+    const uint16_t words[5] = {0x1234, 0xFF00, 500, 2000, 5000};
     auto src = New(5, 1, im16gray);
     for (int32_t x = 0; x < 5; ++x) src->SetPixel16(x, 0, words[x]);
-    src->DisplayRangeLow = c.low;
-    src->DisplayRangeHigh = c.high;
-    auto dest = Canvas(5, 1, kBlack);
-    Render(*src, *dest, 0, 0, 5, 1, 0, 0, 5, 1);
-    for (int32_t x = 0; x < 5; ++x) EXPECT_EQ(At(*dest, x, 0), Gray(c.expected[x])) << c.low << " " << x;
-  }
+    return src;
+  };
+  ExpectDisplayRanges(make, kBlack,
+                      {
+                          {0, 0, {0x12, 0xFF, 1, 7, 19}},
+                          {1000, 3000, {255, 255, 0, 127, 255}},
+                      });
 }
 
 TEST(RenderRows, FloatValuesAreHeldToTheByteRange) {
-  const float values[5] = {0.5f, 1.5f, -1.0f, std::numeric_limits<float>::quiet_NaN(), 0.25f};
-  struct Case {
-    double low, high;
-    uint8_t expected[5];
-  };
-  const Case cases[] = {
-      {0, 0, {127, 255, 0, 0, 63}},
-      {0.25, 0.75, {127, 255, 0, 0, 0}},
-  };
-  for (const Case& c : cases) {
+  auto make = [] {
+    const float values[5] = {0.5f, 1.5f, -1.0f, std::numeric_limits<float>::quiet_NaN(), 0.25f};
     auto src = New(5, 1, im32f);
     for (int32_t x = 0; x < 5; ++x) src->SetPixelFloat(x, 0, values[x]);
-    src->DisplayRangeLow = c.low;
-    src->DisplayRangeHigh = c.high;
-    auto dest = Canvas(5, 1, Gray(9));
-    Render(*src, *dest, 0, 0, 5, 1, 0, 0, 5, 1);
-    for (int32_t x = 0; x < 5; ++x) EXPECT_EQ(At(*dest, x, 0), Gray(c.expected[x])) << c.low << " " << x;
-  }
+    return src;
+  };
+  ExpectDisplayRanges(make, Gray(9),
+                      {
+                          {0, 0, {127, 255, 0, 0, 63}},
+                          {0.25, 0.75, {127, 255, 0, 0, 0}},
+                      });
 }
 
 TEST(RenderRows, CmykAndLabThroughTheColourConversions) {

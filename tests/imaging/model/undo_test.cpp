@@ -190,6 +190,15 @@ class LayerView : public proctest::FakeView {
     l.bitmap = Make(4, 4, im24RGB, true, tag);
     layers.push_back(std::move(l));
   }
+  // Layers tagged 1 .. count, with properties 10, 20, ...
+  void AddLayers(int count) {
+    for (int t = 1; t <= count; ++t) AddLayer(static_cast<uint8_t>(t), t * 10);
+  }
+  // Makes layer i the one the view edits.
+  void SetCurrent(int32_t i) {
+    current = i;
+    im = layers[static_cast<size_t>(i)].bitmap.get();
+  }
 
   void SaveSelectionToStream(TStream& s) override { WriteText(s, selection); }
   bool LoadSelectionFromStream(TStream& s, int32_t p) override {
@@ -259,13 +268,19 @@ class LayerView : public proctest::FakeView {
   }
 };
 
+// An undo list of `limit` steps, owned by `owner`, on the view.
+TImagingProc* AttachedTo(TComponent& owner, LayerView& view, int limit) {
+  TImagingProc* proc = Owned(owner, nullptr, limit);
+  proc->SetAttachedImaging(&view);
+  return proc;
+}
+
 TEST(UndoView, SelectionAndObjects) {
   LayerView view;
-  view.AddLayer(1, 10);
-  view.im = view.layers[0].bitmap.get();
+  view.AddLayers(1);
+  view.SetCurrent(0);
   TComponent owner;
-  TImagingProc* proc = Owned(owner, nullptr, 4);
-  proc->SetAttachedImaging(&view);
+  TImagingProc* proc = AttachedTo(owner, view, 4);
   view.selection = "square";
   proc->SaveUndo(imuSelection);
   view.objects = "circle";
@@ -289,17 +304,14 @@ TEST(UndoView, SelectionAndObjects) {
 
 TEST(UndoView, ImageStepGoesBackToItsLayer) {
   LayerView view;
-  for (uint8_t t = 1; t <= 3; ++t) view.AddLayer(t, t * 10);
-  view.current = 2;
-  view.im = view.layers[2].bitmap.get();
+  view.AddLayers(3);
+  view.SetCurrent(2);
   TComponent owner;
-  TImagingProc* proc = Owned(owner, nullptr, 2);
-  proc->SetAttachedImaging(&view);
+  TImagingProc* proc = AttachedTo(owner, view, 2);
   const std::vector<uint8_t> layer2 = Pixels(*view.layers[2].bitmap);
   proc->SaveUndo(imuImage);
   // The view now edits layer 0; the step still restores into layer 2.
-  view.current = 0;
-  view.im = view.layers[0].bitmap.get();
+  view.SetCurrent(0);
   proc->ViewChanged(&view, false);
   view.layers[2].bitmap->FillWithValue(0);
   proc->Undo(false);
@@ -314,12 +326,10 @@ TEST(UndoView, ImageStepGoesBackToItsLayer) {
 
 TEST(UndoView, LayerBlocksMatchedByGuid) {
   LayerView view;
-  for (uint8_t t = 1; t <= 3; ++t) view.AddLayer(t, t * 10);
-  view.current = 1;
-  view.im = view.layers[1].bitmap.get();
+  view.AddLayers(3);
+  view.SetCurrent(1);
   TComponent owner;
-  TImagingProc* proc = Owned(owner, nullptr, 5);
-  proc->SetAttachedImaging(&view);
+  TImagingProc* proc = AttachedTo(owner, view, 5);
   const std::vector<uint8_t> layer1 = Pixels(*view.layers[1].bitmap);
   proc->SaveUndo(imuFullLayer);
   proc->SaveUndo(imuLayer);
@@ -361,11 +371,10 @@ TEST(UndoView, DamagedLayerBlockEndsTheWalk) {
       s.WriteBuffer(layers[static_cast<size_t>(i)].guid, 16);
     }
   } broken;
-  broken.AddLayer(1, 10);
-  broken.im = broken.layers[0].bitmap.get();
+  broken.AddLayers(1);
+  broken.SetCurrent(0);
   TComponent owner;
-  TImagingProc* proc = Owned(owner, nullptr, 5);
-  proc->SetAttachedImaging(&broken);
+  TImagingProc* proc = AttachedTo(owner, broken, 5);
   proc->SaveUndo(imuLayer);
   const int updates = broken.updates;
   proc->Undo(false);  // returns instead of looping

@@ -1,0 +1,23 @@
+// Runs the built qrcl program as a child process in a temporary folder, for
+// the tests that check its console transcript and the files it writes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gallery_test_support.h"
+
+struct RunResult {
+  int exitCode = -1;  // -1 when the program did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs qrcl with `args` in `dir`, with QRCL_INI set to dir / settingsName and
+// LC_ALL to `locale`; returns its exit code and what it wrote to stdout and
+// stderr (captured through files in dir that are removed afterwards).
+RunResult RunQrclProcess(const TempDir& dir, const std::vector<std::string>& args, const std::string& settingsName,
+                         const std::string& locale);
+
+// The lines qrcl prints first on every run.
+extern const std::string kBanner;
