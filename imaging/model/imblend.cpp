@@ -28,8 +28,12 @@ int32_t BlendChannel(TIMBlendOperation op, int32_t s, int32_t d) {
     case boOverlay: return d >= 128 ? 255 - (((255 - s) * (255 - d)) >> 7) : (s * d) >> 7;
     case boHardLight: return s >= 128 ? 255 - (((255 - d) * (255 - s)) >> 7) : (s * d) >> 7;
     case boSoftLight: {
-      const double c = s / 255.0, e = d / 255.0;
-      const double v = c >= 0.5 ? std::sqrt(e) * (2 * c - 1) + 2 * e * (1 - c) : e * e * (1 - 2 * c) + 2 * c * e;
+      // Extended precision: in double, results that are whole numbers (15
+      // over 85 gives exactly 35) come out a last bit short and truncate one
+      // step low; the 64-bit mantissa keeps every byte pair exact.
+      const long double c = s / 255.0L, e = d / 255.0L;
+      const long double v =
+          c >= 0.5L ? std::sqrt(e) * (2 * c - 1) + 2 * e * (1 - c) : e * e * (1 - 2 * c) + 2 * c * e;
       return ClampByte(static_cast<int32_t>(v * 255));  // v is within 0..1: the cast truncates safely
     }
     case boSoftLightAlt: {

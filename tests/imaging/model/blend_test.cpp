@@ -31,6 +31,10 @@ const ChannelCase kChannelCases[] = {
     {boHardLight, 200, 100, 189},    {boHardLight, 50, 180, 70},
     {boSoftLight, 200, 100, 133},    {boSoftLight, 50, 180, 147},
     {boSoftLight, 255, 255, 255},    {boSoftLight, 0, 0, 0},
+    // Whole-number results, e.g. (85/255)^2 x (1 - 30/255) + 30 x 85 / 255^2
+    // = 35/255 exactly: they must not truncate one step low.
+    {boSoftLight, 15, 85, 35},       {boSoftLight, 6, 85, 31},
+    {boSoftLight, 123, 170, 168},    {boSoftLight, 78, 170, 148},
     {boSoftLightAlt, 200, 100, 134}, {boSoftLightAlt, 50, 180, 147},
     {boColorDodge, 200, 100, 255},   {boColorDodge, 50, 180, 224},
     {boColorDodge, 255, 0, 255},
