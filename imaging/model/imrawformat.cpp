@@ -217,9 +217,15 @@ void TIMBitmap::SaveRawImage(uint8_t* buffer, TStream* stream) {
   out.Int32(hasPixels ? h : 0);
   out.Byte(format);
   out.Byte(AllSet ? 1 : 0);
-  out.Int32(QuantizeColors);
-  out.Double(DisplayRangeLow);
-  out.Double(DisplayRangeHigh);
+  // The loader refuses colour counts a palette cannot hold and display
+  // limits that are not numbers. Every user of these fields reads them that
+  // way already (a count held to 1..256, a range that is not finite is off
+  // like an empty one), so they are written in that form and a saved image
+  // always loads back.
+  out.Int32(std::clamp(QuantizeColors, 1, 256));
+  const bool rangeUsable = std::isfinite(DisplayRangeLow) && std::isfinite(DisplayRangeHigh);
+  out.Double(rangeUsable ? DisplayRangeLow : 0.0);
+  out.Double(rangeUsable ? DisplayRangeHigh : 0.0);
   out.Int32(ChannelOffsetRed);
   out.Int32(ChannelOffsetGreen);
   out.Int32(ChannelOffsetBlue);

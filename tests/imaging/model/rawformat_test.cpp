@@ -228,3 +228,36 @@ TEST(RawImageFormat, EveryShortenedFileIsRefused) {
   EXPECT_TRUE(whole.LoadRawImage(valid.data(), valid.size(), nullptr));
   EXPECT_FALSE(whole.LoadRawImage(nullptr, 0, nullptr));
 }
+
+TEST(RawImageFormat, SettingsOutsideWhatTheLoaderTakesAreSavedInTheirUsableForm) {
+  // Colour counts are used held to 1..256 and a display range that is not a
+  // number is off like an empty one: saved that way, the image loads back.
+  struct Case {
+    int32_t colours;
+    double low, high;
+    int32_t savedColours;
+    double savedLow, savedHigh;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {0, nan, 200, 1, 0, 0},
+      {-5, 10, inf, 1, 0, 0},
+      {1000, 1, 2, 256, 1, 2},
+      {256, -inf, -inf, 256, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.colours);
+    auto b = Sample(im8g, true);
+    b->QuantizeColors = c.colours;
+    b->DisplayRangeLow = c.low;
+    b->DisplayRangeHigh = c.high;
+    const std::vector<uint8_t> data = Save(*b);
+    TIMBitmap loaded;
+    ASSERT_TRUE(loaded.LoadRawImage(data.data(), data.size(), nullptr));
+    EXPECT_EQ(loaded.QuantizeColors, c.savedColours);
+    EXPECT_EQ(loaded.DisplayRangeLow, c.savedLow);
+    EXPECT_EQ(loaded.DisplayRangeHigh, c.savedHigh);
+    EXPECT_EQ(PixelBytes(loaded), PixelBytes(*b));
+  }
+}
