@@ -3,15 +3,19 @@
 // blocks, the drawing into DIB bitmaps and the red/blue exchanges.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "imaging/model/imarith.h"
 #include "imaging/model/imbitmap.h"
 #include "imaging/model/imbitrun.h"
+#include "imaging/model/imdebuglog.h"
 #include "imaging/model/imdib.h"
 #include "imaging/model/imdibexchange.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -181,6 +185,54 @@ TEST(Dib, OtherFormatsGoThroughTwentyFourBits) {
   EXPECT_EQ(p[14], 24);
   EXPECT_EQ(std::vector<uint8_t>(p + 40, p + 46), (std::vector<uint8_t>{255, 255, 255, 0, 0, 0}));
   EXPECT_EQ(g16->GetPixelFormat(), im16gray);  // the given image is not converted
+}
+
+// Each path of the block writer names itself in the debug log, the text
+// after the time stamp being fixed.
+TEST(Dib, BlockWriterLogsEachStep) {
+  TempFolder folder;
+  const std::string log = folder / "debug.log";
+  struct Case {
+    TIMPixelFormatKind format;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {im1g,
+       {"_CopyBitmaptoDIBEx: begin", "_CopyBitmaptoDIBEx: allocate 60 bytes", "_CopyBitmaptoDIBEx: im1g"}},
+      {im8g,
+       {"_CopyBitmaptoDIBEx: begin", "_CopyBitmaptoDIBEx: allocate 1076 bytes",
+        "_CopyBitmaptoDIBEx: im8g or im8p"}},
+      {im8p,
+       {"_CopyBitmaptoDIBEx: begin", "_CopyBitmaptoDIBEx: allocate 1076 bytes",
+        "_CopyBitmaptoDIBEx: im8g or im8p"}},
+      {im24RGB,
+       {"_CopyBitmaptoDIBEx: begin", "_CopyBitmaptoDIBEx: allocate 68 bytes", "_CopyBitmaptoDIBEx: im24RGB"}},
+      // Another format is converted on a copy, and the copy goes the
+      // 24-bit way from the start.
+      {im16gray,
+       {"_CopyBitmaptoDIBEx: begin",
+        "_CopyBitmaptoDIBEx: not supported pixel format, converting to 24bit and recurse",
+        "_CopyBitmaptoDIBEx: begin", "_CopyBitmaptoDIBEx: allocate 68 bytes", "_CopyBitmaptoDIBEx: im24RGB"}},
+  };
+  const std::string saved = DebugLogFileName;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(PixelFormatName(c.format));
+    std::remove(log.c_str());
+    DebugLogFileName = log;
+    auto bmp = TIMBitmap::CreateSized(3, 2, c.format);
+    TGlobalHandle h = CopyBitmaptoDIBEx(*bmp, 0, 0, 0, 0, 96, 96);
+    DebugLogFileName = saved;
+    ASSERT_TRUE(h);
+    std::vector<std::string> lines;
+    std::istringstream text(TempFolder::ReadText(log));
+    for (std::string line; std::getline(text, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const size_t stamp = line.find(" : ");
+      ASSERT_NE(stamp, std::string::npos) << line;
+      lines.push_back(line.substr(stamp + 3));
+    }
+    EXPECT_EQ(lines, c.lines);
+  }
 }
 
 // ---- Round trips and decoding by depth -------------------------------------------------
