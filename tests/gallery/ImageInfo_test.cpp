@@ -68,6 +68,10 @@ TEST(ImageInfoHelpers, ParseExifDateTime) {
   EXPECT_EQ(ParseExifDateTime("2007:08:15"), 0);
   EXPECT_EQ(ParseExifDateTime(""), 0);
   EXPECT_DOUBLE_EQ(ParseExifDateTime("2007:08:15 14:03:xx"), expected + time - 22.0 / 86400);
+  // Before 1899-12-30 the day count is negative; the time of day must still
+  // print as written.
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", ParseExifDateTime("1850:06:01 18:00:00"), DefaultFormatSettings()),
+            "1850-06-01 18:00:00");
 }
 
 TEST(ImageInfoAttributes, WrongKindRaises) {
@@ -241,6 +245,10 @@ TEST(ImageInfoLoad, EntriesBuiltByHand) {
       entry(etbStandard, 0x0000, eftShort, std::string("\x01\x00", 2)),
       entry(etbStandard, 0x0112, eftShort, std::string("\x06\x00", 2)),
       entry(etbStandard, 0x0112, eftLong, std::string("\xFF\xFF\xFF\xFF", 4)),
+      // No value bytes: the display text is no number. It counts as 0 instead
+      // of ending the EXIF part, so the entry after it is still read.
+      entry(etbStandard, 0xA405, eftShort, std::string()),
+      entry(etbStandard, 0x010F, eftAscii, std::string("Maker\0", 6)),
   };
   TImageInfo info;
   for (const TExifEntry& e : DescribeExifEntries(raw)) {
@@ -261,6 +269,8 @@ TEST(ImageInfoLoad, EntriesBuiltByHand) {
   ASSERT_TRUE(info.FindAttribute("EXIF-ORIENTATION", orientation));
   EXPECT_EQ(orientation->GetAsInteger(0), -1);
   EXPECT_EQ(orientation->FormatValue("", -1), "4294967295");
+  EXPECT_EQ(info.GetAttributeText("EXIF-FOCALLENGTHIN35MMFILM", -1, "0", -1, "?"), "0");
+  EXPECT_EQ(info.GetAttributeText("EXIF-MAKE", -1, "", -1, "?"), "Maker");
   int orientations = 0;
   for (int32_t i = 0; i < info.AttributeCount(); ++i) orientations += info.AttributeAt(i).Name == "EXIF-ORIENTATION";
   EXPECT_EQ(orientations, 2);
