@@ -211,7 +211,12 @@ void StretchNearest(TIMBitmap& Source, TIMBitmap& Target, TObject* Sender, const
   if (Source.IsEmpty() || Target.IsEmpty()) return;
   const TPlainImage result =
       StretchNearestPlain(BitmapToPlain(Source), Target.GetWidth(), Target.GetHeight(), Percent(OnProgress, Sender));
-  Store(result, Target, Target.GetPixelFormat());
+  // The copied bytes of a palette image are indices: they keep their colours
+  // only under the source's palette, which a freshly allocated Target lacks.
+  const TIMPixelFormatKind format = Target.GetPixelFormat();
+  const bool indices = format == im8p && Source.GetPixelFormat() == im8p;
+  const std::vector<TIMRGB> palette = SavePalette(indices ? Source : Target);
+  PlainToBitmap(result, Target, format, palette.empty() ? nullptr : palette.data());
 }
 
 void FastLinear24(TIMBitmap& Source, TIMBitmap& Target, TObject* Sender, const TIMProgressEvent& OnProgress) {

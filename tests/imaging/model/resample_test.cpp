@@ -206,6 +206,26 @@ TEST(Resample, OneBitSourcesBecomeGrayOrStayOneBit) {
   EXPECT_EQ(b->GetPixelFormat(), im1g);
 }
 
+TEST(Resample, NearestOnAPaletteImageKeepsItsColours) {
+  // Two palette indices; the nearest-pixel engine copies indices, which
+  // only mean the same colours under the source's palette.
+  auto b = Make(2, 1, im8p);
+  b->SetPaletteEntry(0, MakeRGB(10, 20, 30));
+  b->SetPaletteEntry(1, MakeRGB(200, 100, 50));
+  b->RowPointer(0)[0] = 1;
+  b->RowPointer(0)[1] = 0;
+  TImagingProc proc;
+  proc.AttachIMBitmap(b.get());
+  proc.Resample(4, 2, rfNone);
+  ASSERT_EQ(b->GetPixelFormat(), im8p);
+  ASSERT_EQ(b->GetWidth(), 4);
+  // Columns 0, 0, 1, 1 of the source in both rows.
+  const TIMRGB expected[4] = {MakeRGB(200, 100, 50), MakeRGB(200, 100, 50), MakeRGB(10, 20, 30),
+                              MakeRGB(10, 20, 30)};
+  for (int32_t y = 0; y < 2; ++y)
+    for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(b->GetPixelAsRGB(x, y), expected[x]) << x << "," << y;
+}
+
 TEST(Resample, PairsWithoutAnEngineStillResample) {
   // im8g with a kernel: the 8-bit kernel engine.
   auto gray = Uniform(30, 20, im8g, 77);
