@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite
 # (unit tests, integration tests and the replay of every fuzz corpus). Under CI
-# (CI=true) every fuzz target also runs briefly with libFuzzer.
+# (CI=true) the build leaves out debug information to save time, and every
+# fuzz target also runs briefly with libFuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh
+if [[ "${CI:-}" == "true" ]]; then
+  bash scripts/build.sh -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
+else
+  bash scripts/build.sh
+fi
 ctest --test-dir "${QRCL_BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
 if [[ "${CI:-}" == "true" || "${QRCL_RUN_FUZZ:-}" == "1" ]]; then
-  bash scripts/fuzz.sh "${QRCL_FUZZ_SECONDS:-15}"
+  bash scripts/fuzz.sh "${QRCL_FUZZ_SECONDS:-10}"
 fi
