@@ -40,11 +40,13 @@ std::string FoldKey(std::string_view s) {
   return out;
 }
 
-// Running numbers in decimal, with leading zeros to 4 digits when asked.
+// Running and page numbers in decimal, with leading zeros to 4 digits when
+// asked; a sign goes before the zeros (the previous index page of a picture
+// page is number -1).
 std::string NumberText(const TGallery& g, int64_t n) {
-  std::string text = IntToStr(n);
-  if (g.NcLeadingZeros && n >= 0 && text.size() < 4) text.insert(0, 4 - text.size(), '0');
-  return text;
+  std::string digits = n < 0 ? IntToStr(n).substr(1) : IntToStr(n);
+  if (g.NcLeadingZeros && digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
+  return n < 0 ? "-" + digits : digits;
 }
 
 void SetIfChanged(std::string& name, const std::string& value, bool& changed) {
@@ -101,8 +103,7 @@ std::string IndexPageName(const TGallery& g, int32_t n) {
   if (n == 1) {
     name = g.DestIndexFilename;
   } else {
-    const std::string number = g.NcLeadingZeros ? ZeroPadInt(n, 4) : IntToStr(n);
-    name = g.NcIndexPages.Prefix + number + g.NcIndexPages.Postfix + FileExtension(g.DestIndexFilename);
+    name = g.NcIndexPages.Prefix + NumberText(g, n) + g.NcIndexPages.Postfix + FileExtension(g.DestIndexFilename);
   }
   return g.NcAllLowercase ? AnsiLowerCase(name) : name;
 }

@@ -104,7 +104,11 @@ std::string HtmlEncode(std::string_view text) {
     const char c = text[i];
     const auto b = static_cast<unsigned char>(c);
     if (b >= 0x80) {
-      const char32_t cp = NextCodePoint(text, i);
+      const size_t start = i;
+      char32_t cp = NextCodePoint(text, i);
+      // A byte that starts no well-formed sequence is legacy 8-bit text: it
+      // stands for its Windows-1252 character, as in the definition file.
+      if (cp == 0xFFFD && i == start + 1) cp = Cp1252ToCodePoint(b);
       if (cp >= 0xA0 && cp <= 0xFF) {
         out += '&';
         out += HtmlEntityNames[cp - 0xA0];

@@ -15,7 +15,8 @@ void SaveStringToFile(const std::string& text, const std::string& fileName);
 // Escapes a text for HTML, keeping tags (a "<" before "!", "/" or an ASCII
 // letter opens one) and well-formed entity references. Code points
 // U+00A0..U+00FF become their named entities, every other non-ASCII code
-// point "&#N;" with N in decimal.
+// point "&#N;" with N in decimal. A byte outside a well-formed UTF-8
+// sequence counts as the Windows-1252 character it stands for.
 std::string HtmlEncode(std::string_view text);
 // `rest` is the text after an "&": true when it starts a named, decimal or
 // hexadecimal reference (closed by ";" or cut off by the end of the text).

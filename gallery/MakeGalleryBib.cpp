@@ -129,6 +129,14 @@ void TMaker::ExpandPage(std::string& text, TImageNode* picture, int32_t page, co
     ReportProgress("Fehler", result.Problem + " in " + pageName + "; der Rest der Seite bleibt unverändert", index);
 }
 
+bool TMaker::RefusesTemplateTarget(const std::string& path, int32_t index) {
+  // A page written over one of the templates would destroy the user's
+  // template, and every later page would be made from the expanded text.
+  if (!SameFile(path, Gallery.TemplateIndex) && !SameFile(path, Gallery.TemplatePage)) return false;
+  ReportProgress("Fehler", "Page \"" + path + "\" would overwrite a template; not written", index);
+  return true;
+}
+
 void TMaker::MakeIndexPages() {
   if (Gallery.DestIndexFilename.empty()) return;
   const int32_t count = Gallery.PictureCount();
@@ -140,6 +148,7 @@ void TMaker::MakeIndexPages() {
     ReportProgress("Erzeuge Index-Seite " + IntToStr(n), "", -1);
     if (Abort) return;
     const std::string name = IndexPageName(Gallery, n);
+    if (RefusesTemplateTarget(pageDir + name, -1)) continue;
     std::string text = LoadFileToString(Gallery.TemplateIndex);
     ExpandPage(text, nullptr, n, name, -1);
     text += "\r\n" + PageTrailerComment();
@@ -155,6 +164,7 @@ void TMaker::MakeImagePages() {
     const auto position = static_cast<int32_t>(i);
     ReportProgress("Erzeuge", p->PageName, position);
     if (Abort) return;
+    if (RefusesTemplateTarget(pageDir + p->PageName, position)) continue;
     std::string text = LoadFileToString(Gallery.TemplatePage);
     ExpandPage(text, p, 0, p->PageName, position);
     text += "\r\n" + PageTrailerComment();

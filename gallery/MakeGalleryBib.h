@@ -50,6 +50,9 @@ class TMaker {
  private:
   // Expands a page template into `text` and reports a stopped expansion.
   void ExpandPage(std::string& text, TImageNode* picture, int32_t page, const std::string& pageName, int32_t index);
+  // True, after a "Fehler" report, when `path` is one of the two template
+  // files: such a page is not written.
+  bool RefusesTemplateTarget(const std::string& path, int32_t index);
 };
 
 // Appends "/" to the gallery's destination folder when missing, runs one

@@ -34,5 +34,13 @@ int main(int argc, char** argv) {
     } catch (...) {
     }
     return 1;
+  } catch (...) {
+    // Not even a class name to report; the exit code still tells.
+    std::fflush(stdout);
+    try {
+      TConsoleWriter(stderr).WriteLine("Unknown exception");
+    } catch (...) {
+    }
+    return 1;
   }
 }

@@ -117,6 +117,9 @@ TEST_F(FileNaming, IndexPageNames) {
   g->DestIndexFilename = "Index.HTML";
   EXPECT_EQ(IndexPageName(*g, 1), "index.html");
   EXPECT_EQ(IndexPageName(*g, 2), "index-0002.html");
+  EXPECT_EQ(IndexPageName(*g, 12345), "index-12345.html");
+  // Picture pages (page 0) ask for index page -1 as their previous one.
+  EXPECT_EQ(IndexPageName(*g, -1), "index--0001.html");
   g->NcAllLowercase = false;
   g->NcLeadingZeros = false;
   EXPECT_EQ(IndexPageName(*g, 1), "Index.HTML");

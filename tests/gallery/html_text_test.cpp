@@ -37,6 +37,9 @@ TEST(HtmlEncode, KeepsTagsAndReferencesEscapesTheRest) {
       {"\xC2\x81", "&#129;"},
       {"\xF0\x9F\x98\x80", "&#128512;"},
       {"<\xC3\xA4>", "&lt;&auml;&gt;"},
+      // Stray 8-bit bytes are Windows-1252 text, not lost characters.
+      {"\x80 \x81 \xE4 \xA0\xFF", "&#8364; &#129; &auml; &nbsp;&yuml;"},
+      {"\xEF\xBF\xBD", "&#65533;"},
   };
   for (const auto& c : cases) EXPECT_EQ(HtmlEncode(c.input), c.expected) << c.input;
 }

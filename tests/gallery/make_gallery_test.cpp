@@ -226,3 +226,24 @@ TEST_F(MakeGallery, GuidsAreAChange) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MakeGallery, PagesNeverOverwriteTheirTemplates) {
+  Add(2);
+  // The templates lie in the output folder under the names of pages.
+  WriteWholeFile(g->DestDir + "/index.htm", "I ##IMGCOUNT##");
+  WriteWholeFile(g->DestDir + "/page-0002.htm", "P ##IMGINDEX##");
+  g->TemplateIndex = g->DestDir + "/index.htm";
+  g->TemplatePage = g->DestDir + "/page-0002.htm";
+  Build(bmHtmlOnly);
+  EXPECT_EQ(Out("index.htm"), "I ##IMGCOUNT##");
+  EXPECT_EQ(Out("page-0002.htm"), "P ##IMGINDEX##");
+  EXPECT_EQ(Out("page-0001.htm"), "P 1" + kTrailer);
+  EXPECT_EQ(Count("Fehler|Page \"" + g->DestDir + "index.htm\" would overwrite a template; not written|-1"), 1u);
+  EXPECT_EQ(Count("Fehler|Page \"" + g->DestDir + "page-0002.htm\" would overwrite a template; not written|1"), 1u);
+  EXPECT_EQ(g->PictureAt(0)->LastPageFilename, "page-0001.htm");
+  EXPECT_EQ(g->PictureAt(1)->LastPageFilename, "");
+}
+
+}  // namespace

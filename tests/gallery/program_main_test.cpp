@@ -40,6 +40,11 @@ TEST_F(ProgramMainTest, UsageWithoutArguments) {
   EXPECT_EQ(Run({}), 0);
   ASSERT_EQ(lines.size(), 13u);
   EXPECT_EQ(lines[0], "Quillory Command Line Version 1.5.1");
+  EXPECT_EQ(lines[1], "");
+  EXPECT_NE(lines[2], "");
+  // The web-address line is indented by 23 spaces.
+  EXPECT_EQ(lines[3].find_first_not_of(' '), 23u);
+  EXPECT_EQ(lines[4], "");
   EXPECT_EQ(lines[5], "Aufruf-Syntax:   qrcl gdf-datei [/M] [/H]");
   EXPECT_EQ(lines[7], "                 mit  /M werden nur neu benötigte Teile erzeugt");
   EXPECT_EQ(lines[12], "");
