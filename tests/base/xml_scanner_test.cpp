@@ -30,6 +30,8 @@ TEST(XmlScanner, PartSequences) {
       {"<a>AT&T</a>", "<a> T(ATT) </a>"},
       // A stray "&" must not swallow markup up to some later ";".
       {"<a>AT&T rocks</a><b>x;</b>", "<a> T(ATT rocks) </a> <b> T(x;) </b>"},
+      // Nor text up to a ";" across characters that no name holds.
+      {"<a>Q&A|B; x&y(1); R&D.2;</a>", "<a> T(QA|B; xy(1); RD.2) </a>"},
       {"<a>&lt;b&gt;</a>", "<a> T(<b>) </a>"},
       {"<a>&#x41;&#66;&#X43;&#$44;</a>", "<a> T(ABCD) </a>"},
       {"<a>&#8364;|&#20013;|&#228;</a>", "<a> T(€|中|ä) </a>"},
