@@ -192,7 +192,12 @@ std::string ExtractFileNameOnly(const std::string& path) {
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-int64_t GetFileSize64(const std::string& path) { return FileSize64(path); }
+int64_t GetFileSize64(const std::string& path) {
+  // A folder is an entry without a size of its own: 0, not the size of its
+  // directory table.
+  if (DirectoryExists(path)) return 0;
+  return FileSize64(path);
+}
 
 std::string GetDiskCasePath(const std::string& path) {
   if (path.empty()) return path;

@@ -82,7 +82,7 @@ void ShutdownProfile();
 // The file name after the last "/", without the text from its last "." on
 // (".hidden" gives ""); a name without "." is returned whole.
 std::string ExtractFileNameOnly(const std::string& path);
-// 64-bit size of the file or folder the path names; -1 when missing.
+// 64-bit size of the file the path names; 0 for a folder; -1 when missing.
 int64_t GetFileSize64(const std::string& path);
 // The path with each component spelled as stored on disk: an exact entry
 // stays, else a folder entry equal without regard to letter case gives its

@@ -712,8 +712,8 @@ std::string TXmlParser::ExpandCharRefs(const std::string& text) {
     }
     out.append(text, i, amp - i);
     const char* s = text.c_str();
-    const char* semi = RefEnd(s + amp + 2, s + text.size());
-    if (semi == nullptr) {
+    const char* semi = RefEnd(s + amp + 1, s + text.size());  // from the "#"
+    if (semi == nullptr || semi == s + amp + 2) {
       out += "&#";
       i = amp + 2;
       continue;

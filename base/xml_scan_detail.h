@@ -64,16 +64,26 @@ inline StopSpan SpanTo(const char* p, char stop) {
   return {end, f ? f : end - 1};
 }
 
-// A reference name runs from `p` to a ";" and holds none of the characters
-// that cannot be part of one; returns the ";" or nullptr. Stopping at those
-// characters keeps a stray "&" from swallowing the markup up to some later
-// ";" and keeps the search linear. `end` bounds the search (nullptr: NUL).
+// Characters of a reference name: those of XML names and every byte of a
+// non-ASCII UTF-8 character; after a leading "#" (a character reference)
+// also what the integer reader takes: a sign and "$".
+inline bool IsRefNameChar(char c, bool number) {
+  auto u = static_cast<unsigned char>(c);
+  return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' || u == ':' ||
+         u == '.' || u == '-' || u >= 0x80 || (number && (u == '$' || u == '+'));
+}
+
+// A reference name runs from `p` through name characters to a ";"; returns
+// the ";" or nullptr. Stopping at any other character keeps a stray "&" from
+// swallowing the text or markup up to some later ";" (and that ";") and keeps
+// the search linear. `end` bounds the search (nullptr: NUL).
 inline const char* RefEnd(const char* p, const char* end) {
-  const char* q = p;
+  const bool number = (end == nullptr || p < end) && *p == '#';
+  const char* q = number ? p + 1 : p;
   for (; (end == nullptr || q < end) && *q != 0; ++q) {
     char c = *q;
     if (c == ';') return q == p ? nullptr : q;
-    if (IsWs(c) || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || c == '%') return nullptr;
+    if (!IsRefNameChar(c, number)) return nullptr;
   }
   return nullptr;
 }

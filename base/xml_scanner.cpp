@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/xml_scan_detail.h"
+#include "platform/charset.h"
 #include "platform/encoding.h"
 #include "platform/sysutils.h"
 
@@ -68,6 +69,18 @@ bool IsCp1252Name(const std::string& e) {
 bool IsLatin1Name(const std::string& e) {
   return e == "ISO-8859-1" || e == "ISO8859-1" || e == "ISO_8859-1" || e == "ISO_8859-1:1987" || e == "LATIN1" ||
          e == "LATIN-1" || e == "L1" || e == "IBM819" || e == "CP819" || e == "ISO-IR-100" || e == "CSISOLATIN1";
+}
+
+bool IsAsciiName(const std::string& e) {
+  return e == "US-ASCII" || e == "ASCII" || e == "ANSI_X3.4-1968" || e == "ISO646-US" || e == "US";
+}
+
+// Names of 16- and 32-bit encodings. A text whose declaration was read as
+// ASCII bytes is in none of them, whatever it claims.
+bool IsWideName(const std::string& e) {
+  for (const char* w : {"UTF-16", "UTF16", "UTF-32", "UTF32", "UCS-2", "UCS2", "UCS-4", "UCS4", "UNICODE"})
+    if (e.compare(0, std::strlen(w), w) == 0) return true;
+  return false;
 }
 
 class FdCloser {
@@ -318,11 +331,20 @@ bool TXmlParser::LoadFromText(std::string_view Text, const std::string& Name) {
   return true;
 }
 
+// Every declared encoding other than UTF-8 is 8-bit text. Windows-1252 and
+// its subsets ISO-8859-1 and ASCII are read as Windows-1252 (documents
+// labelled Latin-1 by Windows editors carry its quotes and euro sign in
+// 0x80-0x9F, which Latin-1 would turn into control characters); another
+// encoding the system's converter knows is read as what it is; one it does
+// not know is read as Windows-1252 too.
 void TXmlParser::ConvertFromEncoding(const std::string& encodingUpper) {
-  if (IsCp1252Name(encodingUpper))
-    SetBuffer(Cp1252ToUtf8(std::string_view(Buffer())));
-  else if (IsLatin1Name(encodingUpper))
-    SetBuffer(Latin1ToUtf8(std::string_view(Buffer())));
+  if (encodingUpper.empty() || IsUtf8Codeset(encodingUpper) || IsWideName(encodingUpper)) return;
+  const std::string_view text(Buffer());
+  if (IsCp1252Name(encodingUpper) || IsLatin1Name(encodingUpper) || IsAsciiName(encodingUpper) ||
+      !IsKnownCharset(encodingUpper))
+    SetBuffer(Cp1252ToUtf8(text));
+  else
+    SetBuffer(CharsetToUtf8(text, encodingUpper));
 }
 
 // A text starts with a UTF-8 signature (then it is UTF-8) or with an XML

@@ -3,9 +3,11 @@
 // comment, processing instruction, DOCTYPE, tags, text, CDATA), reading the
 // DTD's entity, element and attribute-list declarations on the way.
 //
-// Text handed out is UTF-8. A document declared "windows-1252" or
-// "iso-8859-1" is converted to UTF-8 when it is loaded; any other document is
-// taken as UTF-8, and malformed UTF-8 sequences come out as U+00BF ("¿").
+// Text handed out is UTF-8. A document whose XML declaration names an
+// encoding other than UTF-8 is converted to UTF-8 when it is loaded
+// (Windows-1252 for "windows-1252", "iso-8859-1", "us-ascii" and names the
+// system does not know); any other document is taken as UTF-8, and malformed
+// UTF-8 sequences come out as U+00BF ("¿").
 //
 // Entity expansion is bounded (kMaxEntityDepth, kMaxEntityExpansion), and
 // external entities and external DTD subsets are read only when the caller
@@ -378,7 +380,7 @@ class TXmlParser {
   // NextPart starts at the beginning of whatever is loaded next.
   void Reset();
   // Loads a regular file (at most kMaxDocumentSize bytes) and converts it to
-  // UTF-8 when its XML declaration names windows-1252 or iso-8859-1. A NUL
+  // UTF-8 when its XML declaration names another encoding. A NUL
   // byte ends the document. Mode is accepted for compatibility and ignored.
   // False (and nothing loaded) when the file cannot be read.
   bool LoadDocument(const std::string& FileName, uint16_t Mode = 0x0040);

@@ -78,6 +78,11 @@ bool IsUtf8Codeset(std::string_view codeset) {
   return norm == "UTF8";
 }
 
+bool IsKnownCharset(std::string_view codeset) {
+  if (IsUtf8Codeset(codeset)) return true;
+  return IconvHandle("UTF-8", std::string(codeset)).valid();
+}
+
 std::string Utf8ToCharset(std::string_view text, std::string_view codeset, char replacement) {
   if (IsUtf8Codeset(codeset)) return std::string(text);
   IconvHandle cd(std::string(codeset), "UTF-8");

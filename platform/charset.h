@@ -13,6 +13,9 @@ std::string LocaleCodeset();
 // True for the spellings of UTF-8 ("UTF-8", "utf8", ...).
 bool IsUtf8Codeset(std::string_view codeset);
 
+// True when the system's converter knows `codeset` (as a source for UTF-8).
+bool IsKnownCharset(std::string_view codeset);
+
 // UTF-8 text to `codeset`. A character the target set lacks, and every
 // malformed UTF-8 sequence, becomes `replacement`. With a UTF-8 target the
 // bytes pass unchanged. An unknown codeset is treated as ASCII.

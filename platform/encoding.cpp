@@ -115,7 +115,8 @@ char32_t UpperCodePoint(char32_t cp) {
     return (cp & 1) ? cp - 1 : cp;
   }
   if (cp == 0x192) return 0x191;
-  if (cp >= 0x3B1 && cp <= 0x3C9 && cp != 0x3C2) return cp - 32;
+  if (cp == 0x3C2) return 0x3A3;  // final sigma
+  if (cp >= 0x3B1 && cp <= 0x3C9) return cp - 32;
   if (cp >= 0x430 && cp <= 0x44F) return cp - 32;
   if (cp >= 0x450 && cp <= 0x45F) return cp - 80;
   return cp;

@@ -146,7 +146,9 @@ std::string FindDiskCaseName(const std::string& folder, const std::string& name)
   while (dirent* e = readdir(dir.get())) {
     std::string_view entry(e->d_name);
     if (entry == name) return name;
-    if (match.empty() && AnsiSameText(entry, name)) match = std::string(entry);
+    // Of several spellings the smallest in byte order, so the answer does not
+    // depend on the order in which the folder lists its entries.
+    if (AnsiSameText(entry, name) && (match.empty() || entry < match)) match = std::string(entry);
   }
   return match;
 }

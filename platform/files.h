@@ -49,8 +49,9 @@ bool SameFileName(const std::string& a, const std::string& b);
 
 // ---- Letter case on disk -----------------------------------------------------
 // The entry of `folder` ("" means the working folder) that `name` stands for,
-// spelled as stored: the exact entry when there is one, else the first entry
-// that equals `name` without regard to letter case; "" when none does.
+// spelled as stored: the exact entry when there is one, else of the entries
+// that equal `name` without regard to letter case the smallest in byte
+// order; "" when none does.
 std::string FindDiskCaseName(const std::string& folder, const std::string& name);
 // Makes the last component of `path` carry the spelling of `path` on a file
 // system that ignores letter case (where a file written as "Foo.html" may keep

@@ -59,53 +59,78 @@ int32_t RoundClamp32(long double v) {
 
 std::string IntToStr(int64_t v) { return std::to_string(v); }
 
-bool TryStrToInt64(const std::string& s, int64_t& value) {
+namespace {
+
+// An integer text as the runtime's reader takes it apart: sign, base and
+// magnitude. False when the text is no number or the magnitude needs more
+// than 64 bits.
+struct IntText {
+  bool neg = false;
+  bool hex = false;
+  uint64_t magnitude = 0;
+};
+
+bool ParseIntText(const std::string& s, IntText& t) {
   size_t i = 0, n = s.size();
   while (i < n && s[i] == ' ') ++i;
-  bool neg = false;
   if (i < n && (s[i] == '-' || s[i] == '+')) {
-    neg = s[i] == '-';
+    t.neg = s[i] == '-';
     ++i;
   }
-  int base = 10;
   if (i < n && (s[i] == '$' || s[i] == 'x' || s[i] == 'X')) {
-    base = 16;
+    t.hex = true;
     ++i;
   } else if (i + 1 < n && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-    base = 16;
+    t.hex = true;
     i += 2;
   }
   if (i >= n) return false;
+  const unsigned base = t.hex ? 16 : 10;
   uint64_t acc = 0;
-  const uint64_t limit = neg ? (uint64_t{1} << 63) : (uint64_t{1} << 63) - 1;
   for (; i < n; ++i) {
     char c = s[i];
-    int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    unsigned d;
+    if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
+    else if (t.hex && c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
+    else if (t.hex && c >= 'A' && c <= 'F') d = static_cast<unsigned>(c - 'A' + 10);
     else return false;
     if (acc > (std::numeric_limits<uint64_t>::max() - d) / base) return false;
     acc = acc * base + d;
-    // Hexadecimal texts may fill all 64 bits (the runtime reads them unsigned).
-    if (base == 10 && acc > limit) return false;
   }
-  value = neg ? static_cast<int64_t>(0 - acc) : static_cast<int64_t>(acc);
+  t.magnitude = acc;
+  return true;
+}
+
+}  // namespace
+
+bool TryStrToInt64(const std::string& s, int64_t& value) {
+  IntText t;
+  if (!ParseIntText(s, t)) return false;
+  if (t.hex) {
+    // Hexadecimal texts may fill all 64 bits (the runtime reads them unsigned).
+    value = static_cast<int64_t>(t.neg ? 0 - t.magnitude : t.magnitude);
+    return true;
+  }
+  const uint64_t limit = t.neg ? (uint64_t{1} << 63) : (uint64_t{1} << 63) - 1;
+  if (t.magnitude > limit) return false;
+  value = t.neg ? static_cast<int64_t>(0 - t.magnitude) : static_cast<int64_t>(t.magnitude);
   return true;
 }
 
 bool TryStrToInt(const std::string& s, int32_t& value) {
-  int64_t v;
-  if (!TryStrToInt64(s, v)) return false;
-  bool hex = s.find_first_of("$xX") != std::string::npos;
-  if (hex) {
-    // Hexadecimal texts of up to eight digits fill all 32 bits: $FFFFFFFF is -1.
-    if (v < INT32_MIN || v > static_cast<int64_t>(UINT32_MAX)) return false;
-    value = static_cast<int32_t>(static_cast<uint32_t>(v));
+  IntText t;
+  if (!ParseIntText(s, t)) return false;
+  if (t.hex) {
+    // Up to eight hexadecimal digits fill all 32 bits ($FFFFFFFF is -1); a
+    // longer number does not fit, whatever its low 32 bits say.
+    if (t.magnitude > UINT32_MAX) return false;
+    const uint32_t bits = static_cast<uint32_t>(t.magnitude);
+    value = static_cast<int32_t>(t.neg ? 0u - bits : bits);
     return true;
   }
-  if (v < INT32_MIN || v > INT32_MAX) return false;
-  value = static_cast<int32_t>(v);
+  const uint64_t limit = t.neg ? uint64_t{1} << 31 : INT32_MAX;
+  if (t.magnitude > limit) return false;
+  value = t.neg ? static_cast<int32_t>(0 - static_cast<int64_t>(t.magnitude)) : static_cast<int32_t>(t.magnitude);
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "platform/charset.h"
 #include "platform/encoding.h"
 
 TEST(HtmlTables, EntityNames) {
@@ -43,6 +44,14 @@ TEST(HtmlTables, Windows1252CodePoints) {
   EXPECT_EQ(Win1252CodePoint(153), 8482);
   EXPECT_EQ(Win1252CodePoint(159), 376);
   for (int b : {129, 141, 143, 144, 157}) EXPECT_EQ(Win1252CodePoint(static_cast<uint8_t>(b)), b);
+  // The code page as the system's converter defines it, for every byte it
+  // defines (an independent table).
+  for (int b = 128; b < 160; ++b) {
+    const std::string utf8 = CharsetToUtf8(std::string(1, static_cast<char>(b)), "CP1252");
+    if (utf8 == "\xEF\xBF\xBD") continue;  // left undefined by the code page
+    size_t pos = 0;
+    EXPECT_EQ(Win1252CodePoint(static_cast<uint8_t>(b)), NextCodePoint(utf8, pos)) << b;
+  }
   // The same code page as the runtime's converter.
   for (int b = 128; b < 160; ++b)
     EXPECT_EQ(Win1252CodePoint(static_cast<uint8_t>(b)), Cp1252ToCodePoint(static_cast<uint8_t>(b))) << b;

@@ -240,7 +240,7 @@ TEST(ProfileHelpers, DiskCasePathAndFileSize) {
   EXPECT_EQ(GetDiskCasePath(""), "");
   EXPECT_EQ(GetFileSize64(tmp / "Data/Photos/Img_01.JPG"), 300);
   EXPECT_EQ(GetFileSize64(tmp / "Data/Photos/none"), -1);
-  EXPECT_GE(GetFileSize64(tmp / "Data"), 0);  // folders count too
+  EXPECT_EQ(GetFileSize64(tmp / "Data"), 0);  // a folder is found, with no size of its own
 }
 
 TEST(ProfileHelpers, CursorStack) {

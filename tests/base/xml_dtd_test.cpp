@@ -27,8 +27,14 @@ class RecordingParser : public TXmlParser {
     if (Item.NotationDef) s += ":" + Item.NotationDef->Name;
     if (Item.Kind == dkProcessingInstruction) s += ":" + Item.Target;
     if (Item.Kind == dkError) s += ":" + std::string(1, *Item.ErrorPos);
-    // The whole declaration must be readable during the call.
-    EXPECT_LE(Item.Start, Item.Final);
+    // Both ends must be readable during the call. A declaration may start in
+    // a parameter entity's text and end in the document, so the two need not
+    // lie in one buffer and cannot be compared.
+    if (Item.Start && Item.Final) {
+      volatile char first = *Item.Start, last = *Item.Final;
+      (void)first;
+      (void)last;
+    }
     if (Item.Start) s += Item.Start[0] == '<' || Item.Kind == dkError ? "" : "?";
     items.push_back(s);
   }
@@ -221,6 +227,17 @@ TEST(XmlDtd, DoctypeInsideEntityText) {
             "!DOCTYPE <r> !DOCTYPE T(zy) </r>");
   EXPECT_EQ(WalkText("<!DOCTYPE r [<!ENTITY e \"<!DOCTYPE x [<!ENTITY e 'gone'>]>z\">]><r>&e;|&e;</r>"),
             "!DOCTYPE <r> !DOCTYPE T(z|gone) </r>");
+}
+
+// A second DOCTYPE in the document is read as a declaration of its own, in
+// every pass; it must not send the scan back to the end of the first one.
+TEST(XmlDtd, SecondDoctypeInTheDocument) {
+  TXmlParser p;
+  p.LoadFromText("<!DOCTYPE a [<!ENTITY x '1'>]><!DOCTYPE b [<!ENTITY y '2'>]><r>&x;&y;</r>");
+  EXPECT_EQ(Walk(p), "!DOCTYPE !DOCTYPE <r> T(12) </r>");
+  EXPECT_EQ(p.RootName, "b");
+  p.RewindScan();
+  EXPECT_EQ(Walk(p), "!DOCTYPE !DOCTYPE <r> T(12) </r>");
 }
 
 TEST(XmlDtd, RedeclaringAnEntityWhileItsTextIsRead) {

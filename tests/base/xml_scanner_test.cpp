@@ -30,6 +30,8 @@ TEST(XmlScanner, PartSequences) {
       {"<a>AT&T</a>", "<a> T(ATT) </a>"},
       // A stray "&" must not swallow markup up to some later ";".
       {"<a>AT&T rocks</a><b>x;</b>", "<a> T(ATT rocks) </a> <b> T(x;) </b>"},
+      // Nor text up to a ";" across characters that no name holds.
+      {"<a>Q&A|B; x&y(1); R&D.2;</a>", "<a> T(QA|B; xy(1); RD.2) </a>"},
       {"<a>&lt;b&gt;</a>", "<a> T(<b>) </a>"},
       {"<a>&#x41;&#66;&#X43;&#$44;</a>", "<a> T(ABCD) </a>"},
       {"<a>&#8364;|&#20013;|&#228;</a>", "<a> T(€|中|ä) </a>"},
@@ -253,8 +255,17 @@ TEST(XmlScanner, DocumentEncodings) {
       {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><a n=\"\xC3\xA4\">\xC3\xA4</a>", "\xC3\xA4|\xC3\xA4"},
       {"<?xml version=\"1.0\" encoding=\"windows-1252\"?><a n=\"\xE4\">\xE4\x80</a>", "\xC3\xA4|\xC3\xA4\xE2\x82\xAC"},
       {"<?xml version=\"1.0\" encoding=\"CP1252\"?><a n=\"\x9F\">x</a>", "\xC5\xB8|x"},
-      {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a n=\"\xE4\">\xE4\x80</a>", "\xC3\xA4|\xC3\xA4\xC2\x80"},
+      // Every other 8-bit label: Latin-1 and ASCII as Windows-1252 (0x80 is the
+      // euro sign, not a control character), others as what they are, unknown
+      // names as Windows-1252.
+      {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a n=\"\xE4\">\xE4\x80</a>", "\xC3\xA4|\xC3\xA4\xE2\x82\xAC"},
       {"<?xml version='1.0' encoding='latin1'?><a n='x'>\xFF</a>", "x|\xC3\xBF"},
+      {"<?xml version='1.0' encoding='us-ascii'?><a n='\x93'>x</a>", "\xE2\x80\x9C|x"},
+      {"<?xml version='1.0' encoding='ISO-8859-15'?><a n='\xA4'>\xBD</a>", "\xE2\x82\xAC|\xC5\x93"},
+      {"<?xml version='1.0' encoding='x-no-such-set'?><a n='\xE4'>\x80</a>", "\xC3\xA4|\xE2\x82\xAC"},
+      // UTF-8 under another spelling, and a wide label on ASCII bytes, stay UTF-8.
+      {"<?xml version='1.0' encoding='utf8'?><a n='\xC3\xA4'>x</a>", "\xC3\xA4|x"},
+      {"<?xml version='1.0' encoding='UTF-16'?><a n='\xC3\xA4'>x</a>", "\xC3\xA4|x"},
       // Without a declaration (or with a signature) the text is UTF-8.
       {"<a n=\"\xE4\">\xE4</a>", "¿|¿"},
       {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"windows-1252\"?><a n=\"\xE4\">\xC3\xA4</a>", "¿|\xC3\xA4"},

@@ -26,6 +26,7 @@ TEST(Encoding, CaseMapCoversLatin1AndCp1252) {
   EXPECT_EQ(AnsiUpperCase("k\xC3\xB6ln \xC3\xBF \xC5\xA1"), "K\xC3\x96LN \xC5\xB8 \xC5\xA0");
   EXPECT_EQ(AnsiLowerCase("\xC3\x84\xC3\x96\xC3\x9C"), "\xC3\xA4\xC3\xB6\xC3\xBC");
   EXPECT_EQ(AnsiUpperCase("\xC3\x9F"), "\xC3\x9F");  // sharp s has no single upper case
+  EXPECT_EQ(AnsiUpperCase("\xCF\x82\xCF\x83"), "\xCE\xA3\xCE\xA3");  // final and plain sigma
   EXPECT_TRUE(AnsiSameText("/m", "/M"));
   EXPECT_TRUE(AnsiSameText("\xC3\xA4pfel", "\xC3\x84PFEL"));
   EXPECT_LT(AnsiCompareText("abc", "ABD"), 0);

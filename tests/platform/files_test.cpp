@@ -81,6 +81,10 @@ TEST(Files, DiskCaseLookupPrefersTheExactEntry) {
   EXPECT_EQ(FindDiskCaseName(tmp.Path(), "none.jpg"), "");
   TempFolder::WriteText(tmp / "photo.jpg", "b");  // case-sensitive file system: a second file
   EXPECT_EQ(FindDiskCaseName(tmp.Path(), "photo.jpg"), "photo.jpg");
+  // Several other spellings: always the same one, whatever the listing order.
+  EXPECT_EQ(FindDiskCaseName(tmp.Path(), "PHOTO.jpg"), "Photo.JPG");
+  TempFolder::WriteText(tmp / "PHOTO.JPG", "c");
+  EXPECT_EQ(FindDiskCaseName(tmp.Path(), "PHOTO.jpg"), "PHOTO.JPG");
   EXPECT_EQ(FindDiskCaseName(tmp / "missing", "x"), "");
   // Umlauts compare without regard to letter case too.
   TempFolder::WriteText(tmp / "\xC3\x84rger.txt", "c");

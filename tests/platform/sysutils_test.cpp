@@ -27,6 +27,10 @@ TEST(Sysutils, IntegerReaderAcceptsRuntimeForms) {
       {"$FFFFFFFF", true, -1}, {"", false, 0},     {"0x", false, 0},     {"12a", false, 0},
       {"12 ", false, 0},    {"2147483647", true, INT32_MAX},             {"2147483648", false, 0},
       {"-2147483648", true, INT32_MIN},            {"99999999999999999999", false, 0},
+      // Hexadecimal numbers wider than 32 bits do not fit, whatever their
+      // low 32 bits are.
+      {"$100000000", false, 0}, {"$FFFFFFFFFFFFFFFF", false, 0}, {"0xFFFFFFFF80000000", false, 0},
+      {"-$80000000", true, INT32_MIN},
   };
   for (const auto& c : cases) {
     int32_t v = 0;
