@@ -88,6 +88,19 @@ inline const char* RefEnd(const char* p, const char* end) {
   return nullptr;
 }
 
+// At an "&" (q): takes the reference name and moves q past its ";", or,
+// for a lone "&", moves q past the "&" and returns false (the "&" is dropped).
+inline bool TakeReference(const char*& q, const char* end, std::string& name) {
+  const char* semi = RefEnd(q + 1, end);
+  if (semi == nullptr) {
+    ++q;
+    return false;
+  }
+  name.assign(q + 1, semi);
+  q = semi + 1;
+  return true;
+}
+
 inline std::string RemoveWs(std::string_view s) {
   std::string out;
   out.reserve(s.size());

@@ -571,13 +571,10 @@ std::string TXmlParser::ExpandAttrValue(const std::string& value, bool decode) {
       continue;
     }
     flush(q);
-    const char* semi = RefEnd(q + 1, end);
-    if (semi == nullptr) {  // a lone "&" is dropped
-      run = ++q;
-      continue;
-    }
-    const std::string name(q + 1, semi);
-    run = q = semi + 1;
+    std::string name;
+    const bool isRef = TakeReference(q, end, name);
+    run = q;
+    if (!isRef) continue;
     const TEntityDef* d = ResolveReference(name, 191, out);
     if (d == nullptr || !CanEnter(name, false)) continue;
     if (d->IsExternal()) {
@@ -667,13 +664,10 @@ void TXmlParser::ScanText(const char* p) {
       continue;
     }
     flush(q);
-    const char* semi = RefEnd(q + 1, nullptr);
-    if (semi == nullptr) {  // a lone "&" is dropped
-      run = ++q;
-      continue;
-    }
-    const std::string name(q + 1, semi);
-    run = q = semi + 1;
+    std::string name;
+    const bool isRef = TakeReference(q, nullptr, name);
+    run = q;
+    if (!isRef) continue;
     if (const TEntityDef* d = ResolveReference(name, 32, PartContent)) {
       if (const char* t = EnterGeneralEntity(*d, q)) run = q = t;
     }
