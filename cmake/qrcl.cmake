@@ -1,9 +1,10 @@
 # qrcl_library(<target> DEPS <targets...>)
-# One static library per source folder: every .cpp of the folder belongs to it,
-# so adding a file never needs an edit here.
+# One static library per source folder: every .cpp of the folder and of its
+# subfolders (one per format family or concern) belongs to it, so adding a
+# file never needs an edit here.
 function(qrcl_library target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -16,10 +17,11 @@ function(qrcl_library target)
 endfunction()
 
 # qrcl_test_folder(<name> <folder> DEPS <targets...>)
-# One GoogleTest program per test folder, made of every *_test.cpp in it.
+# One GoogleTest program per test folder, made of every *_test.cpp in it and
+# in its subfolders.
 function(qrcl_test_folder name folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*_test.cpp ${folder}/*_support.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*_test.cpp ${folder}/*_support.cpp)
   if(NOT sources)
     return()
   endif()
@@ -28,5 +30,10 @@ function(qrcl_test_folder name folder)
   target_compile_definitions(${name} PRIVATE
     QRCL_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     QRCL_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  # Suites named Interop* compare against outside tools and carry the CTest
+  # label "interop"; every test gets a time-out so a broken limit fails fast.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-Interop*"
+                       PROPERTIES TIMEOUT 120)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "Interop*"
+                       PROPERTIES TIMEOUT 120 LABELS interop)
 endfunction()
