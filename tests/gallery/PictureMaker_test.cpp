@@ -75,8 +75,10 @@ class PictureMaking : public ::testing::Test {
     g = std::make_unique<TGallery>();
     g->DestDir = dir / "out";
     std::filesystem::create_directories(g->DestDir);
-    g->TemplateIndex = dir / "none.tpl";
-    g->TemplatePage = dir / "none.tpl";
+    // The pages do not matter here: an empty template gives a bare page.
+    WriteWholeFile(dir / "empty.tpl", "");
+    g->TemplateIndex = dir / "empty.tpl";
+    g->TemplatePage = dir / "empty.tpl";
     g->DestIndexFilename = "index.htm";
   }
   // Adds a picture whose source is `name` in the test folder; its outputs

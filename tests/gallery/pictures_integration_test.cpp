@@ -158,7 +158,8 @@ TEST_F(QrclPictures, UnreadablePicturesAreReportedByName) {
   WriteWholeFile(dir / "pics/klein.jpg", "not a JPEG file");
   std::filesystem::remove(dir / "pics/hoch.jpeg");
   const RunResult r = RunQrcl(dir, {"g.gdf"});
-  EXPECT_EQ(r.exitCode, 0);
+  // Finished, but not everything was made.
+  EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, Transcript({"Erzeuge  [0/3] thumbnail-0001.jpg", "Erzeuge  [0/3] picture-0001.jpg",
                                "Fehler beim Lesen von  [1/3] pics/klein.jpg",
                                "Fehler beim Lesen von  [2/3] pics/hoch.jpeg"},

@@ -37,7 +37,7 @@ class ProgramMainTest : public ::testing::Test {
 };
 
 TEST_F(ProgramMainTest, UsageWithoutArguments) {
-  EXPECT_EQ(Run({}), 0);
+  EXPECT_EQ(Run({}), kExitStopped);
   ASSERT_EQ(lines.size(), 13u);
   EXPECT_EQ(lines[0], "Quillory Command Line Version 1.5.1");
   EXPECT_EQ(lines[1], "");
@@ -51,11 +51,11 @@ TEST_F(ProgramMainTest, UsageWithoutArguments) {
 }
 
 TEST_F(ProgramMainTest, MissingFileOrFolder) {
-  EXPECT_EQ(Run({dir / "none.gdf"}), 0);
+  EXPECT_EQ(Run({dir / "none.gdf"}), kExitStopped);
   EXPECT_EQ(Body(), std::vector<std::string>{"Kann Datei \"" + dir / "none.gdf" + "\" nicht finden."});
-  EXPECT_EQ(Run({dir.Path(), "/H"}), 0);
+  EXPECT_EQ(Run({dir.Path(), "/H"}), kExitStopped);
   EXPECT_EQ(Body(), std::vector<std::string>{"Kann Datei \"" + dir.Path() + "\" nicht finden."});
-  EXPECT_EQ(Run({"/M", dir / "none.gdf"}), 0);
+  EXPECT_EQ(Run({"/M", dir / "none.gdf"}), kExitStopped);
   EXPECT_EQ(Body(), std::vector<std::string>{"Kann Datei \"/M\" nicht finden."});
 }
 
@@ -76,7 +76,7 @@ TEST_F(ProgramMainTest, RequiredSettingsInOrder) {
   for (const Case& c : cases) {
     const std::string path = Gdf(c.head);
     const std::string before = ReadWholeFile(path);
-    EXPECT_EQ(Run({path}), 0);
+    EXPECT_EQ(Run({path}), kExitStopped);
     EXPECT_EQ(Body(), (std::vector<std::string>{"Lese Galerie-Datei " + path, c.message})) << c.head;
     EXPECT_EQ(ReadWholeFile(path), before);
     EXPECT_FALSE(PathExists(dir / "out"));
@@ -84,14 +84,14 @@ TEST_F(ProgramMainTest, RequiredSettingsInOrder) {
   // An index file name can only be missing through the settings file.
   WriteWholeFile(TestSettingsFile(), "[Defaults]\nDefault Index Filename=\n");
   const std::string path = Gdf(i + p + d);
-  EXPECT_EQ(Run({path}), 0);
+  EXPECT_EQ(Run({path}), kExitStopped);
   EXPECT_EQ(Body(), (std::vector<std::string>{"Lese Galerie-Datei " + path,
                                               "Es ist kein Name für die Ziel-Index-Datei angegeben."}));
 }
 
 TEST_F(ProgramMainTest, HtmlOnlyNeedsPictureInformation) {
   const std::string path = Gdf(FullHead(), "<image><filename>a.jpg</filename></image>");
-  EXPECT_EQ(Run({path, "/h"}), 0);
+  EXPECT_EQ(Run({path, "/h"}), kExitStopped);
   EXPECT_EQ(Body(), (std::vector<std::string>{
                         "Lese Galerie-Datei " + path,
                         "Die alleinige Erzeugung der HTML-Dateien ist nicht möglich, da hierzu Bild-Informationen fehlen."}));
@@ -99,7 +99,8 @@ TEST_F(ProgramMainTest, HtmlOnlyNeedsPictureInformation) {
 
 TEST_F(ProgramMainTest, FullRunThenNothingChanges) {
   const std::string path = Gdf(FullHead(), "<image><filename>/nowhere/a.jpg</filename><caption>A</caption></image>");
-  EXPECT_EQ(Run({path, "/x"}), 0);
+  // The missing picture is a "Fehler" line: finished, but not all was made.
+  EXPECT_EQ(Run({path, "/x"}), kExitWithErrors);
   const std::vector<std::string> expected = {
       "Lese Galerie-Datei " + path,
       "Lese Metadaten  [0/1] ",
@@ -120,7 +121,7 @@ TEST_F(ProgramMainTest, FullRunThenNothingChanges) {
   EXPECT_EQ(g.PictureAt(0)->LastPageFilename, "page-0001.htm");
 
   const std::string saved = ReadWholeFile(path);
-  EXPECT_EQ(Run({path, "/M"}), 0);
+  EXPECT_EQ(Run({path, "/M"}), kExitWithErrors);
   EXPECT_EQ(Body().size(), expected.size() - 1);
   for (const auto& l : Body()) EXPECT_NE(l, "Evtl. geänderte Werte werden zurück geschrieben");
   EXPECT_EQ(ReadWholeFile(path), saved);
