@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <new>
 
 #include "gallery/GalleryBib.h"
 #include "gallery/GalleryFile.h"
+#include "gallery/MakeGalleryBib.h"
+#include "gallery/PictureMaking.h"
 #include "gallery_test_support.h"
 
 namespace {
@@ -130,6 +136,135 @@ TEST_F(ProgramMainTest, FullRunThenNothingChanges) {
 TEST_F(ProgramMainTest, ProgressLineForm) {
   EXPECT_EQ(TCallbackObject::ProgressLine("Lese Metadaten", "x", 0, 12), "Lese Metadaten  [0/12] x");
   EXPECT_EQ(TCallbackObject::ProgressLine("Erzeuge Index-Seite 2", "", -1, 12), "Erzeuge Index-Seite 2 ");
+}
+
+}  // namespace
+
+namespace {
+
+struct StubPicture : TSourcePicture {
+  int32_t Width() const override { return 40; }
+  int32_t Height() const override { return 30; }
+};
+
+// Records small outputs without decoding anything; `during` runs when the
+// named picture is loaded, and `failAt` makes that thumbnail raise.
+class StubPictureMaker : public TPictureMaker {
+ public:
+  std::unique_ptr<TSourcePicture> LoadPicture(TImageNode& p) override {
+    if (during && ExtractFileName(p.Filename) == duringAt) during();
+    return std::make_unique<StubPicture>();
+  }
+  void MakeThumbnail(TMaker& m, TImageNode& p, int32_t, TSourcePicture&) override {
+    if (ExtractFileName(p.Filename) == failAt) throw std::bad_alloc();
+    m.SetStringTracked(p.LastThumbFilename, p.ThumbName);
+    m.SetIntTracked(p.LastThumbWidth, 4);
+    m.SetIntTracked(p.LastThumbHeight, 3);
+  }
+  void MakeImage(TMaker& m, TImageNode& p, int32_t, TSourcePicture&) override {
+    m.SetStringTracked(p.LastImageFilename, p.ImageName);
+    m.SetIntTracked(p.LastImageWidth, 40);
+    m.SetIntTracked(p.LastImageHeight, 30);
+  }
+  std::function<void()> during;
+  std::string duringAt, failAt;
+};
+
+class ProgramMainBuild : public ProgramMainTest {
+ protected:
+  std::string FourPictures() {
+    std::string data;
+    for (int i = 1; i <= 4; ++i) data += "<image><filename>p" + std::to_string(i) + ".jpg</filename></image>";
+    return Gdf(FullHead(), data);
+  }
+  int RunWith(const std::vector<std::string>& args, double checkpointSeconds = 60) {
+    lines.clear();
+    TProgramOptions options;
+    options.Pictures = &stub;
+    options.CheckpointSeconds = checkpointSeconds;
+    return ProgramMain(args, [this](const std::string& l) { lines.push_back(l); }, options);
+  }
+  std::vector<int32_t> RecordedThumbWidths(const std::string& path) {
+    TGallery g;
+    EXPECT_TRUE(LoadGallery(g, path));
+    std::vector<int32_t> widths;
+    for (const TImageNode* p : g.Pictures()) widths.push_back(p->LastThumbWidth);
+    return widths;
+  }
+  StubPictureMaker stub;
+};
+
+// An exception that ends the run still leaves the work done recorded, so
+// that "/M" does not make it again.
+TEST_F(ProgramMainBuild, ExceptionStillWritesBackWhatWasMade) {
+  const std::string path = FourPictures();
+  stub.failAt = "p3.jpg";
+  EXPECT_THROW(RunWith({path}), std::bad_alloc);
+  EXPECT_EQ(RecordedThumbWidths(path), (std::vector<int32_t>{4, 4, 0, 0}));
+  for (const auto& l : lines) EXPECT_NE(l, "Fertig.");
+}
+
+// During a long build the definition file is written back now and then, so
+// a build that is killed loses at most the last stretch of work.
+TEST_F(ProgramMainBuild, LongBuildsAreCheckpointed) {
+  const std::string path = FourPictures();
+  stub.duringAt = "p3.jpg";
+  std::vector<int32_t> seen;
+  stub.during = [&] { seen = RecordedThumbWidths(path); };
+  EXPECT_EQ(RunWith({path}, 0), kExitDone);
+  EXPECT_EQ(seen, (std::vector<int32_t>{4, 4, 0, 0}));
+  EXPECT_EQ(RecordedThumbWidths(path), (std::vector<int32_t>{4, 4, 4, 4}));
+  // No temporary file is left beside the definition file.
+  for (auto& e : std::filesystem::directory_iterator(dir.Path()))
+    EXPECT_FALSE(IsReplacementTempName(e.path().filename().string())) << e.path();
+}
+
+// A definition file saved by someone else while the build runs is left
+// alone: it is not the file that was read.
+TEST_F(ProgramMainBuild, DefinitionFileChangedDuringTheRunIsLeftAlone) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> edit;
+  };
+  const Case cases[] = {
+      {"replaced by an editor", [](const std::string& p) {
+         const std::string text = ReadWholeFile(p);
+         WriteWholeFile(p + ".new", text + "<!-- edited -->");
+         std::filesystem::rename(p + ".new", p);
+       }},
+      {"rewritten in place, same size", [](const std::string& p) {
+         std::string text = ReadWholeFile(p);
+         text.back() = ' ';
+         WriteWholeFile(p, text);
+         // A coarse clock could leave the time as it was.
+         std::filesystem::last_write_time(p, std::filesystem::last_write_time(p) + std::chrono::seconds(2));
+       }},
+      {"removed", [](const std::string& p) { std::filesystem::remove(p); }},
+  };
+  for (const Case& c : cases) {
+    const std::string path = FourPictures();
+    std::string edited;
+    stub.duringAt = "p2.jpg";
+    stub.during = [&] {
+      c.edit(path);
+      edited = PathExists(path) ? ReadWholeFile(path) : "";
+    };
+    EXPECT_EQ(RunWith({path}), kExitWithErrors) << c.what;
+    EXPECT_EQ(PathExists(path) ? ReadWholeFile(path) : "", edited) << c.what;
+    const std::string message = "Fehler Galerie-Datei \"" + path +
+                                "\" wurde während des Laufs geändert und bleibt, wie sie ist; die Werte dieses "
+                                "Laufs werden nicht zurück geschrieben";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), message), 1) << c.what;
+    EXPECT_EQ(lines[lines.size() - 2], "Fertig.") << c.what;
+  }
+  // Checkpoints see the change as well, and say so once.
+  const std::string path = FourPictures();
+  stub.duringAt = "p2.jpg";
+  stub.during = [&] { WriteWholeFile(path, ReadWholeFile(path) + " "); };
+  EXPECT_EQ(RunWith({path}, 0), kExitWithErrors);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Fehler", 0) == 0; }),
+            1);
+  EXPECT_EQ(RecordedThumbWidths(path), (std::vector<int32_t>{4, 0, 0, 0}));
 }
 
 }  // namespace
