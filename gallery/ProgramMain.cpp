@@ -162,8 +162,9 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLi
       try {
         built = BuildGallery(
             *gallery, mode,
-            [&printer](const std::string& text, const std::string& argument, int32_t index, bool& abort) {
+            [&printer, &options](const std::string& text, const std::string& argument, int32_t index, bool& abort) {
               printer.PrintProgress(text, argument, index, abort);
+              if (options.Interrupted != nullptr && options.Interrupted->load()) abort = true;
             },
             options.Pictures, [&definition] { definition.Checkpoint(); }, options.CheckpointSeconds);
       } catch (...) {
@@ -174,6 +175,11 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLi
       }
       errors += printer.ErrorCount;
       changed = changed || built;
+      if (options.Interrupted != nullptr && options.Interrupted->load()) {
+        ++errors;
+        writeLine(TCallbackObject::ProgressLine("Fehler", "Abgebrochen; was bis hierher erzeugt wurde, bleibt erhalten",
+                                                -1, gallery->PictureCount()));
+      }
     }
 
     if (changed && !definition.Refused()) {

@@ -3,6 +3,7 @@
 // definition file back. Lives in the library so tests run the same code.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -40,6 +41,9 @@ struct TProgramOptions {
   TPictureMaker* Pictures = nullptr;
   // During a build the definition file is written back at most this often.
   double CheckpointSeconds = 60;
+  // Set (by a signal handler) to stop the build at its next step; what was
+  // made is then written back and the run ends with a "Fehler" line.
+  const std::atomic<bool>* Interrupted = nullptr;
 };
 
 // Runs the program on its arguments (the program name excluded) and returns

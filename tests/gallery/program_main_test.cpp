@@ -268,3 +268,26 @@ TEST_F(ProgramMainBuild, DefinitionFileChangedDuringTheRunIsLeftAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stop request (Ctrl-C, a termination signal) ends the build at its next
+// step; what was made is written back and a "Fehler" line says why.
+TEST_F(ProgramMainBuild, InterruptedBuildsRecordWhatWasMade) {
+  const std::string path = FourPictures();
+  std::atomic<bool> interrupted{false};
+  stub.duringAt = "p2.jpg";
+  stub.during = [&] { interrupted = true; };
+  lines.clear();
+  TProgramOptions options;
+  options.Pictures = &stub;
+  options.Interrupted = &interrupted;
+  EXPECT_EQ(ProgramMain({path}, [this](const std::string& l) { lines.push_back(l); }, options), kExitWithErrors);
+  EXPECT_EQ(RecordedThumbWidths(path), (std::vector<int32_t>{4, 0, 0, 0}));
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "Fehler Abgebrochen; was bis hierher erzeugt wurde, bleibt erhalten"),
+            lines.end());
+  EXPECT_FALSE(PathExists(dir / "out/sub/index.htm"));
+}
+
+}  // namespace
