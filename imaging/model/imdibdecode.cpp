@@ -7,12 +7,12 @@
 #include <cstring>
 #include <limits>
 
-#include "imaging/model/imarith.h"
-#include "imaging/model/imbitmap.h"
-#include "imaging/model/imdib.h"
+#include "imaging/model/core/imarith.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/bitmap/imdib.h"
 #include "imaging/model/imdib_layout.h"
 #include "imaging/model/imdibexchange.h"
-#include "imaging/model/imutils.h"
+#include "imaging/model/core/imutils.h"
 #include "platform/classes.h"
 #include "platform/graphics.h"
 

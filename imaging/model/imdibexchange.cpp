@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "imaging/model/imbitmap.h"
-#include "imaging/model/imbitrun.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/bitmap/imbitrun.h"
 #include "imaging/model/imdebuglog.h"
-#include "imaging/model/imutils.h"
+#include "imaging/model/core/imutils.h"
 #include "platform/sysutils.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "imaging/model/imdefs.h"
+#include "imaging/model/core/imdefs.h"
 #include "platform/globalmem.h"
 #include "platform/graphics.h"
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "imaging/model/imarith.h"
-#include "imaging/model/imcanvas.h"
-#include "imaging/model/imutils.h"
+#include "imaging/model/core/imarith.h"
+#include "imaging/model/core/imcanvas.h"
+#include "imaging/model/core/imutils.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "imaging/model/imbitmap.h"
-#include "imaging/model/imdib.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/bitmap/imdib.h"
 #include "imaging/model/imdibexchange.h"
 #include "imaging/model/imstartup.h"
 

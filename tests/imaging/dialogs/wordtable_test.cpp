@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "imaging/model/imwords.h"
+#include "imaging/model/core/imwords.h"
 #include "platform/encoding.h"
 
 namespace {

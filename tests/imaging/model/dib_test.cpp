@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "imaging/model/imarith.h"
-#include "imaging/model/imbitmap.h"
-#include "imaging/model/imbitrun.h"
+#include "imaging/model/core/imarith.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/bitmap/imbitrun.h"
 #include "imaging/model/imdebuglog.h"
-#include "imaging/model/imdib.h"
+#include "imaging/model/bitmap/imdib.h"
 #include "imaging/model/imdibexchange.h"
 #include "tests/support/temp_folder.h"
 
