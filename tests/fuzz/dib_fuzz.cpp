@@ -1,4 +1,4 @@
-// fuzz-link: qrcl_imaging_model
+// fuzz-link: qrcl_imaging_io
 // Packed DIBs arrive from the clipboard, video frames and TIFF annotations:
 // any block must decode or be refused without reading outside it.
 #include <cstddef>
@@ -6,7 +6,7 @@
 
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/bitmap/imdib.h"
-#include "imaging/model/imdibexchange.h"
+#include "imaging/io/bmp/imdibexchange.h"
 #include "imaging/model/imstartup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

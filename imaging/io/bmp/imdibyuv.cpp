@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "imaging/model/imdib_layout.h"
-#include "imaging/model/imdibexchange.h"
+#include "imaging/io/bmp/imdib_layout.h"
+#include "imaging/io/bmp/imdibexchange.h"
 #include "platform/sysutils.h"
 
 TIMRGB YUVToRGB(int32_t y, int32_t u, int32_t v) {

@@ -1,4 +1,4 @@
-#include "imaging/model/imstreams.h"
+#include "imaging/io/common/imstreams.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "imaging/model/imtextbox.h"
+#include "imaging/view/imtextbox.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "imaging/model/imdebuglog.h"
+#include "imaging/io/common/imdebuglog.h"
 
 #include <cstdio>
 

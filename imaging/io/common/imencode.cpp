@@ -1,4 +1,4 @@
-#include "imaging/model/imencode.h"
+#include "imaging/io/common/imencode.h"
 
 #include <cstring>
 

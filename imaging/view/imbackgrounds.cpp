@@ -1,4 +1,4 @@
-#include "imaging/model/imbackgrounds.h"
+#include "imaging/view/imbackgrounds.h"
 
 #include <cmath>
 #include <cstring>

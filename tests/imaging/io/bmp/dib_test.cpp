@@ -12,9 +12,9 @@
 #include "imaging/model/core/imarith.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/bitmap/imbitrun.h"
-#include "imaging/model/imdebuglog.h"
+#include "imaging/io/common/imdebuglog.h"
 #include "imaging/model/bitmap/imdib.h"
-#include "imaging/model/imdibexchange.h"
+#include "imaging/io/bmp/imdibexchange.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

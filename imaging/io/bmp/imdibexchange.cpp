@@ -1,13 +1,13 @@
 // TIMBitmap to packed DIB, the red/blue exchanges and the pixel copy of
 // class-library bitmaps.
-#include "imaging/model/imdibexchange.h"
+#include "imaging/io/bmp/imdibexchange.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/bitmap/imbitrun.h"
-#include "imaging/model/imdebuglog.h"
+#include "imaging/io/common/imdebuglog.h"
 #include "imaging/model/core/imutils.h"
 #include "platform/sysutils.h"
 

@@ -1,7 +1,7 @@
 // Framed text boxes, checked pixel by pixel with the synthetic font engine:
 // a font of em 12 has cells 12 pixels high, advances of 6 and glyphs that are
 // 5 x 9 boxes standing on the baseline 9 rows below the cell's top.
-#include "imaging/model/imtextbox.h"
+#include "imaging/view/imtextbox.h"
 
 #include <gtest/gtest.h>
 
