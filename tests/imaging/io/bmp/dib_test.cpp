@@ -15,6 +15,7 @@
 #include "imaging/io/common/imdebuglog.h"
 #include "imaging/model/bitmap/imdib.h"
 #include "imaging/io/bmp/imdibexchange.h"
+#include "tests/support/memory_cap.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -441,6 +442,47 @@ TEST(Dib, DamagedHeadersLeaveTheTargetEmpty) {
   EXPECT_EQ(Decode(longRun, b), 8);
   ASSERT_EQ(b.GetWidth(), 2);
   ExpectRGB(Px(b, 1, 0), 1, 1, 1);
+}
+
+// Runs and position moves let a few bytes cover many pixels, but past 2^16
+// pixels a run-length block may claim at most 4096 pixels per data byte: a
+// tiny block claiming a large picture is refused before anything is
+// allocated, by both entry points.
+TEST(Dib, RunLengthBlocksClaimNoMorePixelsThanTheirBytesCover) {
+  test_support::ScopedMemoryCap cap;
+  struct Case {
+    const char* what;
+    int32_t width, height;
+    uint16_t bitCount;
+    size_t dataBytes;  // end-of-line codes, then the end-of-bitmap code
+    bool decoded;
+  };
+  const Case cases[] = {
+      {"2^16 pixels in two bytes", 256, 256, 8, 2, true},
+      {"one row more", 256, 257, 8, 2, false},
+      {"4096 pixels per byte", 320, 256, 8, 20, true},
+      {"one column more", 321, 256, 8, 20, false},
+      {"one column more, 4 bits", 321, 256, 4, 20, false},
+      {"a megapixel in two bytes", 1024, 1024, 8, 2, false},
+      {"a megapixel, 4 bits", 1024, 1024, 4, 2, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> dib = MakeDib(c.width, c.height, c.bitCount, c.bitCount == 8 ? kDibRle8 : kDibRle4,
+                                       Table({MakeRGB(1, 2, 3)}), {}, 1);
+    for (size_t i = 0; i + 2 < c.dataBytes; i += 2) dib.insert(dib.end(), {0, 0});
+    dib.insert(dib.end(), {0, 1});
+    TIMBitmap b;
+    EXPECT_EQ(Decode(dib, b), c.bitCount) << c.what;
+    EXPECT_EQ(b.IsEmpty(), !c.decoded) << c.what;
+    if (c.decoded) {
+      EXPECT_EQ(b.GetWidth(), c.width) << c.what;
+      EXPECT_EQ(b.GetHeight(), c.height) << c.what;
+    }
+    TIMDibbitmap drawn;
+    ASSERT_TRUE(drawn.AllocateDib(1, 1, 24));
+    EXPECT_EQ(DrawDIBToDibbitmap(dib.data(), dib.size(), drawn), c.bitCount) << c.what;
+    EXPECT_EQ(drawn.Width, c.decoded ? c.width : 1) << c.what;
+  }
 }
 
 TEST(Dib, SeparatePixelData) {
