@@ -48,7 +48,7 @@ TParse Parse(const uint8_t* dib, size_t size, const uint8_t* bits, size_t bitsSi
   v.width = width;
   v.topDown = height < 0;
   v.height = height < 0 ? -height : height;
-  if (static_cast<int64_t>(v.width) * v.height > kMaxDibPixels) return TParse::Bad;
+  if (!WithinPixelBudget(v.width, v.height)) return TParse::Bad;
 
   // Which layouts are decoded at all.
   const uint32_t c = v.compression;

@@ -29,10 +29,6 @@ constexpr uint32_t DibFourCC(char a, char b, char c, char d) {
          (static_cast<uint32_t>(static_cast<uint8_t>(c)) << 16) | (static_cast<uint32_t>(static_cast<uint8_t>(d)) << 24);
 }
 
-// Largest image the decoders make: 2^28 pixels. A header beyond that is far
-// more likely damaged than meant.
-inline constexpr int64_t kMaxDibPixels = int64_t{1} << 28;
-
 // The rectangle x1 <= x < x2, y1 <= y < y2 of `bitmap` (x2 = 0: the width,
 // y2 = 0: the height) as a packed DIB in a movable global block that the
 // caller owns: im1g at 1 bit (colour table black, white), im8p and im8g at 8
@@ -63,8 +59,9 @@ TGlobalHandle CopyBitmaptoDIBEx(TIMBitmap& bitmap, int32_t x1, int32_t y1, int32
 // A negative height marks rows stored top-down. The header fields, the
 // colour table, the masks and the rows are checked against the bytes the
 // block has (and `bits`, when given, replaces the pixel data address with a
-// block of `bitsSize` bytes); a header that fails, an image past
-// kMaxDibPixels, a missing row or an unknown layout leaves `target` empty.
+// block of `bitsSize` bytes); a header that fails, an image past the pixel
+// budget (kMaxImagePixels), a missing row or an unknown layout leaves
+// `target` empty.
 // Returns biBitCount of the header, 0 when the block is too small to hold one.
 uint16_t DecodeDIBToBitmap(const void* dib, size_t dibSize, TIMBitmap& target, const void* bits = nullptr,
                            size_t bitsSize = 0);

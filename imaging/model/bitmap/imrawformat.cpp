@@ -149,7 +149,7 @@ bool ReadHeader(TRawReader& in, TRawHeader& h) {
   // An empty image (as an empty bitmap saves itself) has no rows.
   if (h.Width == 0 && h.Height == 0) return true;
   if (h.Width <= 0 || h.Height <= 0 || h.Format == imNoFormat) return false;
-  if (static_cast<int64_t>(h.Width) * h.Height > kRawImageMaxPixels) return false;
+  if (!WithinPixelBudget(h.Width, h.Height)) return false;
   h.RowLength = AlignedRowSize(h.Width, PixelFormatBits[h.Format], h.RowAlignment);
   h.AlphaRowLength = AlignedRowSize(h.Width, 8, kRawImageAlphaAlignment);
   return h.RowLength > 0 && h.RowLength <= std::numeric_limits<int32_t>::max();

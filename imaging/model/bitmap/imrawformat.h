@@ -11,7 +11,8 @@
 // AdjustColors; int32 Contrast; int32 row alignment in bits; height rows of
 // AlignedRowSize(width, bits per pixel, alignment) bytes, top row first;
 // byte has-alpha; with alpha: height rows of AlignedRowSize(width, 8, 32)
-// bytes and a byte for the alpha channel's AllSet.
+// bytes and a byte for the alpha channel's AllSet. No image may claim more
+// than the pixel budget (kMaxImagePixels).
 #pragma once
 
 #include <cstdint>
@@ -20,9 +21,6 @@ inline constexpr char kRawImageMagic[12] = {'T', 'I', 'M', 'B', 'I', 'T', 'M', '
 inline constexpr int32_t kRawImageVersion = 0;
 // Bytes from the magic to the row alignment with an empty palette.
 inline constexpr int64_t kRawImageFixedHeaderSize = 12 + 4 + 4 + 4 + 4 + 1 + 1 + 4 + 8 + 8 + 16 + 1 + 4 + 4;
-// The largest image a raw image may claim: 2^28 pixels (16384 squared),
-// far beyond any layer, small enough that its rows fit in memory.
-inline constexpr int64_t kRawImageMaxPixels = int64_t{1} << 28;
 // The coarsest row alignment accepted, in bits: a 64 KiB boundary; no
 // storage aligns rows more coarsely.
 inline constexpr int32_t kRawImageMaxRowAlignment = 1 << 19;
