@@ -12,34 +12,27 @@
 
 #include "imaging/io/bmp/imdibexchange.h"
 #include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/core/imarith.h"
 #include "platform/classes.h"
 #include "platform/graphics.h"
 #include "platform/icon.h"
+#include "tests/imaging/io/bmp/dib_test_support.h"
 
 namespace {
 
-void Put32(std::vector<uint8_t>& v, uint32_t x) {
-  for (int i = 0; i < 4; ++i) v.push_back(static_cast<uint8_t>(x >> (8 * i)));
-}
-void Put16(std::vector<uint8_t>& v, uint16_t x) {
-  v.push_back(static_cast<uint8_t>(x));
-  v.push_back(static_cast<uint8_t>(x >> 8));
-}
+using namespace dib_test;
 
-// A 40-byte info header, then `extra` (masks or colour table), then `data`.
-std::vector<uint8_t> PackedDib(int32_t w, int32_t h, uint16_t bpp, uint32_t compression,
-                               const std::vector<uint8_t>& extra, const std::vector<uint8_t>& data) {
-  std::vector<uint8_t> d;
-  Put32(d, 40);
-  Put32(d, static_cast<uint32_t>(w));
-  Put32(d, static_cast<uint32_t>(h));
-  Put16(d, 1);
-  Put16(d, bpp);
-  Put32(d, compression);
-  for (int i = 0; i < 5; ++i) Put32(d, 0);
-  d.insert(d.end(), extra.begin(), extra.end());
-  d.insert(d.end(), data.begin(), data.end());
-  return d;
+// Loads `bytes` into a class-library graphic; false when it refuses them.
+bool LoadFromBytes(TGraphic& graphic, const std::vector<uint8_t>& bytes) {
+  TMemoryStream stream;
+  stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  stream.SetPosition(0);
+  try {
+    graphic.LoadFromStream(stream);
+  } catch (const Exception&) {
+    return false;
+  }
+  return true;
 }
 
 using Rgb = std::optional<std::vector<int>>;  // red, green, blue of pixel (0, 0); none when refused
@@ -58,17 +51,9 @@ Rgb ThroughBmpLoader(const std::vector<uint8_t>& dib, size_t extraBytes) {
   Put32(file, 0);
   Put32(file, static_cast<uint32_t>(14 + 40 + extraBytes));
   file.insert(file.end(), dib.begin(), dib.end());
-  TMemoryStream stream;
-  stream.WriteBuffer(file.data(), static_cast<int64_t>(file.size()));
-  stream.SetPosition(0);
   TBitmap bmp;
-  try {
-    bmp.LoadFromStream(stream);
-    bmp.SetPixelFormat(pf24bit);
-  } catch (const Exception&) {
-    return std::nullopt;
-  }
-  if (bmp.Width() == 0) return std::nullopt;
+  if (!LoadFromBytes(bmp, file) || bmp.Width() == 0) return std::nullopt;
+  bmp.SetPixelFormat(pf24bit);
   const uint8_t* p = bmp.ScanLine(0);
   return std::vector<int>{p[2], p[1], p[0]};
 }
@@ -76,7 +61,7 @@ Rgb ThroughBmpLoader(const std::vector<uint8_t>& dib, size_t extraBytes) {
 // Icons carry an uncompressed DIB of twice the height (colour rows, then the
 // AND mask rows); only 1 x 1 images of BI_RGB data here.
 Rgb ThroughIconLoader(uint16_t bpp, const std::vector<uint8_t>& row) {
-  std::vector<uint8_t> image = PackedDib(1, 2, bpp, 0, {}, row);
+  std::vector<uint8_t> image = MakeDib(1, 2, bpp, 0, {}, {row});
   Put32(image, 0);  // the AND mask row: opaque
   std::vector<uint8_t> file;
   Put16(file, 0);
@@ -88,27 +73,13 @@ Rgb ThroughIconLoader(uint16_t bpp, const std::vector<uint8_t>& row) {
   Put32(file, static_cast<uint32_t>(image.size()));
   Put32(file, 6 + 16);
   file.insert(file.end(), image.begin(), image.end());
-  TMemoryStream stream;
-  stream.WriteBuffer(file.data(), static_cast<int64_t>(file.size()));
-  stream.SetPosition(0);
   TIcon icon;
-  try {
-    icon.LoadFromStream(stream);
-  } catch (const Exception&) {
-    return std::nullopt;
-  }
+  if (!LoadFromBytes(icon, file)) return std::nullopt;
   const uint32_t c = icon.ColorAt(0, 0);
   return std::vector<int>{static_cast<int>((c >> 16) & 255), static_cast<int>((c >> 8) & 255),
                           static_cast<int>(c & 255)};
 }
 
-std::vector<uint8_t> Masks(uint32_t r, uint32_t g, uint32_t b) {
-  std::vector<uint8_t> m;
-  Put32(m, r);
-  Put32(m, g);
-  Put32(m, b);
-  return m;
-}
 std::vector<uint8_t> Row16(uint16_t v) {
   std::vector<uint8_t> r;
   Put16(r, v);
@@ -156,7 +127,7 @@ TEST(DibDecodersCompared, OnePixelThroughEachDecoder) {
        "128,128,128", ""},
   };
   for (const Case& c : cases) {
-    const std::vector<uint8_t> dib = PackedDib(1, 1, c.bpp, c.compression, c.extra, c.row);
+    const std::vector<uint8_t> dib = MakeDib(1, 1, c.bpp, c.compression, c.extra, {c.row});
     EXPECT_EQ(Text(ThroughBmpLoader(dib, c.extra.size())), c.bmp) << c.what << " (BMP loader)";
     EXPECT_EQ(Text(ThroughDibDecoder(dib)), c.dib) << c.what << " (DIB decoder)";
     if (c.icon) {
@@ -179,11 +150,10 @@ TEST(DibDecodersCompared, RunLengthBlocksClaimingManyPixels) {
       {2048, 2048, true, false},   // 2^22 pixels
       {2048, 2049, false, false},  // past both floors
   };
-  const std::vector<uint8_t> table = {0, 0, 0, 0};
-  const std::vector<uint8_t> endOfBitmap = {0, 1};
+  const std::vector<uint8_t> table = Table({MakeRGB(0, 0, 0)});
   for (const Case& c : cases) {
-    std::vector<uint8_t> dib = PackedDib(c.width, c.height, 8, 1, table, endOfBitmap);
-    dib[32] = 1;  // one colour-table entry
+    std::vector<uint8_t> dib = MakeDib(c.width, c.height, 8, kDibRle8, table, {}, 1);
+    dib.insert(dib.end(), {0, 1});  // the end of the bitmap and nothing else
     const std::string what = std::to_string(c.width) + " x " + std::to_string(c.height);
     EXPECT_EQ(ThroughBmpLoader(dib, table.size()).has_value(), c.bmp) << what << " (BMP loader)";
     EXPECT_EQ(ThroughDibDecoder(dib).has_value(), c.dib) << what << " (DIB decoder)";
