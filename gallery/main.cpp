@@ -11,7 +11,7 @@
 #include "base/profile.h"
 #include "gallery/Bib.h"
 #include "gallery/ProgramMain.h"
-#include "imaging/dialogs/imaging_startup.h"
+#include "imaging/startup/imaging_startup.h"
 #include "platform/console.h"
 #include "platform/formatting.h"
 #include "platform/sysutils.h"

@@ -10,16 +10,17 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "platform/pixelbudget.h"
 #include "platform/sysutils.h"
 
 QRCL_DECLARE_EXCEPTION(EJPEG, EInvalidGraphic)
 
 class TJPEGImage : public TGraphic {
  public:
-  // Default largest image (width x height) a decode may allocate: 2^28 pixels,
-  // 768 MiB at three bytes a pixel, above any camera's frame yet below what
-  // a truncated or forged header could otherwise make us allocate.
-  static constexpr int64_t kDefaultPixelBudget = int64_t{1} << 28;
+  // Default largest image (width x height) a decode may allocate: the pixel
+  // budget, 768 MiB at three bytes a pixel, above any camera's frame yet
+  // below what a truncated or forged header could otherwise make us allocate.
+  static constexpr int64_t kDefaultPixelBudget = kMaxImagePixels;
   // Largest compressed image read into memory.
   static constexpr int64_t kMaxFileBytes = int64_t{1} << 30;
 

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "platform/pixelbudget.h"
 #include "platform/sysutils.h"
 
 class TPngImage : public TGraphic {
  public:
   // Largest width x height a decode may allocate (as for JPEG images).
-  static constexpr int64_t kDefaultPixelBudget = int64_t{1} << 28;
+  static constexpr int64_t kDefaultPixelBudget = kMaxImagePixels;
   static constexpr int64_t kMaxFileBytes = int64_t{1} << 30;
 
   int32_t Width() const override { return width_; }

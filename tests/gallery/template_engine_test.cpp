@@ -10,6 +10,7 @@
 #include "gallery_test_support.h"
 #include "platform/datetime.h"
 #include "platform/formatting.h"
+#include "tests/support/memory_cap.h"
 
 namespace {
 
@@ -313,6 +314,27 @@ TEST_F(TemplateEngine, SelfReferenceStopsAtTheBudget) {
   r = ExpandTemplate(*maker, text, nullptr, 1);
   EXPECT_FALSE(r.Complete);
   EXPECT_LE(text.size(), kMaxExpandedTextSize);
+}
+
+// A cell that holds the thumbnail table again nests tables without end:
+// exactly kMaxThumbsNesting tables open inside each other, the next one is
+// refused with the problem named, and the text stays as far as it got.
+TEST_F(TemplateEngine, ThumbsNestUpToTheLimitAndNoDeeper) {
+  test_support::ScopedMemoryCap cap;
+  AddPictures(2);
+  g->ThumbTableStartTag = "<table>";
+  g->ThumbCellHtml = "<td>##THUMBS##</td>";
+  std::string text = "##THUMBS##";
+  const TExpandResult r = ExpandTemplate(*maker, text, nullptr, 1);
+  EXPECT_FALSE(r.Complete);
+  EXPECT_NE(r.Problem.find("THUMBS ist zu tief verschachtelt"), std::string::npos) << r.Problem;
+  auto count = [&](const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("<table>"), kMaxThumbsNesting) << text;
+  EXPECT_EQ(count("</table>"), kMaxThumbsNesting) << text;
 }
 
 }  // namespace
