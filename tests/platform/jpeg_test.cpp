@@ -343,3 +343,168 @@ TEST(JpegImage, DrawsOntoACanvas) {
   EXPECT_NEAR(GetRValue(target.Canvas().Pixels(6, 6)), 200, 2);
   EXPECT_EQ(target.Canvas().Pixels(1, 1), 0);
 }
+
+namespace {
+
+// A progressive JPEG of a gradient, written by libjpeg directly.
+std::vector<uint8_t> ProgressiveJpeg(int w, int h) {
+  auto g = Gradient(w, h);
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* buf = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &buf, &size);
+  c.image_width = static_cast<JDIMENSION>(w);
+  c.image_height = static_cast<JDIMENSION>(h);
+  c.input_components = 3;
+  c.in_color_space = JCS_EXT_BGR;
+  jpeg_set_defaults(&c);
+  jpeg_simple_progression(&c);
+  jpeg_start_compress(&c, TRUE);
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW r = g->ScanLine(static_cast<int32_t>(c.next_scanline));
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::vector<uint8_t> out(buf, buf + size);
+  std::free(buf);
+  return out;
+}
+
+// The file with the frame header's size set to w x h.
+std::vector<uint8_t> WithFrameSize(std::vector<uint8_t> jpeg, uint8_t sof, int w, int h) {
+  const size_t at = FindMarker(jpeg, sof);
+  EXPECT_NE(at, std::string::npos);
+  if (at == std::string::npos) return jpeg;
+  jpeg[at + 5] = static_cast<uint8_t>(h >> 8);
+  jpeg[at + 6] = static_cast<uint8_t>(h);
+  jpeg[at + 7] = static_cast<uint8_t>(w >> 8);
+  jpeg[at + 8] = static_cast<uint8_t>(w);
+  return jpeg;
+}
+
+std::string LoadError(const std::vector<uint8_t>& bytes) {
+  TJPEGImage j;
+  TMemoryStream s = StreamOf(bytes);
+  try {
+    j.LoadFromStream(s);
+  } catch (const EJPEG& e) {
+    return e.Message();
+  }
+  return "";
+}
+
+}  // namespace
+
+// A sequential file needs at least two bits for each 8 x 8 block; one that
+// declares far more blocks than its bytes can code is refused when loaded,
+// with the reason, before any pixel memory is taken. Progressive files can
+// code a block in less and are held to the pixel budget only.
+TEST(JpegImage, SequentialFileTooShortForItsSizeIsRefused) {
+  const std::vector<uint8_t> small = Encode(*Gradient(8, 8), 80);
+  for (int side : {16384, 2048}) {
+    const std::string error = LoadError(WithFrameSize(small, 0xC0, side, side));
+    EXPECT_NE(error.find("too short for an image of " + std::to_string(side) + " x " + std::to_string(side)),
+              std::string::npos)
+        << error;
+  }
+  // The least a sequential coder spends: a uniform gray picture at two
+  // bits and more per block still loads.
+  EXPECT_EQ(LoadError(UniformJpeg(2048, 2048, JCS_GRAYSCALE, 1, JCS_GRAYSCALE, {128}, false)), "");
+
+  const std::vector<uint8_t> progressive = WithFrameSize(ProgressiveJpeg(8, 8), 0xC2, 1024, 1024);
+  ASSERT_EQ(LoadError(progressive), "");
+  auto b = DecodeBytes(progressive);
+  EXPECT_EQ(b->Width(), 1024);
+}
+
+// Damaged image data still decodes to what can be recovered, and the decode
+// tells what the decoder found; an intact file tells nothing.
+TEST(JpegImage, DamagedDataIsToldByTheDecode) {
+  TBitmap noise;
+  noise.SetPixelFormat(pf24bit);
+  noise.SetSize(128, 96);
+  uint32_t seed = 777;
+  for (int y = 0; y < 96; ++y)
+    for (int x = 0; x < 3 * 128; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      noise.ScanLine(y)[x] = static_cast<uint8_t>(seed >> 24);
+    }
+  const std::vector<uint8_t> full = Encode(noise, 90);
+  std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(full.size() / 2));
+  std::vector<uint8_t> flipped = full;
+  // A restart marker where none belongs, in the middle of the coded data.
+  flipped[full.size() / 2] = 0xFF;
+  flipped[full.size() / 2 + 1] = 0xD5;
+  const struct {
+    const std::vector<uint8_t>* bytes;
+    const char* warning;
+  } cases[] = {{&full, ""}, {&cut, "Premature end of JPEG file"}, {&flipped, "Corrupt JPEG data"}};
+  for (const auto& c : cases) {
+    TJPEGImage j;
+    TMemoryStream s = StreamOf(*c.bytes);
+    j.LoadFromStream(s);
+    TBitmap b;
+    std::string warning = "not set";
+    j.DecodeTo(b, warning);
+    EXPECT_EQ(b.Width(), 128);
+    if (*c.warning == 0) EXPECT_EQ(warning, "");
+    else EXPECT_NE(warning.find(c.warning), std::string::npos) << warning;
+  }
+}
+
+// The ICC profile of APP2 markers is kept with the loaded image; CMYK rows go
+// through a converter when one is set, with the inversion of Adobe files.
+TEST(JpegImage, IccProfileAndCmykConverter) {
+  std::vector<uint8_t> profile(3000);
+  for (size_t i = 0; i < profile.size(); ++i) profile[i] = static_cast<uint8_t>(i * 7);
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* buf = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &buf, &size);
+  c.image_width = 8;
+  c.image_height = 8;
+  c.input_components = 4;
+  c.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&c);
+  c.write_Adobe_marker = TRUE;
+  jpeg_start_compress(&c, TRUE);
+  jpeg_write_icc_profile(&c, profile.data(), static_cast<unsigned int>(profile.size()));
+  std::vector<uint8_t> row(32, 100);
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::vector<uint8_t> bytes(buf, buf + size);
+  std::free(buf);
+
+  TJPEGImage j;
+  TMemoryStream s = StreamOf(bytes);
+  j.LoadFromStream(s);
+  EXPECT_EQ(j.IccProfile(), profile);
+  int rows = 0;
+  j.CmykToBgr = [&](const uint8_t* cmyk, uint8_t* bgr, uint32_t width, bool inverted) {
+    EXPECT_TRUE(inverted);
+    EXPECT_NEAR(cmyk[0], 100, 2);
+    for (uint32_t x = 0; x < width; ++x) bgr[3 * x] = bgr[3 * x + 1] = bgr[3 * x + 2] = 42;
+    ++rows;
+    return true;
+  };
+  TBitmap b;
+  j.DecodeTo(b);
+  EXPECT_EQ(rows, 8);
+  ExpectUniform(b, 42, 42, 42);
+
+  TJPEGImage plain;
+  TMemoryStream p = StreamOf(Encode(*Gradient(8, 8), 80));
+  plain.LoadFromStream(p);
+  EXPECT_TRUE(plain.IccProfile().empty());
+}
