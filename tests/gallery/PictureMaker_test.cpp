@@ -268,23 +268,29 @@ TEST_F(PictureMaking, UnreadablePicturesAreReportedAndStayStale) {
   WriteWholeFile(dir / "anim.gif", "GIF89a not really");
   WriteWholeFile(dir / "scan.tif", "II*\0");
   WriteWholeFile(dir / "empty.bmp", "");
+  WriteWholeFile(dir / "empty.jpg", "");
+  WriteWholeFile(dir / "text.jpg", "Just text");
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  WriteWholeFile(dir / "png.jpg", std::string(png.begin(), png.end()));
   WriteJpeg(dir / "good.jpg", 200, 100);
-  Add("missing.jpg");
-  Add("anim.gif");
-  Add("scan.tif");
-  Add("empty.bmp");
-  Add("good.jpg");
+  for (const char* name : {"missing.jpg", "anim.gif", "scan.tif", "empty.bmp", "empty.jpg", "text.jpg", "png.jpg",
+                           "good.jpg"})
+    Add(name);
   Build(bmFull);
+  // Each line gives the reason after the file's name.
   EXPECT_EQ(lines, (std::vector<std::string>{
-                       "Fehler beim Lesen von|" + (dir / "missing.jpg") + "|0",
-                       "Fehler beim Lesen von|" + (dir / "anim.gif") + "|1",
-                       "Fehler beim Lesen von|" + (dir / "scan.tif") + "|2",
-                       "Fehler beim Lesen von|" + (dir / "empty.bmp") + "|3",
-                       "Erzeuge|thumbnail-5.jpg|4",
-                       "Erzeuge|picture-5.jpg|4",
+                       "Fehler beim Lesen von|" + (dir / "missing.jpg") + ": File does not exist|0",
+                       "Fehler beim Lesen von|" + (dir / "anim.gif") + ": Not a JPEG file: starts with 0x47 0x49|1",
+                       "Fehler beim Lesen von|" + (dir / "scan.tif") + ": TIFF pictures cannot be read yet|2",
+                       "Fehler beim Lesen von|" + (dir / "empty.bmp") + ": Picture has no pixels|3",
+                       "Fehler beim Lesen von|" + (dir / "empty.jpg") + ": JPEG file is empty|4",
+                       "Fehler beim Lesen von|" + (dir / "text.jpg") + ": Not a JPEG file: starts with 0x4a 0x75|5",
+                       "Fehler beim Lesen von|" + (dir / "png.jpg") + ": Not a JPEG file: starts with 0x89 0x50|6",
+                       "Erzeuge|thumbnail-8.jpg|7",
+                       "Erzeuge|picture-8.jpg|7",
                    }));
   Build(bmChangedOnly);
-  EXPECT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines.size(), 7u);
   // The reasons, for whoever loads them directly.
   try {
     LoadPicture(*g->PictureAt(2));

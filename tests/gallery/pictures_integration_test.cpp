@@ -160,8 +160,8 @@ TEST_F(QrclPictures, UnreadablePicturesAreReportedByName) {
   const RunResult r = RunQrcl(dir, {"g.gdf"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, Transcript({"Erzeuge  [0/3] thumbnail-0001.jpg", "Erzeuge  [0/3] picture-0001.jpg",
-                               "Fehler beim Lesen von  [1/3] pics/klein.jpg",
-                               "Fehler beim Lesen von  [2/3] pics/hoch.jpeg"},
+                               "Fehler beim Lesen von  [1/3] pics/klein.jpg: Not a JPEG file: starts with 0x6e 0x6f",
+                               "Fehler beim Lesen von  [2/3] pics/hoch.jpeg: File does not exist"},
                               true));
   EXPECT_EQ(Files("out/thumbs"), (std::set<std::string>{"thumbnail-0001.jpg"}));
 }
