@@ -9,6 +9,7 @@
 
 #include <jpeglib.h>
 #include <lcms2.h>
+#include <zlib.h>
 
 #include "base/profile.h"
 #include "gallery/GalleryBib.h"
@@ -183,6 +184,12 @@ bool SamePixels(const TBitmap& a, const TBitmap& b) {
     if (std::memcmp(a.ScanLine(y), b.ScanLine(y), static_cast<size_t>(3 * a.Width())) != 0) return false;
   return true;
 }
+
+// Checksums (CRC-32) of the thumbnail and display image made from
+// SourceJpeg(320, 240) in NoProfileAndSrgbKeepTheirOutputBytes, as the
+// program made them before it read colour profiles.
+constexpr uLong kThumbnailCrc = 2167727672;
+constexpr uLong kImageCrc = 4249764657;
 
 class PictureSources : public ::testing::Test {
  protected:
@@ -449,4 +456,28 @@ TEST_F(PictureSources, TurnedCameraPicturesAreNotCopied) {
   TJPEGImage written;
   written.LoadFromFile(Out("picture-3.jpg"));
   EXPECT_EQ(written.Width(), 160);
+}
+
+// Thumbnails and display images of a source without a profile, and of the
+// same source with an sRGB profile, are byte for byte what they were before
+// colour profiles were looked at (checksums of those files).
+TEST_F(PictureSources, NoProfileAndSrgbKeepTheirOutputBytes) {
+  g->ImgMaxWidth = 200;
+  g->ImgMaxHeight = 200;
+  g->KeepImageSize = false;
+  g->JpegQuality = 85;
+  g->SharpenThumbnails = true;
+  const Bytes plain = SourceJpeg(320, 240);
+  Add("plain.jpeg", plain);
+  Add("srgb.jpeg", WithProfile(plain, SaveProfile(cmsCreate_sRGBProfile())));
+  Build();
+  auto crc = [&](const std::string& path) {
+    const std::string bytes = ReadWholeFile(path);
+    return crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+  };
+  for (const char* n : {"1", "2"}) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(crc(g->ThumbDir() + "thumbnail-" + n + ".jpg"), kThumbnailCrc);
+    EXPECT_EQ(crc(Out(std::string("picture-") + n + ".jpg")), kImageCrc);
+  }
 }
