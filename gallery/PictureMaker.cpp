@@ -319,9 +319,12 @@ void MakeImage(TMaker& maker, TImageNode& picture, int32_t position, const TBitm
       if (picture.Rotate > 0)
         throw EInOutError("Display image \"" + path + "\" is the source picture, which would have to be turned; " +
                           "not written");
+      // Browsers show the file turned by its EXIF orientation; a picture
+      // that was not turned while loading is recorded with the size shown.
+      const bool across = picture.Rotate == 0 && ExifOrientation(path) >= 5;
       maker.SetStringTracked(picture.LastImageFilename, ExtractFileName(GetDiskCasePath(path)));
-      maker.SetIntTracked(picture.LastImageWidth, source.Width());
-      maker.SetIntTracked(picture.LastImageHeight, source.Height());
+      maker.SetIntTracked(picture.LastImageWidth, across ? source.Height() : source.Width());
+      maker.SetIntTracked(picture.LastImageHeight, across ? source.Width() : source.Height());
       maker.SetInt64Tracked(picture.LastImageFilesize, GetFileSize64(path));
       return;
     }

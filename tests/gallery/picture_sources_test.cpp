@@ -456,6 +456,21 @@ TEST_F(PictureSources, TurnedCameraPicturesAreNotCopied) {
   TJPEGImage written;
   written.LoadFromFile(Out("picture-3.jpg"));
   EXPECT_EQ(written.Width(), 160);
+
+  // A display image that is its own source cannot be encoded; it is recorded
+  // with the size browsers show it in.
+  std::filesystem::create_directories(g->ImageDir());
+  const Bytes sideFile = WithOrientation(plain, 6);
+  WriteWholeFile(Out("own.jpg"), std::string(sideFile.begin(), sideFile.end()));
+  TImageNode* own = g->AddPicture();
+  own->Filename = Out("own.jpg");
+  own->DestThumbFilename = "thumbnail-own.jpg";
+  own->DestImgFilename = "own.jpg";
+  own->DestPageFilename = "page-own.htm";
+  Build();
+  EXPECT_EQ(ReadWholeFile(Out("own.jpg")), std::string(sideFile.begin(), sideFile.end()));
+  EXPECT_EQ(own->LastImageWidth, 160);
+  EXPECT_EQ(own->LastImageHeight, 240);
 }
 
 // Thumbnails and display images of a source without a profile, and of the
