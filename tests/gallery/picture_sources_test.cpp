@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <vector>
 
-#include <jpeglib.h>
 #include <lcms2.h>
 #include <zlib.h>
 
@@ -16,8 +15,11 @@
 #include "gallery/MakeGalleryBib.h"
 #include "gallery/PictureMaker.h"
 #include "gallery_test_support.h"
+#include "picture_making_fixture.h"
 #include "platform/classes.h"
 #include "platform/jpeg.h"
+#include "tests/support/bitmap_compare.h"
+#include "tests/support/libjpeg_writer.h"
 
 namespace {
 
@@ -171,59 +173,21 @@ std::unique_ptr<TBitmap> DecodePlain(const Bytes& jpeg) {
   return b;
 }
 
-int MaxDifference(const TBitmap& a, const TBitmap& b) {
-  int worst = 0;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < 3 * a.Width(); ++x) worst = std::max(worst, std::abs(a.ScanLine(y)[x] - b.ScanLine(y)[x]));
-  return worst;
-}
-
-bool SamePixels(const TBitmap& a, const TBitmap& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int y = 0; y < a.Height(); ++y)
-    if (std::memcmp(a.ScanLine(y), b.ScanLine(y), static_cast<size_t>(3 * a.Width())) != 0) return false;
-  return true;
-}
-
 // Checksums (CRC-32) of the thumbnail and display image made from
 // SourceJpeg(320, 240) in NoProfileAndSrgbKeepTheirOutputBytes, as the
 // program made them before it read colour profiles.
 constexpr uLong kThumbnailCrc = 2167727672;
 constexpr uLong kImageCrc = 4249764657;
 
-class PictureSources : public ::testing::Test {
+// Picture making from files written here byte by byte.
+class PictureSources : public PictureMaking {
  protected:
-  void SetUp() override {
-    ResetTestSettings();
-    g = std::make_unique<TGallery>();
-    g->DestDir = dir / "out";
-    std::filesystem::create_directories(g->DestDir);
-    g->TemplateIndex = dir / "none.tpl";
-    g->TemplatePage = dir / "none.tpl";
-    g->DestIndexFilename = "index.htm";
-  }
   TImageNode* Add(const std::string& name, const Bytes& bytes) {
     WriteWholeFile(dir / name, std::string(bytes.begin(), bytes.end()));
-    TImageNode* p = g->AddPicture();
-    p->Filename = dir / name;
-    const std::string n = std::to_string(g->PictureCount());
-    p->DestThumbFilename = "thumbnail-" + n + ".jpg";
-    p->DestImgFilename = "picture-" + n + ".jpg";
-    p->DestPageFilename = "page-" + n + ".htm";
-    return p;
+    return PictureMaking::Add(name);
   }
-  void Build() {
-    lines.clear();
-    BuildGallery(*g, bmFull, [this](const std::string& t, const std::string& a, int32_t i, bool&) {
-      if (t.rfind("Fehler", 0) == 0 || (t == "Erzeuge" && a.find(".htm") == std::string::npos))
-        lines.push_back(t + "|" + a + "|" + std::to_string(i));
-    });
-  }
-  std::string Out(const std::string& name) const { return g->ImageDir() + name; }
-
-  TempDir dir;
-  std::unique_ptr<TGallery> g;
-  std::vector<std::string> lines;
+  void Build() { PictureMaking::Build(bmFull); }
+  std::string ImageOut(const std::string& name) const { return g->ImageDir() + name; }
 };
 
 }  // namespace
@@ -247,7 +211,7 @@ TEST_F(PictureSources, DamagedJpegIsMadeAndReported) {
   EXPECT_EQ(lines[3].rfind("Fehler|" + (dir / "flipped.jpeg") + ": Corrupt JPEG data", 0), 0u) << lines[3];
   EXPECT_EQ(lines[6], "Erzeuge|thumbnail-3.jpg|2");
   EXPECT_EQ(g->PictureAt(0)->LastImageWidth, 240);
-  EXPECT_TRUE(std::filesystem::exists(Out("picture-1.jpg")));
+  EXPECT_TRUE(std::filesystem::exists(ImageOut("picture-1.jpg")));
 }
 
 // Pixels described by a profile other than sRGB are converted to sRGB before
@@ -293,29 +257,7 @@ TEST(PictureColours, ProfilesOtherThanSrgbAreConvertedToSrgb) {
 
 // A gray picture with a linear gray profile comes out in sRGB's tone curve.
 TEST(PictureColours, GrayProfileIsConverted) {
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* buf = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &buf, &size);
-  c.image_width = 16;
-  c.image_height = 16;
-  c.input_components = 1;
-  c.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 100, TRUE);
-  jpeg_start_compress(&c, TRUE);
-  std::vector<uint8_t> row(16, 64);
-  while (c.next_scanline < 16) {
-    JSAMPROW r = row.data();
-    jpeg_write_scanlines(&c, &r, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  const Bytes gray(buf, buf + size);
-  std::free(buf);
+  const Bytes gray = LibjpegEncodeRows(16, 16, 1, JCS_GRAYSCALE, Bytes(16, 64));
 
   cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
   const Bytes icc = SaveProfile(cmsCreateGrayProfile(cmsD50_xyY(), linear));
@@ -341,30 +283,10 @@ TEST(PictureColours, CmykThroughItsProfile) {
   ASSERT_GT(icc.size(), 1000u);
   std::vector<uint8_t> cmyk;
   for (int x = 0; x < 32; ++x) cmyk.insert(cmyk.end(), {uint8_t(x * 8), uint8_t(255 - x * 8), 60, uint8_t(x * 4)});
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* buf = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &buf, &size);
-  c.image_width = 32;
-  c.image_height = 8;
-  c.input_components = 4;
-  c.in_color_space = JCS_CMYK;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 100, TRUE);
-  c.write_Adobe_marker = TRUE;  // samples stored as 255 minus ink
-  jpeg_start_compress(&c, TRUE);
-  jpeg_write_icc_profile(&c, icc.data(), static_cast<unsigned int>(icc.size()));
-  while (c.next_scanline < 8) {
-    JSAMPROW r = cmyk.data();
-    jpeg_write_scanlines(&c, &r, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  const Bytes file(buf, buf + size);
-  std::free(buf);
+  TLibjpegOptions options;
+  options.AdobeMarker = true;  // samples stored as 255 minus ink
+  options.Icc = icc;
+  const Bytes file = LibjpegEncodeRows(32, 8, 4, JCS_CMYK, cmyk, options);
 
   // The samples as decoded, before any conversion.
   TJPEGImage j;
@@ -447,28 +369,28 @@ TEST_F(PictureSources, TurnedCameraPicturesAreNotCopied) {
   TImageNode* autoTurned = Add("auto.jpg", WithOrientation(plain, 8));
   autoTurned->Rotate = -1;
   Build();
-  EXPECT_EQ(ReadWholeFile(Out("picture-1.jpg")), ReadWholeFile(upright->Filename));
-  EXPECT_NE(ReadWholeFile(Out("picture-2.jpg")), ReadWholeFile(sideways->Filename));
-  EXPECT_NE(ReadWholeFile(Out("picture-3.jpg")), ReadWholeFile(autoTurned->Filename));
+  EXPECT_EQ(ReadWholeFile(ImageOut("picture-1.jpg")), ReadWholeFile(upright->Filename));
+  EXPECT_NE(ReadWholeFile(ImageOut("picture-2.jpg")), ReadWholeFile(sideways->Filename));
+  EXPECT_NE(ReadWholeFile(ImageOut("picture-3.jpg")), ReadWholeFile(autoTurned->Filename));
   EXPECT_EQ(sideways->LastImageWidth, 240);
   EXPECT_EQ(autoTurned->LastImageWidth, 160);
   EXPECT_EQ(autoTurned->LastImageHeight, 240);
   TJPEGImage written;
-  written.LoadFromFile(Out("picture-3.jpg"));
+  written.LoadFromFile(ImageOut("picture-3.jpg"));
   EXPECT_EQ(written.Width(), 160);
 
   // A display image that is its own source cannot be encoded; it is recorded
   // with the size browsers show it in.
   std::filesystem::create_directories(g->ImageDir());
   const Bytes sideFile = WithOrientation(plain, 6);
-  WriteWholeFile(Out("own.jpg"), std::string(sideFile.begin(), sideFile.end()));
+  WriteWholeFile(ImageOut("own.jpg"), std::string(sideFile.begin(), sideFile.end()));
   TImageNode* own = g->AddPicture();
-  own->Filename = Out("own.jpg");
+  own->Filename = ImageOut("own.jpg");
   own->DestThumbFilename = "thumbnail-own.jpg";
   own->DestImgFilename = "own.jpg";
   own->DestPageFilename = "page-own.htm";
   Build();
-  EXPECT_EQ(ReadWholeFile(Out("own.jpg")), std::string(sideFile.begin(), sideFile.end()));
+  EXPECT_EQ(ReadWholeFile(ImageOut("own.jpg")), std::string(sideFile.begin(), sideFile.end()));
   EXPECT_EQ(own->LastImageWidth, 160);
   EXPECT_EQ(own->LastImageHeight, 240);
 }
@@ -493,6 +415,6 @@ TEST_F(PictureSources, NoProfileAndSrgbKeepTheirOutputBytes) {
   for (const char* n : {"1", "2"}) {
     SCOPED_TRACE(n);
     EXPECT_EQ(crc(g->ThumbDir() + "thumbnail-" + n + ".jpg"), kThumbnailCrc);
-    EXPECT_EQ(crc(Out(std::string("picture-") + n + ".jpg")), kImageCrc);
+    EXPECT_EQ(crc(ImageOut(std::string("picture-") + n + ".jpg")), kImageCrc);
   }
 }

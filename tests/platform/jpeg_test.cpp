@@ -11,6 +11,8 @@
 #include <jpeglib.h>
 
 #include "platform/classes.h"
+#include "tests/support/bitmap_compare.h"
+#include "tests/support/libjpeg_writer.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -59,13 +61,6 @@ std::unique_ptr<TBitmap> DecodeBytes(const std::vector<uint8_t>& bytes) {
   return b;
 }
 
-int MaxDifference(const TBitmap& a, const TBitmap& b) {
-  int worst = 0;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < 3 * a.Width(); ++x) worst = std::max(worst, std::abs(a.ScanLine(y)[x] - b.ScanLine(y)[x]));
-  return worst;
-}
-
 // Position of the first marker 0xFF `code` after SOI, or npos.
 size_t FindMarker(const std::vector<uint8_t>& j, uint8_t code) {
   size_t p = 2;
@@ -81,34 +76,13 @@ size_t FindMarker(const std::vector<uint8_t>& j, uint8_t code) {
 // does not make: `components` samples per pixel in `in`, stored as `stored`.
 std::vector<uint8_t> UniformJpeg(int w, int h, J_COLOR_SPACE in, int components, J_COLOR_SPACE stored,
                                  const std::vector<uint8_t>& pixel, bool adobeMarker) {
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* buf = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &buf, &size);
-  c.image_width = static_cast<JDIMENSION>(w);
-  c.image_height = static_cast<JDIMENSION>(h);
-  c.input_components = components;
-  c.in_color_space = in;
-  jpeg_set_defaults(&c);
-  jpeg_set_colorspace(&c, stored);
-  c.write_Adobe_marker = adobeMarker ? TRUE : FALSE;
-  jpeg_set_quality(&c, 100, TRUE);
-  jpeg_start_compress(&c, TRUE);
   std::vector<uint8_t> row(static_cast<size_t>(w * components));
   for (int x = 0; x < w; ++x)
     for (int k = 0; k < components; ++k) row[static_cast<size_t>(x * components + k)] = pixel[static_cast<size_t>(k)];
-  while (c.next_scanline < c.image_height) {
-    JSAMPROW r = row.data();
-    jpeg_write_scanlines(&c, &r, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::vector<uint8_t> out(buf, buf + size);
-  std::free(buf);
-  return out;
+  TLibjpegOptions options;
+  options.Stored = stored;
+  options.AdobeMarker = adobeMarker;
+  return LibjpegEncodeRows(w, h, components, in, row, options);
 }
 
 void ExpectUniform(const TBitmap& b, int blue, int green, int red) {
@@ -349,29 +323,10 @@ namespace {
 // A progressive JPEG of a gradient, written by libjpeg directly.
 std::vector<uint8_t> ProgressiveJpeg(int w, int h) {
   auto g = Gradient(w, h);
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* buf = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &buf, &size);
-  c.image_width = static_cast<JDIMENSION>(w);
-  c.image_height = static_cast<JDIMENSION>(h);
-  c.input_components = 3;
-  c.in_color_space = JCS_EXT_BGR;
-  jpeg_set_defaults(&c);
-  jpeg_simple_progression(&c);
-  jpeg_start_compress(&c, TRUE);
-  while (c.next_scanline < c.image_height) {
-    JSAMPROW r = g->ScanLine(static_cast<int32_t>(c.next_scanline));
-    jpeg_write_scanlines(&c, &r, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::vector<uint8_t> out(buf, buf + size);
-  std::free(buf);
-  return out;
+  TLibjpegOptions options;
+  options.Quality = 75;
+  options.Progressive = true;
+  return LibjpegEncode(w, h, 3, JCS_EXT_BGR, [&g](int y) { return g->ScanLine(y); }, options);
 }
 
 // The file with the frame header's size set to w x h.
@@ -461,30 +416,11 @@ TEST(JpegImage, DamagedDataIsToldByTheDecode) {
 TEST(JpegImage, IccProfileAndCmykConverter) {
   std::vector<uint8_t> profile(3000);
   for (size_t i = 0; i < profile.size(); ++i) profile[i] = static_cast<uint8_t>(i * 7);
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* buf = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &buf, &size);
-  c.image_width = 8;
-  c.image_height = 8;
-  c.input_components = 4;
-  c.in_color_space = JCS_CMYK;
-  jpeg_set_defaults(&c);
-  c.write_Adobe_marker = TRUE;
-  jpeg_start_compress(&c, TRUE);
-  jpeg_write_icc_profile(&c, profile.data(), static_cast<unsigned int>(profile.size()));
-  std::vector<uint8_t> row(32, 100);
-  while (c.next_scanline < c.image_height) {
-    JSAMPROW r = row.data();
-    jpeg_write_scanlines(&c, &r, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::vector<uint8_t> bytes(buf, buf + size);
-  std::free(buf);
+  TLibjpegOptions options;
+  options.Quality = 75;
+  options.AdobeMarker = true;
+  options.Icc = profile;
+  const std::vector<uint8_t> bytes = LibjpegEncodeRows(8, 8, 4, JCS_CMYK, std::vector<uint8_t>(32, 100), options);
 
   TJPEGImage j;
   TMemoryStream s = StreamOf(bytes);
