@@ -29,6 +29,16 @@ std::vector<uint8_t> ProbePixels() {
   return bgr;
 }
 
+// Every pixel has three equal channels, as decoded gray pictures have.
+bool IsGray(const TBitmap& bitmap) {
+  for (int32_t y = 0; y < bitmap.Height(); ++y) {
+    const uint8_t* p = bitmap.ScanLine(y);
+    for (int32_t x = 0; x < bitmap.Width(); ++x, p += 3)
+      if (p[0] != p[1] || p[1] != p[2]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 TSourceColours::TSourceColours(const std::vector<uint8_t>& icc) {
@@ -41,9 +51,12 @@ TSourceColours::TSourceColours(const std::vector<uint8_t>& icc) {
 TSourceColours::~TSourceColours() = default;
 
 bool TSourceColours::CmykRowToBgr(const uint8_t* cmyk, uint8_t* bgr, uint32_t width, bool inverted) {
-  if (!profile_) return false;
-  if (!profile_->Transform(Srgb(), inverted ? crfCMYKStored : crfCMYKInk, crfBGR, 0, 0, cmyk, bgr, width))
+  // A profile that cannot take CMYK is not tried again for every row.
+  if (!profile_ || cmykRefused_) return false;
+  if (!profile_->Transform(Srgb(), inverted ? crfCMYKStored : crfCMYKInk, crfBGR, 0, 0, cmyk, bgr, width)) {
+    cmykRefused_ = true;
     return false;
+  }
   cmykConverted_ = true;
   return true;
 }
@@ -74,8 +87,10 @@ bool TSourceColours::ToSrgb(TBitmap& bitmap) {
   // RGB file, Lab, ...) does not fit the pixels and is ignored.
   int32_t inFormat = crfBGR;
   if (!profile_->Transform(Srgb(), crfBGR, crfBGR, 0, 0, nullptr, nullptr, 0)) {
+    // A gray profile describes gray pixels only; on a colour picture it is
+    // a mistake of the file and is ignored.
     inFormat = crfGray;
-    if (!profile_->Transform(Srgb(), crfGray, crfBGR, 0, 0, nullptr, nullptr, 0)) return false;
+    if (!IsGray(bitmap) || !profile_->Transform(Srgb(), crfGray, crfBGR, 0, 0, nullptr, nullptr, 0)) return false;
   }
   if (IsSrgbInEffect(inFormat)) return false;
   const auto width = static_cast<size_t>(bitmap.Width());

@@ -36,4 +36,5 @@ class TSourceColours {
 
   std::unique_ptr<TIMICC> profile_;
   bool cmykConverted_ = false;
+  bool cmykRefused_ = false;
 };

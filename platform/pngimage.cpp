@@ -39,7 +39,6 @@ uint32_t BigEndian32(const uint8_t* p) {
 
 // What the chunks of a PNG file say before any pixel is decoded.
 struct TPngChunks {
-  int64_t RawBytes = 0;    // filtered rows of the image as declared (no interlacing)
   int64_t ImageData = 0;   // bytes of IDAT chunks present in the file
   const uint8_t* Icc = nullptr;  // zlib data of the iCCP chunk
   size_t IccBytes = 0;
@@ -56,19 +55,7 @@ TPngChunks ScanChunks(const std::vector<uint8_t>& data) {
     const uint8_t* type = &data[pos + 4];
     const size_t start = pos + 8;
     const size_t present = static_cast<size_t>(std::min<uint64_t>(length, size - start));
-    if (std::memcmp(type, "IHDR", 4) == 0 && present >= 13) {
-      const uint8_t* h = &data[start];
-      const int64_t width = BigEndian32(h), height = BigEndian32(h + 4);
-      const int depth = h[8];
-      int channels = 1;
-      switch (h[9]) {
-        case 2: channels = 3; break;
-        case 4: channels = 2; break;
-        case 6: channels = 4; break;
-        default: break;
-      }
-      result.RawBytes = height * (1 + (width * channels * depth + 7) / 8);
-    } else if (std::memcmp(type, "IDAT", 4) == 0) {
+    if (std::memcmp(type, "IDAT", 4) == 0) {
       result.ImageData += static_cast<int64_t>(present);
     } else if (std::memcmp(type, "iCCP", 4) == 0 && !result.Icc) {
       // Profile name (1..79 bytes), its 0, the compression method, zlib data.
@@ -90,6 +77,21 @@ TPngChunks ScanChunks(const std::vector<uint8_t>& data) {
   return result;
 }
 
+// Bytes of the filtered rows of an image of the checked size (without
+// interlacing, which only adds filter bytes), from the bit depth and colour
+// type of the IHDR chunk, which libpng has checked to come first.
+int64_t RawBytes(const std::vector<uint8_t>& data, const png_image& img) {
+  const int depth = std::min<int>(data[24], 16);
+  int channels = 1;
+  switch (data[25]) {
+    case 2: channels = 3; break;
+    case 4: channels = 2; break;
+    case 6: channels = 4; break;
+    default: break;
+  }
+  return int64_t{img.height} * (1 + (int64_t{img.width} * channels * depth + 7) / 8);
+}
+
 // zlib's deflate expands at most 1,032-fold (258 bytes from two bits, plus
 // block overhead), so image data that small cannot make a larger image.
 constexpr int64_t kMaxDeflateRatio = 1032;
@@ -105,7 +107,7 @@ void OpenChecked(PngReader& reader, const std::vector<uint8_t>& data, int64_t bu
       int64_t{img.width} * int64_t{img.height} > budget)
     throw EInvalidGraphic("PNG image of " + size + " pixels exceeds the pixel budget");
   const TPngChunks chunks = ScanChunks(data);
-  if (chunks.ImageData * kMaxDeflateRatio < chunks.RawBytes)
+  if (chunks.ImageData * kMaxDeflateRatio < RawBytes(data, img))
     throw EInvalidGraphic("PNG file holds " + std::to_string(chunks.ImageData) +
                           " bytes of image data, too few for an image of " + size + " pixels");
 }
