@@ -51,30 +51,10 @@ Bytes SourceJpeg(int w, int h) {
   return out;
 }
 
-// `jpeg` with an APPn segment (`marker` 0xE1 for APP1, ...) right after SOI.
-Bytes WithSegment(const Bytes& jpeg, uint8_t marker, const Bytes& payload) {
-  const size_t length = payload.size() + 2;
-  Bytes out(jpeg.begin(), jpeg.begin() + 2);
-  out.insert(out.end(), {0xFF, marker, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
-  out.insert(out.end(), payload.begin(), payload.end());
-  out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
-  return out;
-}
-
-// An EXIF block holding only an orientation.
-Bytes WithOrientation(const Bytes& jpeg, int orientation) {
-  Bytes exif = {'E', 'x', 'i', 'f', 0, 0,
-                'I', 'I', 42, 0, 8, 0, 0, 0,                                    // TIFF header, IFD at 8
-                1, 0,                                                           // one entry
-                0x12, 0x01, 3, 0, 1, 0, 0, 0, static_cast<uint8_t>(orientation), 0, 0, 0,  // Orientation
-                0, 0, 0, 0};                                                    // no next IFD
-  return WithSegment(jpeg, 0xE1, exif);
-}
-
 Bytes WithProfile(const Bytes& jpeg, const Bytes& icc) {
   Bytes payload = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 1, 1};
   payload.insert(payload.end(), icc.begin(), icc.end());
-  return WithSegment(jpeg, 0xE2, payload);
+  return JpegWithSegment(jpeg, 0xE2, payload);
 }
 
 Bytes SaveProfile(cmsHPROFILE profile) {
@@ -341,7 +321,7 @@ TEST_F(PictureSources, AutoRotationFollowsTheExifOrientation) {
   };
   for (const auto& c : cases) {
     TImageNode* p = Add("o" + std::to_string(c.orientation) + "r" + std::to_string(c.rotate) + ".jpeg",
-                        WithOrientation(plain, c.orientation));
+                        JpegWithOrientation(plain, c.orientation));
     p->Rotate = c.rotate;
     EXPECT_EQ(ExifOrientation(p->Filename), c.orientation);
     auto b = LoadPicture(*p);
@@ -364,9 +344,9 @@ TEST_F(PictureSources, TurnedCameraPicturesAreNotCopied) {
   g->ImgMaxHeight = 1000;
   g->KeepImageSize = false;
   const Bytes plain = SourceJpeg(240, 160);
-  TImageNode* upright = Add("upright.jpg", WithOrientation(plain, 1));
-  TImageNode* sideways = Add("sideways.jpg", WithOrientation(plain, 6));
-  TImageNode* autoTurned = Add("auto.jpg", WithOrientation(plain, 8));
+  TImageNode* upright = Add("upright.jpg", JpegWithOrientation(plain, 1));
+  TImageNode* sideways = Add("sideways.jpg", JpegWithOrientation(plain, 6));
+  TImageNode* autoTurned = Add("auto.jpg", JpegWithOrientation(plain, 8));
   autoTurned->Rotate = -1;
   Build();
   EXPECT_EQ(ReadWholeFile(ImageOut("picture-1.jpg")), ReadWholeFile(upright->Filename));
@@ -382,7 +362,7 @@ TEST_F(PictureSources, TurnedCameraPicturesAreNotCopied) {
   // A display image that is its own source cannot be encoded; it is recorded
   // with the size browsers show it in.
   std::filesystem::create_directories(g->ImageDir());
-  const Bytes sideFile = WithOrientation(plain, 6);
+  const Bytes sideFile = JpegWithOrientation(plain, 6);
   WriteWholeFile(ImageOut("own.jpg"), std::string(sideFile.begin(), sideFile.end()));
   TImageNode* own = g->AddPicture();
   own->Filename = ImageOut("own.jpg");

@@ -4,6 +4,7 @@
 // program on misuse, which a test setting up its fixture may accept.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -61,4 +62,30 @@ inline std::vector<uint8_t> LibjpegEncode(int w, int h, int components, J_COLOR_
 inline std::vector<uint8_t> LibjpegEncodeRows(int w, int h, int components, J_COLOR_SPACE in,
                                               const std::vector<uint8_t>& line, const TLibjpegOptions& options = {}) {
   return LibjpegEncode(w, h, components, in, [&line](int) { return line.data(); }, options);
+}
+
+// `jpeg` with an APPn segment (`marker` 0xE1 for APP1, ...) right after SOI.
+inline std::vector<uint8_t> JpegWithSegment(const std::vector<uint8_t>& jpeg, uint8_t marker,
+                                            const std::vector<uint8_t>& payload) {
+  const size_t length = payload.size() + 2;
+  std::vector<uint8_t> out(jpeg.size() + 2 + length);
+  std::copy(jpeg.begin(), jpeg.begin() + 2, out.begin());
+  out[2] = 0xFF;
+  out[3] = marker;
+  out[4] = static_cast<uint8_t>(length >> 8);
+  out[5] = static_cast<uint8_t>(length);
+  std::copy(payload.begin(), payload.end(), out.begin() + 6);
+  std::copy(jpeg.begin() + 2, jpeg.end(), out.begin() + 6 + static_cast<std::ptrdiff_t>(payload.size()));
+  return out;
+}
+
+// `jpeg` with an EXIF block holding only an orientation (1 to 8).
+inline std::vector<uint8_t> JpegWithOrientation(const std::vector<uint8_t>& jpeg, int orientation) {
+  const std::vector<uint8_t> exif = {
+      'E', 'x', 'i', 'f', 0, 0,
+      'I', 'I', 42, 0, 8, 0, 0, 0,  // little-endian TIFF header, first directory at 8
+      1, 0,                         // one entry: Orientation, SHORT, one value
+      0x12, 0x01, 3, 0, 1, 0, 0, 0, static_cast<uint8_t>(orientation), 0, 0, 0,
+      0, 0, 0, 0};                  // no next directory
+  return JpegWithSegment(jpeg, 0xE1, exif);
 }
