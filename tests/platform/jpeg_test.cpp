@@ -74,6 +74,20 @@ size_t FindMarker(const std::vector<uint8_t>& j, uint8_t code) {
 
 // A uniform JPEG written by libjpeg directly, for colour spaces our encoder
 // does not make: `components` samples per pixel in `in`, stored as `stored`.
+// A 128 x 96 picture of colour noise from `seed` at quality 90: its coded
+// data is large, so a cut or a damaged byte falls inside it.
+std::vector<uint8_t> NoiseJpeg(uint32_t seed) {
+  TBitmap noise;
+  noise.SetPixelFormat(pf24bit);
+  noise.SetSize(128, 96);
+  for (int y = 0; y < 96; ++y)
+    for (int x = 0; x < 3 * 128; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      noise.ScanLine(y)[x] = static_cast<uint8_t>(seed >> 24);
+    }
+  return Encode(noise, 90);
+}
+
 std::vector<uint8_t> UniformJpeg(int w, int h, J_COLOR_SPACE in, int components, J_COLOR_SPACE stored,
                                  const std::vector<uint8_t>& pixel, bool adobeMarker) {
   std::vector<uint8_t> row(static_cast<size_t>(w * components));
@@ -233,16 +247,7 @@ TEST(JpegImage, RejectsWhatIsNoJpegAndKeepsThePreviousImage) {
 
 TEST(JpegImage, TruncatedDataDecodesWhatIsThere) {
   // Noise keeps the entropy-coded data large, so the cut falls inside it.
-  TBitmap noise;
-  noise.SetPixelFormat(pf24bit);
-  noise.SetSize(128, 96);
-  uint32_t seed = 12345;
-  for (int y = 0; y < 96; ++y)
-    for (int x = 0; x < 3 * 128; ++x) {
-      seed = seed * 1103515245u + 12345u;
-      noise.ScanLine(y)[x] = static_cast<uint8_t>(seed >> 24);
-    }
-  std::vector<uint8_t> full = Encode(noise, 90);
+  std::vector<uint8_t> full = NoiseJpeg(12345);
   for (size_t keep : {full.size() - 2, full.size() / 2, full.size() / 5}) {
     std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(keep));
     auto b = DecodeBytes(cut);
@@ -379,16 +384,7 @@ TEST(JpegImage, SequentialFileTooShortForItsSizeIsRefused) {
 // Damaged image data still decodes to what can be recovered, and the decode
 // tells what the decoder found; an intact file tells nothing.
 TEST(JpegImage, DamagedDataIsToldByTheDecode) {
-  TBitmap noise;
-  noise.SetPixelFormat(pf24bit);
-  noise.SetSize(128, 96);
-  uint32_t seed = 777;
-  for (int y = 0; y < 96; ++y)
-    for (int x = 0; x < 3 * 128; ++x) {
-      seed = seed * 1103515245u + 12345u;
-      noise.ScanLine(y)[x] = static_cast<uint8_t>(seed >> 24);
-    }
-  const std::vector<uint8_t> full = Encode(noise, 90);
+  const std::vector<uint8_t> full = NoiseJpeg(777);
   std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(full.size() / 2));
   std::vector<uint8_t> flipped = full;
   // A restart marker where none belongs, in the middle of the coded data.
