@@ -398,3 +398,19 @@ TEST_F(PictureSources, NoProfileAndSrgbKeepTheirOutputBytes) {
     EXPECT_EQ(crc(ImageOut(std::string("picture-") + n + ".jpg")), kImageCrc);
   }
 }
+
+// A display image copied from its ".jpg" source stays a byte copy, profile
+// and all, while its thumbnail is converted to sRGB.
+TEST_F(PictureSources, CopiedDisplayImagesKeepTheirProfile) {
+  g->ImgMaxWidth = 1000;
+  g->ImgMaxHeight = 1000;
+  g->KeepImageSize = false;
+  const Bytes adobe = WithProfile(SourceJpeg(240, 160), RgbProfile(kAdobePrimaries, cmsBuildGamma(nullptr, 2.2)));
+  TImageNode* p = Add("adobe.jpg", adobe);
+  Build();
+  EXPECT_EQ(ReadWholeFile(ImageOut("picture-1.jpg")), std::string(adobe.begin(), adobe.end()));
+  TJPEGImage thumb;
+  thumb.LoadFromFile(g->ThumbDir() + "thumbnail-1.jpg");
+  EXPECT_TRUE(thumb.IccProfile().empty());
+  EXPECT_EQ(p->LastThumbWidth, 150);
+}
