@@ -115,11 +115,13 @@ void TMaker::MakePictures() {
     std::unique_ptr<TSourcePicture> source;
     try {
       source = Pictures.LoadPicture(*p);
-    } catch (const std::exception&) {
-      ReportProgress("Fehler beim Lesen von", p->Filename, position);
+    } catch (const std::exception& e) {
+      ReportProgress("Fehler beim Lesen von", p->Filename + ": " + e.what(), position);
       continue;
     }
     if (!source) continue;
+    if (const std::string warning = source->Warning(); !warning.empty())
+      ReportProgress("Fehler", p->Filename + ": " + warning, position);
     SetIntTracked(p->OriginalWidth, source->Width());
     SetIntTracked(p->OriginalHeight, source->Height());
     if (p->ThumbStale) {

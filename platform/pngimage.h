@@ -23,7 +23,8 @@ class TPngImage : public TGraphic {
 
   int64_t PixelBudget = kDefaultPixelBudget;
 
-  // Reads the rest of the stream and checks the PNG header. Raises
+  // Reads the rest of the stream and checks the PNG header, and that the
+  // file's image data could hold the size it declares. Raises
   // EInvalidGraphic with libpng's reason for anything else; the graphic is
   // then left as it was.
   void LoadFromStream(TStream& stream) override;
@@ -37,12 +38,15 @@ class TPngImage : public TGraphic {
   // Raises EInvalidGraphic for damaged data or a size past the pixel budget;
   // `dest` is then left empty.
   void DecodeTo(TBitmap& dest) const;
+  // The ICC profile of the file's iCCP chunk; empty when it has none.
+  const std::vector<uint8_t>& IccProfile() const { return icc_; }
 
  protected:
   bool AssignTo(TBitmap& dest) const override;
 
  private:
   std::vector<uint8_t> data_;
+  std::vector<uint8_t> icc_;
   int32_t width_ = 0;
   int32_t height_ = 0;
 };

@@ -175,7 +175,8 @@ TEST_F(MakeGallery, PicturesThatCannotBeLoaded) {
   Add(1, "missing");
   Add(1);
   Build(bmFull);
-  EXPECT_EQ(Count("Fehler beim Lesen von|" + dir / "broken1.jpg" + "|0"), 1u);
+  // The line names the file and gives the reason.
+  EXPECT_EQ(Count("Fehler beim Lesen von|" + dir / "broken1.jpg" + ": not a picture|0"), 1u);
   EXPECT_EQ(Count("Fehler"), 1u);
   EXPECT_EQ(fake.made, (std::vector<std::string>{"thumbnail-0003.jpg", "picture-0003.jpg"}));
   // Pages are written for all of them.

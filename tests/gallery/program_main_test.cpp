@@ -111,7 +111,7 @@ TEST_F(ProgramMainTest, FullRunThenNothingChanges) {
       "Lese Galerie-Datei " + path,
       "Lese Metadaten  [0/1] ",
       // A missing source picture is reported, in every build that tries it.
-      "Fehler beim Lesen von  [0/1] /nowhere/a.jpg",
+      "Fehler beim Lesen von  [0/1] /nowhere/a.jpg: File does not exist",
       "Erzeuge Index-Seite 1 ",
       "Erzeuge  [0/1] page-0001.htm",
       "Evtl. geänderte Werte werden zurück geschrieben",
