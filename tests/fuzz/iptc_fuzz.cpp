@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (block.size() % 2 != 0) __builtin_trap();
     TIMIPTCInfoList back;
     back.ParseBlock(block.data(), static_cast<int64_t>(block.size()));
-    const int32_t skip = header || kept.Count() == 0 ? 0 : 1;  // the record-version dataset
+    const int32_t skip = header || list.Count() == 0 ? 0 : 1;  // the record-version dataset
     if (back.Count() != kept.Count() + skip) __builtin_trap();
     for (int32_t i = 0; i < kept.Count(); ++i) {
       const int32_t j = i + skip;
