@@ -40,7 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   TIOParamsVals params;
-  if (ReadXmpMarker(data, static_cast<int64_t>(size), params) && params.XmpPacket.size() + 29 > size) __builtin_trap();
+  // The packet starts after the first zero byte, which comes after the 24
+  // identifier characters the test compares.
+  if (ReadXmpMarker(data, static_cast<int64_t>(size), params) && params.XmpPacket.size() + 25 > size) __builtin_trap();
 
   // Split the input into up to 16 markers: a code byte, a length byte, that
   // many payload bytes (the rest of the input for the last one).
