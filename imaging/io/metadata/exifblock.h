@@ -1,0 +1,39 @@
+// EXIF blocks (the APP1 payload "Exif", 0, 0 and a small TIFF structure) and
+// XMP packets (the APP1 payload of the XMP namespace identifier and the
+// packet text), converted from and to the EXIF, GPS and XMP fields of the
+// I/O parameters.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "imaging/io/jpeg/jpeg_contract_pending.h"
+
+// The 6-byte prefix of an EXIF block.
+constexpr int32_t kExifPrefixLength = 6;
+// The XMP namespace identifier for JPEG with its NUL: 29 bytes.
+constexpr char kXmpNamespace[] = "http://ns.adobe.com/xap/1.0/";
+constexpr int32_t kXmpMarkerHeaderLength = sizeof(kXmpNamespace);
+
+// The bytes up to the first zero byte inside Length are "Exif", and there is
+// room for the TIFF header after the prefix (a block shorter than 8 bytes is
+// not EXIF).
+bool IsExifBlock(const uint8_t* Data, int64_t Length);
+
+// Reads the EXIF and GPS fields and the thumbnail of an EXIF block into
+// Params; false when Data is no EXIF block. A malformed TIFF structure is the
+// TIFF reader's to report; the result is still true.
+bool ParseExifBlock(const uint8_t* Data, int64_t Length, TIOParamsVals& Params);
+
+// Replaces the EXIF block at `index` of JpegMarkers by one built from
+// Params' EXIF fields without the thumbnail (the thumbnail itself stays in
+// Params); false when no such block can be built.
+bool DropExifThumbnail(TIOParamsVals& Params, int32_t index);
+
+// Start of the packet text after the identifier and its NUL, or nullptr for
+// payloads of 29 bytes or fewer, another identifier, or no NUL inside Length.
+const uint8_t* XmpPacketStart(const uint8_t* Data, int64_t Length);
+// XmpPacket := the packet of an XMP payload; false when Data is none.
+bool ReadXmpMarker(const uint8_t* Data, int64_t Length, TIOParamsVals& Params);
+// The identifier bytes followed by XmpPacket.
+void BuildXmpMarker(const TIOParamsVals& Params, std::vector<uint8_t>& Buffer);
