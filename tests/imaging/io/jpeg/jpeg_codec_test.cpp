@@ -366,3 +366,33 @@ TEST(JpegBadInput, TablesOnlyStreamIsReadFirst) {
   ReadJpegStream(is, nullptr, c, p, progress, false, false, false, false, false, false, -1, false);
   EXPECT_EQ(abort, 1);
 }
+
+TEST(JpegCodec, EmbeddedProfileIsAppliedOnceAndItsMarkersDropped) {
+  TIMICC srgb;
+  srgb.LoadSystemSRGB();
+  ASSERT_GT(srgb.RawLength(), 0);
+  std::vector<uint8_t> data(srgb.RawData(), srgb.RawData() + srgb.RawLength());
+  const std::vector<uint8_t> bytes = InsertAfterSoi(EncodeGradient(24, 16, 2), IccChunk(1, 1, data));
+  struct Row {
+    bool conversion;
+    bool discard;
+    bool markersKept;
+  } rows[] = {{false, true, true}, {true, false, true}, {true, true, false}};
+  for (const Row& r : rows) {
+    IccProfileConversion = r.conversion;
+    TIOParamsVals p;
+    TMemoryStream in;
+    Load(in, bytes);
+    uint8_t abort = 0;
+    ProgressRecord progress;
+    progress.Aborting = &abort;
+    TIMBitmap b;
+    ReadJpegStream(in, nullptr, b, p, progress, false, false, true, false, r.discard, true, -1, false);
+    IccProfileConversion = false;
+    EXPECT_EQ(abort, 0);
+    ASSERT_NE(p.InputICCProfile, nullptr);
+    EXPECT_TRUE(p.InputICCProfile->IsValid());
+    EXPECT_EQ(p.JpegMarkers.IndexOfMarker(0xE2) >= 0, r.markersKept) << r.conversion << r.discard;
+    EXPECT_EQ(p.InputICCProfile->Applied.load(), !r.markersKept);
+  }
+}
