@@ -109,29 +109,19 @@ TEST(JpegCodec, MaxRowsDecodesExactlyThatManyAndReportsNoFault) {
   Decoded full = Decode(bytes, p, o);
   EXPECT_EQ(full.Rows, 64);
   EXPECT_FALSE(full.Aborted);
-  // Fewer rows than asked for is the caller's business: the abort flag says so.
-  TMemoryStream in;
-  Load(in, bytes);
-  uint8_t abort = 0;
-  ProgressRecord progress;
-  progress.Aborting = &abort;
-  TIMBitmap b;
-  EXPECT_EQ(ReadJpegStream(in, nullptr, b, p, progress, false, false, false, false, false, false, 20, false), 20);
-  EXPECT_EQ(abort, 0);
+  // A limit below the height decodes that many rows and finishes quietly.
+  o.MaxRows = 20;
+  Decoded part = Decode(bytes, p, o);
+  EXPECT_EQ(part.Rows, 20);
+  EXPECT_FALSE(part.Aborted);
 }
 
 TEST(JpegCodec, ProgressReportsOnlyChanges) {
-  const std::vector<uint8_t> bytes = EncodeGradient(16, 300, 2);
-  TMemoryStream in;
-  Load(in, bytes);
-  uint8_t abort = 0;
   std::vector<int32_t> seen;
-  ProgressRecord progress;
-  progress.Aborting = &abort;
-  progress.OnProgress = [&](TObject*, int32_t percent) { seen.push_back(percent); };
+  ReadOptions o;
+  o.OnPercent = [&](int32_t percent) { seen.push_back(percent); };
   TIOParamsVals p;
-  TIMBitmap b;
-  ReadJpegStream(in, nullptr, b, p, progress, false, false, false, false, false, false, -1, false);
+  Decode(EncodeGradient(16, 300, 2), p, o);
   ASSERT_FALSE(seen.empty());
   // Value x Step truncated: 300 x (100 / 300) lands just below 100.
   EXPECT_GE(seen.back(), 99);
@@ -349,22 +339,16 @@ TEST(JpegBadInput, TablesOnlyStreamIsReadFirst) {
     pos += len;
   }
   tables.insert(tables.end(), {0xFF, 0xD9});
-  TMemoryStream ts, is;
+  TMemoryStream ts;
   Load(ts, tables);
-  Load(is, image);
   TIOParamsVals p;
-  uint8_t abort = 0;
-  ProgressRecord progress;
-  progress.Aborting = &abort;
-  TIMBitmap b;
-  EXPECT_EQ(ReadJpegStream(is, &ts, b, p, progress, false, false, false, false, false, false, -1, false), 16);
-  EXPECT_EQ(abort, 0);
+  ReadOptions o;
+  o.Tables = &ts;
+  Decoded d = Decode(image, p, o);
+  EXPECT_EQ(d.Rows, 16);
+  EXPECT_FALSE(d.Aborted);
   // Without the tables the image cannot decode.
-  Load(is, image);
-  TIMBitmap c;
-  abort = 0;
-  ReadJpegStream(is, nullptr, c, p, progress, false, false, false, false, false, false, -1, false);
-  EXPECT_EQ(abort, 1);
+  EXPECT_TRUE(Decode(image, p).Aborted);
 }
 
 TEST(JpegCodec, EmbeddedProfileIsAppliedOnceAndItsMarkersDropped) {
@@ -381,15 +365,11 @@ TEST(JpegCodec, EmbeddedProfileIsAppliedOnceAndItsMarkersDropped) {
   for (const Row& r : rows) {
     IccProfileConversion = r.conversion;
     TIOParamsVals p;
-    TMemoryStream in;
-    Load(in, bytes);
-    uint8_t abort = 0;
-    ProgressRecord progress;
-    progress.Aborting = &abort;
-    TIMBitmap b;
-    ReadJpegStream(in, nullptr, b, p, progress, false, false, true, false, r.discard, true, -1, false);
+    ReadOptions o;
+    o.DiscardIcc = r.discard;
+    Decoded d = Decode(bytes, p, o);
     IccProfileConversion = false;
-    EXPECT_EQ(abort, 0);
+    EXPECT_FALSE(d.Aborted);
     ASSERT_NE(p.InputICCProfile, nullptr);
     EXPECT_TRUE(p.InputICCProfile->IsValid());
     EXPECT_EQ(p.JpegMarkers.IndexOfMarker(0xE2) >= 0, r.markersKept) << r.conversion << r.discard;

@@ -47,16 +47,22 @@ std::vector<uint8_t> EncodeGradient(int32_t width, int32_t height, uint8_t color
   return Encode(*b, params);
 }
 
+int32_t ReadInto(TStream& in, TIMBitmap& bitmap, TIOParamsVals& params, const ReadOptions& o, bool& aborted) {
+  uint8_t abort = 0;
+  ProgressRecord progress;
+  progress.Aborting = &abort;
+  if (o.OnPercent) progress.OnProgress = [&o](TObject*, int32_t percent) { o.OnPercent(percent); };
+  const int32_t rows = ReadJpegStream(in, o.Tables, bitmap, params, progress, o.ParamsOnly, false, o.ReadMetadata,
+                                      false, o.DiscardIcc, o.ReadIcc, o.MaxRows, o.Native);
+  aborted = abort != 0;
+  return rows;
+}
+
 Decoded Decode(const std::vector<uint8_t>& bytes, TIOParamsVals& params, const ReadOptions& o) {
   Decoded d;
   TMemoryStream in;
   Load(in, bytes);
-  uint8_t abort = 0;
-  ProgressRecord progress;
-  progress.Aborting = &abort;
-  d.Rows = ReadJpegStream(in, nullptr, *d.Bitmap, params, progress, o.ParamsOnly, false, o.ReadMetadata, false,
-                          true, o.ReadIcc, o.MaxRows, o.Native);
-  d.Aborted = abort != 0;
+  d.Rows = ReadInto(in, *d.Bitmap, params, o, d.Aborted);
   return d;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,10 +35,16 @@ struct ReadOptions {
   bool ParamsOnly = false;
   bool ReadMetadata = true;
   bool ReadIcc = true;
+  bool DiscardIcc = true;
   bool Native = false;
   int32_t MaxRows = -1;
+  TStream* Tables = nullptr;
+  // Called for each progress report.
+  std::function<void(int32_t)> OnPercent;
 };
 Decoded Decode(const std::vector<uint8_t>& bytes, TIOParamsVals& params, const ReadOptions& options = {});
+// ReadJpegStream on `in` into `bitmap`; `aborted` tells whether the flag was set.
+int32_t ReadInto(TStream& in, TIMBitmap& bitmap, TIOParamsVals& params, const ReadOptions& options, bool& aborted);
 
 // A marker segment FF code, length, payload.
 std::vector<uint8_t> Segment(uint8_t code, const std::vector<uint8_t>& payload);
