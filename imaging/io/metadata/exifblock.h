@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "imaging/io/jpeg/jpeg_contract_pending.h"
+#include "platform/classes.h"
 
 // The 6-byte prefix of an EXIF block.
 constexpr int32_t kExifPrefixLength = 6;
@@ -29,6 +30,12 @@ bool ParseExifBlock(const uint8_t* Data, int64_t Length, TIOParamsVals& Params);
 // Params' EXIF fields without the thumbnail (the thumbnail itself stays in
 // Params); false when no such block can be built.
 bool DropExifThumbnail(TIOParamsVals& Params, int32_t index);
+
+// Offset, from the current position, of the first 8 bytes within the next
+// 128 KiB that look like a TIFF header ("II" or "MM", magic 42, 0x4F52 or
+// 0x5352, a first-directory offset inside the stream); -1 when none. The
+// position is restored.
+int64_t FindEmbeddedTiffHeader(TStream& Stream);
 
 // Start of the packet text after the identifier and its NUL, or nullptr for
 // payloads of 29 bytes or fewer, another identifier, or no NUL inside Length.
