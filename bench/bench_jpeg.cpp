@@ -6,6 +6,7 @@
 
 #include <jpeglib.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -103,7 +104,7 @@ void CodecDecode(benchmark::State& state) {
     stream.SetPosition(0);
     TIOParamsVals params;
     params.JpegScale = scales[state.range(0)];
-    uint8_t abort = 0;
+    std::atomic<uint8_t> abort{0};
     ProgressRecord progress;
     progress.Aborting = &abort;
     ReadJpegStream(stream, nullptr, bitmap, params, progress, false, false, false, false, true, false, -1, false);
@@ -125,7 +126,7 @@ void CodecEncode(benchmark::State& state) {
     TMemoryStream out;
     TIOParamsVals params;
     params.JpegQuality = 80;
-    uint8_t abort = 0;
+    std::atomic<uint8_t> abort{0};
     ProgressRecord progress;
     progress.Aborting = &abort;
     WriteJpegStream(out, *bitmap, params, progress);

@@ -3,6 +3,7 @@
 // never a crash, a hang or an exception; a decode fills the bitmap it
 // reports. The first byte picks the switches, so scaling, native formats,
 // row limits and the EXIF-thumbnail path are all reached.
+#include <atomic>
 #include <cstdint>
 
 #include "fuzz_support.h"
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   params.Height = 30;
   params.JpegDCTMethod = (switches >> 2) & 3;
   params.JpegGetExifThumbnail = (switches >> 6) & 1;
-  uint8_t abort = 0;
+  std::atomic<uint8_t> abort{0};
   ProgressRecord progress;
   progress.Aborting = &abort;
   TIMBitmap bitmap;

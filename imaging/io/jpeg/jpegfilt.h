@@ -6,18 +6,13 @@
 
 #include <cstdint>
 
-#include "imaging/io/jpeg/jpeg_contract_pending.h"
+#include "imaging/io/ioparams.h"
 #include "imaging/model/imbitmap.h"
 #include "imaging/model/improgress.h"
 #include "platform/classes.h"
 #include "platform/sysutils.h"
 
 QRCL_DECLARE_EXCEPTION(EIMJpegException, Exception)
-
-// Largest width x height the reader decodes (2^28 pixels, 768 MiB as
-// im24RGB): above any camera frame, below what a forged header could make
-// us allocate. Checked right after the header, before any pixel memory.
-constexpr int64_t kJpegPixelBudget = int64_t{1} << 28;
 
 // Position of a JPEG datastream start (FF D8 FF) at the current position or
 // up to 99 bytes after it, or -1; the position is restored.
@@ -35,7 +30,9 @@ void ReadJpegIccProfile(TStream& Stream, TIOParamsVals& Params);
 // Decodes one JPEG datastream of Stream into Bitmap and fills Params; returns
 // the rows decoded. TablesStream (may be null) holds an abbreviated tables
 // datastream read first (TIFF JPEGTables). Failure only sets the abort flag
-// of Progress; nothing is raised for bad data. MaxRows < 0: every row.
+// of Progress (LastIOErrorTag names it: "no-jpeg", "jpeg-error" with the
+// library's message, "budget", "colour-space", "too-few-rows", ...); nothing
+// is raised. MaxRows < 0: every row.
 int32_t ReadJpegStream(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap, TIOParamsVals& Params,
                        ProgressRecord& Progress, bool ParamsOnly, bool NoColorConversion, bool ReadMetadata,
                        bool InvertCmyk, bool DiscardIccMarkers, bool ReadIcc, int32_t MaxRows,
@@ -43,7 +40,6 @@ int32_t ReadJpegStream(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap
 
 // Encodes Bitmap as a JPEG datastream at the stream's position with the JPEG
 // settings, resolution and markers of Params (the marker list is sorted in
-// place). A write shortfall sets the abort flag; a library error, or a marker
-// list that a JPEG file cannot hold, raises EIMJpegException (the latter
-// before any byte is written).
+// place). A write shortfall sets the abort flag; a library error raises
+// EIMJpegException.
 void WriteJpegStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress);

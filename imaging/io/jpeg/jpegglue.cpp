@@ -245,7 +245,7 @@ void DestTerm(j_compress_ptr cinfo) {
 
 }  // namespace
 
-void InitErrorManager(TJpegErrorManager& err, uint8_t* aborting) {
+void InitErrorManager(TJpegErrorManager& err, std::atomic<uint8_t>* aborting) {
   jpeg_std_error(&err.pub);
   err.pub.error_exit = ErrorExit;
   err.pub.emit_message = EmitMessage;
@@ -263,7 +263,7 @@ std::string JpegMessageText(int code) {
   return kMessages[code];
 }
 
-void JpegStreamSrc(j_decompress_ptr cinfo, TJpegSource& src, TStream& stream, uint8_t* aborting) {
+void JpegStreamSrc(j_decompress_ptr cinfo, TJpegSource& src, TStream& stream, std::atomic<uint8_t>* aborting) {
   if (!src.Buffer) src.Buffer = std::make_unique<JOCTET[]>(kStreamBufferSize);
   src.pub.init_source = SrcInit;
   src.pub.fill_input_buffer = SrcFill;
@@ -278,7 +278,7 @@ void JpegStreamSrc(j_decompress_ptr cinfo, TJpegSource& src, TStream& stream, ui
   cinfo->src = &src.pub;
 }
 
-void JpegStreamDest(j_compress_ptr cinfo, TJpegDest& dest, TStream& stream, uint8_t* aborting) {
+void JpegStreamDest(j_compress_ptr cinfo, TJpegDest& dest, TStream& stream, std::atomic<uint8_t>* aborting) {
   dest.pub.init_destination = DestInit;
   dest.pub.empty_output_buffer = DestEmpty;
   dest.pub.term_destination = DestTerm;
@@ -298,7 +298,7 @@ TJpegDecompressor::~TJpegDecompressor() {
   if (created_) jpeg_destroy_decompress(&cinfo_);
 }
 
-bool TJpegDecompressor::Create(uint8_t* aborting) {
+bool TJpegDecompressor::Create(std::atomic<uint8_t>* aborting) {
   InitErrorManager(err_, aborting);
   cinfo_.err = &err_.pub;
   if (setjmp(err_.jump)) return false;
@@ -359,7 +359,7 @@ TJpegCompressor::~TJpegCompressor() {
   if (created_) jpeg_destroy_compress(&cinfo_);
 }
 
-bool TJpegCompressor::Create(uint8_t* aborting) {
+bool TJpegCompressor::Create(std::atomic<uint8_t>* aborting) {
   InitErrorManager(err_, aborting);
   cinfo_.err = &err_.pub;
   if (setjmp(err_.jump)) return false;

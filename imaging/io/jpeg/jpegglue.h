@@ -5,6 +5,7 @@
 // false, which the caller turns into the abort flag or an EIMJpegException.
 #pragma once
 
+#include <atomic>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
@@ -35,7 +36,7 @@ constexpr long kMaxLibraryMemory = 1L << 30;
 // warnings are counted; nothing is printed.
 struct TJpegErrorManager {
   jpeg_error_mgr pub;
-  uint8_t* Aborting = nullptr;
+  std::atomic<uint8_t>* Aborting = nullptr;
   std::jmp_buf jump;
   // Message code of the error that ended the last guarded call, -1 for none.
   int ErrorCode = -1;
@@ -45,7 +46,7 @@ struct TJpegErrorManager {
 
 // Fills `err` from the library's defaults with our methods and attaches the
 // abort flag (may be null).
-void InitErrorManager(TJpegErrorManager& err, uint8_t* aborting);
+void InitErrorManager(TJpegErrorManager& err, std::atomic<uint8_t>* aborting);
 
 // Text of a library message code: the library's message with every printf
 // conversion replaced by "?"; "Corrupted" for codes past the classic table.
@@ -58,21 +59,21 @@ struct TJpegSource {
   jpeg_source_mgr pub;
   TStream* Stream = nullptr;
   bool StartOfFile = true;
-  uint8_t* Aborting = nullptr;
+  std::atomic<uint8_t>* Aborting = nullptr;
   std::unique_ptr<JOCTET[]> Buffer;
 };
 // Installs (or switches) the source on `stream`; the record lives in the caller.
-void JpegStreamSrc(j_decompress_ptr cinfo, TJpegSource& src, TStream& stream, uint8_t* aborting);
+void JpegStreamSrc(j_decompress_ptr cinfo, TJpegSource& src, TStream& stream, std::atomic<uint8_t>* aborting);
 
 // Destination manager over a TStream with a 64 KiB buffer; a short or failed
 // write sets the abort flag and writing goes on.
 struct TJpegDest {
   jpeg_destination_mgr pub;
   TStream* Stream = nullptr;
-  uint8_t* Aborting = nullptr;
+  std::atomic<uint8_t>* Aborting = nullptr;
   std::unique_ptr<JOCTET[]> Buffer;
 };
-void JpegStreamDest(j_compress_ptr cinfo, TJpegDest& dest, TStream& stream, uint8_t* aborting);
+void JpegStreamDest(j_compress_ptr cinfo, TJpegDest& dest, TStream& stream, std::atomic<uint8_t>* aborting);
 
 // A decompressor with its error manager, source and scan limit; destroyed
 // with the object. Create() must succeed before any other call.
@@ -83,7 +84,7 @@ class TJpegDecompressor {
   TJpegDecompressor(const TJpegDecompressor&) = delete;
   TJpegDecompressor& operator=(const TJpegDecompressor&) = delete;
 
-  bool Create(uint8_t* aborting);
+  bool Create(std::atomic<uint8_t>* aborting);
   jpeg_decompress_struct& Info() { return cinfo_; }
   TJpegErrorManager& Error() { return err_; }
   void SetSource(TStream& stream) { JpegStreamSrc(&cinfo_, src_, stream, err_.Aborting); }
@@ -120,7 +121,7 @@ class TJpegCompressor {
   TJpegCompressor(const TJpegCompressor&) = delete;
   TJpegCompressor& operator=(const TJpegCompressor&) = delete;
 
-  bool Create(uint8_t* aborting);
+  bool Create(std::atomic<uint8_t>* aborting);
   jpeg_compress_struct& Info() { return cinfo_; }
   TJpegErrorManager& Error() { return err_; }
   void SetDest(TStream& stream) { JpegStreamDest(&cinfo_, dest_, stream, err_.Aborting); }

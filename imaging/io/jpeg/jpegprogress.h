@@ -2,6 +2,7 @@
 // when it changes, and the abort flag is tested after every step.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "imaging/model/improgress.h"
@@ -11,7 +12,7 @@ namespace jpeg_detail {
 
 class TJpegRowProgress {
  public:
-  TJpegRowProgress(ProgressRecord& progress, uint8_t* aborting, int64_t totalRows)
+  TJpegRowProgress(ProgressRecord& progress, std::atomic<uint8_t>* aborting, int64_t totalRows)
       : progress_(progress), aborting_(aborting) {
     progress_.Step = totalRows > 0 ? 100.0 / static_cast<double>(totalRows) : 0.0;
     progress_.Value = 0;
@@ -27,12 +28,12 @@ class TJpegRowProgress {
         progress_.OnProgress(progress_.Sender, percent);
       }
     }
-    return *aborting_ == 0;
+    return aborting_->load() == 0;
   }
 
  private:
   ProgressRecord& progress_;
-  uint8_t* aborting_;
+  std::atomic<uint8_t>* aborting_;
   int32_t last_ = -1;
 };
 

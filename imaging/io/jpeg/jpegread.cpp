@@ -4,8 +4,13 @@
 
 #include "imaging/io/jpeg/jpegfilt.h"
 #include "imaging/io/jpeg/jpegglue.h"
+#include "imaging/io/common/ioerrors.h"
+#include "imaging/io/common/ioguard.h"
+#include "imaging/io/common/iolimits.h"
+#include "imaging/io/iodefaults.h"
 #include "imaging/io/jpeg/jpegprogress.h"
 #include "imaging/io/metadata/exifblock.h"
+#include "imaging/io/metadata/immarkers.h"
 #include "imaging/model/imcolorrows.h"
 #include "imaging/model/imfilters.h"
 
@@ -16,11 +21,8 @@ using jpeg_detail::TJpegRowProgress;
 
 // The largest payload a marker can carry.
 constexpr unsigned int kMarkerSaveLimit = 0xFFFF;
-constexpr int kMarkerCom = 0xFE;
-constexpr int kMarkerApp0 = 0xE0;
-constexpr uint8_t kMarkerApp1 = 0xE1;
-constexpr uint8_t kMarkerApp2 = 0xE2;
-constexpr uint8_t kMarkerApp13 = 0xED;
+// A JPEG frame header holds each side in 16 bits.
+constexpr int64_t kJpegMaxSide = 65535;
 // JFIF density unit: dots per centimetre.
 constexpr int kDensityPerCm = 2;
 constexpr long double kCmPerInch = 2.54L;
@@ -114,7 +116,7 @@ void CollectMarkers(jpeg_decompress_struct& c, TIMMarkerList& list) {
   list.Clear();
   bool firstApp0 = true;
   for (jpeg_saved_marker_ptr m = c.marker_list; m != nullptr; m = m->next) {
-    if (m->marker == kMarkerApp0 && firstApp0) {
+    if (m->marker == kMarkerAPP0 && firstApp0) {
       firstApp0 = false;
       continue;
     }
@@ -125,10 +127,10 @@ void CollectMarkers(jpeg_decompress_struct& c, TIMMarkerList& list) {
 void ReadMarkerMetadata(TIMBitmap& Bitmap, TIOParamsVals& Params, bool pixelsDecoded) {
   TIMMarkerList& list = Params.JpegMarkers;
   for (int32_t i = 0; i < list.Count(); ++i)
-    if (list.MarkerType(i) == kMarkerApp13 && Params.IptcRecords.ParseBlock(list.MarkerData(i), list.MarkerLength(i)))
+    if (list.MarkerType(i) == kMarkerAPP13 && Params.IptcRecords.ParseBlock(list.MarkerData(i), list.MarkerLength(i)))
       break;
 
-  int32_t first = list.IndexOfMarker(kMarkerApp1);
+  int32_t first = list.IndexOfMarker(kMarkerAPP1);
   if (first >= 0) {
     const int32_t jfifX = Params.DpiX;
     const int32_t jfifY = Params.DpiY;
@@ -154,13 +156,13 @@ void ReadMarkerMetadata(TIMBitmap& Bitmap, TIOParamsVals& Params, bool pixelsDec
     }
   }
   for (int32_t i = 0; i < list.Count(); ++i)
-    if (list.MarkerType(i) == kMarkerApp1 && ReadXmpMarker(list.MarkerData(i), list.MarkerLength(i), Params)) break;
+    if (list.MarkerType(i) == kMarkerAPP1 && ReadXmpMarker(list.MarkerData(i), list.MarkerLength(i), Params)) break;
 }
 
 // The row loop. Returns the rows decoded; a set abort flag or a library
 // error ends it.
 int32_t DecodeRows(TJpegDecompressor& dec, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
-                   uint8_t* aborting, const TDecodePlan& plan, bool profileInEffect, bool invertCmyk,
+                   std::atomic<uint8_t>* aborting, const TDecodePlan& plan, bool profileInEffect, bool invertCmyk,
                    int32_t maxRows) {
   jpeg_decompress_struct& c = dec.Info();
   const int32_t width = static_cast<int32_t>(c.output_width);
@@ -168,17 +170,14 @@ int32_t DecodeRows(TJpegDecompressor& dec, TIMBitmap& Bitmap, TIOParamsVals& Par
   TIMRowIccProfiles profiles;
   if (profileInEffect) {
     profiles.InputIccProfile = Params.InputICCProfile.get();
-    profiles.DefaultICCProfile = Params.DefaultICCProfile();
+    profiles.DefaultICCProfile = &Params.DefaultICCProfile();
   }
   const TConvertRowsProc convert = ConvertRowsProc.load();
   TJpegRowProgress progress(Progress, aborting, c.output_height);
   int32_t rows = 0;
   while (c.output_scanline < c.output_height && rows < maxRows) {
     uint8_t* row = Bitmap.RowPointer(rows);
-    if (row == nullptr) {
-      *aborting = 1;
-      break;
-    }
+    if (row == nullptr) break;
     // Rows that need a conversion pass decode into the buffer first.
     const bool viaBuffer = (plan.OutSpace == JCS_CMYK && plan.Format == im24RGB) ||
                            (plan.OutSpace == JCS_EXT_BGR && profileInEffect && c.jpeg_color_space != JCS_GRAYSCALE);
@@ -201,7 +200,7 @@ int32_t DecodeRows(TJpegDecompressor& dec, TIMBitmap& Bitmap, TIOParamsVals& Par
 }
 
 int32_t ReadJpegBody(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap, TIOParamsVals& Params,
-                     ProgressRecord& Progress, uint8_t* aborting, bool ParamsOnly, bool NoColorConversion,
+                     ProgressRecord& Progress, std::atomic<uint8_t>* aborting, bool ParamsOnly, bool NoColorConversion,
                      bool ReadMetadata, bool InvertCmyk, bool DiscardIccMarkers, bool ReadIcc, int32_t MaxRows,
                      bool NativePixelFormat) {
   if (Params.JpegGetExifThumbnail) {
@@ -226,10 +225,7 @@ int32_t ReadJpegBody(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap, 
   Params.JpegWarningCount = 0;
   Params.JpegWarningCode = 0;
   const int64_t start = FindJpegStart(Stream);
-  if (start < 0) {
-    *aborting = 1;
-    return 0;
-  }
+  if (start < 0) FailRead("no-jpeg", "no JPEG datastream start within 100 bytes");
   Stream.SetPosition(start);
   if (ReadIcc) ReadJpegIccProfile(Stream, Params);
   const bool profileInEffect = Params.InputICCProfile != nullptr && IccProfileConversion.load();
@@ -239,27 +235,45 @@ int32_t ReadJpegBody(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap, 
   int32_t rows = 0;
   bool headerRead = false;
   bool decoding = false;
+  // Why the decode stopped early; the final steps run first, then it is
+  // raised for the entry guard to record.
+  std::string failTag;
+  std::string failMessage;
+  auto libraryFailed = [&] {
+    failTag = "jpeg-error";
+    failMessage = jpeg_detail::JpegMessageText(dec.Error().ErrorCode);
+  };
   do {
-    if (!dec.Create(aborting) || *aborting) break;
+    if (!dec.Create(aborting)) {
+      libraryFailed();
+      break;
+    }
     int headerResult = 0;
     if (TablesStream != nullptr && TablesStream != &Stream) {
       dec.SetSource(*TablesStream);
-      if (!dec.ReadHeader(false, &headerResult)) break;
+      if (!dec.ReadHeader(false, &headerResult)) {
+        libraryFailed();
+        break;
+      }
     }
     dec.SetSource(Stream);
-    if (*aborting) break;
-    if (!dec.SaveMarkers(kMarkerCom, kMarkerSaveLimit)) break;
-    bool saved = true;
-    for (int m = 0; m < 16 && saved; ++m) saved = dec.SaveMarkers(kMarkerApp0 + m, kMarkerSaveLimit);
-    if (!saved || !dec.ReadHeader(true, &headerResult) || *aborting) break;
+    bool saved = dec.SaveMarkers(kMarkerCOM, kMarkerSaveLimit);
+    for (int m = 0; m < 16 && saved; ++m) saved = dec.SaveMarkers(kMarkerAPP0 + m, kMarkerSaveLimit);
+    if (!saved || !dec.ReadHeader(true, &headerResult)) {
+      libraryFailed();
+      break;
+    }
+    if (aborting->load()) {
+      failTag = "no-data";
+      break;
+    }
     headerRead = true;
 
     Params.BitsPerSample = 8;
     const TDecodePlan plan = PlanColors(c, Params, NoColorConversion, NativePixelFormat);
     SetDctMethod(c, Params.JpegDCTMethod);
     SetResolutionFromJfif(c, Params);
-    Params.Palette.reset();
-    Params.ColorMapCount = 0;
+    Params.FreePalette();
     Params.JpegProgressive = c.progressive_mode ? 1 : 0;
     Params.JpegOriginalWidth = static_cast<int32_t>(c.image_width);
     Params.JpegOriginalHeight = static_cast<int32_t>(c.image_height);
@@ -274,23 +288,36 @@ int32_t ReadJpegBody(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap, 
       Params.Height = static_cast<int32_t>(c.image_height);
       break;
     }
-    // Before any pixel memory: the budget, and a layout we can place.
-    if (!plan.Supported ||
-        static_cast<int64_t>(c.image_width) * static_cast<int64_t>(c.image_height) > kJpegPixelBudget) {
-      *aborting = 1;
+    // Before any pixel memory: a layout we can place, and the pixel budget
+    // (no ratio test: a flat picture compresses past any fixed ratio).
+    if (!plan.Supported) {
+      failTag = "colour-space";
       break;
     }
-    if (!dec.StartDecompress() || *aborting) break;
+    try {
+      CheckImageHeader(c.image_width, c.image_height, 24, -1, TIOImageLimits{kJpegMaxSide, kJpegMaxSide, 0});
+    } catch (const EIOReadFailure& e) {
+      failTag = e.Tag();
+      break;
+    }
+    if (!dec.StartDecompress()) {
+      libraryFailed();
+      break;
+    }
     decoding = true;
     Params.Width = static_cast<int32_t>(c.output_width);
     Params.Height = static_cast<int32_t>(c.output_height);
     if (!Bitmap.AllocateImage(Params.Width, Params.Height, plan.Format)) {
-      *aborting = 1;
+      failTag = kIOTagAlloc;
       break;
     }
     if (MaxRows < 0) MaxRows = Bitmap.Height();
     rows = DecodeRows(dec, Bitmap, Params, Progress, aborting, plan, profileInEffect, InvertCmyk, MaxRows);
-    if (rows < MaxRows) *aborting = 1;
+    if (dec.Error().ErrorCode >= 0) {
+      libraryFailed();
+    } else if (rows < MaxRows) {
+      failTag = aborting->load() ? kIOTagAborted : "too-few-rows";
+    }
   } while (false);
 
   if (headerRead) CollectMarkers(c, Params.JpegMarkers);
@@ -299,9 +326,9 @@ int32_t ReadJpegBody(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap, 
     Params.InputICCProfile->FreeTransform();
     Params.InputICCProfile->Applied = true;
     for (int32_t i = Params.JpegMarkers.Count() - 1; i >= 0; --i)
-      if (Params.JpegMarkers.MarkerType(i) == kMarkerApp2) Params.JpegMarkers.DeleteMarker(i);
+      if (Params.JpegMarkers.MarkerType(i) == kMarkerAPP2) Params.JpegMarkers.DeleteMarker(i);
   }
-  if (decoding && *aborting == 0) {
+  if (decoding && failTag.empty() && aborting->load() == 0) {
     dec.DetachAbortFlag();
     // A decode cut short by MaxRows is abandoned, not finished: finishing
     // would make the library complain about the rows never read.
@@ -315,6 +342,7 @@ int32_t ReadJpegBody(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap, 
     Params.JpegWarningCode = dec.Error().WarningCode;
   }
   if (ReadMetadata) ReadMarkerMetadata(Bitmap, Params, !ParamsOnly && rows > 0);
+  if (!failTag.empty()) FailRead(failTag, failMessage.empty() ? failTag : failMessage);
   return rows;
 }
 
@@ -324,14 +352,16 @@ int32_t ReadJpegStream(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap
                        ProgressRecord& Progress, bool ParamsOnly, bool NoColorConversion, bool ReadMetadata,
                        bool InvertCmyk, bool DiscardIccMarkers, bool ReadIcc, int32_t MaxRows,
                        bool NativePixelFormat) {
-  uint8_t localAbort = 0;
-  uint8_t* aborting = Progress.Aborting != nullptr ? Progress.Aborting : &localAbort;
-  try {
-    return ReadJpegBody(Stream, TablesStream, Bitmap, Params, Progress, aborting, ParamsOnly, NoColorConversion,
-                        ReadMetadata, InvertCmyk, DiscardIccMarkers, ReadIcc, MaxRows, NativePixelFormat);
-  } catch (...) {
-    // Readers report bad data through the abort flag only.
-    *aborting = 1;
-    return 0;
-  }
+  // The library needs an abort flag to point at even when the caller has none.
+  std::atomic<uint8_t> localAbort{0};
+  ProgressRecord local = Progress;
+  ProgressRecord& progress = Progress.Aborting != nullptr ? Progress : local;
+  if (Progress.Aborting == nullptr) local.Aborting = &localAbort;
+  int32_t rows = 0;
+  GuardReader(progress, [&] {
+    rows = ReadJpegBody(Stream, TablesStream, Bitmap, Params, progress, progress.Aborting, ParamsOnly,
+                        NoColorConversion, ReadMetadata, InvertCmyk, DiscardIccMarkers, ReadIcc, MaxRows,
+                        NativePixelFormat);
+  });
+  return rows;
 }

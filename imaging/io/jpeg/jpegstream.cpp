@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "imaging/io/jpeg/jpegfilt.h"
+#include "imaging/model/imicc.h"
 #include "imaging/model/imstreams.h"
 
 namespace {
@@ -133,5 +134,5 @@ void ReadJpegIccProfile(TStream& Stream, TIOParamsVals& Params) {
   std::vector<uint8_t> profile;
   profile.reserve(total);
   for (const auto& c : chunks) profile.insert(profile.end(), c.begin(), c.end());
-  Params.GetInputICCProfile()->LoadFromBuffer(profile.data(), static_cast<int64_t>(profile.size()));
+  Params.GetInputICCProfile().LoadFromBuffer(profile.data(), static_cast<int64_t>(profile.size()));
 }

@@ -4,8 +4,8 @@
 
 #include "imaging/io/jpeg/jpegfilt.h"
 #include "imaging/io/jpeg/jpegglue.h"
+#include "imaging/io/iodefaults.h"
 #include "imaging/io/jpeg/jpegprogress.h"
-#include "imaging/io/metadata/exifblock.h"
 #include "imaging/model/imcolorrows.h"
 
 namespace {
@@ -13,10 +13,7 @@ namespace {
 using jpeg_detail::TJpegCompressor;
 using jpeg_detail::TJpegRowProgress;
 
-constexpr uint8_t kMarkerApp1 = 0xE1;
 constexpr uint8_t kMarkerApp14 = 0xEE;
-// A marker segment's length field counts itself: 65,535 - 2 payload bytes.
-constexpr int64_t kMaxMarkerPayload = 65533;
 
 jpeg_detail::TJpegCompressor::Settings SettingsFrom(const TIOParamsVals& Params) {
   TJpegCompressor::Settings s;
@@ -51,20 +48,6 @@ jpeg_detail::TJpegCompressor::Settings SettingsFrom(const TIOParamsVals& Params)
   return s;
 }
 
-// Markers a JPEG file cannot carry are found before any byte goes out. An
-// EXIF block grown past a segment by its thumbnail is written without the
-// thumbnail; anything else that is too long is an error.
-void CheckMarkers(TIOParamsVals& Params) {
-  TIMMarkerList& list = Params.JpegMarkers;
-  for (int32_t i = 0; i < list.Count(); ++i) {
-    if (list.MarkerLength(i) <= kMaxMarkerPayload) continue;
-    if (list.MarkerType(i) == kMarkerApp1 && IsExifBlock(list.MarkerData(i), list.MarkerLength(i)) &&
-        DropExifThumbnail(Params, i) && list.MarkerLength(i) <= kMaxMarkerPayload)
-      continue;
-    throw EIMJpegException("JPEG marker too long");
-  }
-}
-
 [[noreturn]] void RaiseLibraryError(const jpeg_detail::TJpegErrorManager& err) {
   throw EIMJpegException(jpeg_detail::JpegMessageText(err.ErrorCode));
 }
@@ -72,15 +55,15 @@ void CheckMarkers(TIOParamsVals& Params) {
 }  // namespace
 
 void WriteJpegStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress) {
-  uint8_t localAbort = 0;
-  uint8_t* aborting = Progress.Aborting != nullptr ? Progress.Aborting : &localAbort;
+  std::atomic<uint8_t> localAbort{0};
+  std::atomic<uint8_t>* aborting = Progress.Aborting != nullptr ? Progress.Aborting : &localAbort;
 
   TIMBitmap* source = &Bitmap;
   std::unique_ptr<TIMBitmap> converted;
   if (Bitmap.CurrentPixelFormat() != im24RGB && !Bitmap.IsEmpty()) {
     converted = TIMBitmap::CreateSized(Bitmap.Width(), Bitmap.Height(), im24RGB);
     if (!converted || converted->IsEmpty()) {
-      *aborting = 1;
+      aborting->store(1);
       return;
     }
     converted->ConvertPixelFormat(Bitmap);
@@ -89,15 +72,14 @@ void WriteJpegStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, 
   const int32_t width = source->Width();
   const int32_t height = source->Height();
   if (width <= 0 || height <= 0) {
-    *aborting = 1;
+    aborting->store(1);
     return;
   }
-  CheckMarkers(Params);
 
   TJpegCompressor enc;
   if (!enc.Create(aborting)) RaiseLibraryError(enc.Error());
   enc.SetDest(Stream);
-  if (*aborting) return;
+  if (aborting->load()) return;
   const TJpegCompressor::Settings settings = SettingsFrom(Params);
   if (!enc.Setup(width, height, settings) || !enc.StartCompress()) RaiseLibraryError(enc.Error());
 
@@ -126,5 +108,5 @@ void WriteJpegStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, 
     rows += put;
     if (put == 0 || !progress.Advance(put)) break;
   }
-  if (*aborting == 0 && !enc.FinishCompress()) RaiseLibraryError(enc.Error());
+  if (aborting->load() == 0 && !enc.FinishCompress()) RaiseLibraryError(enc.Error());
 }

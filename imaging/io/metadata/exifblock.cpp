@@ -5,8 +5,6 @@
 #include <vector>
 
 namespace {
-// "Exif", 0, 0 and the 8-byte TIFF header at least.
-constexpr int64_t kExifMinimumLength = 8;
 // How far an embedded TIFF header is looked for.
 constexpr int64_t kEmbeddedSearchBytes = 131072;
 constexpr int32_t kTiffHeaderBytes = 8;
@@ -35,15 +33,8 @@ int64_t FindEmbeddedTiffHeader(TStream& Stream) {
   return -1;
 }
 
-bool IsExifBlock(const uint8_t* Data, int64_t Length) {
-  if (Data == nullptr || Length < kExifMinimumLength) return false;
-  return std::memcmp(Data, "Exif", 5) == 0;
-}
-
 bool ParseExifBlock(const uint8_t* Data, int64_t Length, TIOParamsVals& Params) {
   if (!IsExifBlock(Data, Length)) return false;
   Params.ExifHasExifData = 1;
   return true;
 }
-
-bool DropExifThumbnail(TIOParamsVals&, int32_t) { return false; }

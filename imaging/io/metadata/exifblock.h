@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "imaging/io/jpeg/jpeg_contract_pending.h"
+#include "imaging/io/ioparams.h"
+#include "imaging/io/metadata/imtagshandler.h"
 #include "platform/classes.h"
 
 // The 6-byte prefix of an EXIF block.
@@ -16,20 +17,10 @@ constexpr int32_t kExifPrefixLength = 6;
 constexpr char kXmpNamespace[] = "http://ns.adobe.com/xap/1.0/";
 constexpr int32_t kXmpMarkerHeaderLength = sizeof(kXmpNamespace);
 
-// The bytes up to the first zero byte inside Length are "Exif", and there is
-// room for the TIFF header after the prefix (a block shorter than 8 bytes is
-// not EXIF).
-bool IsExifBlock(const uint8_t* Data, int64_t Length);
-
 // Reads the EXIF and GPS fields and the thumbnail of an EXIF block into
 // Params; false when Data is no EXIF block. A malformed TIFF structure is the
 // TIFF reader's to report; the result is still true.
 bool ParseExifBlock(const uint8_t* Data, int64_t Length, TIOParamsVals& Params);
-
-// Replaces the EXIF block at `index` of JpegMarkers by one built from
-// Params' EXIF fields without the thumbnail (the thumbnail itself stays in
-// Params); false when no such block can be built.
-bool DropExifThumbnail(TIOParamsVals& Params, int32_t index);
 
 // Offset, from the current position, of the first 8 bytes within the next
 // 128 KiB that look like a TIFF header ("II" or "MM", magic 42, 0x4F52 or

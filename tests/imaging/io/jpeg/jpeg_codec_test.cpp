@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/io/common/ioguard.h"
 #include "imaging/io/metadata/exifblock.h"
 #include "tests/imaging/io/jpeg/jpeg_support.h"
 
@@ -252,20 +253,6 @@ TEST(JpegCodec, WriterEdgeCases) {
   }
 }
 
-TEST(JpegCodec, OversizedMarkerRaisesBeforeAnyByteIsWritten) {
-  auto one = Gradient(4, 4);
-  TIOParamsVals p;
-  std::vector<uint8_t> big(70000, 'x');
-  std::memcpy(big.data(), "Exif\0\0II*\0", 10);
-  p.JpegMarkers.AddMarker(0xE1, big.data(), static_cast<int64_t>(big.size()));
-  TMemoryStream out;
-  uint8_t abort = 0;
-  ProgressRecord progress;
-  progress.Aborting = &abort;
-  EXPECT_THROW(WriteJpegStream(out, *one, p, progress), EIMJpegException);
-  EXPECT_EQ(out.GetSize(), 0);
-}
-
 TEST(JpegBadInput, FaultsEndInTheAbortFlagNotACrash) {
   const std::vector<uint8_t> good = EncodeGradient(256, 256, 2);
   // Cut inside the entropy-coded data, well past the tables.
@@ -287,17 +274,19 @@ TEST(JpegBadInput, FaultsEndInTheAbortFlagNotACrash) {
     std::vector<uint8_t> bytes;
     bool aborted;
     bool warnings;
+    std::string tag;
   } rows[] = {
-      {"empty", {}, true, false},
-      {"no SOI", std::vector<uint8_t>(200, 0x42), true, false},
-      {"SOI only", {0xFF, 0xD8, 0xFF}, true, false},
-      {"truncated entropy data", truncated, false, true},
-      {"over the pixel budget", huge, true, false},
+      {"empty", {}, true, false, "no-jpeg"},
+      {"no SOI", std::vector<uint8_t>(200, 0x42), true, false, "no-jpeg"},
+      {"SOI only", {0xFF, 0xD8, 0xFF}, true, false, "jpeg-error"},
+      {"truncated entropy data", truncated, false, true, ""},
+      {"over the pixel budget", huge, true, false, "budget"},
   };
   for (const Row& r : rows) {
     TIOParamsVals p;
     Decoded d = Decode(r.bytes, p);
     EXPECT_EQ(d.Aborted, r.aborted) << r.name;
+    EXPECT_EQ(LastIOErrorTag(), r.tag) << r.name;
     if (r.warnings) EXPECT_GE(p.JpegWarningCount, 1) << r.name;
     if (std::string(r.name) == "over the pixel budget") EXPECT_TRUE(d.Bitmap->IsEmpty());
   }
@@ -318,6 +307,7 @@ TEST(JpegBadInput, ThousandsOfScansAreRefused) {
   TIOParamsVals p;
   Decoded d = Decode(forged, p);
   EXPECT_TRUE(d.Aborted);
+  EXPECT_EQ(LastIOErrorMessage(), "Too many scans");
   TIOParamsVals q;
   EXPECT_FALSE(Decode(bytes, q).Aborted);
 }

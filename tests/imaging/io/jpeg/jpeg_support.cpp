@@ -1,6 +1,7 @@
 #include "tests/imaging/io/jpeg/jpeg_support.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 namespace jpeg_test {
@@ -30,7 +31,7 @@ void Load(TMemoryStream& s, const std::vector<uint8_t>& bytes) {
 
 std::vector<uint8_t> Encode(TIMBitmap& bitmap, TIOParamsVals& params, bool* aborted) {
   TMemoryStream out;
-  uint8_t abort = 0;
+  std::atomic<uint8_t> abort{0};
   ProgressRecord progress;
   progress.Aborting = &abort;
   WriteJpegStream(out, bitmap, params, progress);
@@ -48,7 +49,7 @@ std::vector<uint8_t> EncodeGradient(int32_t width, int32_t height, uint8_t color
 }
 
 int32_t ReadInto(TStream& in, TIMBitmap& bitmap, TIOParamsVals& params, const ReadOptions& o, bool& aborted) {
-  uint8_t abort = 0;
+  std::atomic<uint8_t> abort{0};
   ProgressRecord progress;
   progress.Aborting = &abort;
   if (o.OnPercent) progress.OnProgress = [&o](TObject*, int32_t percent) { o.OnPercent(percent); };

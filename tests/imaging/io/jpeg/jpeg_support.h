@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "imaging/io/iodefaults.h"
 #include "imaging/io/jpeg/jpegfilt.h"
 #include "imaging/model/imbitmap.h"
+#include "imaging/model/imicc.h"
 #include "platform/classes.h"
 
 namespace jpeg_test {

@@ -10,23 +10,6 @@ namespace {
 std::vector<uint8_t> Of(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 }  // namespace
 
-TEST(ExifBlockTest, PrefixAndLengthDecide) {
-  struct Row {
-    std::string data;
-    bool exif;
-  } rows[] = {
-      {std::string("Exif\0\0II*\0\x08\0\0\0", 14), true},
-      {std::string("Exif\0\0II", 8), true},
-      {std::string("Exif\0\0I", 7), false},  // too short to hold a TIFF header
-      {std::string("Exifx\0II*\0\x08\0\0\0", 14), false},
-      {std::string("Exif", 4), false},
-  };
-  for (const Row& r : rows) {
-    std::vector<uint8_t> d = Of(r.data);
-    EXPECT_EQ(IsExifBlock(d.data(), static_cast<int64_t>(d.size())), r.exif) << r.data.size();
-  }
-}
-
 TEST(XmpPacketTest, IdentifierNulAndLengthDecide) {
   const std::string id(kXmpNamespace, kXmpMarkerHeaderLength);
   struct Row {
