@@ -9,6 +9,7 @@
 
 #include "imaging/io/tiff/tifflzw.h"
 #include "imaging/io/tiff/tiffstruct.h"
+#include "imaging/model/imcolorrows.h"
 #include "imaging/model/imdefs.h"
 
 class TIMMask;
@@ -58,6 +59,11 @@ struct TTIFFVars {
   TTiffLzwDecompressor LzwDecompressor = nullptr;
   bool LittleEndian = true;
   TIOParamsVals* Params = nullptr;
+  // The parameters' profiles, for the row converter.
+  TIMRowIccProfiles IccProfiles;
+  // The caller keeps gray, 16-bit, palette and CMYK data in their own
+  // pixel formats.
+  bool NativePixelFormat = false;
   TIMMask* AlphaMask = nullptr;
   bool NoAlpha = false;
   int32_t ExtraSamples = 0;
