@@ -259,7 +259,7 @@ void DecodeTiffImage(TStream& Stream, TTiffDirectories& Dirs, const TTiffReadOpt
     TiffFail(Progress, "thumbnail size");
     return;
   }
-  if (sized && int64_t{v.ImageWidth} * v.ImageLength > kTiffMaxPixels) {
+  if (sized && int64_t{v.ImageWidth} * v.ImageLength > Options.MaxPixels) {
     TiffFail(Progress, "pixel budget");
     return;
   }
@@ -284,6 +284,13 @@ void DecodeTiffImage(TStream& Stream, TTiffDirectories& Dirs, const TTiffReadOpt
     }
     if (v.SamplesPerPixel < 1 || v.SamplesPerPixel > kTiffMaxSamples || !SupportedBits(v.BitsPerSample)) {
       TiffFail(Progress, "sample layout");
+      return;
+    }
+    // Decoded samples (rows of a strip, a tile) are held whole: their bytes
+    // stay within eight bytes per pixel of the budget.
+    const int64_t sampleBytes = int64_t{v.ImageWidth} * v.ImageLength * v.SamplesPerPixel * ((v.BitsPerSample + 7) / 8);
+    if (sampleBytes > Options.MaxPixels * 8) {
+      TiffFail(Progress, "pixel budget");
       return;
     }
     const bool tiled = v.TileWidth > 0 || v.TileLength > 0;

@@ -31,6 +31,8 @@ struct TTiffReadOptions {
   // Offsets count from the stream position at entry, else from position 0.
   bool Relative = false;
   bool ParamsOnly = false;
+  // Images with more pixels are refused.
+  int64_t MaxPixels = int64_t{1} << 28;
 };
 
 // The directories of the image being read.
@@ -68,9 +70,6 @@ using TTiffOldJpegDecoder = void (*)(TStream& Stream, TTiffDirectories& Dirs, TI
                                      ProgressRecord& Progress);
 extern TTiffOldJpegDecoder TiffOldJpegDecoder;
 
-// Limits of the reader. A TIFF image larger than this many pixels is
-// refused: the bitmap (up to 6 bytes per pixel) must fit in memory with
-// room to spare, and no sane TIFF page comes near it.
-inline constexpr int64_t kTiffMaxPixels = int64_t{1} << 28;
+// Limits of the reader.
 inline constexpr int32_t kTiffMaxSamples = 32;
 inline constexpr int32_t kTiffMaxThumbnailSide = 400;
