@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "fuzz_support.h"
+#include "imaging/io/common/ioguard.h"
 #include "imaging/io/tiff/tiffread.h"
 #include "imaging/io/tiff/tiffstrips.h"
 #include "imaging/model/imbitmap.h"
@@ -18,14 +19,16 @@ void ReadOnce(TStream& s, int64_t start, TTiffReadOptions options) {
   s.SetPosition(start);
   options.MaxPixels = int64_t{1} << 22;
   ProgressRecord progress;
-  uint8_t abortFlag = 0;
+  std::atomic<uint8_t> abortFlag{0};
   progress.Aborting = &abortFlag;
   TTiffDirectories dirs;
   TIMBitmap bitmap;
   std::unique_ptr<TIMMask> owned;
   TIMMask* mask = nullptr;
-  if (!LoadTiffDirectories(s, options, dirs, progress) || dirs.Empty) return;
-  DecodeTiffImage(s, dirs, options, bitmap, owned, mask, progress);
+  GuardReader(progress, [&] {
+    LoadTiffDirectories(s, options, dirs, progress);
+    if (!dirs.Empty) DecodeTiffImage(s, dirs, options, bitmap, owned, mask, progress);
+  });
   if (abortFlag == 0 && !options.ParamsOnly && !bitmap.IsEmpty() &&
       (bitmap.Width() != dirs.Vars.ImageWidth || bitmap.Height() != dirs.Vars.ImageLength))
     if (dirs.Vars.ImageWidth > 0) __builtin_trap();

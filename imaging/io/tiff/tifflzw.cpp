@@ -1,10 +1,10 @@
 #include "imaging/io/tiff/tifflzw.h"
 
 #include <algorithm>
+#include <memory>
 #include <cstring>
 #include <vector>
 
-#include "imaging/model/imencode.h"
 #include "platform/classes.h"
 
 namespace detail {
@@ -17,7 +17,7 @@ constexpr int32_t kTableSize = 4097;
 
 // Strings are kept as prefix code plus last byte, with the length and the
 // first byte of each, so that no entry needs storage of its own.
-struct LzwDecoder final : TTiffLzwState {
+struct LzwDecoder {
   const uint8_t* input = nullptr;
   int64_t inputBits = 0;
   int64_t bitPos = 0;
@@ -105,7 +105,7 @@ struct LzwDecoder final : TTiffLzwState {
     if (next > 4096) error = true;
   }
 
-  const uint8_t* DecodeRow() {
+  uint8_t* DecodeRow() {
     // Drop the row handed out before; the surplus moves to the front.
     const int64_t keep = std::max<int64_t>(0, outLen - handedOut);
     if (keep > 0 && handedOut > 0) std::memmove(output.data(), output.data() + handedOut, static_cast<size_t>(keep));
@@ -146,9 +146,8 @@ struct LzwDecoder final : TTiffLzwState {
 constexpr int32_t kHashSize = 5003;
 constexpr int32_t kBlockSize = 254;
 
-struct LzwEncoder final : TTiffLzwState {
+struct LzwEncoder {
   TStream* stream = nullptr;
-  uint8_t* aborting = nullptr;
   uint32_t accumulator = 0;
   int32_t accBits = 0;
   int32_t nBits = 9;
@@ -162,12 +161,12 @@ struct LzwEncoder final : TTiffLzwState {
   uint8_t block[kBlockSize];
   int32_t blockLen = 0;
 
-  LzwEncoder(TStream* s, uint8_t* abortFlag) : stream(s), aborting(abortFlag) {
+  explicit LzwEncoder(TStream* s) : stream(s) {
     std::fill(std::begin(hashTable), std::end(hashTable), -1);
   }
 
   void FlushBlock() {
-    if (blockLen > 0 && stream != nullptr) WriteWithErrorFlag(*stream, *aborting, block, blockLen);
+    if (blockLen > 0 && stream != nullptr) stream->WriteBuffer(block, blockLen);
     blockLen = 0;
   }
   void PutByte(uint8_t b) {
@@ -259,35 +258,39 @@ struct LzwEncoder final : TTiffLzwState {
 }  // namespace
 }  // namespace detail
 
-const uint8_t* TiffLzwDecompress(const uint8_t* Data, int64_t DataLength, int32_t RowLength,
-                                 std::unique_ptr<TTiffLzwState>& State) {
-  using detail::LzwDecoder;
+struct TiffLzwDecoder : detail::LzwDecoder {
+  using LzwDecoder::LzwDecoder;
+};
+struct TiffLzwEncoder : detail::LzwEncoder {
+  using LzwEncoder::LzwEncoder;
+};
+
+uint8_t* TiffLzwDecompress(const uint8_t* Data, int64_t DataLength, int32_t RowLength, TiffLzwDecoder*& State) {
   if (Data == nullptr) {
-    State.reset();
+    std::unique_ptr<TiffLzwDecoder> drop(State);
+    State = nullptr;
     return nullptr;
   }
-  if (!State) {
+  if (State == nullptr) {
     if (RowLength < 0) return nullptr;
-    State = std::make_unique<LzwDecoder>(Data, DataLength, RowLength);
+    State = std::make_unique<TiffLzwDecoder>(Data, DataLength, RowLength).release();
   }
-  auto* decoder = dynamic_cast<LzwDecoder*>(State.get());
-  if (decoder == nullptr || decoder->rowLength != RowLength) return nullptr;
-  return decoder->DecodeRow();
+  if (State->rowLength != RowLength) return nullptr;
+  return State->DecodeRow();
 }
 
-void TiffLzwCompress(const uint8_t* Row, int32_t Length, TStream* Stream, std::unique_ptr<TTiffLzwState>& State,
-                     uint8_t& Aborting) {
-  using detail::LzwEncoder;
-  if (!State) {
+void TiffLzwCompress(const uint8_t* Row, int32_t Length, TStream& Stream, TiffLzwEncoder*& State) {
+  if (State == nullptr) {
     if (Row == nullptr) return;
-    State = std::make_unique<LzwEncoder>(Stream, &Aborting);
+    State = std::make_unique<TiffLzwEncoder>(&Stream).release();
   }
-  auto* encoder = dynamic_cast<LzwEncoder*>(State.get());
-  if (encoder == nullptr) return;
   if (Row == nullptr) {
-    encoder->Finish();
-    State.reset();
+    std::unique_ptr<TiffLzwEncoder> finish(State);
+    State = nullptr;
+    finish->stream = &Stream;
+    finish->Finish();
     return;
   }
-  encoder->Encode(Row, Length);
+  State->stream = &Stream;
+  State->Encode(Row, Length);
 }

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "imaging/io/common/ioerrors.h"
+#include "imaging/io/common/iolimits.h"
+#include "imaging/io/common/ioprogress.h"
 #include "imaging/io/tiff/tiffstrips.h"
 #include "imaging/model/imbitmap.h"
 #include "imaging/model/imfilters.h"
@@ -92,7 +95,8 @@ void ReadStrips(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, Progres
   std::vector<uint8_t> buf;
   if (v.PlanarConfig != 2) {
     const int64_t rowBytes = TiffRowBytes(v.SamplesPerPixel, v.ImageWidth, v.BitsPerSample);
-    for (int64_t i = 0; i < count && !TiffAborted(progress); ++i) {
+    for (int64_t i = 0; i < count; ++i) {
+      CheckAborting(progress);
       const int64_t first = i * rps;
       if (first >= v.ImageLength) break;  // strips past the last row
       const int64_t rows = std::min(rps, v.ImageLength - first);
@@ -106,7 +110,8 @@ void ReadStrips(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, Progres
   const int64_t bands = count / 3;
   const int64_t rowBytes = TiffRowBytes(1, v.ImageWidth, v.BitsPerSample);
   std::vector<uint8_t> planes[3];
-  for (int64_t i = 0; i < bands && !TiffAborted(progress); ++i) {
+  for (int64_t i = 0; i < bands; ++i) {
+    CheckAborting(progress);
     const int64_t first = i * rps;
     if (first >= v.ImageLength) break;
     const int64_t rows = std::min(rps, v.ImageLength - first);
@@ -128,8 +133,7 @@ void ReadStrips(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, Progres
 void ReadTiles(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, ProgressRecord& progress) {
   TTIFFVars& v = d.Vars;
   if (v.PlanarConfig == 2) {
-    TiffFail(progress, "planar tiles");
-    return;
+    FailRead("planar-tiles");
   }
   if (v.PlanarConfig != 1) return;
   const int64_t count = static_cast<int64_t>(v.TileOffsets.size());
@@ -140,7 +144,8 @@ void ReadTiles(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, Progress
   const int64_t down = (int64_t{v.ImageLength} + v.TileLength - 1) / v.TileLength;
   const int64_t rowBytes = TiffRowBytes(v.SamplesPerPixel, v.TileWidth, v.BitsPerSample);
   std::vector<uint8_t> buf;
-  for (int64_t i = 0; i < count && !TiffAborted(progress); ++i) {
+  for (int64_t i = 0; i < count; ++i) {
+    CheckAborting(progress);
     const int64_t tx = i % across;
     const int64_t ty = i / across;
     if (ty >= down) break;
@@ -170,8 +175,7 @@ bool LoadTiffDirectories(TStream& Stream, const TTiffReadOptions& Options, TTiff
   const int64_t base = Options.Relative ? Stream.GetPosition() : 0;
   uint8_t h[8] = {};
   if (Stream.Read(h, 8) != 8 || !((h[0] == 'I' && h[1] == 'I') || (h[0] == 'M' && h[1] == 'M'))) {
-    TiffFail(Progress, "header");
-    return false;
+    FailRead("header");
   }
   const bool little = h[0] == 'I';
   const uint32_t first = little ? (h[4] | (h[5] << 8) | (h[6] << 16) | (uint32_t{h[7]} << 24))
@@ -188,15 +192,13 @@ bool LoadTiffDirectories(TStream& Stream, const TTiffReadOptions& Options, TTiff
     c->StreamSize = size;
   }
   if (!LoadIfd(Options.ImageIndex, first, Dirs.Image, Dirs.ImageCount)) {
-    TiffFail(Progress, "no image");
-    return false;
+    FailRead("no-image");
   }
   if (Options.SubIndex >= 0) {
     const int64_t sub = GetTagValueAt(330, Options.SubIndex, Dirs.Image);
     int32_t unused = 0;
     if (sub > 0 && !LoadIfd(0, sub, Dirs.Image, unused)) {
-      TiffFail(Progress, "no image");
-      return false;
+      FailRead("no-image");
     }
   }
   int32_t unused = 0;
@@ -213,8 +215,7 @@ bool LoadTiffDirectories(TStream& Stream, const TTiffReadOptions& Options, TTiff
   TTIFFVars& v = Dirs.Vars;
   v = TTIFFVars{};
   if (!ReadBitsPerSample(Dirs.Image, v)) {
-    TiffFail(Progress, "bits per sample");
-    return false;
+    FailRead("bits-per-sample");
   }
   FillVars(Dirs.Image, v);
   v.LzwDecompressor = Options.LzwDecompressor;
@@ -247,21 +248,18 @@ void DecodeTiffImage(TStream& Stream, TTiffDirectories& Dirs, const TTiffReadOpt
   TTIFFVars& v = Dirs.Vars;
   const bool sized = v.ImageWidth > 0 && v.ImageLength > 0;
   if (!sized && !Options.Thumbnail) {
-    TiffFail(Progress, "no size");
-    return;
+    FailRead("no-size");
   }
   if (v.Compression == 5 && v.LzwDecompressor == nullptr) {
-    TiffFail(Progress, "no lzw");
-    return;
+    FailRead("no-lzw");
   }
   if (Options.ParamsOnly) return;
   if (Options.Thumbnail && (v.ImageWidth > kTiffMaxThumbnailSide || v.ImageLength > kTiffMaxThumbnailSide)) {
-    TiffFail(Progress, "thumbnail size");
-    return;
+    FailRead("thumbnail-size");
   }
-  if (sized && int64_t{v.ImageWidth} * v.ImageLength > Options.MaxPixels) {
-    TiffFail(Progress, "pixel budget");
-    return;
+  if (sized) {
+    CheckImageHeader(v.ImageWidth, v.ImageLength, 1, 0);
+    if (int64_t{v.ImageWidth} * v.ImageLength > Options.MaxPixels) FailRead(kIOTagBudget);
   }
   const uint8_t savedAccess = Bitmap.Access;
   Bitmap.Access = 2;
@@ -273,30 +271,25 @@ void DecodeTiffImage(TStream& Stream, TTiffDirectories& Dirs, const TTiffReadOpt
 
   if ((v.Compression == 6 || (v.JPEGInterchangeFormat != 0 && v.Compression != 5)) && v.JPEGProc < 2) {
     if (TiffOldJpegDecoder == nullptr) {
-      TiffFail(Progress, "jpeg strips unsupported");
-      return;
+      FailRead("jpeg-strips-unsupported");
     }
     TiffOldJpegDecoder(Stream, Dirs, Bitmap, Progress);
   } else {
     if (!sized) {
-      TiffFail(Progress, "no size");
-      return;
+      FailRead("no-size");
     }
     if (v.SamplesPerPixel < 1 || v.SamplesPerPixel > kTiffMaxSamples || !SupportedBits(v.BitsPerSample)) {
-      TiffFail(Progress, "sample layout");
-      return;
+      FailRead("sample-layout");
     }
     // Decoded samples (rows of a strip, a tile) are held whole: their bytes
     // stay within eight bytes per pixel of the budget.
     const int64_t sampleBytes = int64_t{v.ImageWidth} * v.ImageLength * v.SamplesPerPixel * ((v.BitsPerSample + 7) / 8);
     if (sampleBytes > Options.MaxPixels * 8) {
-      TiffFail(Progress, "pixel budget");
-      return;
+      FailRead(kIOTagBudget);
     }
     const bool tiled = v.TileWidth > 0 || v.TileLength > 0;
     if (tiled && (!TileSideOk(v.TileWidth, v.ImageWidth) || !TileSideOk(v.TileLength, v.ImageLength))) {
-      TiffFail(Progress, "tile size");
-      return;
+      FailRead("tile-size");
     }
     // Alpha: RGBA, gray plus alpha, or four samples with associated alpha.
     if (!Options.NoAlpha) {
@@ -314,8 +307,7 @@ void DecodeTiffImage(TStream& Stream, TTiffDirectories& Dirs, const TTiffReadOpt
     v.AlphaMask = Options.NoAlpha ? nullptr : AlphaMask;
     const TIMPixelFormatKind format = TiffPixelFormat(v, Options.NativePixelFormat);
     if (!Bitmap.AllocateImage(v.ImageWidth, v.ImageLength, format)) {
-      TiffFail(Progress, "allocation");
-      return;
+      FailRead(kIOTagAlloc);
     }
     if (format == im8p)
       for (int32_t i = 0; i < 256 && i < static_cast<int32_t>(v.ColorMap.size()); ++i)
@@ -331,5 +323,5 @@ void DecodeTiffImage(TStream& Stream, TTiffDirectories& Dirs, const TTiffReadOpt
       ReadStrips(Stream, Dirs, Bitmap, Progress);
     }
   }
-  if (Options.AdjustOrientation && !TiffAborted(Progress)) ApplyExifOrientation(Bitmap, v.Orientation);
+  if (Options.AdjustOrientation && !IsAborting(Progress)) ApplyExifOrientation(Bitmap, v.Orientation);
 }

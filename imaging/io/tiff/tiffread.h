@@ -50,7 +50,8 @@ struct TTiffDirectories {
 
 // Phase one: header, directory chain, SubIFD, EXIF and GPS directories and
 // the tags of the image. False (abort byte set) for a bad header, a
-// directory index not in the chain or bits per sample that differ.
+// directory index not in the chain or bits per sample that differ. Failures
+// raise EIOReadFailure with a tag; the caller's guard sets the abort byte.
 bool LoadTiffDirectories(TStream& Stream, const TTiffReadOptions& Options, TTiffDirectories& Dirs,
                          ProgressRecord& Progress);
 
@@ -59,13 +60,13 @@ TIMPixelFormatKind TiffPixelFormat(const TTIFFVars& Vars, bool NativePixelFormat
 
 // Phase two: checks sizes against the stream and the pixel budget, then
 // decodes the pixels into Bitmap (and alpha into AlphaMask, created when
-// the image has alpha and none was given). Failures set the abort byte.
+// the image has alpha and none was given). Failures raise EIOReadFailure.
 void DecodeTiffImage(TStream& Stream, TTiffDirectories& Dirs, const TTiffReadOptions& Options, TIMBitmap& Bitmap,
                      std::unique_ptr<TIMMask>& OwnedMask, TIMMask*& AlphaMask, ProgressRecord& Progress);
 
 // Decodes an old-style JPEG image (Compression 6 or an interchange-format
 // stream) into Bitmap; installed by the JPEG codec. Null: such images fail
-// with the tag "jpeg strips unsupported".
+// with the tag "jpeg-strips-unsupported".
 using TTiffOldJpegDecoder = void (*)(TStream& Stream, TTiffDirectories& Dirs, TIMBitmap& Bitmap,
                                      ProgressRecord& Progress);
 extern TTiffOldJpegDecoder TiffOldJpegDecoder;

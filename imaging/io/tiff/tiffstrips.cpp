@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "imaging/io/common/ioerrors.h"
+#include "imaging/io/common/ioprogress.h"
 #include "imaging/io/tiff/faxcodec.h"
 #include "imaging/model/imbitmap.h"
 #include "imaging/model/imbitrun.h"
@@ -16,16 +18,11 @@
 
 TTiffJpegStripDecoder TiffJpegStripDecoder = nullptr;
 
-namespace {
-thread_local std::string lastError;
-}  // namespace
 
-void TiffFail(ProgressRecord& Progress, const char* Tag) {
-  if (Progress.Aborting != nullptr) *Progress.Aborting = 1;
-  if (lastError.empty()) lastError = Tag;
+void TTiffStripState::FreeLzw() {
+  if (LzwState != nullptr && LzwProc != nullptr) LzwProc(nullptr, 0, 0, LzwState);
+  LzwState = nullptr;
 }
-const char* TiffLastError() { return lastError.c_str(); }
-void TiffClearError() { lastError.clear(); }
 
 int64_t TiffRowBytes(int32_t Samples, int32_t Width, int32_t BitsPerSample) {
   return (int64_t{Samples} * Width * BitsPerSample + 7) / 8;
@@ -37,7 +34,7 @@ void TTiffStripState::Start(uint8_t* data, int64_t size, int64_t rowBytes, int32
   Input = Consumed = BitPos = 0;
   Inflated.clear();
   InflatedDone = false;
-  LzwState.reset();
+  FreeLzw();
   // Room for the 4-bit split (2 x row bytes) and for one byte or word per
   // sample, with slack for whole-word reads.
   const int64_t need = std::max<int64_t>(2 * rowBytes, int64_t{width} * samples * 2) + 16;
@@ -161,6 +158,7 @@ bool DecodeStripRow(int32_t RowIndex, TTiffStripState& S, int64_t RowBytes, int3
       break;
     case 5: {
       if (Vars.LzwDecompressor == nullptr || RowBytes > INT32_MAX) return false;
+      S.LzwProc = Vars.LzwDecompressor;
       const uint8_t* out = Vars.LzwDecompressor(S.Data, S.Size, static_cast<int32_t>(RowBytes), S.LzwState);
       if (out == nullptr) return false;
       std::memcpy(buf, out, static_cast<size_t>(RowBytes));
@@ -412,8 +410,7 @@ void ConvertStripRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, Prog
                       int32_t Width, uint8_t* StripData, int64_t StripSize, int32_t XPixel) {
   if (Vars.Compression == 7) {
     if (TiffJpegStripDecoder == nullptr) {
-      TiffFail(Progress, "jpeg strips unsupported");
-      return;
+      FailRead("jpeg-strips-unsupported");
     }
     TiffJpegStripDecoder(Vars, Bitmap, FirstRow, Progress, Rows, Width, StripData, StripSize, XPixel,
                          Vars.StripOffsets.size() + Vars.TileOffsets.size() <= 1);
@@ -437,10 +434,7 @@ void ConvertStripRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, Prog
     if (bilevel && (Vars.Compression == 1 || Vars.Compression == 2 || Vars.Compression == 32773) &&
         std::max(s.Input, s.Consumed) >= StripSize)
       break;
-    if (!DecodeStripRow(i, s, rowBytes, Width, spp, Rows, Vars)) {
-      TiffFail(Progress, "lzw data");
-      break;
-    }
+    if (!DecodeStripRow(i, s, rowBytes, Width, spp, Rows, Vars)) FailRead("lzw-data");
     UndoHorizontalPredictor(Vars, s.Row, Width, spp);
     uint8_t* dst = Bitmap.RowPointer(y);
     if (dst != nullptr && n > 0) {
@@ -467,10 +461,8 @@ void ConvertStripRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, Prog
       }
     }
     ReportRow(Progress, lastPercent);
-    if (TiffAborted(Progress)) break;
+    CheckAborting(Progress);
   }
-  if (Vars.Compression == 5 && Vars.LzwDecompressor != nullptr && s.LzwState)
-    Vars.LzwDecompressor(nullptr, 0, 0, s.LzwState);
 }
 
 void ConvertPlanarRgbRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, ProgressRecord& Progress,
@@ -486,19 +478,13 @@ void ConvertPlanarRgbRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, 
     const int32_t y = FirstRow + i;
     if (y >= Bitmap.Height() || y < 0) break;
     for (int p = 0; p < 3; ++p) {
-      if (!DecodeStripRow(i, planes[p], rowBytes, Width, 1, Rows, Vars)) {
-        TiffFail(Progress, "lzw data");
-        break;
-      }
+      if (!DecodeStripRow(i, planes[p], rowBytes, Width, 1, Rows, Vars)) FailRead("lzw-data");
       for (int32_t x = 0; x < Width; ++x) row[static_cast<size_t>(3 * x + 2 - p)] = planes[p].Row[x];
     }
-    if (TiffAborted(Progress)) break;
     UndoHorizontalPredictor(Vars, row.data(), Width, 3);
     std::memcpy(Bitmap.RowPointer(y), row.data(), static_cast<size_t>(n) * 3);
     ++Progress.Value;
     Progress.Report(Progress.Value);
+    CheckAborting(Progress);
   }
-  for (auto& p : planes)
-    if (Vars.Compression == 5 && Vars.LzwDecompressor != nullptr && p.LzwState)
-      Vars.LzwDecompressor(nullptr, 0, 0, p.LzwState);
 }

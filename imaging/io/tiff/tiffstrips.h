@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "imaging/io/tiff/tifflzw.h"
@@ -16,6 +15,12 @@ class TIMBitmap;
 
 // State of one strip (or one plane of a planar strip) across its rows.
 struct TTiffStripState {
+  TTiffStripState() = default;
+  TTiffStripState(const TTiffStripState&) = delete;
+  TTiffStripState& operator=(const TTiffStripState&) = delete;
+  ~TTiffStripState() { FreeLzw(); }
+  void FreeLzw();
+
   uint8_t* Data = nullptr;  // the strip's bytes (the reader's buffer)
   int64_t Size = 0;
   int64_t Input = 0;     // next unread byte (uncompressed, MH, PackBits)
@@ -24,7 +29,8 @@ struct TTiffStripState {
   bool InflatedDone = false;
   int64_t BitPos = 0;  // G3 and G4
   std::vector<uint8_t> Reference;
-  std::unique_ptr<TTiffLzwState> LzwState;
+  TiffLzwDecoder* LzwState = nullptr;  // freed through LzwProc
+  TTiffLzwDecompressor LzwProc = nullptr;
   std::vector<uint8_t> Buffer;  // the decoded row when it is not read in place
   uint8_t* Row = nullptr;       // the decoded row of the last call
 
@@ -50,7 +56,8 @@ void UndoHorizontalPredictor(const TTIFFVars& Vars, uint8_t* Row, int32_t Width,
 
 // Decodes Rows rows of a strip or tile of Width pixels and writes them to
 // Bitmap rows FirstRow onwards from pixel column XPixel, clipped to the
-// bitmap. Failures set the abort byte.
+// bitmap. Failures raise EIOReadFailure (the reader's guard turns it into
+// the abort byte).
 void ConvertStripRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, ProgressRecord& Progress, int32_t Rows,
                       int32_t Width, uint8_t* StripData, int64_t StripSize, int32_t XPixel);
 
@@ -60,19 +67,9 @@ void ConvertPlanarRgbRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, 
 
 // Decodes a JPEG-compressed strip or tile (Compression 7) into Bitmap at
 // (XPixel, FirstRow); installed by the JPEG codec. Null: such strips fail
-// with the tag "jpeg strips unsupported".
+// with the tag "jpeg-strips-unsupported".
 using TTiffJpegStripDecoder = void (*)(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow,
                                        ProgressRecord& Progress, int32_t Rows, int32_t Width,
                                        const uint8_t* StripData, int64_t StripSize, int32_t XPixel,
                                        bool SingleStrip);
 extern TTiffJpegStripDecoder TiffJpegStripDecoder;
-
-// Sets the abort byte and, when none was kept yet, the error tag of the
-// read (a short text tests can assert).
-void TiffFail(ProgressRecord& Progress, const char* Tag);
-// The tag kept by the last failure on this thread ("" after TiffClearError).
-const char* TiffLastError();
-void TiffClearError();
-inline bool TiffAborted(const ProgressRecord& Progress) {
-  return Progress.Aborting != nullptr && *Progress.Aborting != 0;
-}

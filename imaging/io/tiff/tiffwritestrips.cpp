@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "imaging/io/common/ioprogress.h"
 #include "imaging/io/imzlib.h"
 #include "imaging/io/tiff/faxcodec.h"
 #include "imaging/io/tiff/tiffstrips.h"
@@ -161,13 +162,21 @@ int64_t TiffWriterRowBytes(TIMBitmap& Bitmap, const TiffWriterState& State) {
 
 void WriteStrips(TStream& Stream, TIMBitmap& Bitmap, TiffWriterState& State, TiffTagList& Tags,
                  ProgressRecord& Progress) {
-  uint8_t localAbort = 0;
-  uint8_t& aborting = Progress.Aborting != nullptr ? *Progress.Aborting : localAbort;
+  // Writes report short writes through a plain flag; it reaches the
+  // caller's abort byte at the end.
+  uint8_t aborting = IsAborting(Progress) ? 1 : 0;
+  struct Publish {
+    uint8_t& flag;
+    ProgressRecord& progress;
+    ~Publish() {
+      if (flag != 0) SetAborting(progress);
+    }
+  } publish{aborting, Progress};
   const int32_t height = Bitmap.Height();
   const uint16_t comp = State.Compression;
   if (comp == 6 || comp == 7) {
     if (TiffJpegStripEncoder == nullptr) {
-      TiffFail(Progress, "jpeg strips unsupported");
+      aborting = 1;
       return;
     }
     TiffJpegStripEncoder(Stream, Bitmap, State, Tags, Progress);
@@ -188,7 +197,7 @@ void WriteStrips(TStream& Stream, TIMBitmap& Bitmap, TiffWriterState& State, Tif
   std::vector<uint32_t> offsets;
   std::vector<uint32_t> counts;
   TFaxEncoderState fax;
-  std::unique_ptr<TTiffLzwState> lzw;
+  TiffLzwEncoder* lzw = nullptr;
   std::unique_ptr<TZCompressionStream> zip;
   TTiffLzwCompressor lzwProc = State.LzwCompressor != nullptr ? State.LzwCompressor : &TiffLzwCompress;
   Progress.Step = 100.0 / height;
@@ -210,7 +219,7 @@ void WriteStrips(TStream& Stream, TIMBitmap& Bitmap, TiffWriterState& State, Tif
             EncodeRowG3(row.data(), Bitmap.Width(), Stream, State.FillOrder, aborting, fax);
           break;
         case 4: EncodeRowG4(row.data(), Bitmap.Width(), Stream, State.FillOrder, aborting, fax); break;
-        case 5: lzwProc(row.data(), len, &Stream, lzw, aborting); break;
+        case 5: lzwProc(row.data(), len, Stream, lzw); break;
         case 32773:
           packed.clear();
           PackBitsEncodeRow(row.data(), rowBytes, packed);
@@ -229,7 +238,7 @@ void WriteStrips(TStream& Stream, TIMBitmap& Bitmap, TiffWriterState& State, Tif
         if (comp == 3 && State.TwoD)
           EncodeRowG3_2D(nullptr, Bitmap.Width(), Stream, State.FillOrder, aborting, fax);
         if (comp == 4) EncodeRowG4(nullptr, Bitmap.Width(), Stream, State.FillOrder, aborting, fax);
-        if (comp == 5) lzwProc(nullptr, 0, &Stream, lzw, aborting);
+        if (comp == 5) lzwProc(nullptr, 0, Stream, lzw);
         if (zip) {
           zip->Finish();
           zip.reset();
@@ -245,6 +254,14 @@ void WriteStrips(TStream& Stream, TIMBitmap& Bitmap, TiffWriterState& State, Tif
     }
   } catch (const Exception&) {
     aborting = 1;
+  }
+  if (lzw != nullptr) {
+    // A strip cut short by a failure: the coder frees its state on the
+    // closing call, whose output no longer matters.
+    try {
+      lzwProc(nullptr, 0, Stream, lzw);
+    } catch (const Exception&) {
+    }
   }
   Bitmap.Access = savedAccess;
   if (aborting != 0) return;

@@ -47,7 +47,7 @@ void PackBitsEncodeRow(const uint8_t* Row, int64_t Length, std::vector<uint8_t>&
 
 // Encodes Bitmap as one JPEG strip (Compression 7) or as an old-style
 // interchange stream (Compression 6); installed by the JPEG codec. Null:
-// such requests fail with the tag "jpeg strips unsupported".
+// such requests set the abort byte.
 using TTiffJpegStripEncoder = void (*)(TStream& Stream, TIMBitmap& Bitmap, const TiffWriterState& State,
                                        TiffTagList& Tags, ProgressRecord& Progress);
 extern TTiffJpegStripEncoder TiffJpegStripEncoder;

@@ -12,21 +12,19 @@ namespace {
 
 std::vector<uint8_t> Compress(const std::vector<uint8_t>& data, size_t rowLength) {
   TMemoryStream s;
-  uint8_t aborting = 0;
-  std::unique_ptr<TTiffLzwState> state;
+  TiffLzwEncoder* state = nullptr;
   for (size_t pos = 0; pos < data.size(); pos += rowLength) {
     const size_t n = std::min(rowLength, data.size() - pos);
-    TiffLzwCompress(data.data() + pos, static_cast<int32_t>(n), &s, state, aborting);
+    TiffLzwCompress(data.data() + pos, static_cast<int32_t>(n), s, state);
   }
-  TiffLzwCompress(nullptr, 0, &s, state, aborting);
-  EXPECT_EQ(aborting, 0);
-  EXPECT_FALSE(state);
+  TiffLzwCompress(nullptr, 0, s, state);
+  EXPECT_EQ(state, nullptr);
   return std::vector<uint8_t>(s.Memory(), s.Memory() + s.GetSize());
 }
 
 // Decodes rows of rowLength until `total` bytes; empty on a decoder error.
 std::vector<uint8_t> Decompress(const std::vector<uint8_t>& packed, size_t rowLength, size_t total) {
-  std::unique_ptr<TTiffLzwState> state;
+  TiffLzwDecoder* state = nullptr;
   std::vector<uint8_t> out;
   const uint8_t* data = packed.empty() ? reinterpret_cast<const uint8_t*>("") : packed.data();
   while (out.size() < total) {
@@ -39,7 +37,7 @@ std::vector<uint8_t> Decompress(const std::vector<uint8_t>& packed, size_t rowLe
     out.insert(out.end(), row, row + rowLength);
   }
   TiffLzwDecompress(nullptr, 0, 0, state);
-  EXPECT_FALSE(state);
+  EXPECT_EQ(state, nullptr);
   out.resize(total);
   return out;
 }

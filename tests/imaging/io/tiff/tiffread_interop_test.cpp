@@ -3,6 +3,7 @@
 // by pixel with what tifftopnm decodes from the same file.
 #include <gtest/gtest.h>
 
+#include "imaging/io/common/ioguard.h"
 #include "imaging/io/tiff/tiffread.h"
 #include "imaging/io/tiff/tiffstrips.h"
 #include "imaging/model/imbitmap.h"
@@ -25,17 +26,17 @@ ReadOutcome ReadTiffFile(const std::string& path, TIMBitmap& bitmap, TTiffReadOp
   s.LoadFromFile(path);
   s.SetPosition(0);
   ProgressRecord progress;
-  uint8_t abortFlag = 0;
+  std::atomic<uint8_t> abortFlag{0};
   progress.Aborting = &abortFlag;
-  TiffClearError();
   TTiffDirectories dirs;
   ReadOutcome out;
-  if (LoadTiffDirectories(s, options, dirs, progress)) {
+  GuardReader(progress, [&] {
+    LoadTiffDirectories(s, options, dirs, progress);
     TIMMask* mask = nullptr;
     DecodeTiffImage(s, dirs, options, bitmap, out.mask, mask, progress);
-  }
+  });
   out.ok = abortFlag == 0;
-  out.error = TiffLastError();
+  out.error = LastIOErrorTag();
   out.imageCount = dirs.ImageCount;
   return out;
 }
