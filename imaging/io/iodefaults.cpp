@@ -1,5 +1,7 @@
 #include "imaging/io/iodefaults.h"
 
+#include "imaging/io/ioregistry.h"
+
 TTiffLzwDecompressor DefaultTiffLzwDecompressor = nullptr;
 TTiffLzwCompressor DefaultTiffLzwCompressor = nullptr;
 TGifLzwDecodeProc DefaultGifDecodeProc = nullptr;
@@ -17,6 +19,7 @@ void StartupIODefaults() {
   if (started) return;
   started = true;
   ImageTempDirectory.clear();
+  FillFormatRegistry();
   DefaultDpiX = 300;
   DefaultDpiY = 300;
   QuantizerMethod = -1;
@@ -31,6 +34,8 @@ void StartupIODefaults() {
 void ShutdownIODefaults() {
   if (!started) return;
   started = false;
+  FreePlugins();
+  FreeFormatRegistry();
   InstallDefaultLzwCoders(nullptr, nullptr, nullptr, nullptr);
   DefaultDpiX = DefaultDpiY = 0;
   MetafileMaxSize = 0;

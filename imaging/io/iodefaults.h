@@ -41,9 +41,11 @@ extern int32_t MetafileMaxSize;
 extern bool BufferedReadRelative;
 
 // Sets every value above to its start-up value (the coders stay as
-// installed). Runs once per process; further calls do nothing.
+// installed) and fills the format registry. Runs once per process until
+// shut down; further calls do nothing.
 void StartupIODefaults();
-// Back to the zero state before start-up (coders nullptr, texts empty).
+// Frees the plug-in list and the registry, and puts everything back to the
+// zero state before start-up (coders nullptr, texts empty).
 void ShutdownIODefaults();
 // Installs the default coders (called by the I/O unit's start-up with the
 // library's own coders; a program may install replacements).
