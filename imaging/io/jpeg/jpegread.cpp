@@ -26,8 +26,6 @@ constexpr int64_t kJpegMaxSide = 65535;
 // JFIF density unit: dots per centimetre.
 constexpr int kDensityPerCm = 2;
 constexpr long double kCmPerInch = 2.54L;
-// EXIF resolution unit: centimetre.
-constexpr int32_t kExifUnitCm = 3;
 
 // What the header decides about the decode.
 struct TDecodePlan {
@@ -135,16 +133,10 @@ void ReadMarkerMetadata(TIMBitmap& Bitmap, TIOParamsVals& Params, bool pixelsDec
     const int32_t jfifX = Params.DpiX;
     const int32_t jfifY = Params.DpiY;
     if (ParseExifBlock(list.MarkerData(first), list.MarkerLength(first), Params)) {
-      if (jfifX == 1 && jfifY == 1) {
-        // JFIF gave an aspect ratio only: the resolution is EXIF's.
-        const long double factor = Params.ExifResolutionUnit == kExifUnitCm ? kCmPerInch : 1.0L;
-        const double exifX = Params.ExifXResolution;
-        const double exifY = Params.ExifYResolution;
-        Params.SetDpiX(TruncClamp32(exifX * factor));
-        Params.SetDpiY(TruncClamp32(exifY * factor));
-        Params.ExifXResolution = exifX;
-        Params.ExifYResolution = exifY;
-      } else {
+      // JFIF density 1 x 1 is an aspect ratio only: the resolution is then
+      // EXIF's, which the TIFF structure reader already gives per inch (a
+      // centimetre unit is converted there, so it is not converted again).
+      if (jfifX != 1 || jfifY != 1) {
         const double exifX = Params.ExifXResolution;
         const double exifY = Params.ExifYResolution;
         Params.SetDpiX(jfifX);
