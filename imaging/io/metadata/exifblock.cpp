@@ -68,6 +68,20 @@ bool ReadTiffImage(TStream& stream, int64_t start, int32_t index, TIMBitmap& bit
   return progress.Abort.load() == 0;
 }
 
+// The EXIF fields of the TIFF structure at the stream's position into
+// Params (through a parameter object of its own, so nothing else of Params
+// changes), with ExifHasExifData set and the thumbnail emptied.
+void ReadExifFields(TStream& stream, TIOParamsVals& Params) {
+  Params.GetExifThumbnailBitmap().ReleaseImage(true);
+  TIOParamsVals temp;
+  TSilentProgress progress;
+  std::unique_ptr<TIMMask> mask;
+  int32_t count = 0;
+  ReadTiff(nullptr, stream, count, false, true, true, mask, true, progress.Record, temp);
+  CopyExifFields(temp, Params);
+  Params.ExifHasExifData = 1;
+}
+
 }  // namespace
 
 void CopyExifFields(const TIOParamsVals& Source, TIOParamsVals& Target) {
@@ -84,16 +98,8 @@ void CopyExifFields(const TIOParamsVals& Source, TIOParamsVals& Target) {
 bool ParseExifBlock(const uint8_t* Data, int64_t Length, TIOParamsVals& Params) {
   if (!IsExifBlock(Data, Length)) return false;
   TIMMemStream stream(Data + kExifPrefixLength, Length - kExifPrefixLength);
-  TIMBitmap& thumbnail = Params.GetExifThumbnailBitmap();
-  thumbnail.ReleaseImage(true);
-
-  TIOParamsVals temp;
-  TSilentProgress progress;
-  std::unique_ptr<TIMMask> mask;
-  int32_t count = 0;
-  ReadTiff(nullptr, stream, count, false, true, true, mask, true, progress.Record, temp);
-  CopyExifFields(temp, Params);
-  Params.ExifHasExifData = 1;
+  ReadExifFields(stream, Params);
+  TIMBitmap& thumbnail = *Params.ExifThumbnail;
 
   // The second directory, when there is one, is the thumbnail.
   if (!ReadTiffImage(stream, 0, 1, thumbnail)) thumbnail.ReleaseImage(true);
@@ -136,16 +142,8 @@ bool StoreExifMarker(TIOParamsVals& Params) {
 
 bool ReadEmbeddedTiffInfo(TStream& Stream, TIOParamsVals& Params) {
   const int64_t start = Stream.GetPosition();
-  TIMBitmap& thumbnail = Params.GetExifThumbnailBitmap();
-  thumbnail.ReleaseImage(true);
-
-  TIOParamsVals temp;
-  TSilentProgress progress;
-  std::unique_ptr<TIMMask> mask;
-  int32_t count = 0;
-  ReadTiff(nullptr, Stream, count, false, true, true, mask, true, progress.Record, temp);
-  CopyExifFields(temp, Params);
-  Params.ExifHasExifData = 1;
+  ReadExifFields(Stream, Params);
+  TIMBitmap& thumbnail = *Params.ExifThumbnail;
 
   // The first directory's image; an all-zero one (a raw sensor dump read as
   // nothing) gives way to the second directory's.

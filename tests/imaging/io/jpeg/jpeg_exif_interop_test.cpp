@@ -19,18 +19,6 @@ using namespace jpeg_test;
 
 namespace {
 
-int Shell(const std::string& command) { return std::system((command + " 2>/dev/null").c_str()); }
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 // exiftool -a -G1 -n -s as "Group:Tag" -> value.
 std::map<std::string, std::string> ExifTags(const std::string& file) {
   std::map<std::string, std::string> tags;
@@ -204,4 +192,16 @@ TEST_F(InteropJpegExif, OurExifBlockReadsBackInExiftool) {
   Decode(ReadFile(out), again);
   EXPECT_EQ(Text(again.ExifModel), "Changed");
   EXPECT_EQ(Text(again.ExifGPSLongitudeRef), "E");
+}
+
+TEST_F(InteropJpegExif, ExiftoolIptcRecordsReachTheList) {
+  const std::string jpg = Fixture("iptc.jpg", "-IPTC:ObjectName=Titel -IPTC:Keywords=eins -IPTC:Keywords=zwei");
+  TIOParamsVals p;
+  Decode(ReadFile(jpg), p);
+  std::vector<std::string> found;
+  for (int32_t i = 0; i < p.IptcRecords.Count(); ++i)
+    if (p.IptcRecords.RecordNumber(i) == 2 && (p.IptcRecords.DataSet(i) == 5 || p.IptcRecords.DataSet(i) == 25))
+      found.emplace_back(reinterpret_cast<const char*>(p.IptcRecords.Data(i)), p.IptcRecords.Length(i));
+  const std::vector<std::string> expected{"Titel", "eins", "zwei"};
+  EXPECT_EQ(found, expected);
 }

@@ -39,6 +39,26 @@ std::unique_ptr<TIMBitmap> Noise(int32_t w, int32_t h) {
   return b;
 }
 
+// An EXIF block of the camera fields with an uncompressed image of
+// `thumb` in the second directory.
+std::vector<uint8_t> BlockWithThumbnail(TIMBitmap& thumb) {
+  TIOParamsVals p;
+  CameraFields(p);
+  TMemoryStream tiff;
+  std::atomic<uint8_t> abort{0};
+  ProgressRecord progress;
+  progress.Aborting = &abort;
+  WriteTiff(tiff, false, nullptr, progress, p);
+  TIOParamsVals thumbParams;
+  thumbParams.SetAllImageIndexes(1);
+  tiff.SetPosition(0);
+  WriteTiff(tiff, true, &thumb, progress, thumbParams);
+  EXPECT_EQ(abort.load(), 0);
+  std::vector<uint8_t> block{'E', 'x', 'i', 'f', 0, 0};
+  block.insert(block.end(), tiff.Memory(), tiff.Memory() + tiff.GetSize());
+  return block;
+}
+
 }  // namespace
 
 TEST(ExifBlockRoundTrip, FieldsSurviveAndGpsReferencesStayApart) {
@@ -64,21 +84,8 @@ TEST(ExifBlockRoundTrip, FieldsSurviveAndGpsReferencesStayApart) {
 
 TEST(ExifBlockRoundTrip, SecondDirectoryIsTheThumbnail) {
   // A structure with an uncompressed 16 x 12 image in the second directory.
-  TIOParamsVals p;
-  CameraFields(p);
-  TMemoryStream tiff;
-  std::atomic<uint8_t> abort{0};
-  ProgressRecord progress;
-  progress.Aborting = &abort;
-  WriteTiff(tiff, false, nullptr, progress, p);
-  TIOParamsVals thumbParams;
-  thumbParams.SetAllImageIndexes(1);
   auto thumb = Noise(16, 12);
-  tiff.SetPosition(0);
-  WriteTiff(tiff, true, thumb.get(), progress, thumbParams);
-  ASSERT_EQ(abort.load(), 0);
-  std::vector<uint8_t> block{'E', 'x', 'i', 'f', 0, 0};
-  block.insert(block.end(), tiff.Memory(), tiff.Memory() + tiff.GetSize());
+  const std::vector<uint8_t> block = BlockWithThumbnail(*thumb);
   TIOParamsVals back;
   ASSERT_TRUE(ParseExifBlock(block.data(), static_cast<int64_t>(block.size()), back));
   ASSERT_NE(back.ExifThumbnail, nullptr);
@@ -109,20 +116,11 @@ TEST(ExifBlockRoundTrip, MarkerAlwaysFitsASegment) {
 }
 
 TEST(ExifBlockRoundTrip, JpegReaderHandsBackTheThumbnailWhenAsked) {
-  TIOParamsVals p;
-  CameraFields(p);
-  TMemoryStream tiff;
+  auto thumb = Noise(16, 12);
+  const std::vector<uint8_t> block = BlockWithThumbnail(*thumb);
   std::atomic<uint8_t> abort{0};
   ProgressRecord progress;
   progress.Aborting = &abort;
-  WriteTiff(tiff, false, nullptr, progress, p);
-  TIOParamsVals thumbParams;
-  thumbParams.SetAllImageIndexes(1);
-  auto thumb = Noise(16, 12);
-  tiff.SetPosition(0);
-  WriteTiff(tiff, true, thumb.get(), progress, thumbParams);
-  std::vector<uint8_t> block{'E', 'x', 'i', 'f', 0, 0};
-  block.insert(block.end(), tiff.Memory(), tiff.Memory() + tiff.GetSize());
 
   // A JPEG carrying the block, and one without.
   auto picture = Noise(40, 30);
