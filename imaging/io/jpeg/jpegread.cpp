@@ -11,6 +11,7 @@
 #include "imaging/io/jpeg/jpegprogress.h"
 #include "imaging/io/metadata/exifblock.h"
 #include "imaging/io/metadata/immarkers.h"
+#include "imaging/io/metadata/imxmp.h"
 #include "imaging/model/imcolorrows.h"
 #include "imaging/model/imfilters.h"
 

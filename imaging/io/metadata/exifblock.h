@@ -1,7 +1,7 @@
-// EXIF blocks (the APP1 payload "Exif", 0, 0 and a small TIFF structure) and
-// XMP packets (the APP1 payload of the XMP namespace identifier and the
-// packet text), converted from and to the EXIF, GPS and XMP fields of the
-// I/O parameters.
+// EXIF blocks (the APP1 payload "Exif", 0, 0 and a small TIFF structure),
+// converted from and to the EXIF and GPS fields of the I/O parameters
+// through the TIFF reader and writer; the embedded TIFF structures of camera
+// raw files.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +13,6 @@
 
 // The 6-byte prefix of an EXIF block.
 constexpr int32_t kExifPrefixLength = 6;
-// The XMP namespace identifier for JPEG with its NUL: 29 bytes.
-constexpr char kXmpNamespace[] = "http://ns.adobe.com/xap/1.0/";
-constexpr int32_t kXmpMarkerHeaderLength = sizeof(kXmpNamespace);
 
 // Copies the EXIF and GPS fields of Source into Target (the image
 // description from Source's TIFF description, where the TIFF reader puts tag
@@ -52,11 +49,3 @@ bool ReadEmbeddedTiffInfo(TStream& Stream, TIOParamsVals& Params);
 // 0x5352, a first-directory offset inside the stream); -1 when none. The
 // position is restored.
 int64_t FindEmbeddedTiffHeader(TStream& Stream);
-
-// Start of the packet text after the identifier and its NUL, or nullptr for
-// payloads of 29 bytes or fewer, another identifier, or no NUL inside Length.
-const uint8_t* XmpPacketStart(const uint8_t* Data, int64_t Length);
-// XmpPacket := the packet of an XMP payload; false when Data is none.
-bool ReadXmpMarker(const uint8_t* Data, int64_t Length, TIOParamsVals& Params);
-// The identifier bytes followed by XmpPacket.
-void BuildXmpMarker(const TIOParamsVals& Params, std::vector<uint8_t>& Buffer);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "imaging/io/metadata/exifblock.h"
+#include "imaging/io/metadata/imxmp.h"
 #include "tests/imaging/io/jpeg/jpeg_support.h"
 #include "tests/support/temp_folder.h"
 
@@ -141,8 +142,7 @@ TEST_F(InteropJpegExif, OnlyTheFirstApp1IsEverEXIF) {
   std::vector<uint8_t> bytes = ReadFile(Fixture("late.jpg", "-IFD0:Make=Cam -IFD0:Orientation#=6"));
   TIOParamsVals wp;
   wp.XmpPacket = "<x/>";
-  std::vector<uint8_t> xmp;
-  BuildXmpMarker(wp, xmp);
+  const std::vector<uint8_t> xmp = BuildXmpMarker(wp);
   bytes = InsertAfterSoi(bytes, Segment(0xE1, xmp));
   TIOParamsVals p;
   p.JpegEnableAdjustOrientation = 1;

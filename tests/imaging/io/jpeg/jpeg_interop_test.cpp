@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "imaging/io/metadata/exifblock.h"
+#include "imaging/io/metadata/imxmp.h"
 #include "tests/imaging/io/jpeg/jpeg_support.h"
 #include "tests/support/temp_folder.h"
 
@@ -173,8 +174,7 @@ TEST_F(InteropJpeg, OurMarkersReadInExiftool) {
   wp.XmpPacket =
       "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
       "<rdf:Description xmlns:dc='http://purl.org/dc/elements/1.1/' dc:format='image/jpeg'/></rdf:RDF></x:xmpmeta>";
-  std::vector<uint8_t> xmp;
-  BuildXmpMarker(wp, xmp);
+  const std::vector<uint8_t> xmp = BuildXmpMarker(wp);
   wp.JpegMarkers.AddMarker(0xE1, xmp.data(), static_cast<int64_t>(xmp.size()));
   const std::string comment = "made by the codec test";
   wp.JpegMarkers.AddMarker(0xFE, comment.data(), static_cast<int64_t>(comment.size()));
