@@ -14,6 +14,7 @@
 #include "platform/classes.h"
 
 TTiffOldJpegDecoder TiffOldJpegDecoder = nullptr;
+int64_t TiffPixelBudget = kIOPixelBudget;
 
 namespace detail {
 namespace {

@@ -16,6 +16,10 @@ class TIMBitmap;
 class TIMMask;
 class TStream;
 
+// The most pixels ReadTiff accepts (the common budget, 2^28). Only test
+// harnesses lower it, before any read starts.
+extern int64_t TiffPixelBudget;
+
 // What the reader takes from the caller besides the stream.
 struct TTiffReadOptions {
   int32_t ImageIndex = 0;
@@ -32,7 +36,7 @@ struct TTiffReadOptions {
   bool Relative = false;
   bool ParamsOnly = false;
   // Images with more pixels are refused.
-  int64_t MaxPixels = int64_t{1} << 28;
+  int64_t MaxPixels = TiffPixelBudget;
 };
 
 // The directories of the image being read.
