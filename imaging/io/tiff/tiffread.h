@@ -68,12 +68,6 @@ TIMPixelFormatKind TiffPixelFormat(const TTIFFVars& Vars, bool NativePixelFormat
 void DecodeTiffImage(TStream& Stream, TTiffDirectories& Dirs, const TTiffReadOptions& Options, TIMBitmap& Bitmap,
                      std::unique_ptr<TIMMask>& OwnedMask, TIMMask*& AlphaMask, ProgressRecord& Progress);
 
-// Decodes an old-style JPEG image (Compression 6 or an interchange-format
-// stream) into Bitmap; installed by the JPEG codec. Null: such images fail
-// with the tag "jpeg-strips-unsupported".
-using TTiffOldJpegDecoder = void (*)(TStream& Stream, TTiffDirectories& Dirs, TIMBitmap& Bitmap,
-                                     ProgressRecord& Progress);
-extern TTiffOldJpegDecoder TiffOldJpegDecoder;
 
 // Limits of the reader.
 inline constexpr int32_t kTiffMaxSamples = 32;

@@ -7,12 +7,12 @@
 #include "imaging/io/common/ioprogress.h"
 #include "imaging/io/imzlib.h"
 #include "imaging/io/tiff/faxcodec.h"
+#include "imaging/io/tiff/tiffjpeg.h"
 #include "imaging/io/tiff/tiffstrips.h"
 #include "imaging/model/imbitmap.h"
 #include "imaging/model/imencode.h"
 #include "imaging/model/neurquant.h"
 
-TTiffJpegStripEncoder TiffJpegStripEncoder = nullptr;
 
 void PackBitsEncodeRow(const uint8_t* Row, int64_t Length, std::vector<uint8_t>& Out) {
   int64_t literalStart = 0;
@@ -175,11 +175,7 @@ void WriteStrips(TStream& Stream, TIMBitmap& Bitmap, TiffWriterState& State, Tif
   const int32_t height = Bitmap.Height();
   const uint16_t comp = State.Compression;
   if (comp == 6 || comp == 7) {
-    if (TiffJpegStripEncoder == nullptr) {
-      aborting = 1;
-      return;
-    }
-    TiffJpegStripEncoder(Stream, Bitmap, State, Tags, Progress);
+    WriteJpegStrip(Stream, Bitmap, State, Tags, Progress, aborting);
     return;
   }
   if (height <= 0 || SamplesOut(Bitmap, State) == 0) return;

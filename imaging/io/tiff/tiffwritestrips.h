@@ -44,10 +44,3 @@ void WriteStrips(TStream& Stream, TIMBitmap& Bitmap, TiffWriterState& State, Tif
 // header 1 - run and the byte, everything else as literals of at most 128
 // bytes after a header of count - 1.
 void PackBitsEncodeRow(const uint8_t* Row, int64_t Length, std::vector<uint8_t>& Out);
-
-// Encodes Bitmap as one JPEG strip (Compression 7) or as an old-style
-// interchange stream (Compression 6); installed by the JPEG codec. Null:
-// such requests set the abort byte.
-using TTiffJpegStripEncoder = void (*)(TStream& Stream, TIMBitmap& Bitmap, const TiffWriterState& State,
-                                       TiffTagList& Tags, ProgressRecord& Progress);
-extern TTiffJpegStripEncoder TiffJpegStripEncoder;

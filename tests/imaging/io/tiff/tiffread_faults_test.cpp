@@ -192,11 +192,11 @@ const FaultRow kRows[] = {
        t.push_back(S(259, 5));
        return OneStrip(t, {0x80, 0x4B, 0x00, 0x00});
      }, false, "lzw-data", 0, 0, imNoFormat},
-    {"jpeg_strips_need_the_jpeg_codec", [] {
+    {"jpeg_strip_damaged", [] {
        auto t = GrayTags(4, 1);
        t.push_back(S(259, 7));
        return OneStrip(t, {0xFF, 0xD8, 0xFF, 0xD9});
-     }, false, "jpeg-strips-unsupported", 0, 0, imNoFormat},
+     }, false, "jpeg-error", 0, 0, imNoFormat},
     {"palette_1bit_widened", [] {
        TiffBytes t(true);
        t.Put8(0xA0);
