@@ -267,3 +267,98 @@ TEST(InteropTiffExif, ExiftoolReadsTheTagsWeWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TiffWriterJpeg, ExifBlockWithAnOldStyleJpegThumbnailReadsBack) {
+  InstallCoders();
+  // The EXIF block layout: the tags, then the thumbnail inserted as image 1.
+  TIOParamsVals p;
+  p.ExifHasExifData = 1;
+  p.ExifMake = "Maker";
+  TMemoryStream s;
+  bool ok = false;
+  Write(s, false, nullptr, p, &ok);
+  ASSERT_TRUE(ok);
+  auto thumb = Solid(160, 120, 0);
+  for (int32_t y = 0; y < 120; ++y)
+    for (int32_t x = 0; x < 160; ++x) thumb->SetPixel24(x, y, TIMRGB{static_cast<uint8_t>(x), 60, 200});
+  TIOParamsVals tp;
+  tp.SetAllImageIndexes(1);
+  tp.TiffCompression = ioTiffOldJPEG;
+  s.SetPosition(0);
+  EXPECT_EQ(Write(s, true, thumb.get(), tp, &ok), 2);
+  ASSERT_TRUE(ok);
+  // Read as the EXIF loader does: six bytes into a buffer, offsets relative.
+  TMemoryStream block;
+  block.WriteBuffer("Exif\0\0", 6);
+  block.WriteBuffer(s.Memory(), s.GetSize());
+  block.SetPosition(6);
+  TIOParamsVals r;
+  r.SetAllImageIndexes(1);
+  TIMBitmap back;
+  int32_t count = 0;
+  std::unique_ptr<TIMMask> mask;
+  ProgressRecord progress;
+  std::atomic<uint8_t> abortFlag{0};
+  progress.Aborting = &abortFlag;
+  ReadTiff(&back, block, count, true, true, true, mask, false, progress, r);
+  ASSERT_EQ(abortFlag, 0) << LastIOErrorTag();
+  EXPECT_EQ(count, 2);
+  ASSERT_EQ(back.Width(), 160);
+  ASSERT_EQ(back.Height(), 120);
+  const TIMRGB c = back.GetPixelAsRGB(100, 50);
+  EXPECT_NEAR(c.Red, 200, 12);
+  EXPECT_NEAR(c.Green, 60, 12);
+  EXPECT_NEAR(c.Blue, 100, 12);
+}
+
+TEST(InteropTiffWriteJpeg, Tiff2rgbaDecodesOurJpegStrips) {
+  REQUIRE_TOOLS("tiff2rgba", "tifftopnm");
+  InstallCoders();
+  // A smooth picture: JPEG keeps it close, and decoders agree on it.
+  Pnm src = PatternImage(64, 48, 3, 255, 21);
+  for (int32_t y = 0; y < src.height; ++y)
+    for (int32_t x = 0; x < src.width; ++x)
+      for (int32_t c = 0; c < 3; ++c)
+        src.samples[(static_cast<size_t>(y) * src.width + x) * 3 + c] = static_cast<uint16_t>(std::min(255, x * 2 + y * (c + 1)));
+  for (uint8_t space : {uint8_t{2}, uint8_t{0}}) {
+    auto b = TIMBitmap::CreateSized(src.width, src.height, im24RGB);
+    for (int32_t y = 0; y < src.height; ++y)
+      for (int32_t x = 0; x < src.width; ++x)
+        b->SetPixel24(x, y, TIMRGB{static_cast<uint8_t>(src.At(x, y, 2)), static_cast<uint8_t>(src.At(x, y, 1)),
+                                   static_cast<uint8_t>(src.At(x, y, 0))});
+    TIOParamsVals p;
+    p.TiffCompression = ioTiffJPEG;
+    p.TiffJpegQuality = 95;
+    p.TiffJpegColorSpace = space;
+    TMemoryStream s;
+    bool ok = false;
+    Write(s, false, b.get(), p, &ok);
+    ASSERT_TRUE(ok);
+    TempFolder dir;
+    s.SaveToFile(dir / "j.tif");
+    ASSERT_TRUE(RunTool("tiff2rgba -n " + (dir / "j.tif") + " " + (dir / "rgba.tif")));
+    ASSERT_TRUE(RunTool("tifftopnm " + (dir / "rgba.tif") + " > " + (dir / "ref.pnm")));
+    Pnm ref;
+    ASSERT_TRUE(ReadPnm(dir / "ref.pnm", ref));
+    // Lossy at quality 95 with chroma subsampling: close to the source.
+    int64_t total = 0;
+    for (size_t i = 0; i < ref.samples.size(); ++i) total += std::abs(int(ref.samples[i]) - int(src.samples[i]));
+    EXPECT_LT(total / static_cast<int64_t>(ref.samples.size()), 4) << int(space);
+    // Our reader agrees with libtiff's decode.
+    s.SetPosition(0);
+    TIMBitmap back;
+    TIOParamsVals r;
+    int32_t count = 0;
+    std::unique_ptr<TIMMask> mask;
+    ProgressRecord progress;
+    std::atomic<uint8_t> abortFlag{0};
+    progress.Aborting = &abortFlag;
+    ReadTiff(&back, s, count, false, false, false, mask, false, progress, r);
+    ASSERT_EQ(abortFlag, 0) << LastIOErrorTag();
+    ExpectSamePixels(back, ref, "our jpeg strip", 8);
+  }
+}
+
+}  // namespace
