@@ -216,6 +216,19 @@ int32_t WriteTiff(TStream& Stream, bool Insert, TIMBitmap* Bitmap, ProgressRecor
   bool fax = false;
   if (work != nullptr) {
     TIMPixelFormatKind format = work->CurrentPixelFormat();
+    // Formats TIFF has no layout for here (float gray, CIELab, 32-bit RGB)
+    // are written as 24-bit RGB rather than as a file without strips.
+    if (format != im1g && format != im8p && format != im8g && format != im16gray && format != im24RGB &&
+        format != imCMYK && format != imRGB48) {
+      owned = TIMBitmap::CreateSized(work->Width(), work->Height(), im24RGB);
+      if (!owned || owned->IsEmpty()) {
+        aborting = 1;
+        return 0;
+      }
+      owned->ConvertPixelFormat(*work);
+      work = owned.get();
+      format = im24RGB;
+    }
     // One-channel bitmaps keep their own layout: the rows are written as
     // they are stored.
     if (format == im8p || format == im8g || format == im16gray) {

@@ -362,3 +362,39 @@ TEST(InteropTiffWriteJpeg, Tiff2rgbaDecodesOurJpegStrips) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TiffWriter, FormatsWithoutATiffLayoutAreWrittenAsRgbAndCmykAndRgb48RoundTrip) {
+  InstallCoders();
+  struct Row {
+    TIMPixelFormatKind format;
+    TIMPixelFormatKind readAs;
+  } rows[] = {{im32RGBX, im24RGB}, {imCIELab, im24RGB}, {imCMYK, imCMYK}, {imRGB48, imRGB48}};
+  for (const Row& r : rows) {
+    auto src = Solid(6, 3, 200);
+    auto b = TIMBitmap::CreateSized(6, 3, r.format);
+    b->ConvertPixelFormat(*src);
+    TIOParamsVals p;
+    TMemoryStream s;
+    bool ok = false;
+    Write(s, false, b.get(), p, &ok);
+    ASSERT_TRUE(ok) << PixelFormatName(r.format);
+    s.SetPosition(0);
+    TIMBitmap back;
+    TIOParamsVals rp;
+    rp.IsNativePixelFormat = 1;
+    int32_t count = 0;
+    std::unique_ptr<TIMMask> mask;
+    ProgressRecord progress;
+    std::atomic<uint8_t> abortFlag{0};
+    progress.Aborting = &abortFlag;
+    ReadTiff(&back, s, count, false, false, false, mask, false, progress, rp);
+    ASSERT_EQ(abortFlag, 0) << LastIOErrorTag();
+    EXPECT_EQ(back.CurrentPixelFormat(), r.readAs) << PixelFormatName(r.format);
+    // CIELab holds L* in steps of 0.4: a few levels of gray are lost on the way.
+    EXPECT_NEAR(back.GetPixelAsRGB(5, 2).Red, 200, 6) << PixelFormatName(r.format);
+  }
+}
+
+}  // namespace
