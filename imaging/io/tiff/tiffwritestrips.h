@@ -32,6 +32,20 @@ struct TiffWriterState {
   TIMRowIccProfiles IccProfiles;
 };
 
+// Writes report short writes through a plain flag (the one the stream
+// helpers take); this carries it to the caller's abort byte when it goes.
+class TAbortPublisher {
+ public:
+  explicit TAbortPublisher(ProgressRecord& Progress);
+  ~TAbortPublisher();
+  TAbortPublisher(const TAbortPublisher&) = delete;
+  TAbortPublisher& operator=(const TAbortPublisher&) = delete;
+  uint8_t Flag = 0;
+
+ private:
+  ProgressRecord& progress_;
+};
+
 // Bytes of one prepared row of Bitmap in the file's layout.
 int64_t TiffWriterRowBytes(TIMBitmap& Bitmap, const TiffWriterState& State);
 

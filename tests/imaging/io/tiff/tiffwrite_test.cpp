@@ -11,14 +11,12 @@
 #include "imaging/model/imbitmap.h"
 #include "imaging/model/immask.h"
 #include "tests/imaging/io/tiff/tiff_interop_support.h"
+#include "tests/imaging/io/tiff/tiff_read_support.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
-void InstallCoders() {
-  if (DefaultTiffLzwDecompressor == nullptr)
-    InstallDefaultLzwCoders(&TiffLzwDecompress, &TiffLzwCompress, DefaultGifDecodeProc, DefaultGifEncodeProc);
-}
+void InstallCoders() { InstallTiffCoders(); }
 
 std::unique_ptr<TIMBitmap> Solid(int32_t w, int32_t h, uint8_t v) {
   auto b = TIMBitmap::CreateSized(w, h, im24RGB);
@@ -27,11 +25,9 @@ std::unique_ptr<TIMBitmap> Solid(int32_t w, int32_t h, uint8_t v) {
 }
 
 int32_t Write(TMemoryStream& s, bool insert, TIMBitmap* b, TIOParamsVals& p, bool* ok = nullptr) {
-  ProgressRecord progress;
-  std::atomic<uint8_t> abortFlag{0};
-  progress.Aborting = &abortFlag;
-  const int32_t n = WriteTiff(s, insert, b, progress, p);
-  if (ok != nullptr) *ok = abortFlag == 0;
+  int32_t n = 0;
+  const bool written = WriteTiffTo(s, insert, b, p, &n);
+  if (ok != nullptr) *ok = written;
   return n;
 }
 
@@ -83,14 +79,9 @@ TEST(TiffWriter, InsertPlacesTheImageAtItsIndex) {
     TIOParamsVals rp;
     rp.SetAllImageIndexes(i);
     TIMBitmap back;
-    int32_t count = 0;
-    std::unique_ptr<TIMMask> mask;
-    ProgressRecord progress;
-    std::atomic<uint8_t> abortFlag{0};
-    progress.Aborting = &abortFlag;
-    ReadTiff(&back, s, count, false, false, false, mask, false, progress, rp);
-    ASSERT_EQ(abortFlag, 0) << LastIOErrorTag();
-    EXPECT_EQ(count, 3);
+    const TiffReadBack rb = ReadTiffBack(s, rp, &back);
+    ASSERT_TRUE(rb.ok) << rb.tag;
+    EXPECT_EQ(rb.count, 3);
     EXPECT_EQ(back.GetPixelAsRGB(0, 0).Red, firstPixel[i]) << i;
   }
 }
@@ -130,12 +121,7 @@ TEST(TiffWriter, ZipLevelsOutsideTheRangeAreHeldToIt) {
     s.SetPosition(0);
     TIMBitmap back;
     TIOParamsVals rp;
-    int32_t count = 0;
-    std::unique_ptr<TIMMask> mask;
-    ProgressRecord progress;
-    std::atomic<uint8_t> abortFlag{0};
-    progress.Aborting = &abortFlag;
-    ReadTiff(&back, s, count, false, false, false, mask, false, progress, rp);
+    const TiffReadBack rb = ReadTiffBack(s, rp, &back);
     EXPECT_EQ(back.GetPixelAsRGB(39, 29).Red, 99) << level;
   }
 }
@@ -155,12 +141,8 @@ TEST(TiffWriter, AlphaChannelBecomesAFourthSampleAndComesBack) {
     s.SetPosition(0);
     TIMBitmap back;
     TIOParamsVals rp;
-    int32_t count = 0;
-    std::unique_ptr<TIMMask> mask;
-    ProgressRecord progress;
-    std::atomic<uint8_t> abortFlag{0};
-    progress.Aborting = &abortFlag;
-    ReadTiff(&back, s, count, false, false, false, mask, false, progress, rp);
+    const TiffReadBack rb = ReadTiffBack(s, rp, &back);
+    const auto& mask = rb.mask;
     ASSERT_NE(mask, nullptr);
     EXPECT_EQ(mask->GetPixel(1, 0), 77);
     EXPECT_EQ(mask->GetPixel(0, 0), 255);
@@ -194,15 +176,10 @@ TEST(TiffWriter, ExifTagsWithoutABitmapRoundTrip) {
   ASSERT_TRUE(ok);
   s.SetPosition(0);
   TIOParamsVals r;
-  int32_t count = 0;
-  std::unique_ptr<TIMMask> mask;
-  ProgressRecord progress;
-  std::atomic<uint8_t> abortFlag{0};
-  progress.Aborting = &abortFlag;
-  ReadTiff(nullptr, s, count, false, true, true, mask, true, progress, r);
+  const TiffReadBack rb = ReadTiffBack(s, r, nullptr, {false, true, true, true});
   // A tag structure without an image size is no image: the read reports
   // it, with every field read before kept.
-  EXPECT_EQ(LastIOErrorTag(), "no-size");
+  EXPECT_EQ(rb.tag, "no-size");
   EXPECT_EQ(r.ExifHasExifData, 1);
   EXPECT_EQ(r.ExifMake, "Maker");
   EXPECT_EQ(r.ExifModel, "Model X");
@@ -297,14 +274,9 @@ TEST(TiffWriterJpeg, ExifBlockWithAnOldStyleJpegThumbnailReadsBack) {
   TIOParamsVals r;
   r.SetAllImageIndexes(1);
   TIMBitmap back;
-  int32_t count = 0;
-  std::unique_ptr<TIMMask> mask;
-  ProgressRecord progress;
-  std::atomic<uint8_t> abortFlag{0};
-  progress.Aborting = &abortFlag;
-  ReadTiff(&back, block, count, true, true, true, mask, false, progress, r);
-  ASSERT_EQ(abortFlag, 0) << LastIOErrorTag();
-  EXPECT_EQ(count, 2);
+  const TiffReadBack rb = ReadTiffBack(block, r, &back, {true, true, true, false});
+  ASSERT_TRUE(rb.ok) << rb.tag;
+  EXPECT_EQ(rb.count, 2);
   ASSERT_EQ(back.Width(), 160);
   ASSERT_EQ(back.Height(), 120);
   const TIMRGB c = back.GetPixelAsRGB(100, 50);
@@ -350,13 +322,8 @@ TEST(InteropTiffWriteJpeg, Tiff2rgbaDecodesOurJpegStrips) {
     s.SetPosition(0);
     TIMBitmap back;
     TIOParamsVals r;
-    int32_t count = 0;
-    std::unique_ptr<TIMMask> mask;
-    ProgressRecord progress;
-    std::atomic<uint8_t> abortFlag{0};
-    progress.Aborting = &abortFlag;
-    ReadTiff(&back, s, count, false, false, false, mask, false, progress, r);
-    ASSERT_EQ(abortFlag, 0) << LastIOErrorTag();
+    const TiffReadBack rb = ReadTiffBack(s, r, &back);
+    ASSERT_TRUE(rb.ok) << rb.tag;
     ExpectSamePixels(back, ref, "our jpeg strip", 8);
   }
 }
@@ -384,13 +351,8 @@ TEST(TiffWriter, FormatsWithoutATiffLayoutAreWrittenAsRgbAndCmykAndRgb48RoundTri
     TIMBitmap back;
     TIOParamsVals rp;
     rp.IsNativePixelFormat = 1;
-    int32_t count = 0;
-    std::unique_ptr<TIMMask> mask;
-    ProgressRecord progress;
-    std::atomic<uint8_t> abortFlag{0};
-    progress.Aborting = &abortFlag;
-    ReadTiff(&back, s, count, false, false, false, mask, false, progress, rp);
-    ASSERT_EQ(abortFlag, 0) << LastIOErrorTag();
+    const TiffReadBack rb = ReadTiffBack(s, rp, &back);
+    ASSERT_TRUE(rb.ok) << rb.tag;
     EXPECT_EQ(back.CurrentPixelFormat(), r.readAs) << PixelFormatName(r.format);
     // CIELab holds L* in steps of 0.4: a few levels of gray are lost on the way.
     EXPECT_NEAR(back.GetPixelAsRGB(5, 2).Red, 200, 6) << PixelFormatName(r.format);
