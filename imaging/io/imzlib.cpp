@@ -118,6 +118,9 @@ int64_t TZDecompressionStream::Read(void* Buffer, int64_t Count) {
         FireProgress();
       }
       r = CheckDecompressResult(inflate(&z_, Z_NO_FLUSH));
+      // Data that ask for a preset dictionary cannot be inflated here; going
+      // on would ask again forever.
+      if (r == Z_NEED_DICT) throw EZDecompressionError(ZLibErrorText(Z_NEED_DICT));
     }
     done += slice - z_.avail_out;
   }

@@ -7,13 +7,14 @@
 #include "imaging/io/common/ioerrors.h"
 #include "imaging/io/common/iolimits.h"
 #include "imaging/io/common/ioprogress.h"
+#include "imaging/io/tiff/tiffjpeg.h"
 #include "imaging/io/tiff/tiffstrips.h"
 #include "imaging/model/imbitmap.h"
 #include "imaging/model/imfilters.h"
 #include "imaging/model/immask.h"
 #include "platform/classes.h"
 
-TTiffOldJpegDecoder TiffOldJpegDecoder = nullptr;
+int64_t TiffPixelBudget = kIOPixelBudget;
 
 namespace detail {
 namespace {
@@ -270,10 +271,7 @@ void DecodeTiffImage(TStream& Stream, TTiffDirectories& Dirs, const TTiffReadOpt
   } restore{Bitmap, savedAccess};
 
   if ((v.Compression == 6 || (v.JPEGInterchangeFormat != 0 && v.Compression != 5)) && v.JPEGProc < 2) {
-    if (TiffOldJpegDecoder == nullptr) {
-      FailRead("jpeg-strips-unsupported");
-    }
-    TiffOldJpegDecoder(Stream, Dirs, Bitmap, Progress);
+    ReadOldJpeg(Stream, Dirs, Bitmap, Progress);
   } else {
     if (!sized) {
       FailRead("no-size");

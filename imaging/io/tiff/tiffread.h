@@ -16,6 +16,10 @@ class TIMBitmap;
 class TIMMask;
 class TStream;
 
+// The most pixels ReadTiff accepts (the common budget, 2^28). Only test
+// harnesses lower it, before any read starts.
+extern int64_t TiffPixelBudget;
+
 // What the reader takes from the caller besides the stream.
 struct TTiffReadOptions {
   int32_t ImageIndex = 0;
@@ -32,7 +36,7 @@ struct TTiffReadOptions {
   bool Relative = false;
   bool ParamsOnly = false;
   // Images with more pixels are refused.
-  int64_t MaxPixels = int64_t{1} << 28;
+  int64_t MaxPixels = TiffPixelBudget;
 };
 
 // The directories of the image being read.
@@ -64,12 +68,6 @@ TIMPixelFormatKind TiffPixelFormat(const TTIFFVars& Vars, bool NativePixelFormat
 void DecodeTiffImage(TStream& Stream, TTiffDirectories& Dirs, const TTiffReadOptions& Options, TIMBitmap& Bitmap,
                      std::unique_ptr<TIMMask>& OwnedMask, TIMMask*& AlphaMask, ProgressRecord& Progress);
 
-// Decodes an old-style JPEG image (Compression 6 or an interchange-format
-// stream) into Bitmap; installed by the JPEG codec. Null: such images fail
-// with the tag "jpeg-strips-unsupported".
-using TTiffOldJpegDecoder = void (*)(TStream& Stream, TTiffDirectories& Dirs, TIMBitmap& Bitmap,
-                                     ProgressRecord& Progress);
-extern TTiffOldJpegDecoder TiffOldJpegDecoder;
 
 // Limits of the reader.
 inline constexpr int32_t kTiffMaxSamples = 32;

@@ -9,6 +9,7 @@
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/metadata/imannot.h"
+#include "imaging/io/tiff/tiffexiffields.h"
 #include "imaging/io/tiff/tiffilt.h"
 #include "imaging/io/tiff/tiffread.h"
 #include "imaging/model/imbitmap.h"
@@ -44,45 +45,19 @@ void ReadExifFields(const TiffIfdContext& image, const TiffIfdContext& exif, TIO
       {271, &F::ExifMake}, {272, &F::ExifModel},  {306, &F::ExifDateTime},
       {305, &F::ExifSoftware}, {315, &F::ExifArtist}, {33432, &F::ExifRightsNotice}};
   for (const auto& [tag, field] : imageTexts) GetTagString(tag, p.*field, image);
-  static const std::pair<uint16_t, std::string F::*> xp[] = {{40091, &F::ExifXPTitle},
-                                                            {40092, &F::ExifXPComment},
-                                                            {40093, &F::ExifXPAuthor},
-                                                            {40094, &F::ExifXPKeywords},
-                                                            {40095, &F::ExifXPSubject}};
-  for (const auto& [tag, field] : xp) GetTagWideString(tag, p.*field, image);
+  for (const auto& [tag, field] : kExifXPTexts) GetTagWideString(tag, p.*field, image);
   for (int i = 0; i < 2; ++i) p.SetExifWhitePoint(i, GetTagRationalAt(318, i, image));
   for (int i = 0; i < 6; ++i) p.SetExifPrimaryChromaticities(i, GetTagRationalAt(319, i, image));
   for (int i = 0; i < 3; ++i) p.SetExifYCbCrCoefficients(i, GetTagRationalAt(529, i, image));
   for (int i = 0; i < 6; ++i) p.SetExifReferenceBlackWhite(i, GetTagRationalAt(532, i, image));
   p.ExifYCbCrPositioning = Int(GetTagValue(531, 0, image));
 
-  static const std::pair<uint16_t, double F::*> rationals[] = {
-      {33434, &F::ExifExposureTime},          {33437, &F::ExifFNumber},
-      {37122, &F::ExifCompressedBitsPerPixel}, {37377, &F::ExifShutterSpeedValue},
-      {37378, &F::ExifApertureValue},         {37379, &F::ExifBrightnessValue},
-      {37380, &F::ExifExposureBiasValue},     {37381, &F::ExifMaxApertureValue},
-      {37382, &F::ExifSubjectDistance},       {37386, &F::ExifFocalLength},
-      {41486, &F::ExifFocalPlaneXResolution}, {41487, &F::ExifFocalPlaneYResolution},
-      {41493, &F::ExifExposureIndex},         {41988, &F::ExifDigitalZoomRatio}};
-  for (const auto& [tag, field] : rationals) p.*field = GetTagRational(tag, exif);
-  static const std::pair<uint16_t, int32_t F::*> ints[] = {
-      {34850, &F::ExifExposureProgram},   {37383, &F::ExifMeteringMode},
-      {37384, &F::ExifLightSource},       {37385, &F::ExifFlash},
-      {40961, &F::ExifColorSpace},        {40962, &F::ExifExifImageWidth},
-      {40963, &F::ExifExifImageHeight},   {41488, &F::ExifFocalPlaneResolutionUnit},
-      {41495, &F::ExifSensingMethod},     {41728, &F::ExifFileSource},
-      {41729, &F::ExifSceneType},         {41986, &F::ExifExposureMode},
-      {41987, &F::ExifWhiteBalance},      {41989, &F::ExifFocalLengthIn35mmFilm},
-      {41990, &F::ExifSceneCaptureType},  {41991, &F::ExifGainControl},
-      {41992, &F::ExifContrast},          {41993, &F::ExifSaturation},
-      {41994, &F::ExifSharpness},         {41996, &F::ExifSubjectDistanceRange}};
-  for (const auto& [tag, field] : ints) p.*field = Int(GetTagValue(tag, 0, exif));
+  for (const auto& [tag, field] : kExifRationals) p.*field = GetTagRational(tag, exif);
+  p.ExifDigitalZoomRatio = GetTagRational(41988, exif);
+  for (const auto& [tag, field] : kExifShorts) p.*field = Int(GetTagValue(tag, 0, exif));
+  for (const auto& [tag, field] : kExifOptionalShorts) p.*field = Int(GetTagValue(tag, 0, exif));
   for (int i = 0; i < 2; ++i) p.SetExifISOSpeedRating(i, Int(GetTagValueAt(34855, i, exif)));
-  static const std::pair<uint16_t, std::string F::*> texts[] = {
-      {36867, &F::ExifDateTimeOriginal}, {36868, &F::ExifDateTimeDigitized}, {37520, &F::ExifSubsecTime},
-      {37521, &F::ExifSubsecTimeOriginal}, {37522, &F::ExifSubsecTimeDigitized}, {40964, &F::ExifRelatedSoundFile},
-      {42016, &F::ExifImageUniqueID}};
-  for (const auto& [tag, field] : texts) GetTagString(tag, p.*field, exif);
+  for (const auto& [tag, field] : kExifTexts) GetTagString(tag, p.*field, exif);
   GetTagInlineString(36864, p.ExifExifVersion, exif);
   GetTagInlineString(40960, p.ExifFlashPixVersion, exif);
   // The user comment: an 8-byte character code, then the text.
@@ -96,26 +71,12 @@ void ReadGpsFields(const TiffIfdContext& gps, TIOParamsVals& p) {
   std::string version;
   GetTagInlineString(0, version, gps);
   p.ExifGPSVersionID = BytesToDottedText(version);
-  static const std::pair<uint16_t, std::string F::*> refs[] = {
-      {1, &F::ExifGPSLatitudeRef},      {3, &F::ExifGPSLongitudeRef},     {9, &F::ExifGPSStatus},
-      {10, &F::ExifGPSMeasureMode},     {12, &F::ExifGPSSpeedRef},        {14, &F::ExifGPSTrackRef},
-      {16, &F::ExifGPSImgDirectionRef}, {19, &F::ExifGPSDestLatitudeRef}, {21, &F::ExifGPSDestLongitudeRef},
-      {23, &F::ExifGPSDestBearingRef},  {25, &F::ExifGPSDestDistanceRef}};
-  for (const auto& [tag, field] : refs) GetTagInlineString(tag, p.*field, gps);
-  static const std::pair<uint16_t, std::string F::*> texts[] = {
-      {8, &F::ExifGPSSatellites}, {18, &F::ExifGPSMapDatum}, {29, &F::ExifGPSDateStamp}};
-  for (const auto& [tag, field] : texts) GetTagString(tag, p.*field, gps);
+  for (const auto& [tag, field] : kGpsReferences) GetTagInlineString(tag, p.*field, gps);
+  for (const auto& [tag, field] : kGpsTexts) GetTagString(tag, p.*field, gps);
   p.ExifGPSAltitudeRef = std::to_string(GetTagValue(5, 0, gps));
-  static const std::pair<uint16_t, std::array<double, 3> F::*> triples[] = {
-      {2, &F::ExifGPSLatitude}, {4, &F::ExifGPSLongitude}, {7, &F::ExifGPSTimeStamp},
-      {20, &F::ExifGPSDestLatitude}, {22, &F::ExifGPSDestLongitude}};
-  for (const auto& [tag, field] : triples)
+  for (const auto& [tag, field] : kGpsTriples)
     for (int i = 0; i < 3; ++i) (p.*field)[static_cast<size_t>(i)] = GetTagRationalAt(tag, i, gps);
-  static const std::pair<uint16_t, double F::*> singles[] = {
-      {6, &F::ExifGPSAltitude}, {11, &F::ExifGPSDOP},        {13, &F::ExifGPSSpeed},
-      {15, &F::ExifGPSTrack},   {17, &F::ExifGPSImgDirection}, {24, &F::ExifGPSDestBearing},
-      {26, &F::ExifGPSDestDistance}};
-  for (const auto& [tag, field] : singles) p.*field = GetTagRational(tag, gps);
+  for (const auto& [tag, field] : kGpsRationals) p.*field = GetTagRational(tag, gps);
 }
 
 // Element sizes that byte order applies to, per field type.

@@ -9,6 +9,7 @@
 #include "imaging/io/common/ioerrors.h"
 #include "imaging/io/common/ioprogress.h"
 #include "imaging/io/tiff/faxcodec.h"
+#include "imaging/io/tiff/tiffjpeg.h"
 #include "imaging/model/imbitmap.h"
 #include "imaging/model/imbitrun.h"
 #include "imaging/model/imcolorrows.h"
@@ -16,7 +17,6 @@
 #include "imaging/model/imutils.h"
 #include "platform/sysutils.h"
 
-TTiffJpegStripDecoder TiffJpegStripDecoder = nullptr;
 
 
 void TTiffStripState::FreeLzw() {
@@ -409,10 +409,7 @@ void ReportRow(ProgressRecord& p, int32_t& last) {
 void ConvertStripRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, ProgressRecord& Progress, int32_t Rows,
                       int32_t Width, uint8_t* StripData, int64_t StripSize, int32_t XPixel) {
   if (Vars.Compression == 7) {
-    if (TiffJpegStripDecoder == nullptr) {
-      FailRead("jpeg-strips-unsupported");
-    }
-    TiffJpegStripDecoder(Vars, Bitmap, FirstRow, Progress, Rows, Width, StripData, StripSize, XPixel,
+    ReadJpegStrip(Vars, Bitmap, FirstRow, Progress, Rows, Width, StripData, StripSize, XPixel,
                          Vars.StripOffsets.size() + Vars.TileOffsets.size() <= 1);
     return;
   }

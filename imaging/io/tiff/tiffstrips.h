@@ -65,11 +65,3 @@ void ConvertStripRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, Prog
 void ConvertPlanarRgbRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, ProgressRecord& Progress,
                           int32_t Rows, int32_t Width, uint8_t* const Planes[3], const int64_t PlaneSizes[3]);
 
-// Decodes a JPEG-compressed strip or tile (Compression 7) into Bitmap at
-// (XPixel, FirstRow); installed by the JPEG codec. Null: such strips fail
-// with the tag "jpeg-strips-unsupported".
-using TTiffJpegStripDecoder = void (*)(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow,
-                                       ProgressRecord& Progress, int32_t Rows, int32_t Width,
-                                       const uint8_t* StripData, int64_t StripSize, int32_t XPixel,
-                                       bool SingleStrip);
-extern TTiffJpegStripDecoder TiffJpegStripDecoder;

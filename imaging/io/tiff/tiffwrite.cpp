@@ -10,6 +10,7 @@
 #include "imaging/io/common/ioprogress.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/metadata/imannot.h"
+#include "imaging/io/tiff/tiffexiffields.h"
 #include "imaging/io/tiff/tiffilt.h"
 #include "imaging/io/tiff/tiffwritestrips.h"
 #include "imaging/model/imbitmap.h"
@@ -21,8 +22,6 @@
 
 namespace detail {
 namespace {
-
-using F = TIOParamsVals;
 
 void AddRationals(TiffTagList& list, uint16_t tag, const double* values, size_t count) {
   std::vector<int32_t> pairs;
@@ -89,12 +88,7 @@ void AddExifTags(TiffTagList& image, TStream& stream, uint8_t& aborting, TIOPara
   image.AddShortTag(274, static_cast<uint16_t>(p.TiffOrientation));
   image.AddShortTag(296, 2);
   image.AddAsciiTag(305, p.ExifSoftware);
-  static const std::pair<uint16_t, std::string F::*> xp[] = {{40091, &F::ExifXPTitle},
-                                                            {40092, &F::ExifXPComment},
-                                                            {40093, &F::ExifXPAuthor},
-                                                            {40094, &F::ExifXPKeywords},
-                                                            {40095, &F::ExifXPSubject}};
-  for (const auto& [tag, field] : xp) image.AddWideStringTag(tag, p.*field);
+  for (const auto& [tag, field] : kExifXPTexts) image.AddWideStringTag(tag, p.*field);
   image.AddAsciiTag(315, p.ExifArtist);
   image.AddAsciiTag(271, p.ExifMake);
   image.AddAsciiTag(272, p.ExifModel);
@@ -107,36 +101,15 @@ void AddExifTags(TiffTagList& image, TStream& stream, uint8_t& aborting, TIOPara
   image.AddAsciiTag(33432, p.ExifRightsNotice);
 
   TiffTagList exif(stream, aborting);
-  static const std::pair<uint16_t, double F::*> rationals[] = {
-      {33434, &F::ExifExposureTime},          {33437, &F::ExifFNumber},
-      {37122, &F::ExifCompressedBitsPerPixel}, {37377, &F::ExifShutterSpeedValue},
-      {37378, &F::ExifApertureValue},         {37379, &F::ExifBrightnessValue},
-      {37380, &F::ExifExposureBiasValue},     {37381, &F::ExifMaxApertureValue},
-      {37382, &F::ExifSubjectDistance},       {37386, &F::ExifFocalLength},
-      {41486, &F::ExifFocalPlaneXResolution}, {41487, &F::ExifFocalPlaneYResolution},
-      {41493, &F::ExifExposureIndex}};
-  for (const auto& [tag, field] : rationals) AddRational(exif, tag, p.*field);
+  for (const auto& [tag, field] : kExifRationals) AddRational(exif, tag, p.*field);
   if (p.ExifDigitalZoomRatio != -1) AddRational(exif, 41988, p.ExifDigitalZoomRatio);
-  static const std::pair<uint16_t, int32_t F::*> always[] = {
-      {34850, &F::ExifExposureProgram}, {37383, &F::ExifMeteringMode}, {37384, &F::ExifLightSource},
-      {37385, &F::ExifFlash},           {40961, &F::ExifColorSpace},   {40962, &F::ExifExifImageWidth},
-      {40963, &F::ExifExifImageHeight}, {41488, &F::ExifFocalPlaneResolutionUnit},
-      {41495, &F::ExifSensingMethod},   {41728, &F::ExifFileSource},   {41729, &F::ExifSceneType}};
-  for (const auto& [tag, field] : always) exif.AddShortTag(tag, static_cast<uint16_t>(p.*field));
-  static const std::pair<uint16_t, int32_t F::*> optional[] = {
-      {41986, &F::ExifExposureMode},     {41987, &F::ExifWhiteBalance},  {41989, &F::ExifFocalLengthIn35mmFilm},
-      {41990, &F::ExifSceneCaptureType}, {41991, &F::ExifGainControl},   {41992, &F::ExifContrast},
-      {41993, &F::ExifSaturation},       {41994, &F::ExifSharpness},     {41996, &F::ExifSubjectDistanceRange}};
-  for (const auto& [tag, field] : optional)
+  for (const auto& [tag, field] : kExifShorts) exif.AddShortTag(tag, static_cast<uint16_t>(p.*field));
+  for (const auto& [tag, field] : kExifOptionalShorts)
     if (p.*field != -1) exif.AddShortTag(tag, static_cast<uint16_t>(p.*field));
   exif.AddShortsTag(34855, {static_cast<uint16_t>(p.ExifISOSpeedRatings[0]), static_cast<uint16_t>(p.ExifISOSpeedRatings[1])});
   exif.AddInlineAsciiTag(36864, p.ExifExifVersion.substr(0, 4));
   if (!p.ExifFlashPixVersion.empty()) exif.AddInlineAsciiTag(40960, p.ExifFlashPixVersion.substr(0, 4));
-  static const std::pair<uint16_t, std::string F::*> texts[] = {
-      {36867, &F::ExifDateTimeOriginal}, {36868, &F::ExifDateTimeDigitized}, {37520, &F::ExifSubsecTime},
-      {37521, &F::ExifSubsecTimeOriginal}, {37522, &F::ExifSubsecTimeDigitized}, {40964, &F::ExifRelatedSoundFile},
-      {42016, &F::ExifImageUniqueID}};
-  for (const auto& [tag, field] : texts) exif.AddAsciiTag(tag, p.*field);
+  for (const auto& [tag, field] : kExifTexts) exif.AddAsciiTag(tag, p.*field);
   if (!p.ExifUserComment.empty()) exif.AddAsciiTag(37510, p.ExifUserCommentCode + p.ExifUserComment);
   AddMakerNoteTag(exif, stream, aborting, p.ExifMakerNote, 1024);
   image.AddLongTag(34665, static_cast<uint32_t>(WriteSubIfd(exif)));
@@ -144,25 +117,11 @@ void AddExifTags(TiffTagList& image, TStream& stream, uint8_t& aborting, TIOPara
   if (p.ExifGPSVersionID.empty()) return;
   TiffTagList gps(stream, aborting);
   gps.AddInlineByteTag(0, DottedTextToBytes(p.ExifGPSVersionID));
-  static const std::pair<uint16_t, std::string F::*> refs[] = {
-      {1, &F::ExifGPSLatitudeRef},      {3, &F::ExifGPSLongitudeRef},     {9, &F::ExifGPSStatus},
-      {10, &F::ExifGPSMeasureMode},     {12, &F::ExifGPSSpeedRef},        {14, &F::ExifGPSTrackRef},
-      {16, &F::ExifGPSImgDirectionRef}, {19, &F::ExifGPSDestLatitudeRef}, {21, &F::ExifGPSDestLongitudeRef},
-      {23, &F::ExifGPSDestBearingRef},  {25, &F::ExifGPSDestDistanceRef}};
-  for (const auto& [tag, field] : refs) gps.AddInlineAsciiTag(tag, (p.*field).substr(0, 4));
-  static const std::pair<uint16_t, std::array<double, 3> F::*> triples[] = {
-      {2, &F::ExifGPSLatitude}, {4, &F::ExifGPSLongitude}, {7, &F::ExifGPSTimeStamp},
-      {20, &F::ExifGPSDestLatitude}, {22, &F::ExifGPSDestLongitude}};
-  for (const auto& [tag, field] : triples) AddRationals(gps, tag, (p.*field).data(), 3);
-  static const std::pair<uint16_t, double F::*> singles[] = {
-      {6, &F::ExifGPSAltitude}, {11, &F::ExifGPSDOP},          {13, &F::ExifGPSSpeed},
-      {15, &F::ExifGPSTrack},   {17, &F::ExifGPSImgDirection}, {24, &F::ExifGPSDestBearing},
-      {26, &F::ExifGPSDestDistance}};
-  for (const auto& [tag, field] : singles) AddRational(gps, tag, p.*field);
+  for (const auto& [tag, field] : kGpsReferences) gps.AddInlineAsciiTag(tag, (p.*field).substr(0, 4));
+  for (const auto& [tag, field] : kGpsTriples) AddRationals(gps, tag, (p.*field).data(), 3);
+  for (const auto& [tag, field] : kGpsRationals) AddRational(gps, tag, p.*field);
   gps.AddByteTag(5, static_cast<uint8_t>(StrToIntDef(p.ExifGPSAltitudeRef, 0)));
-  static const std::pair<uint16_t, std::string F::*> texts2[] = {
-      {8, &F::ExifGPSSatellites}, {18, &F::ExifGPSMapDatum}, {29, &F::ExifGPSDateStamp}};
-  for (const auto& [tag, field] : texts2) gps.AddAsciiTag(tag, p.*field);
+  for (const auto& [tag, field] : kGpsTexts) gps.AddAsciiTag(tag, p.*field);
   image.AddLongTag(34853, static_cast<uint32_t>(WriteSubIfd(gps)));
 }
 
@@ -199,14 +158,8 @@ uint32_t Read32LE(TStream& s, int64_t at, bool& ok) {
 
 int32_t WriteTiff(TStream& Stream, bool Insert, TIMBitmap* Bitmap, ProgressRecord& Progress, TIOParamsVals& Params) {
   using namespace detail;
-  uint8_t aborting = IsAborting(Progress) ? 1 : 0;
-  struct Publish {
-    uint8_t& flag;
-    ProgressRecord& progress;
-    ~Publish() {
-      if (flag != 0) SetAborting(progress);
-    }
-  } publish{aborting, Progress};
+  TAbortPublisher publish(Progress);
+  uint8_t& aborting = publish.Flag;
 
   std::unique_ptr<TIMBitmap> owned;
   TIMBitmap* work = Bitmap != nullptr && !Bitmap->IsEmpty() ? Bitmap : nullptr;
@@ -216,6 +169,19 @@ int32_t WriteTiff(TStream& Stream, bool Insert, TIMBitmap* Bitmap, ProgressRecor
   bool fax = false;
   if (work != nullptr) {
     TIMPixelFormatKind format = work->CurrentPixelFormat();
+    // Formats TIFF has no layout for here (float gray, CIELab, 32-bit RGB)
+    // are written as 24-bit RGB rather than as a file without strips.
+    if (format != im1g && format != im8p && format != im8g && format != im16gray && format != im24RGB &&
+        format != imCMYK && format != imRGB48) {
+      owned = TIMBitmap::CreateSized(work->Width(), work->Height(), im24RGB);
+      if (!owned || owned->IsEmpty()) {
+        aborting = 1;
+        return 0;
+      }
+      owned->ConvertPixelFormat(*work);
+      work = owned.get();
+      format = im24RGB;
+    }
     // One-channel bitmaps keep their own layout: the rows are written as
     // they are stored.
     if (format == im8p || format == im8g || format == im16gray) {

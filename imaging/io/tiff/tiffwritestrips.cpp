@@ -7,12 +7,12 @@
 #include "imaging/io/common/ioprogress.h"
 #include "imaging/io/imzlib.h"
 #include "imaging/io/tiff/faxcodec.h"
+#include "imaging/io/tiff/tiffjpeg.h"
 #include "imaging/io/tiff/tiffstrips.h"
 #include "imaging/model/imbitmap.h"
 #include "imaging/model/imencode.h"
 #include "imaging/model/neurquant.h"
 
-TTiffJpegStripEncoder TiffJpegStripEncoder = nullptr;
 
 void PackBitsEncodeRow(const uint8_t* Row, int64_t Length, std::vector<uint8_t>& Out) {
   int64_t literalStart = 0;
@@ -156,30 +156,24 @@ void PrepareRow(TIMBitmap& bm, int32_t y, const TiffWriterState& st, uint8_t* ou
 
 using namespace detail;
 
+TAbortPublisher::TAbortPublisher(ProgressRecord& Progress) : Flag(IsAborting(Progress) ? 1 : 0), progress_(Progress) {}
+
+TAbortPublisher::~TAbortPublisher() {
+  if (Flag != 0) SetAborting(progress_);
+}
+
 int64_t TiffWriterRowBytes(TIMBitmap& Bitmap, const TiffWriterState& State) {
   return TiffRowBytes(SamplesOut(Bitmap, State), Bitmap.Width(), BitsOut(Bitmap, State));
 }
 
 void WriteStrips(TStream& Stream, TIMBitmap& Bitmap, TiffWriterState& State, TiffTagList& Tags,
                  ProgressRecord& Progress) {
-  // Writes report short writes through a plain flag; it reaches the
-  // caller's abort byte at the end.
-  uint8_t aborting = IsAborting(Progress) ? 1 : 0;
-  struct Publish {
-    uint8_t& flag;
-    ProgressRecord& progress;
-    ~Publish() {
-      if (flag != 0) SetAborting(progress);
-    }
-  } publish{aborting, Progress};
+  TAbortPublisher publish(Progress);
+  uint8_t& aborting = publish.Flag;
   const int32_t height = Bitmap.Height();
   const uint16_t comp = State.Compression;
   if (comp == 6 || comp == 7) {
-    if (TiffJpegStripEncoder == nullptr) {
-      aborting = 1;
-      return;
-    }
-    TiffJpegStripEncoder(Stream, Bitmap, State, Tags, Progress);
+    WriteJpegStrip(Stream, Bitmap, State, Tags, Progress, aborting);
     return;
   }
   if (height <= 0 || SamplesOut(Bitmap, State) == 0) return;

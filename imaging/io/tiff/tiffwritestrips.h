@@ -32,6 +32,20 @@ struct TiffWriterState {
   TIMRowIccProfiles IccProfiles;
 };
 
+// Writes report short writes through a plain flag (the one the stream
+// helpers take); this carries it to the caller's abort byte when it goes.
+class TAbortPublisher {
+ public:
+  explicit TAbortPublisher(ProgressRecord& Progress);
+  ~TAbortPublisher();
+  TAbortPublisher(const TAbortPublisher&) = delete;
+  TAbortPublisher& operator=(const TAbortPublisher&) = delete;
+  uint8_t Flag = 0;
+
+ private:
+  ProgressRecord& progress_;
+};
+
 // Bytes of one prepared row of Bitmap in the file's layout.
 int64_t TiffWriterRowBytes(TIMBitmap& Bitmap, const TiffWriterState& State);
 
@@ -44,10 +58,3 @@ void WriteStrips(TStream& Stream, TIMBitmap& Bitmap, TiffWriterState& State, Tif
 // header 1 - run and the byte, everything else as literals of at most 128
 // bytes after a header of count - 1.
 void PackBitsEncodeRow(const uint8_t* Row, int64_t Length, std::vector<uint8_t>& Out);
-
-// Encodes Bitmap as one JPEG strip (Compression 7) or as an old-style
-// interchange stream (Compression 6); installed by the JPEG codec. Null:
-// such requests set the abort byte.
-using TTiffJpegStripEncoder = void (*)(TStream& Stream, TIMBitmap& Bitmap, const TiffWriterState& State,
-                                       TiffTagList& Tags, ProgressRecord& Progress);
-extern TTiffJpegStripEncoder TiffJpegStripEncoder;

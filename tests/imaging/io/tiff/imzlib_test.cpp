@@ -106,3 +106,19 @@ TEST(ZlibStreams, CorruptDataRaisesAndTruncatedDataJustEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZlibStreams, DataAskingForAPresetDictionaryRaisesInsteadOfHanging) {
+  // A valid header with the preset-dictionary flag (found by fuzzing: the
+  // read asked for the dictionary again and again).
+  const uint8_t data[] = {0x78, 0xBB, 0xBB, 0xBB, 0xBB, 0x9C, 0x03, 0x00};
+  TMemoryStream s;
+  s.WriteBuffer(data, sizeof(data));
+  s.SetPosition(0);
+  TZDecompressionStream z(s);
+  char buf[16];
+  EXPECT_THROW(z.Read(buf, 16), EZDecompressionError);
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "imaging/io/tiff/tifflzw.h"
 #include "imaging/model/imbitmap.h"
 #include "imaging/model/immask.h"
+#include "tests/imaging/io/tiff/tiff_read_support.h"
 #include "tests/imaging/io/tiff/tiff_test_support.h"
 
 namespace {
@@ -47,8 +48,6 @@ struct Outcome {
 
 Outcome Read(const std::vector<uint8_t>& bytes, const std::function<void(TIOParamsVals&)>& setup = {},
              bool thumbnail = false, int64_t startAt = 0) {
-  if (DefaultTiffLzwDecompressor == nullptr)
-    InstallDefaultLzwCoders(&TiffLzwDecompress, &TiffLzwCompress, DefaultGifDecodeProc, DefaultGifEncodeProc);
   TMemoryStream s;
   for (int64_t i = 0; i < startAt; ++i) s.WriteBuffer("x", 1);
   if (!bytes.empty()) s.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
@@ -56,14 +55,13 @@ Outcome Read(const std::vector<uint8_t>& bytes, const std::function<void(TIOPara
   TIOParamsVals params;
   params.IsNativePixelFormat = 1;
   if (setup) setup(params);
-  ProgressRecord progress;
-  std::atomic<uint8_t> abortFlag{0};
-  progress.Aborting = &abortFlag;
   Outcome o;
   o.bitmap = std::make_unique<TIMBitmap>();
-  ReadTiff(o.bitmap.get(), s, o.count, thumbnail, false, startAt > 0, o.mask, false, progress, params);
-  o.ok = abortFlag == 0;
-  o.tag = LastIOErrorTag();
+  TiffReadBack r = ReadTiffBack(s, params, o.bitmap.get(), {thumbnail, false, startAt > 0, false});
+  o.count = r.count;
+  o.mask = std::move(r.mask);
+  o.ok = r.ok;
+  o.tag = r.tag;
   o.width = o.bitmap->Width();
   o.height = o.bitmap->Height();
   o.format = o.bitmap->CurrentPixelFormat();
@@ -192,11 +190,11 @@ const FaultRow kRows[] = {
        t.push_back(S(259, 5));
        return OneStrip(t, {0x80, 0x4B, 0x00, 0x00});
      }, false, "lzw-data", 0, 0, imNoFormat},
-    {"jpeg_strips_need_the_jpeg_codec", [] {
+    {"jpeg_strip_damaged", [] {
        auto t = GrayTags(4, 1);
        t.push_back(S(259, 7));
        return OneStrip(t, {0xFF, 0xD8, 0xFF, 0xD9});
-     }, false, "jpeg-strips-unsupported", 0, 0, imNoFormat},
+     }, false, "jpeg-error", 0, 0, imNoFormat},
     {"palette_1bit_widened", [] {
        TiffBytes t(true);
        t.Put8(0xA0);
@@ -337,13 +335,8 @@ TEST(TiffReadFaultsMore, MakerNoteCopiesOnlyItsOwnBytes) {
   TMemoryStream s;
   t.Stream(s);
   TIOParamsVals params;
-  ProgressRecord progress;
-  std::atomic<uint8_t> abortFlag{0};
-  progress.Aborting = &abortFlag;
-  std::unique_ptr<TIMMask> mask;
-  int32_t count = 0;
-  ReadTiff(nullptr, s, count, false, true, false, mask, true, progress, params);
-  ASSERT_EQ(abortFlag, 0) << LastIOErrorTag();
+  const TiffReadBack r = ReadTiffBack(s, params, nullptr, {false, true, false, true});
+  ASSERT_TRUE(r.ok) << r.tag;
   EXPECT_EQ(params.ExifHasExifData, 1);
   ASSERT_EQ(params.ExifMakerNote.TagCount(), 1);
   EXPECT_EQ(params.ExifMakerNote.Tag(0).Tag, 1);

@@ -49,6 +49,10 @@ struct Case {
   const char* pnmtotiff;  // options of pnmtotiff
   const char* tiffcp;     // options of tiffcp ("" copies as is)
   bool native;
+  // JPEG files: decoded through tiff2rgba, whose YCbCr conversion and
+  // upsampling differ from libjpeg's by a few steps, and our default DCT is
+  // the fast integer one.
+  int tolerance = 0;
 };
 
 Pnm SourceImage(Source s) {
@@ -85,7 +89,14 @@ TEST_P(InteropTiffRead, PixelsMatchTifftopnm) {
     ASSERT_TRUE(RunTool(std::string("tiffcp ") + c.tiffcp + " " + file + " " + (dir / "b.tif")));
     file = dir / "b.tif";
   }
-  ASSERT_TRUE(RunTool("tifftopnm " + file + " > " + (dir / "ref.pnm")));
+  // tifftopnm cannot read YCbCr: JPEG files go through tiff2rgba first.
+  std::string plain = file;
+  if (c.tolerance > 0) {
+    REQUIRE_TOOLS("tiff2rgba");
+    ASSERT_TRUE(RunTool("tiff2rgba -n " + file + " " + (dir / "rgba.tif")));
+    plain = dir / "rgba.tif";
+  }
+  ASSERT_TRUE(RunTool("tifftopnm " + plain + " > " + (dir / "ref.pnm")));
   Pnm ref;
   ASSERT_TRUE(ReadPnm(dir / "ref.pnm", ref));
   TIMBitmap bitmap;
@@ -95,7 +106,7 @@ TEST_P(InteropTiffRead, PixelsMatchTifftopnm) {
   ASSERT_TRUE(r.ok) << c.name << ": " << r.error;
   // tifftopnm keeps only 8 bits of 16-bit samples (it writes the high byte
   // twice); those files hold the source's samples unchanged.
-  ExpectSamePixels(bitmap, c.source == Source::Gray16 ? src : ref, c.name);
+  ExpectSamePixels(bitmap, c.source == Source::Gray16 ? src : ref, c.name, c.tolerance);
   if (c.native && c.source == Source::Gray16) EXPECT_EQ(bitmap.CurrentPixelFormat(), im16gray);
   if (bilevel) EXPECT_EQ(bitmap.CurrentPixelFormat(), im1g);
 }
@@ -140,6 +151,11 @@ const Case kCases[] = {
     {"palette_none", Source::Palette, "", "-c none", false},
     {"palette_native_lzw", Source::Palette, "", "-c lzw", true},
     {"palette_packbits", Source::Palette, "", "-c packbits", false},
+    {"rgb_jpeg_ycbcr", Source::Rgb, "-truecolor", "-r 48 -c jpeg", false, 8},
+    {"rgb_jpeg_raw_rgb", Source::Rgb, "-truecolor", "-r 48 -c jpeg:r", false, 3},
+    {"rgb_jpeg_tiles", Source::Rgb, "-truecolor", "-t -w 16 -l 16 -c jpeg", false, 8},
+    {"rgb_jpeg_strips", Source::Rgb, "-truecolor", "-r 16 -c jpeg", false, 8},
+    {"gray_jpeg", Source::Gray, "", "-r 16 -c jpeg", true, 3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, InteropTiffRead, ::testing::ValuesIn(kCases),

@@ -12,14 +12,12 @@
 #include "imaging/model/imbitmap.h"
 #include "imaging/model/immask.h"
 #include "tests/imaging/io/tiff/tiff_interop_support.h"
+#include "tests/imaging/io/tiff/tiff_read_support.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
-void InstallCoders() {
-  if (DefaultTiffLzwDecompressor == nullptr)
-    InstallDefaultLzwCoders(&TiffLzwDecompress, &TiffLzwCompress, DefaultGifDecodeProc, DefaultGifEncodeProc);
-}
+void InstallCoders() { InstallTiffCoders(); }
 
 std::unique_ptr<TIMBitmap> BitmapFrom(const Pnm& p, TIMPixelFormatKind format) {
   auto b = TIMBitmap::CreateSized(p.width, p.height, format);
@@ -46,30 +44,20 @@ std::unique_ptr<TIMBitmap> BitmapFrom(const Pnm& p, TIMPixelFormatKind format) {
   return b;
 }
 
-bool WriteFile(const std::string& path, TIMBitmap* bitmap, TIOParamsVals& params, bool insert = false) {
+bool WriteFile(const std::string& path, TIMBitmap* bitmap, TIOParamsVals& params) {
   TMemoryStream s;
-  if (insert) s.LoadFromFile(path);
-  s.SetPosition(0);
-  ProgressRecord progress;
-  std::atomic<uint8_t> abortFlag{0};
-  progress.Aborting = &abortFlag;
-  WriteTiff(s, insert, bitmap, progress, params);
-  if (abortFlag != 0) return false;
+  if (!WriteTiffTo(s, false, bitmap, params)) return false;
   s.SaveToFile(path);
   return true;
 }
 
-bool ReadFile(const std::string& path, TIMBitmap& bitmap, TIOParamsVals& params, int32_t& count,
-              std::unique_ptr<TIMMask>* mask = nullptr) {
+bool ReadFile(const std::string& path, TIMBitmap& bitmap, TIOParamsVals& params, int32_t& count) {
   TMemoryStream s;
   s.LoadFromFile(path);
   s.SetPosition(0);
-  ProgressRecord progress;
-  std::atomic<uint8_t> abortFlag{0};
-  progress.Aborting = &abortFlag;
-  std::unique_ptr<TIMMask> m;
-  ReadTiff(&bitmap, s, count, false, false, false, mask != nullptr ? *mask : m, false, progress, params);
-  return abortFlag == 0;
+  const TiffReadBack r = ReadTiffBack(s, params, &bitmap);
+  count = r.count;
+  return r.ok;
 }
 
 std::string Output(const std::string& command) {

@@ -11,14 +11,12 @@
 #include "imaging/model/imbitmap.h"
 #include "imaging/model/immask.h"
 #include "tests/imaging/io/tiff/tiff_interop_support.h"
+#include "tests/imaging/io/tiff/tiff_read_support.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
-void InstallCoders() {
-  if (DefaultTiffLzwDecompressor == nullptr)
-    InstallDefaultLzwCoders(&TiffLzwDecompress, &TiffLzwCompress, DefaultGifDecodeProc, DefaultGifEncodeProc);
-}
+void InstallCoders() { InstallTiffCoders(); }
 
 std::unique_ptr<TIMBitmap> Solid(int32_t w, int32_t h, uint8_t v) {
   auto b = TIMBitmap::CreateSized(w, h, im24RGB);
@@ -27,11 +25,9 @@ std::unique_ptr<TIMBitmap> Solid(int32_t w, int32_t h, uint8_t v) {
 }
 
 int32_t Write(TMemoryStream& s, bool insert, TIMBitmap* b, TIOParamsVals& p, bool* ok = nullptr) {
-  ProgressRecord progress;
-  std::atomic<uint8_t> abortFlag{0};
-  progress.Aborting = &abortFlag;
-  const int32_t n = WriteTiff(s, insert, b, progress, p);
-  if (ok != nullptr) *ok = abortFlag == 0;
+  int32_t n = 0;
+  const bool written = WriteTiffTo(s, insert, b, p, &n);
+  if (ok != nullptr) *ok = written;
   return n;
 }
 
@@ -83,14 +79,9 @@ TEST(TiffWriter, InsertPlacesTheImageAtItsIndex) {
     TIOParamsVals rp;
     rp.SetAllImageIndexes(i);
     TIMBitmap back;
-    int32_t count = 0;
-    std::unique_ptr<TIMMask> mask;
-    ProgressRecord progress;
-    std::atomic<uint8_t> abortFlag{0};
-    progress.Aborting = &abortFlag;
-    ReadTiff(&back, s, count, false, false, false, mask, false, progress, rp);
-    ASSERT_EQ(abortFlag, 0) << LastIOErrorTag();
-    EXPECT_EQ(count, 3);
+    const TiffReadBack rb = ReadTiffBack(s, rp, &back);
+    ASSERT_TRUE(rb.ok) << rb.tag;
+    EXPECT_EQ(rb.count, 3);
     EXPECT_EQ(back.GetPixelAsRGB(0, 0).Red, firstPixel[i]) << i;
   }
 }
@@ -130,12 +121,7 @@ TEST(TiffWriter, ZipLevelsOutsideTheRangeAreHeldToIt) {
     s.SetPosition(0);
     TIMBitmap back;
     TIOParamsVals rp;
-    int32_t count = 0;
-    std::unique_ptr<TIMMask> mask;
-    ProgressRecord progress;
-    std::atomic<uint8_t> abortFlag{0};
-    progress.Aborting = &abortFlag;
-    ReadTiff(&back, s, count, false, false, false, mask, false, progress, rp);
+    const TiffReadBack rb = ReadTiffBack(s, rp, &back);
     EXPECT_EQ(back.GetPixelAsRGB(39, 29).Red, 99) << level;
   }
 }
@@ -155,12 +141,8 @@ TEST(TiffWriter, AlphaChannelBecomesAFourthSampleAndComesBack) {
     s.SetPosition(0);
     TIMBitmap back;
     TIOParamsVals rp;
-    int32_t count = 0;
-    std::unique_ptr<TIMMask> mask;
-    ProgressRecord progress;
-    std::atomic<uint8_t> abortFlag{0};
-    progress.Aborting = &abortFlag;
-    ReadTiff(&back, s, count, false, false, false, mask, false, progress, rp);
+    const TiffReadBack rb = ReadTiffBack(s, rp, &back);
+    const auto& mask = rb.mask;
     ASSERT_NE(mask, nullptr);
     EXPECT_EQ(mask->GetPixel(1, 0), 77);
     EXPECT_EQ(mask->GetPixel(0, 0), 255);
@@ -194,15 +176,10 @@ TEST(TiffWriter, ExifTagsWithoutABitmapRoundTrip) {
   ASSERT_TRUE(ok);
   s.SetPosition(0);
   TIOParamsVals r;
-  int32_t count = 0;
-  std::unique_ptr<TIMMask> mask;
-  ProgressRecord progress;
-  std::atomic<uint8_t> abortFlag{0};
-  progress.Aborting = &abortFlag;
-  ReadTiff(nullptr, s, count, false, true, true, mask, true, progress, r);
+  const TiffReadBack rb = ReadTiffBack(s, r, nullptr, {false, true, true, true});
   // A tag structure without an image size is no image: the read reports
   // it, with every field read before kept.
-  EXPECT_EQ(LastIOErrorTag(), "no-size");
+  EXPECT_EQ(rb.tag, "no-size");
   EXPECT_EQ(r.ExifHasExifData, 1);
   EXPECT_EQ(r.ExifMake, "Maker");
   EXPECT_EQ(r.ExifModel, "Model X");
@@ -264,6 +241,122 @@ TEST(InteropTiffExif, ExiftoolReadsTheTagsWeWrite) {
                            "[GPS]           GPSLatitude                     : 48.1416666666667"})
     EXPECT_NE(out.find(want), std::string::npos) << want << "\n" << out;
   EXPECT_EQ(out.find("Warning"), std::string::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TiffWriterJpeg, ExifBlockWithAnOldStyleJpegThumbnailReadsBack) {
+  InstallCoders();
+  // The EXIF block layout: the tags, then the thumbnail inserted as image 1.
+  TIOParamsVals p;
+  p.ExifHasExifData = 1;
+  p.ExifMake = "Maker";
+  TMemoryStream s;
+  bool ok = false;
+  Write(s, false, nullptr, p, &ok);
+  ASSERT_TRUE(ok);
+  auto thumb = Solid(160, 120, 0);
+  for (int32_t y = 0; y < 120; ++y)
+    for (int32_t x = 0; x < 160; ++x) thumb->SetPixel24(x, y, TIMRGB{static_cast<uint8_t>(x), 60, 200});
+  TIOParamsVals tp;
+  tp.SetAllImageIndexes(1);
+  tp.TiffCompression = ioTiffOldJPEG;
+  s.SetPosition(0);
+  EXPECT_EQ(Write(s, true, thumb.get(), tp, &ok), 2);
+  ASSERT_TRUE(ok);
+  // Read as the EXIF loader does: six bytes into a buffer, offsets relative.
+  TMemoryStream block;
+  block.WriteBuffer("Exif\0\0", 6);
+  block.WriteBuffer(s.Memory(), s.GetSize());
+  block.SetPosition(6);
+  TIOParamsVals r;
+  r.SetAllImageIndexes(1);
+  TIMBitmap back;
+  const TiffReadBack rb = ReadTiffBack(block, r, &back, {true, true, true, false});
+  ASSERT_TRUE(rb.ok) << rb.tag;
+  EXPECT_EQ(rb.count, 2);
+  ASSERT_EQ(back.Width(), 160);
+  ASSERT_EQ(back.Height(), 120);
+  const TIMRGB c = back.GetPixelAsRGB(100, 50);
+  EXPECT_NEAR(c.Red, 200, 12);
+  EXPECT_NEAR(c.Green, 60, 12);
+  EXPECT_NEAR(c.Blue, 100, 12);
+}
+
+TEST(InteropTiffWriteJpeg, Tiff2rgbaDecodesOurJpegStrips) {
+  REQUIRE_TOOLS("tiff2rgba", "tifftopnm");
+  InstallCoders();
+  // A smooth picture: JPEG keeps it close, and decoders agree on it.
+  Pnm src = PatternImage(64, 48, 3, 255, 21);
+  for (int32_t y = 0; y < src.height; ++y)
+    for (int32_t x = 0; x < src.width; ++x)
+      for (int32_t c = 0; c < 3; ++c)
+        src.samples[(static_cast<size_t>(y) * src.width + x) * 3 + c] = static_cast<uint16_t>(std::min(255, x * 2 + y * (c + 1)));
+  for (uint8_t space : {uint8_t{2}, uint8_t{0}}) {
+    auto b = TIMBitmap::CreateSized(src.width, src.height, im24RGB);
+    for (int32_t y = 0; y < src.height; ++y)
+      for (int32_t x = 0; x < src.width; ++x)
+        b->SetPixel24(x, y, TIMRGB{static_cast<uint8_t>(src.At(x, y, 2)), static_cast<uint8_t>(src.At(x, y, 1)),
+                                   static_cast<uint8_t>(src.At(x, y, 0))});
+    TIOParamsVals p;
+    p.TiffCompression = ioTiffJPEG;
+    p.TiffJpegQuality = 95;
+    p.TiffJpegColorSpace = space;
+    TMemoryStream s;
+    bool ok = false;
+    Write(s, false, b.get(), p, &ok);
+    ASSERT_TRUE(ok);
+    TempFolder dir;
+    s.SaveToFile(dir / "j.tif");
+    ASSERT_TRUE(RunTool("tiff2rgba -n " + (dir / "j.tif") + " " + (dir / "rgba.tif")));
+    ASSERT_TRUE(RunTool("tifftopnm " + (dir / "rgba.tif") + " > " + (dir / "ref.pnm")));
+    Pnm ref;
+    ASSERT_TRUE(ReadPnm(dir / "ref.pnm", ref));
+    // Lossy at quality 95 with chroma subsampling: close to the source.
+    int64_t total = 0;
+    for (size_t i = 0; i < ref.samples.size(); ++i) total += std::abs(int(ref.samples[i]) - int(src.samples[i]));
+    EXPECT_LT(total / static_cast<int64_t>(ref.samples.size()), 4) << int(space);
+    // Our reader agrees with libtiff's decode.
+    s.SetPosition(0);
+    TIMBitmap back;
+    TIOParamsVals r;
+    const TiffReadBack rb = ReadTiffBack(s, r, &back);
+    ASSERT_TRUE(rb.ok) << rb.tag;
+    ExpectSamePixels(back, ref, "our jpeg strip", 8);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TiffWriter, FormatsWithoutATiffLayoutAreWrittenAsRgbAndCmykAndRgb48RoundTrip) {
+  InstallCoders();
+  struct Row {
+    TIMPixelFormatKind format;
+    TIMPixelFormatKind readAs;
+  } rows[] = {{im32RGBX, im24RGB}, {imCIELab, im24RGB}, {imCMYK, imCMYK}, {imRGB48, imRGB48}};
+  for (const Row& r : rows) {
+    auto src = Solid(6, 3, 200);
+    auto b = TIMBitmap::CreateSized(6, 3, r.format);
+    b->ConvertPixelFormat(*src);
+    TIOParamsVals p;
+    TMemoryStream s;
+    bool ok = false;
+    Write(s, false, b.get(), p, &ok);
+    ASSERT_TRUE(ok) << PixelFormatName(r.format);
+    s.SetPosition(0);
+    TIMBitmap back;
+    TIOParamsVals rp;
+    rp.IsNativePixelFormat = 1;
+    const TiffReadBack rb = ReadTiffBack(s, rp, &back);
+    ASSERT_TRUE(rb.ok) << rb.tag;
+    EXPECT_EQ(back.CurrentPixelFormat(), r.readAs) << PixelFormatName(r.format);
+    // CIELab holds L* in steps of 0.4: a few levels of gray are lost on the way.
+    EXPECT_NEAR(back.GetPixelAsRGB(5, 2).Red, 200, 6) << PixelFormatName(r.format);
+  }
 }
 
 }  // namespace
