@@ -205,3 +205,38 @@ TEST_F(InteropJpegExif, ExiftoolIptcRecordsReachTheList) {
   const std::vector<std::string> expected{"Titel", "eins", "zwei"};
   EXPECT_EQ(found, expected);
 }
+
+TEST_F(InteropJpegExif, ThumbnailsTravelBothWays) {
+  // exiftool embeds a 20 x 12 JPEG made by cjpeg as the EXIF thumbnail.
+  std::string head = "P6\n20 12\n255\n";
+  std::vector<uint8_t> ppm(head.begin(), head.end());
+  for (int i = 0; i < 20 * 12; ++i) ppm.insert(ppm.end(), {uint8_t(i), uint8_t(255 - i), 90});
+  WriteFile(dir / "t.ppm", ppm);
+  ASSERT_EQ(Shell("cjpeg -outfile " + (dir / "t.jpg") + " " + (dir / "t.ppm")), 0);
+  const std::string jpg = Fixture("thumb.jpg", "-IFD0:Make=Cam '-ThumbnailImage<=" + (dir / "t.jpg") + "'");
+  ASSERT_NE(ExifTags(jpg).count("IFD1:ThumbnailLength"), 0u);
+
+  TIOParamsVals p;
+  p.SetGetExifThumbnail(1);
+  Decoded d = Decode(ReadFile(jpg), p);
+  EXPECT_FALSE(d.Aborted);
+  EXPECT_EQ(d.Rows, 0);
+  EXPECT_EQ(d.Bitmap->Width(), 20);
+  EXPECT_EQ(d.Bitmap->Height(), 12);
+
+  // Our block carries the thumbnail on to a file exiftool reads.
+  TIOParamsVals read;
+  Decoded full = Decode(ReadFile(jpg), read);
+  ASSERT_TRUE(read.ExifThumbnail && !read.ExifThumbnail->IsEmpty());
+  read.JpegMarkers.Clear();
+  ASSERT_TRUE(StoreExifMarker(read));
+  const std::string out = dir / "out.jpg";
+  WriteFile(out, Encode(*full.Bitmap, read));
+  const auto tags = ExifTags(out);
+  ASSERT_NE(tags.count("IFD1:ThumbnailLength"), 0u);
+  EXPECT_GT(Number(tags, "IFD1:ThumbnailLength"), 100);
+  EXPECT_EQ(Shell("exiftool -b -ThumbnailImage " + out + " > " + (dir / "back.jpg") + " && djpeg -pnm -outfile " +
+                  (dir / "back.pnm") + " " + (dir / "back.jpg")),
+            0);
+  EXPECT_EQ(Capture("head -c 9 " + (dir / "back.pnm")), "P6\n20 12\n");
+}
