@@ -22,6 +22,12 @@ using jpeg_detail::TJpegRowProgress;
 
 // The largest payload a marker can carry.
 constexpr unsigned int kMarkerSaveLimit = 0xFFFF;
+// JPEG data nest: an EXIF block holds a TIFF structure whose thumbnail is
+// JPEG again. Deeper nesting than any real file has ends the read, so a
+// crafted file cannot recurse until the stack runs out.
+constexpr int kMaxNesting = 4;
+thread_local int nesting = 0;
+
 // A JPEG frame header holds each side in 16 bits.
 constexpr int64_t kJpegMaxSide = 65535;
 // JFIF density unit: dots per centimetre.
@@ -351,7 +357,12 @@ int32_t ReadJpegStream(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap
   ProgressRecord& progress = Progress.Aborting != nullptr ? Progress : local;
   if (Progress.Aborting == nullptr) local.Aborting = &localAbort;
   int32_t rows = 0;
+  struct TNestingScope {
+    TNestingScope() { ++nesting; }
+    ~TNestingScope() { --nesting; }
+  } scope;
   GuardReader(progress, [&] {
+    if (nesting > kMaxNesting) FailRead("nesting");
     rows = ReadJpegBody(Stream, TablesStream, Bitmap, Params, progress, progress.Aborting, ParamsOnly,
                         NoColorConversion, ReadMetadata, InvertCmyk, DiscardIccMarkers, ReadIcc, MaxRows,
                         NativePixelFormat);
