@@ -11,6 +11,7 @@
 #include "imaging/io/jpeg/jpegprogress.h"
 #include "imaging/io/metadata/exifblock.h"
 #include "imaging/io/metadata/immarkers.h"
+#include "imaging/io/metadata/imxmp.h"
 #include "imaging/model/imcolorrows.h"
 #include "imaging/model/imfilters.h"
 
@@ -21,13 +22,17 @@ using jpeg_detail::TJpegRowProgress;
 
 // The largest payload a marker can carry.
 constexpr unsigned int kMarkerSaveLimit = 0xFFFF;
+// JPEG data nest: an EXIF block holds a TIFF structure whose thumbnail is
+// JPEG again. Deeper nesting than any real file has ends the read, so a
+// crafted file cannot recurse until the stack runs out.
+constexpr int kMaxNesting = 4;
+thread_local int nesting = 0;
+
 // A JPEG frame header holds each side in 16 bits.
 constexpr int64_t kJpegMaxSide = 65535;
 // JFIF density unit: dots per centimetre.
 constexpr int kDensityPerCm = 2;
 constexpr long double kCmPerInch = 2.54L;
-// EXIF resolution unit: centimetre.
-constexpr int32_t kExifUnitCm = 3;
 
 // What the header decides about the decode.
 struct TDecodePlan {
@@ -135,16 +140,10 @@ void ReadMarkerMetadata(TIMBitmap& Bitmap, TIOParamsVals& Params, bool pixelsDec
     const int32_t jfifX = Params.DpiX;
     const int32_t jfifY = Params.DpiY;
     if (ParseExifBlock(list.MarkerData(first), list.MarkerLength(first), Params)) {
-      if (jfifX == 1 && jfifY == 1) {
-        // JFIF gave an aspect ratio only: the resolution is EXIF's.
-        const long double factor = Params.ExifResolutionUnit == kExifUnitCm ? kCmPerInch : 1.0L;
-        const double exifX = Params.ExifXResolution;
-        const double exifY = Params.ExifYResolution;
-        Params.SetDpiX(TruncClamp32(exifX * factor));
-        Params.SetDpiY(TruncClamp32(exifY * factor));
-        Params.ExifXResolution = exifX;
-        Params.ExifYResolution = exifY;
-      } else {
+      // JFIF density 1 x 1 is an aspect ratio only: the resolution is then
+      // EXIF's, which the TIFF structure reader already gives per inch (a
+      // centimetre unit is converted there, so it is not converted again).
+      if (jfifX != 1 || jfifY != 1) {
         const double exifX = Params.ExifXResolution;
         const double exifY = Params.ExifYResolution;
         Params.SetDpiX(jfifX);
@@ -358,7 +357,12 @@ int32_t ReadJpegStream(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap
   ProgressRecord& progress = Progress.Aborting != nullptr ? Progress : local;
   if (Progress.Aborting == nullptr) local.Aborting = &localAbort;
   int32_t rows = 0;
+  struct TNestingScope {
+    TNestingScope() { ++nesting; }
+    ~TNestingScope() { --nesting; }
+  } scope;
   GuardReader(progress, [&] {
+    if (nesting > kMaxNesting) FailRead("nesting");
     rows = ReadJpegBody(Stream, TablesStream, Bitmap, Params, progress, progress.Aborting, ParamsOnly,
                         NoColorConversion, ReadMetadata, InvertCmyk, DiscardIccMarkers, ReadIcc, MaxRows,
                         NativePixelFormat);

@@ -8,6 +8,7 @@
 
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/metadata/exifblock.h"
+#include "imaging/io/metadata/imxmp.h"
 #include "tests/imaging/io/jpeg/jpeg_support.h"
 
 using namespace jpeg_test;
@@ -173,9 +174,8 @@ TEST(JpegCodec, WriterOrdersMarkersAndSkipsStoredApp14) {
   TIOParamsVals wp;
   wp.JpegColorSpace = 0;  // the library writes its own Adobe marker
   const std::string exif = std::string("Exif\0\0II*\0\x08\0\0\0\0\0", 16);
-  std::vector<uint8_t> xmp;
   wp.XmpPacket = "<x/>";
-  BuildXmpMarker(wp, xmp);
+  const std::vector<uint8_t> xmp = BuildXmpMarker(wp);
   const uint8_t icc2[] = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 2, 2, 'b'};
   const uint8_t icc1[] = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 1, 2, 'a'};
   const uint8_t adobe[] = {'A', 'd', 'o', 'b', 'e', 0, 100, 0, 0, 0, 0, 0};

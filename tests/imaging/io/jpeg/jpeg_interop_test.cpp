@@ -13,35 +13,13 @@
 #include <vector>
 
 #include "imaging/io/metadata/exifblock.h"
+#include "imaging/io/metadata/imxmp.h"
 #include "tests/imaging/io/jpeg/jpeg_support.h"
 #include "tests/support/temp_folder.h"
 
 using namespace jpeg_test;
 
 namespace {
-
-int Shell(const std::string& command) { return std::system((command + " 2>/dev/null").c_str()); }
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string Capture(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
 
 // A binary PNM (P5 or P6) as width, height, channels and samples.
 struct Pnm {
@@ -196,8 +174,7 @@ TEST_F(InteropJpeg, OurMarkersReadInExiftool) {
   wp.XmpPacket =
       "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
       "<rdf:Description xmlns:dc='http://purl.org/dc/elements/1.1/' dc:format='image/jpeg'/></rdf:RDF></x:xmpmeta>";
-  std::vector<uint8_t> xmp;
-  BuildXmpMarker(wp, xmp);
+  const std::vector<uint8_t> xmp = BuildXmpMarker(wp);
   wp.JpegMarkers.AddMarker(0xE1, xmp.data(), static_cast<int64_t>(xmp.size()));
   const std::string comment = "made by the codec test";
   wp.JpegMarkers.AddMarker(0xFE, comment.data(), static_cast<int64_t>(comment.size()));

@@ -55,6 +55,13 @@ std::vector<uint8_t> InsertAfterSoi(const std::vector<uint8_t>& jpeg, const std:
 // An APP2 ICC chunk with sequence number `seq` of `count`, carrying `data`.
 std::vector<uint8_t> IccChunk(uint8_t seq, uint8_t count, const std::vector<uint8_t>& data);
 
+// Runs a shell command (its errors silenced); the exit status.
+int Shell(const std::string& command);
+// The standard output of a command.
+std::string Capture(const std::string& command);
+std::vector<uint8_t> ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
 // Largest absolute difference between two im24RGB images of one size.
 int MaxDifference(TIMBitmap& a, TIMBitmap& b);
 
