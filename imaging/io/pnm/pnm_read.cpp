@@ -49,7 +49,13 @@ class TPnmSource {
     base_ += got;
     return fromBuffer + got;
   }
-  void Sync() { s_.SetPosition(Position()); }
+  // The stream goes to the logical position and the buffer starts afresh
+  // from there.
+  void Sync() {
+    base_ = Position();
+    i_ = n_ = 0;
+    s_.SetPosition(base_);
+  }
 
  private:
   bool Fill() {
