@@ -12,11 +12,10 @@ namespace {
 // at a time).
 class TRleWriter {
  public:
-  TRleWriter(const TBmpRleTarget& target, bool dropPastRowEnd)
+  explicit TRleWriter(const TBmpRleTarget& target)
       : bitmap_(*target.Bitmap),
         palette_(target.Palette),
         topDown_(target.TopDown),
-        dropPastRowEnd_(dropPastRowEnd),
         width_(target.Bitmap->GetWidth()),
         height_(target.Bitmap->GetHeight()) {}
 
@@ -27,13 +26,10 @@ class TRleWriter {
   bool RowInside() const { return Y >= 0 && Y < height_; }
 
   void Put(uint8_t index) {
-    int64_t column = X++;
-    if (column >= width_) {
-      // RLE4 drops what runs past the row; RLE8 keeps writing the last pixel.
-      if (dropPastRowEnd_) return;
-      column = width_ - 1;
-    }
-    if (!RowInside() || width_ <= 0) return;
+    // Pixels past the row are dropped: writers encode the padding of odd
+    // widths as pixels, which must not overwrite the row's last one.
+    const int64_t column = X++;
+    if (column >= width_ || !RowInside()) return;
     const int32_t bitmapRow = static_cast<int32_t>(topDown_ ? height_ - 1 - Y : Y);
     if (bitmapRow != currentRow_) {
       row_ = bitmap_.RowPointer(bitmapRow);
@@ -50,7 +46,6 @@ class TRleWriter {
   TIMBitmap& bitmap_;
   const TIMRGB* palette_;
   bool topDown_;
-  bool dropPastRowEnd_;
   int32_t width_;
   int32_t height_;
   int32_t currentRow_ = -1;
@@ -60,7 +55,7 @@ class TRleWriter {
 template <bool Four>
 void DecodeRle(const uint8_t* data, int64_t size, const TBmpRleTarget& target, ProgressRecord& progress) {
   if (target.Bitmap == nullptr || data == nullptr || size <= 0) return;
-  TRleWriter out(target, Four);
+  TRleWriter out(target);
   const int32_t height = out.Height();
   out.Y = height - 1;
   auto nibbleOrByte = [](uint8_t v, int64_t i) -> uint8_t {

@@ -425,8 +425,8 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         FaultCase{"rleLiteralPastTheData", [] { return MakeBmp(Rle8Spec({0, 200, 1, 1})); }, false,
                   [](ReadResult& r) { EXPECT_EQ(r.Bitmap.GetPixelAsRGB(1, 1), Rgb(255, 255, 255)); }},
-        FaultCase{"rle8RunPastTheRowStaysOnItsLastPixel", [] { return MakeBmp(Rle8Spec({250, 1, 0, 0, 0, 1})); },
-                  false,
+        FaultCase{"rle8PixelsPastTheRowAreDropped",
+                  [] { return MakeBmp(Rle8Spec({3, 1, 1, 0, 250, 0, 0, 0, 0, 1})); }, false,
                   [](ReadResult& r) {
                     EXPECT_EQ(r.Bitmap.GetPixelAsRGB(2, 1), Rgb(255, 255, 255));
                     EXPECT_EQ(r.Bitmap.GetPixelAsRGB(2, 0), Rgb(0, 0, 0));
