@@ -76,10 +76,10 @@ inline std::vector<TIMRGB> PixelsOf(TIMBitmap& b) {
 }
 
 // ---- Outside tools ----------------------------------------------------------------------
-inline bool RunCommand(const std::string& cmd) { return std::system((cmd + " 2>/dev/null").c_str()) == 0; }
+inline bool RunCommand(const std::string& cmd) { return std::system(("{ " + cmd + "; } 2>/dev/null").c_str()) == 0; }
 inline std::string CommandOutput(const std::string& cmd) {
   std::string out;
-  if (FILE* p = popen((cmd + " 2>/dev/null").c_str(), "r")) {
+  if (FILE* p = popen(("{ " + cmd + "; } 2>/dev/null").c_str(), "r")) {
     char buf[4096];
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
