@@ -68,11 +68,12 @@ struct TPaletteTable {
 };
 
 // Largest image a reader allocates, in pixels (2^28: 768 MiB at 24 bits),
-// so that a header cannot make us reserve memory no real file needs.
-inline constexpr int64_t kPixelBudget = int64_t{1} << 28;
+// so that a header cannot make us reserve memory no real file needs. Fuzz
+// targets lower it.
+inline int64_t CodecPixelBudget = int64_t{1} << 28;
 inline bool WithinPixelBudget(int64_t width, int64_t height) {
-  return width > 0 && height > 0 && width <= kPixelBudget && height <= kPixelBudget &&
-         width * height <= kPixelBudget;
+  return width > 0 && height > 0 && width <= CodecPixelBudget && height <= CodecPixelBudget &&
+         width * height <= CodecPixelBudget;
 }
 
 // Allocates and clears every byte of every row (alignment included); false
