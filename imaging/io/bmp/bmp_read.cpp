@@ -123,8 +123,7 @@ struct TBitField {
 
 class TBmpPixelReader {
  public:
-  TBmpPixelReader(TStream& s, TIMBitmap& bitmap, const TBmpHeader& h, ProgressRecord& progress)
-      : s_(s), bitmap_(bitmap), h_(h), progress_(progress) {
+  TBmpPixelReader(TStream& s, const TBmpHeader& h, ProgressRecord& progress) : s_(s), h_(h), progress_(progress) {
     rowLength_ = AlignedRowSize(h.Width, h.BitCount, 32);
     row_.resize(static_cast<size_t>(rowLength_));
   }
@@ -146,7 +145,6 @@ class TBmpPixelReader {
 
  private:
   TStream& s_;
-  TIMBitmap& bitmap_;
   const TBmpHeader& h_;
   ProgressRecord& progress_;
   int64_t rowLength_ = 0;
@@ -174,7 +172,7 @@ void ReadIndexed(TStream& s, TIMBitmap& bitmap, const TBmpHeader& h, TIOParamsVa
     return;
   }
   if (h.Compression != 0) return;
-  TBmpPixelReader reader(s, bitmap, h, progress);
+  TBmpPixelReader reader(s, h, progress);
   reader.ForEachRow([&](const uint8_t* src, int32_t y) {
     uint8_t* dst = bitmap.RowPointer(y);
     for (int32_t x = 0; x < h.Width; ++x) {
@@ -192,7 +190,7 @@ void Read16(TStream& s, TIMBitmap& bitmap, const TBmpHeader& h, ProgressRecord& 
   const bool fields = h.Compression == 3;
   const TBitField red(fields ? h.Masks[0] : 0x7C00), green(fields ? h.Masks[1] : 0x03E0),
       blue(fields ? h.Masks[2] : 0x001F);
-  TBmpPixelReader reader(s, bitmap, h, progress);
+  TBmpPixelReader reader(s, h, progress);
   reader.ForEachRow([&](const uint8_t* src, int32_t y) {
     uint8_t* dst = bitmap.RowPointer(y);
     for (int32_t x = 0; x < h.Width; ++x) {
@@ -212,7 +210,7 @@ void Read32(TStream& s, TIMBitmap& bitmap, const TBmpHeader& h, bool ignoreAlpha
     mask->FillWithValue(255);
   }
   bool anyAlpha = false;
-  TBmpPixelReader reader(s, bitmap, h, progress);
+  TBmpPixelReader reader(s, h, progress);
   reader.ForEachRow([&](const uint8_t* src, int32_t y) {
     uint8_t* dst = bitmap.RowPointer(y);
     for (int32_t x = 0; x < h.Width; ++x) {
@@ -302,7 +300,7 @@ void ReadBmpStream(TStream& Stream, TIMBitmap& Bitmap, int32_t DataSize, bool Ig
   switch (h.BitCount) {
     case 1: {
       if (h.Compression != 0) break;
-      TBmpPixelReader reader(Stream, Bitmap, h, Progress);
+      TBmpPixelReader reader(Stream, h, Progress);
       const size_t n = static_cast<size_t>(std::min<int64_t>(reader.RowLength(), Bitmap.GetRowLength()));
       reader.ForEachRow([&](const uint8_t* src, int32_t y) { std::memcpy(Bitmap.RowPointer(y), src, n); });
       if (Params.ColorMapCount == 2 && Params.Palette[0] == TIMRGB{255, 255, 255} &&
@@ -317,7 +315,7 @@ void ReadBmpStream(TStream& Stream, TIMBitmap& Bitmap, int32_t DataSize, bool Ig
       Read16(Stream, Bitmap, h, Progress);
       break;
     case 24: {
-      TBmpPixelReader reader(Stream, Bitmap, h, Progress);
+      TBmpPixelReader reader(Stream, h, Progress);
       const size_t n = static_cast<size_t>(std::min<int64_t>(reader.RowLength(), Bitmap.GetRowLength()));
       reader.ForEachRow([&](const uint8_t* src, int32_t y) { std::memcpy(Bitmap.RowPointer(y), src, n); });
       break;

@@ -39,7 +39,7 @@ void ReadPlanes(TStream& s, TIMBitmap& bitmap, int32_t planes, int32_t sampleByt
     for (int32_t y = 0; y < height; ++y) {
       ReadStoredRow(s, line.data(), used, stored);
       uint8_t* row = bitmap.RowPointer(y);
-      for (int64_t x = 0; x * sampleBytes < used; ++x)
+      for (int64_t x = 0; (x + 1) * sampleBytes <= used; ++x)
         std::memcpy(row + x * pixelBytes + k * sampleBytes, &line[static_cast<size_t>(x * sampleBytes)],
                     static_cast<size_t>(sampleBytes));
     }

@@ -126,7 +126,9 @@ TEST_F(InteropBmp, MagickBitFieldsAndAlphaReadBack) {
   for (int32_t y = 0; y < 4; ++y)
     for (int32_t x = 0; x < 9; ++x) {
       EXPECT_EQ(ra->Mask->GetPixel(x, y), alpha[static_cast<size_t>(y * 9 + x)]);
-      if (alpha[static_cast<size_t>(y * 9 + x)] == 255) EXPECT_EQ(ra->Bitmap.GetPixelAsRGB(x, y), image->GetPixelAsRGB(x, y));
+      if (alpha[static_cast<size_t>(y * 9 + x)] == 255) {
+        EXPECT_EQ(ra->Bitmap.GetPixelAsRGB(x, y), image->GetPixelAsRGB(x, y));
+      }
     }
 }
 

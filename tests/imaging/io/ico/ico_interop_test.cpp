@@ -54,7 +54,9 @@ class InteropIco : public ::testing::Test {
       for (int32_t x = 0; x < 16; ++x) {
         const bool opaque = alpha_[static_cast<size_t>(y * 16 + x)] == 255;
         EXPECT_EQ(r.Mask->GetPixel(x, y) != 0, opaque) << what << " " << x << "," << y;
-        if (opaque) EXPECT_EQ(r.Bitmap.GetPixelAsRGB(x, y), image_->GetPixelAsRGB(x, y)) << what << " " << x << "," << y;
+        if (opaque) {
+          EXPECT_EQ(r.Bitmap.GetPixelAsRGB(x, y), image_->GetPixelAsRGB(x, y)) << what << " " << x << "," << y;
+        }
       }
   }
 
@@ -134,7 +136,9 @@ TEST_F(InteropIco, OurIconsReadInIcotool) {
         const uint8_t toolAlpha = pic.Alpha.empty() ? 255 : pic.Alpha[k];
         const int32_t ourAlpha = r->Mask ? r->Mask->GetPixel(x, y) : 255;
         EXPECT_EQ(toolAlpha, ourAlpha) << png << " " << x << "," << y;
-        if (toolAlpha == 255) EXPECT_EQ(pic.Pixels[k], r->Bitmap.GetPixelAsRGB(x, y)) << png << " " << x << "," << y;
+        if (toolAlpha == 255) {
+          EXPECT_EQ(pic.Pixels[k], r->Bitmap.GetPixelAsRGB(x, y)) << png << " " << x << "," << y;
+        }
       }
   }
 }

@@ -207,7 +207,9 @@ TEST_P(IcoFaults, RefusedOrReadSafely) {
   const IconFault& c = GetParam();
   auto r = ReadIcon(MakeIconFile(c.Cursor ? 2 : 1, {c.Image()}), c.Cursor);
   EXPECT_EQ(r->Progress.Abort, c.Aborts ? 1 : 0);
-  if (c.Aborts) EXPECT_TRUE(r->Bitmap.IsEmpty());
+  if (c.Aborts) {
+    EXPECT_TRUE(r->Bitmap.IsEmpty());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
