@@ -3,25 +3,28 @@
 // progress record with its own abort flag.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "fuzz_support.h"
 #include "imaging/io/common/codec_support.h"
+#include "imaging/io/iodefaults.h"
 #include "imaging/model/improgress.h"
 #include "imaging/model/imstartup.h"
 
 inline void StartCodecFuzzing() {
   static const bool started = [] {
     StartupImagingModel();
+    StartupIODefaults();
     // Plenty for finding faults, and each run stays small.
-    codec_detail::CodecPixelBudget = int64_t{1} << 20;
+    codec_detail::CodecPixelBudget = int64_t{1} << 18;
     return true;
   }();
   (void)started;
 }
 
 struct FuzzProgress {
-  uint8_t Abort = 0;
+  std::atomic<uint8_t> Abort = 0;
   ProgressRecord Record;
   FuzzProgress() {
     Record.Aborting = &Abort;

@@ -5,6 +5,8 @@
 
 #include "imaging/io/bmp/bmpfilt.h"
 #include "imaging/io/common/codec_support.h"
+#include "imaging/io/common/ioguard.h"
+#include "imaging/io/iodefaults.h"
 #include "imaging/model/imcolorreduce.h"
 #include "imaging/model/imutils.h"
 #include "platform/sysutils.h"
@@ -43,14 +45,14 @@ void ReadPalette(TStream& s, TIOParamsVals& params, int32_t count, int32_t entry
   for (int32_t i = 0; i < count; ++i) std::memcpy(&pal[i], &raw[static_cast<size_t>(i) * entrySize], 3);
 }
 
-// Reads the info or core header and the palette; false (abort) for sizes
-// no bitmap can have.
-bool ReadHeaders(TStream& s, TBmpHeader& h, TIOParamsVals& params) {
+// Reads the info or core header and the palette; sizes no bitmap can have
+// are refused.
+void ReadHeaders(TStream& s, TBmpHeader& h, TIOParamsVals& params) {
   uint8_t sizeBytes[4];
   ReadZeroFilled(s, sizeBytes, 4);
   s.Seek(-4, TSeekOrigin::soCurrent);
   h.HeaderSize = GetLe32(sizeBytes);
-  FreeParamsPalette(params);
+  params.FreePalette();
   if (h.HeaderSize == 12) {
     uint8_t core[12];
     ReadZeroFilled(s, core, 12);
@@ -64,7 +66,7 @@ bool ReadHeaders(TStream& s, TBmpHeader& h, TIOParamsVals& params) {
     params.Width = h.Width;
     params.Height = h.Height;
     if (h.BitCount <= 8) ReadPalette(s, params, 1 << h.BitCount, 3);
-    return true;
+    return;
   }
   uint8_t info[64] = {};
   ReadZeroFilled(s, info, h.HeaderSize < 64 ? h.HeaderSize : 64);
@@ -74,7 +76,7 @@ bool ReadHeaders(TStream& s, TBmpHeader& h, TIOParamsVals& params) {
   const int32_t height = static_cast<int32_t>(GetLe32(info + 8));
   // A negative width, or a height whose negation does not exist, describes
   // no image.
-  if (h.Width < 0 || height == INT_MIN) return false;
+  if (h.Width < 0 || height == INT_MIN) FailRead(kIOTagBadSize);
   h.TopDown = height < 0;
   h.Height = height < 0 ? -height : height;
   h.BitCount = GetLe16(info + 14);
@@ -99,7 +101,6 @@ bool ReadHeaders(TStream& s, TBmpHeader& h, TIOParamsVals& params) {
       for (int i = 0; i < 3; ++i) h.Masks[i] = GetLe32(m + 4 * i);
     }
   }
-  return true;
 }
 
 // One colour field of a 16-bit pixel scaled to 8 bits: the field's top bits
@@ -232,9 +233,11 @@ void BmpRowProgress(ProgressRecord& Progress, int32_t percent, int32_t& last) {
   }
 }
 
-void ReadBmpStream(TStream& Stream, TIMBitmap& Bitmap, int32_t DataSize, bool IgnoreAlpha,
-                   std::unique_ptr<TIMMask>& Mask, bool Headerless, bool ParamsOnly, ProgressRecord& Progress,
-                   TIOParamsVals& Params) {
+namespace {
+
+void ReadBmpBody(TStream& Stream, TIMBitmap& Bitmap, int32_t DataSize, bool IgnoreAlpha,
+                 std::unique_ptr<TIMMask>& Mask, bool Headerless, bool ParamsOnly, ProgressRecord& Progress,
+                 TIOParamsVals& Params) {
   TBmpHeader h;
   h.Start = Stream.GetPosition();
   if (Headerless) {
@@ -242,19 +245,13 @@ void ReadBmpStream(TStream& Stream, TIMBitmap& Bitmap, int32_t DataSize, bool Ig
   } else {
     uint8_t fileHeader[14];
     const int64_t got = ReadZeroFilled(Stream, fileHeader, 14);
-    if (got < 2 || fileHeader[0] != 'B' || fileHeader[1] != 'M') {
-      SetAborting(Progress);
-      return;
-    }
+    if (got < 2 || fileHeader[0] != 'B' || fileHeader[1] != 'M') FailRead("bad-signature");
     h.FileSize = GetLe32(fileHeader + 2);
     h.PixelOffset = GetLe32(fileHeader + 10);
   }
   int64_t dataSize = DataSize;
   if (h.FileSize != 0 && dataSize <= 0) dataSize = h.FileSize;
-  if (!ReadHeaders(Stream, h, Params)) {
-    SetAborting(Progress);
-    return;
-  }
+  ReadHeaders(Stream, h, Params);
   if (h.Compression == 0 || h.Compression == 3) Params.BmpCompression = 0;
   if (h.Compression == 1 || h.Compression == 2) Params.BmpCompression = 1;
   if (h.PixelOffset != 0) Stream.SetPosition(h.Start + h.PixelOffset);
@@ -291,10 +288,7 @@ void ReadBmpStream(TStream& Stream, TIMBitmap& Bitmap, int32_t DataSize, bool Ig
       break;
   }
   if (ParamsOnly) return;
-  if (!AllocateCleared(Bitmap, h.Width, h.Height, format)) {
-    SetAborting(Progress);
-    return;
-  }
+  AllocateCleared(Bitmap, h.Width, h.Height, format);
   Progress.Step = 100.0 / h.Height;
 
   switch (h.BitCount) {
@@ -326,4 +320,14 @@ void ReadBmpStream(TStream& Stream, TIMBitmap& Bitmap, int32_t DataSize, bool Ig
     default:
       break;
   }
+}
+
+}  // namespace
+
+void ReadBmpStream(TStream& Stream, TIMBitmap& Bitmap, int32_t DataSize, bool IgnoreAlpha,
+                   std::unique_ptr<TIMMask>& Mask, bool Headerless, bool ParamsOnly, ProgressRecord& Progress,
+                   TIOParamsVals& Params) {
+  GuardReader(Progress, [&] {
+    ReadBmpBody(Stream, Bitmap, DataSize, IgnoreAlpha, Mask, Headerless, ParamsOnly, Progress, Params);
+  });
 }

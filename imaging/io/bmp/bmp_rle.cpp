@@ -77,7 +77,7 @@ void DecodeRle(const uint8_t* data, int64_t size, const TBmpRleTarget& target, P
       out.X = 0;
       if (progress.OnProgress)
         progress.OnProgress(progress.Sender, TruncClamp32(static_cast<long double>(height - out.Y) * progress.Step));
-      if (codec_detail::IsAborting(progress)) return;
+      if (IsAborting(progress)) return;
     } else if (v == 1) {  // end of bitmap
       return;
     } else if (v == 2) {  // move right and up

@@ -42,19 +42,19 @@ class TSourceImage {
 
 class TBmpWriter {
  public:
-  TBmpWriter(TStream& s, TIMBitmap& bitmap, TIOParamsVals& params, ProgressRecord& progress, uint8_t& aborting)
+  TBmpWriter(TStream& s, TIMBitmap& bitmap, TIOParamsVals& params, ProgressRecord& progress, TWriteFlag& flag)
       : s_(s),
         bitmap_(bitmap),
         params_(params),
         progress_(progress),
-        aborting_(aborting),
+        flag_(flag),
         width_(bitmap.GetWidth()),
         height_(bitmap.GetHeight()) {}
 
   int32_t BitCount = 24;
   int64_t RowLength = 0;
 
-  void Write(const void* data, int64_t count) { WriteWithErrorFlag(s_, aborting_, data, static_cast<int32_t>(count)); }
+  void Write(const void* data, int64_t count) { WriteWithErrorFlag(s_, flag_.Byte(), data, static_cast<int32_t>(count)); }
 
   // Runs body(bitmapRow) bottom row first, with progress and the abort test.
   template <class Body>
@@ -63,16 +63,16 @@ class TBmpWriter {
     for (int32_t y = height_ - 1; y >= 0; --y) {
       if (progress_.OnProgress)
         progress_.OnProgress(progress_.Sender, TruncClamp32(static_cast<long double>(height_ - 1 - y) * progress_.Step));
-      if (aborting_ != 0) return;
+      if (flag_.Failed()) return;
       body(y);
     }
   }
 
   void WritePaletteEntries(int32_t count, bool core) {
     if (core) {
-      Write(params_.Palette.get(), 3 * static_cast<int64_t>(count));
+      Write(params_.Palette.data(), 3 * static_cast<int64_t>(count));
     } else {
-      WriteBmpPalette(s_, params_, count, aborting_);
+      WriteBmpPalette(s_, params_, count, flag_.Byte());
     }
   }
 
@@ -80,7 +80,7 @@ class TBmpWriter {
     const int32_t colours = 1 << BitCount;
     TSourceImage src(bitmap_, {im8p, im24RGB});
     NewParamsPalette(params_, colours);
-    TIMQuantizer quantizer(*src, params_.Palette.get(), colours);
+    TIMQuantizer quantizer(*src, params_.Palette.data(), colours);
     WritePaletteEntries(colours, core);
     const bool palSource = src->GetPixelFormat() == im8p;
     std::vector<uint8_t> indices(static_cast<size_t>(width_));
@@ -92,7 +92,7 @@ class TBmpWriter {
         if (palSource) {
           index = row[x];
           // Indices a 4-bit file cannot hold take the nearest of its colours.
-          if (index >= colours) index = NearestPaletteIndex(params_.Palette.get(), colours, PackRGB(src->Palette()[index]));
+          if (index >= colours) index = NearestPaletteIndex(params_.Palette.data(), colours, PackRGB(src->Palette()[index]));
         } else {
           index = quantizer.ColorIndex(*reinterpret_cast<const TIMRGB*>(row + 3 * static_cast<ptrdiff_t>(x)));
           index = std::clamp(index, 0, colours - 1);
@@ -115,7 +115,7 @@ class TBmpWriter {
       }
       Write(out.data(), RowLength);
     });
-    if (rle && aborting_ == 0) {
+    if (rle && !flag_.Failed()) {
       const uint8_t endOfBitmap[2] = {0, 1};
       Write(endOfBitmap, 2);
     }
@@ -176,7 +176,7 @@ class TBmpWriter {
   TIMBitmap& bitmap_;
   TIOParamsVals& params_;
   ProgressRecord& progress_;
-  uint8_t& aborting_;
+  TWriteFlag& flag_;
   int32_t width_;
   int32_t height_;
 };
@@ -192,18 +192,17 @@ void WriteBmpPalette(TStream& Stream, const TIOParamsVals& Params, int32_t Count
 
 void WriteBmpStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool SaveAlpha,
                     ProgressRecord& Progress) {
-  uint8_t localFlag = 0;
-  uint8_t& aborting = Progress.Aborting != nullptr ? *Progress.Aborting : localFlag;
+  TWriteFlag flag(Progress);
   const int32_t width = Bitmap.GetWidth();
   const int32_t height = Bitmap.GetHeight();
   const bool core = Params.BmpVersion == 2;
   // Nothing to write, or a size the 16-bit fields of the core header cannot
   // hold: refused rather than written wrong.
   if (Bitmap.IsEmpty() || (core && (width > 0xFFFF || height > 0xFFFF))) {
-    aborting = 1;
+    flag.Fail();
     return;
   }
-  TBmpWriter w(Stream, Bitmap, Params, Progress, aborting);
+  TBmpWriter w(Stream, Bitmap, Params, Progress, flag);
   if (Params.BitsPerSample == 1 || Params.BitsPerSample == 4)
     w.BitCount = Params.BitsPerSample;
   else if (Params.SamplesPerPixel == 1)
@@ -260,7 +259,7 @@ void WriteBmpStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, b
       w.Write32(SaveAlpha);
       break;
   }
-  if (aborting != 0) return;
+  if (flag.Failed()) return;
   const int64_t end = Stream.GetPosition();
   if (pixelStart == 0) {
     // Indexed images: the palette of 2^bitcount entries precedes the pixels.

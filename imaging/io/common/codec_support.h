@@ -1,14 +1,18 @@
 // Small pieces the BMP, ICO, CUR, PNM, WBMP and raw-pixel codecs share:
-// reads that zero-fill what the stream does not hold, little-endian fields,
-// the parameters' palette, the pixel budget and the image rows cleared
-// before decoding (no stale memory may reach an image).
+// reads that zero-fill what the stream does not hold (these formats read
+// short data without complaint, so no stale memory may reach an image),
+// little-endian fields, the parameters' palette as a padded look-up table,
+// the checked allocation of a cleared image and the writers' error flag.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
-#include "imaging/io/bmpfam_params_stub.h"
+#include "imaging/io/common/ioerrors.h"
+#include "imaging/io/common/iolimits.h"
+#include "imaging/io/common/ioprogress.h"
+#include "imaging/io/ioparams.h"
 #include "imaging/model/imbitmap.h"
 #include "imaging/model/imdefs.h"
 #include "imaging/model/improgress.h"
@@ -46,15 +50,11 @@ inline void PutLe32(uint8_t* p, uint32_t v) {
   PutLe16(p + 2, v >> 16);
 }
 
-// The parameters' palette: freed, or replaced by `count` entries (zeroed).
-inline void FreeParamsPalette(TIOParamsVals& params) {
-  params.Palette.reset();
-  params.ColorMapCount = 0;
-}
+// The parameters' palette replaced by `count` black entries.
 inline TIMRGB* NewParamsPalette(TIOParamsVals& params, int32_t count) {
-  params.Palette = std::make_unique<TIMRGB[]>(static_cast<size_t>(count > 0 ? count : 1));
-  params.ColorMapCount = count;
-  return params.Palette.get();
+  params.Palette.assign(static_cast<size_t>(count > 0 ? count : 0), TIMRGB{});
+  params.ColorMapCount = count > 0 ? count : 0;
+  return params.Palette.data();
 }
 
 // A look-up table of 256 colours: the parameters' palette padded with
@@ -62,35 +62,46 @@ inline TIMRGB* NewParamsPalette(TIOParamsVals& params, int32_t count) {
 struct TPaletteTable {
   TIMRGB Entries[256] = {};
   explicit TPaletteTable(const TIOParamsVals& params) {
-    const int32_t n = params.ColorMapCount < 256 ? params.ColorMapCount : 256;
-    for (int32_t i = 0; i < n && params.Palette; ++i) Entries[i] = params.Palette[i];
+    const size_t n = std::min<size_t>({params.Palette.size(), size_t{256},
+                                       static_cast<size_t>(params.ColorMapCount > 0 ? params.ColorMapCount : 0)});
+    for (size_t i = 0; i < n; ++i) Entries[i] = params.Palette[i];
   }
 };
 
-// Largest image a reader allocates, in pixels (2^28: 768 MiB at 24 bits),
-// so that a header cannot make us reserve memory no real file needs. Fuzz
-// targets lower it.
-inline int64_t CodecPixelBudget = int64_t{1} << 28;
-inline bool WithinPixelBudget(int64_t width, int64_t height) {
-  return width > 0 && height > 0 && width <= CodecPixelBudget && height <= CodecPixelBudget &&
-         width * height <= CodecPixelBudget;
-}
+// A lower pixel budget than the common one, for fuzz targets (0: only the
+// common budget applies).
+inline int64_t CodecPixelBudget = 0;
 
-// Allocates and clears every byte of every row (alignment included); false
-// when the image cannot be had.
-inline bool AllocateCleared(TIMBitmap& bitmap, int32_t width, int32_t height, TIMPixelFormatKind format) {
-  if (!WithinPixelBudget(width, height)) return false;
-  if (!bitmap.AllocateImage(width, height, format)) return false;
+// The header check, then the image allocated with every byte of every row
+// (alignment included) cleared. Throws the check's tag, or "alloc".
+inline void AllocateCleared(TIMBitmap& bitmap, int64_t width, int64_t height, TIMPixelFormatKind format) {
+  const int64_t pixels = CheckImageHeader(width, height, PixelFormatBits[format], 0);
+  if (CodecPixelBudget > 0 && pixels > CodecPixelBudget) FailRead(kIOTagBudget);
+  if (!bitmap.AllocateImage(static_cast<int32_t>(width), static_cast<int32_t>(height), format))
+    FailRead(kIOTagAlloc);
   const int32_t rowLength = bitmap.GetRowLength();
-  for (int32_t y = 0; y < height; ++y) std::memset(bitmap.RowPointer(y), 0, static_cast<size_t>(rowLength));
-  return true;
+  for (int32_t y = 0; y < bitmap.GetHeight(); ++y)
+    std::memset(bitmap.RowPointer(y), 0, static_cast<size_t>(rowLength));
 }
 
-inline void SetAborting(ProgressRecord& progress) {
-  if (progress.Aborting) *progress.Aborting = 1;
-}
-inline bool IsAborting(const ProgressRecord& progress) {
-  return progress.Aborting != nullptr && *progress.Aborting != 0;
-}
+// The writers' error flag: the checked stream writes set it, and Failed()
+// also sees the caller's abort byte (set by a progress handler or another
+// thread). A set flag reaches the abort byte when the writer ends.
+class TWriteFlag {
+ public:
+  explicit TWriteFlag(ProgressRecord& progress) : progress_(progress) {}
+  ~TWriteFlag() {
+    if (flag_ != 0) SetAborting(progress_);
+  }
+  TWriteFlag(const TWriteFlag&) = delete;
+  TWriteFlag& operator=(const TWriteFlag&) = delete;
+  uint8_t& Byte() { return flag_; }
+  bool Failed() const { return flag_ != 0 || IsAborting(progress_); }
+  void Fail() { flag_ = 1; }
+
+ private:
+  ProgressRecord& progress_;
+  uint8_t flag_ = 0;
+};
 
 }  // namespace codec_detail

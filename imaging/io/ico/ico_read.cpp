@@ -4,6 +4,8 @@
 
 #include "imaging/io/bmp/bmpfilt.h"
 #include "imaging/io/common/codec_support.h"
+#include "imaging/io/common/ioguard.h"
+#include "imaging/io/iodefaults.h"
 #include "imaging/io/ico/icofilt.h"
 #include "imaging/model/imutils.h"
 #include "platform/sysutils.h"
@@ -169,13 +171,15 @@ void ReadIconPalette(TStream& s, TIOParamsVals& params, int32_t count) {
   for (int32_t i = 0; i < count; ++i) std::memcpy(&pal[i], &raw[4 * static_cast<size_t>(i)], 3);
 }
 
-bool SideAccepted(int32_t side) { return side >= 1 && side <= kMaxIconSide; }
+// Sides of 1 to kMaxIconSide pixels, or the check's tag.
+void CheckIconSize(const TIconImage& im) {
+  CheckImageHeader(im.Width, im.Height, 24, 0, TIOImageLimits{kMaxIconSide, kMaxIconSide, 0});
+}
 
-// Allocation of the image and its mask, then the pixels. False when the
-// image cannot be had.
-bool AllocateAndDecode(TStream& s, TIMBitmap& bitmap, const TIconImage& im, const TIOParamsVals& params,
+// Allocation of the image and its mask, then the pixels.
+void AllocateAndDecode(TStream& s, TIMBitmap& bitmap, const TIconImage& im, const TIOParamsVals& params,
                        bool ignoreAlpha, std::unique_ptr<TIMMask>& mask) {
-  if (!AllocateCleared(bitmap, im.Width, im.Height, im.Mono ? im1g : im24RGB)) return false;
+  AllocateCleared(bitmap, im.Width, im.Height, im.Mono ? im1g : im24RGB);
   if (!ignoreAlpha) {
     if (!mask) mask = std::make_unique<TIMMask>();
     mask->AllocateMask(im.Width, im.Height, 8);
@@ -183,7 +187,6 @@ bool AllocateAndDecode(TStream& s, TIMBitmap& bitmap, const TIconImage& im, cons
     mask->AllSet = false;
   }
   DecodeIconPixels(s, bitmap, im, params, ignoreAlpha, ignoreAlpha ? nullptr : mask.get());
-  return true;
 }
 
 }  // namespace
@@ -191,8 +194,10 @@ bool AllocateAndDecode(TStream& s, TIMBitmap& bitmap, const TIconImage& im, cons
 bool IsIcoStream(TStream& Stream) { return IsIconDirectory(Stream, 1); }
 bool IsCurStream(TStream& Stream) { return IsIconDirectory(Stream, 2); }
 
-void ReadIcoStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool IgnoreAlpha,
-                   std::unique_ptr<TIMMask>& Mask, ProgressRecord& Progress, bool ParamsOnly) {
+namespace {
+
+void ReadIcoBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool IgnoreAlpha,
+                 std::unique_ptr<TIMMask>& Mask, ProgressRecord& Progress, bool ParamsOnly) {
   const int64_t start = Stream.GetPosition();
   uint8_t head[6];
   ReadZeroFilled(Stream, head, 6);
@@ -206,17 +211,16 @@ void ReadIcoStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bo
   const int32_t count = GetLe16(head + 4);
   if (Params.IcoImageIndex < 0 || Params.IcoImageIndex >= count) return;
   const std::vector<TIconEntry> entries = ReadDirectory(Stream, count);
-  std::memset(Params.IcoSizes, 0, sizeof(Params.IcoSizes));
-  std::memset(Params.IcoBitCounts, 0, sizeof(Params.IcoBitCounts));
+  Params.IcoSizes.fill(TIOIcoSize{});
+  Params.IcoBitCounts.fill(0);
   const TIconEntry* selected = nullptr;
   int32_t sized = 0;
   for (const TIconEntry& e : entries) {
     if (e.Width == 0 || e.Height == 0) continue;
     if (sized < 16) {
-      Params.IcoSizes[sized][0] = e.Width;
-      Params.IcoSizes[sized][1] = e.Height;
+      Params.IcoSizes[static_cast<size_t>(sized)] = TIOIcoSize{e.Width, e.Height};
       const int32_t fromColours = MaskUpperBound(e.ColorCount);
-      Params.IcoBitCounts[sized] = e.Word6 != 0 ? e.Word6 : fromColours > 0 ? fromColours : 24;
+      Params.IcoBitCounts[static_cast<size_t>(sized)] = e.Word6 != 0 ? e.Word6 : fromColours > 0 ? fromColours : 24;
     }
     if (sized == Params.IcoImageIndex) selected = &e;
     ++sized;
@@ -238,10 +242,7 @@ void ReadIcoStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bo
   im.BitCount = e.Word6;
   if (headerBits != 0) im.BitCount = headerBits;
   if (im.BitCount == 0) im.BitCount = MaskUpperBound(e.ColorCount);
-  if (im.BitCount <= 0) {
-    SetAborting(Progress);
-    return;
-  }
+  if (im.BitCount <= 0) FailRead("no-bit-count");
   if (im.BitCount > 8) {
     Params.BitsPerSample = 8;
     Params.SamplesPerPixel = im.BitCount == 32 ? 4 : 3;
@@ -256,28 +257,22 @@ void ReadIcoStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bo
     im.Width = headerWidth;
     im.Height = headerHeight / 2;
   }
-  if (!SideAccepted(im.Width) || !SideAccepted(im.Height)) {
-    SetAborting(Progress);
-    return;
-  }
-  FreeParamsPalette(Params);
+  CheckIconSize(im);
+  Params.FreePalette();
   if (im.BitCount <= 8) ReadIconPalette(Stream, Params, 1 << im.BitCount);
   Params.Width = im.Width;
   Params.Height = im.Height;
   if (ParamsOnly) return;
   im.Mono = im.BitCount == 1;
-  if (!AllocateAndDecode(Stream, Bitmap, im, Params, IgnoreAlpha, Mask)) {
-    SetAborting(Progress);
-    return;
-  }
+  AllocateAndDecode(Stream, Bitmap, im, Params, IgnoreAlpha, Mask);
   if (!IgnoreAlpha) {
     Mask->RecheckFull();
     if (Mask->AllSet) Mask.reset();
   }
 }
 
-void ReadCurStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool IgnoreAlpha,
-                   std::unique_ptr<TIMMask>& Mask, ProgressRecord& Progress, bool ParamsOnly) {
+void ReadCurBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool IgnoreAlpha,
+                 std::unique_ptr<TIMMask>& Mask, bool ParamsOnly) {
   const int64_t start = Stream.GetPosition();
   uint8_t head[6];
   ReadZeroFilled(Stream, head, 6);
@@ -302,17 +297,11 @@ void ReadCurStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bo
   im.Height = e.Height != 0 ? e.Height : headerHeight / 2;
   im.BitCount = GetLe16(info + 14);
   if (im.BitCount == 0) im.BitCount = MaskUpperBound(e.ColorCount);
-  if (im.BitCount <= 0) {
-    SetAborting(Progress);
-    return;
-  }
+  if (im.BitCount <= 0) FailRead("no-bit-count");
   Params.SamplesPerPixel = 1;
   Params.BitsPerSample = im.BitCount;
-  if (!SideAccepted(im.Width) || !SideAccepted(im.Height)) {
-    SetAborting(Progress);
-    return;
-  }
-  FreeParamsPalette(Params);
+  CheckIconSize(im);
+  Params.FreePalette();
   int32_t colours = 0;
   if (im.BitCount <= 8) {
     colours = e.ColorCount == 255 ? 256 : e.ColorCount != 0 ? e.ColorCount : 1 << im.BitCount;
@@ -324,5 +313,17 @@ void ReadCurStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bo
   // Two colours at one bit go to a 1-bit image; every other depth through
   // the palette to 24 bits.
   im.Mono = colours == 2 && im.BitCount == 1;
-  if (!AllocateAndDecode(Stream, Bitmap, im, Params, IgnoreAlpha, Mask)) SetAborting(Progress);
+  AllocateAndDecode(Stream, Bitmap, im, Params, IgnoreAlpha, Mask);
+}
+
+}  // namespace
+
+void ReadIcoStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool IgnoreAlpha,
+                   std::unique_ptr<TIMMask>& Mask, ProgressRecord& Progress, bool ParamsOnly) {
+  GuardReader(Progress, [&] { ReadIcoBody(Stream, Bitmap, Params, IgnoreAlpha, Mask, Progress, ParamsOnly); });
+}
+
+void ReadCurStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool IgnoreAlpha,
+                   std::unique_ptr<TIMMask>& Mask, ProgressRecord& Progress, bool ParamsOnly) {
+  GuardReader(Progress, [&] { ReadCurBody(Stream, Bitmap, Params, IgnoreAlpha, Mask, ParamsOnly); });
 }

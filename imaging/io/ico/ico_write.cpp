@@ -44,9 +44,9 @@ int32_t EntryBits(int32_t requested, const TIOParamsVals& params) {
 
 class TIconWriter {
  public:
-  TIconWriter(TStream& s, TIOParamsVals& params, uint8_t& aborting) : s_(s), params_(params), aborting_(aborting) {}
+  TIconWriter(TStream& s, TIOParamsVals& params, TWriteFlag& flag) : s_(s), params_(params), flag_(flag) {}
 
-  void Write(const void* data, int64_t count) { WriteWithErrorFlag(s_, aborting_, data, static_cast<int32_t>(count)); }
+  void Write(const void* data, int64_t count) { WriteWithErrorFlag(s_, flag_.Byte(), data, static_cast<int32_t>(count)); }
 
   // Writes the header, pixels and AND mask of one icon made from `image`.
   void WriteIcon(TIMBitmap& image, int32_t bits) {
@@ -80,7 +80,7 @@ class TIconWriter {
       // Index 0 is the transparent black; the image's colours follow it.
       const int32_t colours = 1 << bits;
       NewParamsPalette(params_, colours);
-      quantizer = std::make_unique<TIMQuantizer>(image, params_.Palette.get(), colours - 1);
+      quantizer = std::make_unique<TIMQuantizer>(image, params_.Palette.data(), colours - 1);
       std::vector<uint8_t> pal(static_cast<size_t>(colours) * 4);
       for (int32_t i = 1; i < colours; ++i) std::memcpy(&pal[4 * static_cast<size_t>(i)], &params_.Palette[i - 1], 3);
       Write(pal.data(), static_cast<int64_t>(pal.size()));
@@ -125,24 +125,23 @@ class TIconWriter {
  private:
   TStream& s_;
   TIOParamsVals& params_;
-  uint8_t& aborting_;
+  TWriteFlag& flag_;
 };
 
 }  // namespace
 
 void WriteIcoStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, std::span<const int32_t> BitCounts,
                     std::span<const TIcoSizePair> Sizes, ProgressRecord& Progress) {
-  uint8_t localFlag = 0;
-  uint8_t& aborting = Progress.Aborting != nullptr ? *Progress.Aborting : localFlag;
+  TWriteFlag flag(Progress);
   const int32_t count = static_cast<int32_t>(Sizes.size());
   // An icon of no size, or no icon at all, cannot be made.
   bool sizesOk = count > 0 && count <= 0xFFFF && !Bitmap.IsEmpty();
   for (const TIcoSizePair& size : Sizes) sizesOk = sizesOk && size[0] > 0 && size[1] > 0;
   if (!sizesOk) {
-    aborting = 1;
+    flag.Fail();
     return;
   }
-  TIconWriter w(Stream, Params, aborting);
+  TIconWriter w(Stream, Params, flag);
   const int64_t start = Stream.GetPosition();
   uint8_t head[6] = {0, 0, 1, 0, 0, 0};
   PutLe16(head + 4, static_cast<uint32_t>(count));
@@ -150,7 +149,7 @@ void WriteIcoStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, s
   const std::vector<uint8_t> emptyDirectory(static_cast<size_t>(count) * 16);
   w.Write(emptyDirectory.data(), static_cast<int64_t>(emptyDirectory.size()));
   Progress.Step = 100.0 / count;
-  FreeParamsPalette(Params);
+  Params.FreePalette();
   if (Bitmap.GetPixelFormat() != im24RGB) {
     Params.BitsPerSample = 1;
     Params.SamplesPerPixel = 1;
@@ -160,7 +159,7 @@ void WriteIcoStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, s
   std::vector<TWrittenIcon> written;
   for (int32_t k = 0; k < count; ++k) {
     if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, TruncClamp32(k * static_cast<long double>(Progress.Step)));
-    if (aborting != 0) break;
+    if (flag.Failed()) break;
     // Each icon is resampled from the image on a scratch bitmap, the image
     // itself staying as it is.
     TIMBitmap work;
@@ -177,7 +176,7 @@ void WriteIcoStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, s
     icon.Height = Sizes[static_cast<size_t>(k)][1];
     icon.BitCount = EntryBits(static_cast<size_t>(k) < BitCounts.size() ? BitCounts[static_cast<size_t>(k)] : 0, Params);
     w.WriteIcon(work, icon.BitCount);
-    if (aborting != 0) break;
+    if (flag.Failed()) break;
     icon.DataSize = static_cast<uint32_t>(Stream.GetPosition() - start - icon.Offset);
     written.push_back(icon);
   }
@@ -201,6 +200,6 @@ void WriteIcoStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, s
     PutLe32(e + 12, icon.Offset);
     WriteWithErrorFlag(Stream, localAbort, e, 16);
   }
-  if (localAbort != 0) aborting = 1;
+  if (localAbort != 0) flag.Fail();
   Stream.SetPosition(end);
 }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <span>
 
-#include "imaging/io/bmpfam_params_stub.h"
+#include "imaging/io/ioparams.h"
 #include "imaging/model/imbitmap.h"
 #include "imaging/model/immask.h"
 #include "imaging/model/improgress.h"

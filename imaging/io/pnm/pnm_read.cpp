@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "imaging/io/common/codec_support.h"
+#include "imaging/io/common/ioguard.h"
+#include "imaging/io/iodefaults.h"
 #include "imaging/io/pnm/pnmfilt.h"
 #include "imaging/model/imcolorreduce.h"
 #include "imaging/model/imdibexchange.h"
@@ -213,18 +215,17 @@ bool IsPnmStream(TStream& Stream) {
   return field >= 2 && width > 0 && height > 0;
 }
 
-void ReadPnmStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool ParamsOnly,
-                   ProgressRecord& Progress) {
-  Params.PxmComments->Clear();
+namespace {
+
+void ReadPnmBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool ParamsOnly,
+                 ProgressRecord& Progress) {
+  Params.PxmComments.Clear();
   TPnmSource src(Stream);
   TPnmHeader h;
-  ReadHeader(src, h, Params.PxmComments.get());
+  ReadHeader(src, h, &Params.PxmComments);
   src.Sync();
-  if (h.Width <= 0 || h.Height <= 0) {
-    SetAborting(Progress);
-    return;
-  }
-  FreeParamsPalette(Params);
+  if (h.Width <= 0 || h.Height <= 0) FailRead(kIOTagBadSize);
+  Params.FreePalette();
   const int32_t width = static_cast<int32_t>(h.Width);
   const int32_t height = static_cast<int32_t>(h.Height);
   Params.Width = width;
@@ -234,10 +235,8 @@ void ReadPnmStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bo
   Progress.Step = 100.0 / height;
   const char kind = h.Magic.size() == 2 && h.Magic[0] == 'P' ? h.Magic[1] : '?';
   // A maximum of 0 or less, or one past 16 bits, describes no samples.
-  if (kind < '1' || kind > '6' || h.Maximum <= 0 || h.Maximum > 65535) {
-    SetAborting(Progress);
-    return;
-  }
+  if (kind < '1' || kind > '6') FailRead("bad-magic");
+  if (h.Maximum <= 0 || h.Maximum > 65535) FailRead("bad-maximum");
   const bool wide = h.Maximum > 255;
   TIMPixelFormatKind format = im24RGB;
   switch (kind) {
@@ -261,10 +260,7 @@ void ReadPnmStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bo
       break;
   }
   if (ParamsOnly) return;
-  if (!AllocateCleared(Bitmap, width, height, format)) {
-    SetAborting(Progress);
-    return;
-  }
+  AllocateCleared(Bitmap, width, height, format);
   TRowCounter rows(Progress);
   const int64_t maximum = h.Maximum;
   switch (kind) {
@@ -359,4 +355,11 @@ void ReadPnmStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bo
     }
   }
   src.Sync();
+}
+
+}  // namespace
+
+void ReadPnmStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool ParamsOnly,
+                   ProgressRecord& Progress) {
+  GuardReader(Progress, [&] { ReadPnmBody(Stream, Bitmap, Params, ParamsOnly, Progress); });
 }

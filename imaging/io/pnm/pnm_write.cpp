@@ -46,23 +46,22 @@ TPnmKind ChooseKind(TIMBitmap& bitmap, const TIOParamsVals& params) {
 }  // namespace
 
 void WritePnmStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress) {
-  uint8_t localFlag = 0;
-  uint8_t& aborting = Progress.Aborting != nullptr ? *Progress.Aborting : localFlag;
+  TWriteFlag flag(Progress);
   const TPnmKind kind = Bitmap.IsEmpty() ? TPnmKind::None : ChooseKind(Bitmap, Params);
   // Nothing to write is a failure, not an empty file.
   if (kind == TPnmKind::None) {
-    aborting = 1;
+    flag.Fail();
     return;
   }
   const int32_t width = Bitmap.GetWidth();
   const int32_t height = Bitmap.GetHeight();
   std::string header = kind == TPnmKind::P4 ? "P4 " : kind == TPnmKind::P5 ? "P5 " : "P6 ";
-  for (int i = 0; i < Params.PxmComments->Count(); ++i) header += "\n# " + (*Params.PxmComments)[i] + "\n";
+  for (int i = 0; i < Params.PxmComments.Count(); ++i) header += "\n# " + Params.PxmComments[i] + "\n";
   header += std::to_string(width) + " " + std::to_string(height);
   if (kind == TPnmKind::P5 || kind == TPnmKind::P6) header += " 255";
   if (kind == TPnmKind::P6Wide24 || kind == TPnmKind::P6Wide48) header += " 65535";
   header += "\n";
-  WriteWithErrorFlag(Stream, aborting, header.data(), static_cast<int32_t>(header.size()));
+  WriteWithErrorFlag(Stream, flag.Byte(), header.data(), static_cast<int32_t>(header.size()));
 
   const TIMPixelFormatKind sourceFormat =
       kind == TPnmKind::P4 ? im1g : kind == TPnmKind::P6Wide48 ? imRGB48 : im24RGB;
@@ -108,7 +107,7 @@ void WritePnmStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, P
         break;
       }
     }
-    WriteWithErrorFlag(Stream, aborting, line.data(), static_cast<int32_t>(lineBytes));
+    WriteWithErrorFlag(Stream, flag.Byte(), line.data(), static_cast<int32_t>(lineBytes));
     ++Progress.Value;
     if (Progress.OnProgress) Progress.Report(Progress.Value);
   }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "imaging/io/bmpfam_params_stub.h"
+#include "imaging/io/ioparams.h"
 #include "imaging/model/imbitmap.h"
 #include "imaging/model/improgress.h"
 #include "platform/classes.h"

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "imaging/io/common/codec_support.h"
+#include "imaging/io/common/ioguard.h"
+#include "imaging/io/iodefaults.h"
 #include "imaging/io/pnm/pnmfilt.h"
 #include "imaging/model/imencode.h"
 #include "platform/sysutils.h"
@@ -40,41 +42,37 @@ int32_t ReadWbmpInteger(TStream& Stream) {
 
 void ReadWbmpStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool ParamsOnly,
                     ProgressRecord& Progress) {
-  const int32_t type = ReadWbmpInteger(Stream);
-  const int32_t fixedHeader = ReadWbmpInteger(Stream);
-  const int32_t width = ReadWbmpInteger(Stream);
-  const int32_t height = ReadWbmpInteger(Stream);
-  if (type != 0 || fixedHeader != 0 || width == 0 || height == 0) {
-    SetAborting(Progress);
-    return;
-  }
-  Params.BitsPerSample = 1;
-  Params.SamplesPerPixel = 1;
-  Params.Width = width;
-  Params.Height = height;
-  Params.SetDpiX(DefaultDpiX);
-  Params.SetDpiY(DefaultDpiY);
-  FreeParamsPalette(Params);
-  if (ParamsOnly) return;
-  if (!AllocateCleared(Bitmap, width, height, im1g)) {
-    SetAborting(Progress);
-    return;
-  }
-  Progress.Step = 100.0 / height;
-  const int64_t bytes = (static_cast<int64_t>(width) + 7) / 8;
-  std::vector<uint8_t> line(static_cast<size_t>(bytes));
-  for (int32_t y = 0; y < height; ++y) {
-    ReadZeroFilled(Stream, line.data(), bytes);
-    std::memcpy(Bitmap.RowPointer(y), line.data(), line.size());
-    if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, TruncClamp32(y * static_cast<long double>(Progress.Step)));
-  }
+  GuardReader(Progress, [&] {
+    const int32_t type = ReadWbmpInteger(Stream);
+    const int32_t fixedHeader = ReadWbmpInteger(Stream);
+    const int32_t width = ReadWbmpInteger(Stream);
+    const int32_t height = ReadWbmpInteger(Stream);
+    if (type != 0 || fixedHeader != 0) FailRead("bad-type");
+    if (width == 0 || height == 0) FailRead(kIOTagBadSize);
+    Params.BitsPerSample = 1;
+    Params.SamplesPerPixel = 1;
+    Params.Width = width;
+    Params.Height = height;
+    Params.SetDpiX(DefaultDpiX);
+    Params.SetDpiY(DefaultDpiY);
+    Params.FreePalette();
+    if (ParamsOnly) return;
+    AllocateCleared(Bitmap, width, height, im1g);
+    Progress.Step = 100.0 / height;
+    const int64_t bytes = (static_cast<int64_t>(width) + 7) / 8;
+    std::vector<uint8_t> line(static_cast<size_t>(bytes));
+    for (int32_t y = 0; y < height; ++y) {
+      ReadZeroFilled(Stream, line.data(), bytes);
+      std::memcpy(Bitmap.RowPointer(y), line.data(), line.size());
+      if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, TruncClamp32(y * static_cast<long double>(Progress.Step)));
+    }
+  });
 }
 
 void WriteWbmpStream(TStream& Stream, TIMBitmap& Bitmap, ProgressRecord& Progress) {
-  uint8_t localFlag = 0;
-  uint8_t& aborting = Progress.Aborting != nullptr ? *Progress.Aborting : localFlag;
+  TWriteFlag flag(Progress);
   if (Bitmap.IsEmpty()) {
-    aborting = 1;
+    flag.Fail();
     return;
   }
   int32_t width = Bitmap.GetWidth();
@@ -102,14 +100,14 @@ void WriteWbmpStream(TStream& Stream, TIMBitmap& Bitmap, ProgressRecord& Progres
     if (height < 1) height = 1;
     copy->ResizeCanvas(width, height, 0, 255, 0, 0);
   }
-  WriteWbmpInteger(Stream, aborting, 0);
-  WriteWbmpInteger(Stream, aborting, 0);
-  WriteWbmpInteger(Stream, aborting, static_cast<uint32_t>(width));
-  WriteWbmpInteger(Stream, aborting, static_cast<uint32_t>(height));
+  WriteWbmpInteger(Stream, flag.Byte(), 0);
+  WriteWbmpInteger(Stream, flag.Byte(), 0);
+  WriteWbmpInteger(Stream, flag.Byte(), static_cast<uint32_t>(width));
+  WriteWbmpInteger(Stream, flag.Byte(), static_cast<uint32_t>(height));
   Progress.Step = 100.0 / height;
   const int32_t bytes = (width + 7) / 8;
   for (int32_t y = 0; y < height; ++y) {
-    WriteWithErrorFlag(Stream, aborting, image->RowPointer(y), bytes);
+    WriteWithErrorFlag(Stream, flag.Byte(), image->RowPointer(y), bytes);
     if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, TruncClamp32(y * static_cast<long double>(Progress.Step)));
   }
 }

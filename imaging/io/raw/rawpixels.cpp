@@ -51,6 +51,7 @@ void ReadPlanes(TStream& s, TIMBitmap& bitmap, int32_t planes, int32_t sampleByt
 }  // namespace
 
 void ReadRawPixelStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress) {
+  // A layout no data can have.
   if (Params.RawRowAlign <= 0 || Params.RawHeaderSize < 0) {
     SetAborting(Progress);
     return;

@@ -3,7 +3,7 @@
 // RawHeaderSize, RawRowAlign, RawDataPlanar and RawDataBgr describe.
 #pragma once
 
-#include "imaging/io/bmpfam_params_stub.h"
+#include "imaging/io/ioparams.h"
 #include "imaging/model/imbitmap.h"
 #include "imaging/model/improgress.h"
 #include "platform/classes.h"

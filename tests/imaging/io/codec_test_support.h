@@ -3,6 +3,7 @@
 // running the outside tools that make and check fixtures.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +16,6 @@
 
 #include "imaging/model/imbitmap.h"
 #include "imaging/model/improgress.h"
-#include "imaging/model/imstartup.h"
 #include "platform/classes.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -38,7 +38,8 @@ inline Bytes BytesOf(TMemoryStream& s) { return Bytes(s.Memory(), s.Memory() + s
 // A progress record whose abort flag the test reads; percentages reported
 // are collected.
 struct TestProgress {
-  uint8_t Abort = 0;
+  std::atomic<uint8_t> Abort = 0;
+  int Flag() const { return Abort.load(); }
   ProgressRecord Record;
   std::vector<int32_t> Reported;
   TestProgress() { Record.Aborting = &Abort; }

@@ -12,7 +12,6 @@ namespace {
 class InteropBmp : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartupImagingModel();
     for (const char* tool : {"ppmtobmp", "bmptopnm", kMagickConvert})
       ASSERT_TRUE(ToolPresent(tool)) << tool << " is missing (scripts/install-deps.sh)";
   }
@@ -59,7 +58,7 @@ TEST_F(InteropBmp, NetpbmBitmapsReadBack) {
     const Bytes file = ReadFileBytes(out);
     ASSERT_EQ(Field32(file, 14), c.HeaderSize) << c.Options;
     auto r = ReadFile(out);
-    ASSERT_EQ(r->Progress.Abort, 0) << c.Options;
+    ASSERT_EQ(r->Progress.Flag(), 0) << c.Options;
     EXPECT_EQ(r->Params.BitsPerSample, c.BitCount == 24 ? 8 : c.BitCount) << c.Options;
     EXPECT_EQ(r->Params.BmpVersion, c.HeaderSize == 12 ? 2 : 1);
     EXPECT_EQ(PixelsOf(r->Bitmap), PixelsOf(*image)) << c.Options;

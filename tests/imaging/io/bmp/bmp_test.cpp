@@ -4,14 +4,12 @@
 
 #include "../codec_test_support.h"
 #include "imaging/io/bmp/bmpfilt.h"
+#include "imaging/io/common/ioguard.h"
 #include "imaging/model/immask.h"
 
 namespace {
 
-class BmpTest : public ::testing::Test {
- protected:
-  void SetUp() override { StartupImagingModel(); }
-};
+class BmpTest : public ::testing::Test {};
 
 // A bitmap file: file header, info header of `headerSize` bytes (fields
 // after the first 40 zero unless `extra` fills them), palette of 4-byte
@@ -86,7 +84,7 @@ Bytes WriteBmp(TIMBitmap& image, TIOParamsVals& params, bool saveAlpha = false) 
   TMemoryStream s;
   TestProgress p;
   WriteBmpStream(s, image, params, saveAlpha, p.Record);
-  EXPECT_EQ(p.Abort, 0);
+  EXPECT_EQ(p.Flag(), 0);
   return BytesOf(s);
 }
 
@@ -117,7 +115,7 @@ TEST_P(BmpRoundTrip, ReadsBackTheSamePixels) {
   const uint32_t headerSize = file[14] | (file[15] << 8);
   EXPECT_EQ(headerSize, c.Version == 2 ? 12u : c.Version == 3 ? 64u : 40u);
   auto r = ReadBmp(file);
-  ASSERT_EQ(r->Progress.Abort, 0);
+  ASSERT_EQ(r->Progress.Flag(), 0);
   EXPECT_EQ(r->Params.BitsPerSample, c.ExpectedBitCount == 24 ? 8 : c.ExpectedBitCount);
   EXPECT_EQ(r->Params.BmpCompression, c.Version == 2 ? 0 : c.Compression);
   EXPECT_EQ(PixelsOf(r->Bitmap), PixelsOf(*image));
@@ -181,7 +179,7 @@ TEST_F(BmpTest, EmptyImageIsRefused) {
   TMemoryStream s;
   TestProgress p;
   WriteBmpStream(s, empty, params, false, p.Record);
-  EXPECT_EQ(p.Abort, 1);
+  EXPECT_EQ(p.Flag(), 1);
   EXPECT_EQ(s.GetSize(), 0);
 }
 
@@ -194,7 +192,7 @@ TEST_F(BmpTest, TopDownThirtyTwoBitsKeepAlphaBesideItsColour) {
   s.BitCount = 32;
   s.Pixels = {1, 2, 3, 10, 4, 5, 6, 20, 7, 8, 9, 30, 10, 11, 12, 40};
   auto r = ReadBmp(MakeBmp(s));
-  ASSERT_EQ(r->Progress.Abort, 0);
+  ASSERT_EQ(r->Progress.Flag(), 0);
   ASSERT_TRUE(r->Mask);
   EXPECT_EQ(r->Mask->GetPixel(0, 0), 10);
   EXPECT_EQ(r->Mask->GetPixel(1, 1), 40);
@@ -270,7 +268,7 @@ TEST_F(BmpTest, ZeroSizeFillsTheParametersOnly) {
   s.Width = 0;
   s.Height = 7;
   auto r = ReadBmp(MakeBmp(s));
-  EXPECT_EQ(r->Progress.Abort, 0);
+  EXPECT_EQ(r->Progress.Flag(), 0);
   EXPECT_EQ(r->Params.Height, 7);
   EXPECT_TRUE(r->Bitmap.IsEmpty());
 }
@@ -333,7 +331,7 @@ TEST_F(BmpTest, RleEncodersTakeRunsAndShortLiterals) {
 struct FaultCase {
   const char* Name;
   std::function<Bytes()> File;
-  bool Aborts;
+  const char* Tag;  // "" when the file is read without failure
   std::function<void(ReadResult&)> Check;
 };
 
@@ -342,7 +340,8 @@ class BmpFaults : public BmpTest, public ::testing::WithParamInterface<FaultCase
 TEST_P(BmpFaults, ReadSafely) {
   const FaultCase& c = GetParam();
   auto r = ReadBmp(c.File());
-  EXPECT_EQ(r->Progress.Abort, c.Aborts ? 1 : 0);
+  EXPECT_EQ(r->Progress.Flag(), *c.Tag != 0 ? 1 : 0);
+  EXPECT_EQ(LastIOErrorTag(), c.Tag);
   if (c.Check) c.Check(*r);
 }
 
@@ -374,22 +373,22 @@ BmpSpec Mask16Spec(uint32_t red, uint32_t green, uint32_t blue) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, BmpFaults,
     ::testing::Values(
-        FaultCase{"badSignature", [] { return Bytes{'B', 'A', 0, 0}; }, true, nullptr},
-        FaultCase{"emptyFile", [] { return Bytes{}; }, true, nullptr},
+        FaultCase{"badSignature", [] { return Bytes{'B', 'A', 0, 0}; }, "bad-signature", nullptr},
+        FaultCase{"emptyFile", [] { return Bytes{}; }, "bad-signature", nullptr},
         FaultCase{"negativeWidth",
                   [] {
                     BmpSpec s;
                     s.Width = -5;
                     return MakeBmp(s);
                   },
-                  true, nullptr},
+                  "bad-size", nullptr},
         FaultCase{"heightIntMin",
                   [] {
                     BmpSpec s;
                     s.Height = INT_MIN;
                     return MakeBmp(s);
                   },
-                  true, nullptr},
+                  "bad-size", nullptr},
         FaultCase{"pastPixelBudget",
                   [] {
                     BmpSpec s;
@@ -397,7 +396,7 @@ INSTANTIATE_TEST_SUITE_P(
                     s.Height = 1 << 20;
                     return MakeBmp(s);
                   },
-                  true, [](ReadResult& r) { EXPECT_TRUE(r.Bitmap.IsEmpty()); }},
+                  "budget", [](ReadResult& r) { EXPECT_TRUE(r.Bitmap.IsEmpty()); }},
         FaultCase{"truncatedRowsAreBlack",
                   [] {
                     BmpSpec s;
@@ -406,7 +405,7 @@ INSTANTIATE_TEST_SUITE_P(
                     s.Pixels = {1, 2, 3, 4, 5, 6};  // half of the bottom row
                     return MakeBmp(s);
                   },
-                  false,
+                  "",
                   [](ReadResult& r) {
                     EXPECT_EQ(r.Bitmap.GetPixel24(1, 1), (TIMRGB{4, 5, 6}));
                     EXPECT_EQ(r.Bitmap.GetPixel24(0, 0), (TIMRGB{0, 0, 0}));
@@ -417,21 +416,21 @@ INSTANTIATE_TEST_SUITE_P(
                     s.FileSize = 0x7FFFFFF0;
                     return MakeBmp(s);
                   },
-                  false,
+                  "",
                   [](ReadResult& r) {
                     EXPECT_EQ(r.Bitmap.GetPixelAsRGB(1, 1), Rgb(255, 255, 255));
                     EXPECT_EQ(r.Bitmap.GetPixelAsRGB(2, 1), Rgb(0, 0, 0));
                     EXPECT_EQ(r.Bitmap.GetPixelAsRGB(2, 0), Rgb(255, 255, 255));
                   }},
-        FaultCase{"rleLiteralPastTheData", [] { return MakeBmp(Rle8Spec({0, 200, 1, 1})); }, false,
+        FaultCase{"rleLiteralPastTheData", [] { return MakeBmp(Rle8Spec({0, 200, 1, 1})); }, "",
                   [](ReadResult& r) { EXPECT_EQ(r.Bitmap.GetPixelAsRGB(1, 1), Rgb(255, 255, 255)); }},
         FaultCase{"rle8PixelsPastTheRowAreDropped",
-                  [] { return MakeBmp(Rle8Spec({3, 1, 1, 0, 250, 0, 0, 0, 0, 1})); }, false,
+                  [] { return MakeBmp(Rle8Spec({3, 1, 1, 0, 250, 0, 0, 0, 0, 1})); }, "",
                   [](ReadResult& r) {
                     EXPECT_EQ(r.Bitmap.GetPixelAsRGB(2, 1), Rgb(255, 255, 255));
                     EXPECT_EQ(r.Bitmap.GetPixelAsRGB(2, 0), Rgb(0, 0, 0));
                   }},
-        FaultCase{"rleMoveOutOfTheImage", [] { return MakeBmp(Rle8Spec({0, 2, 255, 255, 1, 1})); }, false, nullptr},
+        FaultCase{"rleMoveOutOfTheImage", [] { return MakeBmp(Rle8Spec({0, 2, 255, 255, 1, 1})); }, "", nullptr},
         FaultCase{"rle4RunPastTheRowIsDropped",
                   [] {
                     BmpSpec s = Rle8Spec({9, 0x11, 0, 0, 1, 0x10});
@@ -439,7 +438,7 @@ INSTANTIATE_TEST_SUITE_P(
                     s.Compression = 2;
                     return MakeBmp(s);
                   },
-                  false,
+                  "",
                   [](ReadResult& r) {
                     EXPECT_EQ(r.Bitmap.GetPixelAsRGB(2, 1), Rgb(255, 255, 255));
                     EXPECT_EQ(r.Bitmap.GetPixelAsRGB(0, 0), Rgb(255, 255, 255));
@@ -456,23 +455,23 @@ INSTANTIATE_TEST_SUITE_P(
                     s.Pixels = {0, 200, 0, 0};
                     return MakeBmp(s);
                   },
-                  false,
+                  "",
                   [](ReadResult& r) {
                     EXPECT_EQ(r.Bitmap.GetPixelAsRGB(0, 0), Rgb(9, 9, 9));
                     EXPECT_EQ(r.Bitmap.GetPixelAsRGB(1, 0), Rgb(0, 0, 0));
                   }},
-        FaultCase{"zeroMasks", [] { return MakeBmp(Mask16Spec(0, 0, 0)); }, false,
+        FaultCase{"zeroMasks", [] { return MakeBmp(Mask16Spec(0, 0, 0)); }, "",
                   [](ReadResult& r) { EXPECT_EQ(r.Bitmap.GetPixelAsRGB(0, 0), Rgb(0, 0, 0)); }},
-        FaultCase{"wideAndNarrowMasks", [] { return MakeBmp(Mask16Spec(0xFFFF, 0x1, 0x80000000)); }, false,
+        FaultCase{"wideAndNarrowMasks", [] { return MakeBmp(Mask16Spec(0xFFFF, 0x1, 0x80000000)); }, "",
                   [](ReadResult& r) { EXPECT_EQ(r.Bitmap.GetPixelAsRGB(0, 0), Rgb(255, 128, 0)); }},
-        FaultCase{"maskWithGaps", [] { return MakeBmp(Mask16Spec(0xF0F0, 0x0F00, 0x000F)); }, false, nullptr},
+        FaultCase{"maskWithGaps", [] { return MakeBmp(Mask16Spec(0xF0F0, 0x0F00, 0x000F)); }, "", nullptr},
         FaultCase{"hugeHeaderSize",
                   [] {
                     BmpSpec s;
                     s.HeaderSize = 0xFFFFFFF0;
                     return MakeBmp(s);
                   },
-                  false, nullptr}),
+                  "", nullptr}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

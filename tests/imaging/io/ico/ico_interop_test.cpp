@@ -16,7 +16,6 @@ namespace {
 class InteropIco : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartupImagingModel();
     for (const char* tool : {"icotool", "pngtopam", kMagickConvert})
       ASSERT_TRUE(ToolPresent(tool)) << tool << " is missing (scripts/install-deps.sh)";
     // Few colours, a transparent left band and one transparent pixel.
@@ -47,7 +46,7 @@ class InteropIco : public ::testing::Test {
   }
   // Opaque pixels keep their colour; transparent ones are 0 in the mask.
   void ExpectSourcePicture(Read& r, const std::string& what) {
-    ASSERT_EQ(r.Progress.Abort, 0) << what;
+    ASSERT_EQ(r.Progress.Flag(), 0) << what;
     ASSERT_EQ(r.Bitmap.GetWidth(), 16) << what;
     ASSERT_TRUE(r.Mask) << what;
     for (int32_t y = 0; y < 16; ++y)
@@ -102,7 +101,7 @@ TEST_F(InteropIco, OurIconsReadInIcotool) {
   const std::vector<int32_t> bits = {4, 8, 1, 24, 32};
   const std::vector<TIcoSizePair> sizes = {{16, 16}, {32, 32}, {24, 24}, {20, 20}, {48, 48}};
   WriteIcoStream(s, image, params, bits, sizes, p.Record);
-  ASSERT_EQ(p.Abort, 0);
+  ASSERT_EQ(p.Flag(), 0);
   const std::string ico = dir_ / "ours.ico";
   const Bytes file = BytesOf(s);
   WriteFileBytes(ico, file);

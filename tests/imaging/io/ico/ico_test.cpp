@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "../codec_test_support.h"
+#include "imaging/io/common/ioguard.h"
 #include "imaging/io/ico/icofilt.h"
 #include "imaging/model/immask.h"
 
 namespace {
 
-class IcoTest : public ::testing::Test {
- protected:
-  void SetUp() override { StartupImagingModel(); }
-};
+class IcoTest : public ::testing::Test {};
 
 // One image of an icon or cursor file: directory fields and the data
 // (info header, palette, XOR rows, AND rows) as given.
@@ -93,7 +91,7 @@ IconImage MonoIcon() {
 
 TEST_F(IcoTest, MonoIconOverWhiteBackground) {
   auto r = ReadIcon(MakeIconFile(1, {MonoIcon()}));
-  ASSERT_EQ(r->Progress.Abort, 0);
+  ASSERT_EQ(r->Progress.Flag(), 0);
   EXPECT_EQ(r->Bitmap.GetPixelFormat(), im1g);
   // Top row: transparent (XOR 0) white, inverting (XOR 1) black.
   EXPECT_EQ(r->Bitmap.GetPixelAsRGB(0, 0), Rgb(255, 255, 255));
@@ -130,7 +128,7 @@ TEST_F(IcoTest, ZeroAlphaTakesTransparencyFromTheAndMask) {
 
 TEST_F(IcoTest, OpaqueAlphaGivesNoMask) {
   auto r = ReadIcon(MakeIconFile(1, {TrueColourIcon(255, 255, {0xC0, 0, 0, 0})}));
-  EXPECT_EQ(r->Progress.Abort, 0);
+  EXPECT_EQ(r->Progress.Flag(), 0);
   EXPECT_FALSE(r->Mask);
   EXPECT_EQ(r->Params.SamplesPerPixel, 4);
 }
@@ -142,13 +140,13 @@ TEST_F(IcoTest, EntriesWithoutSizeAreSkipped) {
   auto r = ReadIcon(MakeIconFile(1, {unsized, sized}));
   EXPECT_EQ(r->Bitmap.GetWidth(), 2);
   EXPECT_EQ(r->Bitmap.GetHeight(), 1);
-  EXPECT_EQ(r->Params.IcoSizes[0][0], 2);
-  EXPECT_EQ(r->Params.IcoSizes[0][1], 1);
+  EXPECT_EQ(r->Params.IcoSizes[0].Width, 2);
+  EXPECT_EQ(r->Params.IcoSizes[0].Height, 1);
   EXPECT_EQ(r->Params.IcoBitCounts[0], 24);  // no bit count, no colour count
-  EXPECT_EQ(r->Params.IcoSizes[1][0], 0);
+  EXPECT_EQ(r->Params.IcoSizes[1].Width, 0);
   // Index 1 is beyond the sized entries: nothing read, no failure.
   auto beyond = ReadIcon(MakeIconFile(1, {unsized, sized}), false, 1);
-  EXPECT_EQ(beyond->Progress.Abort, 0);
+  EXPECT_EQ(beyond->Progress.Flag(), 0);
   EXPECT_TRUE(beyond->Bitmap.IsEmpty());
 }
 
@@ -184,7 +182,7 @@ TEST_F(IcoTest, CursorHotSpotAndPaddedPalette) {
   im.Xor = {2, 250, 0, 0};  // index 250 lies beyond the three colours
   im.And = {0, 0, 0, 0};
   auto r = ReadIcon(MakeIconFile(2, {im}), true);
-  ASSERT_EQ(r->Progress.Abort, 0);
+  ASSERT_EQ(r->Progress.Flag(), 0);
   EXPECT_EQ(r->Params.CurHotSpotX, 5);
   EXPECT_EQ(r->Params.CurHotSpotY, 7);
   EXPECT_EQ(r->Params.ColorMapCount, 3);
@@ -198,7 +196,7 @@ struct IconFault {
   const char* Name;
   bool Cursor;
   std::function<IconImage()> Image;
-  bool Aborts;
+  const char* Tag;  // "" when the file is read without failure
 };
 
 class IcoFaults : public IcoTest, public ::testing::WithParamInterface<IconFault> {};
@@ -206,8 +204,9 @@ class IcoFaults : public IcoTest, public ::testing::WithParamInterface<IconFault
 TEST_P(IcoFaults, RefusedOrReadSafely) {
   const IconFault& c = GetParam();
   auto r = ReadIcon(MakeIconFile(c.Cursor ? 2 : 1, {c.Image()}), c.Cursor);
-  EXPECT_EQ(r->Progress.Abort, c.Aborts ? 1 : 0);
-  if (c.Aborts) {
+  EXPECT_EQ(r->Progress.Flag(), *c.Tag != 0 ? 1 : 0);
+  EXPECT_EQ(LastIOErrorTag(), c.Tag);
+  if (*c.Tag != 0) {
     EXPECT_TRUE(r->Bitmap.IsEmpty());
   }
 }
@@ -221,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                     im.HeaderWidth = -3;  // differs from the entry: the header's size is taken
                     return im;
                   },
-                  true},
+                  "bad-size"},
         IconFault{"curWidthFromHugeHeader", true,
                   [] {
                     IconImage im = MonoIcon();
@@ -229,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                     im.HeaderWidth = 100000;
                     return im;
                   },
-                  true},
+                  "format-limit"},
         IconFault{"curNegativeHeaderHeight", true,
                   [] {
                     IconImage im = MonoIcon();
@@ -237,14 +236,14 @@ INSTANTIATE_TEST_SUITE_P(
                     im.HeaderHeight = -8;
                     return im;
                   },
-                  true},
+                  "bad-size"},
         IconFault{"noBitCountAnywhere", false,
                   [] {
                     IconImage im = MonoIcon();
                     im.HeaderBits = 0;
                     return im;
                   },
-                  true},
+                  "no-bit-count"},
         IconFault{"truncatedData", false,
                   [] {
                     IconImage im = MonoIcon();
@@ -252,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                     im.Xor.resize(2);
                     return im;
                   },
-                  false}),
+                  ""}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(IcoTest, ContentTests) {
@@ -296,16 +295,16 @@ TEST_F(IcoTest, WrittenSizesAndDepthsReadBack) {
   TIOParamsVals params;
   TestProgress p;
   const Bytes file = WriteIcon(*image, params, {4, 32}, {{16, 16}, {32, 32}}, p, 5);
-  ASSERT_EQ(p.Abort, 0);
+  ASSERT_EQ(p.Flag(), 0);
   auto s = StreamOf(file);
   s->SetPosition(5);
   EXPECT_TRUE(IsIcoStream(*s));
   for (int32_t index : {0, 1}) {
     auto r = ReadIcon(file, false, index, 5);
-    ASSERT_EQ(r->Progress.Abort, 0);
-    EXPECT_EQ(r->Params.IcoSizes[0][0], 16);
+    ASSERT_EQ(r->Progress.Flag(), 0);
+    EXPECT_EQ(r->Params.IcoSizes[0].Width, 16);
     EXPECT_EQ(r->Params.IcoBitCounts[0], 4);
-    EXPECT_EQ(r->Params.IcoSizes[1][0], 32);
+    EXPECT_EQ(r->Params.IcoSizes[1].Width, 32);
     EXPECT_EQ(r->Params.IcoBitCounts[1], 32);
     const int32_t side = index == 0 ? 16 : 32;
     ASSERT_EQ(r->Bitmap.GetWidth(), side);
@@ -319,9 +318,9 @@ TEST_F(IcoTest, DefaultParametersGiveOneEightBitIcon) {
   auto image = IconPicture(64);
   TIOParamsVals params;
   TestProgress p;
-  const std::vector<int32_t> bits(params.IcoBitCounts, params.IcoBitCounts + 1);
-  const Bytes file = WriteIcon(*image, params, bits, {{params.IcoSizes[0][0], params.IcoSizes[0][1]}}, p);
-  ASSERT_EQ(p.Abort, 0);
+  const std::vector<int32_t> bits(params.IcoBitCounts.begin(), params.IcoBitCounts.begin() + 1);
+  const Bytes file = WriteIcon(*image, params, bits, {{params.IcoSizes[0].Width, params.IcoSizes[0].Height}}, p);
+  ASSERT_EQ(p.Flag(), 0);
   ASSERT_GT(file.size(), 22u + 40 + 1024);
   EXPECT_EQ(file[4], 1);  // one icon
   EXPECT_EQ(file[6], 64);
@@ -343,7 +342,7 @@ TEST_F(IcoTest, AbortBetweenIconsKeepsTheFinishedOnes) {
     if (per > 0) p.Abort = 1;
   };
   const Bytes file = WriteIcon(*image, params, {32, 32, 32}, {{16, 16}, {24, 24}, {32, 32}}, p);
-  EXPECT_EQ(p.Abort, 1);
+  EXPECT_EQ(p.Flag(), 1);
   EXPECT_EQ(file[4], 1);  // the directory names the one icon written
   auto r = ReadIcon(file);
   EXPECT_EQ(r->Bitmap.GetWidth(), 16);
@@ -354,7 +353,7 @@ TEST_F(IcoTest, WriterRefusesIconsWithoutSize) {
   TIOParamsVals params;
   TestProgress p;
   const Bytes file = WriteIcon(*image, params, {8}, {{0, 16}}, p);
-  EXPECT_EQ(p.Abort, 1);
+  EXPECT_EQ(p.Flag(), 1);
   EXPECT_TRUE(file.empty());
 }
 

@@ -11,7 +11,6 @@ namespace {
 class InteropPnm : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartupImagingModel();
     for (const char* tool : {"pnmtoplainpnm", "ppmtopgm", "pgmtopbm", "pamdepth", "pamtopnm", "pbmtowbmp",
                              "wbmptopbm"})
       ASSERT_TRUE(ToolPresent(tool)) << tool << " is missing (scripts/install-deps.sh)";
@@ -62,7 +61,7 @@ TEST_F(InteropPnm, NetpbmFilesReadAsNetpbmDecodesThem) {
     const Bytes file = ReadFileBytes(path);
     ASSERT_EQ(std::string(file.begin(), file.begin() + 2), c.Magic) << command;
     auto r = ReadPnmFile(path);
-    ASSERT_EQ(r->Progress.Abort, 0) << command;
+    ASSERT_EQ(r->Progress.Flag(), 0) << command;
     const ToolPicture pic = Decoded(path);
     ASSERT_TRUE(pic.Ok) << command;
     const std::vector<TIMRGB> ours = PixelsOf(r->Bitmap);
@@ -105,7 +104,7 @@ TEST_F(InteropPnm, OurFilesReadInNetpbm) {
     TIOParamsVals params;
     params.BitsPerSample = c.BitsPerSample;
     params.SamplesPerPixel = c.SamplesPerPixel;
-    params.PxmComments->Add("made here");
+    params.PxmComments.Add("made here");
     TMemoryStream s;
     TestProgress p;
     WritePnmStream(s, image, params, p.Record);
@@ -136,7 +135,7 @@ TEST_F(InteropPnm, WirelessBitmapsBothWays) {
   TestProgress p;
   auto s = StreamOf(ReadFileBytes(wbmp));
   ReadWbmpStream(*s, ours, params, false, p.Record);
-  ASSERT_EQ(p.Abort, 0);
+  ASSERT_EQ(p.Flag(), 0);
   const ToolPicture reference = ParseToolPicture(ReadFileBytes(pbm));
   ASSERT_TRUE(reference.Ok);
   EXPECT_EQ(PixelsOf(ours), reference.Pixels);

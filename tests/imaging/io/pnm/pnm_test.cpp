@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "../codec_test_support.h"
+#include "imaging/io/common/ioguard.h"
 #include "imaging/io/pnm/pnmfilt.h"
 
 namespace {
 
-class PnmTest : public ::testing::Test {
- protected:
-  void SetUp() override { StartupImagingModel(); }
-};
+class PnmTest : public ::testing::Test {};
 
 struct PnmRead {
   TIMBitmap Bitmap;
@@ -69,7 +67,7 @@ class PnmDecode : public PnmTest, public ::testing::WithParamInterface<DecodeCas
 TEST_P(PnmDecode, Pixels) {
   const DecodeCase& c = GetParam();
   auto r = ReadPnm(Text(c.File), c.Native);
-  ASSERT_EQ(r->Progress.Abort, 0);
+  ASSERT_EQ(r->Progress.Flag(), 0);
   EXPECT_EQ(r->Bitmap.GetPixelFormat(), c.Format);
   EXPECT_EQ(r->Params.BitsPerSample, c.BitsPerSample);
   EXPECT_EQ(PixelsOf(r->Bitmap), c.Pixels);
@@ -101,9 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PnmTest, CommentsAreKeptAndWrittenBack) {
   auto r = ReadPnm(Text("P5\n# first\n2 # second\n1 255\n\x10\x20"));
-  ASSERT_EQ(r->Params.PxmComments->Count(), 2);
-  EXPECT_EQ((*r->Params.PxmComments)[0], "first");
-  EXPECT_EQ((*r->Params.PxmComments)[1], "second");
+  ASSERT_EQ(r->Params.PxmComments.Count(), 2);
+  EXPECT_EQ(r->Params.PxmComments[0], "first");
+  EXPECT_EQ(r->Params.PxmComments[1], "second");
   TMemoryStream out;
   TestProgress p;
   r->Params.BitsPerSample = 8;
@@ -117,31 +115,33 @@ TEST_F(PnmTest, CommentsAreKeptAndWrittenBack) {
 struct FaultCase {
   const char* Name;
   std::string File;
+  const char* Tag;
 };
 
 class PnmFaults : public PnmTest, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(PnmFaults, SetTheAbortFlag) {
   auto r = ReadPnm(Text(GetParam().File));
-  EXPECT_EQ(r->Progress.Abort, 1);
+  EXPECT_EQ(r->Progress.Flag(), 1);
+  EXPECT_EQ(LastIOErrorTag(), GetParam().Tag);
   EXPECT_TRUE(r->Bitmap.IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PnmFaults,
-                         ::testing::Values(FaultCase{"noWidth", "P5"}, FaultCase{"zeroHeight", "P5 3 0 255 "},
-                                           FaultCase{"overflowWidth", "P5 4294967297 1 255 "},
-                                           FaultCase{"longToken", "P5 000000000000000000000001 1 255 "},
-                                           FaultCase{"maximumZero", "P5 1 1 0 \x01"},
-                                           FaultCase{"maximumMissing", "P2 1 1"},
-                                           FaultCase{"maximumTooLarge", "P6 1 1 65536 "},
-                                           FaultCase{"unknownMagic", "P8 1 1 255 "},
-                                           FaultCase{"pastPixelBudget", "P5 65535 65535 255 "}),
+                         ::testing::Values(FaultCase{"noWidth", "P5", "bad-size"}, FaultCase{"zeroHeight", "P5 3 0 255 ", "bad-size"},
+                                           FaultCase{"overflowWidth", "P5 4294967297 1 255 ", "bad-size"},
+                                           FaultCase{"longToken", "P5 000000000000000000000001 1 255 ", "bad-size"},
+                                           FaultCase{"maximumZero", "P5 1 1 0 \x01", "bad-maximum"},
+                                           FaultCase{"maximumMissing", "P2 1 1", "bad-maximum"},
+                                           FaultCase{"maximumTooLarge", "P6 1 1 65536 ", "bad-maximum"},
+                                           FaultCase{"unknownMagic", "P8 1 1 255 ", "bad-magic"},
+                                           FaultCase{"pastPixelBudget", "P5 65535 65535 255 ", "budget"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(PnmTest, TextSamplesStopAtTheEnd) {
   // A tiny text file claiming a large picture ends quickly, black after it.
   auto r = ReadPnm(Text("P3 4000 4000 255 9 9 9"));
-  EXPECT_EQ(r->Progress.Abort, 0);
+  EXPECT_EQ(r->Progress.Flag(), 0);
   EXPECT_EQ(r->Bitmap.GetPixelAsRGB(0, 0), Rgb(9, 9, 9));
   EXPECT_EQ(r->Bitmap.GetPixelAsRGB(1, 0), K);
 }
@@ -170,11 +170,11 @@ TEST_P(PnmWrite, HeaderAndReadBack) {
   TMemoryStream out;
   TestProgress p;
   WritePnmStream(out, *image, params, p.Record);
-  ASSERT_EQ(p.Abort, 0);
+  ASSERT_EQ(p.Flag(), 0);
   const Bytes file = BytesOf(out);
   EXPECT_EQ(std::string(file.begin(), file.begin() + static_cast<ptrdiff_t>(c.Header.size())), c.Header);
   auto r = ReadPnm(file, true);
-  ASSERT_EQ(r->Progress.Abort, 0);
+  ASSERT_EQ(r->Progress.Flag(), 0);
   if (c.Header.rfind("P5", 0) == 0) {
     EXPECT_EQ(r->Bitmap.GetPixelAsRGB(8, 2), Rgb(165, 165, 165));  // (21 x 240 + 71 x 140 + 8 x 200) div 100
   } else if (c.Header.rfind("P4", 0) == 0) {
@@ -204,7 +204,7 @@ TEST_F(PnmTest, NothingToWriteIsAFailure) {
   TMemoryStream out;
   TestProgress p;
   WritePnmStream(out, *image, params, p.Record);
-  EXPECT_EQ(p.Abort, 1);
+  EXPECT_EQ(p.Flag(), 1);
   EXPECT_EQ(out.GetSize(), 0);
 }
 
@@ -253,7 +253,7 @@ TEST_F(PnmTest, WbmpFaults) {
     TestProgress p;
     auto s = StreamOf(file);
     ReadWbmpStream(*s, b, params, false, p.Record);
-    EXPECT_EQ(p.Abort, 1);
+    EXPECT_EQ(p.Flag(), 1);
     EXPECT_TRUE(b.IsEmpty());
   }
 }

@@ -6,10 +6,7 @@
 
 namespace {
 
-class RawPixelsTest : public ::testing::Test {
- protected:
-  void SetUp() override { StartupImagingModel(); }
-};
+class RawPixelsTest : public ::testing::Test {};
 
 struct RawCase {
   const char* Name;
@@ -38,7 +35,7 @@ TEST_P(RawPixels, Layouts) {
   TestProgress p;
   auto s = StreamOf(c.Data);
   ReadRawPixelStream(*s, b, params, p.Record);
-  EXPECT_EQ(p.Abort, 0);
+  EXPECT_EQ(p.Flag(), 0);
   EXPECT_EQ(PixelsOf(b), c.Pixels);
 }
 
@@ -66,7 +63,7 @@ TEST_F(RawPixelsTest, BadLayoutSetsTheAbortFlag) {
     TestProgress p;
     auto s = StreamOf({1, 2, 3});
     ReadRawPixelStream(*s, b, params, p.Record);
-    EXPECT_EQ(p.Abort, 1);
+    EXPECT_EQ(p.Flag(), 1);
   }
 }
 
