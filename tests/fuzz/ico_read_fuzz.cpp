@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   static const int32_t kDepths[8] = {0, 1, 4, 8, 24, 32, 7, 32};
   const std::vector<int32_t> bits = {kDepths[data[1] & 7], kDepths[(data[1] >> 3) & 7]};
-  const std::vector<TIcoSizePair> sizes = {{1 + (data[2] & 31), 1 + (data[2] >> 5)}, {16, 16}};
+  const std::vector<TIOIcoSize> sizes = {{1 + (data[2] & 31), 1 + (data[2] >> 5)}, {16, 16}};
   TMemoryStream saved;
   FuzzProgress writing;
   WriteIcoStream(saved, bitmap, params, bits, sizes, writing.Record);
@@ -38,6 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TIOParamsVals againParams;
   FuzzProgress reading;
   ReadIcoStream(saved, again, againParams, false, againMask, reading.Record, false);
-  if (reading.Abort != 0 || again.GetWidth() != sizes[0][0] || again.GetHeight() != sizes[0][1]) __builtin_trap();
+  if (reading.Abort != 0 || again.GetWidth() != sizes[0].Width || again.GetHeight() != sizes[0].Height) __builtin_trap();
   return 0;
 }

@@ -131,12 +131,12 @@ class TIconWriter {
 }  // namespace
 
 void WriteIcoStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, std::span<const int32_t> BitCounts,
-                    std::span<const TIcoSizePair> Sizes, ProgressRecord& Progress) {
+                    std::span<const TIOIcoSize> Sizes, ProgressRecord& Progress) {
   TWriteFlag flag(Progress);
   const int32_t count = static_cast<int32_t>(Sizes.size());
   // An icon of no size, or no icon at all, cannot be made.
   bool sizesOk = count > 0 && count <= 0xFFFF && !Bitmap.IsEmpty();
-  for (const TIcoSizePair& size : Sizes) sizesOk = sizesOk && size[0] > 0 && size[1] > 0;
+  for (const TIOIcoSize& size : Sizes) sizesOk = sizesOk && size.Width > 0 && size.Height > 0;
   if (!sizesOk) {
     flag.Fail();
     return;
@@ -168,12 +168,12 @@ void WriteIcoStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, s
     {
       TImagingProc proc;
       proc.AttachIMBitmap(&work);
-      proc.Resample(Sizes[static_cast<size_t>(k)][0], Sizes[static_cast<size_t>(k)][1], mono ? rfNone : rfFastLinear);
+      proc.Resample(Sizes[static_cast<size_t>(k)].Width, Sizes[static_cast<size_t>(k)].Height, mono ? rfNone : rfFastLinear);
     }
     TWrittenIcon icon;
     icon.Offset = static_cast<uint32_t>(Stream.GetPosition() - start);
-    icon.Width = Sizes[static_cast<size_t>(k)][0];
-    icon.Height = Sizes[static_cast<size_t>(k)][1];
+    icon.Width = Sizes[static_cast<size_t>(k)].Width;
+    icon.Height = Sizes[static_cast<size_t>(k)].Height;
     icon.BitCount = EntryBits(static_cast<size_t>(k) < BitCounts.size() ? BitCounts[static_cast<size_t>(k)] : 0, Params);
     w.WriteIcon(work, icon.BitCount);
     if (flag.Failed()) break;

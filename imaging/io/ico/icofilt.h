@@ -3,7 +3,6 @@
 // of an ICO file holding the current image at several sizes and depths.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -31,10 +30,9 @@ void ReadIcoStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bo
 void ReadCurStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool IgnoreAlpha,
                    std::unique_ptr<TIMMask>& Mask, ProgressRecord& Progress, bool ParamsOnly);
 
-// One icon per size (width, height), each resampled from Bitmap and stored
-// at the matching bit count (0: the parameters' depth; 1, 4, 8, 32; any
-// other value 24). An abort between two icons leaves a directory of the
-// icons finished.
-using TIcoSizePair = std::array<int32_t, 2>;
+// One icon per size, each resampled from Bitmap and stored at the matching
+// bit count (0: the parameters' depth; 1, 4, 8, 32; any other value 24;
+// missing counts are 0). An abort between two icons leaves a directory of
+// the icons finished.
 void WriteIcoStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, std::span<const int32_t> BitCounts,
-                    std::span<const TIcoSizePair> Sizes, ProgressRecord& Progress);
+                    std::span<const TIOIcoSize> Sizes, ProgressRecord& Progress);

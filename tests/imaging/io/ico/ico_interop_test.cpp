@@ -99,7 +99,7 @@ TEST_F(InteropIco, OurIconsReadInIcotool) {
   TestProgress p;
   TMemoryStream s;
   const std::vector<int32_t> bits = {4, 8, 1, 24, 32};
-  const std::vector<TIcoSizePair> sizes = {{16, 16}, {32, 32}, {24, 24}, {20, 20}, {48, 48}};
+  const std::vector<TIOIcoSize> sizes = {{16, 16}, {32, 32}, {24, 24}, {20, 20}, {48, 48}};
   WriteIcoStream(s, image, params, bits, sizes, p.Record);
   ASSERT_EQ(p.Flag(), 0);
   const std::string ico = dir_ / "ours.ico";
@@ -112,7 +112,7 @@ TEST_F(InteropIco, OurIconsReadInIcotool) {
   while (std::getline(list, line)) lines.push_back(line);
   ASSERT_EQ(lines.size(), sizes.size());
   for (size_t i = 0; i < sizes.size(); ++i) {
-    const std::string side = std::to_string(sizes[i][0]);
+    const std::string side = std::to_string(sizes[i].Width);
     EXPECT_NE(lines[i].find("--width=" + side + " --height=" + side), std::string::npos) << lines[i];
     EXPECT_NE(lines[i].find("--bit-depth=" + std::to_string(bits[i])), std::string::npos) << lines[i];
   }
@@ -121,7 +121,7 @@ TEST_F(InteropIco, OurIconsReadInIcotool) {
   std::filesystem::create_directory(out);
   ASSERT_TRUE(RunCommand("icotool -x -o " + out + " " + ico));
   for (size_t i = 0; i < sizes.size(); ++i) {
-    const int32_t side = sizes[i][0];
+    const int32_t side = sizes[i].Width;
     const std::string png = out + "/ours_" + std::to_string(i + 1) + "_" + std::to_string(side) + "x" +
                             std::to_string(side) + "x" + std::to_string(bits[i]) + ".png";
     const std::string decoded = CommandOutput("pngtopam -alphapam " + png);

@@ -281,7 +281,7 @@ std::unique_ptr<TIMBitmap> IconPicture(int32_t size) {
   return image;
 }
 
-Bytes WriteIcon(TIMBitmap& image, TIOParamsVals& params, std::vector<int32_t> bits, std::vector<TIcoSizePair> sizes,
+Bytes WriteIcon(TIMBitmap& image, TIOParamsVals& params, std::vector<int32_t> bits, std::vector<TIOIcoSize> sizes,
                 TestProgress& p, size_t lead = 0) {
   TMemoryStream s;
   const Bytes pad(lead, 0xEE);
@@ -319,7 +319,7 @@ TEST_F(IcoTest, DefaultParametersGiveOneEightBitIcon) {
   TIOParamsVals params;
   TestProgress p;
   const std::vector<int32_t> bits(params.IcoBitCounts.begin(), params.IcoBitCounts.begin() + 1);
-  const Bytes file = WriteIcon(*image, params, bits, {{params.IcoSizes[0].Width, params.IcoSizes[0].Height}}, p);
+  const Bytes file = WriteIcon(*image, params, bits, {params.IcoSizes[0]}, p);
   ASSERT_EQ(p.Flag(), 0);
   ASSERT_GT(file.size(), 22u + 40 + 1024);
   EXPECT_EQ(file[4], 1);  // one icon
