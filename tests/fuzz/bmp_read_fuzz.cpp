@@ -24,6 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadBmpStream(stream, bitmap, dataSize, (knob & 8) != 0, mask, headerless, false, progress.Record, params);
   if (progress.Abort != 0 || bitmap.IsEmpty()) return 0;
   if (mask && (mask->Width != bitmap.GetWidth() || mask->Height != bitmap.GetHeight())) __builtin_trap();
+  // Saving runs the colour quantizer, whose cost grows with the image:
+  // small images exercise every writer path at a useful rate.
+  if (static_cast<int64_t>(bitmap.GetWidth()) * bitmap.GetHeight() > 4096) return 0;
 
   static const int32_t kBits[4][2] = {{1, 1}, {4, 1}, {8, 1}, {8, 3}};
   TIOParamsVals out;

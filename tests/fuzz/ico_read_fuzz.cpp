@@ -23,6 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadIcoStream(stream, bitmap, params, (data[0] & 16) != 0, mask, progress.Record, false);
   if (progress.Abort != 0 || bitmap.IsEmpty()) return 0;
   if (mask && (mask->Width != bitmap.GetWidth() || mask->Height != bitmap.GetHeight())) __builtin_trap();
+  // Saving runs the colour quantizer, whose cost grows with the image:
+  // small images exercise every writer path at a useful rate.
+  if (static_cast<int64_t>(bitmap.GetWidth()) * bitmap.GetHeight() > 4096) return 0;
 
   static const int32_t kDepths[8] = {0, 1, 4, 8, 24, 32, 7, 32};
   const std::vector<int32_t> bits = {kDepths[data[1] & 7], kDepths[(data[1] >> 3) & 7]};

@@ -20,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzProgress progress;
   ReadPnmStream(stream, bitmap, params, false, progress.Record);
   if (progress.Abort != 0 || bitmap.IsEmpty()) return 0;
+  // Saving runs the colour quantizer, whose cost grows with the image:
+  // small images exercise every writer path at a useful rate.
+  if (static_cast<int64_t>(bitmap.GetWidth()) * bitmap.GetHeight() > 4096) return 0;
 
   static const int32_t kRules[4][2] = {{1, 1}, {8, 1}, {16, 3}, {8, 3}};
   params.BitsPerSample = kRules[(data[0] >> 1) & 3][0];

@@ -30,10 +30,9 @@ struct TBmpHeader {
   uint32_t Masks[3] = {0, 0, 0};  // red, green, blue
 };
 
-// Pixels per metre to dots per inch, nearest (halves to even); 0 gives the
-// library default.
-int32_t PpmToDpi(int32_t ppm, int32_t fallback) {
-  const int32_t dpi = RoundClamp32(static_cast<long double>(ppm) / 100.0L * 2.54L);
+// A resolution of 0 dpi gives the library default.
+int32_t DpiOrDefault(uint32_t ppm, int32_t fallback) {
+  const int32_t dpi = PpmToDpi(static_cast<int32_t>(ppm));
   return dpi == 0 ? fallback : dpi;
 }
 
@@ -84,8 +83,8 @@ void ReadHeaders(TStream& s, TBmpHeader& h, TIOParamsVals& params) {
   h.ImageSize = GetLe32(info + 20);
   params.Width = h.Width;
   params.Height = h.Height;
-  params.SetDpiX(PpmToDpi(static_cast<int32_t>(GetLe32(info + 24)), DefaultDpiX));
-  params.SetDpiY(PpmToDpi(static_cast<int32_t>(GetLe32(info + 28)), DefaultDpiY));
+  params.SetDpiX(DpiOrDefault(GetLe32(info + 24), DefaultDpiX));
+  params.SetDpiY(DpiOrDefault(GetLe32(info + 28), DefaultDpiY));
   uint32_t colours = GetLe32(info + 32);
   if (colours > 256) colours = 0;
   if (colours == 0 && h.BitCount <= 8) colours = 1u << h.BitCount;

@@ -17,29 +17,6 @@ namespace {
 
 constexpr int64_t kFileHeaderSize = 14;
 
-int32_t DpiToPpm(int32_t dpi) { return RoundClamp32(static_cast<long double>(dpi) / 2.54L * 100.0L); }
-
-// The image in a pixel format the writer reads directly: `keep` formats
-// are used as they are, anything else becomes an im24RGB copy.
-class TSourceImage {
- public:
-  TSourceImage(TIMBitmap& bitmap, std::initializer_list<TIMPixelFormatKind> keep) : image_(&bitmap) {
-    const TIMPixelFormatKind f = bitmap.GetPixelFormat();
-    if (std::find(keep.begin(), keep.end(), f) != keep.end()) return;
-    copy_ = std::make_unique<TIMBitmap>();
-    copy_->MonoReductionMethod = bitmap.MonoReductionMethod;
-    copy_->AssignFrom(bitmap);
-    copy_->SetPixelFormat(im24RGB);
-    image_ = copy_.get();
-  }
-  TIMBitmap& operator*() const { return *image_; }
-  TIMBitmap* operator->() const { return image_; }
-
- private:
-  TIMBitmap* image_;
-  std::unique_ptr<TIMBitmap> copy_;
-};
-
 class TBmpWriter {
  public:
   TBmpWriter(TStream& s, TIMBitmap& bitmap, TIOParamsVals& params, ProgressRecord& progress, TWriteFlag& flag)
@@ -78,7 +55,7 @@ class TBmpWriter {
 
   void WriteIndexed(bool core, bool rle) {
     const int32_t colours = 1 << BitCount;
-    TSourceImage src(bitmap_, {im8p, im24RGB});
+    TConvertedImage src(bitmap_, bitmap_.GetPixelFormat() == im8p ? im8p : im24RGB);
     NewParamsPalette(params_, colours);
     TIMQuantizer quantizer(*src, params_.Palette.data(), colours);
     WritePaletteEntries(colours, core);
@@ -128,7 +105,7 @@ class TBmpWriter {
     std::unique_ptr<TIMBitmap> mono;
     TIMBitmap* image = &bitmap_;
     if (bitmap_.GetPixelFormat() != im1g) {
-      TSourceImage src(bitmap_, {im24RGB});
+      TConvertedImage src(bitmap_, im24RGB);
       TIMRGB c0, c1;
       mono = TwoColorBitmap(*src, c0, c1);
       if (mono) {
@@ -157,7 +134,7 @@ class TBmpWriter {
   }
 
   void Write32(bool saveAlpha) {
-    TSourceImage src(bitmap_, {im24RGB});
+    TConvertedImage src(bitmap_, im24RGB);
     TIMBitmap* alpha = saveAlpha ? src->GetAlphaBitmap() : nullptr;
     std::vector<uint8_t> out(static_cast<size_t>(RowLength));
     ForEachRow([&](int32_t y) {
@@ -250,7 +227,7 @@ void WriteBmpStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, b
       break;
     case 24: {
       markPixels();
-      TSourceImage src(Bitmap, {im24RGB});
+      TConvertedImage src(Bitmap, im24RGB);
       w.WriteRowsStraight(*src);
       break;
     }

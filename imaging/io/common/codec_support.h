@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "imaging/io/common/ioerrors.h"
 #include "imaging/io/common/iolimits.h"
@@ -17,6 +18,7 @@
 #include "imaging/model/imdefs.h"
 #include "imaging/model/improgress.h"
 #include "platform/classes.h"
+#include "platform/sysutils.h"
 
 namespace codec_detail {
 
@@ -49,6 +51,32 @@ inline void PutLe32(uint8_t* p, uint32_t v) {
   PutLe16(p, v);
   PutLe16(p + 2, v >> 16);
 }
+
+// Resolution fields of bitmap headers: pixels per metre to dots per inch
+// and back, nearest integer with halves to even.
+inline int32_t PpmToDpi(int32_t ppm) { return RoundClamp32(static_cast<long double>(ppm) / 100.0L * 2.54L); }
+inline int32_t DpiToPpm(int32_t dpi) { return RoundClamp32(static_cast<long double>(dpi) / 2.54L * 100.0L); }
+
+// The image in `format` for a writer: the image itself when it has that
+// format, else a converted copy (the caller's image is never changed; a
+// reduction to one bit uses the image's own mono reduction setting).
+class TConvertedImage {
+ public:
+  TConvertedImage(TIMBitmap& bitmap, TIMPixelFormatKind format) : image_(&bitmap) {
+    if (bitmap.GetPixelFormat() == format) return;
+    copy_ = std::make_unique<TIMBitmap>();
+    copy_->MonoReductionMethod = bitmap.MonoReductionMethod;
+    copy_->AssignFrom(bitmap);
+    copy_->SetPixelFormat(format);
+    image_ = copy_.get();
+  }
+  TIMBitmap& operator*() const { return *image_; }
+  TIMBitmap* operator->() const { return image_; }
+
+ private:
+  TIMBitmap* image_;
+  std::unique_ptr<TIMBitmap> copy_;
+};
 
 // The parameters' palette replaced by `count` black entries.
 inline TIMRGB* NewParamsPalette(TIOParamsVals& params, int32_t count) {

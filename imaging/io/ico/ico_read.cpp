@@ -59,9 +59,10 @@ bool IsIconDirectory(TStream& s, uint16_t type) {
   return ok;
 }
 
-int32_t PpmToDpi(uint32_t ppm, int32_t fallback) {
+// Icons without a resolution (below 1 pixel per metre) take the default.
+int32_t DpiOrDefault(uint32_t ppm, int32_t fallback) {
   const int32_t v = static_cast<int32_t>(ppm);
-  return v >= 1 ? RoundClamp32(static_cast<long double>(v) / 100.0L * 2.54L) : fallback;
+  return v >= 1 ? PpmToDpi(v) : fallback;
 }
 
 // The pixels of one icon or cursor image after its info header and palette.
@@ -234,8 +235,8 @@ void ReadIcoBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool
   const int32_t headerWidth = static_cast<int32_t>(GetLe32(info + 4));
   const int32_t headerHeight = static_cast<int32_t>(GetLe32(info + 8));
   const int32_t headerBits = GetLe16(info + 14);
-  Params.SetDpiX(PpmToDpi(GetLe32(info + 24), DefaultDpiX));
-  Params.SetDpiY(PpmToDpi(GetLe32(info + 28), DefaultDpiY));
+  Params.SetDpiX(DpiOrDefault(GetLe32(info + 24), DefaultDpiX));
+  Params.SetDpiY(DpiOrDefault(GetLe32(info + 28), DefaultDpiY));
 
   TIconImage im;
   im.Background = Params.IcoBackground;
@@ -287,8 +288,8 @@ void ReadCurBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool
   ReadZeroFilled(Stream, info, 40);
   const int32_t headerWidth = static_cast<int32_t>(GetLe32(info + 4));
   const int32_t headerHeight = static_cast<int32_t>(GetLe32(info + 8));
-  Params.SetDpiX(PpmToDpi(GetLe32(info + 24), DefaultDpiX));
-  Params.SetDpiY(PpmToDpi(GetLe32(info + 28), DefaultDpiY));
+  Params.SetDpiX(DpiOrDefault(GetLe32(info + 24), DefaultDpiX));
+  Params.SetDpiY(DpiOrDefault(GetLe32(info + 28), DefaultDpiY));
 
   TIconImage im;
   im.Background = Params.CurBackground;

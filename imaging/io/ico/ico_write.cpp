@@ -66,8 +66,8 @@ class TIconWriter {
     PutLe16(header + 12, 1);
     PutLe16(header + 14, static_cast<uint32_t>(bits));
     if (bits <= 8) PutLe32(header + 20, static_cast<uint32_t>(h * xorRow + (static_cast<int64_t>(w) * h) / 8));
-    PutLe32(header + 24, static_cast<uint32_t>(RoundClamp32(params_.DpiX / 2.54L * 100.0L)));
-    PutLe32(header + 28, static_cast<uint32_t>(RoundClamp32(params_.DpiY / 2.54L * 100.0L)));
+    PutLe32(header + 24, static_cast<uint32_t>(DpiToPpm(params_.DpiX)));
+    PutLe32(header + 28, static_cast<uint32_t>(DpiToPpm(params_.DpiY)));
     Write(header, 40);
 
     TIMBitmap* alpha = (hadAlpha || bits == 32) ? image.GetAlphaBitmap() : nullptr;

@@ -11,24 +11,6 @@ using namespace codec_detail;
 
 namespace {
 
-// The image in `format` (the image itself, or a converted copy).
-class TConverted {
- public:
-  TConverted(TIMBitmap& bitmap, TIMPixelFormatKind format) : image_(&bitmap) {
-    if (bitmap.GetPixelFormat() == format) return;
-    copy_ = std::make_unique<TIMBitmap>();
-    copy_->MonoReductionMethod = bitmap.MonoReductionMethod;
-    copy_->AssignFrom(bitmap);
-    copy_->SetPixelFormat(format);
-    image_ = copy_.get();
-  }
-  TIMBitmap& operator*() const { return *image_; }
-
- private:
-  TIMBitmap* image_;
-  std::unique_ptr<TIMBitmap> copy_;
-};
-
 enum class TPnmKind { None, P4, P5, P6Wide24, P6Wide48, P6 };
 
 TPnmKind ChooseKind(TIMBitmap& bitmap, const TIOParamsVals& params) {
@@ -65,7 +47,7 @@ void WritePnmStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, P
 
   const TIMPixelFormatKind sourceFormat =
       kind == TPnmKind::P4 ? im1g : kind == TPnmKind::P6Wide48 ? imRGB48 : im24RGB;
-  TConverted src(Bitmap, sourceFormat);
+  TConvertedImage src(Bitmap, sourceFormat);
   Progress.Step = 100.0 / height;
   Progress.Value = 0;
   const int64_t lineBytes = kind == TPnmKind::P4   ? (static_cast<int64_t>(width) + 7) / 8

@@ -78,14 +78,14 @@ void WriteWbmpStream(TStream& Stream, TIMBitmap& Bitmap, ProgressRecord& Progres
   int32_t width = Bitmap.GetWidth();
   int32_t height = Bitmap.GetHeight();
   const bool cut = width > 255 || height > 255;
-  TIMBitmap* image = &Bitmap;
-  std::unique_ptr<TIMBitmap> copy;
-  if (cut || Bitmap.GetPixelFormat() != im1g) {
-    copy = std::make_unique<TIMBitmap>();
-    copy->MonoReductionMethod = Bitmap.MonoReductionMethod;
-    copy->AssignFrom(Bitmap);
-    if (copy->GetPixelFormat() != im1g) copy->SetPixelFormat(im1g);
-    image = copy.get();
+  TConvertedImage mono(Bitmap, im1g);
+  // The cut needs a copy of its own when the image is im1g already.
+  std::unique_ptr<TIMBitmap> cutCopy;
+  TIMBitmap* image = &*mono;
+  if (cut && image == &Bitmap) {
+    cutCopy = std::make_unique<TIMBitmap>();
+    cutCopy->AssignFrom(Bitmap);
+    image = cutCopy.get();
   }
   if (cut) {
     // The top-left corner with the image's proportions; at least one pixel.
@@ -98,7 +98,7 @@ void WriteWbmpStream(TStream& Stream, TIMBitmap& Bitmap, ProgressRecord& Progres
     }
     if (width < 1) width = 1;
     if (height < 1) height = 1;
-    copy->ResizeCanvas(width, height, 0, 255, 0, 0);
+    image->ResizeCanvas(width, height, 0, 255, 0, 0);
   }
   WriteWbmpInteger(Stream, flag.Byte(), 0);
   WriteWbmpInteger(Stream, flag.Byte(), 0);
