@@ -55,6 +55,9 @@ void WritePnmStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, P
                             : kind == TPnmKind::P6 ? 3 * static_cast<int64_t>(width)
                                                    : 6 * static_cast<int64_t>(width);
   std::vector<uint8_t> line(static_cast<size_t>(lineBytes));
+  // Gray rows go through the parameters' colour profile when one applies.
+  const TIMRowIccProfiles profiles{Params.InputICCProfile.get(), Params.FallbackInputICCProfile.get(),
+                                   Params.HasDefaultICCProfile() ? &Params.DefaultICCProfile() : nullptr};
   for (int32_t y = 0; y < height; ++y) {
     const uint8_t* row = (*src).RowPointer(y);
     switch (kind) {
@@ -62,7 +65,7 @@ void WritePnmStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, P
         for (int64_t i = 0; i < lineBytes; ++i) line[static_cast<size_t>(i)] = static_cast<uint8_t>(~row[i]);
         break;
       case TPnmKind::P5:
-        ConvertCmykRows(row, crfBGR, line.data(), crfGray, width, nullptr);
+        ConvertCmykRows(row, crfBGR, line.data(), crfGray, width, &profiles);
         break;
       case TPnmKind::P6:
         for (int32_t x = 0; x < width; ++x) {
