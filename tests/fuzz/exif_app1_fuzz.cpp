@@ -1,6 +1,6 @@
 // fuzz-link: qrcl_imaging_io
-// APP1 payloads of JPEG files: the EXIF test must read nothing past the
-// payload, the tag directory inside an EXIF block must stay inside it, and a
+// APP1 payloads of JPEG files: the EXIF and XMP tests must read nothing
+// past the payload, the tag directory inside an EXIF block must stay inside it, and a
 // marker list made of such payloads must sort into a permutation with the
 // first EXIF block at the first APP1 place, and lose only that block when
 // the EXIF fields are reset.
@@ -12,6 +12,7 @@
 #include "imaging/io/ioparams.h"
 #include "imaging/io/metadata/immarkers.h"
 #include "imaging/io/metadata/imtagshandler.h"
+#include "imaging/io/metadata/imxmp.h"
 #include "imaging/model/imstartup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -38,9 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (static_cast<size_t>(h.TagCount()) * 12 > tiffSize) __builtin_trap();
   }
 
+  TIOParamsVals params;
+  // The packet starts after the first zero byte, which comes after the 24
+  // identifier characters the test compares.
+  if (ReadXmpMarker(data, static_cast<int64_t>(size), params) && params.XmpPacket.size() + 25 > size) __builtin_trap();
+
   // Split the input into up to 16 markers: a code byte, a length byte, that
   // many payload bytes (the rest of the input for the last one).
-  TIOParamsVals params;
   TIMMarkerList& list = params.JpegMarkers;
   size_t pos = 0;
   while (pos + 2 <= size && list.Count() < 16) {
