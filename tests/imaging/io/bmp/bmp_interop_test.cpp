@@ -159,6 +159,28 @@ TEST_F(InteropBmp, OurBitmapsReadInNetpbm) {
   }
 }
 
+TEST_F(InteropBmp, MagickIdentifiesOurRunLengthFiles) {
+  for (int32_t bits : {4, 8}) {
+    auto image = Picture(16);
+    TIOParamsVals params;
+    params.BitsPerSample = bits;
+    params.SamplesPerPixel = 1;
+    params.BmpCompression = 1;
+    TMemoryStream s;
+    TestProgress p;
+    WriteBmpStream(s, *image, params, false, p.Record);
+    const std::string path = dir_ / "rle.bmp";
+    WriteFileBytes(path, BytesOf(s));
+    EXPECT_EQ(CommandOutput(std::string(kMagickIdentify) + " -format \"%w %h %C %r\" " + path),
+              "23 7 RLE PseudoClass sRGB ")
+        << bits;
+    const std::string out = CommandOutput(std::string(kMagickConvert) + " " + path + " -depth 8 ppm:-");
+    const ToolPicture pic = ParseToolPicture(Bytes(out.begin(), out.end()));
+    ASSERT_TRUE(pic.Ok) << bits;
+    EXPECT_EQ(pic.Pixels, PixelsOf(*image)) << bits;
+  }
+}
+
 TEST_F(InteropBmp, OurAlphaBitmapReadInMagick) {
   auto image = MakeRgb(5, 3, [](int32_t x, int32_t y) { return PaletteColour(x + y); });
   std::vector<uint8_t> alpha;
