@@ -43,6 +43,19 @@ constexpr int32_t kMaxListLines = 100000;
 
 TProfile::TProfile(std::string fileName) : TIniFile(std::move(fileName)) {}
 
+void TProfile::Warn(const std::string& text) {
+  if (warned_) return;
+  warned_ = true;
+  std::fprintf(stderr, "Warnung: %s\n", text.c_str());
+}
+
+void TProfile::CheckFileOnce() {
+  if (checked_) return;
+  checked_ = true;
+  const std::string problem = Problem();
+  if (!problem.empty()) Warn(problem + "; es gelten die Voreinstellungen");
+}
+
 template <class Write>
 void TProfile::WriteBackDefault(Write write) {
   try {
@@ -50,14 +63,12 @@ void TProfile::WriteBackDefault(Write write) {
   } catch (const EIniFileException& e) {
     // The value read is still good; a settings file the user keeps
     // read-only must not stop the program.
-    if (!warned_) {
-      warned_ = true;
-      std::fprintf(stderr, "Warnung: %s\n", e.Message().c_str());
-    }
+    Warn(e.Message());
   }
 }
 
 bool TProfile::ReadBoolDefault(const std::string& key) {
+  CheckFileOnce();
   KeyParts k = SplitKey(key);
   const bool def = StrToIntDef(k.def, 0) != 0;
   const bool v = ReadBool(k.section, k.ident, def);
@@ -66,6 +77,7 @@ bool TProfile::ReadBoolDefault(const std::string& key) {
 }
 
 int32_t TProfile::ReadIntegerDefault(const std::string& key) {
+  CheckFileOnce();
   KeyParts k = SplitKey(key);
   const int32_t def = StrToIntDef(k.def, 0);
   const int32_t v = ReadInteger(k.section, k.ident, def);
@@ -74,6 +86,7 @@ int32_t TProfile::ReadIntegerDefault(const std::string& key) {
 }
 
 std::string TProfile::ReadStringDefault(const std::string& key) {
+  CheckFileOnce();
   KeyParts k = SplitKey(key);
   std::string v = ReadString(k.section, k.ident, k.def);
   if (WriteBack && v == k.def) WriteBackDefault([&] { WriteStringKey(key, v); });
@@ -81,6 +94,7 @@ std::string TProfile::ReadStringDefault(const std::string& key) {
 }
 
 void TProfile::ReadListDefault(const std::string& Section, TStringList& List, const std::string& DefaultText) {
+  CheckFileOnce();
   int32_t n = ReadInteger(Section, "Count", 0);
   if (n > kMaxListLines) n = kMaxListLines;
   // One look at the section instead of one file read per line.

@@ -56,7 +56,13 @@ class TProfile : public TIniFile {
  private:
   template <class Write>
   void WriteBackDefault(Write write);
+  // One warning on standard error per profile, whatever goes wrong.
+  void Warn(const std::string& text);
+  // At the first read: a file that cannot serve as settings file (a FIFO, a
+  // device, a huge file) is warned about once; every value is its default.
+  void CheckFileOnce();
   bool warned_ = false;
+  bool checked_ = false;
 };
 
 // The program's profile; made by StartupProfile, freed by ShutdownProfile.

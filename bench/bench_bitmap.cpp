@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "imaging/model/imbitmap.h"
+#include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/imstartup.h"
 
 namespace {

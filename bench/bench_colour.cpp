@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "imaging/model/imagingproc.h"
-#include "imaging/model/imbitmap.h"
-#include "imaging/model/imcolorrows.h"
-#include "imaging/model/immono.h"
+#include "imaging/model/proc/imagingproc.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/colour/imcolorrows.h"
+#include "imaging/model/colour/immono.h"
 #include "imaging/model/imstartup.h"
 
 namespace {

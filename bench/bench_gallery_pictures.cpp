@@ -19,7 +19,7 @@
 #include "gallery/Bib.h"
 #include "gallery/GalleryBib.h"
 #include "gallery/MakeGalleryBib.h"
-#include "imaging/model/imagingproc.h"
+#include "imaging/model/proc/imagingproc.h"
 #include "platform/classes.h"
 #include "platform/jpeg.h"
 

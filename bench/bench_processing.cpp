@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "imaging/model/imagingproc.h"
-#include "imaging/model/imparallel.h"
+#include "imaging/model/proc/imagingproc.h"
+#include "imaging/model/core/imparallel.h"
 #include "imaging/model/imstartup.h"
 #include "platform/graphics.h"
 

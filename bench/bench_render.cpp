@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "imaging/model/imbitmap.h"
-#include "imaging/model/imblend.h"
-#include "imaging/model/imrender.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/render/imblend.h"
+#include "imaging/model/render/imrender.h"
 #include "imaging/model/imstartup.h"
 
 namespace {

@@ -16,6 +16,10 @@ function(qrcl_library target)
   endif()
 endfunction()
 
+# Every test is stopped after this many seconds, so that a broken limit
+# fails fast instead of running (or growing) on; no test needs nearly as long.
+set(QRCL_TEST_TIMEOUT 60 CACHE STRING "Seconds after which CTest stops a test")
+
 # qrcl_test_folder(<name> <folder> DEPS <targets...>)
 # One GoogleTest program per test folder, made of every *_test.cpp in it and
 # in its subfolders.
@@ -33,7 +37,7 @@ function(qrcl_test_folder name folder)
   # Suites named Interop* compare against outside tools and carry the CTest
   # label "interop"; every test gets a time-out so a broken limit fails fast.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-Interop*"
-                       PROPERTIES TIMEOUT 120)
+                       PROPERTIES TIMEOUT ${QRCL_TEST_TIMEOUT})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "Interop*"
-                       PROPERTIES TIMEOUT 120 LABELS interop)
+                       PROPERTIES TIMEOUT ${QRCL_TEST_TIMEOUT} LABELS interop)
 endfunction()

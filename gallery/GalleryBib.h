@@ -159,6 +159,9 @@ class TGallery : public TLinkList {
   bool NcLeadingZeros = false;
   bool NcAllLowercase = false;
   bool Xhtml = false;
+  // The definition file the gallery was loaded from (set by LoadGallery);
+  // no output may replace it. Not stored in the file.
+  std::string DefinitionFileName;
 
   // Kind 0 thumbnails, 1 display images, 2 picture pages; any other kind
   // leaves `convention` as passed.

@@ -25,6 +25,23 @@ std::string Text(const std::string& value) { return XmlEscape(AnsiToUtf8Text(val
 std::string Bool(bool value) { return value ? "1" : "0"; }
 std::string Sharpen(bool value) { return value ? "RodEZ" : ""; }
 
+bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// True when the reader's whitespace normalisation would change the value:
+// blanks at either end, a run of two, or a tab or line break.
+bool NeedsPreservedSpace(std::string_view value) {
+  if (value.empty()) return false;
+  if (IsXmlBlank(value.front()) || IsXmlBlank(value.back())) return true;
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == ' ') {
+      if (i + 1 < value.size() && IsXmlBlank(value[i + 1])) return true;
+    } else if (IsXmlBlank(value[i])) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void Element(std::string& out, int indent, const char* name, const std::string& value, const char* startTag = nullptr) {
   out.append(static_cast<size_t>(indent), ' ');
   if (startTag != nullptr) {
@@ -32,6 +49,9 @@ void Element(std::string& out, int indent, const char* name, const std::string& 
   } else {
     out += '<';
     out += name;
+    // Only values that need it carry the attribute, so every other line
+    // keeps the usual layout; with it the value reads back byte for byte.
+    if (NeedsPreservedSpace(value)) out += " xml:space=\"preserve\"";
     out += '>';
   }
   out += value;
@@ -343,11 +363,32 @@ std::string GalleryXml(const TGallery& g) {
   return out;
 }
 
+namespace {
+
+[[noreturn]] void RaiseSaveError(const std::string& fileName) {
+  const int code = errno;
+  throw EInOutError("I/O error " + IntToStr(code) + ": " + SysErrorMessage(code) + " (" + fileName + ")");
+}
+
+}  // namespace
+
 void SaveGallery(const TGallery& g, const std::string& fileName) {
-  if (!AtomicReplaceFile(fileName, GalleryXml(g))) {
-    const int code = errno;
-    throw EInOutError("I/O error " + IntToStr(code) + ": " + SysErrorMessage(code) + " (" + fileName + ")");
-  }
+  if (!AtomicReplaceFile(fileName, GalleryXml(g))) RaiseSaveError(fileName);
+}
+
+bool SaveGalleryOver(const TGallery& g, const std::string& fileName, TFileStamp& stamp) {
+  bool replaced = false;
+  bool ok = AtomicReplaceFile(fileName, GalleryXml(g), [&] {
+    // Asked right before the rename, when the new text is already on disk,
+    // so the window for a change that would be lost is as small as it gets.
+    TFileStamp now;
+    replaced = !GetFileStamp(fileName, now) || !(now == stamp);
+    return !replaced;
+  });
+  if (replaced) return false;
+  if (!ok) RaiseSaveError(fileName);
+  GetFileStamp(fileName, stamp);
+  return true;
 }
 
 // ---- Reader ------------------------------------------------------------------------
@@ -356,6 +397,15 @@ bool LoadGallery(TGallery& g, const std::string& fileName, const TLoadWarningEve
   TXmlParser parser;
   if (!parser.LoadDocument(fileName, kLoadFileMode)) return false;
   if (std::string_view(parser.DocumentText()).substr(0, 5) != "<?xml") return false;
+  if (!IsValidUtf8(parser.DocumentText())) {
+    // Bytes that are no UTF-8 (Latin-1 text saved by an editor, say) would
+    // come out as "¿" and be written back so, lost for good. Read as the
+    // Windows-1252 characters they stand for, they survive.
+    if (!parser.LoadFromText(AnsiToUtf8Text(parser.DocumentText()), fileName)) return false;
+    if (onWarning)
+      onWarning("Warnung: " + fileName + " enth\xC3\xA4lt Bytes, die kein UTF-8 sind; sie werden als Windows-1252 gelesen.");
+  }
+  g.DefinitionFileName = fileName;
   parser.RewindScan();
   bool first = true;
   while (parser.NextPart()) {

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/files.h"
+
 class TGallery;
 class TImageNode;
 class TXmlParser;
@@ -17,13 +19,20 @@ using TLoadWarningEvent = std::function<void(const std::string& text)>;
 
 // Reads the file into a gallery made with the profile defaults. False when
 // the file cannot be read, does not begin with "<?xml", or its first element
-// is not "quillory" (the model is then untouched).
+// is not "quillory" (the model is then untouched). Bytes that are no UTF-8
+// are read as Windows-1252 characters, with one warning. Sets the gallery's
+// DefinitionFileName.
 bool LoadGallery(TGallery& gallery, const std::string& fileName, const TLoadWarningEvent& onWarning = {});
 
 // Writes the whole file to a temporary file beside it and renames that over
 // the original, so a failure never leaves a truncated definition file.
 // Raises EInOutError on failure.
 void SaveGallery(const TGallery& gallery, const std::string& fileName);
+// The same, but only over the file `stamp` describes (the one that was
+// read, or written last): when the file on disk was replaced, edited or
+// removed since, it is left alone and the result is false. After a save
+// `stamp` describes the new file. Raises EInOutError on failure.
+bool SaveGalleryOver(const TGallery& gallery, const std::string& fileName, TFileStamp& stamp);
 
 // The whole file's text as SaveGallery writes it.
 std::string GalleryXml(const TGallery& gallery);

@@ -1,14 +1,11 @@
 #include "gallery/HtmlText.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "base/html_tables.h"
 #include "platform/encoding.h"
+#include "platform/files.h"
 #include "platform/sysutils.h"
 
 namespace {
@@ -20,64 +17,53 @@ namespace {
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAsciiAlnum(char c) { return IsAsciiLetter(c) || (c >= '0' && c <= '9'); }
 
+// A non-ASCII code point at text[i] (advancing i) as its entity.
+void AppendCharacterEntity(std::string& out, std::string_view text, size_t& i) {
+  const size_t start = i;
+  char32_t cp = NextCodePoint(text, i);
+  // A byte that starts no well-formed sequence is legacy 8-bit text: it
+  // stands for its Windows-1252 character, as in the definition file.
+  if (cp == 0xFFFD && i == start + 1) cp = Cp1252ToCodePoint(static_cast<unsigned char>(text[start]));
+  if (cp >= 0xA0 && cp <= 0xFF) {
+    out += '&';
+    out += HtmlEntityNames[cp - 0xA0];
+    out += ';';
+  } else {
+    out += "&#";
+    out += IntToStr(static_cast<int64_t>(cp));
+    out += ';';
+  }
+}
+
 }  // namespace
 
 std::string LoadFileToString(const std::string& fileName) {
-  struct stat st{};
-  if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-  int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) RaiseIoError(errno, fileName);
   std::string data;
-  try {
-    if (::fstat(fd, &st) != 0) RaiseIoError(errno, fileName);
-    data.resize(static_cast<size_t>(st.st_size));
-    size_t done = 0;
-    while (done < data.size()) {
-      ssize_t n = ::read(fd, data.data() + done, data.size() - done);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        RaiseIoError(errno, fileName);
-      }
-      if (n == 0) break;
-      done += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    if (done < data.size()) return {};
-  } catch (...) {
-    ::close(fd);
-    throw;
+  switch (ReadRegularFile(fileName, kMaxTemplateFileSize, data)) {
+    case TReadResult::rrOk: return data;
+    case TReadResult::rrFailed: RaiseIoError(errno, fileName);
+    default: return {};
   }
-  return data;
+}
+
+std::string TryLoadTemplate(const std::string& fileName, std::string& text) {
+  switch (ReadRegularFile(fileName, kMaxTemplateFileSize, text)) {
+    case TReadResult::rrOk: return {};
+    case TReadResult::rrMissing: return "nicht gefunden";
+    case TReadResult::rrNotRegular: return DirectoryExists(fileName) ? "ist ein Verzeichnis" : "ist keine normale Datei";
+    case TReadResult::rrTooLarge: return "ist zu gro\xC3\x9F";
+    case TReadResult::rrFailed: break;
+  }
+  return SysErrorMessage(errno);
 }
 
 void SaveStringToFile(const std::string& text, const std::string& fileName) {
-  // The old content is overwritten in place and only its excess cut off
-  // afterwards: a page rewritten with the same length frees no blocks, which
-  // on file systems that discard freed blocks synchronously saves a wait per
-  // page. A failure leaves a damaged page either way.
-  int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) RaiseIoError(errno, fileName);
-  auto fail = [&](int code) {
-    ::close(fd);
-    RaiseIoError(code, fileName);
-  };
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(errno);
-    }
-    done += static_cast<size_t>(n);
-  }
-  struct stat st{};
-  if (::fstat(fd, &st) != 0) fail(errno);
-  if (S_ISREG(st.st_mode) && st.st_size != static_cast<off_t>(text.size()) &&
-      ::ftruncate(fd, static_cast<off_t>(text.size())) != 0)
-    fail(errno);
-  if (::close(fd) != 0) RaiseIoError(errno, fileName);
-  // Names on this file system keep the letter case they are written with,
-  // so the page already bears exactly fileName's spelling.
+  // Written whole to a temporary file and renamed over the old page, so a
+  // full disk or a stopped run never leaves a page cut in half.
+  if (!AtomicReplaceFile(fileName, text)) RaiseIoError(errno, fileName);
+  // On a file system that ignores letter case the page may have kept an
+  // older spelling of its name.
+  RenameToOwnSpelling(fileName);
 }
 
 bool IsWellFormedReference(std::string_view rest) {
@@ -104,20 +90,7 @@ std::string HtmlEncode(std::string_view text) {
     const char c = text[i];
     const auto b = static_cast<unsigned char>(c);
     if (b >= 0x80) {
-      const size_t start = i;
-      char32_t cp = NextCodePoint(text, i);
-      // A byte that starts no well-formed sequence is legacy 8-bit text: it
-      // stands for its Windows-1252 character, as in the definition file.
-      if (cp == 0xFFFD && i == start + 1) cp = Cp1252ToCodePoint(b);
-      if (cp >= 0xA0 && cp <= 0xFF) {
-        out += '&';
-        out += HtmlEntityNames[cp - 0xA0];
-        out += ';';
-      } else {
-        out += "&#";
-        out += IntToStr(static_cast<int64_t>(cp));
-        out += ';';
-      }
+      AppendCharacterEntity(out, text, i);
       continue;
     }
     switch (c) {
@@ -142,6 +115,33 @@ std::string HtmlEncode(std::string_view text) {
         break;
       default:
         out += c;
+    }
+    ++i;
+  }
+  return out;
+}
+
+
+std::string HtmlEscapeAll(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      AppendCharacterEntity(out, text, i);
+      continue;
+    }
+    switch (c) {
+      case '"': out += "&quot;"; break;
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '\'': out += "&#39;"; break;
+      // The template engine scans inserted values again: a "##" from a
+      // picture file must not become a placeholder.
+      case '#': out += "&#35;"; break;
+      default: out += c;
     }
     ++i;
   }

@@ -3,13 +3,22 @@
 // letting tags and entity references typed by the user pass through.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
-// The file's bytes unchanged; empty for a missing file or a short read.
-// Raises EInOutError when an existing file cannot be opened or read.
+// Largest template file that is read.
+inline constexpr size_t kMaxTemplateFileSize = size_t{256} << 20;
+
+// The file's bytes unchanged; empty for a missing file, for anything that is
+// no regular file (a FIFO is never waited for) and for a file beyond
+// kMaxTemplateFileSize. Raises EInOutError when the file cannot be read.
 std::string LoadFileToString(const std::string& fileName);
-// Writes Text as the whole file (replacing it); raises EInOutError.
+// Reads a template whole into `text`. Returns why it cannot serve as one
+// (German, e.g. "nicht gefunden", "ist ein Verzeichnis"), or "" when read.
+std::string TryLoadTemplate(const std::string& fileName, std::string& text);
+// Writes Text as the whole file through a temporary file renamed over the old
+// one, so a failure leaves the old file whole; raises EInOutError.
 void SaveStringToFile(const std::string& text, const std::string& fileName);
 
 // Escapes a text for HTML, keeping tags (a "<" before "!", "/" or an ASCII
@@ -21,6 +30,11 @@ std::string HtmlEncode(std::string_view text);
 // `rest` is the text after an "&": true when it starts a named, decimal or
 // hexadecimal reference (closed by ";" or cut off by the end of the text).
 bool IsWellFormedReference(std::string_view rest);
+// Escapes a text that comes from a picture file (EXIF and IPTC values)
+// completely: no tag or reference passes; "<", ">", "&", both quotes and "#"
+// (which the template engine would scan again) become references, and
+// non-ASCII code points entities as in HtmlEncode.
+std::string HtmlEscapeAll(std::string_view text);
 // HtmlEncode, trimmed of characters up to 32, every line break made into
 // "<br>" (or "<br />" with xhtml) followed by CR LF.
 std::string HtmlEncodeMultiline(std::string_view text, bool xhtml);

@@ -5,13 +5,26 @@
 #include "gallery/GalleryBib.h"
 #include "gallery/HtmlText.h"
 #include "gallery/ImageInfo.h"
+#include "gallery/PictureMaker.h"
 #include "gallery/PictureMaking.h"
 #include "gallery/TemplateEngine.h"
 #include "platform/files.h"
 #include "platform/sysutils.h"
 
 TMaker::TMaker(TGallery& gallery, BuildMode mode, TBuildProgressEvent onProgress, TPictureMaker& pictures)
-    : Gallery(gallery), Mode(mode), OnProgress(std::move(onProgress)), StartTime(Now()), Pictures(pictures) {}
+    : Gallery(gallery),
+      Mode(mode),
+      OnProgress(std::move(onProgress)),
+      StartTime(Now()),
+      Pictures(pictures),
+      lastCheckpoint_(std::chrono::steady_clock::now()) {}
+
+TMaker::~TMaker() = default;
+
+void TMaker::MarkChanged() {
+  Changed = true;
+  Dirty = true;
+}
 
 void TMaker::ReportProgress(const std::string& text, const std::string& argument, int32_t index) {
   if (OnProgress) OnProgress(text, argument, index, Abort);
@@ -20,21 +33,21 @@ void TMaker::ReportProgress(const std::string& text, const std::string& argument
 void TMaker::SetStringTracked(std::string& field, const std::string& value) {
   if (field != value) {
     field = value;
-    Changed = true;
+    MarkChanged();
   }
 }
 
 void TMaker::SetIntTracked(int32_t& field, int32_t value) {
   if (field != value) {
     field = value;
-    Changed = true;
+    MarkChanged();
   }
 }
 
 void TMaker::SetInt64Tracked(int64_t& field, int64_t value) {
   if (field != value) {
     field = value;
-    Changed = true;
+    MarkChanged();
   }
 }
 
@@ -102,11 +115,13 @@ void TMaker::MakePictures() {
     std::unique_ptr<TSourcePicture> source;
     try {
       source = Pictures.LoadPicture(*p);
-    } catch (const std::exception&) {
-      ReportProgress("Fehler beim Lesen von", p->Filename, position);
+    } catch (const std::exception& e) {
+      ReportProgress("Fehler beim Lesen von", p->Filename + ": " + e.what(), position);
       continue;
     }
     if (!source) continue;
+    if (const std::string warning = source->Warning(); !warning.empty())
+      ReportProgress("Fehler", p->Filename + ": " + warning, position);
     SetIntTracked(p->OriginalWidth, source->Width());
     SetIntTracked(p->OriginalHeight, source->Height());
     if (p->ThumbStale) {
@@ -119,7 +134,18 @@ void TMaker::MakePictures() {
       if (Abort) return;
       Pictures.MakeImage(*this, *p, position, *source);
     }
+    source.reset();
+    CheckpointWhenDue();
   }
+}
+
+void TMaker::CheckpointWhenDue() {
+  if (!Dirty || !OnCheckpoint) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (std::chrono::duration<double>(now - lastCheckpoint_).count() < CheckpointSeconds) return;
+  OnCheckpoint();
+  Dirty = false;
+  lastCheckpoint_ = std::chrono::steady_clock::now();
 }
 
 void TMaker::ExpandPage(std::string& text, TImageNode* picture, int32_t page, const std::string& pageName,
@@ -129,11 +155,57 @@ void TMaker::ExpandPage(std::string& text, TImageNode* picture, int32_t page, co
     ReportProgress("Fehler", result.Problem + " in " + pageName + "; der Rest der Seite bleibt unverändert", index);
 }
 
-bool TMaker::RefusesTemplateTarget(const std::string& path, int32_t index) {
-  // A page written over one of the templates would destroy the user's
-  // template, and every later page would be made from the expanded text.
-  if (!SameFile(path, Gallery.TemplateIndex) && !SameFile(path, Gallery.TemplatePage)) return false;
-  ReportProgress("Fehler", "Page \"" + path + "\" would overwrite a template; not written", index);
+namespace {
+
+// True when writing `path` would replace `file`: the same file, or the same
+// name when one of them does not exist yet.
+bool SameTarget(const std::string& path, const std::string& file) {
+  return !file.empty() && (SameFile(path, file) || SameFileName(path, file));
+}
+
+}  // namespace
+
+bool TMaker::RefusesPageTarget(const std::string& path, int32_t index) {
+  // A page written over a template would destroy the user's template (and
+  // every later page would be made from the expanded text); one written over
+  // the definition file or a source picture would destroy the gallery itself.
+  const char* what = nullptr;
+  if (SameTarget(path, Gallery.TemplateIndex) || SameTarget(path, Gallery.TemplatePage)) {
+    what = "a template";
+  } else if (SameTarget(path, Gallery.DefinitionFileName)) {
+    what = "the gallery definition file";
+  } else {
+    if (!sources_) sources_ = std::make_unique<TSourceFiles>(Gallery);
+    if (sources_->Contains(path)) what = "a source picture";
+  }
+  if (what == nullptr) return false;
+  ReportProgress("Fehler", "Page \"" + path + "\" would overwrite " + what + "; not written", index);
+  return true;
+}
+
+bool TMaker::ReadTemplate(const std::string& fileName, std::string& text, int32_t index) {
+  const std::string problem = TryLoadTemplate(fileName, text);
+  if (problem.empty()) return true;
+  if (badTemplates_.insert(fileName).second)
+    ReportProgress("Fehler", "Template \"" + fileName + "\" " + problem + "; keine Seite daraus geschrieben", index);
+  return false;
+}
+
+bool TMaker::WritePage(const std::string& templateName, const std::string& pageDir, const std::string& name,
+                       TImageNode* picture, int32_t page, int32_t index) {
+  const std::string path = pageDir + name;
+  if (RefusesPageTarget(path, index)) return false;
+  std::string text;
+  if (!ReadTemplate(templateName, text, index)) return false;
+  ExpandPage(text, picture, page, name, index);
+  text += "\r\n" + PageTrailerComment();
+  try {
+    SaveStringToFile(text, path);
+  } catch (const EInOutError& e) {
+    // The old page stays whole; the next pages may still fit.
+    ReportProgress("Fehler", e.what(), index);
+    return false;
+  }
   return true;
 }
 
@@ -147,12 +219,7 @@ void TMaker::MakeIndexPages() {
   for (int32_t n = 1; n <= PageCount; ++n) {
     ReportProgress("Erzeuge Index-Seite " + IntToStr(n), "", -1);
     if (Abort) return;
-    const std::string name = IndexPageName(Gallery, n);
-    if (RefusesTemplateTarget(pageDir + name, -1)) continue;
-    std::string text = LoadFileToString(Gallery.TemplateIndex);
-    ExpandPage(text, nullptr, n, name, -1);
-    text += "\r\n" + PageTrailerComment();
-    SaveStringToFile(text, pageDir + name);
+    WritePage(Gallery.TemplateIndex, pageDir, IndexPageName(Gallery, n), nullptr, n, -1);
   }
 }
 
@@ -164,16 +231,13 @@ void TMaker::MakeImagePages() {
     const auto position = static_cast<int32_t>(i);
     ReportProgress("Erzeuge", p->PageName, position);
     if (Abort) return;
-    if (RefusesTemplateTarget(pageDir + p->PageName, position)) continue;
-    std::string text = LoadFileToString(Gallery.TemplatePage);
-    ExpandPage(text, p, 0, p->PageName, position);
-    text += "\r\n" + PageTrailerComment();
-    SaveStringToFile(text, pageDir + p->PageName);
-    SetStringTracked(p->LastPageFilename, p->PageName);
+    if (WritePage(Gallery.TemplatePage, pageDir, p->PageName, p, 0, position))
+      SetStringTracked(p->LastPageFilename, p->PageName);
   }
 }
 
-bool BuildGallery(TGallery& gallery, BuildMode mode, const TBuildProgressEvent& onProgress, TPictureMaker* pictures) {
+bool BuildGallery(TGallery& gallery, BuildMode mode, const TBuildProgressEvent& onProgress, TPictureMaker* pictures,
+                  const TBuildCheckpointEvent& onCheckpoint, double checkpointSeconds) {
   gallery.DestDir = IncludeTrailingPathDelimiter(gallery.DestDir);
   std::unique_ptr<TPictureMaker> own;
   if (pictures == nullptr) {
@@ -181,6 +245,20 @@ bool BuildGallery(TGallery& gallery, BuildMode mode, const TBuildProgressEvent& 
     pictures = own.get();
   }
   TMaker maker(gallery, mode, onProgress, *pictures);
-  maker.Run();
+  maker.OnCheckpoint = onCheckpoint;
+  maker.CheckpointSeconds = checkpointSeconds;
+  try {
+    maker.Run();
+  } catch (...) {
+    // What was made before the failure is recorded, so that "/M" does not
+    // make it again; the failure itself still ends the build.
+    if (maker.Dirty && onCheckpoint) {
+      try {
+        onCheckpoint();
+      } catch (...) {
+      }
+    }
+    throw;
+  }
   return maker.Changed;
 }

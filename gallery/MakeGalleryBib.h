@@ -3,8 +3,11 @@
 // through a progress callback and records what it wrote in the pictures.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 
 #include "gallery/Bib.h"
@@ -13,16 +16,21 @@
 class TGallery;
 class TImageNode;
 class TPictureMaker;
+class TSourceFiles;
 
 // Progress receiver: Text, Argument, Index (picture position, -1 for none)
 // and the maker's Abort flag, which the receiver may set to stop the build.
 using TBuildProgressEvent =
     std::function<void(const std::string& text, const std::string& argument, int32_t index, bool& abort)>;
+// Records what the build has made so far (the program writes the definition
+// file back); called during long builds and when an exception ends one.
+using TBuildCheckpointEvent = std::function<void()>;
 
 class TMaker {
  public:
   // `pictures` makes thumbnails and display images; it is borrowed.
   TMaker(TGallery& gallery, BuildMode mode, TBuildProgressEvent onProgress, TPictureMaker& pictures);
+  ~TMaker();
 
   TGallery& Gallery;
   BuildMode Mode;
@@ -32,8 +40,17 @@ class TMaker {
   TDateTime StartTime;  // local date and time when the maker was created
   int32_t PageCount = 0;
   TPictureMaker& Pictures;
+  // Called after a picture when a recorded value changed since the last
+  // checkpoint and at least CheckpointSeconds have passed since it (or since
+  // the start); may be unassigned.
+  TBuildCheckpointEvent OnCheckpoint;
+  double CheckpointSeconds = 60;
+  // A recorded value changed since the last checkpoint.
+  bool Dirty = false;
 
   void Run();
+  // Sets Changed and Dirty; for changes made outside the tracked setters.
+  void MarkChanged();
   void ReportProgress(const std::string& text, const std::string& argument, int32_t index);
   // Assign when different (strings compared exactly) and set Changed; every
   // change of a recorded value during the build goes through one of these.
@@ -50,13 +67,28 @@ class TMaker {
  private:
   // Expands a page template into `text` and reports a stopped expansion.
   void ExpandPage(std::string& text, TImageNode* picture, int32_t page, const std::string& pageName, int32_t index);
-  // True, after a "Fehler" report, when `path` is one of the two template
-  // files: such a page is not written.
-  bool RefusesTemplateTarget(const std::string& path, int32_t index);
+  // True, after a "Fehler" report, when `path` is a template, the definition
+  // file or a source picture: such a page is not written.
+  bool RefusesPageTarget(const std::string& path, int32_t index);
+  // Reads a template whole; false, after one "Fehler" report per template and
+  // build, when it is not a readable regular file.
+  bool ReadTemplate(const std::string& fileName, std::string& text, int32_t index);
+  // Makes one page from a template and writes it whole; false, after a
+  // "Fehler" report, when it was not written (the old page then stays).
+  bool WritePage(const std::string& templateName, const std::string& pageDir, const std::string& name,
+                 TImageNode* picture, int32_t page, int32_t index);
+  void CheckpointWhenDue();
+
+  std::unique_ptr<TSourceFiles> sources_;
+  std::set<std::string> badTemplates_;
+  std::chrono::steady_clock::time_point lastCheckpoint_;
 };
 
 // Appends "/" to the gallery's destination folder when missing, runs one
 // build and returns whether a recorded value changed. Without a picture maker
-// the program's own (CreatePictureMaker) is used.
+// the program's own (CreatePictureMaker) is used. `onCheckpoint` becomes the
+// maker's OnCheckpoint, and is called once more before an exception that
+// ends the build passes on, when values changed since its last call.
 bool BuildGallery(TGallery& gallery, BuildMode mode, const TBuildProgressEvent& onProgress,
-                  TPictureMaker* pictures = nullptr);
+                  TPictureMaker* pictures = nullptr, const TBuildCheckpointEvent& onCheckpoint = {},
+                  double checkpointSeconds = 60);

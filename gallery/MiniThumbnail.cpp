@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "imaging/model/imutils.h"
+#include "imaging/model/core/imutils.h"
 #include "platform/classes.h"
 #include "platform/graphics.h"
 #include "platform/sysutils.h"

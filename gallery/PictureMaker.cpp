@@ -9,13 +9,17 @@
 #include "base/profile.h"
 #include "gallery/GalleryBib.h"
 #include "gallery/MakeGalleryBib.h"
+#include "gallery/PictureColours.h"
 #include "gallery/PictureFormats.h"
-#include "imaging/model/imagingproc.h"
-#include "imaging/model/imbitmap.h"
+#include "gallery/exif_reader.h"
+#include "imaging/model/proc/imagingproc.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/filters/imfilters.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/icon.h"
 #include "platform/jpeg.h"
+#include "platform/pngimage.h"
 #include "platform/sysutils.h"
 
 namespace {
@@ -83,6 +87,18 @@ bool Reported(TMaker& maker, int32_t position, Body body) {
 
 }  // namespace
 
+int32_t ExifOrientation(const std::string& fileName) {
+  TPictureMetadata metadata;
+  if (!ReadPictureMetadata(fileName, metadata)) return 1;
+  for (const TExifRawEntry& e : metadata.Exif) {
+    if (e.Block != etbStandard || e.TagId != 0x0112 || e.Raw.size() < 2) continue;
+    if (e.Type != eftShort && e.Type != eftLong) continue;
+    const int32_t value = static_cast<uint8_t>(e.Raw[0]) | (static_cast<uint8_t>(e.Raw[1]) << 8);
+    return value >= 1 && value <= 8 ? value : 1;
+  }
+  return 1;
+}
+
 // ---- Source-file guard ----------------------------------------------------------------
 
 TSourceFiles::TSourceFiles(const TGallery& gallery) : gallery_(&gallery), count_(gallery.PictureCount()) {
@@ -139,21 +155,40 @@ bool CopiesSourceAsImage(const TImageNode& picture, const TImageTarget& t) {
   // A turned picture differs from its file; copying the file would show it
   // unturned while the recorded size is the turned one.
   if (picture.Rotate > 0) return false;
-  if (picture.Gallery->JpegOnlyCopy) return true;
-  if (t.MaxWidth == 0 && t.MaxHeight == 0 && t.Quality == 100) return true;
-  if (t.Quality == -1) return true;
-  return t.MaxWidth > 0 && t.MaxWidth >= picture.OriginalWidth && t.MaxHeight > 0 &&
-         t.MaxHeight >= picture.OriginalHeight;
+  const bool copy = picture.Gallery->JpegOnlyCopy || (t.MaxWidth == 0 && t.MaxHeight == 0 && t.Quality == 100) ||
+                    t.Quality == -1 ||
+                    (t.MaxWidth > 0 && t.MaxWidth >= picture.OriginalWidth && t.MaxHeight > 0 &&
+                     t.MaxHeight >= picture.OriginalHeight);
+  // Browsers turn a copy by its EXIF orientation while the page gives it the
+  // stored width and height, which shows it squashed: such a file is encoded.
+  return copy && ExifOrientation(picture.Filename) == 1;
 }
 
 // ---- Loading and scaling ----------------------------------------------------------------
 
 std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture) {
+  std::string warning;
+  return LoadPicture(picture, warning);
+}
+
+std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, std::string& warning) {
+  warning.clear();
   const std::string& file = picture.Filename;
-  if (!FileExists(file)) throw EFOpenError("Picture file \"" + file + "\" does not exist");
+  if (!FileExists(file)) throw EFOpenError("File does not exist");
   std::unique_ptr<TGraphic> graphic = CreateGraphicForFile(file);
   TBusyCursor busy;
   graphic->LoadFromFile(file);
+
+  std::unique_ptr<TSourceColours> colours;
+  auto* jpeg = dynamic_cast<TJPEGImage*>(graphic.get());
+  if (jpeg) {
+    colours = std::make_unique<TSourceColours>(jpeg->IccProfile());
+    jpeg->CmykToBgr = [&colours](const uint8_t* cmyk, uint8_t* bgr, uint32_t width, bool inverted) {
+      return colours->CmykRowToBgr(cmyk, bgr, width, inverted);
+    };
+  } else if (const auto* png = dynamic_cast<const TPngImage*>(graphic.get())) {
+    colours = std::make_unique<TSourceColours>(png->IccProfile());
+  }
 
   auto bitmap = std::make_unique<TBitmap>();
   bitmap->SetPixelFormat(pf24bit);
@@ -165,19 +200,29 @@ std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture) {
     canvas.Brush.Style = bsSolid;
     canvas.FillRect(Rect(0, 0, bitmap->Width(), bitmap->Height()));
     DrawIcon(canvas, 0, 0, *icon);
-  } else if (const auto* jpeg = dynamic_cast<const TJPEGImage*>(graphic.get())) {
-    jpeg->DecodeTo(*bitmap);  // straight into the bitmap, no second copy
+  } else if (jpeg) {
+    jpeg->DecodeTo(*bitmap, warning);  // straight into the bitmap, no second copy
   } else {
     bitmap->Assign(*graphic);
   }
   graphic.reset();
-  if (bitmap->Empty()) throw EInvalidGraphic("Picture \"" + file + "\" has no pixels");
+  if (bitmap->Empty()) throw EInvalidGraphic("Picture has no pixels");
   if (bitmap->PixelFormat() != pf24bit) bitmap->SetPixelFormat(pf24bit);
+  if (colours) colours->ToSrgb(*bitmap);
 
   if (picture.Rotate > 0) {
+    // Counter-clockwise by the angle.
     TImagingProc proc(nullptr);
     proc.AttachVclBitmap(bitmap.get());
     proc.Rotate(static_cast<double>(picture.Rotate), true, rqStandard, -1);
+  } else if (picture.Rotate < 0) {
+    // "auto": upright by the camera's EXIF orientation.
+    const int32_t orientation = ExifOrientation(file);
+    if (orientation != 1) {
+      TIMBitmap image;
+      image.WrapVclBitmap(bitmap.get(), false);
+      ApplyExifOrientation(image, orientation);
+    }
   }
   return bitmap;
 }
@@ -274,9 +319,12 @@ void MakeImage(TMaker& maker, TImageNode& picture, int32_t position, const TBitm
       if (picture.Rotate > 0)
         throw EInOutError("Display image \"" + path + "\" is the source picture, which would have to be turned; " +
                           "not written");
+      // Browsers show the file turned by its EXIF orientation; a picture
+      // that was not turned while loading is recorded with the size shown.
+      const bool across = picture.Rotate == 0 && ExifOrientation(path) >= 5;
       maker.SetStringTracked(picture.LastImageFilename, ExtractFileName(GetDiskCasePath(path)));
-      maker.SetIntTracked(picture.LastImageWidth, source.Width());
-      maker.SetIntTracked(picture.LastImageHeight, source.Height());
+      maker.SetIntTracked(picture.LastImageWidth, across ? source.Height() : source.Width());
+      maker.SetIntTracked(picture.LastImageHeight, across ? source.Width() : source.Height());
       maker.SetInt64Tracked(picture.LastImageFilesize, GetFileSize64(path));
       return;
     }
@@ -335,7 +383,9 @@ void RetainFreedPictureMemory() {
 TGalleryPictureMaker::TGalleryPictureMaker() { RetainFreedPictureMemory(); }
 
 std::unique_ptr<TSourcePicture> TGalleryPictureMaker::LoadPicture(TImageNode& picture) {
-  return std::make_unique<TBitmapPicture>(::LoadPicture(picture));
+  std::string warning;
+  std::unique_ptr<TBitmap> bitmap = ::LoadPicture(picture, warning);
+  return std::make_unique<TBitmapPicture>(std::move(bitmap), std::move(warning));
 }
 
 const TSourceFiles& TGalleryPictureMaker::SourcesOf(const TImageNode& picture) {

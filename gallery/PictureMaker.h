@@ -41,15 +41,24 @@ struct TImageTarget {
 };
 TImageTarget ImageTargetOf(const TImageNode& picture);
 // Whether the display image is the source file copied unchanged: only for a
-// ".jpg" source (letter case ignored) that is not turned, and then when the
-// gallery asks for copies only, when neither box nor quality asks for a
-// change, or when the picture already fits a box with two positive limits.
+// ".jpg" source (letter case ignored) that is not turned and whose EXIF
+// orientation is 1 or missing, and then when the gallery asks for copies
+// only, when neither box nor quality asks for a change, or when the picture
+// already fits a box with two positive limits.
 bool CopiesSourceAsImage(const TImageNode& picture, const TImageTarget& target);
 
-// Loads the picture's source file into a pf24bit bitmap and turns it by
-// `rotate` degrees when that is above 0. Raises when the file does not
-// exist, when its decoder rejects it and when its image cannot be turned into
-// a bitmap; the build reports each as "Fehler beim Lesen von".
+// The EXIF orientation of a picture file (1 to 8); 1 when it has none.
+int32_t ExifOrientation(const std::string& fileName);
+
+// Loads the picture's source file into a pf24bit bitmap, converted to sRGB
+// when the file carries another colour profile, and turns it counter-
+// clockwise by `rotate` degrees when that is above 0, or upright by its EXIF
+// orientation when `rotate` is "auto" (below 0). Raises when the file does
+// not exist, when its decoder rejects it and when its image cannot be turned
+// into a bitmap; the build reports each as "Fehler beim Lesen von" with the
+// reason. `warning` receives what the decoder found damaged in a picture it
+// could still decode, empty when nothing.
+std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, std::string& warning);
 std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture);
 
 // The picture as it is to be encoded, by the rule of ResizePicture, without
@@ -80,13 +89,16 @@ void RetainFreedPictureMemory();
 // The loaded picture the build driver hands back to the maker.
 class TBitmapPicture final : public TSourcePicture {
  public:
-  explicit TBitmapPicture(std::unique_ptr<TBitmap> bitmap) : bitmap_(std::move(bitmap)) {}
+  explicit TBitmapPicture(std::unique_ptr<TBitmap> bitmap, std::string warning = {})
+      : bitmap_(std::move(bitmap)), warning_(std::move(warning)) {}
   int32_t Width() const override { return bitmap_->Width(); }
   int32_t Height() const override { return bitmap_->Height(); }
+  std::string Warning() const override { return warning_; }
   const TBitmap& Bitmap() const { return *bitmap_; }
 
  private:
   std::unique_ptr<TBitmap> bitmap_;
+  std::string warning_;
 };
 
 // The program's picture maker: the functions above, with the source-file

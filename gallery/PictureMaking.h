@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class TMaker;
 class TImageNode;
@@ -15,16 +16,21 @@ class TSourcePicture {
   virtual ~TSourcePicture() = default;
   virtual int32_t Width() const = 0;
   virtual int32_t Height() const = 0;
+  // What the decoder found damaged in a file it could still decode (the
+  // picture is made from what it recovered); empty when nothing. The build
+  // reports it as "Fehler".
+  virtual std::string Warning() const { return {}; }
 };
 
 class TPictureMaker {
  public:
   virtual ~TPictureMaker() = default;
   // The loaded picture. A file the decoder rejects raises; the build reports
-  // it as "Fehler beim Lesen von" and goes on. The program's maker raises
-  // as well for a missing source file and for an image that cannot be
-  // turned into a bitmap, so that neither is passed over in silence;
-  // nullptr makes the build skip the picture without a report.
+  // it as "Fehler beim Lesen von" with the exception's message and goes on.
+  // The program's maker raises as well for a missing source file and for an
+  // image that cannot be turned into a bitmap, so that neither is passed
+  // over in silence; nullptr makes the build skip the picture without a
+  // report.
   virtual std::unique_ptr<TSourcePicture> LoadPicture(TImageNode& picture) = 0;
   // Write one file each and record it in the picture through the maker's
   // tracked setters; failures are reported with "Fehler" and never raised.

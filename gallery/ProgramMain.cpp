@@ -1,6 +1,9 @@
 #include "gallery/ProgramMain.h"
 
+#include <time.h>
+
 #include <memory>
+#include <set>
 
 #include "gallery/Bib.h"
 #include "gallery/FileNaming.h"
@@ -42,6 +45,58 @@ std::string MissingSetting(const TGallery& g) {
   return {};
 }
 
+int64_t NowNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// Temporary files of an earlier run that was stopped between writing a file
+// and renaming it, in every folder this run writes to.
+void RemoveLeftoverTemps(const TGallery& g, const std::string& fileName, int64_t runStartNs) {
+  std::set<std::string> folders = {ExtractFileDir(fileName), g.PageDir(), g.ThumbDir(), g.ImageDir()};
+  for (const std::string& folder : folders) RemoveStaleReplacementTemps(folder, runStartNs);
+}
+
+// Writes the gallery back to its definition file, but never over a file
+// that someone changed while the build ran; says so once.
+class TDefinitionWriter {
+ public:
+  TDefinitionWriter(const TGallery& g, std::string fileName, const TLineWriter& writeLine, int32_t& errors)
+      : g_(g), fileName_(std::move(fileName)), writeLine_(writeLine), errors_(errors) {
+    GetFileStamp(fileName_, stamp_);
+  }
+  bool Refused() const { return refused_; }
+  // Raises EInOutError when the file cannot be written.
+  void Save() {
+    if (refused_ || SaveGalleryOver(g_, fileName_, stamp_)) return;
+    refused_ = true;
+    ReportError("Galerie-Datei \"" + fileName_ +
+                "\" wurde w\xC3\xA4hrend des Laufs ge\xC3\xA4ndert und bleibt, wie sie ist; die Werte dieses Laufs "
+                "werden nicht zur\xC3\xBC""ck geschrieben");
+  }
+  // A save during the build: a failure is reported and the build goes on.
+  void Checkpoint() {
+    try {
+      Save();
+    } catch (const EInOutError& e) {
+      ReportError(e.what());
+    }
+  }
+
+ private:
+  void ReportError(const std::string& text) {
+    ++errors_;
+    writeLine_(TCallbackObject::ProgressLine("Fehler", text, -1, g_.PictureCount()));
+  }
+  const TGallery& g_;
+  std::string fileName_;
+  const TLineWriter& writeLine_;
+  int32_t& errors_;
+  TFileStamp stamp_;
+  bool refused_ = false;
+};
+
 }  // namespace
 
 std::string TCallbackObject::ProgressLine(const std::string& text, const std::string& argument, int32_t index,
@@ -53,38 +108,44 @@ std::string TCallbackObject::ProgressLine(const std::string& text, const std::st
 }
 
 void TCallbackObject::PrintProgress(const std::string& text, const std::string& argument, int32_t index, bool&) {
+  if (text.rfind("Fehler", 0) == 0) ++ErrorCount;
   writeLine_(ProgressLine(text, argument, index, Gallery.PictureCount()));
 }
 
-int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLine) {
+int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLine, const TProgramOptions& options) {
+  const int64_t runStartNs = NowNs();
   for (const char* line : kBanner) writeLine(line);
   if (args.empty()) {
     for (const char* line : kUsage) writeLine(line);
-    return 0;
+    return kExitStopped;
   }
   const std::string& fileName = args[0];
   if (!FileExists(fileName)) {
     writeLine("Kann Datei \"" + fileName + "\" nicht finden.");
-    return 0;
+    return kExitStopped;
   }
   const std::string option = args.size() > 1 ? args[1] : std::string();
   BuildMode mode = bmFull;
   if (AnsiSameText(option, "/M")) mode = bmChangedOnly;
   else if (AnsiSameText(option, "/H")) mode = bmHtmlOnly;
 
+  int32_t errors = 0;
   {
     auto gallery = std::make_unique<TGallery>();
     writeLine("Lese Galerie-Datei " + fileName);
+    // What is read is stamped first: a change made while it is read or
+    // while the build runs keeps the file from being written over.
+    TDefinitionWriter definition(*gallery, fileName, writeLine, errors);
     LoadGallery(*gallery, fileName, writeLine);
 
     if (mode == bmHtmlOnly && !HasPictureInfo(*gallery)) {
       writeLine("Die alleinige Erzeugung der HTML-Dateien ist nicht möglich, da hierzu Bild-Informationen fehlen.");
-      return 0;
+      return kExitStopped;
     }
     const std::string missing = MissingSetting(*gallery);
     if (!missing.empty()) {
       writeLine(missing);
-      return 0;
+      return kExitStopped;
     }
 
     bool changed = false;
@@ -93,24 +154,41 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLi
     // A folder that cannot be made shows up as the first page that cannot be
     // written, with that error.
     if (!DirectoryExists(gallery->DestDir)) ForceDirectories(gallery->DestDir);
+    RemoveLeftoverTemps(*gallery, fileName, runStartNs);
 
     {
       TCallbackObject printer(*gallery, writeLine);
-      const bool built = BuildGallery(
-          *gallery, mode,
-          [&printer](const std::string& text, const std::string& argument, int32_t index, bool& abort) {
-            printer.PrintProgress(text, argument, index, abort);
-          });
+      bool built = false;
+      try {
+        built = BuildGallery(
+            *gallery, mode,
+            [&printer, &options](const std::string& text, const std::string& argument, int32_t index, bool& abort) {
+              printer.PrintProgress(text, argument, index, abort);
+              if (options.Interrupted != nullptr && options.Interrupted->load()) abort = true;
+            },
+            options.Pictures, [&definition] { definition.Checkpoint(); }, options.CheckpointSeconds);
+      } catch (...) {
+        // The names assigned before the build are recorded too (the build
+        // has already recorded what it made).
+        if (changed) definition.Checkpoint();
+        throw;
+      }
+      errors += printer.ErrorCount;
       changed = changed || built;
+      if (options.Interrupted != nullptr && options.Interrupted->load()) {
+        ++errors;
+        writeLine(TCallbackObject::ProgressLine("Fehler", "Abgebrochen; was bis hierher erzeugt wurde, bleibt erhalten",
+                                                -1, gallery->PictureCount()));
+      }
     }
 
-    if (changed) {
+    if (changed && !definition.Refused()) {
       writeLine("Evtl. geänderte Werte werden zurück geschrieben");
-      SaveGallery(*gallery, fileName);
+      definition.Save();
     }
   }
   writeLine("");
   writeLine("Fertig.");
   writeLine("");
-  return 0;
+  return errors > 0 ? kExitWithErrors : kExitDone;
 }

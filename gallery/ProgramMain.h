@@ -3,12 +3,14 @@
 // definition file back. Lives in the library so tests run the same code.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 class TGallery;
+class TPictureMaker;
 
 // Writes one console line (the text without its line end).
 using TLineWriter = std::function<void(const std::string& line)>;
@@ -18,6 +20,8 @@ class TCallbackObject {
  public:
   TCallbackObject(const TGallery& gallery, TLineWriter writeLine) : Gallery(gallery), writeLine_(std::move(writeLine)) {}
   const TGallery& Gallery;  // not owned
+  // Lines printed that begin with "Fehler": something was not made.
+  int32_t ErrorCount = 0;
   // Text, then "  [Index/Count]" when Index >= 0, then a space and Argument.
   // Never sets Abort.
   void PrintProgress(const std::string& text, const std::string& argument, int32_t index, bool& abort);
@@ -27,7 +31,23 @@ class TCallbackObject {
   TLineWriter writeLine_;
 };
 
+// Exit codes of the program.
+inline constexpr int kExitDone = 0;        // "Fertig." and no "Fehler" line
+inline constexpr int kExitWithErrors = 1;  // finished, but something was not made (or an exception ended the run)
+inline constexpr int kExitStopped = 2;     // stopped before building: usage, no such file, missing settings
+
+struct TProgramOptions {
+  // The picture maker of the build (the program's own when nullptr).
+  TPictureMaker* Pictures = nullptr;
+  // During a build the definition file is written back at most this often.
+  double CheckpointSeconds = 60;
+  // Set (by a signal handler) to stop the build at its next step; what was
+  // made is then written back and the run ends with a "Fehler" line.
+  const std::atomic<bool>* Interrupted = nullptr;
+};
+
 // Runs the program on its arguments (the program name excluded) and returns
-// the exit code of every orderly end, 0. Exceptions that no step handles
-// pass to the caller.
-int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLine);
+// its exit code. Exceptions that no step handles pass to the caller, after
+// what was made so far has been written back to the definition file.
+int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLine,
+                const TProgramOptions& options = {});

@@ -67,12 +67,14 @@ const std::unordered_map<std::string, N>& NameTable() {
   return table;
 }
 
-// Wraps a text in double quotes, doubling the quotes inside.
+// Wraps a text in double quotes as an HTML attribute value: a double quote
+// inside (one that HtmlEncode kept inside a tag) becomes "&quot;", since a
+// doubled quote would end the value.
 std::string Quoted(const std::string& s) {
   std::string out = "\"";
   for (char c : s) {
-    out += c;
-    if (c == '"') out += '"';
+    if (c == '"') out += "&quot;";
+    else out += c;
   }
   out += '"';
   return out;
@@ -159,11 +161,14 @@ std::string Expander::ThumbElement(const TImageNode& n, const std::string& alt) 
 }
 
 std::string Expander::MetadataValue(const TPlaceholder& ph, TImageNode& p) {
+  // The default is the template author's own text and may hold markup; a
+  // value read from the picture file is data and is escaped completely.
   const std::string& def = ph.Attributes.Value("default");
-  if (!p.Metadata) return HtmlEncode(def);
   const int32_t tagId = StrToIntDef(ph.Attributes.Value("tagid"), -1);
+  TImageAttribute* attribute = nullptr;
+  if (!p.Metadata || !p.Metadata->FindAttribute(ph.Name, attribute, tagId)) return HtmlEncode(def);
   const int32_t index = StrToIntDef(ph.Attributes.Value("index"), -1);
-  return HtmlEncode(p.Metadata->GetAttributeText(ph.Name, tagId, ph.Attributes.Value("format"), index, def));
+  return HtmlEscapeAll(attribute->FormatValue(ph.Attributes.Value("format"), index));
 }
 
 std::string Expander::PictureValue(N name, const TPlaceholder& ph, TImageNode& p) {
@@ -228,7 +233,12 @@ std::string Expander::PictureValue(N name, const TPlaceholder& ph, TImageNode& p
       if (p.ImgJpegType == ijmSpecify) return IntToStr(p.ImgJpegQuality);
       return IntToStr(g_.JpegQuality);
     case N::ImgAlt: return HtmlEncode(p.AltText);
-    case N::ImgGuid: return HtmlEncode(p.EnsureGuid(maker_.Changed));
+    case N::ImgGuid: {
+      bool made = false;
+      const std::string& guid = p.EnsureGuid(made);
+      if (made) maker_.MarkChanged();
+      return HtmlEncode(guid);
+    }
     case N::ImgAltText: return HtmlEncode(p.AltOrCaption());
     case N::OrigImgSize: return HtmlEncode(FormatByteSize('\0', 1, GetFileSize64(p.Filename)));
     case N::OrigFile: return HtmlEncode(ExtractFileName(p.Filename));

@@ -1,4 +1,7 @@
 // qrcl: builds a static HTML picture gallery from a gallery definition file.
+#include <signal.h>
+
+#include <atomic>
 #include <clocale>
 #include <cstdio>
 #include <exception>
@@ -8,20 +11,44 @@
 #include "base/profile.h"
 #include "gallery/Bib.h"
 #include "gallery/ProgramMain.h"
-#include "imaging/dialogs/imaging_startup.h"
+#include "imaging/startup/imaging_startup.h"
 #include "platform/console.h"
 #include "platform/formatting.h"
 #include "platform/sysutils.h"
 
+namespace {
+
+std::atomic<bool> interrupted{false};
+
+// The first Ctrl-C or termination request stops the build at its next step,
+// so that what was made is written back; a second one ends the program.
+void OnStopSignal(int signal) {
+  interrupted.store(true);
+  ::signal(signal, SIG_DFL);
+}
+
+void CatchStopSignals() {
+  static_assert(std::atomic<bool>::is_always_lock_free);
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
+  CatchStopSignals();
   try {
     StartupFormatSettings();
     StartupProfile();
     StartupImaging();
     StartupGallerySettings();
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const int code = ProgramMain(args, [](const std::string& line) { StdOut().WriteLine(line); });
+    TProgramOptions options;
+    options.Interrupted = &interrupted;
+    const int code = ProgramMain(args, [](const std::string& line) { StdOut().WriteLine(line); }, options);
     ShutdownGallerySettings();
     ShutdownImaging();
     ShutdownProfile();

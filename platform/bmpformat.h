@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pixelbudget.h"
 #include "platform/sysutils.h"
 
 namespace bmpfmt {
@@ -20,9 +21,8 @@ constexpr int kFileHeaderSize = 14;
 constexpr int kCoreHeaderSize = 12;
 constexpr int kInfoHeaderSize = 40;
 
-// Largest image a BMP or icon loader accepts: 2^28 pixels (a 1 GiB 32-bit
-// image). Beyond that a header is far more likely damaged than meant.
-constexpr int64_t kMaxPixels = int64_t{1} << 28;
+// Largest image a BMP or icon loader accepts: the pixel budget.
+constexpr int64_t kMaxPixels = kMaxImagePixels;
 
 // The fields of the info header that the loaders use, from any of its
 // versions (the 12-byte core header gives width, height and bit count only).

@@ -126,6 +126,16 @@ bool SameFile(const std::string& a, const std::string& b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+bool GetFileStamp(const std::string& path, TFileStamp& stamp) {
+  struct stat st {};
+  if (path.empty() || stat(path.c_str(), &st) != 0) return false;
+  stamp.Device = static_cast<uint64_t>(st.st_dev);
+  stamp.Inode = static_cast<uint64_t>(st.st_ino);
+  stamp.Size = static_cast<int64_t>(st.st_size);
+  stamp.ModifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
+}
+
 bool SameFileName(const std::string& a, const std::string& b) { return ExpandFileName(a) == ExpandFileName(b); }
 
 // ---- Letter case on disk -----------------------------------------------------
@@ -265,9 +275,10 @@ std::string ReplacementTarget(const std::string& path) {
   return path;
 }
 
-// Writes the temporary file through `fill` and renames it over `target`.
+// Writes the temporary file through `fill` and renames it over `target`
+// when `beforeRename` (if given) agrees.
 template <class Fill>
-bool ReplaceThroughTemp(const std::string& target, Fill fill) {
+bool ReplaceThroughTemp(const std::string& target, Fill fill, const std::function<bool()>& beforeRename = {}) {
   if (IsReadOnlyFile(target)) {
     errno = EACCES;
     return false;
@@ -282,6 +293,10 @@ bool ReplaceThroughTemp(const std::string& target, Fill fill) {
     ok = fsync(fd.get()) == 0;
   }
   ok = fd.Close() && ok;
+  if (ok && beforeRename && !beforeRename()) {
+    ok = false;
+    errno = ECANCELED;
+  }
   if (ok) ok = rename(tempName.c_str(), target.c_str()) == 0;
   if (!ok) {
     int err = errno;
@@ -300,6 +315,68 @@ bool AtomicReplaceFile(const std::string& path, std::string_view data) {
   }
   return ReplaceThroughTemp(ReplacementTarget(path),
                             [&](int fd) { return WriteAll(fd, data.data(), data.size()); });
+}
+
+bool AtomicReplaceFile(const std::string& path, std::string_view data, const std::function<bool()>& beforeRename) {
+  if (path.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  return ReplaceThroughTemp(
+      ReplacementTarget(path), [&](int fd) { return WriteAll(fd, data.data(), data.size()); }, beforeRename);
+}
+
+bool IsReplacementTempName(std::string_view name) {
+  // "." + at least one character + "." + 12 hex digits + ".tmp", as
+  // CreateSiblingTemp makes them.
+  constexpr size_t kSuffix = 1 + 12 + 4;
+  if (name.size() < 2 + kSuffix || name[0] != '.') return false;
+  const std::string_view suffix = name.substr(name.size() - kSuffix);
+  if (suffix[0] != '.' || suffix.substr(13) != ".tmp") return false;
+  for (char c : suffix.substr(1, 12))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+int RemoveStaleReplacementTemps(const std::string& folder, int64_t beforeNs) {
+  std::unique_ptr<DIR, DirCloser> dir(opendir(folder.empty() ? "." : folder.c_str()));
+  if (!dir) return 0;
+  const std::string prefix = folder.empty() ? std::string() : IncludeTrailingPathDelimiter(folder);
+  int removed = 0;
+  while (dirent* e = readdir(dir.get())) {
+    if (!IsReplacementTempName(e->d_name)) continue;
+    const std::string path = prefix + e->d_name;
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    const int64_t modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    if (modified < beforeNs && unlink(path.c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
+TReadResult ReadRegularFile(const std::string& path, size_t maxSize, std::string& data) {
+  data.clear();
+  // Without O_NONBLOCK opening a FIFO waits for a writer.
+  Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.get() < 0) return errno == ENOENT || errno == ENOTDIR ? TReadResult::rrMissing : TReadResult::rrFailed;
+  struct stat st {};
+  if (fstat(fd.get(), &st) != 0) return TReadResult::rrFailed;
+  if (!S_ISREG(st.st_mode)) return TReadResult::rrNotRegular;
+  if (static_cast<uint64_t>(st.st_size) > maxSize) return TReadResult::rrTooLarge;
+  // A regular file never blocks; the flag only mattered for the open.
+  fcntl(fd.get(), F_SETFL, fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+  data.reserve(static_cast<size_t>(st.st_size));
+  bool tooLarge = false;
+  const bool ok = ReadChunks(fd.get(), [&](const char* p, size_t n) {
+    if (data.size() + n > maxSize) {
+      tooLarge = true;  // the file grew while it was read
+      return false;
+    }
+    data.append(p, n);
+    return true;
+  });
+  if (tooLarge) return TReadResult::rrTooLarge;
+  return ok ? TReadResult::rrOk : TReadResult::rrFailed;
 }
 
 bool CopyFileOverwrite(const std::string& source, const std::string& dest) {

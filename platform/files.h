@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,18 @@ bool FileModificationTime(const std::string& path, int64_t& unixSeconds);
 bool IsReadOnlyFile(const std::string& path);
 // True when both paths name the same file (device and inode).
 bool SameFile(const std::string& a, const std::string& b);
+
+// What tells one state of a file from another: a file replaced, rewritten or
+// touched since the stamp was taken has another stamp.
+struct TFileStamp {
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
+  int64_t Size = -1;
+  int64_t ModifiedNs = 0;  // modification time, nanoseconds since 1970
+  bool operator==(const TFileStamp&) const = default;
+};
+// The stamp of the file the path names (links followed); false when missing.
+bool GetFileStamp(const std::string& path, TFileStamp& stamp);
 // True when both names expand to the same absolute path text.
 bool SameFileName(const std::string& a, const std::string& b);
 
@@ -74,6 +87,24 @@ bool ForceDirectories(const std::string& path);
 // the old file. A symbolic link is followed, so the link stays. A read-only
 // file is not replaced (EACCES), although the rename alone would allow it.
 bool AtomicReplaceFile(const std::string& path, std::string_view data);
+// The same; `beforeRename` is asked once the new text is safely on disk,
+// right before it replaces the old file: when it returns false nothing is
+// replaced, the temporary file is removed and the result is false (ECANCELED).
+bool AtomicReplaceFile(const std::string& path, std::string_view data, const std::function<bool()>& beforeRename);
+// True for the names of the temporary files that the replacements above
+// create: "." + the target's name + "." + 12 hexadecimal digits + ".tmp".
+bool IsReplacementTempName(std::string_view name);
+// Removes from `folder` the regular files with such names last modified
+// before `beforeNs` (nanoseconds since 1970): leftovers of a run that was
+// stopped between writing and renaming. Returns how many were removed.
+int RemoveStaleReplacementTemps(const std::string& folder, int64_t beforeNs);
+
+// Outcome of ReadRegularFile.
+enum class TReadResult : uint8_t { rrOk, rrMissing, rrNotRegular, rrTooLarge, rrFailed };
+// Reads a regular file whole, at most `maxSize` bytes. A FIFO, device or
+// folder is never read (and opening one never blocks): rrNotRegular. rrFailed
+// leaves errno set.
+TReadResult ReadRegularFile(const std::string& path, size_t maxSize, std::string& data);
 // Reads a whole file; false (errno set) when it cannot be read.
 bool ReadFileToString(const std::string& path, std::string& data);
 

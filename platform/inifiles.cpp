@@ -34,7 +34,10 @@ std::string CutToReadLimit(std::string v) {
   return v;
 }
 
-enum class LoadResult { kLoaded, kMissing, kUnreadable };
+// A settings file is a few kilobytes; anything beyond this is no settings file.
+constexpr size_t kMaxIniFileSize = size_t{16} << 20;
+
+enum class LoadResult { kLoaded, kMissing, kUnreadable, kUnusable };
 
 // The lines of one INI file, as loaded for one call.
 struct IniDocument {
@@ -44,7 +47,13 @@ struct IniDocument {
 
   LoadResult Load(const std::string& fileName) {
     std::string data;
-    if (!ReadFileToString(fileName, data)) return errno == ENOENT || errno == ENOTDIR ? LoadResult::kMissing : LoadResult::kUnreadable;
+    switch (ReadRegularFile(fileName, kMaxIniFileSize, data)) {
+      case TReadResult::rrOk: break;
+      case TReadResult::rrMissing: return LoadResult::kMissing;
+      case TReadResult::rrNotRegular:
+      case TReadResult::rrTooLarge: return LoadResult::kUnusable;
+      case TReadResult::rrFailed: return LoadResult::kUnreadable;
+    }
     if (data.size() >= 3 && data.compare(0, 3, "\xEF\xBB\xBF") == 0) {
       bom = true;
       data.erase(0, 3);
@@ -125,12 +134,19 @@ std::string WriteErrorMessage(const std::string& fileName) {
   return "In " + fileName + " kann nicht geschrieben werden";
 }
 
+std::string UnusableFileMessage(const std::string& fileName) {
+  return fileName + " ist keine normale Datei oder größer als 16 MiB und wird weder gelesen noch geschrieben";
+}
+
 IniDocument LoadForWrite(const std::string& fileName) {
   IniDocument doc;
   // A file that exists but cannot be read must not be replaced by what
-  // little this call knows of it.
-  if (doc.Load(fileName) == LoadResult::kUnreadable) throw EIniFileException(WriteErrorMessage(fileName));
-  return doc;
+  // little this call knows of it; a device or FIFO must never be replaced.
+  switch (doc.Load(fileName)) {
+    case LoadResult::kUnreadable: throw EIniFileException(WriteErrorMessage(fileName));
+    case LoadResult::kUnusable: throw EIniFileException(UnusableFileMessage(fileName));
+    default: return doc;
+  }
 }
 
 void Save(const std::string& fileName, const IniDocument& doc) {
@@ -160,6 +176,11 @@ void ForEachKeyLine(const std::string& fileName, const std::string& section, F f
 }  // namespace
 
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
+
+std::string TIniFile::Problem() const {
+  IniDocument doc;
+  return doc.Load(fileName_) == LoadResult::kUnusable ? UnusableFileMessage(fileName_) : std::string();
+}
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& ident, const std::string& def) const {
   IniDocument doc;

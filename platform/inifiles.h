@@ -11,6 +11,9 @@
 // - every write replaces the whole file through a temporary file in the
 //   same folder and a rename, so no reader sees a truncated settings file;
 //   a write that changes nothing a read would return leaves the file alone.
+// Only a regular file of at most 16 MiB is a settings file: a FIFO, a device
+// or anything larger reads as missing (without blocking) and is never
+// replaced; writes raise.
 // A file that is not valid UTF-8 is read as Windows-1252 (files written by
 // the Windows program) and written back as UTF-8.
 #pragma once
@@ -29,6 +32,9 @@ class TIniFile {
   virtual ~TIniFile() = default;
 
   const std::string& FileName() const { return fileName_; }
+  // Why the file cannot serve as a settings file (not a regular file, or too
+  // large); empty when it can or does not exist.
+  std::string Problem() const;
 
   std::string ReadString(const std::string& section, const std::string& ident, const std::string& def) const;
   // Decimal, or hexadecimal after "0x"/"0X" (and the runtime's "$" and "x");

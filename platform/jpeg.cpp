@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace detail {
 
@@ -24,6 +25,8 @@ struct JpegError {
   char message[JMSG_LENGTH_MAX];
   // Set by our own aborts; libjpeg's message table is used otherwise.
   const char* ownMessage;
+  // The first warning that tells of damaged image data, "" when none.
+  char warning[JMSG_LENGTH_MAX];
 };
 
 // A progressive file may hold any number of scans, each a pass over the
@@ -35,9 +38,32 @@ void ErrorExit(j_common_ptr cinfo) {
   if (!err->ownMessage) (*cinfo->err->format_message)(cinfo, err->message);
   std::longjmp(err->jump, 1);
 }
-// Warnings (corrupt data, premature end of data, ...) are not fatal: libjpeg
-// recovers what it can, and we keep quiet about it as the class library does.
-void EmitMessage(j_common_ptr, int) {}
+// Warnings that mean the image data is damaged: the decoder goes on with
+// what it can recover (missing parts gray), and the caller is told. Header
+// oddities (an unknown JFIF revision, a bad ICC marker) do not count.
+bool TellsOfDamage(int code) {
+  switch (code) {
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_BOGUS_PROGRESSION:
+    case JWRN_EXTRANEOUS_DATA:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_JPEG_EOF:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Level -1 is a warning; higher levels are trace messages. Nothing is printed.
+void EmitMessage(j_common_ptr cinfo, int level) {
+  auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+  if (level >= 0) return;
+  ++err->pub.num_warnings;
+  if (err->warning[0] == 0 && TellsOfDamage(err->pub.msg_code)) (*cinfo->err->format_message)(cinfo, err->warning);
+}
 void OutputMessage(j_common_ptr) {}
 
 void InitError(JpegError& err, jpeg_error_mgr*& slot) {
@@ -46,6 +72,7 @@ void InitError(JpegError& err, jpeg_error_mgr*& slot) {
   err.pub.emit_message = EmitMessage;
   err.pub.output_message = OutputMessage;
   err.message[0] = 0;
+  err.warning[0] = 0;
   err.ownMessage = nullptr;
 }
 
@@ -74,7 +101,20 @@ bool StartDecoder(DecoderState* d, const uint8_t* data, size_t size, long memory
   d->progress.progress_monitor = DecodeProgress;
   d->cinfo.progress = &d->progress;
   jpeg_mem_src(&d->cinfo, data, static_cast<unsigned long>(size));
+  // APP2 markers carry the embedded ICC profile.
+  jpeg_save_markers(&d->cinfo, JPEG_APP0 + 2, 0xFFFF);
   jpeg_read_header(&d->cinfo, TRUE);
+  return true;
+}
+
+// The embedded ICC profile, malloc'ed by libjpeg (nullptr when there is none
+// or its markers are damaged).
+bool ReadIccProfile(DecoderState* d, JOCTET** profile, unsigned int* length) {
+  if (setjmp(d->err.jump)) return false;
+  if (!jpeg_read_icc_profile(&d->cinfo, profile, length)) {
+    *profile = nullptr;
+    *length = 0;
+  }
   return true;
 }
 
@@ -146,6 +186,15 @@ class Decoder {
   DecoderState* get() { return d_.get(); }
   jpeg_decompress_struct& cinfo() { return d_->cinfo; }
   [[noreturn]] void Fail() { throw EJPEG(ErrorText(d_->err)); }
+  std::string Warning() const { return d_->err.warning; }
+  std::vector<uint8_t> IccProfile() {
+    JOCTET* profile = nullptr;
+    unsigned int length = 0;
+    if (!ReadIccProfile(d_.get(), &profile, &length)) Fail();
+    std::vector<uint8_t> result(profile, profile + (profile ? length : 0));
+    std::free(profile);
+    return result;
+  }
 
  private:
   std::unique_ptr<DecoderState> d_;  // value-initialised: all zero
@@ -194,9 +243,22 @@ void OpenChecked(Decoder& dec, const std::vector<uint8_t>& data, int64_t budget)
   }
   int64_t pixels = int64_t{c.image_width} * int64_t{c.image_height};
   if (c.image_width == 0 || c.image_height == 0) throw EJPEG("JPEG image has no pixels");
-  if (pixels > budget)
-    throw EJPEG("JPEG image of " + std::to_string(c.image_width) + " x " + std::to_string(c.image_height) +
-                " pixels exceeds the pixel budget");
+  const std::string size = std::to_string(c.image_width) + " x " + std::to_string(c.image_height);
+  if (pixels > budget) throw EJPEG("JPEG image of " + size + " pixels exceeds the pixel budget");
+  // Sequential Huffman coding spends at least two bits on every 8 x 8 block
+  // (a one-bit DC code and a one-bit end of block), so a file with fewer
+  // bytes than a quarter of its blocks cannot hold the image it declares: it
+  // is refused before its pixels are allocated, instead of decoding to gray.
+  // Progressive and arithmetic coding can go below that; for them the pixel
+  // budget is the limit.
+  if (!c.progressive_mode && !c.arith_code) {
+    int64_t blocks = 0;
+    for (int i = 0; i < c.num_components; ++i)
+      blocks += int64_t{c.comp_info[i].width_in_blocks} * int64_t{c.comp_info[i].height_in_blocks};
+    if (static_cast<int64_t>(data.size()) < blocks / 4)
+      throw EJPEG("JPEG file of " + std::to_string(data.size()) + " bytes is too short for an image of " + size +
+                  " pixels");
+  }
 }
 
 // Converts CMYK samples to blue-green-red. Adobe applications store the inks
@@ -216,7 +278,8 @@ void CmykRowToBgr(const uint8_t* src, uint8_t* dst, uint32_t width, bool inverte
   }
 }
 
-void Decode(const std::vector<uint8_t>& data, int64_t budget, TBitmap& dest) {
+void Decode(const std::vector<uint8_t>& data, int64_t budget, const TJpegCmykConverter& convertCmyk, TBitmap& dest,
+            std::string& warning) {
   Decoder dec;
   OpenChecked(dec, data, budget);
   jpeg_decompress_struct& c = dec.cinfo();
@@ -246,10 +309,13 @@ void Decode(const std::vector<uint8_t>& data, int64_t budget, TBitmap& dest) {
       if (!ReadRows(dec.get(), rows, want, &done)) dec.Fail();
       if (done == 0) throw EJPEG("JPEG decoder made no progress");
       if (cmyk)
-        for (JDIMENSION i = 0; i < done; ++i)
-          CmykRowToBgr(rows[i], dest.ScanLine(static_cast<int32_t>(first + i)), width, inverted);
+        for (JDIMENSION i = 0; i < done; ++i) {
+          uint8_t* out = dest.ScanLine(static_cast<int32_t>(first + i));
+          if (!convertCmyk || !convertCmyk(rows[i], out, width, inverted)) CmykRowToBgr(rows[i], out, width, inverted);
+        }
     }
   }
+  warning = dec.Warning();
   // The rest of the datastream (trailing markers, junk) is of no interest;
   // the decoder is destroyed without reading it.
 }
@@ -276,7 +342,9 @@ void TJPEGImage::LoadFromStream(TStream& stream) {
   detail::OpenChecked(dec, data, PixelBudget);
   int32_t w = static_cast<int32_t>(dec.cinfo().image_width);
   int32_t h = static_cast<int32_t>(dec.cinfo().image_height);
+  std::vector<uint8_t> icc = dec.IccProfile();
   data_ = std::move(data);
+  icc_ = std::move(icc);
   bitmap_.reset();
   width_ = w;
   height_ = h;
@@ -302,9 +370,16 @@ void TJPEGImage::Assign(const TBitmap& source) {
   bitmap_ = std::move(copy);
   data_.clear();
   data_.shrink_to_fit();
+  icc_.clear();
 }
 
 void TJPEGImage::DecodeTo(TBitmap& dest) const {
+  std::string warning;
+  DecodeTo(dest, warning);
+}
+
+void TJPEGImage::DecodeTo(TBitmap& dest, std::string& warning) const {
+  warning.clear();
   if (bitmap_) {
     dest.Assign(*bitmap_);
     return;
@@ -315,7 +390,7 @@ void TJPEGImage::DecodeTo(TBitmap& dest) const {
     return;
   }
   try {
-    detail::Decode(data_, PixelBudget, dest);
+    detail::Decode(data_, PixelBudget, CmykToBgr, dest, warning);
   } catch (...) {
     dest.FreeImage();
     throw;

@@ -5,21 +5,28 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/graphics.h"
+#include "platform/pixelbudget.h"
 #include "platform/sysutils.h"
 
 QRCL_DECLARE_EXCEPTION(EJPEG, EInvalidGraphic)
 
+// Converts one row of `width` CMYK pixels (4 bytes C, M, Y, K; `inverted`:
+// stored as 255 minus ink, as Adobe applications write them, else as ink
+// amounts) to blue, green, red. False leaves the row to the built-in formula.
+using TJpegCmykConverter = std::function<bool(const uint8_t* cmyk, uint8_t* bgr, uint32_t width, bool inverted)>;
+
 class TJPEGImage : public TGraphic {
  public:
-  // Default largest image (width x height) a decode may allocate: 2^28 pixels,
-  // 768 MiB at three bytes a pixel, above any camera's frame yet below what
-  // a truncated or forged header could otherwise make us allocate.
-  static constexpr int64_t kDefaultPixelBudget = int64_t{1} << 28;
+  // Default largest image (width x height) a decode may allocate: the pixel
+  // budget, 768 MiB at three bytes a pixel, above any camera's frame yet
+  // below what a truncated or forged header could otherwise make us allocate.
+  static constexpr int64_t kDefaultPixelBudget = kMaxImagePixels;
   // Largest compressed image read into memory.
   static constexpr int64_t kMaxFileBytes = int64_t{1} << 30;
 
@@ -37,9 +44,13 @@ class TJPEGImage : public TGraphic {
   // Largest width x height a decode of this image may allocate; a header that
   // claims more raises EJPEG before any pixel memory is taken.
   int64_t PixelBudget = kDefaultPixelBudget;
+  // Converts the rows of CMYK and YCCK images when set (for instance through
+  // the image's colour profile); the built-in formula is used otherwise.
+  TJpegCmykConverter CmykToBgr;
 
   // Reads the rest of the stream as a JPEG file image and checks its header
-  // (size, colour space). Raises EJPEG for anything that is not a JPEG
+  // (size, colour space, and that a sequential file has bytes enough for the
+  // size it declares). Raises EJPEG for anything that is not a JPEG
   // datastream with an image; the graphic is then left as it was.
   void LoadFromStream(TStream& stream) override;
   // Writes the file image: the bytes read when the image was loaded and not
@@ -59,6 +70,11 @@ class TJPEGImage : public TGraphic {
   // (missing parts gray). Raises EJPEG on fatal errors and on a size past the
   // pixel budget; `dest` is then left empty.
   void DecodeTo(TBitmap& dest) const;
+  // The same; `warning` receives the decoder's first message about damaged
+  // data ("Premature end of JPEG file", ...), empty when it found none.
+  void DecodeTo(TBitmap& dest, std::string& warning) const;
+  // The ICC profile embedded in the loaded file image; empty when it has none.
+  const std::vector<uint8_t>& IccProfile() const { return icc_; }
   // True when the image came from a file image and not from a bitmap.
   bool HasFileImage() const { return !data_.empty(); }
 
@@ -72,6 +88,7 @@ class TJPEGImage : public TGraphic {
 
  private:
   std::vector<uint8_t> data_;
+  std::vector<uint8_t> icc_;
   std::unique_ptr<TBitmap> bitmap_;
   int32_t width_ = 0;
   int32_t height_ = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -22,6 +23,20 @@ struct TKeptBlock {
 
 std::mutex keptMutex;
 TKeptBlock kept[kKeptBlocks];
+// The mapped size of every block handed out. A kept block may serve a
+// smaller request than the one it was mapped for, so the size a caller frees
+// with does not tell how much to unmap or keep (guarded by keptMutex).
+std::unordered_map<void*, size_t> liveBlocks;
+
+void* HandOut(void* block, size_t mapped) {
+  try {
+    liveBlocks.emplace(block, mapped);
+  } catch (...) {
+    munmap(block, mapped);
+    throw std::bad_alloc();
+  }
+  return block;
+}
 
 size_t MappedSize(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
 
@@ -58,12 +73,21 @@ void* AllocatePixelMemory(size_t bytes) {
         best = &k;
     }
     if (best) {
-      void* block = best->Address;
+      const TKeptBlock block = *best;
       *best = TKeptBlock{};
-      return block;
+      return HandOut(block.Address, block.Mapped);
+    }
+    // None fits: the kept blocks are of another picture's size. They are let
+    // go before new memory is mapped, so that a gallery of mixed sizes never
+    // holds more than its largest picture needs.
+    for (TKeptBlock& k : kept) {
+      if (k.Address) munmap(k.Address, k.Mapped);
+      k = TKeptBlock{};
     }
   }
-  return MapBlock(mapped);
+  void* block = MapBlock(mapped);
+  std::lock_guard<std::mutex> lock(keptMutex);
+  return HandOut(block, mapped);
 }
 
 void FreePixelMemory(void* block, size_t bytes) noexcept {
@@ -72,10 +96,14 @@ void FreePixelMemory(void* block, size_t bytes) noexcept {
     ::operator delete(block);
     return;
   }
-  const size_t mapped = MappedSize(bytes);
-  TKeptBlock evicted{block, mapped};
+  TKeptBlock evicted{block, MappedSize(bytes)};
   {
     std::lock_guard<std::mutex> lock(keptMutex);
+    if (auto live = liveBlocks.find(block); live != liveBlocks.end()) {
+      evicted.Mapped = live->second;
+      liveBlocks.erase(live);
+    }
+    const size_t mapped = evicted.Mapped;
     TKeptBlock* slot = nullptr;
     for (TKeptBlock& k : kept) {
       if (k.Address == nullptr) {

@@ -2,7 +2,10 @@
 // and touching that much fresh memory page by page costs more than decoding
 // it: large blocks are mapped with transparent huge pages where the system
 // allows it, and the most recently freed blocks are kept for the next
-// picture, which mostly has the same size. Small blocks use the heap.
+// picture, which mostly has the same size. Kept blocks that cannot serve a
+// request are unmapped before new memory is mapped for it, so that pictures
+// of mixed sizes never hold more than the largest one needs. Small blocks
+// use the heap.
 #pragma once
 
 #include <cstddef>

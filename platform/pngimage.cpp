@@ -1,9 +1,11 @@
 #include "platform/pngimage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include <png.h>
+#include <zlib.h>
 
 namespace {
 
@@ -31,16 +33,109 @@ class PngReader {
   png_image image_;
 };
 
+uint32_t BigEndian32(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+// What the chunks of a PNG file say before any pixel is decoded.
+struct TPngChunks {
+  int64_t ImageData = 0;   // bytes of IDAT chunks present in the file
+  const uint8_t* Icc = nullptr;  // zlib data of the iCCP chunk
+  size_t IccBytes = 0;
+};
+
+// Walks the chunks as far as the bytes go; lengths are trusted only as far
+// as the file holds them. libpng checks the rest.
+TPngChunks ScanChunks(const std::vector<uint8_t>& data) {
+  TPngChunks result;
+  const size_t size = data.size();
+  size_t pos = 8;
+  while (pos + 8 <= size) {
+    const uint64_t length = BigEndian32(&data[pos]);
+    const uint8_t* type = &data[pos + 4];
+    const size_t start = pos + 8;
+    const size_t present = static_cast<size_t>(std::min<uint64_t>(length, size - start));
+    if (std::memcmp(type, "IDAT", 4) == 0) {
+      result.ImageData += static_cast<int64_t>(present);
+    } else if (std::memcmp(type, "iCCP", 4) == 0 && !result.Icc) {
+      // Profile name (1..79 bytes), its 0, the compression method, zlib data.
+      const uint8_t* c = &data[start];
+      const void* zero = std::memchr(c, 0, std::min<size_t>(present, 80));
+      if (zero) {
+        const size_t at = static_cast<const uint8_t*>(zero) - c + 2;
+        if (at < present && c[at - 1] == 0) {
+          result.Icc = c + at;
+          result.IccBytes = present - at;
+        }
+      }
+    } else if (std::memcmp(type, "IEND", 4) == 0) {
+      break;
+    }
+    if (length > size - start) break;
+    pos = start + static_cast<size_t>(length) + 4;  // data and CRC
+  }
+  return result;
+}
+
+// Bytes of the filtered rows of an image of the checked size (without
+// interlacing, which only adds filter bytes), from the bit depth and colour
+// type of the IHDR chunk, which libpng has checked to come first.
+int64_t RawBytes(const std::vector<uint8_t>& data, const png_image& img) {
+  const int depth = std::min<int>(data[24], 16);
+  int channels = 1;
+  switch (data[25]) {
+    case 2: channels = 3; break;
+    case 4: channels = 2; break;
+    case 6: channels = 4; break;
+    default: break;
+  }
+  return int64_t{img.height} * (1 + (int64_t{img.width} * channels * depth + 7) / 8);
+}
+
+// zlib's deflate expands at most 1,032-fold (258 bytes from two bits, plus
+// block overhead), so image data that small cannot make a larger image.
+constexpr int64_t kMaxDeflateRatio = 1032;
+
 void OpenChecked(PngReader& reader, const std::vector<uint8_t>& data, int64_t budget) {
   if (data.empty()) throw EInvalidGraphic("PNG image is not valid: the file is empty");
   if (!png_image_begin_read_from_memory(&reader.image(), data.data(), data.size()))
     reader.Fail("PNG image is not valid");
   const png_image& img = reader.image();
   if (img.width == 0 || img.height == 0) throw EInvalidGraphic("PNG image has no pixels");
+  const std::string size = std::to_string(img.width) + " x " + std::to_string(img.height);
   if (img.width > INT32_MAX / 4 || img.height > INT32_MAX ||
       int64_t{img.width} * int64_t{img.height} > budget)
-    throw EInvalidGraphic("PNG image of " + std::to_string(img.width) + " x " + std::to_string(img.height) +
-                          " pixels exceeds the pixel budget");
+    throw EInvalidGraphic("PNG image of " + size + " pixels exceeds the pixel budget");
+  const TPngChunks chunks = ScanChunks(data);
+  if (chunks.ImageData * kMaxDeflateRatio < RawBytes(data, img))
+    throw EInvalidGraphic("PNG file holds " + std::to_string(chunks.ImageData) +
+                          " bytes of image data, too few for an image of " + size + " pixels");
+}
+
+// The iCCP chunk's profile inflated; empty when the chunk is missing, damaged
+// or larger than any colour profile should be.
+std::vector<uint8_t> InflateProfile(const TPngChunks& chunks) {
+  constexpr size_t kMaxProfile = size_t{16} << 20;
+  std::vector<uint8_t> out;
+  if (!chunks.Icc || chunks.IccBytes == 0) return out;
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return out;
+  z.next_in = const_cast<Bytef*>(chunks.Icc);
+  z.avail_in = static_cast<uInt>(std::min<size_t>(chunks.IccBytes, UINT32_MAX));
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    if (out.size() >= kMaxProfile) break;
+    const size_t have = out.size();
+    out.resize(std::min(kMaxProfile, have + 65536));
+    z.next_out = out.data() + have;
+    z.avail_out = static_cast<uInt>(out.size() - have);
+    rc = inflate(&z, Z_NO_FLUSH);
+    out.resize(out.size() - z.avail_out);
+    if (rc == Z_BUF_ERROR && z.avail_in == 0) break;
+  }
+  inflateEnd(&z);
+  if (rc != Z_STREAM_END) out.clear();
+  return out;
 }
 
 }  // namespace
@@ -55,6 +150,7 @@ void TPngImage::LoadFromStream(TStream& stream) {
   OpenChecked(reader, data, PixelBudget);
   width_ = static_cast<int32_t>(reader.image().width);
   height_ = static_cast<int32_t>(reader.image().height);
+  icc_ = InflateProfile(ScanChunks(data));
   data_ = std::move(data);
 }
 

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "platform/pixelbudget.h"
 #include "platform/sysutils.h"
 
 class TPngImage : public TGraphic {
  public:
   // Largest width x height a decode may allocate (as for JPEG images).
-  static constexpr int64_t kDefaultPixelBudget = int64_t{1} << 28;
+  static constexpr int64_t kDefaultPixelBudget = kMaxImagePixels;
   static constexpr int64_t kMaxFileBytes = int64_t{1} << 30;
 
   int32_t Width() const override { return width_; }
@@ -22,7 +23,8 @@ class TPngImage : public TGraphic {
 
   int64_t PixelBudget = kDefaultPixelBudget;
 
-  // Reads the rest of the stream and checks the PNG header. Raises
+  // Reads the rest of the stream and checks the PNG header, and that the
+  // file's image data could hold the size it declares. Raises
   // EInvalidGraphic with libpng's reason for anything else; the graphic is
   // then left as it was.
   void LoadFromStream(TStream& stream) override;
@@ -36,12 +38,15 @@ class TPngImage : public TGraphic {
   // Raises EInvalidGraphic for damaged data or a size past the pixel budget;
   // `dest` is then left empty.
   void DecodeTo(TBitmap& dest) const;
+  // The ICC profile of the file's iCCP chunk; empty when it has none.
+  const std::vector<uint8_t>& IccProfile() const { return icc_; }
 
  protected:
   bool AssignTo(TBitmap& dest) const override;
 
  private:
   std::vector<uint8_t> data_;
+  std::vector<uint8_t> icc_;
   int32_t width_ = 0;
   int32_t height_ = 0;
 };

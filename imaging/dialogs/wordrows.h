@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "imaging/model/imwords.h"
+#include "imaging/model/core/imwords.h"
 
 namespace detail {
 

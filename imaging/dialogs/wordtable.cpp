@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "imaging/dialogs/wordrows.h"
-#include "imaging/model/imwords.h"
+#include "imaging/model/core/imwords.h"
 
 void FillWordTable() {
   static constexpr std::pair<TMsgLanguage, const detail::DialogWordRow*> kRows[] = {

@@ -1,10 +1,10 @@
 #include "imaging/model/imstartup.h"
 
-#include "imaging/model/imarith.h"
-#include "imaging/model/imdefs.h"
-#include "imaging/model/imfilters.h"
-#include "imaging/model/imutils.h"
-#include "imaging/model/imwords.h"
+#include "imaging/model/core/imarith.h"
+#include "imaging/model/core/imdefs.h"
+#include "imaging/model/filters/imfilters.h"
+#include "imaging/model/core/imutils.h"
+#include "imaging/model/core/imwords.h"
 
 void StartupImagingModel(void (*fillWordTable)()) {
   StartupImUtils();

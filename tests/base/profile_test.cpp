@@ -261,3 +261,38 @@ TEST(ProfileHelpers, CursorStack) {
   EXPECT_EQ(CursorStackDepth(), 0u);
   ShutdownProfile();
 }
+
+// A settings file that is a device or a FIFO is neither read (no endless
+// read of /dev/zero, no wait for a FIFO writer) nor replaced: every value is
+// its default, and one warning says why.
+TEST(Profile, DevicesAndFifosAreNoSettingsFiles) {
+  TempFolder tmp;
+  const std::string fifo = tmp / "fifo.ini";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = tmp / "huge.ini";
+  {
+    // 16 MiB and one byte: one line too many for a settings file.
+    std::string big = "[Defaults]\nDefault JPEG Quality=75\n";
+    big.resize((size_t{16} << 20) + 1, ' ');
+    TempFolder::WriteText(huge, big);
+  }
+  for (const std::string& f : {std::string("/dev/zero"), fifo, huge}) {
+    TProfile p(f);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(p.ReadIntegerDefault(kQuality), 80) << f;
+    EXPECT_EQ(p.ReadStringDefault("General\rDate Format\rDD.MM.YYYY HH:NN:SS"), "DD.MM.YYYY HH:NN:SS") << f;
+    TStringList list;
+    p.ReadListDefault("List", list, "a\r\n");
+    EXPECT_EQ(list.Count(), 1) << f;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("Warnung: " + f + " ist keine normale Datei", 0), 0u) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;  // one line
+    EXPECT_THROW(p.WriteIntegerKey(kQuality, 90), EIniFileException) << f;
+  }
+  struct stat st {};
+  ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(stat("/dev/zero", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_EQ(FileSize64(huge), (int64_t{16} << 20) + 1);
+}

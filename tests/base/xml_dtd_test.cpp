@@ -7,6 +7,7 @@
 
 #include "base/xml_scanner.h"
 #include "tests/base/xml_test_util.h"
+#include "tests/support/memory_cap.h"
 
 using xml_test::Describe;
 using xml_test::TempDir;
@@ -269,8 +270,11 @@ std::string DeepChain(int n) {
 }
 
 // Entity expansion stops at the limits with an error part, and the scan
-// goes on with the rest of the document.
+// goes on with the rest of the document. Under a memory cap: without its
+// budget, "billion laughs" would grow to tens of gigabytes.
 TEST(XmlDtd, EntityExpansionIsBounded) {
+  // Eight times what the budget lets through.
+  test_support::ScopedMemoryCap cap(8 * kMaxEntityExpansion);
   const BoundCase cases[] = {
       {"self in text", "<!DOCTYPE r [<!ENTITY a \"x&a;y\">]><r>[&a;]<after>tail</after></r>", "[xy]|tail",
        "recursive entity reference: &a;"},
@@ -327,6 +331,7 @@ TEST(XmlDtd, ExpansionBudgetCanBeLowered) {
 TEST(XmlDtd, AttributeDefaultsAreBounded) {
   // Many declared defaults times many tags would otherwise make the scanner
   // add attributes without end.
+  test_support::ScopedMemoryCap cap;
   std::string d = "<!DOCTYPE r [<!ATTLIST t";
   for (int i = 0; i < 2000; ++i) d += " a" + std::to_string(i) + " CDATA 'vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv'";
   d += ">]><r>";

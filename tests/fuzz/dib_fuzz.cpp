@@ -1,12 +1,12 @@
-// fuzz-link: qrcl_imaging_model
+// fuzz-link: qrcl_imaging_io
 // Packed DIBs arrive from the clipboard, video frames and TIFF annotations:
 // any block must decode or be refused without reading outside it.
 #include <cstddef>
 #include <cstdint>
 
-#include "imaging/model/imbitmap.h"
-#include "imaging/model/imdib.h"
-#include "imaging/model/imdibexchange.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/bitmap/imdib.h"
+#include "imaging/io/bmp/imdibexchange.h"
 #include "imaging/model/imstartup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

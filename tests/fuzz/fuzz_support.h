@@ -54,21 +54,28 @@ inline const std::string& ScratchFolder(const char* stem) {
 }
 
 // Loads the input as an Image within a four-megapixel budget (plenty for
-// finding faults, and each run stays small) and decodes it to a bitmap of the
-// image's size, which goes to decoded(image, bitmap); Error is the codec's
-// refusal, which is the expected end of most inputs.
-template <class Image, class Error, class Decoded>
-void DecodeInput(const uint8_t* data, size_t size, Decoded decoded) {
+// finding faults, and each run stays small), hands it to prepare(image), and
+// decodes it to a bitmap of the image's size, which goes to decoded(image,
+// bitmap); Error is the codec's refusal, which is the expected end of most
+// inputs.
+template <class Image, class Error, class Decoded, class Prepare>
+void DecodeInput(const uint8_t* data, size_t size, Decoded decoded, Prepare prepare) {
   TMemoryStream stream;
   InputToStream(stream, data, size);
   Image image;
   image.PixelBudget = int64_t{1} << 22;
   try {
     image.LoadFromStream(stream);
+    prepare(image);
     TBitmap bitmap;
     image.DecodeTo(bitmap);
     if (bitmap.Width() != image.Width() || bitmap.Height() != image.Height()) __builtin_trap();
     decoded(image, bitmap);
   } catch (const Error&) {
   }
+}
+
+template <class Image, class Error, class Decoded>
+void DecodeInput(const uint8_t* data, size_t size, Decoded decoded) {
+  DecodeInput<Image, Error>(data, size, decoded, [](Image&) {});
 }

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "imaging/model/imbitmap.h"
-#include "imaging/model/imblend.h"
-#include "imaging/model/imrender.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/render/imblend.h"
+#include "imaging/model/render/imrender.h"
 #include "imaging/model/imstartup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

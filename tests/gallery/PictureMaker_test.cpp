@@ -10,9 +10,10 @@
 #include "base/profile.h"
 #include "gallery/GalleryBib.h"
 #include "gallery/MakeGalleryBib.h"
-#include "imaging/model/imagingproc.h"
+#include "imaging/model/proc/imagingproc.h"
 #include "gallery_test_support.h"
-#include "imaging/model/imagingproc.h"
+#include "picture_making_fixture.h"
+#include "imaging/model/proc/imagingproc.h"
 #include "platform/classes.h"
 #include "platform/icon.h"
 #include "platform/jpeg.h"
@@ -67,50 +68,6 @@ JpegInfo ReadJpeg(const std::string& path) {
   }
   return info;
 }
-
-class PictureMaking : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetTestSettings();
-    g = std::make_unique<TGallery>();
-    g->DestDir = dir / "out";
-    std::filesystem::create_directories(g->DestDir);
-    g->TemplateIndex = dir / "none.tpl";
-    g->TemplatePage = dir / "none.tpl";
-    g->DestIndexFilename = "index.htm";
-  }
-  // Adds a picture whose source is `name` in the test folder; its outputs
-  // are numbered by position.
-  TImageNode* Add(const std::string& name) {
-    TImageNode* p = g->AddPicture();
-    p->Filename = dir / name;
-    const std::string n = std::to_string(g->PictureCount());
-    p->DestThumbFilename = "thumbnail-" + n + ".jpg";
-    p->DestImgFilename = "picture-" + n + ".jpg";
-    p->DestPageFilename = "page-" + n + ".htm";
-    return p;
-  }
-  bool Build(BuildMode mode) {
-    lines.clear();
-    return BuildGallery(*g, mode, [this](const std::string& t, const std::string& a, int32_t i, bool&) {
-      if (t.rfind("Lese Metadaten", 0) == 0 || t.rfind("Erzeuge Index", 0) == 0) return;
-      if (t == "Erzeuge" && a.find(".htm") != std::string::npos) return;
-      lines.push_back(t + "|" + a + "|" + std::to_string(i));
-    });
-  }
-  // The thumbnail and display image sizes the last build recorded for p.
-  static void ExpectLastSizes(const TImageNode& p, int32_t thumbW, int32_t thumbH, int32_t imageW, int32_t imageH) {
-    EXPECT_EQ(p.LastThumbWidth, thumbW);
-    EXPECT_EQ(p.LastThumbHeight, thumbH);
-    EXPECT_EQ(p.LastImageWidth, imageW);
-    EXPECT_EQ(p.LastImageHeight, imageH);
-  }
-  std::string Out(const std::string& name) const { return g->DestDir + (g->DestDir.back() == '/' ? "" : "/") + name; }
-
-  TempDir dir;
-  std::unique_ptr<TGallery> g;
-  std::vector<std::string> lines;
-};
 
 }  // namespace
 
@@ -268,23 +225,29 @@ TEST_F(PictureMaking, UnreadablePicturesAreReportedAndStayStale) {
   WriteWholeFile(dir / "anim.gif", "GIF89a not really");
   WriteWholeFile(dir / "scan.tif", "II*\0");
   WriteWholeFile(dir / "empty.bmp", "");
+  WriteWholeFile(dir / "empty.jpg", "");
+  WriteWholeFile(dir / "text.jpg", "Just text");
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  WriteWholeFile(dir / "png.jpg", std::string(png.begin(), png.end()));
   WriteJpeg(dir / "good.jpg", 200, 100);
-  Add("missing.jpg");
-  Add("anim.gif");
-  Add("scan.tif");
-  Add("empty.bmp");
-  Add("good.jpg");
+  for (const char* name : {"missing.jpg", "anim.gif", "scan.tif", "empty.bmp", "empty.jpg", "text.jpg", "png.jpg",
+                           "good.jpg"})
+    Add(name);
   Build(bmFull);
+  // Each line gives the reason after the file's name.
   EXPECT_EQ(lines, (std::vector<std::string>{
-                       "Fehler beim Lesen von|" + (dir / "missing.jpg") + "|0",
-                       "Fehler beim Lesen von|" + (dir / "anim.gif") + "|1",
-                       "Fehler beim Lesen von|" + (dir / "scan.tif") + "|2",
-                       "Fehler beim Lesen von|" + (dir / "empty.bmp") + "|3",
-                       "Erzeuge|thumbnail-5.jpg|4",
-                       "Erzeuge|picture-5.jpg|4",
+                       "Fehler beim Lesen von|" + (dir / "missing.jpg") + ": File does not exist|0",
+                       "Fehler beim Lesen von|" + (dir / "anim.gif") + ": Not a JPEG file: starts with 0x47 0x49|1",
+                       "Fehler beim Lesen von|" + (dir / "scan.tif") + ": TIFF pictures cannot be read yet|2",
+                       "Fehler beim Lesen von|" + (dir / "empty.bmp") + ": Picture has no pixels|3",
+                       "Fehler beim Lesen von|" + (dir / "empty.jpg") + ": JPEG file is empty|4",
+                       "Fehler beim Lesen von|" + (dir / "text.jpg") + ": Not a JPEG file: starts with 0x4a 0x75|5",
+                       "Fehler beim Lesen von|" + (dir / "png.jpg") + ": Not a JPEG file: starts with 0x89 0x50|6",
+                       "Erzeuge|thumbnail-8.jpg|7",
+                       "Erzeuge|picture-8.jpg|7",
                    }));
   Build(bmChangedOnly);
-  EXPECT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines.size(), 7u);
   // The reasons, for whoever loads them directly.
   try {
     LoadPicture(*g->PictureAt(2));

@@ -141,6 +141,78 @@ TEST_F(GalleryFile, SaveAndLoadGiveTheSameModel) {
   EXPECT_EQ(entries, 1);
 }
 
+// Every text written to the file reads back byte for byte, blanks included:
+// a file name with two inner blanks must keep naming the same outputs.
+TEST_F(GalleryFile, TextsWithBlanksReadBackUnchanged) {
+  const std::string values[] = {"a  b.jpg", " lead.jpg", "trail.jpg ", "tab\tname", "line\r\nbreak", "  ", "a b"};
+  for (const std::string& v : values) {
+    TGallery g;
+    g.GalleryName = v;
+    g.TemplateIndex = v;
+    g.DestIndexFilename = v;
+    g.CallingPage = v;
+    g.ThumbTableStartTag = v;
+    g.NcThumbnails.Prefix = v;
+    g.NcImages.Postfix = v;
+    TImageNode* p = g.AddPicture();
+    p->Filename = "/pics/" + v;
+    p->Caption = v;
+    p->Date = v;
+    p->ImageId = v;
+    p->AltText = v;
+    p->DestThumbFilename = v;
+    p->DestImgFilename = v;
+    p->DestPageFilename = v;
+    p->LastImageFilename = v;
+    p->LastThumbFilename = v;
+    p->LastPageFilename = v;
+    const std::string path = dir / "g.gdf";
+    SaveGallery(g, path);
+    TGallery back;
+    ASSERT_TRUE(LoadGallery(back, path));
+    EXPECT_EQ(GalleryXml(back), GalleryXml(g)) << v;
+    const TImageNode* q = back.PictureAt(0);
+    EXPECT_EQ(back.GalleryName, v);
+    EXPECT_EQ(back.DestIndexFilename, v);
+    EXPECT_EQ(back.ThumbTableStartTag, v);
+    EXPECT_EQ(back.NcThumbnails.Prefix, v);
+    EXPECT_EQ(q->Filename, "/pics/" + v);
+    EXPECT_EQ(q->Caption, v);
+    EXPECT_EQ(q->DestImgFilename, v);
+    EXPECT_EQ(q->LastThumbFilename, v);
+    EXPECT_EQ(q->LastPageFilename, v);
+  }
+  // Values that need nothing keep the usual layout.
+  TGallery plain;
+  plain.GalleryName = "a b";
+  EXPECT_NE(GalleryXml(plain).find("    <gallery-name>a b</gallery-name>\r\n"), std::string::npos);
+}
+
+// Bytes that are no UTF-8 in a file declared UTF-8 (Latin-1 from an editor)
+// are read as Windows-1252 characters, with one warning, and are written
+// back as UTF-8: "Köln" stays "Köln".
+TEST_F(GalleryFile, BytesThatAreNoUtf8AreReadAsWindows1252) {
+  const std::string path = Gdf("<head><gallery-name>K\xF6ln \x80</gallery-name></head><data><image>"
+                               "<filename>/pics/Stra\xDF" "e.jpg</filename><caption>\xC3\xA4 und \xE4</caption>"
+                               "</image></data>");
+  TGallery g;
+  std::vector<std::string> warnings;
+  ASSERT_TRUE(LoadGallery(g, path, [&](const std::string& w) { warnings.push_back(w); }));
+  EXPECT_EQ(g.GalleryName, "K\xC3\xB6ln \xE2\x82\xAC");
+  EXPECT_EQ(g.PictureAt(0)->Filename, "/pics/Stra\xC3\x9F" "e.jpg");
+  EXPECT_EQ(g.PictureAt(0)->Caption, "\xC3\xA4 und \xC3\xA4");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0], "Warnung: " + path + " enth\xC3\xA4lt Bytes, die kein UTF-8 sind; sie werden als "
+                         "Windows-1252 gelesen.");
+  SaveGallery(g, path);
+  EXPECT_NE(ReadWholeFile(path).find("<gallery-name>K\xC3\xB6ln \xE2\x82\xAC</gallery-name>"), std::string::npos);
+  warnings.clear();
+  TGallery again;
+  ASSERT_TRUE(LoadGallery(again, path, [&](const std::string& w) { warnings.push_back(w); }));
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_EQ(again.GalleryName, g.GalleryName);
+}
+
 TEST_F(GalleryFile, ReadingRules) {
   const std::string path = Gdf(
       "<head>\r\n"

@@ -76,3 +76,18 @@ TEST(PageFiles, LoadAndSaveWholeFiles) {
 }
 
 }  // namespace
+
+// Values from picture files are data: nothing in them may become markup.
+TEST(HtmlEscapeAll, EscapesEverythingThatMeansSomething) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"", ""},
+      {"<Digimax i50 MP3>", "&lt;Digimax i50 MP3&gt;"},
+      {"<script>alert('x')</script>", "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;"},
+      {"AT&T &amp; \"Co\"", "AT&amp;T &amp;amp; &quot;Co&quot;"},
+      {"Lens ##CAPTION##", "Lens &#35;&#35;CAPTION&#35;&#35;"},
+      {"K\xC3\xB6ln \xE2\x82\xAC \xE4", "K&ouml;ln &#8364; &auml;"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HtmlEscapeAll(c.in), c.out) << c.in;
+}

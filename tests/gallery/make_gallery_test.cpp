@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <new>
 #include <set>
 
 #include "gallery/FileNaming.h"
@@ -31,6 +34,7 @@ class FakePictureMaker : public TPictureMaker {
     return std::make_unique<FakePicture>();
   }
   void MakeThumbnail(TMaker& m, TImageNode& p, int32_t, TSourcePicture& s) override {
+    if (p.ThumbName == failAt) throw std::bad_alloc();
     made.push_back(p.ThumbName);
     WriteWholeFile(m.Gallery.ThumbDir() + p.ThumbName, "thumb");
     m.SetStringTracked(p.LastThumbFilename, p.ThumbName);
@@ -46,6 +50,7 @@ class FakePictureMaker : public TPictureMaker {
     m.SetInt64Tracked(p.LastImageFilesize, 5);
   }
   std::vector<std::string> loads, made;
+  std::string failAt;  // a thumbnail name whose making raises
 };
 
 class MakeGallery : public ::testing::Test {
@@ -170,7 +175,8 @@ TEST_F(MakeGallery, PicturesThatCannotBeLoaded) {
   Add(1, "missing");
   Add(1);
   Build(bmFull);
-  EXPECT_EQ(Count("Fehler beim Lesen von|" + dir / "broken1.jpg" + "|0"), 1u);
+  // The line names the file and gives the reason.
+  EXPECT_EQ(Count("Fehler beim Lesen von|" + dir / "broken1.jpg" + ": not a picture|0"), 1u);
   EXPECT_EQ(Count("Fehler"), 1u);
   EXPECT_EQ(fake.made, (std::vector<std::string>{"thumbnail-0003.jpg", "picture-0003.jpg"}));
   // Pages are written for all of them.
@@ -190,11 +196,47 @@ TEST_F(MakeGallery, AbortAtTheFirstPictureWritesNothing) {
   EXPECT_TRUE(OutFiles().empty());
 }
 
-TEST_F(MakeGallery, MissingTemplateGivesTheTrailerOnly) {
-  Add(1);
-  g->TemplatePage = dir / "nothing.tpl";
-  Build(bmHtmlOnly);
-  EXPECT_EQ(Out("page-0001.htm"), kTrailer);
+// A template that cannot be read never empties the pages made from it: they
+// stay as they are, and one "Fehler" line names the template.
+TEST_F(MakeGallery, UnreadableTemplatesWriteNoPage) {
+  std::filesystem::create_directories(dir / "folder.tpl");
+  const std::string fifo = dir / "fifo.tpl";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {dir / "nothing.tpl", "nicht gefunden"},
+      {dir / "folder.tpl", "ist ein Verzeichnis"},
+      {fifo, "ist keine normale Datei"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(dir / "out");
+    SetUp();
+    Add(2);
+    WriteWholeFile(g->DestDir + "/page-0001.htm", "old page");
+    WriteWholeFile(g->DestDir + "/index.htm", "old index");
+    g->TemplatePage = c.path;
+    Build(bmHtmlOnly);
+    EXPECT_EQ(Out("page-0001.htm"), "old page") << c.path;
+    EXPECT_FALSE(PathExists(g->DestDir + "page-0002.htm")) << c.path;  // DestDir has its "/" now
+    EXPECT_EQ(Out("index.htm"), "<h1></h1><table>\r\n  <tr>\r\n[1][2]  </tr>\r\n</table>\r\n" + kTrailer);
+    EXPECT_EQ(Count("Fehler|"), 1u) << c.path;
+    EXPECT_EQ(Count("Fehler|Template \"" + c.path + "\" " + c.reason + "; keine Seite daraus geschrieben|0"), 1u)
+        << c.path;
+    EXPECT_EQ(g->PictureAt(0)->LastPageFilename, "") << c.path;
+
+    WriteWholeFile(g->DestDir + "index.htm", "old index");
+    g->TemplateIndex = c.path;
+    g->TemplatePage = dir / "page.tpl";
+    WriteWholeFile(dir / "page.tpl", "p");
+    Build(bmHtmlOnly);
+    EXPECT_EQ(Out("index.htm"), "old index") << c.path;
+    EXPECT_EQ(Out("page-0002.htm"), "p" + kTrailer) << c.path;
+    EXPECT_EQ(Count("Fehler|Template \"" + c.path + "\" " + c.reason + "; keine Seite daraus geschrieben|-1"), 1u)
+        << c.path;
+  }
 }
 
 TEST_F(MakeGallery, RunawayTemplateIsReportedAndThePageStillWritten) {
@@ -210,11 +252,79 @@ TEST_F(MakeGallery, RunawayTemplateIsReportedAndThePageStillWritten) {
     }
 }
 
-TEST_F(MakeGallery, WriteFailuresEndTheBuild) {
-  Add(1);
+TEST_F(MakeGallery, WriteFailuresAreReportedAndTheBuildGoesOn) {
+  Add(2);
   g->DestDir = dir / "no/such/folder";
-  EXPECT_THROW(Build(bmHtmlOnly), EInOutError);
+  EXPECT_FALSE(Build(bmHtmlOnly));
   EXPECT_EQ(g->DestDir, dir / "no/such/folder/");
+  EXPECT_EQ(Count("Fehler|I/O error 2: "), 3u);
+  EXPECT_EQ(lines.back().rfind("Fehler|I/O error 2: ", 0), 0u);
+  EXPECT_EQ(lines.back().substr(lines.back().size() - 2), "|1");
+  EXPECT_EQ(g->PictureAt(1)->LastPageFilename, "");
+
+  // A page that may not be replaced keeps its text; the next one is written.
+  g->DestDir = dir / "out";
+  WriteWholeFile(g->DestDir + "/page-0001.htm", "kept");
+  std::filesystem::permissions(g->DestDir + "/page-0001.htm", std::filesystem::perms::owner_read);
+  EXPECT_TRUE(Build(bmHtmlOnly));
+  EXPECT_EQ(Out("page-0001.htm"), "kept");
+  EXPECT_EQ(Out("page-0002.htm"), "<p>Bild 2 2/2</p>" + kTrailer);
+  EXPECT_EQ(Count("Fehler|I/O error 13: "), 1u);
+}
+
+// A page never overwrites a source picture or the definition file, known by
+// device and inode, or by name when it does not exist.
+TEST_F(MakeGallery, PagesNeverOverwriteSourcePicturesOrTheDefinitionFile) {
+  Add(3);
+  WriteWholeFile(dir / "pic1.jpg", "photo 1");
+  WriteWholeFile(dir / "g.gdf", "<?xml?>");
+  g->DefinitionFileName = dir / "g.gdf";
+  g->DestDir = dir.Path();
+  g->DestIndexFilename = "pic1.jpg";
+  g->PictureAt(1)->DestPageFilename = "g.gdf";
+  g->PictureAt(2)->DestPageFilename = "pic3.jpg";  // a source that is missing now
+  Build(bmHtmlOnly);
+  EXPECT_EQ(ReadWholeFile(dir / "pic1.jpg"), "photo 1");
+  EXPECT_EQ(ReadWholeFile(dir / "g.gdf"), "<?xml?>");
+  EXPECT_FALSE(PathExists(dir / "pic3.jpg"));
+  const std::string d = g->DestDir;
+  EXPECT_EQ(Count("Fehler|Page \"" + d + "pic1.jpg\" would overwrite a source picture; not written|-1"), 1u);
+  EXPECT_EQ(Count("Fehler|Page \"" + d + "g.gdf\" would overwrite the gallery definition file; not written|1"), 1u);
+  EXPECT_EQ(Count("Fehler|Page \"" + d + "pic3.jpg\" would overwrite a source picture; not written|2"), 1u);
+  EXPECT_EQ(Count("Fehler|"), 3u);
+  EXPECT_EQ(ReadWholeFile(dir / "page-0001.htm"), "<p>Bild 1 1/3</p>" + kTrailer);
+  EXPECT_EQ(g->PictureAt(1)->LastPageFilename, "");
+}
+
+// What a long build has made is recorded while it runs, and once more when
+// an exception ends it.
+TEST_F(MakeGallery, CheckpointsRecordWhatWasMade) {
+  Add(4);
+  int checkpoints = 0;
+  std::vector<std::string> recorded;
+  auto checkpoint = [&] {
+    ++checkpoints;
+    recorded.clear();
+    for (TImageNode* p : g->Pictures()) recorded.push_back(p->LastThumbFilename);
+  };
+  auto progress = [](const std::string&, const std::string&, int32_t, bool&) {};
+  // Interval 0: after every picture that changed something.
+  EXPECT_TRUE(BuildGallery(*g, bmFull, progress, &fake, checkpoint, 0));
+  EXPECT_EQ(checkpoints, 4);
+  // Nothing new is made, so nothing is recorded again.
+  checkpoints = 0;
+  EXPECT_FALSE(BuildGallery(*g, bmChangedOnly, progress, &fake, checkpoint, 0));
+  EXPECT_EQ(checkpoints, 0);
+  // A long interval: no checkpoint during the build.
+  BuildGallery(*g, bmFull, progress, &fake, checkpoint, 1e9);
+  EXPECT_EQ(checkpoints, 0);
+
+  // The third picture's thumbnail raises what no step handles.
+  for (TImageNode* p : g->Pictures()) p->LastThumbFilename.clear();
+  fake.failAt = "thumbnail-0003.jpg";
+  EXPECT_THROW(BuildGallery(*g, bmFull, progress, &fake, checkpoint, 1e9), std::bad_alloc);
+  EXPECT_EQ(checkpoints, 1);
+  EXPECT_EQ(recorded, (std::vector<std::string>{"thumbnail-0001.jpg", "thumbnail-0002.jpg", "", ""}));
 }
 
 TEST_F(MakeGallery, GuidsAreAChange) {

@@ -12,6 +12,7 @@
 #include "gallery_test_support.h"
 #include "process_support.h"
 #include "platform/jpeg.h"
+#include "tests/support/libjpeg_writer.h"
 
 namespace {
 
@@ -158,10 +159,37 @@ TEST_F(QrclPictures, UnreadablePicturesAreReportedByName) {
   WriteWholeFile(dir / "pics/klein.jpg", "not a JPEG file");
   std::filesystem::remove(dir / "pics/hoch.jpeg");
   const RunResult r = RunQrcl(dir, {"g.gdf"});
-  EXPECT_EQ(r.exitCode, 0);
+  // Finished, but not everything was made.
+  EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, Transcript({"Erzeuge  [0/3] thumbnail-0001.jpg", "Erzeuge  [0/3] picture-0001.jpg",
-                               "Fehler beim Lesen von  [1/3] pics/klein.jpg",
-                               "Fehler beim Lesen von  [2/3] pics/hoch.jpeg"},
+                               "Fehler beim Lesen von  [1/3] pics/klein.jpg: Not a JPEG file: starts with 0x6e 0x6f",
+                               "Fehler beim Lesen von  [2/3] pics/hoch.jpeg: File does not exist"},
                               true));
   EXPECT_EQ(Files("out/thumbs"), (std::set<std::string>{"thumbnail-0001.jpg"}));
+}
+
+// A camera picture stored on its side with rotate "auto" comes out upright
+// (encoded, not copied), and "auto" survives the rewritten definition file; a
+// JPEG cut short is made from what can be decoded and reported by name.
+TEST_F(QrclPictures, AutoRotationAndDamagedDataThroughTheProgram) {
+  TBitmap b;
+  b.SetPixelFormat(pf24bit);
+  b.SetSize(400, 300);
+  std::vector<uint8_t> bytes;
+  EncodeJpeg(b, 90, bytes);
+  bytes = JpegWithOrientation(bytes, 6);
+  WriteWholeFile(dir / "pics/klein.jpg", std::string(bytes.begin(), bytes.end()));
+  const std::string big = ReadWholeFile(dir / "pics/gross.jpg");
+  WriteWholeFile(dir / "pics/gross.jpg", big.substr(0, big.size() / 2));
+  std::string gdf = ReadWholeFile(dir / "g.gdf");
+  const std::string klein = "<filename>pics/klein.jpg</filename>";
+  gdf.replace(gdf.find(klein), klein.size(), klein + "<rotate>auto</rotate>");
+  WriteWholeFile(dir / "g.gdf", gdf);
+
+  const RunResult r = RunQrcl(dir, {"g.gdf"});
+  EXPECT_NE(r.out.find("\nFehler  [0/3] pics/gross.jpg: Premature end of JPEG file\n"), std::string::npos) << r.out;
+  EXPECT_EQ(JpegSize(dir / "out/images/picture-0001.jpg"), std::make_pair(700, 525));
+  EXPECT_EQ(JpegSize(dir / "out/images/picture-0002.jpg"), std::make_pair(300, 400));
+  EXPECT_EQ(JpegSize(dir / "out/thumbs/thumbnail-0002.jpg"), std::make_pair(112, 150));
+  EXPECT_NE(ReadWholeFile(dir / "g.gdf").find("<rotate>auto</rotate>"), std::string::npos);
 }

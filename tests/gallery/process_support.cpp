@@ -1,6 +1,8 @@
 #include "process_support.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +14,7 @@
 #endif
 
 RunResult RunQrclProcess(const TempDir& dir, const std::vector<std::string>& args, const std::string& settingsName,
-                         const std::string& locale) {
+                         const std::string& locale, int64_t fileSizeLimit) {
   const std::string outFile = dir / ".stdout";
   const std::string errFile = dir / ".stderr";
   const pid_t child = fork();
@@ -24,6 +26,13 @@ RunResult RunQrclProcess(const TempDir& dir, const std::vector<std::string>& arg
     dup2(err, 2);
     setenv("QRCL_INI", (dir / settingsName).c_str(), 1);
     setenv("LC_ALL", locale.c_str(), 1);
+    if (fileSizeLimit > 0) {
+      // An ignored SIGXFSZ stays ignored across exec, so a write beyond the
+      // limit fails with EFBIG instead of killing the program.
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(QRCL_EXE));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -2,6 +2,7 @@
 // the tests that check its console transcript and the files it writes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,11 @@ struct RunResult {
 
 // Runs qrcl with `args` in `dir`, with QRCL_INI set to dir / settingsName and
 // LC_ALL to `locale`; returns its exit code and what it wrote to stdout and
-// stderr (captured through files in dir that are removed afterwards).
+// stderr (captured through files in dir that are removed afterwards). A
+// positive `fileSizeLimit` stands for a full disk: no file the program writes
+// may grow beyond that many bytes (writes fail with EFBIG), even as root.
 RunResult RunQrclProcess(const TempDir& dir, const std::vector<std::string>& args, const std::string& settingsName,
-                         const std::string& locale);
+                         const std::string& locale, int64_t fileSizeLimit = 0);
 
 // The lines qrcl prints first on every run.
 extern const std::string kBanner;

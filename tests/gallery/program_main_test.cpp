@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <new>
 
 #include "gallery/GalleryBib.h"
 #include "gallery/GalleryFile.h"
+#include "gallery/MakeGalleryBib.h"
+#include "gallery/PictureMaking.h"
 #include "gallery_test_support.h"
 
 namespace {
@@ -37,7 +43,7 @@ class ProgramMainTest : public ::testing::Test {
 };
 
 TEST_F(ProgramMainTest, UsageWithoutArguments) {
-  EXPECT_EQ(Run({}), 0);
+  EXPECT_EQ(Run({}), kExitStopped);
   ASSERT_EQ(lines.size(), 13u);
   EXPECT_EQ(lines[0], "Quillory Command Line Version 1.5.1");
   EXPECT_EQ(lines[1], "");
@@ -51,11 +57,11 @@ TEST_F(ProgramMainTest, UsageWithoutArguments) {
 }
 
 TEST_F(ProgramMainTest, MissingFileOrFolder) {
-  EXPECT_EQ(Run({dir / "none.gdf"}), 0);
+  EXPECT_EQ(Run({dir / "none.gdf"}), kExitStopped);
   EXPECT_EQ(Body(), std::vector<std::string>{"Kann Datei \"" + dir / "none.gdf" + "\" nicht finden."});
-  EXPECT_EQ(Run({dir.Path(), "/H"}), 0);
+  EXPECT_EQ(Run({dir.Path(), "/H"}), kExitStopped);
   EXPECT_EQ(Body(), std::vector<std::string>{"Kann Datei \"" + dir.Path() + "\" nicht finden."});
-  EXPECT_EQ(Run({"/M", dir / "none.gdf"}), 0);
+  EXPECT_EQ(Run({"/M", dir / "none.gdf"}), kExitStopped);
   EXPECT_EQ(Body(), std::vector<std::string>{"Kann Datei \"/M\" nicht finden."});
 }
 
@@ -76,7 +82,7 @@ TEST_F(ProgramMainTest, RequiredSettingsInOrder) {
   for (const Case& c : cases) {
     const std::string path = Gdf(c.head);
     const std::string before = ReadWholeFile(path);
-    EXPECT_EQ(Run({path}), 0);
+    EXPECT_EQ(Run({path}), kExitStopped);
     EXPECT_EQ(Body(), (std::vector<std::string>{"Lese Galerie-Datei " + path, c.message})) << c.head;
     EXPECT_EQ(ReadWholeFile(path), before);
     EXPECT_FALSE(PathExists(dir / "out"));
@@ -84,14 +90,14 @@ TEST_F(ProgramMainTest, RequiredSettingsInOrder) {
   // An index file name can only be missing through the settings file.
   WriteWholeFile(TestSettingsFile(), "[Defaults]\nDefault Index Filename=\n");
   const std::string path = Gdf(i + p + d);
-  EXPECT_EQ(Run({path}), 0);
+  EXPECT_EQ(Run({path}), kExitStopped);
   EXPECT_EQ(Body(), (std::vector<std::string>{"Lese Galerie-Datei " + path,
                                               "Es ist kein Name für die Ziel-Index-Datei angegeben."}));
 }
 
 TEST_F(ProgramMainTest, HtmlOnlyNeedsPictureInformation) {
   const std::string path = Gdf(FullHead(), "<image><filename>a.jpg</filename></image>");
-  EXPECT_EQ(Run({path, "/h"}), 0);
+  EXPECT_EQ(Run({path, "/h"}), kExitStopped);
   EXPECT_EQ(Body(), (std::vector<std::string>{
                         "Lese Galerie-Datei " + path,
                         "Die alleinige Erzeugung der HTML-Dateien ist nicht möglich, da hierzu Bild-Informationen fehlen."}));
@@ -99,12 +105,13 @@ TEST_F(ProgramMainTest, HtmlOnlyNeedsPictureInformation) {
 
 TEST_F(ProgramMainTest, FullRunThenNothingChanges) {
   const std::string path = Gdf(FullHead(), "<image><filename>/nowhere/a.jpg</filename><caption>A</caption></image>");
-  EXPECT_EQ(Run({path, "/x"}), 0);
+  // The missing picture is a "Fehler" line: finished, but not all was made.
+  EXPECT_EQ(Run({path, "/x"}), kExitWithErrors);
   const std::vector<std::string> expected = {
       "Lese Galerie-Datei " + path,
       "Lese Metadaten  [0/1] ",
       // A missing source picture is reported, in every build that tries it.
-      "Fehler beim Lesen von  [0/1] /nowhere/a.jpg",
+      "Fehler beim Lesen von  [0/1] /nowhere/a.jpg: File does not exist",
       "Erzeuge Index-Seite 1 ",
       "Erzeuge  [0/1] page-0001.htm",
       "Evtl. geänderte Werte werden zurück geschrieben",
@@ -120,7 +127,7 @@ TEST_F(ProgramMainTest, FullRunThenNothingChanges) {
   EXPECT_EQ(g.PictureAt(0)->LastPageFilename, "page-0001.htm");
 
   const std::string saved = ReadWholeFile(path);
-  EXPECT_EQ(Run({path, "/M"}), 0);
+  EXPECT_EQ(Run({path, "/M"}), kExitWithErrors);
   EXPECT_EQ(Body().size(), expected.size() - 1);
   for (const auto& l : Body()) EXPECT_NE(l, "Evtl. geänderte Werte werden zurück geschrieben");
   EXPECT_EQ(ReadWholeFile(path), saved);
@@ -129,6 +136,158 @@ TEST_F(ProgramMainTest, FullRunThenNothingChanges) {
 TEST_F(ProgramMainTest, ProgressLineForm) {
   EXPECT_EQ(TCallbackObject::ProgressLine("Lese Metadaten", "x", 0, 12), "Lese Metadaten  [0/12] x");
   EXPECT_EQ(TCallbackObject::ProgressLine("Erzeuge Index-Seite 2", "", -1, 12), "Erzeuge Index-Seite 2 ");
+}
+
+}  // namespace
+
+namespace {
+
+struct StubPicture : TSourcePicture {
+  int32_t Width() const override { return 40; }
+  int32_t Height() const override { return 30; }
+};
+
+// Records small outputs without decoding anything; `during` runs when the
+// named picture is loaded, and `failAt` makes that thumbnail raise.
+class StubPictureMaker : public TPictureMaker {
+ public:
+  std::unique_ptr<TSourcePicture> LoadPicture(TImageNode& p) override {
+    if (during && ExtractFileName(p.Filename) == duringAt) during();
+    return std::make_unique<StubPicture>();
+  }
+  void MakeThumbnail(TMaker& m, TImageNode& p, int32_t, TSourcePicture&) override {
+    if (ExtractFileName(p.Filename) == failAt) throw std::bad_alloc();
+    m.SetStringTracked(p.LastThumbFilename, p.ThumbName);
+    m.SetIntTracked(p.LastThumbWidth, 4);
+    m.SetIntTracked(p.LastThumbHeight, 3);
+  }
+  void MakeImage(TMaker& m, TImageNode& p, int32_t, TSourcePicture&) override {
+    m.SetStringTracked(p.LastImageFilename, p.ImageName);
+    m.SetIntTracked(p.LastImageWidth, 40);
+    m.SetIntTracked(p.LastImageHeight, 30);
+  }
+  std::function<void()> during;
+  std::string duringAt, failAt;
+};
+
+class ProgramMainBuild : public ProgramMainTest {
+ protected:
+  std::string FourPictures() {
+    std::string data;
+    for (int i = 1; i <= 4; ++i) data += "<image><filename>p" + std::to_string(i) + ".jpg</filename></image>";
+    return Gdf(FullHead(), data);
+  }
+  int RunWith(const std::vector<std::string>& args, double checkpointSeconds = 60) {
+    lines.clear();
+    TProgramOptions options;
+    options.Pictures = &stub;
+    options.CheckpointSeconds = checkpointSeconds;
+    return ProgramMain(args, [this](const std::string& l) { lines.push_back(l); }, options);
+  }
+  std::vector<int32_t> RecordedThumbWidths(const std::string& path) {
+    TGallery g;
+    EXPECT_TRUE(LoadGallery(g, path));
+    std::vector<int32_t> widths;
+    for (const TImageNode* p : g.Pictures()) widths.push_back(p->LastThumbWidth);
+    return widths;
+  }
+  StubPictureMaker stub;
+};
+
+// An exception that ends the run still leaves the work done recorded, so
+// that "/M" does not make it again.
+TEST_F(ProgramMainBuild, ExceptionStillWritesBackWhatWasMade) {
+  const std::string path = FourPictures();
+  stub.failAt = "p3.jpg";
+  EXPECT_THROW(RunWith({path}), std::bad_alloc);
+  EXPECT_EQ(RecordedThumbWidths(path), (std::vector<int32_t>{4, 4, 0, 0}));
+  for (const auto& l : lines) EXPECT_NE(l, "Fertig.");
+}
+
+// During a long build the definition file is written back now and then, so
+// a build that is killed loses at most the last stretch of work.
+TEST_F(ProgramMainBuild, LongBuildsAreCheckpointed) {
+  const std::string path = FourPictures();
+  stub.duringAt = "p3.jpg";
+  std::vector<int32_t> seen;
+  stub.during = [&] { seen = RecordedThumbWidths(path); };
+  EXPECT_EQ(RunWith({path}, 0), kExitDone);
+  EXPECT_EQ(seen, (std::vector<int32_t>{4, 4, 0, 0}));
+  EXPECT_EQ(RecordedThumbWidths(path), (std::vector<int32_t>{4, 4, 4, 4}));
+  // No temporary file is left beside the definition file.
+  for (auto& e : std::filesystem::directory_iterator(dir.Path()))
+    EXPECT_FALSE(IsReplacementTempName(e.path().filename().string())) << e.path();
+}
+
+// A definition file saved by someone else while the build runs is left
+// alone: it is not the file that was read.
+TEST_F(ProgramMainBuild, DefinitionFileChangedDuringTheRunIsLeftAlone) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> edit;
+  };
+  const Case cases[] = {
+      {"replaced by an editor", [](const std::string& p) {
+         const std::string text = ReadWholeFile(p);
+         WriteWholeFile(p + ".new", text + "<!-- edited -->");
+         std::filesystem::rename(p + ".new", p);
+       }},
+      {"rewritten in place, same size", [](const std::string& p) {
+         std::string text = ReadWholeFile(p);
+         text.back() = ' ';
+         WriteWholeFile(p, text);
+         // A coarse clock could leave the time as it was.
+         std::filesystem::last_write_time(p, std::filesystem::last_write_time(p) + std::chrono::seconds(2));
+       }},
+      {"removed", [](const std::string& p) { std::filesystem::remove(p); }},
+  };
+  for (const Case& c : cases) {
+    const std::string path = FourPictures();
+    std::string edited;
+    stub.duringAt = "p2.jpg";
+    stub.during = [&] {
+      c.edit(path);
+      edited = PathExists(path) ? ReadWholeFile(path) : "";
+    };
+    EXPECT_EQ(RunWith({path}), kExitWithErrors) << c.what;
+    EXPECT_EQ(PathExists(path) ? ReadWholeFile(path) : "", edited) << c.what;
+    const std::string message = "Fehler Galerie-Datei \"" + path +
+                                "\" wurde während des Laufs geändert und bleibt, wie sie ist; die Werte dieses "
+                                "Laufs werden nicht zurück geschrieben";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), message), 1) << c.what;
+    EXPECT_EQ(lines[lines.size() - 2], "Fertig.") << c.what;
+  }
+  // Checkpoints see the change as well, and say so once.
+  const std::string path = FourPictures();
+  stub.duringAt = "p2.jpg";
+  stub.during = [&] { WriteWholeFile(path, ReadWholeFile(path) + " "); };
+  EXPECT_EQ(RunWith({path}, 0), kExitWithErrors);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Fehler", 0) == 0; }),
+            1);
+  EXPECT_EQ(RecordedThumbWidths(path), (std::vector<int32_t>{4, 0, 0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+// A stop request (Ctrl-C, a termination signal) ends the build at its next
+// step; what was made is written back and a "Fehler" line says why.
+TEST_F(ProgramMainBuild, InterruptedBuildsRecordWhatWasMade) {
+  const std::string path = FourPictures();
+  std::atomic<bool> interrupted{false};
+  stub.duringAt = "p2.jpg";
+  stub.during = [&] { interrupted = true; };
+  lines.clear();
+  TProgramOptions options;
+  options.Pictures = &stub;
+  options.Interrupted = &interrupted;
+  EXPECT_EQ(ProgramMain({path}, [this](const std::string& l) { lines.push_back(l); }, options), kExitWithErrors);
+  EXPECT_EQ(RecordedThumbWidths(path), (std::vector<int32_t>{4, 0, 0, 0}));
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "Fehler Abgebrochen; was bis hierher erzeugt wurde, bleibt erhalten"),
+            lines.end());
+  EXPECT_FALSE(PathExists(dir / "out/sub/index.htm"));
 }
 
 }  // namespace

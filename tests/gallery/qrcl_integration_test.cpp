@@ -2,6 +2,7 @@
 // and compares its console output and the files it writes byte for byte.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 
@@ -90,7 +91,7 @@ class QrclProgram : public ::testing::Test {
 
 TEST_F(QrclProgram, UsageWithoutArguments) {
   const RunResult r = RunQrcl(dir, {});
-  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.out, kBanner +
                        "Aufruf-Syntax:   qrcl gdf-datei [/M] [/H]\n"
                        "                 ohne Optionen wird die ganze Galerie erzeugt\n"
@@ -105,7 +106,7 @@ TEST_F(QrclProgram, UsageWithoutArguments) {
 
 TEST_F(QrclProgram, ConsoleFollowsTheLocaleEncoding) {
   const RunResult r = RunQrcl(dir, {}, "C");
-  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.out.find("                 mit  /M werden nur neu ben?tigte Teile erzeugt\n"), std::string::npos);
 }
 
@@ -113,7 +114,7 @@ TEST_F(QrclProgram, MissingIndexTemplate) {
   WriteWholeFile(dir / "g.gdf", "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<quillory><head>"
                                 "<dest-dir>out2</dest-dir></head></quillory>\r\n");
   const RunResult r = RunQrcl(dir, {"g.gdf"});
-  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.out, kBanner + "Lese Galerie-Datei g.gdf\n"
                              "Es ist kein Template f\xC3\xBCr die Index-Seiten-Datei angegeben.\n");
   EXPECT_FALSE(PathExists(dir / "out2"));
@@ -174,7 +175,7 @@ TEST_F(QrclProgram, HtmlOnlyRefusedWithoutPictures) {
   WriteWholeFile(dir / "g.gdf", GalleryFile(2));
   MakePictureFiles(1);
   const RunResult r = RunQrcl(dir, {"g.gdf", "/H"});
-  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.out, kBanner + "Lese Galerie-Datei g.gdf\n"
                              "Die alleinige Erzeugung der HTML-Dateien ist nicht m\xC3\xB6glich, da hierzu "
                              "Bild-Informationen fehlen.\n");
@@ -208,7 +209,7 @@ TEST_F(QrclProgram, ReadOnlySettingsFileIsNotFatal) {
   EXPECT_TRUE(PathExists(dir / "out/index.htm"));
 }
 
-TEST_F(QrclProgram, UncaughtErrorExitsWithOne) {
+TEST_F(QrclProgram, UnwritablePagesAreErrorsAndTheRunFinishes) {
   // The destination lies below a plain file, so no page can be written.
   WriteWholeFile(dir / "blocker", "x");
   std::string gdf = GalleryFile(1);
@@ -216,9 +217,110 @@ TEST_F(QrclProgram, UncaughtErrorExitsWithOne) {
   WriteWholeFile(dir / "g.gdf", gdf);
   const RunResult r = RunQrcl(dir, {"g.gdf", "/M"});
   EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("Erzeuge Index-Seite 1 \nFehler I/O error 20: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Erzeuge  [0/1] page-0001.htm\nFehler  [0/1] I/O error 20: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nFertig.\n"), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(dir / "g.gdf"), gdf);
+}
+
+// An error that no step handles still ends the run with exit code 1: here
+// the definition file cannot be written back (the disk is full for it).
+TEST_F(QrclProgram, UncaughtErrorExitsWithOne) {
+  const std::string gdf = GalleryFile(10);
+  ASSERT_GT(gdf.size(), 4096u);
+  WriteWholeFile(dir / "g.gdf", gdf);
+  MakePictureFiles(10);
+  const RunResult r = RunQrclProcess(dir, {"g.gdf", "/H"}, ".settings/qrcl.ini", "C.UTF-8", 4096);
+  EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err.rfind("EInOutError: ", 0), 0u) << r.err;
   EXPECT_EQ(r.out.find("Fertig."), std::string::npos);
   EXPECT_EQ(ReadWholeFile(dir / "g.gdf"), gdf);
+  EXPECT_TRUE(PathExists(dir / "out/page-0010.htm"));
+}
+
+// A full disk never cuts a page: the old page stays whole, the page is a
+// "Fehler" line, and the pages that fit are still written.
+TEST_F(QrclProgram, FullDiskKeepsEveryPageWhole) {
+  WriteWholeFile(dir / "g.gdf", GalleryFile(2));
+  MakePictureFiles(2);
+  ASSERT_EQ(RunQrcl(dir, {"g.gdf", "/H"}).exitCode, 0);
+  const std::string oldPage = ReadWholeFile(dir / "out/page-0001.htm");
+  const std::string gdf = ReadWholeFile(dir / "g.gdf");
+  WriteWholeFile(dir / "tpl/page.htm", "<h1>##CAPTION##</h1>" + std::string(6000, 'x'));
+  // A first build of the index page, which does not fit either.
+  WriteWholeFile(dir / "tpl/index.htm", std::string(6000, 'i'));
+  std::filesystem::remove(dir / "out/index.htm");
+
+  const RunResult r = RunQrclProcess(dir, {"g.gdf", "/H"}, ".settings/qrcl.ini", "C.UTF-8", 4096);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("Erzeuge Index-Seite 1 \nFehler I/O error 27: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Erzeuge  [0/2] page-0001.htm\nFehler  [0/2] I/O error 27: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Erzeuge  [1/2] page-0002.htm\nFehler  [1/2] I/O error 27: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nFertig.\n"), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(dir / "out/page-0001.htm"), oldPage);
+  EXPECT_FALSE(PathExists(dir / "out/index.htm"));
+  EXPECT_EQ(ReadWholeFile(dir / "g.gdf"), gdf);
+  EXPECT_EQ(Pages(), (std::set<std::string>{"page-0001.htm", "page-0002.htm"}));
+}
+
+// The definition file and the pictures are the user's: no page is written
+// over them, whatever the settings say.
+TEST_F(QrclProgram, PagesNeverReplaceTheDefinitionFileOrAPicture) {
+  std::string gdf = GalleryFile(1, "    <dest-index-filename>g.gdf</dest-index-filename>\r\n");
+  gdf.replace(gdf.find("<dest-dir>out</dest-dir>"), 24, "<dest-dir>.</dest-dir>");
+  WriteWholeFile(dir / "g.gdf", gdf);
+  MakePictureFiles(1);
+  RunResult r = RunQrcl(dir, {"g.gdf", "/H"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find("Erzeuge Index-Seite 1 \nFehler Page \"./g.gdf\" would overwrite the gallery "
+                       "definition file; not written\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(ReadWholeFile(dir / "g.gdf").rfind("<?xml", 0), 0u);
+
+  // The photo folder as destination, and the index named like a photo.
+  std::filesystem::create_directories(dir / "pics");
+  WriteWholeFile(dir / "pics/bild1.jpg", "photo");
+  gdf = GalleryFile(1, "    <dest-index-filename>bild1.jpg</dest-index-filename>\r\n");
+  gdf.replace(gdf.find("<dest-dir>out</dest-dir>"), 24, "<dest-dir>pics</dest-dir>");
+  WriteWholeFile(dir / "g.gdf", gdf);
+  r = RunQrcl(dir, {"g.gdf", "/H"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find("Fehler Page \"pics/bild1.jpg\" would overwrite a source picture; not written\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(ReadWholeFile(dir / "pics/bild1.jpg"), "photo");
+}
+
+// Temporary files that a stopped run left behind (its name pattern, older
+// than the run) go; anything else stays.
+TEST_F(QrclProgram, LeftoverTemporaryFilesAreRemoved) {
+  WriteWholeFile(dir / "g.gdf", GalleryFile(1));
+  MakePictureFiles(1);
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  const auto later = std::filesystem::file_time_type::clock::now() + std::chrono::hours(1);
+  struct Case {
+    std::string path;
+    bool stale;
+    bool removed;
+  };
+  const Case cases[] = {
+      {".g.gdf.0123456789ab.tmp", true, true},
+      {"out/.index.htm.00000000abcd.tmp", true, true},
+      {"out/thumbs/.picture-0001.jpg.fedcba987654.tmp", true, true},
+      {"out/.page-0001.htm.0123456789ab.tmp", false, false},  // another run's, still being written
+      {"out/.notes.tmp", true, false},
+      {"out/.index.htm.0123456789AB.tmp", true, false},
+      {"out/index.htm.0123456789ab.tmp", true, false},
+  };
+  for (const Case& c : cases) {
+    WriteWholeFile(dir / c.path, "x");
+    std::filesystem::last_write_time(dir / c.path, c.stale ? old : later);
+  }
+  ASSERT_EQ(RunQrcl(dir, {"g.gdf", "/H"}).exitCode, 0);
+  for (const Case& c : cases) EXPECT_EQ(PathExists(dir / c.path), !c.removed) << c.path;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "gallery_test_support.h"
 #include "platform/datetime.h"
 #include "platform/formatting.h"
+#include "tests/support/memory_cap.h"
 
 namespace {
 
@@ -232,6 +233,57 @@ TEST_F(TemplateEngine, MetadataValues) {
   EXPECT_EQ(Expand("##ERROR-TEST##"), "");
 }
 
+// EXIF and IPTC values come from the picture files and are escaped
+// completely; the template's own default keeps its markup.
+TEST_F(TemplateEngine, MetadataFromPictureFilesIsNeverMarkup) {
+  AddPictures(1);
+  P(0)->Metadata = std::make_unique<TImageInfo>();
+  auto model = std::make_unique<TImageAttributeString>("EXIF-MODEL", nullptr, 1, 272);
+  model->SetString(0, "<Digimax i50 MP3>");
+  P(0)->Metadata->AddAttribute(std::move(model));
+  auto keywords = std::make_unique<TImageAttributeString>("IPTC-KEYWORDS", nullptr, 2, -1);
+  keywords->SetString(0, "<script>alert(1)</script>");
+  keywords->SetString(1, "##CAPTION##");
+  P(0)->Metadata->AddAttribute(std::move(keywords));
+  EXPECT_EQ(Expand("##EXIF-MODEL##", P(0), 0), "&lt;Digimax i50 MP3&gt;");
+  EXPECT_EQ(Expand("##EXIF-MODEL tagid=\"272\"##", P(0), 0), "&lt;Digimax i50 MP3&gt;");
+  EXPECT_EQ(Expand("##IPTC-KEYWORDS##", P(0), 0),
+            "&lt;script&gt;alert(1)&lt;/script&gt;, &#35;&#35;CAPTION&#35;&#35;");
+  EXPECT_EQ(Expand("##IPTC-CITY default=\"<i>unbekannt</i>\"##", P(0), 0), "<i>unbekannt</i>");
+  EXPECT_EQ(Expand("##EXIF-MODEL tagid=\"5\" default=\"<i>?</i>\"##", P(0), 0), "<i>?</i>");
+}
+
+// Double quotes that HtmlEncode keeps inside a tag must not end the
+// attribute value they are put into.
+TEST_F(TemplateEngine, QuotesInsideAttributeValues) {
+  AddPictures(3);
+  P(1)->AltText = "<b title=\"x\">Bild</b>";
+  P(0)->Caption = "<i class=\"a\">c</i>";
+  EXPECT_EQ(Expand("##IMAGE##", P(1), 0),
+            "<img src=\"picture-0002.jpg\" alt=\"<b title=&quot;x&quot;>Bild</b>\" title=\"<b "
+            "title=&quot;x&quot;>Bild</b>\" width=\"701\" height=\"466\" border=\"0\">");
+  EXPECT_EQ(Expand("##NEXTTHUMB##", P(0), 0),
+            "<img src=\"thumbnail-0002.jpg\" alt=\"<b title=&quot;x&quot;>Bild</b>\" width=\"150\" height=\"100\" "
+            "border=\"0\">");
+  EXPECT_EQ(Expand("##PREVTHUMB##", P(1), 0),
+            "<img src=\"thumbnail-0001.jpg\" alt=\"<i class=&quot;a&quot;>c</i>\" width=\"150\" height=\"100\" "
+            "border=\"0\">");
+}
+
+// "##" inside a placeholder ends it, so the number picture "#,##0" cannot be
+// written there; "#,0" asks for the same thousands separators.
+TEST_F(TemplateEngine, ThousandsSeparatorsWithoutDoubleHashes) {
+  AddPictures(1);
+  P(0)->Metadata = std::make_unique<TImageInfo>();
+  auto size = std::make_unique<TImageAttributeNumber>("EXIF-PIXELS", nullptr, 1, -1);
+  size->SetFloat(0, 1234567);
+  P(0)->Metadata->AddAttribute(std::move(size));
+  const std::string thousands = FormatSettings.ThousandSeparator;
+  EXPECT_EQ(Expand("##EXIF-PIXELS format=\"#,0\"##", P(0), 0), "1" + thousands + "234" + thousands + "567");
+  EXPECT_EQ(Expand("##EXIF-PIXELS format=\"#,0.0\" decsep=\",\"##", P(0), 0),
+            "1" + thousands + "234" + thousands + "567,0");
+}
+
 TEST_F(TemplateEngine, SelfReferenceStopsAtTheBudget) {
   AddPictures(1);
   P(0)->Caption = "##CAPTION##";
@@ -262,6 +314,27 @@ TEST_F(TemplateEngine, SelfReferenceStopsAtTheBudget) {
   r = ExpandTemplate(*maker, text, nullptr, 1);
   EXPECT_FALSE(r.Complete);
   EXPECT_LE(text.size(), kMaxExpandedTextSize);
+}
+
+// A cell that holds the thumbnail table again nests tables without end:
+// exactly kMaxThumbsNesting tables open inside each other, the next one is
+// refused with the problem named, and the text stays as far as it got.
+TEST_F(TemplateEngine, ThumbsNestUpToTheLimitAndNoDeeper) {
+  test_support::ScopedMemoryCap cap;
+  AddPictures(2);
+  g->ThumbTableStartTag = "<table>";
+  g->ThumbCellHtml = "<td>##THUMBS##</td>";
+  std::string text = "##THUMBS##";
+  const TExpandResult r = ExpandTemplate(*maker, text, nullptr, 1);
+  EXPECT_FALSE(r.Complete);
+  EXPECT_NE(r.Problem.find("THUMBS ist zu tief verschachtelt"), std::string::npos) << r.Problem;
+  auto count = [&](const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("<table>"), kMaxThumbsNesting) << text;
+  EXPECT_EQ(count("</table>"), kMaxThumbsNesting) << text;
 }
 
 }  // namespace

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 #include "tests/support/temp_folder.h"
 
@@ -178,4 +183,108 @@ TEST(Files, PlacesOfTheProgram) {
     setenv("TMPDIR", keep.c_str(), 1);
   else
     unsetenv("TMPDIR");
+}
+
+// The replacement can be called off at the last moment (the definition file
+// changed meanwhile); its temporary file has the name the clean-up knows.
+TEST(Files, ReplacementCanBeCalledOffAndItsTemporaryNameIsKnown) {
+  TempFolder tmp;
+  const std::string f = tmp / "g.gdf";
+  TempFolder::WriteText(f, "old");
+  std::vector<std::string> seen;
+  auto list = [&] {
+    for (auto& e : std::filesystem::directory_iterator(tmp.Path())) seen.push_back(e.path().filename().string());
+  };
+  EXPECT_FALSE(AtomicReplaceFile(f, "new", [&] {
+    list();
+    return false;
+  }));
+  EXPECT_EQ(errno, ECANCELED);
+  EXPECT_EQ(TempFolder::ReadText(f), "old");
+  ASSERT_EQ(seen.size(), 2u);
+  const std::string temp = seen[0] == "g.gdf" ? seen[1] : seen[0];
+  EXPECT_TRUE(IsReplacementTempName(temp)) << temp;
+  seen.clear();
+  list();
+  EXPECT_EQ(seen, std::vector<std::string>{"g.gdf"});
+  EXPECT_TRUE(AtomicReplaceFile(f, "new", [] { return true; }));
+  EXPECT_EQ(TempFolder::ReadText(f), "new");
+
+  for (const char* name : {".g.gdf.0123456789ab.tmp", ".a.00000000ffff.tmp", "..hidden.0123456789ab.tmp"})
+    EXPECT_TRUE(IsReplacementTempName(name)) << name;
+  for (const char* name : {"g.gdf.0123456789ab.tmp", ".0123456789ab.tmp", ".g.gdf.0123456789AB.tmp",
+                           ".g.gdf.0123456789a.tmp", ".g.gdf.0123456789abc.tmp", ".g.gdf.0123456789ab.TMP", ".x.tmp"})
+    EXPECT_FALSE(IsReplacementTempName(name)) << name;
+}
+
+TEST(Files, StaleReplacementTempsAreRemovedByAge) {
+  TempFolder tmp;
+  const auto now = std::filesystem::file_time_type::clock::now();
+  struct Case {
+    const char* name;
+    int ageHours;  // negative: newer than the cut
+    bool removed;
+  };
+  const Case cases[] = {
+      {".a.htm.0123456789ab.tmp", 2, true},
+      {".b.htm.0123456789ab.tmp", -2, false},
+      {".notes.tmp", 2, false},
+      {"keep.htm", 2, false},
+  };
+  for (const Case& c : cases) {
+    TempFolder::WriteText(tmp / c.name, "x");
+    std::filesystem::last_write_time(tmp / c.name, now - std::chrono::hours(c.ageHours));
+  }
+  std::filesystem::create_directory(tmp / ".dir.htm.0123456789ab.tmp");
+  std::filesystem::last_write_time(tmp / ".dir.htm.0123456789ab.tmp", now - std::chrono::hours(2));
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  const int64_t cut = static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+  EXPECT_EQ(RemoveStaleReplacementTemps(tmp.Path(), cut), 1);
+  for (const Case& c : cases) EXPECT_EQ(PathExists(tmp / c.name), !c.removed) << c.name;
+  EXPECT_TRUE(DirectoryExists(tmp / ".dir.htm.0123456789ab.tmp"));
+  EXPECT_EQ(RemoveStaleReplacementTemps(tmp / "missing", cut), 0);
+}
+
+TEST(Files, StampsTellFileStatesApart) {
+  TempFolder tmp;
+  const std::string f = tmp / "a";
+  TempFolder::WriteText(f, "one");
+  TFileStamp a, b;
+  ASSERT_TRUE(GetFileStamp(f, a));
+  ASSERT_TRUE(GetFileStamp(f, b));
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a.Size, 3);
+  // Same size, another time.
+  TempFolder::WriteText(f, "two");
+  std::filesystem::last_write_time(f, std::filesystem::last_write_time(f) + std::chrono::seconds(1));
+  ASSERT_TRUE(GetFileStamp(f, b));
+  EXPECT_FALSE(a == b);
+  EXPECT_EQ(b.Inode, a.Inode);
+  // Replaced by another file.
+  TempFolder::WriteText(tmp / "b", "two");
+  std::filesystem::rename(tmp / "b", f);
+  TFileStamp c;
+  ASSERT_TRUE(GetFileStamp(f, c));
+  EXPECT_NE(c.Inode, b.Inode);
+  EXPECT_FALSE(GetFileStamp(tmp / "missing", c));
+}
+
+// Only regular files are read, and never more than asked for; opening a
+// FIFO does not wait for a writer.
+TEST(Files, ReadRegularFileRefusesDevicesFifosAndHugeFiles) {
+  TempFolder tmp;
+  const std::string fifo = tmp / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  TempFolder::WriteText(tmp / "f", "12345");
+  std::string data = "stale";
+  EXPECT_EQ(ReadRegularFile(tmp / "f", 5, data), TReadResult::rrOk);
+  EXPECT_EQ(data, "12345");
+  EXPECT_EQ(ReadRegularFile(tmp / "f", 4, data), TReadResult::rrTooLarge);
+  EXPECT_EQ(ReadRegularFile(fifo, 100, data), TReadResult::rrNotRegular);
+  EXPECT_EQ(ReadRegularFile("/dev/zero", 100, data), TReadResult::rrNotRegular);
+  EXPECT_EQ(ReadRegularFile(tmp.Path(), 100, data), TReadResult::rrNotRegular);
+  EXPECT_EQ(ReadRegularFile(tmp / "missing", 100, data), TReadResult::rrMissing);
+  EXPECT_EQ(ReadRegularFile(tmp / "f/below", 100, data), TReadResult::rrMissing);
+  EXPECT_TRUE(data.empty());
 }

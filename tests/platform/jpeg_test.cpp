@@ -11,6 +11,8 @@
 #include <jpeglib.h>
 
 #include "platform/classes.h"
+#include "tests/support/bitmap_compare.h"
+#include "tests/support/libjpeg_writer.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -59,13 +61,6 @@ std::unique_ptr<TBitmap> DecodeBytes(const std::vector<uint8_t>& bytes) {
   return b;
 }
 
-int MaxDifference(const TBitmap& a, const TBitmap& b) {
-  int worst = 0;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < 3 * a.Width(); ++x) worst = std::max(worst, std::abs(a.ScanLine(y)[x] - b.ScanLine(y)[x]));
-  return worst;
-}
-
 // Position of the first marker 0xFF `code` after SOI, or npos.
 size_t FindMarker(const std::vector<uint8_t>& j, uint8_t code) {
   size_t p = 2;
@@ -79,36 +74,29 @@ size_t FindMarker(const std::vector<uint8_t>& j, uint8_t code) {
 
 // A uniform JPEG written by libjpeg directly, for colour spaces our encoder
 // does not make: `components` samples per pixel in `in`, stored as `stored`.
+// A 128 x 96 picture of colour noise from `seed` at quality 90: its coded
+// data is large, so a cut or a damaged byte falls inside it.
+std::vector<uint8_t> NoiseJpeg(uint32_t seed) {
+  TBitmap noise;
+  noise.SetPixelFormat(pf24bit);
+  noise.SetSize(128, 96);
+  for (int y = 0; y < 96; ++y)
+    for (int x = 0; x < 3 * 128; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      noise.ScanLine(y)[x] = static_cast<uint8_t>(seed >> 24);
+    }
+  return Encode(noise, 90);
+}
+
 std::vector<uint8_t> UniformJpeg(int w, int h, J_COLOR_SPACE in, int components, J_COLOR_SPACE stored,
                                  const std::vector<uint8_t>& pixel, bool adobeMarker) {
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* buf = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &buf, &size);
-  c.image_width = static_cast<JDIMENSION>(w);
-  c.image_height = static_cast<JDIMENSION>(h);
-  c.input_components = components;
-  c.in_color_space = in;
-  jpeg_set_defaults(&c);
-  jpeg_set_colorspace(&c, stored);
-  c.write_Adobe_marker = adobeMarker ? TRUE : FALSE;
-  jpeg_set_quality(&c, 100, TRUE);
-  jpeg_start_compress(&c, TRUE);
   std::vector<uint8_t> row(static_cast<size_t>(w * components));
   for (int x = 0; x < w; ++x)
     for (int k = 0; k < components; ++k) row[static_cast<size_t>(x * components + k)] = pixel[static_cast<size_t>(k)];
-  while (c.next_scanline < c.image_height) {
-    JSAMPROW r = row.data();
-    jpeg_write_scanlines(&c, &r, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::vector<uint8_t> out(buf, buf + size);
-  std::free(buf);
-  return out;
+  TLibjpegOptions options;
+  options.Stored = stored;
+  options.AdobeMarker = adobeMarker;
+  return LibjpegEncodeRows(w, h, components, in, row, options);
 }
 
 void ExpectUniform(const TBitmap& b, int blue, int green, int red) {
@@ -259,16 +247,7 @@ TEST(JpegImage, RejectsWhatIsNoJpegAndKeepsThePreviousImage) {
 
 TEST(JpegImage, TruncatedDataDecodesWhatIsThere) {
   // Noise keeps the entropy-coded data large, so the cut falls inside it.
-  TBitmap noise;
-  noise.SetPixelFormat(pf24bit);
-  noise.SetSize(128, 96);
-  uint32_t seed = 12345;
-  for (int y = 0; y < 96; ++y)
-    for (int x = 0; x < 3 * 128; ++x) {
-      seed = seed * 1103515245u + 12345u;
-      noise.ScanLine(y)[x] = static_cast<uint8_t>(seed >> 24);
-    }
-  std::vector<uint8_t> full = Encode(noise, 90);
+  std::vector<uint8_t> full = NoiseJpeg(12345);
   for (size_t keep : {full.size() - 2, full.size() / 2, full.size() / 5}) {
     std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(keep));
     auto b = DecodeBytes(cut);
@@ -342,4 +321,122 @@ TEST(JpegImage, DrawsOntoACanvas) {
   target.Canvas().Draw(4, 4, j);
   EXPECT_NEAR(GetRValue(target.Canvas().Pixels(6, 6)), 200, 2);
   EXPECT_EQ(target.Canvas().Pixels(1, 1), 0);
+}
+
+namespace {
+
+// A progressive JPEG of a gradient, written by libjpeg directly.
+std::vector<uint8_t> ProgressiveJpeg(int w, int h) {
+  auto g = Gradient(w, h);
+  TLibjpegOptions options;
+  options.Quality = 75;
+  options.Progressive = true;
+  return LibjpegEncode(w, h, 3, JCS_EXT_BGR, [&g](int y) { return g->ScanLine(y); }, options);
+}
+
+// The file with the frame header's size set to w x h.
+std::vector<uint8_t> WithFrameSize(std::vector<uint8_t> jpeg, uint8_t sof, int w, int h) {
+  const size_t at = FindMarker(jpeg, sof);
+  EXPECT_NE(at, std::string::npos);
+  if (at == std::string::npos) return jpeg;
+  jpeg[at + 5] = static_cast<uint8_t>(h >> 8);
+  jpeg[at + 6] = static_cast<uint8_t>(h);
+  jpeg[at + 7] = static_cast<uint8_t>(w >> 8);
+  jpeg[at + 8] = static_cast<uint8_t>(w);
+  return jpeg;
+}
+
+std::string LoadError(const std::vector<uint8_t>& bytes) {
+  TJPEGImage j;
+  TMemoryStream s = StreamOf(bytes);
+  try {
+    j.LoadFromStream(s);
+  } catch (const EJPEG& e) {
+    return e.Message();
+  }
+  return "";
+}
+
+}  // namespace
+
+// A sequential file needs at least two bits for each 8 x 8 block; one that
+// declares far more blocks than its bytes can code is refused when loaded,
+// with the reason, before any pixel memory is taken. Progressive files can
+// code a block in less and are held to the pixel budget only.
+TEST(JpegImage, SequentialFileTooShortForItsSizeIsRefused) {
+  const std::vector<uint8_t> small = Encode(*Gradient(8, 8), 80);
+  for (int side : {16384, 2048}) {
+    const std::string error = LoadError(WithFrameSize(small, 0xC0, side, side));
+    EXPECT_NE(error.find("too short for an image of " + std::to_string(side) + " x " + std::to_string(side)),
+              std::string::npos)
+        << error;
+  }
+  // The least a sequential coder spends: a uniform gray picture at two
+  // bits and more per block still loads.
+  EXPECT_EQ(LoadError(UniformJpeg(2048, 2048, JCS_GRAYSCALE, 1, JCS_GRAYSCALE, {128}, false)), "");
+
+  const std::vector<uint8_t> progressive = WithFrameSize(ProgressiveJpeg(8, 8), 0xC2, 1024, 1024);
+  ASSERT_EQ(LoadError(progressive), "");
+  auto b = DecodeBytes(progressive);
+  EXPECT_EQ(b->Width(), 1024);
+}
+
+// Damaged image data still decodes to what can be recovered, and the decode
+// tells what the decoder found; an intact file tells nothing.
+TEST(JpegImage, DamagedDataIsToldByTheDecode) {
+  const std::vector<uint8_t> full = NoiseJpeg(777);
+  std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(full.size() / 2));
+  std::vector<uint8_t> flipped = full;
+  // A restart marker where none belongs, in the middle of the coded data.
+  flipped[full.size() / 2] = 0xFF;
+  flipped[full.size() / 2 + 1] = 0xD5;
+  const struct {
+    const std::vector<uint8_t>* bytes;
+    const char* warning;
+  } cases[] = {{&full, ""}, {&cut, "Premature end of JPEG file"}, {&flipped, "Corrupt JPEG data"}};
+  for (const auto& c : cases) {
+    TJPEGImage j;
+    TMemoryStream s = StreamOf(*c.bytes);
+    j.LoadFromStream(s);
+    TBitmap b;
+    std::string warning = "not set";
+    j.DecodeTo(b, warning);
+    EXPECT_EQ(b.Width(), 128);
+    if (*c.warning == 0) EXPECT_EQ(warning, "");
+    else EXPECT_NE(warning.find(c.warning), std::string::npos) << warning;
+  }
+}
+
+// The ICC profile of APP2 markers is kept with the loaded image; CMYK rows go
+// through a converter when one is set, with the inversion of Adobe files.
+TEST(JpegImage, IccProfileAndCmykConverter) {
+  std::vector<uint8_t> profile(3000);
+  for (size_t i = 0; i < profile.size(); ++i) profile[i] = static_cast<uint8_t>(i * 7);
+  TLibjpegOptions options;
+  options.Quality = 75;
+  options.AdobeMarker = true;
+  options.Icc = profile;
+  const std::vector<uint8_t> bytes = LibjpegEncodeRows(8, 8, 4, JCS_CMYK, std::vector<uint8_t>(32, 100), options);
+
+  TJPEGImage j;
+  TMemoryStream s = StreamOf(bytes);
+  j.LoadFromStream(s);
+  EXPECT_EQ(j.IccProfile(), profile);
+  int rows = 0;
+  j.CmykToBgr = [&](const uint8_t* cmyk, uint8_t* bgr, uint32_t width, bool inverted) {
+    EXPECT_TRUE(inverted);
+    EXPECT_NEAR(cmyk[0], 100, 2);
+    for (uint32_t x = 0; x < width; ++x) bgr[3 * x] = bgr[3 * x + 1] = bgr[3 * x + 2] = 42;
+    ++rows;
+    return true;
+  };
+  TBitmap b;
+  j.DecodeTo(b);
+  EXPECT_EQ(rows, 8);
+  ExpectUniform(b, 42, 42, 42);
+
+  TJPEGImage plain;
+  TMemoryStream p = StreamOf(Encode(*Gradient(8, 8), 80));
+  plain.LoadFromStream(p);
+  EXPECT_TRUE(plain.IccProfile().empty());
 }

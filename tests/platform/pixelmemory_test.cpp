@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -17,10 +18,10 @@ TEST(PixelMemory, FreedLargeBlocksAreReused) {
   FreePixelMemory(a, kLarge);
   EXPECT_GE(CachedPixelMemory(), kLarge);
 
-  void* small = AllocatePixelMemory(kLarge / 4);  // far smaller: a block of its own
-  EXPECT_NE(small, a);
   void* b = AllocatePixelMemory(kLarge - 1000);
   EXPECT_EQ(b, a);
+  void* small = AllocatePixelMemory(kLarge / 4);  // far smaller: a block of its own
+  EXPECT_NE(small, a);
   std::memset(b, 0, kLarge - 1000);
   FreePixelMemory(b, kLarge - 1000);
   FreePixelMemory(small, kLarge / 4);
@@ -49,6 +50,50 @@ TEST(PixelMemory, KeepsTheLargestFreedBlocks) {
   FreePixelMemory(c, kLarge / 2);
   EXPECT_GE(CachedPixelMemory(), 3 * kLarge);
   EXPECT_LT(CachedPixelMemory(), 3 * kLarge + kLarge / 2);
+  ReleaseCachedPixelMemory();
+}
+
+// Bytes of address space the process has mapped.
+size_t MappedBytes() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0;
+  statm >> pages;
+  return pages * 4096;
+}
+
+// A block kept after a large picture and reused for a smaller one is unmapped
+// whole when it is let go: what the process mapped comes back, not just the
+// size of the smaller request.
+TEST(PixelMemory, ReusedBlockIsUnmappedWhole) {
+  ReleaseCachedPixelMemory();
+  const size_t before = MappedBytes();
+  void* big = AllocatePixelMemory(36 * (size_t{1} << 20));
+  FreePixelMemory(big, 36 * (size_t{1} << 20));
+  void* smaller = AllocatePixelMemory(20 * (size_t{1} << 20));
+  ASSERT_EQ(smaller, big);
+  std::memset(smaller, 1, 20 * (size_t{1} << 20));
+  FreePixelMemory(smaller, 20 * (size_t{1} << 20));
+  EXPECT_GE(CachedPixelMemory(), 36 * (size_t{1} << 20));
+  ReleaseCachedPixelMemory();
+  EXPECT_EQ(CachedPixelMemory(), 0u);
+  EXPECT_LT(MappedBytes(), before + (size_t{4} << 20));
+}
+
+// Kept blocks that cannot serve a request are let go before new memory is
+// mapped for it: a gallery of mixed sizes holds no more than its largest
+// picture needs, instead of the large blocks of earlier pictures as well.
+TEST(PixelMemory, UnfittingKeptBlocksAreLetGoBeforeMapping) {
+  ReleaseCachedPixelMemory();
+  const size_t before = MappedBytes();
+  void* big = AllocatePixelMemory(2 * kLarge);
+  void* other = AllocatePixelMemory(2 * kLarge);
+  FreePixelMemory(big, 2 * kLarge);
+  FreePixelMemory(other, 2 * kLarge);
+  ASSERT_GE(CachedPixelMemory(), 4 * kLarge);
+  void* small = AllocatePixelMemory(kLarge / 2);
+  EXPECT_EQ(CachedPixelMemory(), 0u);
+  EXPECT_LT(MappedBytes(), before + kLarge);
+  FreePixelMemory(small, kLarge / 2);
   ReleaseCachedPixelMemory();
 }
 

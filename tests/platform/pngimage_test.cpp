@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <png.h>
+#include <zlib.h>
 
 #include "platform/classes.h"
 
@@ -98,4 +99,92 @@ TEST(PngImage, DamagedDataAndBudgetRaise) {
   TMemoryStream out;
   png.SaveToStream(out);
   EXPECT_EQ(out.GetSize(), static_cast<int64_t>(good.size()));
+}
+
+namespace {
+
+// Appends a chunk with its CRC.
+void AppendChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+  const uint32_t n = static_cast<uint32_t>(data.size());
+  const uint8_t len[4] = {static_cast<uint8_t>(n >> 24), static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 8),
+                          static_cast<uint8_t>(n)};
+  out.insert(out.end(), len, len + 4);
+  const size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  const uLong crc = crc32(0, out.data() + start, static_cast<uInt>(out.size() - start));
+  const uint8_t c[4] = {static_cast<uint8_t>(crc >> 24), static_cast<uint8_t>(crc >> 16),
+                        static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc)};
+  out.insert(out.end(), c, c + 4);
+}
+
+// `png` with its IHDR chunk rewritten by `edit` and `extra` chunks after it.
+std::vector<uint8_t> Rebuilt(const std::vector<uint8_t>& png, void (*edit)(std::vector<uint8_t>&),
+                             const std::vector<std::pair<const char*, std::vector<uint8_t>>>& extra = {}) {
+  std::vector<uint8_t> ihdr(png.begin() + 16, png.begin() + 29);
+  if (edit) edit(ihdr);
+  std::vector<uint8_t> out(png.begin(), png.begin() + 8);
+  AppendChunk(out, "IHDR", ihdr);
+  for (const auto& [type, data] : extra) AppendChunk(out, type, data);
+  out.insert(out.end(), png.begin() + 33, png.end());
+  return out;
+}
+
+}  // namespace
+
+// Deflate expands at most 1,032-fold: a file whose image data is smaller than
+// that part of the size it declares is refused when loaded, with the reason,
+// before any pixel memory is taken.
+TEST(PngImage, ImageDataTooSmallForTheDeclaredSizeIsRefused) {
+  const std::vector<uint8_t> tiny = WritePng(16, 16, PNG_FORMAT_GRAY, std::vector<uint8_t>(256, 7));
+  const std::vector<uint8_t> forged = Rebuilt(tiny, [](std::vector<uint8_t>& h) {
+    h[0] = 0, h[1] = 0, h[2] = 0x40, h[3] = 0;  // 16384 wide
+    h[4] = 0, h[5] = 0, h[6] = 0x40, h[7] = 0;  // 16384 high
+  });
+  TPngImage png;
+  TMemoryStream s;
+  s.WriteBuffer(forged.data(), static_cast<int64_t>(forged.size()));
+  s.SetPosition(0);
+  try {
+    png.LoadFromStream(s);
+    FAIL() << "forged size accepted";
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_NE(e.Message().find("too few for an image of 16384 x 16384 pixels"), std::string::npos) << e.Message();
+  }
+  // A uniform picture compresses close to the limit and still loads.
+  auto b = Decode(WritePng(2048, 2048, PNG_FORMAT_GRAY, std::vector<uint8_t>(2048 * 2048, 99)));
+  EXPECT_EQ(b->Width(), 2048);
+}
+
+// The profile of an iCCP chunk comes back inflated; a damaged one is ignored.
+TEST(PngImage, IccProfileOfTheIccpChunk) {
+  std::vector<uint8_t> profile(5000);
+  for (size_t i = 0; i < profile.size(); ++i) profile[i] = static_cast<uint8_t>(i % 251);
+  uLongf packedSize = compressBound(static_cast<uLong>(profile.size()));
+  std::vector<uint8_t> packed(packedSize);
+  ASSERT_EQ(compress(packed.data(), &packedSize, profile.data(), static_cast<uLong>(profile.size())), Z_OK);
+  packed.resize(packedSize);
+  // Name "test", its 0 and compression method 0, then the zlib data.
+  std::vector<uint8_t> chunk(6 + packed.size(), 0);
+  std::memcpy(chunk.data(), "test", 4);
+  std::memcpy(chunk.data() + 6, packed.data(), packed.size());
+
+  const std::vector<uint8_t> plain = WritePng(4, 4, PNG_FORMAT_RGB, std::vector<uint8_t>(48, 50));
+  const struct {
+    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> expected;
+  } cases[] = {
+      {plain, {}},
+      {Rebuilt(plain, nullptr, {{"iCCP", chunk}}), profile},
+      {Rebuilt(plain, nullptr, {{"iCCP", std::vector<uint8_t>(chunk.begin(), chunk.end() - 40)}}), {}},
+  };
+  for (const auto& c : cases) {
+    TPngImage png;
+    TMemoryStream s;
+    s.WriteBuffer(c.bytes.data(), static_cast<int64_t>(c.bytes.size()));
+    s.SetPosition(0);
+    png.LoadFromStream(s);
+    EXPECT_EQ(png.IccProfile(), c.expected);
+    EXPECT_EQ(Decode(c.bytes)->Width(), 4);
+  }
 }

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "imaging/model/imwords.h"
+#include "imaging/model/core/imwords.h"
 #include "platform/encoding.h"
 
 namespace {
@@ -162,16 +162,3 @@ TEST_F(FilledWordTableTest, FillingAgainChangesNothing) {
 }
 
 }  // namespace
-
-#include "imaging/dialogs/imaging_startup.h"
-
-TEST(ImagingStartup, FillsAndClearsTheWordTable) {
-  ShutdownImaging();
-  EXPECT_EQ(GetDialogWord(0, msGerman), "");
-  StartupImaging();
-  EXPECT_FALSE(GetDialogWord(0, msGerman).empty());
-  EXPECT_NE(GetDialogWord(0, msGerman), GetDialogWord(0, msEnglish));
-  ShutdownImaging();
-  EXPECT_EQ(GetDialogWord(0, msEnglish), "");
-  StartupImaging();
-}

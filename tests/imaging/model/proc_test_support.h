@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "imaging/model/imagingproc.h"
-#include "imaging/model/imbitmap.h"
-#include "imaging/model/imbitmap_plain.h"
-#include "imaging/model/immask.h"
-#include "imaging/model/imview_iface.h"
+#include "imaging/model/proc/imagingproc.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/bitmap/imbitmap_plain.h"
+#include "imaging/model/mask/immask.h"
+#include "imaging/model/proc/imview_iface.h"
 
 namespace proctest {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "imaging/model/imbitmap.h"
+#include "imaging/model/bitmap/imbitmap.h"
 
 namespace rendertest {
 

@@ -1,8 +1,0 @@
-#include "imaging/model/improgress.h"
-
-#include "platform/sysutils.h"
-
-void ProgressRecord::Report(int64_t done) const {
-  if (!OnProgress) return;
-  OnProgress(Sender, TruncClamp32(static_cast<long double>(done) * Step));
-}

@@ -1,0 +1,199 @@
+#include "imaging/model/transform/imresample_parallel.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+
+#include "imaging/model/core/imparallel.h"
+#include "imaging/model/transform/imresample_rows.h"
+#include "platform/sysutils.h"
+
+namespace {
+
+// Slack after every buffer the kernels read, for their whole-vector loads.
+constexpr size_t kSlack = 64;
+
+// A heap block for `bytes` bytes plus the slack, whose contents the caller
+// writes before reading (only the slack is cleared). The intermediate image
+// is far smaller than a picture; the heap reuses its memory from one
+// picture to the next.
+std::unique_ptr<uint8_t[]> AllocateBuffer(size_t bytes) {
+  if (bytes > SIZE_MAX - kSlack) throw EOutOfMemory("Out of memory");
+  try {
+    std::unique_ptr<uint8_t[]> buffer = std::make_unique_for_overwrite<uint8_t[]>(bytes + kSlack);
+    std::memset(buffer.get() + bytes, 0, kSlack);
+    return buffer;
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory("Out of memory");
+  }
+}
+
+int32_t CeilDiv(int64_t a, int64_t b) { return static_cast<int32_t>((a + b - 1) / b); }
+
+// The lists of a pass, built in parts on the worker pool (the kernel is
+// evaluated in long double, which costs more than filtering a small target)
+// and joined in order.
+TContributorLists BuildListsInParallel(const TResampleKernel& kernel, int32_t srcLen, int32_t dstLen) {
+  const long double scale = ResampleScale(srcLen, dstLen);
+  constexpr int32_t kListsPerPart = 32;
+  const int32_t parts = CeilDiv(dstLen, kListsPerPart);
+  std::vector<TContributorLists> built(static_cast<size_t>(parts));
+  ParallelBands(parts, [&](int32_t part) {
+    const int32_t first = part * kListsPerPart;
+    built[static_cast<size_t>(part)] =
+        BuildContributorListRange(kernel, scale, srcLen, first, std::min(dstLen, first + kListsPerPart));
+  });
+  TContributorLists lists;
+  lists.Count = dstLen;
+  lists.First.reserve(static_cast<size_t>(dstLen) + 1);
+  lists.First.push_back(0);
+  for (const TContributorLists& part : built) {
+    const int32_t offset = static_cast<int32_t>(lists.Pixel.size());
+    for (int32_t k = 1; k <= part.Count; ++k) lists.First.push_back(offset + part.First[static_cast<size_t>(k)]);
+    lists.Pixel.insert(lists.Pixel.end(), part.Pixel.begin(), part.Pixel.end());
+    lists.Weight.insert(lists.Weight.end(), part.Weight.begin(), part.Weight.end());
+    lists.WeightSum.insert(lists.WeightSum.end(), part.WeightSum.begin(), part.WeightSum.end());
+  }
+  return lists;
+}
+
+// The prepared lists of one pass. A gallery's photos mostly share a few
+// sizes, so the lists of recent passes are kept: the same kernel, lengths
+// and direction always give the same lists.
+struct TPreparedPass {
+  TResampleKernelFunc Kernel = nullptr;
+  double Support = 0;
+  int32_t SrcLen = 0, DstLen = 0;
+  bool Vertical = false;
+  bool Usable = false;
+  std::shared_ptr<const TWindowLists> Windows;
+  std::shared_ptr<const TPairLists> Pairs;
+};
+
+std::shared_ptr<const TPreparedPass> PreparedPass(const TResampleKernel& kernel, int32_t srcLen, int32_t dstLen,
+                                                  bool vertical) {
+  static std::mutex mutex;
+  static std::vector<std::shared_ptr<const TPreparedPass>> recent;  // most recent last
+  constexpr size_t kKept = 8;
+  auto same = [&](const TPreparedPass& p) {
+    return p.Kernel == kernel.Kernel && p.Support == kernel.Support && p.SrcLen == srcLen && p.DstLen == dstLen &&
+           p.Vertical == vertical;
+  };
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    for (size_t k = 0; k < recent.size(); ++k) {
+      if (same(*recent[k])) {
+        std::shared_ptr<const TPreparedPass> hit = recent[k];
+        recent.erase(recent.begin() + static_cast<ptrdiff_t>(k));
+        recent.push_back(hit);
+        return hit;
+      }
+    }
+  }
+  auto pass = std::make_shared<TPreparedPass>();
+  pass->Kernel = kernel.Kernel;
+  pass->Support = kernel.Support;
+  pass->SrcLen = srcLen;
+  pass->DstLen = dstLen;
+  pass->Vertical = vertical;
+  const TContributorLists lists = BuildListsInParallel(kernel, srcLen, dstLen);
+  if (vertical) {
+    auto pairs = std::make_shared<TPairLists>();
+    pass->Usable = BuildPairLists(lists, *pairs);
+    pass->Pairs = std::move(pairs);
+  } else {
+    auto windows = std::make_shared<TWindowLists>();
+    pass->Usable = BuildWindowLists(lists, *windows);
+    pass->Windows = std::move(windows);
+  }
+  std::lock_guard<std::mutex> lock(mutex);
+  if (recent.size() >= kKept) recent.erase(recent.begin());
+  recent.push_back(pass);
+  return pass;
+}
+
+}  // namespace
+
+bool ResampleKernelParallel(int channels, int32_t sw, int32_t sh, int32_t tw, int32_t th,
+                            const TResampleKernel& kernel, const std::vector<const uint8_t*>& srcRows,
+                            TFastRowSource srcKind, const std::vector<uint8_t*>& dstRows, TFastRowTarget dstKind,
+                            const TResamplePercent& percent) {
+  if (channels != 1 && channels != 3) return false;
+  if (srcKind == TFastRowSource::Bits && channels != 1) return false;
+  if (dstKind == TFastRowTarget::GrayTo24 && channels != 1) return false;
+  if (static_cast<int64_t>(srcRows.size()) < sh || static_cast<int64_t>(dstRows.size()) < th) return false;
+
+  const std::shared_ptr<const TPreparedPass> horz = PreparedPass(kernel, sw, tw, false);
+  const std::shared_ptr<const TPreparedPass> vert = PreparedPass(kernel, sh, th, true);
+  if (!horz->Usable || !vert->Usable) return false;
+  const TWindowLists& windows = *horz->Windows;
+  const TPairLists& pairs = *vert->Pairs;
+
+  const size_t c = static_cast<size_t>(channels);
+  const size_t stride = static_cast<size_t>(tw) * c;
+  // The intermediate image: every byte of its rows is written by the first
+  // pass before the second reads it.
+  if (sh > 0 && stride > SIZE_MAX / static_cast<size_t>(sh)) throw EOutOfMemory("Out of memory");
+  const std::unique_ptr<uint8_t[]> inter = AllocateBuffer(stride * static_cast<size_t>(sh));
+
+  TResampleProgress report(percent, sh, tw);
+
+  const int32_t threads = ProcessingThreads();
+  const size_t scratchBytes =
+      std::max<size_t>(static_cast<size_t>(sw), static_cast<size_t>(windows.ReadEnd)) * c + kSlack;
+
+  // First pass: bands of source rows, each row copied into a padded buffer
+  // (so that the window loads stay inside memory we own) and filtered.
+  const int32_t rowsPerBand = std::clamp(sh / std::max(1, threads * 8), 1, 32);
+  const int32_t rowBands = CeilDiv(sh, rowsPerBand);
+  ParallelBands(
+      rowBands,
+      [&](int32_t band) {
+        std::vector<uint8_t> scratch(scratchBytes, 0);
+        const int32_t y0 = band * rowsPerBand, y1 = std::min(sh, y0 + rowsPerBand);
+        for (int32_t y = y0; y < y1; ++y) {
+          const uint8_t* row = srcRows[static_cast<size_t>(y)];
+          if (srcKind == TFastRowSource::Bits) {
+            for (int32_t x = 0; x < sw; ++x) scratch[static_cast<size_t>(x)] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+          } else {
+            std::memcpy(scratch.data(), row, static_cast<size_t>(sw) * c);
+          }
+          WindowRowPass(scratch.data(), channels, windows, inter.get() + stride * static_cast<size_t>(y));
+        }
+      },
+      [&](int32_t band) {
+        const int32_t y0 = band * rowsPerBand, y1 = std::min(sh, y0 + rowsPerBand);
+        for (int32_t y = y0; y < y1; ++y) report(static_cast<int64_t>(y) + 1);
+      });
+
+  // Second pass: bands of target columns, every target row of a band, so
+  // that bands complete in column order for the progress events.
+  const int32_t colsPerBand = std::max<int32_t>(32, (CeilDiv(tw, std::max(1, threads * 4)) + 31) / 32 * 32);
+  const int32_t colBands = CeilDiv(tw, colsPerBand);
+  ParallelBands(
+      colBands,
+      [&](int32_t band) {
+        const int32_t x0 = band * colsPerBand, x1 = std::min(tw, x0 + colsPerBand);
+        const size_t b0 = static_cast<size_t>(x0) * c, b1 = static_cast<size_t>(x1) * c;
+        std::vector<uint8_t> out(b1 - b0);
+        for (int32_t y = 0; y < th; ++y) {
+          PairColumnPass(inter.get(), stride, pairs, y, b0, b1, out.data());
+          uint8_t* dst = dstRows[static_cast<size_t>(y)];
+          if (dstKind == TFastRowTarget::GrayTo24) {
+            for (int32_t x = x0; x < x1; ++x) std::memset(dst + static_cast<size_t>(x) * 3, out[static_cast<size_t>(x - x0)], 3);
+          } else {
+            std::memcpy(dst + b0, out.data(), b1 - b0);
+          }
+        }
+      },
+      [&](int32_t band) {
+        const int32_t x0 = band * colsPerBand, x1 = std::min(tw, x0 + colsPerBand);
+        for (int32_t x = x0; x < x1; ++x) report(static_cast<int64_t>(sh) + x + 1);
+      });
+  CountFastEngineRun();
+  return true;
+}

@@ -1,0 +1,416 @@
+// Source pictures as cameras and editors write them: damaged data, embedded
+// colour profiles and EXIF orientations, from loading to the written files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include <lcms2.h>
+#include <zlib.h>
+
+#include "base/profile.h"
+#include "gallery/GalleryBib.h"
+#include "gallery/MakeGalleryBib.h"
+#include "gallery/PictureMaker.h"
+#include "gallery_test_support.h"
+#include "picture_making_fixture.h"
+#include "platform/classes.h"
+#include "platform/jpeg.h"
+#include "tests/support/bitmap_compare.h"
+#include "tests/support/libjpeg_writer.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Colour noise with a dark block in the top-left corner, so that turns can be
+// told apart and the coded data is large.
+void MakeSource(TBitmap& b, int w, int h) {
+  b.SetPixelFormat(pf24bit);
+  b.SetSize(w, h);
+  uint32_t seed = 99;
+  for (int y = 0; y < h; ++y) {
+    uint8_t* row = b.ScanLine(y);
+    for (int x = 0; x < w; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      const bool corner = x < w / 4 && y < h / 4;
+      row[3 * x + 0] = corner ? 0 : static_cast<uint8_t>(60 + (seed >> 26));
+      row[3 * x + 1] = corner ? 0 : static_cast<uint8_t>(40 + y * 150 / h);
+      row[3 * x + 2] = corner ? 0 : static_cast<uint8_t>(80 + x * 170 / w);
+    }
+  }
+}
+
+Bytes SourceJpeg(int w, int h) {
+  TBitmap b;
+  MakeSource(b, w, h);
+  Bytes out;
+  EncodeJpeg(b, 92, out);
+  return out;
+}
+
+Bytes WithProfile(const Bytes& jpeg, const Bytes& icc) {
+  Bytes payload = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 1, 1};
+  payload.insert(payload.end(), icc.begin(), icc.end());
+  return JpegWithSegment(jpeg, 0xE2, payload);
+}
+
+Bytes SaveProfile(cmsHPROFILE profile) {
+  cmsUInt32Number size = 0;
+  cmsSaveProfileToMem(profile, nullptr, &size);
+  Bytes bytes(size);
+  cmsSaveProfileToMem(profile, bytes.data(), &size);
+  cmsCloseProfile(profile);
+  return bytes;
+}
+
+// RGB profiles with D65 white, the given primaries and one tone curve.
+Bytes RgbProfile(const cmsCIExyYTRIPLE& primaries, cmsToneCurve* curve) {
+  cmsCIExyY white;
+  cmsWhitePointFromTemp(&white, 6504);
+  cmsToneCurve* curves[3] = {curve, curve, curve};
+  Bytes bytes = SaveProfile(cmsCreateRGBProfile(&white, &primaries, curves));
+  cmsFreeToneCurve(curve);
+  return bytes;
+}
+
+constexpr cmsCIExyYTRIPLE kSrgbPrimaries = {{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}};
+constexpr cmsCIExyYTRIPLE kAdobePrimaries = {{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}};
+
+// The sRGB tone curve as a 1024-entry table, as many cameras' and
+// editors' own sRGB profiles carry it.
+cmsToneCurve* TabulatedSrgbCurve() {
+  const double params[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+  cmsToneCurve* parametric = cmsBuildParametricToneCurve(nullptr, 4, params);
+  std::vector<cmsUInt16Number> table(1024);
+  for (size_t i = 0; i < table.size(); ++i)
+    table[i] = cmsEvalToneCurve16(parametric, static_cast<cmsUInt16Number>(i * 65535 / 1023));
+  cmsFreeToneCurve(parametric);
+  return cmsBuildTabulatedToneCurve16(nullptr, static_cast<cmsUInt32Number>(table.size()), table.data());
+}
+
+// A CMYK printing profile of our own: ink darkens as in the usual formula,
+// and then everything by a further fifth, so that the result cannot be
+// mistaken for the formula's.
+int CmykSampler(const cmsUInt16Number in[], cmsUInt16Number out[], void* toLab) {
+  double rgb[3];
+  const double k = 1 - in[3] / 65535.0;
+  for (int i = 0; i < 3; ++i) rgb[i] = (1 - in[i] / 65535.0) * k * 0.8;
+  cmsCIELab lab;
+  cmsDoTransform(static_cast<cmsHTRANSFORM>(toLab), rgb, &lab, 1);
+  cmsFloat2LabEncoded(out, &lab);
+  return TRUE;
+}
+
+Bytes CmykProfile() {
+  cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+  cmsHPROFILE labProfile = cmsCreateLab4Profile(nullptr);
+  cmsHTRANSFORM toLab = cmsCreateTransform(srgb, TYPE_RGB_DBL, labProfile, TYPE_Lab_DBL, INTENT_PERCEPTUAL, 0);
+  cmsHPROFILE p = cmsCreateProfilePlaceholder(nullptr);
+  cmsSetProfileVersion(p, 4.3);
+  cmsSetDeviceClass(p, cmsSigOutputClass);
+  cmsSetColorSpace(p, cmsSigCmykData);
+  cmsSetPCS(p, cmsSigLabData);
+  cmsPipeline* lut = cmsPipelineAlloc(nullptr, 4, 3);
+  cmsStage* clut = cmsStageAllocCLut16bit(nullptr, 9, 4, 3, nullptr);
+  cmsStageSampleCLut16bit(clut, CmykSampler, toLab, 0);
+  // Version-4 tables need curves around the grid (identity here).
+  cmsPipelineInsertStage(lut, cmsAT_END, cmsStageAllocToneCurves(nullptr, 4, nullptr));
+  cmsPipelineInsertStage(lut, cmsAT_END, clut);
+  cmsPipelineInsertStage(lut, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
+  cmsWriteTag(p, cmsSigAToB0Tag, lut);
+  cmsWriteTag(p, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+  cmsPipelineFree(lut);
+  cmsDeleteTransform(toLab);
+  cmsCloseProfile(labProfile);
+  cmsCloseProfile(srgb);
+  return SaveProfile(p);
+}
+
+// Runs `rows` of pixels through LittleCMS from `icc` to sRGB, as the gallery
+// is meant to.
+void ConvertToSrgb(const Bytes& icc, cmsUInt32Number inType, const uint8_t* in, uint8_t* out, int count) {
+  cmsHPROFILE from = cmsOpenProfileFromMem(icc.data(), static_cast<cmsUInt32Number>(icc.size()));
+  cmsHPROFILE to = cmsCreate_sRGBProfile();
+  cmsHTRANSFORM t = cmsCreateTransform(from, inType, to, TYPE_BGR_8, INTENT_PERCEPTUAL, cmsFLAGS_HIGHRESPRECALC);
+  ASSERT_NE(t, nullptr);
+  cmsDoTransform(t, in, out, static_cast<cmsUInt32Number>(count));
+  cmsDeleteTransform(t);
+  cmsCloseProfile(to);
+  cmsCloseProfile(from);
+}
+
+std::unique_ptr<TBitmap> DecodePlain(const Bytes& jpeg) {
+  TJPEGImage j;
+  TMemoryStream s;
+  s.WriteBuffer(jpeg.data(), static_cast<int64_t>(jpeg.size()));
+  s.SetPosition(0);
+  j.LoadFromStream(s);
+  auto b = std::make_unique<TBitmap>();
+  j.DecodeTo(*b);
+  return b;
+}
+
+// Checksums (CRC-32) of the thumbnail and display image made from
+// SourceJpeg(320, 240) in NoProfileAndSrgbKeepTheirOutputBytes, as the
+// program made them before it read colour profiles.
+constexpr uLong kThumbnailCrc = 2167727672;
+constexpr uLong kImageCrc = 4249764657;
+
+// Picture making from files written here byte by byte.
+class PictureSources : public PictureMaking {
+ protected:
+  TImageNode* Add(const std::string& name, const Bytes& bytes) {
+    WriteWholeFile(dir / name, std::string(bytes.begin(), bytes.end()));
+    return PictureMaking::Add(name);
+  }
+  void Build() { PictureMaking::Build(bmFull); }
+  std::string ImageOut(const std::string& name) const { return g->ImageDir() + name; }
+};
+
+}  // namespace
+
+// A JPEG cut short or with damaged data is still made from what the decoder
+// recovers, and the build says so in a "Fehler" line with the decoder's
+// words; an intact one gives no such line.
+TEST_F(PictureSources, DamagedJpegIsMadeAndReported) {
+  const Bytes full = SourceJpeg(240, 160);
+  Bytes flipped = full;
+  flipped[full.size() / 2] = 0xFF;
+  flipped[full.size() / 2 + 1] = 0xD3;
+  Add("cut.jpeg", Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(full.size() / 2)));
+  Add("flipped.jpeg", flipped);
+  Add("good.jpeg", full);
+  Build();
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[0], "Fehler|" + (dir / "cut.jpeg") + ": Premature end of JPEG file|0");
+  EXPECT_EQ(lines[1], "Erzeuge|thumbnail-1.jpg|0");
+  EXPECT_EQ(lines[2], "Erzeuge|picture-1.jpg|0");
+  EXPECT_EQ(lines[3].rfind("Fehler|" + (dir / "flipped.jpeg") + ": Corrupt JPEG data", 0), 0u) << lines[3];
+  EXPECT_EQ(lines[6], "Erzeuge|thumbnail-3.jpg|2");
+  EXPECT_EQ(g->PictureAt(0)->LastImageWidth, 240);
+  EXPECT_TRUE(std::filesystem::exists(ImageOut("picture-1.jpg")));
+}
+
+// Pixels described by a profile other than sRGB are converted to sRGB before
+// scaling; no profile, or one that is sRGB in effect (LittleCMS's own, or
+// one with a tabulated tone curve), keeps the decoded pixels exactly.
+TEST(PictureColours, ProfilesOtherThanSrgbAreConvertedToSrgb) {
+  const Bytes plain = SourceJpeg(64, 48);
+  const Bytes adobe = RgbProfile(kAdobePrimaries, cmsBuildGamma(nullptr, 2.2));
+  const Bytes linear = RgbProfile(kSrgbPrimaries, cmsBuildGamma(nullptr, 1.0));
+  const struct {
+    const char* name;
+    Bytes icc;
+    bool converted;
+  } cases[] = {
+      {"none", {}, false},
+      {"lcms sRGB", SaveProfile(cmsCreate_sRGBProfile()), false},
+      {"tabulated sRGB", RgbProfile(kSrgbPrimaries, TabulatedSrgbCurve()), false},
+      {"Adobe RGB", adobe, true},
+      {"linear sRGB primaries", linear, true},
+      {"damaged", Bytes(adobe.begin(), adobe.begin() + 100), false},
+  };
+  const auto stored = DecodePlain(plain);
+  TempDir dir;
+  TGallery gallery;
+  for (const auto& c : cases) {
+    TImageNode* p = gallery.AddPicture();
+    p->Filename = dir / "p.jpeg";
+    const Bytes file = c.icc.empty() ? plain : WithProfile(plain, c.icc);
+    WriteWholeFile(p->Filename, std::string(file.begin(), file.end()));
+    auto loaded = LoadPicture(*p);
+    if (!c.converted) {
+      EXPECT_TRUE(SamePixels(*loaded, *stored)) << c.name;
+      continue;
+    }
+    TBitmap expected;
+    expected.Assign(*stored);
+    for (int y = 0; y < expected.Height(); ++y)
+      ConvertToSrgb(c.icc, TYPE_BGR_8, stored->ScanLine(y), expected.ScanLine(y), expected.Width());
+    EXPECT_LE(MaxDifference(*loaded, expected), 1) << c.name;
+    EXPECT_GE(MaxDifference(*loaded, *stored), 10) << c.name;
+  }
+}
+
+// A gray picture with a linear gray profile comes out in sRGB's tone curve.
+TEST(PictureColours, GrayProfileIsConverted) {
+  const Bytes gray = LibjpegEncodeRows(16, 16, 1, JCS_GRAYSCALE, Bytes(16, 64));
+
+  cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
+  const Bytes icc = SaveProfile(cmsCreateGrayProfile(cmsD50_xyY(), linear));
+  cmsFreeToneCurve(linear);
+  TempDir dir;
+  TGallery gallery;
+  TImageNode* p = gallery.AddPicture();
+  p->Filename = dir / "g.jpg";
+  const Bytes file = WithProfile(gray, icc);
+  WriteWholeFile(p->Filename, std::string(file.begin(), file.end()));
+  auto loaded = LoadPicture(*p);
+  // Linear 64/255 is sRGB 137.
+  const uint8_t* px = loaded->ScanLine(8) + 3 * 8;
+  EXPECT_NEAR(px[0], 137, 2);
+  EXPECT_EQ(px[0], px[1]);
+  EXPECT_EQ(px[1], px[2]);
+}
+
+// A CMYK JPEG with a printing profile is converted through that profile, not
+// by the formula used for CMYK without one.
+TEST(PictureColours, CmykThroughItsProfile) {
+  const Bytes icc = CmykProfile();
+  ASSERT_GT(icc.size(), 1000u);
+  std::vector<uint8_t> cmyk;
+  for (int x = 0; x < 32; ++x) cmyk.insert(cmyk.end(), {uint8_t(x * 8), uint8_t(255 - x * 8), 60, uint8_t(x * 4)});
+  TLibjpegOptions options;
+  options.AdobeMarker = true;  // samples stored as 255 minus ink
+  options.Icc = icc;
+  const Bytes file = LibjpegEncodeRows(32, 8, 4, JCS_CMYK, cmyk, options);
+
+  // The samples as decoded, before any conversion.
+  TJPEGImage j;
+  TMemoryStream s;
+  s.WriteBuffer(file.data(), static_cast<int64_t>(file.size()));
+  s.SetPosition(0);
+  j.LoadFromStream(s);
+  std::vector<uint8_t> decoded;
+  j.CmykToBgr = [&](const uint8_t* row, uint8_t*, uint32_t width, bool inverted) {
+    EXPECT_TRUE(inverted);
+    if (decoded.empty()) decoded.assign(row, row + 4 * width);
+    return false;
+  };
+  TBitmap formula;
+  j.DecodeTo(formula);
+  std::vector<uint8_t> expected(3 * 32);
+  ConvertToSrgb(icc, TYPE_CMYK_8_REV, decoded.data(), expected.data(), 32);
+
+  TempDir dir;
+  TGallery gallery;
+  TImageNode* p = gallery.AddPicture();
+  p->Filename = dir / "press.jpg";
+  WriteWholeFile(p->Filename, std::string(file.begin(), file.end()));
+  auto loaded = LoadPicture(*p);
+  int worst = 0, fromFormula = 0;
+  for (int i = 0; i < 3 * 32; ++i) {
+    worst = std::max(worst, std::abs(loaded->ScanLine(0)[i] - expected[static_cast<size_t>(i)]));
+    fromFormula = std::max(fromFormula, std::abs(loaded->ScanLine(0)[i] - formula.ScanLine(0)[i]));
+  }
+  EXPECT_LE(worst, 1);
+  EXPECT_GE(fromFormula, 20);
+}
+
+// "auto" turns a picture upright by its EXIF orientation before scaling; no
+// rotate value keeps the stored pixels, and a positive one turns counter-
+// clockwise by its angle whatever the file says.
+TEST_F(PictureSources, AutoRotationFollowsTheExifOrientation) {
+  const Bytes plain = SourceJpeg(240, 160);
+  const auto stored = DecodePlain(plain);
+  // Where the dark top-left block of the stored picture ends up.
+  enum Corner { kTopLeft, kTopRight, kBottomLeft, kBottomRight };
+  const struct {
+    int orientation;
+    int rotate;
+    int width, height;
+    Corner corner;
+  } cases[] = {
+      {1, -1, 240, 160, kTopLeft},   {2, -1, 240, 160, kTopRight}, {3, -1, 240, 160, kBottomRight},
+      {4, -1, 240, 160, kBottomLeft}, {5, -1, 160, 240, kTopLeft},  {6, -1, 160, 240, kTopRight},
+      {7, -1, 160, 240, kBottomRight}, {8, -1, 160, 240, kBottomLeft}, {6, 0, 240, 160, kTopLeft},
+      {6, 90, 160, 240, kBottomLeft},
+  };
+  for (const auto& c : cases) {
+    TImageNode* p = Add("o" + std::to_string(c.orientation) + "r" + std::to_string(c.rotate) + ".jpeg",
+                        JpegWithOrientation(plain, c.orientation));
+    p->Rotate = c.rotate;
+    EXPECT_EQ(ExifOrientation(p->Filename), c.orientation);
+    auto b = LoadPicture(*p);
+    ASSERT_EQ(b->Width(), c.width) << c.orientation << " " << c.rotate;
+    ASSERT_EQ(b->Height(), c.height);
+    auto dark = [&](int x, int y) { return b->ScanLine(y)[3 * x] < 30 && b->ScanLine(y)[3 * x + 2] < 30; };
+    const int r = c.width - 3, d = c.height - 3;
+    const bool at[4] = {dark(2, 2), dark(r, 2), dark(2, d), dark(r, d)};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(at[k], k == c.corner) << c.orientation << " " << c.rotate << " " << k;
+    if (c.rotate == 0) {
+      EXPECT_TRUE(SamePixels(*b, *stored));
+    }
+  }
+}
+
+// A ".jpg" whose EXIF orientation is not 1 is never copied as its display
+// image: browsers would turn the copy while the page gives the stored size.
+TEST_F(PictureSources, TurnedCameraPicturesAreNotCopied) {
+  g->ImgMaxWidth = 1000;
+  g->ImgMaxHeight = 1000;
+  g->KeepImageSize = false;
+  const Bytes plain = SourceJpeg(240, 160);
+  TImageNode* upright = Add("upright.jpg", JpegWithOrientation(plain, 1));
+  TImageNode* sideways = Add("sideways.jpg", JpegWithOrientation(plain, 6));
+  TImageNode* autoTurned = Add("auto.jpg", JpegWithOrientation(plain, 8));
+  autoTurned->Rotate = -1;
+  Build();
+  EXPECT_EQ(ReadWholeFile(ImageOut("picture-1.jpg")), ReadWholeFile(upright->Filename));
+  EXPECT_NE(ReadWholeFile(ImageOut("picture-2.jpg")), ReadWholeFile(sideways->Filename));
+  EXPECT_NE(ReadWholeFile(ImageOut("picture-3.jpg")), ReadWholeFile(autoTurned->Filename));
+  EXPECT_EQ(sideways->LastImageWidth, 240);
+  EXPECT_EQ(autoTurned->LastImageWidth, 160);
+  EXPECT_EQ(autoTurned->LastImageHeight, 240);
+  TJPEGImage written;
+  written.LoadFromFile(ImageOut("picture-3.jpg"));
+  EXPECT_EQ(written.Width(), 160);
+
+  // A display image that is its own source cannot be encoded; it is recorded
+  // with the size browsers show it in.
+  std::filesystem::create_directories(g->ImageDir());
+  const Bytes sideFile = JpegWithOrientation(plain, 6);
+  WriteWholeFile(ImageOut("own.jpg"), std::string(sideFile.begin(), sideFile.end()));
+  TImageNode* own = g->AddPicture();
+  own->Filename = ImageOut("own.jpg");
+  own->DestThumbFilename = "thumbnail-own.jpg";
+  own->DestImgFilename = "own.jpg";
+  own->DestPageFilename = "page-own.htm";
+  Build();
+  EXPECT_EQ(ReadWholeFile(ImageOut("own.jpg")), std::string(sideFile.begin(), sideFile.end()));
+  EXPECT_EQ(own->LastImageWidth, 160);
+  EXPECT_EQ(own->LastImageHeight, 240);
+}
+
+// Thumbnails and display images of a source without a profile, and of the
+// same source with an sRGB profile, are byte for byte what they were before
+// colour profiles were looked at (checksums of those files).
+TEST_F(PictureSources, NoProfileAndSrgbKeepTheirOutputBytes) {
+  g->ImgMaxWidth = 200;
+  g->ImgMaxHeight = 200;
+  g->KeepImageSize = false;
+  g->JpegQuality = 85;
+  g->SharpenThumbnails = true;
+  const Bytes plain = SourceJpeg(320, 240);
+  Add("plain.jpeg", plain);
+  Add("srgb.jpeg", WithProfile(plain, SaveProfile(cmsCreate_sRGBProfile())));
+  Build();
+  auto crc = [&](const std::string& path) {
+    const std::string bytes = ReadWholeFile(path);
+    return crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+  };
+  for (const char* n : {"1", "2"}) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(crc(g->ThumbDir() + "thumbnail-" + n + ".jpg"), kThumbnailCrc);
+    EXPECT_EQ(crc(ImageOut(std::string("picture-") + n + ".jpg")), kImageCrc);
+  }
+}
+
+// A display image copied from its ".jpg" source stays a byte copy, profile
+// and all, while its thumbnail is converted to sRGB.
+TEST_F(PictureSources, CopiedDisplayImagesKeepTheirProfile) {
+  g->ImgMaxWidth = 1000;
+  g->ImgMaxHeight = 1000;
+  g->KeepImageSize = false;
+  const Bytes adobe = WithProfile(SourceJpeg(240, 160), RgbProfile(kAdobePrimaries, cmsBuildGamma(nullptr, 2.2)));
+  TImageNode* p = Add("adobe.jpg", adobe);
+  Build();
+  EXPECT_EQ(ReadWholeFile(ImageOut("picture-1.jpg")), std::string(adobe.begin(), adobe.end()));
+  TJPEGImage thumb;
+  thumb.LoadFromFile(g->ThumbDir() + "thumbnail-1.jpg");
+  EXPECT_TRUE(thumb.IccProfile().empty());
+  EXPECT_EQ(p->LastThumbWidth, 150);
+}

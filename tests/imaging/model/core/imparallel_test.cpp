@@ -1,0 +1,105 @@
+#include "imaging/model/core/imparallel.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class TThreads {
+ public:
+  explicit TThreads(int32_t n) { SetProcessingThreads(n); }
+  ~TThreads() { SetProcessingThreads(0); }
+};
+
+// Every band runs once; done() follows on the calling thread in band order,
+// also when a later band finishes first (band 0 waits for band 1 here).
+TEST(ParallelBands, DoneComesInOrderOnTheCallingThread) {
+  TThreads threads(4);
+  constexpr int32_t kBands = 40;
+  std::vector<std::atomic<int>> runs(kBands);
+  std::atomic<bool> secondDone{false};
+  std::vector<int32_t> order;
+  const std::thread::id caller = std::this_thread::get_id();
+  bool otherThreadWorked = false;
+  std::mutex m;
+  ParallelBands(
+      kBands,
+      [&](int32_t band) {
+        if (band == 0) {
+          // Waits (bounded) until another thread has finished band 1.
+          for (int i = 0; i < 20000 && !secondDone.load(); ++i) std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        if (band == 1) secondDone.store(true);
+        if (std::this_thread::get_id() != caller) {
+          std::lock_guard<std::mutex> lock(m);
+          otherThreadWorked = true;
+        }
+        runs[static_cast<size_t>(band)].fetch_add(1);
+      },
+      [&](int32_t band) {
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        order.push_back(band);
+      });
+  for (int32_t b = 0; b < kBands; ++b) {
+    EXPECT_EQ(runs[static_cast<size_t>(b)].load(), 1) << b;
+    EXPECT_EQ(order[static_cast<size_t>(b)], b);
+  }
+  EXPECT_TRUE(secondDone.load());
+  EXPECT_TRUE(otherThreadWorked);
+}
+
+TEST(ParallelBands, OneThreadRunsEverythingOnTheCaller) {
+  TThreads threads(1);
+  const std::thread::id caller = std::this_thread::get_id();
+  std::vector<int32_t> events;
+  ParallelBands(
+      5,
+      [&](int32_t band) {
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        events.push_back(band);
+      },
+      [&](int32_t band) { events.push_back(100 + band); });
+  EXPECT_EQ(events, (std::vector<int32_t>{0, 100, 1, 101, 2, 102, 3, 103, 4, 104}));
+}
+
+// The first exception of a band reaches the caller after the others stopped;
+// no done() follows the failed band.
+TEST(ParallelBands, ExceptionOfABandReachesTheCaller) {
+  TThreads threads(4);
+  std::vector<int32_t> done;
+  EXPECT_THROW(ParallelBands(
+                   50,
+                   [&](int32_t band) {
+                     if (band == 7) throw std::runtime_error("band 7");
+                   },
+                   [&](int32_t band) { done.push_back(band); }),
+               std::runtime_error);
+  for (int32_t b : done) EXPECT_LT(b, 7);
+  // The pool is usable afterwards.
+  std::atomic<int> count{0};
+  ParallelBands(10, [&](int32_t) { count.fetch_add(1); });
+  EXPECT_EQ(count.load(), 10);
+}
+
+// Work started from inside a band runs on that thread and completes.
+TEST(ParallelBands, NestedCallsRunInline) {
+  TThreads threads(4);
+  std::atomic<int> inner{0};
+  ParallelBands(8, [&](int32_t) { ParallelBands(5, [&](int32_t) { inner.fetch_add(1); }); });
+  EXPECT_EQ(inner.load(), 40);
+}
+
+TEST(ParallelBands, ThreadSettingOverridesTheEnvironment) {
+  SetProcessingThreads(3);
+  EXPECT_EQ(ProcessingThreads(), 3);
+  SetProcessingThreads(0);
+  EXPECT_GE(ProcessingThreads(), 1);
+}
+
+}  // namespace
