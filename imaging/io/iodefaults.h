@@ -10,10 +10,10 @@
 #include <string>
 
 #include "imaging/io/iocoders.h"
-#include "imaging/model/imcolorrows.h"
-#include "imaging/model/imicc.h"
-#include "imaging/model/imtempfile.h"
-#include "imaging/model/neurquant.h"
+#include "imaging/model/colour/imcolorrows.h"
+#include "imaging/model/colour/imicc.h"
+#include "imaging/model/bitmap/imtempfile.h"
+#include "imaging/model/quant/neurquant.h"
 
 // The coders every new parameter object copies into its slots. nullptr
 // until a coder is installed with InstallDefaultLzwCoders.

@@ -4,8 +4,8 @@
 
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/metadata/imannot.h"
-#include "imaging/model/imbitmap.h"
-#include "imaging/model/imicc.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/colour/imicc.h"
 #include "platform/datetime.h"
 #include "platform/graphics.h"
 #include "platform/sysutils.h"

@@ -63,7 +63,7 @@
 #include "imaging/io/metadata/imiptc.h"
 #include "imaging/io/metadata/immarkers.h"
 #include "imaging/io/metadata/imtagshandler.h"
-#include "imaging/model/imdefs.h"
+#include "imaging/model/core/imdefs.h"
 #include "platform/classes.h"
 #include "platform/tobject.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/model/improgress.h"
+#include "imaging/model/core/improgress.h"
 
 class TStream;
 class TIMBitmap;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "imaging/io/metadata/imannot.h"
-#include "imaging/model/imbitmap.h"
+#include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/imstartup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

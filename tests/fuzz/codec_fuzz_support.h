@@ -9,7 +9,7 @@
 #include "fuzz_support.h"
 #include "imaging/io/common/codec_support.h"
 #include "imaging/io/iodefaults.h"
-#include "imaging/model/improgress.h"
+#include "imaging/model/core/improgress.h"
 #include "imaging/model/imstartup.h"
 
 inline void StartCodecFuzzing() {

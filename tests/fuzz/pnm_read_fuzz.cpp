@@ -32,7 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WritePnmStream(saved, bitmap, params, writing.Record);
   if (writing.Abort != 0) return 0;
   saved.SetPosition(0);
-  if (!IsPnmStream(saved)) __builtin_trap();
+  // The content test looks at the first 64 KiB: a header within them passes.
+  int64_t commentBytes = 0;
+  for (int i = 0; i < params.PxmComments.Count(); ++i) commentBytes += 4 + params.PxmComments[i].size();
+  if (commentBytes < 60000 && !IsPnmStream(saved)) __builtin_trap();
   TIMBitmap again;
   TIOParamsVals againParams;
   FuzzProgress reading;

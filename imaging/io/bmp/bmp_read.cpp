@@ -7,8 +7,8 @@
 #include "imaging/io/common/codec_support.h"
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/iodefaults.h"
-#include "imaging/model/imcolorreduce.h"
-#include "imaging/model/imutils.h"
+#include "imaging/model/colour/imcolorreduce.h"
+#include "imaging/model/core/imutils.h"
 #include "platform/sysutils.h"
 
 using namespace codec_detail;

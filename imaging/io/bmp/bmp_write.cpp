@@ -5,10 +5,10 @@
 
 #include "imaging/io/bmp/bmpfilt.h"
 #include "imaging/io/common/codec_support.h"
-#include "imaging/model/imcolorreduce.h"
-#include "imaging/model/imencode.h"
-#include "imaging/model/imutils.h"
-#include "imaging/model/neurquant.h"
+#include "imaging/model/colour/imcolorreduce.h"
+#include "imaging/io/common/imencode.h"
+#include "imaging/model/core/imutils.h"
+#include "imaging/model/quant/neurquant.h"
 #include "platform/sysutils.h"
 
 using namespace codec_detail;

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "imaging/io/ioparams.h"
-#include "imaging/model/imbitmap.h"
-#include "imaging/model/immask.h"
-#include "imaging/model/improgress.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/mask/immask.h"
+#include "imaging/model/core/improgress.h"
 #include "platform/classes.h"
 
 // Reads a bitmap file from the stream's position (the info header when

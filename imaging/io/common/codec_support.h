@@ -14,9 +14,9 @@
 #include "imaging/io/common/iolimits.h"
 #include "imaging/io/common/ioprogress.h"
 #include "imaging/io/ioparams.h"
-#include "imaging/model/imbitmap.h"
-#include "imaging/model/imdefs.h"
-#include "imaging/model/improgress.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/core/imdefs.h"
+#include "imaging/model/core/improgress.h"
 #include "platform/classes.h"
 #include "platform/sysutils.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <utility>
 
-#include "imaging/model/improgress.h"
+#include "imaging/model/core/improgress.h"
 
 namespace ioguard_detail {
 // Records the failure of the exception being handled (must be called

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "imaging/model/improgress.h"
+#include "imaging/model/core/improgress.h"
 #include "platform/classes.h"
 
 // Value := 0 and Step := 100 / units (0 for no units).

@@ -7,7 +7,7 @@
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/ico/icofilt.h"
-#include "imaging/model/imutils.h"
+#include "imaging/model/core/imutils.h"
 #include "platform/sysutils.h"
 
 using namespace codec_detail;

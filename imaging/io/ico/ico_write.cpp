@@ -5,10 +5,10 @@
 
 #include "imaging/io/common/codec_support.h"
 #include "imaging/io/ico/icofilt.h"
-#include "imaging/model/imagingproc.h"
-#include "imaging/model/imencode.h"
-#include "imaging/model/imutils.h"
-#include "imaging/model/neurquant.h"
+#include "imaging/model/proc/imagingproc.h"
+#include "imaging/io/common/imencode.h"
+#include "imaging/model/core/imutils.h"
+#include "imaging/model/quant/neurquant.h"
 #include "platform/sysutils.h"
 
 using namespace codec_detail;

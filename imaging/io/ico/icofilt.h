@@ -8,9 +8,9 @@
 #include <span>
 
 #include "imaging/io/ioparams.h"
-#include "imaging/model/imbitmap.h"
-#include "imaging/model/immask.h"
-#include "imaging/model/improgress.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/mask/immask.h"
+#include "imaging/model/core/improgress.h"
 #include "platform/classes.h"
 
 // Largest icon or cursor side the readers accept: more than any icon

@@ -6,8 +6,8 @@
 
 #include "imaging/io/common/iocursor.h"
 #include "imaging/io/common/ioerrors.h"
-#include "imaging/model/imbitmap.h"
-#include "imaging/model/imdibexchange.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/io/bmp/imdibexchange.h"
 #include "platform/sysutils.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/pnm/pnmfilt.h"
-#include "imaging/model/imcolorreduce.h"
-#include "imaging/model/imdibexchange.h"
-#include "imaging/model/imutils.h"
+#include "imaging/model/colour/imcolorreduce.h"
+#include "imaging/io/bmp/imdibexchange.h"
+#include "imaging/model/core/imutils.h"
 
 using namespace codec_detail;
 
@@ -194,10 +194,12 @@ bool IsPnmStream(TStream& Stream) {
   std::string magic;
   int64_t width = -1, height = -1;
   int field = 0;
-  for (int i = 0; i < 501; ++i) {
+  // Up to 501 tokens besides comments; the byte limit bounds the comments.
+  for (int i = 0; i < 501;) {
     NextToken(src, t);
     if (t.empty()) break;
     if (IsComment(t)) continue;
+    ++i;
     if (field == 0) {
       magic = t;
       if (magic.size() != 2 || magic[0] != 'P' || magic[1] < '1' || magic[1] > '6') break;

@@ -4,8 +4,8 @@
 
 #include "imaging/io/common/codec_support.h"
 #include "imaging/io/pnm/pnmfilt.h"
-#include "imaging/model/imcolorrows.h"
-#include "imaging/model/imencode.h"
+#include "imaging/model/colour/imcolorrows.h"
+#include "imaging/io/common/imencode.h"
 
 using namespace codec_detail;
 

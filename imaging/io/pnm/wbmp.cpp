@@ -6,7 +6,7 @@
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/pnm/pnmfilt.h"
-#include "imaging/model/imencode.h"
+#include "imaging/io/common/imencode.h"
 #include "platform/sysutils.h"
 
 using namespace codec_detail;

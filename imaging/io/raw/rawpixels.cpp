@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "imaging/io/common/codec_support.h"
-#include "imaging/model/imdibexchange.h"
-#include "imaging/model/imutils.h"
+#include "imaging/io/bmp/imdibexchange.h"
+#include "imaging/model/core/imutils.h"
 #include "platform/sysutils.h"
 
 using namespace codec_detail;

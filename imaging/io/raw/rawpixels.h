@@ -4,8 +4,8 @@
 #pragma once
 
 #include "imaging/io/ioparams.h"
-#include "imaging/model/imbitmap.h"
-#include "imaging/model/improgress.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/core/improgress.h"
 #include "platform/classes.h"
 
 // Rows run from the top; 16-bit and float samples are little-endian. A row

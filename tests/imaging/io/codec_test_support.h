@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "imaging/model/imbitmap.h"
-#include "imaging/model/improgress.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/core/improgress.h"
 #include "platform/classes.h"
 
 using Bytes = std::vector<uint8_t>;

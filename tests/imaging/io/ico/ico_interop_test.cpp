@@ -9,7 +9,7 @@
 #include "../../../support/temp_folder.h"
 #include "../codec_test_support.h"
 #include "imaging/io/ico/icofilt.h"
-#include "imaging/model/immask.h"
+#include "imaging/model/mask/immask.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "../codec_test_support.h"
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/ico/icofilt.h"
-#include "imaging/model/immask.h"
+#include "imaging/model/mask/immask.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "imaging/model/imbitmap.h"
+#include "imaging/model/bitmap/imbitmap.h"
 
 namespace {
 

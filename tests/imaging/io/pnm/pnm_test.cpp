@@ -43,9 +43,13 @@ TEST_F(PnmTest, ContentTest) {
   EXPECT_FALSE(IsPnmStream(*StreamOf(Text("P7 3 2 255 "))));
   EXPECT_FALSE(IsPnmStream(*StreamOf(Text("P5 0 2 255 "))));
   EXPECT_FALSE(IsPnmStream(*StreamOf(Text("P5 99999999999 2 255 "))));
+  // Comments do not count as tokens, however many there are.
+  std::string many = "P5\n";
+  for (int i = 0; i < 600; ++i) many += "#\n";
+  EXPECT_TRUE(IsPnmStream(*StreamOf(Text(many + "3 2 255\n"))));
   // A header behind a flood of comments is not looked for past the limit.
   std::string flood = "P5\n";
-  for (int i = 0; i < 20000; ++i) flood += "#\n";
+  for (int i = 0; i < 40000; ++i) flood += "#\n";
   EXPECT_FALSE(IsPnmStream(*StreamOf(Text(flood + "3 2 255\n"))));
   auto s = StreamOf(Text("P2 1 1 9 "));
   s->SetPosition(1);
