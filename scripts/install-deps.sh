@@ -10,6 +10,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libpng-dev zlib1g-dev liblcms2-dev libexiv2-dev
   libjpeg-turbo-progs libtiff-tools netpbm libimage-exiftool-perl
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  netpbm icoutils imagemagick
 )
 
 missing=()
