@@ -225,7 +225,8 @@ void GifReadStream(TStream& Stream, TIMBitmap& Bitmap, int32_t& ImageCount, TIOP
           SkipSubBlocks(cur);
         }
       } else if (kind == 0x2C) {
-        TIOBufferCursor desc(cur.ReadBytes(9));
+        const std::vector<uint8_t> descriptor = cur.ReadBytes(9);
+        TIOBufferCursor desc(descriptor);
         TFrameDescriptor frame;
         frame.Left = desc.U16();
         frame.Top = desc.U16();
