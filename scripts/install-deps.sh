@@ -10,6 +10,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libpng-dev zlib1g-dev liblcms2-dev libexiv2-dev
   libjpeg-turbo-progs
   libimage-exiftool-perl
+  pngcheck giflib-tools gifsicle netpbm imagemagick
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
 )
 

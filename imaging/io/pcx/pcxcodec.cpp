@@ -121,7 +121,9 @@ void PcxReadStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, in
     const int64_t height = int64_t{h.YMax} - h.YMin + 1;
     if (width < 1 || height < 1 || width > 65535 || height > 65535) FailRead(kIOTagBadSize);
     const int64_t bits = int64_t{h.BitsPerPlane} * h.Planes;
-    if (h.Planes == 3 && h.BitsPerPlane != 8) FailRead("bad-layout");
+    // Three planes are red, green and blue bytes, or (at one bit) the bits
+    // of an 8-colour index; other depths have no meaning there.
+    if (h.Planes == 3 && h.BitsPerPlane != 8 && h.BitsPerPlane != 1) FailRead("bad-layout");
     if (h.Planes < 1 || h.BitsPerPlane < 1 || h.BytesPerLine < (width * h.BitsPerPlane + 7) / 8)
       FailRead("bad-layout");
     Params.SetDpiX(h.DpiX);
@@ -159,9 +161,10 @@ void PcxReadStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, in
         Params.SetPalette(endPalette.data(), 256);
       else
         Params.FreePalette();
-    } else if (h.BitsPerPlane == 1 && h.Planes == 4) {
-      Params.SetPalette(h.Palette.data(), 16);
-      Params.BitsPerSample = 4;
+    } else if (h.BitsPerPlane == 1 && h.Planes >= 2 && h.Planes <= 4) {
+      // Planes of one bit each make an index into the header palette.
+      Params.SetPalette(h.Palette.data(), 1 << h.Planes);
+      Params.BitsPerSample = h.Planes;
       Params.SamplesPerPixel = 1;
     } else {
       Params.SetPalette(h.Palette.data(), std::min(16, 1 << h.BitsPerPlane));
@@ -188,18 +191,18 @@ void PcxReadStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, in
         for (int32_t x = 0; x < w; ++x) PutPixel(row, x, h.Palette[(line[x / 2] >> ((x & 1) ? 0 : 4)) & 15]);
       } else if (mono) {
         std::copy(line.begin(), line.begin() + (w + 7) / 8, row);
+      } else if (h.BitsPerPlane == 1 && h.Planes <= 4) {
+        for (int32_t x = 0; x < w; ++x) {
+          int32_t index = 0;
+          for (int32_t k = 0; k < h.Planes; ++k)
+            if (line[k * bpl + x / 8] & (0x80 >> (x & 7))) index |= 1 << k;
+          PutPixel(row, x, h.Palette[index]);
+        }
       } else if (h.Planes == 3) {
         for (int32_t x = 0; x < w; ++x) {
           row[3 * x + 2] = line[x];
           row[3 * x + 1] = line[bpl + x];
           row[3 * x] = line[2 * bpl + x];
-        }
-      } else if (h.Planes == 4 && h.BitsPerPlane == 1) {
-        for (int32_t x = 0; x < w; ++x) {
-          int32_t index = 0;
-          for (int32_t k = 0; k < 4; ++k)
-            if (line[k * bpl + x / 8] & (0x80 >> (x & 7))) index |= 1 << k;
-          PutPixel(row, x, h.Palette[index]);
         }
       }
     }

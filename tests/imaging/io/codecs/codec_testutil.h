@@ -100,7 +100,7 @@ inline bool HasTool(const std::string& name) {
 }
 
 // Runs a shell command; its standard output, and whether it exited 0.
-inline bool Run(const std::string& command, std::string* output = nullptr) {
+inline bool RunTool(const std::string& command, std::string* output = nullptr) {
   FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
   if (p == nullptr) return false;
   std::string text;
@@ -122,7 +122,8 @@ inline std::vector<uint8_t> ReadFile(const std::string& path) {
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
-// A binary PPM (P6) or PAM (P7) image: size, channels and 8-bit samples.
+// A binary PGM (P5), PPM (P6) or PAM (P7) image of at most 8 bits per
+// sample: size, channels and samples as stored.
 struct TNetpbm {
   int32_t Width = 0, Height = 0, Depth = 0;
   std::vector<uint8_t> Samples;
@@ -163,7 +164,7 @@ inline bool ReadNetpbm(const std::string& path, TNetpbm& img) {
   } else {
     return false;
   }
-  if (maxval != 255) return false;
+  if (maxval < 1 || maxval > 255) return false;  // one byte per sample
   ++pos;  // the one white-space character after the header
   const size_t n = static_cast<size_t>(img.Width) * img.Height * img.Depth;
   if (data.size() < pos + n) return false;

@@ -152,7 +152,7 @@ TEST(Pcx, BadInputTable) {
       {"below 128 bytes", std::vector<uint8_t>(100, 10), true, "truncated"},
       {"xmin past xmax", inverted, true, "bad-size"},
       {"bytes per line too small", Header(99, 0, 8, 1, 10), true, "bad-layout"},
-      {"three planes of 1 bit", Header(7, 0, 1, 3, 2), true, "bad-layout"},
+      {"three planes of 2 bits", Header(7, 0, 2, 3, 2), true, "bad-layout"},
       {"end palette missing", shortPalette, true, "truncated"},
       {"tiny file claims a huge image", Header(60000, 4000, 8, 3, 60002), true, "ratio"},
       {"run at the end of the data", endRun, false, ""},
