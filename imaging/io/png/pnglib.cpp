@@ -21,8 +21,9 @@ namespace {
 
 void OnWarning(png_structp, png_const_charp) {}
 
-int64_t StreamRead(TStream* stream, void* data, int64_t count) noexcept {
+int64_t StreamRead(TStream* stream, int64_t limit, void* data, int64_t count) noexcept {
   try {
+    if (limit >= 0 && stream->GetPosition() + count > limit) return -1;
     return stream->Read(data, count);
   } catch (...) {
     return -1;
@@ -40,7 +41,7 @@ int64_t StreamWrite(TStream* stream, const void* data, int64_t count) noexcept {
 void OnRead(png_structp png, png_bytep data, size_t length) {
   auto* io = static_cast<TPngIO*>(png_get_io_ptr(png));
   const auto want = static_cast<int64_t>(length);
-  if (StreamRead(io->Stream, data, want) != want) {
+  if (StreamRead(io->Stream, io->Limit, data, want) != want) {
     io->ShortRead = 1;
     png_error(png, "stream ended");
   }

@@ -17,6 +17,8 @@ namespace pnglib {
 // callbacks). The callbacks catch the stream's exceptions.
 struct TPngIO {
   TStream* Stream = nullptr;
+  // Stream position the reader may not read past (-1: the stream's end).
+  int64_t Limit = -1;
   int ShortRead = 0;   // the stream ended before libpng had its bytes
   int ShortWrite = 0;  // the stream took fewer bytes than written
   char Message[160] = {};

@@ -61,6 +61,33 @@ void ReadBackground(png_structp png, png_infop info, int bitDepth, int colorType
                                 static_cast<uint8_t>(bg->red >> shift)};
 }
 
+// The position of the first chunk whose length reaches past the end of the
+// stream (-1 when every chunk up to IEND fits). libpng allocates a chunk's
+// buffer from its length before it reads the data, so such a chunk is cut
+// off as the end of the stream instead of being handed over. Image data are
+// streamed, not allocated: a cut IDAT is left to libpng, which decodes the
+// rows that are there.
+int64_t FirstBrokenChunk(TStream& stream) {
+  const int64_t start = stream.GetPosition();
+  const int64_t size = stream.GetSize();
+  int64_t pos = start + 8;
+  int64_t broken = -1;
+  uint8_t head[8];
+  while (pos + 8 <= size) {
+    stream.SetPosition(pos);
+    if (stream.Read(head, 8) != 8) break;
+    const int64_t length = (int64_t{head[0]} << 24) | (head[1] << 16) | (head[2] << 8) | head[3];
+    if (length > size - pos - 12) {
+      if (std::memcmp(head + 4, "IDAT", 4) != 0) broken = pos;
+      break;
+    }
+    if (std::memcmp(head + 4, "IEND", 4) == 0) break;
+    pos += 12 + length;
+  }
+  stream.SetPosition(start);
+  return broken;
+}
+
 }  // namespace pngread_detail
 
 using namespace pngread_detail;
@@ -79,12 +106,19 @@ void ReadPngStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Pr
     const int64_t dataBytes = Stream.GetSize() - Stream.GetPosition();
     TPngIO io;
     io.Stream = &Stream;
+    io.Limit = FirstBrokenChunk(Stream);
     TReaderHold hold;
     if (!CreateReader(io, hold.Png, hold.Info)) FailRead("png-create");
     png_structp png = hold.Png;
     png_infop info = hold.Info;
-    // libpng refuses larger sides itself; the budget on the area follows.
-    png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
+    // Sides past the budget are refused by libpng itself; the area follows
+    // below, before libpng allocates its row buffers. A chunk may not make
+    // libpng allocate more than 16 MiB (a damaged length would otherwise
+    // have it allocate and clear up to 2 GiB), nor may a file hold more than
+    // 1,000 ancillary chunks.
+    png_set_user_limits(png, static_cast<png_uint_32>(kIOPixelBudget), static_cast<png_uint_32>(kIOPixelBudget));
+    png_set_chunk_malloc_max(png, 16 << 20);
+    png_set_chunk_cache_max(png, 1000);
     auto failed = [&](bool quietAtEnd) {
       if (io.ShortRead && quietAtEnd) return;
       FailRead("bad-png", io.Message);
@@ -98,6 +132,10 @@ void ReadPngStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Pr
 
     const bool native = Params.IsNativePixelFormat && (bitDepth == 8 || bitDepth == 16) &&
                         (colorType == PNG_COLOR_TYPE_PALETTE || colorType == PNG_COLOR_TYPE_GRAY);
+    // Deflate yields at most about 1,032 bytes per byte of data; a parameter
+    // probe needs only the budget.
+    CheckImageHeader(width, height, int64_t{bitDepth} * png_get_channels(png, info), dataBytes,
+                     TIOImageLimits{0x7FFFFFFF, 0x7FFFFFFF, ParamsOnly ? 0 : 1040});
     TReadTransforms t;
     if (native) {
       t.Swap16 = true;
@@ -144,9 +182,6 @@ void ReadPngStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Pr
     Params.PngInterlaced = interlace != PNG_INTERLACE_NONE ? 1 : 0;
     if (ParamsOnly) return;
 
-    // Deflate yields at most about 1,032 bytes per byte of data.
-    CheckImageHeader(width, height, int64_t{bitDepth} * Params.SamplesPerPixel, dataBytes,
-                     TIOImageLimits{0x7FFFFFFF, 0x7FFFFFFF, 1040});
     TIMPixelFormatKind format = im24RGB;
     if (bitDepth == 1 && colorType != PNG_COLOR_TYPE_PALETTE)
       format = im1g;

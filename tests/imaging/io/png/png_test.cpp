@@ -233,8 +233,16 @@ TEST(Png, CraftedFilesTable) {
   };
   std::vector<uint8_t> badCrc = MakePng(2, 2, 8, 0, {}, {0, 1, 2, 0, 3, 4});
   badCrc[29] ^= 0xFF;  // IHDR's CRC
-  std::vector<uint8_t> truncated = MakePng(64, 64, 8, 2, {}, std::vector<uint8_t>(64 * 193, 7));
-  truncated.resize(truncated.size() - 40);
+  // Rows of bytes that barely compress, so that the cut falls in the
+  // lower rows.
+  std::vector<uint8_t> noisy(64 * 193);
+  uint32_t seed = 1;
+  for (size_t i = 0; i < noisy.size(); ++i) {
+    seed = seed * 1103515245u + 12345u;
+    noisy[i] = i % 193 == 0 ? 0 : static_cast<uint8_t>(seed >> 24);
+  }
+  std::vector<uint8_t> truncated = MakePng(64, 64, 8, 2, {}, noisy);
+  truncated.resize(truncated.size() - 3000);
   const Case cases[] = {
       {"bad CRC", badCrc, true, "bad-png"},
       {"huge size from a tiny file", MakePng(15000, 15000, 8, 2, {}, {0, 1, 2, 3}), true, "ratio"},
@@ -251,6 +259,20 @@ TEST(Png, CraftedFilesTable) {
       EXPECT_EQ(LastIOErrorTag(), c.tag);
     }
   }
+  // The truncated file keeps its upper rows.
+  TRead part;
+  ReadPng(truncated, part);
+  ASSERT_EQ(part.Bitmap.Width(), 64);
+  EXPECT_EQ(PixelOf(part.Bitmap, 5, 0), (TIMRGB{noisy[1 + 17], noisy[1 + 16], noisy[1 + 15]}));
+  // A text chunk whose length reaches far past the end ends the file there
+  // quietly, without libpng allocating for that length.
+  std::vector<uint8_t> longText = MakePng(2, 1, 8, 0, {}, {0, 1, 2});
+  longText.resize(longText.size() - 12);  // IEND
+  longText.insert(longText.end(), {0x70, 0, 0, 0, 't', 'E', 'X', 't', 'a', 0, 'b'});
+  TRead lt;
+  ReadPng(longText, lt);
+  EXPECT_FALSE(lt.Progress.Failed());
+  EXPECT_EQ(lt.Bitmap.Width(), 2);
 }
 
 TEST(Png, ContentTest) {
