@@ -8,6 +8,7 @@
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/common/iolimits.h"
 #include "imaging/io/common/ioprogress.h"
+#include "imaging/io/gif/writerimage.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/model/imcolorreduce.h"
 #include "imaging/model/imencode.h"
@@ -263,19 +264,10 @@ void GifWriteStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, P
   std::unique_ptr<TIMBitmap> owned;
   TIMBitmap* work = &Bitmap;
   if (bits == 1) {
-    if (Bitmap.GetPixelFormat() != im1g) {
-      TIMRGB c0, c1;
-      owned = TwoColorBitmap(Bitmap, c0, c1);
-      if (!owned) {
-        owned = TIMBitmap::CreateSized(width, height, im1g);
-        owned->ConvertPixelFormat(Bitmap);
-      }
-      work = owned.get();
-    }
+    TIMRGB c0, c1;
+    work = OneBitWorkImage(Bitmap, owned, c0, c1);
   } else if (Bitmap.GetPixelFormat() == im1g) {
-    owned = TIMBitmap::CreateSized(width, height, im24RGB);
-    owned->ConvertPixelFormat(Bitmap);
-    work = owned.get();
+    work = WorkImageIn(Bitmap, im24RGB, owned);
   }
   const TIMPixelFormatKind format = work->GetPixelFormat();
   if (format != im1g && format != im8p && format != im24RGB) return SetAborting(Progress);

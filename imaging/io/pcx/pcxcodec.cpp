@@ -10,6 +10,7 @@
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/common/iolimits.h"
 #include "imaging/io/common/ioprogress.h"
+#include "imaging/io/gif/writerimage.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/model/imcolorreduce.h"
 #include "imaging/model/imencode.h"
@@ -240,23 +241,10 @@ void PcxWriteStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, P
   TIMRGB color0{0, 0, 0}, color1{255, 255, 255};
   if (Params.BitsPerSample == 1) {
     depth = 1;
-    if (Bitmap.GetPixelFormat() != im1g) {
-      owned = TwoColorBitmap(Bitmap, color0, color1);
-      if (!owned) {
-        color0 = TIMRGB{0, 0, 0};
-        color1 = TIMRGB{255, 255, 255};
-        owned = TIMBitmap::CreateSized(width, height, im1g);
-        owned->ConvertPixelFormat(Bitmap);
-      }
-      work = owned.get();
-    }
+    work = OneBitWorkImage(Bitmap, owned, color0, color1);
   } else {
     depth = Params.BitsPerSample * Params.SamplesPerPixel;
-    if (Bitmap.GetPixelFormat() != im24RGB) {
-      owned = TIMBitmap::CreateSized(width, height, im24RGB);
-      owned->ConvertPixelFormat(Bitmap);
-      work = owned.get();
-    }
+    work = WorkImageIn(Bitmap, im24RGB, owned);
   }
   if (depth != 1 && depth != 4 && depth != 8 && depth != 24) return SetAborting(Progress);
 

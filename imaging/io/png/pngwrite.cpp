@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "imaging/io/common/ioprogress.h"
+#include "imaging/io/gif/writerimage.h"
 #include "imaging/io/png/pngcodec.h"
 #include "imaging/io/png/pnglib.h"
 #include "imaging/model/imarith.h"
@@ -69,25 +70,12 @@ void WritePngStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, P
 
   std::unique_ptr<TIMBitmap> owned;
   TIMBitmap* work = &Bitmap;
-  auto convertTo = [&](TIMPixelFormatKind format) {
-    owned = TIMBitmap::CreateSized(width, height, format);
-    owned->ConvertPixelFormat(Bitmap);
-    work = owned.get();
-  };
   const TIMPixelFormatKind source = Bitmap.GetPixelFormat();
   if (single && bits == 1) {
-    if (source != im1g) {
-      TIMRGB c0, c1;
-      owned = TwoColorBitmap(Bitmap, c0, c1);
-      if (owned)
-        work = owned.get();
-      else
-        convertTo(im1g);
-    }
-  } else if (!single) {
-    if (source != im24RGB) convertTo(im24RGB);
-  } else if (source != im24RGB && source != im8p && source != im8g && source != im16gray) {
-    convertTo(im24RGB);
+    TIMRGB c0, c1;
+    work = OneBitWorkImage(Bitmap, owned, c0, c1);
+  } else if (!single || (source != im8p && source != im8g && source != im16gray)) {
+    work = WorkImageIn(Bitmap, im24RGB, owned);
   }
   const TIMPixelFormatKind format = work->GetPixelFormat();
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "imaging/io/common/ioprogress.h"
+#include "imaging/io/gif/writerimage.h"
 #include "imaging/io/tga/tgacodec.h"
 #include "imaging/io/tga/tgaformat.h"
 #include "imaging/model/imarith.h"
@@ -91,15 +92,8 @@ void WriteTga(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Progres
                                       Params.BitsPerSample == 8)) {
     depth = Params.BitsPerSample;
     if (depth == 1) {
-      if (format == im24RGB) {
-        TIMRGB c0, c1;
-        owned = TwoColorBitmap(Bitmap, c0, c1);
-        if (!owned) {
-          owned = TIMBitmap::CreateSized(width, height, im1g);
-          owned->ConvertPixelFormat(Bitmap);
-        }
-        work = owned.get();
-      }
+      TIMRGB c0, c1;
+      work = OneBitWorkImage(Bitmap, owned, c0, c1);
       Params.TgaCompressed = 0;
     } else {
       if (format == im24RGB) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/io/common/ioguard.h"
 #include "imaging/model/imbitmap.h"
 #include "imaging/model/improgress.h"
 #include "platform/classes.h"
@@ -76,6 +77,27 @@ inline void LoadBytes(TMemoryStream& s, const std::vector<uint8_t>& data) {
   s.Clear();
   if (!data.empty()) s.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));
   s.SetPosition(0);
+}
+
+// One row of a bad-input table: the file, whether reading it must set the
+// abort byte, and the error tag it must leave then.
+struct TBadInput {
+  const char* Name;
+  std::vector<uint8_t> Data;
+  bool Fails;
+  const char* Tag;
+};
+
+// Runs `read` (which returns whether the abort byte was set) on each row.
+inline void ExpectOutcomes(const std::vector<TBadInput>& rows,
+                           const std::function<bool(const std::vector<uint8_t>&)>& read) {
+  for (const TBadInput& row : rows) {
+    SCOPED_TRACE(row.Name);
+    EXPECT_EQ(read(row.Data), row.Fails);
+    if (row.Fails) {
+      EXPECT_EQ(LastIOErrorTag(), row.Tag);
+    }
+  }
 }
 
 // A scratch folder removed at the end of the test.

@@ -297,16 +297,10 @@ TEST(Gif, BadInputTable) {
   huge.Width = 20000;
   huge.Height = 3000;
   huge.RawData = {2, 2, 0x4C, 0x01, 0};
-  struct Case {
-    const char* name;
-    std::vector<uint8_t> data;
-    bool fails;
-    const char* tag;
-  };
   std::vector<uint8_t> truncatedBlocks = BuildGif(kFour, {});
   truncatedBlocks.pop_back();
   truncatedBlocks.insert(truncatedBlocks.end(), {0x21, 0x01, 200, 1, 2, 3});  // a sub-block past the end
-  std::vector<Case> cases = {
+  const std::vector<TBadInput> cases = {
       {"not a GIF", {'G', 'I', 'X', '8', '9', 'a', 0, 0, 0, 0, 0, 0, 0, 0}, true, "bad-magic"},
       {"short header", {'G', 'I', 'F'}, true, "truncated"},
       {"width 0", BuildGif(kFour, {zeroWidth}), true, "bad-size"},
@@ -314,15 +308,11 @@ TEST(Gif, BadInputTable) {
       {"huge frame from a tiny file", BuildGif(kFour, {huge}), true, "ratio"},
       {"sub-block past the end", truncatedBlocks, false, ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  ExpectOutcomes(cases, [](const std::vector<uint8_t>& data) {
     TRead r;
-    ReadGif(c.data, r);
-    EXPECT_EQ(r.Progress.Failed(), c.fails);
-    if (c.fails) {
-      EXPECT_EQ(LastIOErrorTag(), c.tag);
-    }
-  }
+    ReadGif(data, r);
+    return r.Progress.Failed();
+  });
 }
 
 // Indexes past the table (a frame without any table, a transparent index

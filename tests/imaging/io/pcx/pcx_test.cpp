@@ -135,19 +135,13 @@ TEST(Pcx, SixteenColourPlanes) {
 }
 
 TEST(Pcx, BadInputTable) {
-  struct Case {
-    const char* name;
-    std::vector<uint8_t> data;
-    bool fails;
-    const char* tag;
-  };
   std::vector<uint8_t> inverted = Header(0, 0, 8, 3, 2);
   inverted[4] = 5;  // xmin 5 past xmax 0
   std::vector<uint8_t> endRun = Header(3, 0, 8, 3, 4);
   endRun.push_back(192 + 60);  // a run whose value byte is missing
   std::vector<uint8_t> shortPalette = Header(3, 0, 8, 1, 4);
   shortPalette.resize(600, 0);
-  const Case cases[] = {
+  const std::vector<TBadInput> cases = {
       {"no manufacturer byte", std::vector<uint8_t>(128, 0), true, "bad-header"},
       {"below 128 bytes", std::vector<uint8_t>(100, 10), true, "truncated"},
       {"xmin past xmax", inverted, true, "bad-size"},
@@ -157,15 +151,11 @@ TEST(Pcx, BadInputTable) {
       {"tiny file claims a huge image", Header(60000, 4000, 8, 3, 60002), true, "ratio"},
       {"run at the end of the data", endRun, false, ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  ExpectOutcomes(cases, [](const std::vector<uint8_t>& data) {
     TRead r;
-    ReadPcx(c.data, r);
-    EXPECT_EQ(r.Progress.Failed(), c.fails);
-    if (c.fails) {
-      EXPECT_EQ(LastIOErrorTag(), c.tag);
-    }
-  }
+    ReadPcx(data, r);
+    return r.Progress.Failed();
+  });
 }
 
 TEST(Dcx, InsertAndReadPages) {

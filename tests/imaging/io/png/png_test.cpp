@@ -225,12 +225,6 @@ TEST(Png, CraftedFilesTable) {
   EXPECT_EQ(dpi.Params.DpiX, 96);
   EXPECT_EQ(dpi.Params.DpiY, 72);
 
-  struct Case {
-    const char* name;
-    std::vector<uint8_t> data;
-    bool fails;
-    const char* tag;
-  };
   std::vector<uint8_t> badCrc = MakePng(2, 2, 8, 0, {}, {0, 1, 2, 0, 3, 4});
   badCrc[29] ^= 0xFF;  // IHDR's CRC
   // Rows of bytes that barely compress, so that the cut falls in the
@@ -243,22 +237,18 @@ TEST(Png, CraftedFilesTable) {
   }
   std::vector<uint8_t> truncated = MakePng(64, 64, 8, 2, {}, noisy);
   truncated.resize(truncated.size() - 3000);
-  const Case cases[] = {
+  const std::vector<TBadInput> cases = {
       {"bad CRC", badCrc, true, "bad-png"},
       {"huge size from a tiny file", MakePng(15000, 15000, 8, 2, {}, {0, 1, 2, 3}), true, "ratio"},
       {"past the budget", MakePng(100000, 100000, 8, 2, {}, {0, 1, 2, 3}), true, "budget"},
       {"not a PNG", {1, 2, 3, 4, 5, 6, 7, 8, 9}, true, "bad-png"},
       {"truncated inside the data", truncated, false, ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  ExpectOutcomes(cases, [](const std::vector<uint8_t>& data) {
     TRead t;
-    ReadPng(c.data, t);
-    EXPECT_EQ(t.Progress.Failed(), c.fails);
-    if (c.fails) {
-      EXPECT_EQ(LastIOErrorTag(), c.tag);
-    }
-  }
+    ReadPng(data, t);
+    return t.Progress.Failed();
+  });
   // The truncated file keeps its upper rows.
   TRead part;
   ReadPng(truncated, part);

@@ -164,12 +164,6 @@ TEST(Tga, RowOrderAlphaAndRuns) {
 }
 
 TEST(Tga, BadInputTable) {
-  struct Case {
-    const char* name;
-    std::vector<uint8_t> data;
-    bool fails;
-    const char* tag;
-  };
   // A colour map of 300 entries from index 200: entries past 255 are read
   // over; an 8-bit entry size is skipped a byte at a time.
   std::vector<uint8_t> longMap = Header(1, 8, 1, 1, 0x20, 1, 200, 300, 24);
@@ -179,7 +173,7 @@ TEST(Tga, BadInputTable) {
   oddEntries.insert(oddEntries.end(), {1, 2, 3, 4, 0});
   std::vector<uint8_t> shortData = Header(2, 24, 4, 4);
   shortData.insert(shortData.end(), 10, 1);
-  const Case cases[] = {
+  const std::vector<TBadInput> cases = {
       {"image type 4", Header(4, 24, 1, 1), true, "bad-header"},
       {"depth 15", Header(2, 15, 1, 1), true, "bad-header"},
       {"shorter than a footer", {0, 0, 2, 0, 0}, true, "truncated"},
@@ -188,15 +182,11 @@ TEST(Tga, BadInputTable) {
       {"colour map of 8-bit entries", oddEntries, false, ""},
       {"tiny file claims a huge image", Header(10, 24, 60000, 4000), true, "ratio"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  ExpectOutcomes(cases, [](const std::vector<uint8_t>& data) {
     TRead r;
-    ReadTarga(c.data, r);
-    EXPECT_EQ(r.Progress.Failed(), c.fails);
-    if (c.fails) {
-      EXPECT_EQ(LastIOErrorTag(), c.tag);
-    }
-  }
+    ReadTarga(data, r);
+    return r.Progress.Failed();
+  });
   TRead map;
   ReadTarga(longMap, map);
   EXPECT_EQ(map.Params.ColorMapCount, 256);
