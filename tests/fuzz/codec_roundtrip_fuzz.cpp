@@ -146,7 +146,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!readMask || (readMask->GetPixel(x, y) == 0) != hidden) __builtin_trap();
       }
       if (hidden) continue;
-      if (!(PixelAt(back, x, y) == PixelAt(*image, x, y))) __builtin_trap();
+      const TIMRGB a = PixelAt(back, x, y);
+      const TIMRGB b = PixelAt(*image, x, y);
+      if (a == b) continue;
+      // A GIF of gray pixels with transparency has 255 entries for the
+      // gray ramp, whose steps are 256 / 255: a gray may come back one
+      // lower.
+      if (format == 1 && a.Red == a.Green && a.Green == a.Blue && b.Red == b.Green && b.Green == b.Blue &&
+          b.Red - a.Red == 1)
+        continue;
+      __builtin_trap();
     }
   return 0;
 }
