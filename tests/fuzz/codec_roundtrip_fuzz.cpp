@@ -149,10 +149,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const TIMRGB a = PixelAt(back, x, y);
       const TIMRGB b = PixelAt(*image, x, y);
       if (a == b) continue;
-      // A GIF of gray pixels with transparency has 255 entries for the
-      // gray ramp, whose steps are 256 / 255: a gray may come back one
-      // lower.
-      if (format == 1 && a.Red == a.Green && a.Green == a.Blue && b.Red == b.Green && b.Green == b.Blue &&
+      // A GIF, or a palette PNG, of gray pixels with transparency has 255
+      // entries for the gray ramp, whose steps are 256 / 255: a gray may
+      // come back one lower.
+      if (format <= 1 && alpha && a.Red == a.Green && a.Green == a.Blue && b.Red == b.Green && b.Green == b.Blue &&
           b.Red - a.Red == 1)
         continue;
       __builtin_trap();
