@@ -9,8 +9,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libtiff-dev
   libjpeg62-turbo-dev libpng-dev zlib1g-dev liblcms2-dev libexiv2-dev
   libjpeg-turbo-progs libtiff-tools netpbm libimage-exiftool-perl
+  pngcheck giflib-tools gifsicle imagemagick
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  netpbm icoutils imagemagick
+  icoutils
 )
 
 missing=()

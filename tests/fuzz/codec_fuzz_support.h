@@ -1,6 +1,6 @@
-// What the BMP, ICO, CUR, PNM, WBMP and raw-pixel fuzz targets share: the
-// model started once, a small pixel budget, the input as a stream and a
-// progress record with its own abort flag.
+// What the codec fuzz targets share: the model and the I/O defaults started
+// once, a small pixel budget, the input as a stream, a progress record with
+// its own abort flag, and the check every successful read must pass.
 #pragma once
 
 #include <atomic>
@@ -8,7 +8,10 @@
 
 #include "fuzz_support.h"
 #include "imaging/io/common/codec_support.h"
+#include "imaging/io/common/ioprogress.h"
 #include "imaging/io/iodefaults.h"
+#include "imaging/io/ioparams.h"
+#include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/core/improgress.h"
 #include "imaging/model/imstartup.h"
 
@@ -23,6 +26,8 @@ inline void StartCodecFuzzing() {
   (void)started;
 }
 
+inline void StartCodecsOnce() { StartCodecFuzzing(); }
+
 struct FuzzProgress {
   std::atomic<uint8_t> Abort = 0;
   ProgressRecord Record;
@@ -34,3 +39,10 @@ struct FuzzProgress {
     };
   }
 };
+
+// A read that did not abort left a bitmap of the size it reported (or none
+// when it found no image to decode).
+inline void CheckDecoded(const ProgressRecord& progress, TIMBitmap& bitmap, const TIOParamsVals& params) {
+  if (IsAborting(progress) || bitmap.IsEmpty()) return;
+  if (bitmap.Width() != params.Width || bitmap.Height() != params.Height) __builtin_trap();
+}
