@@ -410,7 +410,8 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
     const bool start = a0 < 0;
     int64_t b1 = 0;
     int64_t b2 = 0;
-    FindB1B2(Reference, Width, a0, start, black, false, b1, b2);
+    // Only pass and vertical modes look at the reference row.
+    if (m == kModePass || (m >= 3 && m <= 9)) FindB1B2(Reference, Width, a0, start, black, false, b1, b2);
     if (a0 < 0) a0 = 0;
     if (m == kModePass) {
       codeRead = true;
