@@ -75,6 +75,19 @@ TIMBitmap& Picture(bool page) {
   return *b;
 }
 
+// Our writer on the picture (the page for G4).
+void WriteWith(TStream& out, uint8_t compression) {
+  const bool page = compression == ioTiffG4FAX;
+  TIOParamsVals p;
+  p.TiffCompression = compression;
+  if (page) {
+    p.BitsPerSample = 1;
+    p.SamplesPerPixel = 1;
+  }
+  ProgressRecord progress;
+  WriteTiff(out, false, &Picture(page), progress, p);
+}
+
 // The file our writer makes, kept in memory and on disk for libtiff.
 struct File {
   TMemoryStream data;
@@ -85,15 +98,7 @@ File& Encoded(uint8_t compression) {
   static File files[16];
   File& f = files[compression];
   if (f.data.GetSize() > 0) return f;
-  const bool page = compression == ioTiffG4FAX;
-  TIOParamsVals p;
-  p.TiffCompression = compression;
-  if (page) {
-    p.BitsPerSample = 1;
-    p.SamplesPerPixel = 1;
-  }
-  ProgressRecord progress;
-  WriteTiff(f.data, false, &Picture(page), progress, p);
+  WriteWith(f.data, compression);
   f.path = (std::filesystem::temp_directory_path() / ("qrcl_bench_" + std::to_string(compression) + ".tif")).string();
   f.data.SaveToFile(f.path);
   return f;
@@ -129,18 +134,10 @@ void LibtiffDecode(benchmark::State& state, uint8_t compression) {
 }
 
 void Encode(benchmark::State& state, uint8_t compression) {
-  const bool page = compression == ioTiffG4FAX;
-  TIMBitmap& b = Picture(page);
+  Picture(compression == ioTiffG4FAX);
   for (auto _ : state) {
     TMemoryStream out;
-    TIOParamsVals p;
-    p.TiffCompression = compression;
-    if (page) {
-      p.BitsPerSample = 1;
-      p.SamplesPerPixel = 1;
-    }
-    ProgressRecord progress;
-    WriteTiff(out, false, &b, progress, p);
+    WriteWith(out, compression);
     benchmark::DoNotOptimize(out.Memory());
   }
 }
