@@ -3,16 +3,23 @@
 #include <algorithm>
 
 #include "imaging/model/core/imparallel.h"
+#include "platform/pixelmemory.h"
 
 TPicturePipeline::TPicturePipeline(TPictureMaker& maker, std::vector<TImageNode*> pictures, int32_t threads)
     : maker_(maker), pictures_(std::move(pictures)), threads_(std::max(threads, 1)), slots_(pictures_.size()) {
   const auto count = static_cast<int32_t>(std::min<size_t>(pictures_.size(), static_cast<size_t>(threads_)));
   workers_.reserve(static_cast<size_t>(count));
+  // A freed picture block is kept for each worker (and two more) for its
+  // next picture, which spares mapping (and the kernel zeroing) fresh pages.
+  SetKeptPixelBlocks(static_cast<size_t>(count) + 2);
   try {
     for (int32_t i = 0; i < count; ++i) workers_.emplace_back([this] { Work(); });
   } catch (...) {
     // Fewer workers still make every picture; none at all would wait forever.
-    if (workers_.empty()) throw;
+    if (workers_.empty()) {
+      SetKeptPixelBlocks(2);
+      throw;
+    }
   }
 }
 
@@ -23,6 +30,7 @@ TPicturePipeline::~TPicturePipeline() {
   }
   startable_.notify_all();
   for (std::thread& t : workers_) t.join();
+  SetKeptPixelBlocks(2);
 }
 
 std::unique_ptr<TSourcePicture> TPicturePipeline::Next() {
