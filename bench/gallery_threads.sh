@@ -37,33 +37,9 @@ echo '##THUMBS##' >"$WORK/tpl/index.htm"
 echo '##IMAGE##' >"$WORK/tpl/page.htm"
 
 # ---- Photos: GT_UNIQUE different ones, copied up to GT_IMAGES files -------------------
-"$PY" - "$WORK/photos" "$UNIQUE" "$W" "$H" <<'PYEOF'
-import random, subprocess, sys
-folder, count, w, h = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
-for n in range(count):
-    rnd = random.Random(1000 + n)
-    period = 3 * (w + 4096)
-    tex = bytearray(period)
-    v = [128.0, 128.0, 128.0]
-    for i in range(period):
-        c = i % 3
-        v[c] += rnd.uniform(-6, 6) + (128 - v[c]) * 0.01
-        tex[i] = max(0, min(255, int(v[c])))
-    tex = bytes(tex)
-    ppm = f"{folder}/u{n:02d}.ppm"
-    with open(ppm, "wb") as f:
-        f.write(b"P6 %d %d 255\n" % (w, h))
-        for y in range(h):
-            t = y / h
-            gain, lift = 0.6 + 0.5 * t, int(40 * (1 - t))
-            table = bytes(max(0, min(255, int(i * gain) + lift)) for i in range(256))
-            off = 3 * ((y * 7 + (y // 97) * 131) % 4096)
-            f.write(tex[off:off + 3 * w].translate(table))
-    subprocess.run(["cjpeg", "-quality", "92", "-outfile", ppm[:-4] + ".jpg", ppm], check=True)
-    subprocess.run(["rm", ppm], check=True)
-PYEOF
+"$PY" "$ROOT/bench/make_photos.py" "$WORK/photos" "$UNIQUE" "$W" "$H" u
 for ((i = 0; i < IMAGES; ++i)); do
-  cp "$WORK/photos/u$(printf %02d $((i % UNIQUE))).jpg" "$WORK/photos/photo$(printf %03d "$i").jpg"
+  cp "$WORK/photos/u$(printf %02d $((i % UNIQUE + 1))).jpg" "$WORK/photos/photo$(printf %03d "$i").jpg"
 done
 rm -f "$WORK"/photos/u*.jpg
 PHOTOS=("$WORK"/photos/*.jpg)
