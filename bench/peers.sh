@@ -44,33 +44,7 @@ export WORK W H
 mkdir -p "$WORK/photos" "$WORK/out"
 
 # ---- The photos: smooth colour fields with fine texture, JPEG quality 92 --------------
-"$PY" - "$WORK/photos" "$IMAGES" "$W" "$H" <<'PYEOF'
-import random, subprocess, sys
-folder, count, w, h = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
-for n in range(count):
-    rnd = random.Random(1000 + n)
-    # One long row of texture; every picture row is a slice of it, with its
-    # brightness curve chosen per row (bytes.translate keeps this fast).
-    period = 3 * (w + 4096)
-    tex = bytearray(period)
-    v = [128.0, 128.0, 128.0]
-    for i in range(period):
-        c = i % 3
-        v[c] += rnd.uniform(-6, 6) + (128 - v[c]) * 0.01
-        tex[i] = max(0, min(255, int(v[c])))
-    tex = bytes(tex)
-    ppm = f"{folder}/photo{n + 1:02d}.ppm"
-    with open(ppm, "wb") as f:
-        f.write(b"P6 %d %d 255\n" % (w, h))
-        for y in range(h):
-            t = y / h
-            gain, lift = 0.6 + 0.5 * t, int(40 * (1 - t))
-            table = bytes(max(0, min(255, int(i * gain) + lift)) for i in range(256))
-            off = 3 * ((y * 7 + (y // 97) * 131) % 4096)
-            f.write(tex[off:off + 3 * w].translate(table))
-    subprocess.run(["cjpeg", "-quality", "92", "-outfile", ppm[:-4] + ".jpg", ppm], check=True)
-    subprocess.run(["rm", ppm], check=True)
-PYEOF
+"$PY" "$ROOT/bench/make_photos.py" "$WORK/photos" "$IMAGES" "$W" "$H"
 PHOTOS=("$WORK"/photos/*.jpg)
 echo "Photos: ${#PHOTOS[@]} x ${W}x${H}, $(du -ch "${PHOTOS[@]}" | tail -1 | cut -f1) of JPEG; $RUNS runs each"
 

@@ -7,7 +7,9 @@
 #include "gallery/ImageInfo.h"
 #include "gallery/PictureMaker.h"
 #include "gallery/PictureMaking.h"
+#include "gallery/PicturePipeline.h"
 #include "gallery/TemplateEngine.h"
+#include "imaging/model/core/imparallel.h"
 #include "platform/files.h"
 #include "platform/sysutils.h"
 
@@ -108,13 +110,23 @@ void TMaker::ReadAllMetadata() {
 void TMaker::MakePictures() {
   if (Mode == bmHtmlOnly) return;
   const auto& pictures = Gallery.Pictures();
+  // With more than one thread the stale pictures are decoded, scaled and
+  // encoded several at a time on workers; what is reported, written and
+  // recorded still happens here, picture by picture in list order.
+  std::unique_ptr<TPicturePipeline> pipeline;
+  if (const int32_t threads = ProcessingThreads(); threads > 1 && Pictures.PreparesInParallel()) {
+    std::vector<TImageNode*> stale;
+    for (TImageNode* p : pictures)
+      if (p->ThumbStale || p->ImageStale) stale.push_back(p);
+    if (!stale.empty()) pipeline = std::make_unique<TPicturePipeline>(Pictures, std::move(stale), threads);
+  }
   for (size_t i = 0; i < pictures.size(); ++i) {
     TImageNode* p = pictures[i];
     const auto position = static_cast<int32_t>(i);
     if (!p->ThumbStale && !p->ImageStale) continue;
     std::unique_ptr<TSourcePicture> source;
     try {
-      source = Pictures.LoadPicture(*p);
+      source = pipeline ? pipeline->Next() : Pictures.LoadPicture(*p);
     } catch (const std::exception& e) {
       ReportProgress("Fehler beim Lesen von", p->Filename + ": " + e.what(), position);
       continue;

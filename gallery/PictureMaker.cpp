@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 
 #include "base/profile.h"
 #include "gallery/GalleryBib.h"
@@ -24,13 +25,24 @@
 
 namespace {
 
+// Set on the threads that prepare pictures: the busy cursor belongs to the
+// build's thread.
+thread_local bool preparingThread = false;
+
 // The busy cursor for the length of one scope.
 class TBusyCursor {
  public:
-  TBusyCursor() { PushCursor(crHourGlass); }
-  ~TBusyCursor() { PopCursor(); }
+  TBusyCursor() : shown_(!preparingThread) {
+    if (shown_) PushCursor(crHourGlass);
+  }
+  ~TBusyCursor() {
+    if (shown_) PopCursor();
+  }
   TBusyCursor(const TBusyCursor&) = delete;
   TBusyCursor& operator=(const TBusyCursor&) = delete;
+
+ private:
+  bool shown_;
 };
 
 bool FileIdentity(const std::string& path, std::pair<uint64_t, uint64_t>& id) {
@@ -61,9 +73,7 @@ void EnsureFolderOf(const std::string& path) {
 
 // Writes a JPEG file whole: a failure leaves the old file (or none), never a
 // half-written one.
-void WriteJpegFile(const TBitmap& bitmap, int64_t quality, const std::string& path) {
-  std::vector<uint8_t> bytes;
-  EncodeJpeg(bitmap, quality, bytes);
+void WriteJpegFile(const std::vector<uint8_t>& bytes, const std::string& path) {
   EnsureFolderOf(path);
   if (!AtomicReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
     const int error = errno;
@@ -149,7 +159,10 @@ TImageTarget ImageTargetOf(const TImageNode& picture) {
   return t;
 }
 
-bool CopiesSourceAsImage(const TImageNode& picture, const TImageTarget& t) {
+namespace {
+
+// CopiesSourceAsImage for a loaded picture of the given size.
+bool CopiesSource(const TImageNode& picture, const TImageTarget& t, int32_t width, int32_t height) {
   // Only ".jpg" counts: ".jpeg" and ".jpe" sources are always encoded anew.
   if (!AnsiSameText(PictureExtension(picture.Filename), "jpg")) return false;
   // A turned picture differs from its file; copying the file would show it
@@ -157,11 +170,16 @@ bool CopiesSourceAsImage(const TImageNode& picture, const TImageTarget& t) {
   if (picture.Rotate > 0) return false;
   const bool copy = picture.Gallery->JpegOnlyCopy || (t.MaxWidth == 0 && t.MaxHeight == 0 && t.Quality == 100) ||
                     t.Quality == -1 ||
-                    (t.MaxWidth > 0 && t.MaxWidth >= picture.OriginalWidth && t.MaxHeight > 0 &&
-                     t.MaxHeight >= picture.OriginalHeight);
+                    (t.MaxWidth > 0 && t.MaxWidth >= width && t.MaxHeight > 0 && t.MaxHeight >= height);
   // Browsers turn a copy by its EXIF orientation while the page gives it the
   // stored width and height, which shows it squashed: such a file is encoded.
   return copy && ExifOrientation(picture.Filename) == 1;
+}
+
+}  // namespace
+
+bool CopiesSourceAsImage(const TImageNode& picture, const TImageTarget& t) {
+  return CopiesSource(picture, t, picture.OriginalWidth, picture.OriginalHeight);
 }
 
 // ---- Loading and scaling ----------------------------------------------------------------
@@ -227,11 +245,11 @@ std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, std::string& war
   return bitmap;
 }
 
-const TBitmap& ScaledPicture(TImageNode& picture, const TBitmap& source, TBitmap& scratch, int32_t maxWidth,
-                             int32_t maxHeight, bool sharpen) {
+namespace {
+
+// ScaledPicture without recording the original size.
+const TBitmap& Scaled(const TBitmap& source, TBitmap& scratch, int32_t maxWidth, int32_t maxHeight, bool sharpen) {
   TBusyCursor busy;
-  picture.OriginalWidth = source.Width();
-  picture.OriginalHeight = source.Height();
   const bool tooWide = maxWidth > 0 && source.Width() > maxWidth;
   const bool tooHigh = maxHeight > 0 && source.Height() > maxHeight;
   if (!tooWide && !tooHigh) {
@@ -272,6 +290,32 @@ const TBitmap& ScaledPicture(TImageNode& picture, const TBitmap& source, TBitmap
   return scratch;
 }
 
+}  // namespace
+
+const TBitmap& ScaledPicture(TImageNode& picture, const TBitmap& source, TBitmap& scratch, int32_t maxWidth,
+                             int32_t maxHeight, bool sharpen) {
+  picture.OriginalWidth = source.Width();
+  picture.OriginalHeight = source.Height();
+  return Scaled(source, scratch, maxWidth, maxHeight, sharpen);
+}
+
+TEncodedOutput EncodeOutput(const TBitmap& source, int32_t maxWidth, int32_t maxHeight, bool sharpen,
+                            int64_t quality) {
+  TEncodedOutput out;
+  out.Prepared = true;
+  try {
+    TBitmap scratch;
+    const TBitmap& b = Scaled(source, scratch, maxWidth, maxHeight, sharpen);
+    out.Width = b.Width();
+    out.Height = b.Height();
+    out.Scaled = true;
+    EncodeJpeg(b, quality, out.Jpeg);
+  } catch (...) {
+    out.Error = std::current_exception();
+  }
+  return out;
+}
+
 void ResizePicture(TImageNode& picture, const TBitmap& source, TBitmap& target, int32_t maxWidth,
                    int32_t maxHeight, bool sharpen) {
   const TBitmap& result = ScaledPicture(picture, source, target, maxWidth, maxHeight, sharpen);
@@ -283,23 +327,46 @@ void ResizePicture(TImageNode& picture, const TBitmap& source, TBitmap& target, 
 
 // ---- Thumbnails and display images ----------------------------------------------------
 
-void MakeThumbnail(TMaker& maker, TImageNode& picture, int32_t position, const TBitmap& source,
-                   const TSourceFiles* sources) {
+namespace {
+
+int32_t ThumbnailQuality(const TGallery& g) { return g.ThumbsJpegQuality == -1 ? g.JpegQuality : g.ThumbsJpegQuality; }
+
+// The encoded output of a picture, made on demand from a loaded bitmap or
+// taken from a prepared picture.
+using TOutputSource = std::function<const TEncodedOutput&()>;
+
+// Raises what scaling the output raised; else, after `scaled` has seen the
+// scaled size, what encoding it raised.
+template <class OnScaled>
+const TEncodedOutput& Encoded(const TOutputSource& encode, OnScaled scaled) {
+  const TEncodedOutput& out = encode();
+  if (!out.Prepared) throw EInOutError("Picture output was not prepared");
+  if (!out.Scaled) std::rethrow_exception(out.Error);
+  scaled(out);
+  if (out.Error) std::rethrow_exception(out.Error);
+  return out;
+}
+
+// The steps of MakeThumbnail that write and record, with the size of the
+// loaded picture and its encoded thumbnail.
+void FinishThumbnail(TMaker& maker, TImageNode& picture, int32_t position, int32_t sourceWidth,
+                     int32_t sourceHeight, const TOutputSource& encode, const TSourceFiles* sources) {
   TGallery& g = *picture.Gallery;
   const bool made = Reported(maker, position, [&] {
     std::unique_ptr<TSourceFiles> own;
     if (!sources) sources = (own = std::make_unique<TSourceFiles>(g)).get();
     const std::string path = g.ThumbDir() + picture.ThumbName;
     RefuseSourceTarget(*sources, path, "Thumbnail");
-    TBitmap scratch;
-    const TBitmap& b = ScaledPicture(picture, source, scratch, g.ThumbWidth, g.ThumbHeight, g.SharpenThumbnails);
-    picture.ThumbWidth = b.Width();
-    picture.ThumbHeight = b.Height();
-    const int32_t quality = g.ThumbsJpegQuality == -1 ? g.JpegQuality : g.ThumbsJpegQuality;
-    WriteJpegFile(b, quality, path);
+    picture.OriginalWidth = sourceWidth;
+    picture.OriginalHeight = sourceHeight;
+    const TEncodedOutput& b = Encoded(encode, [&](const TEncodedOutput& out) {
+      picture.ThumbWidth = out.Width;
+      picture.ThumbHeight = out.Height;
+    });
+    WriteJpegFile(b.Jpeg, path);
     maker.SetStringTracked(picture.LastThumbFilename, picture.ThumbName);
-    maker.SetIntTracked(picture.LastThumbWidth, b.Width());
-    maker.SetIntTracked(picture.LastThumbHeight, b.Height());
+    maker.SetIntTracked(picture.LastThumbWidth, b.Width);
+    maker.SetIntTracked(picture.LastThumbHeight, b.Height);
   });
   if (!made) {
     maker.SetIntTracked(picture.LastThumbWidth, 0);
@@ -307,8 +374,17 @@ void MakeThumbnail(TMaker& maker, TImageNode& picture, int32_t position, const T
   }
 }
 
-void MakeImage(TMaker& maker, TImageNode& picture, int32_t position, const TBitmap& source,
-               const TSourceFiles* sources) {
+// Whether MakeImage encodes the display image (rather than finding it to be
+// the source, or copying the source), judged before it runs.
+bool EncodesImage(const TImageNode& picture, int32_t sourceWidth, int32_t sourceHeight) {
+  const std::string path = picture.Gallery->ImageDir() + picture.ImageName;
+  if (SameExistingFile(picture.Filename, path)) return false;
+  return !CopiesSource(picture, ImageTargetOf(picture), sourceWidth, sourceHeight);
+}
+
+// The steps of MakeImage that write and record.
+void FinishImage(TMaker& maker, TImageNode& picture, int32_t position, int32_t sourceWidth, int32_t sourceHeight,
+                 const TOutputSource& encode, const TSourceFiles* sources) {
   TGallery& g = *picture.Gallery;
   const bool made = Reported(maker, position, [&] {
     const TImageTarget target = ImageTargetOf(picture);
@@ -323,8 +399,8 @@ void MakeImage(TMaker& maker, TImageNode& picture, int32_t position, const TBitm
       // that was not turned while loading is recorded with the size shown.
       const bool across = picture.Rotate == 0 && ExifOrientation(path) >= 5;
       maker.SetStringTracked(picture.LastImageFilename, ExtractFileName(GetDiskCasePath(path)));
-      maker.SetIntTracked(picture.LastImageWidth, across ? source.Height() : source.Width());
-      maker.SetIntTracked(picture.LastImageHeight, across ? source.Width() : source.Height());
+      maker.SetIntTracked(picture.LastImageWidth, across ? sourceHeight : sourceWidth);
+      maker.SetIntTracked(picture.LastImageHeight, across ? sourceWidth : sourceHeight);
       maker.SetInt64Tracked(picture.LastImageFilesize, GetFileSize64(path));
       return;
     }
@@ -342,25 +418,75 @@ void MakeImage(TMaker& maker, TImageNode& picture, int32_t position, const TBitm
       }
       RenameToOwnSpelling(path);
       maker.SetStringTracked(picture.LastImageFilename, picture.ImageName);
-      maker.SetIntTracked(picture.LastImageWidth, source.Width());
-      maker.SetIntTracked(picture.LastImageHeight, source.Height());
+      maker.SetIntTracked(picture.LastImageWidth, sourceWidth);
+      maker.SetIntTracked(picture.LastImageHeight, sourceHeight);
       maker.SetInt64Tracked(picture.LastImageFilesize, GetFileSize64(path));
       return;
     }
 
-    TBitmap scratch;
-    const TBitmap& b = ScaledPicture(picture, source, scratch, target.MaxWidth, target.MaxHeight, g.SharpenImages);
-    WriteJpegFile(b, target.Quality, path);
+    picture.OriginalWidth = sourceWidth;
+    picture.OriginalHeight = sourceHeight;
+    const TEncodedOutput& b = Encoded(encode, [](const TEncodedOutput&) {});
+    WriteJpegFile(b.Jpeg, path);
     RenameToOwnSpelling(path);
     maker.SetStringTracked(picture.LastImageFilename, picture.ImageName);
-    maker.SetIntTracked(picture.LastImageWidth, b.Width());
-    maker.SetIntTracked(picture.LastImageHeight, b.Height());
+    maker.SetIntTracked(picture.LastImageWidth, b.Width);
+    maker.SetIntTracked(picture.LastImageHeight, b.Height);
     maker.SetInt64Tracked(picture.LastImageFilesize, GetFileSize64(path));
   });
   if (!made) {
     maker.SetIntTracked(picture.LastImageWidth, 0);
     maker.SetIntTracked(picture.LastImageHeight, 0);
   }
+}
+
+}  // namespace
+
+void MakeThumbnail(TMaker& maker, TImageNode& picture, int32_t position, const TBitmap& source,
+                   const TSourceFiles* sources) {
+  const TGallery& g = *picture.Gallery;
+  TEncodedOutput out;
+  FinishThumbnail(
+      maker, picture, position, source.Width(), source.Height(),
+      [&]() -> const TEncodedOutput& {
+        out = EncodeOutput(source, g.ThumbWidth, g.ThumbHeight, g.SharpenThumbnails, ThumbnailQuality(g));
+        return out;
+      },
+      sources);
+}
+
+void MakeImage(TMaker& maker, TImageNode& picture, int32_t position, const TBitmap& source,
+               const TSourceFiles* sources) {
+  const TGallery& g = *picture.Gallery;
+  TEncodedOutput out;
+  FinishImage(
+      maker, picture, position, source.Width(), source.Height(),
+      [&]() -> const TEncodedOutput& {
+        const TImageTarget target = ImageTargetOf(picture);
+        out = EncodeOutput(source, target.MaxWidth, target.MaxHeight, g.SharpenImages, target.Quality);
+        return out;
+      },
+      sources);
+}
+
+std::unique_ptr<TPreparedPicture> PreparePicture(const TImageNode& picture) {
+  preparingThread = true;
+  struct TReset {
+    ~TReset() { preparingThread = false; }
+  } reset;
+  auto prepared = std::make_unique<TPreparedPicture>();
+  std::unique_ptr<TBitmap> bitmap = LoadPicture(picture, prepared->DecoderWarning);
+  const TGallery& g = *picture.Gallery;
+  prepared->SourceWidth = bitmap->Width();
+  prepared->SourceHeight = bitmap->Height();
+  if (picture.ThumbStale)
+    prepared->Thumbnail =
+        EncodeOutput(*bitmap, g.ThumbWidth, g.ThumbHeight, g.SharpenThumbnails, ThumbnailQuality(g));
+  if (picture.ImageStale && EncodesImage(picture, bitmap->Width(), bitmap->Height())) {
+    const TImageTarget target = ImageTargetOf(picture);
+    prepared->Image = EncodeOutput(*bitmap, target.MaxWidth, target.MaxHeight, g.SharpenImages, target.Quality);
+  }
+  return prepared;
 }
 
 // ---- The program's picture maker ------------------------------------------------------
@@ -396,9 +522,25 @@ const TSourceFiles& TGalleryPictureMaker::SourcesOf(const TImageNode& picture) {
 
 void TGalleryPictureMaker::MakeThumbnail(TMaker& maker, TImageNode& picture, int32_t position,
                                          TSourcePicture& source) {
+  if (auto* prepared = dynamic_cast<TPreparedPicture*>(&source)) {
+    FinishThumbnail(
+        maker, picture, position, prepared->SourceWidth, prepared->SourceHeight,
+        [prepared]() -> const TEncodedOutput& { return prepared->Thumbnail; }, &SourcesOf(picture));
+    return;
+  }
   ::MakeThumbnail(maker, picture, position, dynamic_cast<TBitmapPicture&>(source).Bitmap(), &SourcesOf(picture));
 }
 
 void TGalleryPictureMaker::MakeImage(TMaker& maker, TImageNode& picture, int32_t position, TSourcePicture& source) {
+  if (auto* prepared = dynamic_cast<TPreparedPicture*>(&source)) {
+    FinishImage(
+        maker, picture, position, prepared->SourceWidth, prepared->SourceHeight,
+        [prepared]() -> const TEncodedOutput& { return prepared->Image; }, &SourcesOf(picture));
+    return;
+  }
   ::MakeImage(maker, picture, position, dynamic_cast<TBitmapPicture&>(source).Bitmap(), &SourcesOf(picture));
+}
+
+std::unique_ptr<TSourcePicture> TGalleryPictureMaker::PreparePicture(const TImageNode& picture) {
+  return ::PreparePicture(picture);
 }

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "gallery/PictureMaking.h"
 #include "platform/graphics.h"
@@ -82,6 +84,21 @@ void MakeThumbnail(TMaker& maker, TImageNode& picture, int32_t position, const T
 void MakeImage(TMaker& maker, TImageNode& picture, int32_t position, const TBitmap& source,
                const TSourceFiles* sources = nullptr);
 
+// One thumbnail or display image scaled and encoded from a loaded picture,
+// ready to be written.
+struct TEncodedOutput {
+  bool Prepared = false;  // made at all (a copied display image needs none)
+  bool Scaled = false;    // Width and Height hold the scaled size
+  int32_t Width = 0;
+  int32_t Height = 0;
+  std::vector<uint8_t> Jpeg;
+  std::exception_ptr Error;  // what failed in scaling or encoding
+};
+// Scales `source` by the rule of ScaledPicture and encodes it at `quality`;
+// a failure is kept in the result, not raised.
+TEncodedOutput EncodeOutput(const TBitmap& source, int32_t maxWidth, int32_t maxHeight, bool sharpen,
+                            int64_t quality);
+
 // Keeps large freed blocks in the heap for the next picture instead of
 // returning them to the system (process-wide, done once).
 void RetainFreedPictureMemory();
@@ -101,6 +118,24 @@ class TBitmapPicture final : public TSourcePicture {
   std::string warning_;
 };
 
+// A picture prepared away from the build's thread: its size, the decoder's
+// warning and its stale outputs encoded; the loaded bitmap is gone.
+class TPreparedPicture final : public TSourcePicture {
+ public:
+  int32_t Width() const override { return SourceWidth; }
+  int32_t Height() const override { return SourceHeight; }
+  std::string Warning() const override { return DecoderWarning; }
+
+  int32_t SourceWidth = 0;
+  int32_t SourceHeight = 0;
+  std::string DecoderWarning;
+  TEncodedOutput Thumbnail;
+  TEncodedOutput Image;
+};
+// Loads the picture and encodes its stale outputs (the work of
+// TGalleryPictureMaker::PreparePicture). Only reads the picture.
+std::unique_ptr<TPreparedPicture> PreparePicture(const TImageNode& picture);
+
 // The program's picture maker: the functions above, with the source-file
 // guard made once per gallery and picture count.
 class TGalleryPictureMaker final : public TPictureMaker {
@@ -110,6 +145,8 @@ class TGalleryPictureMaker final : public TPictureMaker {
   std::unique_ptr<TSourcePicture> LoadPicture(TImageNode& picture) override;
   void MakeThumbnail(TMaker& maker, TImageNode& picture, int32_t position, TSourcePicture& source) override;
   void MakeImage(TMaker& maker, TImageNode& picture, int32_t position, TSourcePicture& source) override;
+  bool PreparesInParallel() const override { return true; }
+  std::unique_ptr<TSourcePicture> PreparePicture(const TImageNode& picture) override;
 
  private:
   const TSourceFiles& SourcesOf(const TImageNode& picture);

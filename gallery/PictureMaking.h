@@ -36,6 +36,16 @@ class TPictureMaker {
   // tracked setters; failures are reported with "Fehler" and never raised.
   virtual void MakeThumbnail(TMaker& maker, TImageNode& picture, int32_t position, TSourcePicture& source) = 0;
   virtual void MakeImage(TMaker& maker, TImageNode& picture, int32_t position, TSourcePicture& source) = 0;
+
+  // Whether PreparePicture may run on worker threads, several pictures at a
+  // time, in place of LoadPicture.
+  virtual bool PreparesInParallel() const { return false; }
+  // LoadPicture together with the work of the picture's stale outputs that
+  // touches nothing shared (decoding, scaling, encoding), for MakeThumbnail
+  // and MakeImage to finish on the build's thread: they then report, write
+  // and record exactly what they would from a loaded picture. Runs on a
+  // worker thread and only reads the picture; raises as LoadPicture does.
+  virtual std::unique_ptr<TSourcePicture> PreparePicture(const TImageNode& picture) { return nullptr; }
 };
 
 // The maker the program builds with.

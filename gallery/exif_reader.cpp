@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <mutex>
 #include <iterator>
 #include <memory>
 #include <string_view>
@@ -198,7 +199,12 @@ bool ReadPictureMetadata(const std::string& FileName, TPictureMetadata& Result) 
   Result = TPictureMetadata();
   if (!detail::HasPictureExtension(FileName) || !detail::IsRegularFile(FileName)) return false;
   bool parsed = false;
+  // exiv2 keeps process-wide state (its log level, the XMP toolkit) that is
+  // not safe to use from several threads at once; pictures are prepared on
+  // several.
+  static std::mutex exiv2Mutex;
   try {
+    std::lock_guard<std::mutex> lock(exiv2Mutex);
     parsed = detail::ReadWithExiv2(FileName, Result);
   } catch (...) {
     // exiv2 raises for files it cannot read as images; for them, as for

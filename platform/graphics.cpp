@@ -118,7 +118,7 @@ int64_t RowBytesFor(int32_t width, int bits) { return ((static_cast<int64_t>(wid
 TBitmap::TBitmap() = default;
 TBitmap::~TBitmap() = default;
 
-void TBitmap::Reallocate(int32_t width, int32_t height, TPixelFormat format, bool keepContent) {
+void TBitmap::Reallocate(int32_t width, int32_t height, TPixelFormat format, bool keepContent, bool fill) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   int bits = PixelFormatStorageBits(format);
@@ -132,7 +132,16 @@ void TBitmap::Reallocate(int32_t width, int32_t height, TPixelFormat format, boo
     throw EOutOfMemory("Out of memory");
   TPixelBytes bits2;
   try {
-    bits2.assign(static_cast<size_t>(total), 0);
+    if (fill) {
+      bits2.assign(static_cast<size_t>(total), 0);
+    } else {
+      bits2.resize(static_cast<size_t>(total));
+      // The row padding is seen by whole-row copies and BMP files.
+      const int64_t used = (static_cast<int64_t>(width) * bits + 7) / 8;
+      if (used < rowBytes)
+        for (int32_t y = 0; y < height; ++y)
+          std::memset(bits2.data() + rowBytes * y + used, 0, static_cast<size_t>(rowBytes - used));
+    }
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory("Out of memory");
   }
@@ -178,6 +187,11 @@ void TBitmap::SetSize(int32_t width, int32_t height) {
   height = std::max(height, 0);
   if (width == width_ && height == height_) return;
   Reallocate(width, height, pixelFormat_, true);
+}
+
+void TBitmap::SetSizeForOverwrite(int32_t width, int32_t height, TPixelFormat format) {
+  if (format == pfCustom) throw EInvalidGraphic("Invalid pixel format");
+  Reallocate(width, height, format, false, false);
 }
 
 void TBitmap::SetPixelFormat(TPixelFormat format) {

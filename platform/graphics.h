@@ -219,6 +219,11 @@ class TBitmap : public TGraphic {
   // Negative sizes count as 0. Raises EInvalidGraphic when a row would reach
   // 2^31 bits, EOutOfMemory when the pixels cannot be had.
   void SetSize(int32_t width, int32_t height);
+  // Empties the bitmap and gives it a new size and pixel format whose pixels
+  // are left as they come (only the padding at the end of each row is
+  // cleared), for a caller that writes every pixel next: a decoder spares
+  // filling tens of megabytes that it overwrites at once.
+  void SetSizeForOverwrite(int32_t width, int32_t height, TPixelFormat format);
 
   TPixelFormat PixelFormat() const { return pixelFormat_; }
   // Raises EInvalidGraphic for pfCustom.
@@ -278,7 +283,7 @@ class TBitmap : public TGraphic {
  private:
   friend class TCanvas;
   friend struct TBitmapAccess;
-  void Reallocate(int32_t width, int32_t height, TPixelFormat format, bool keepContent);
+  void Reallocate(int32_t width, int32_t height, TPixelFormat format, bool keepContent, bool fill = true);
   uint32_t RawPixel(int32_t x, int32_t y) const;
   void SetRawPixel(int32_t x, int32_t y, uint32_t value);
   uint32_t EncodeColor(TColor rgb) const;

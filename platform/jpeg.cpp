@@ -296,10 +296,10 @@ void Decode(const std::vector<uint8_t>& data, int64_t budget, const TJpegCmykCon
   if (cmyk) cmykRows.resize(size_t{width} * 4 * kBatch);
   JSAMPROW rows[kBatch];
   {
-    // Emptied first, so that no old pixels are converted to the new format.
+    // Every pixel is written below (a decoder that fails leaves the bitmap
+    // empty), so the new pixels are not filled first.
     dest.FreeImage();
-    dest.SetPixelFormat(pf24bit);
-    dest.SetSize(static_cast<int32_t>(width), static_cast<int32_t>(height));
+    dest.SetSizeForOverwrite(static_cast<int32_t>(width), static_cast<int32_t>(height), pf24bit);
     while (c.output_scanline < height) {
       const uint32_t first = c.output_scanline;
       const JDIMENSION want = std::min<JDIMENSION>(kBatch, height - first);

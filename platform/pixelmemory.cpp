@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -13,8 +14,11 @@ namespace {
 constexpr size_t kMappedFrom = size_t{4} << 20;
 // Huge-page size and alignment.
 constexpr size_t kHugePage = size_t{2} << 20;
-// Freed blocks kept for reuse: the decoded picture and one working copy.
-constexpr size_t kKeptBlocks = 2;
+// Freed blocks kept for reuse: by default the decoded picture and one
+// working copy; more while several pictures are made at a time.
+constexpr size_t kDefaultKeptBlocks = 2;
+constexpr size_t kKeptBlocks = 64;
+size_t keptLimit = kDefaultKeptBlocks;  // slots in use (guarded by keptMutex)
 
 struct TKeptBlock {
   void* Address = nullptr;
@@ -79,9 +83,13 @@ void* AllocatePixelMemory(size_t bytes) {
     }
     // None fits: the kept blocks are of another picture's size. They are let
     // go before new memory is mapped, so that a gallery of mixed sizes never
-    // holds more than its largest picture needs.
+    // holds more than its largest picture needs. While several pictures are
+    // made at a time, the larger blocks are another picture's next decoded
+    // image or working copy and stay; their number is bounded by the limit.
+    const bool severalPictures = keptLimit > kDefaultKeptBlocks;
     for (TKeptBlock& k : kept) {
-      if (k.Address) munmap(k.Address, k.Mapped);
+      if (!k.Address || (severalPictures && k.Mapped > mapped)) continue;
+      munmap(k.Address, k.Mapped);
       k = TKeptBlock{};
     }
   }
@@ -105,17 +113,17 @@ void FreePixelMemory(void* block, size_t bytes) noexcept {
     }
     const size_t mapped = evicted.Mapped;
     TKeptBlock* slot = nullptr;
-    for (TKeptBlock& k : kept) {
-      if (k.Address == nullptr) {
-        slot = &k;
+    for (size_t i = 0; i < keptLimit; ++i) {
+      if (kept[i].Address == nullptr) {
+        slot = &kept[i];
         break;
       }
     }
     if (!slot) {
       // Keep the larger blocks: they are the ones a picture needs again.
       slot = &kept[0];
-      for (TKeptBlock& k : kept) {
-        if (k.Mapped < slot->Mapped) slot = &k;
+      for (size_t i = 0; i < keptLimit; ++i) {
+        if (kept[i].Mapped < slot->Mapped) slot = &kept[i];
       }
       if (slot->Mapped <= mapped) std::swap(*slot, evicted);
     } else {
@@ -124,6 +132,26 @@ void FreePixelMemory(void* block, size_t bytes) noexcept {
     }
   }
   if (evicted.Address) munmap(evicted.Address, evicted.Mapped);
+}
+
+void SetKeptPixelBlocks(size_t count) noexcept {
+  count = std::clamp<size_t>(count, 1, kKeptBlocks);
+  std::vector<TKeptBlock> released;
+  {
+    std::lock_guard<std::mutex> lock(keptMutex);
+    for (size_t i = count; i < kKeptBlocks; ++i) {
+      if (kept[i].Address) {
+        try {
+          released.push_back(kept[i]);
+        } catch (...) {
+          munmap(kept[i].Address, kept[i].Mapped);
+        }
+      }
+      kept[i] = TKeptBlock{};
+    }
+    keptLimit = count;
+  }
+  for (const TKeptBlock& k : released) munmap(k.Address, k.Mapped);
 }
 
 void ReleaseCachedPixelMemory() noexcept {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 #include <vector>
 
 // Returns at least `bytes` bytes (contents unspecified); raises
@@ -18,6 +19,10 @@
 void* AllocatePixelMemory(size_t bytes);
 // Frees a block from AllocatePixelMemory with the same size.
 void FreePixelMemory(void* block, size_t bytes) noexcept;
+// How many freed blocks are kept (2 by default, 1 to 64): a caller that
+// makes several pictures at a time keeps two for each. Fewer than before
+// unmaps the surplus.
+void SetKeptPixelBlocks(size_t count) noexcept;
 // Unmaps the kept blocks (they are otherwise kept until the process ends).
 void ReleaseCachedPixelMemory() noexcept;
 // Bytes currently kept for reuse.
@@ -34,6 +39,16 @@ struct TPixelAllocator {
     return static_cast<T*>(AllocatePixelMemory(n * sizeof(T)));
   }
   void deallocate(T* p, size_t n) noexcept { FreePixelMemory(p, n * sizeof(T)); }
+  // Growing without a value leaves the new elements uninitialised, for
+  // callers that write every byte next (resize(n, 0) and assign still fill).
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
   template <class U>
   bool operator==(const TPixelAllocator<U>&) const noexcept {
     return true;

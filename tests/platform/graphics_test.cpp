@@ -49,6 +49,26 @@ TEST(Bitmap, SizeChangesKeepTopLeftContentInEveryFormat) {
   }
 }
 
+// A bitmap sized for overwriting takes the new size and format, drops the
+// old pixels and colour table, and clears the row padding that whole-row
+// copies and BMP files see, for every width's padding.
+TEST(Bitmap, SizeForOverwriteClearsOnlyThePadding) {
+  for (int32_t width : {1, 2, 3, 4, 5, 7}) {
+    TBitmap b;
+    b.SetPixelFormat(pf8bit);
+    b.SetSize(9, 9);
+    b.SetSizeForOverwrite(width, 3, pf24bit);
+    EXPECT_EQ(b.Width(), width);
+    EXPECT_EQ(b.Height(), 3);
+    EXPECT_EQ(b.PixelFormat(), pf24bit);
+    EXPECT_EQ(b.ColorTableCount(), 0);
+    for (int32_t y = 0; y < 3; ++y) {
+      const uint8_t* row = b.ScanLine(y);
+      for (int64_t i = int64_t{width} * 3; i < b.RowBytes(); ++i) EXPECT_EQ(row[i], 0) << width << " " << i;
+    }
+  }
+}
+
 TEST(Bitmap, ScanLineIsTopDownOverBottomUpStorage) {
   TBitmap b;
   b.SetPixelFormat(pf24bit);

@@ -56,6 +56,7 @@ struct TJob {
 };
 
 thread_local bool insideBand = false;
+thread_local int32_t bandLimit = 0;
 
 class TPool {
  public:
@@ -223,10 +224,12 @@ int32_t ProcessingThreads() {
 
 void SetProcessingThreads(int32_t Count) { threadOverride.store(Count < 0 ? 0 : std::min(Count, 256)); }
 
+void SetThreadBandLimit(int32_t Count) { bandLimit = Count < 0 ? 0 : Count; }
+
 void ParallelBands(int32_t bandCount, const std::function<void(int32_t band)>& work,
                    const std::function<void(int32_t band)>& done) {
   if (bandCount <= 0) return;
-  const int32_t threads = ProcessingThreads();
+  const int32_t threads = bandLimit > 0 ? std::min(bandLimit, ProcessingThreads()) : ProcessingThreads();
   if (threads <= 1 || bandCount == 1 || insideBand) {
     RunInline(bandCount, work, done);
     return;

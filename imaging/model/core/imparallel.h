@@ -31,6 +31,10 @@ void CountFastEngineRun();
 // back to the environment's value.
 int32_t ProcessingThreads();
 void SetProcessingThreads(int32_t Count);
+// Caps the threads of the operations the calling thread starts (0: no cap),
+// for a caller that runs several operations side by side on threads of its
+// own, so that their row bands do not crowd out each other's work.
+void SetThreadBandLimit(int32_t Count);
 
 // Runs work(band) for every band 0 .. bandCount - 1 on the pool's workers and
 // the calling thread. done(band), when set, is called on the calling thread

@@ -127,7 +127,17 @@ void PairColumnPassPortable(const uint8_t* inter, size_t stride, const TPairList
       const int32_t wa = pairs.WeightA[static_cast<size_t>(k)], wb = pairs.WeightB[static_cast<size_t>(k)];
       for (size_t j = 0; j < n; ++j) acc[j] += wa * a[j] + wb * b[j];
     }
-    for (size_t j = 0; j < n; ++j) dst[b0 - byteBegin + j] = ResampleOutputByte(acc[j], sum);
+    if (sum == 0) {
+      for (size_t j = 0; j < n; ++j) dst[b0 - byteBegin + j] = ResampleOutputByte(acc[j], sum);
+      continue;
+    }
+    // Truncating division through doubles, exact for the bounds the list
+    // builders check: unlike an integer division it vectorises (SSE2, NEON).
+    const double divisor = sum;
+    for (size_t j = 0; j < n; ++j) {
+      const auto v = static_cast<int32_t>(static_cast<double>(acc[j]) / divisor);
+      dst[b0 - byteBegin + j] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+    }
   }
 }
 

@@ -68,6 +68,20 @@ TEST(ParallelBands, OneThreadRunsEverythingOnTheCaller) {
   EXPECT_EQ(events, (std::vector<int32_t>{0, 100, 1, 101, 2, 102, 3, 103, 4, 104}));
 }
 
+// A thread's band limit of 1 keeps its operations on that thread however
+// many threads the process allows; the limit ends when it is set back to 0.
+TEST(ParallelBands, ThreadBandLimitKeepsBandsOnTheCaller) {
+  TThreads threads(8);
+  const std::thread::id caller = std::this_thread::get_id();
+  SetThreadBandLimit(1);
+  std::atomic<int32_t> elsewhere{0};
+  ParallelBands(64, [&](int32_t) {
+    if (std::this_thread::get_id() != caller) elsewhere.fetch_add(1);
+  });
+  SetThreadBandLimit(0);
+  EXPECT_EQ(elsewhere.load(), 0);
+}
+
 // The first exception of a band reaches the caller after the others stopped;
 // no done() follows the failed band.
 TEST(ParallelBands, ExceptionOfABandReachesTheCaller) {

@@ -1,0 +1,84 @@
+#include "gallery/PicturePipeline.h"
+
+#include <algorithm>
+
+#include "imaging/model/core/imparallel.h"
+#include "platform/pixelmemory.h"
+
+TPicturePipeline::TPicturePipeline(TPictureMaker& maker, std::vector<TImageNode*> pictures, int32_t threads)
+    : maker_(maker), pictures_(std::move(pictures)), threads_(std::max(threads, 1)), slots_(pictures_.size()) {
+  const auto count = static_cast<int32_t>(std::min<size_t>(pictures_.size(), static_cast<size_t>(threads_)));
+  workers_.reserve(static_cast<size_t>(count));
+  // A freed picture block is kept for each worker (and two more) for its
+  // next picture, which spares mapping (and the kernel zeroing) fresh pages.
+  SetKeptPixelBlocks(static_cast<size_t>(count) + 2);
+  try {
+    for (int32_t i = 0; i < count; ++i) workers_.emplace_back([this] { Work(); });
+  } catch (...) {
+    // Fewer workers still make every picture; none at all would wait forever.
+    if (workers_.empty()) {
+      SetKeptPixelBlocks(2);
+      throw;
+    }
+  }
+}
+
+TPicturePipeline::~TPicturePipeline() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  startable_.notify_all();
+  for (std::thread& t : workers_) t.join();
+  SetKeptPixelBlocks(2);
+}
+
+std::unique_ptr<TSourcePicture> TPicturePipeline::Next() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (nextTake_ >= slots_.size()) return nullptr;
+  TSlot& slot = slots_[nextTake_];
+  finished_.wait(lock, [&] { return slot.Done; });
+  ++nextTake_;
+  std::unique_ptr<TSourcePicture> result = std::move(slot.Result);
+  const std::exception_ptr error = slot.Error;
+  slot.Error = nullptr;
+  lock.unlock();
+  startable_.notify_all();
+  if (error) std::rethrow_exception(error);
+  return result;
+}
+
+void TPicturePipeline::Work() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    // A picture is started only while fewer than `threads_` are prepared
+    // and not yet taken, which bounds the decoded pictures in memory.
+    startable_.wait(lock, [&] {
+      return stop_ || nextStart_ >= slots_.size() || nextStart_ < nextTake_ + static_cast<size_t>(threads_);
+    });
+    if (stop_ || nextStart_ >= slots_.size()) return;
+    const size_t k = nextStart_++;
+    ++running_;
+    // While pictures wait to be started every worker has one and the row
+    // bands of each run on its own thread; toward the end the workers left
+    // share the cores out among their pictures' rows.
+    const size_t waiting = slots_.size() - nextStart_;
+    const int32_t bands = waiting >= static_cast<size_t>(threads_) ? 1 : std::max(1, threads_ / running_);
+    lock.unlock();
+    SetThreadBandLimit(bands);
+    std::unique_ptr<TSourcePicture> result;
+    std::exception_ptr error;
+    try {
+      result = maker_.PreparePicture(*pictures_[k]);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    SetThreadBandLimit(0);
+    lock.lock();
+    --running_;
+    slots_[k].Result = std::move(result);
+    slots_[k].Error = error;
+    slots_[k].Done = true;
+    finished_.notify_all();
+  }
+}

@@ -1,0 +1,50 @@
+// Prepares the stale pictures of a build on worker threads, several at a
+// time, and hands them to the build's thread in list order, so that reports,
+// recorded values and written files come exactly as one thread makes them.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "gallery/PictureMaking.h"
+
+class TPicturePipeline {
+ public:
+  // Starts `threads` workers on `pictures` (in the order the build visits
+  // them). No more than `threads` pictures are prepared or waiting at once.
+  TPicturePipeline(TPictureMaker& maker, std::vector<TImageNode*> pictures, int32_t threads);
+  // Drops the pictures not yet started and waits for the running ones.
+  ~TPicturePipeline();
+  TPicturePipeline(const TPicturePipeline&) = delete;
+  TPicturePipeline& operator=(const TPicturePipeline&) = delete;
+
+  // The next picture's prepared source, waiting for it; raises what its
+  // preparation raised.
+  std::unique_ptr<TSourcePicture> Next();
+
+ private:
+  struct TSlot {
+    bool Done = false;
+    std::unique_ptr<TSourcePicture> Result;
+    std::exception_ptr Error;
+  };
+  void Work();
+
+  TPictureMaker& maker_;
+  std::vector<TImageNode*> pictures_;
+  int32_t threads_;
+  std::vector<TSlot> slots_;
+  std::mutex mutex_;
+  std::condition_variable startable_;
+  std::condition_variable finished_;
+  size_t nextStart_ = 0;
+  size_t nextTake_ = 0;
+  int32_t running_ = 0;
+  bool stop_ = false;
+  std::vector<std::thread> workers_;
+};
