@@ -3,6 +3,7 @@
 // row counter, the percentage per row and the caller's abort flag.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "imaging/model/imdefs.h"
@@ -13,7 +14,10 @@ struct ProgressRecord {
   int32_t Value = 0;         // rows or units done
   double Step = 0.0;         // percentage per row or unit
   double StripStep = 0.0;    // percentage per strip or tile (TIFF)
-  uint8_t* Aborting = nullptr;  // set to 1 on bad data; tested between rows
+  // The caller's abort byte, shared with a worker thread that runs the
+  // codec: set to 1 on bad data (or by the caller to stop), tested between
+  // rows.
+  std::atomic<uint8_t>* Aborting = nullptr;
 
   // OnProgress(Sender, Trunc(done x Step)) when a handler is assigned.
   void Report(int64_t done) const;
