@@ -1,8 +1,9 @@
 #include "imaging/dialogs/imaging_startup.h"
 
 #include "imaging/dialogs/wordtable.h"
+#include "imaging/io/iostartup.h"
 #include "imaging/model/imstartup.h"
 
-void StartupImaging() { StartupImagingModel(FillWordTable); }
+void StartupImaging() { StartupImagingModel(FillWordTable); StartupImagingIO(); }
 
-void ShutdownImaging() { ShutdownImagingModel(); }
+void ShutdownImaging() { ShutdownImagingIO(); ShutdownImagingModel(); }
