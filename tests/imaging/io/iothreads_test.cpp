@@ -169,17 +169,18 @@ TEST(IOThreadsEvents, InlineLoadOnAViewWithParentCallsTheEventsDirectly) {
 }
 
 TEST(IOThreadsLifetime, DestructionWaitsForTwoRunningWorkers) {
+  // Two workers of one component share its bitmap and parameters without a
+  // lock, so these two only wait at a gate and count.
   std::atomic<int> finished{0};
-  auto lent = std::make_unique<TIMBitmap>();
-  TMemoryStream s1, s2;
   auto io = std::make_unique<FakeCodecIO>();
-  io->AttachIMBitmap(lent.get());
-  io->BackgroundMode = true;
   io->gateOpen = false;
-  io->OnFinishWork = [&finished](TObject*) { finished.fetch_add(1); };
-  io->LoadFake(SizeStream(s1, 2, 2));
-  io->LoadFake(SizeStream(s2, 3, 3));
-  EXPECT_EQ(io->workersStarted.load(), 2);
+  FakeCodecIO* raw = io.get();
+  for (int i = 0; i < 2; ++i)
+    TIMIOThread::StartWithIndex(*io, i, [raw, &finished](int32_t) {
+      while (!raw->gateOpen.load()) Sleep(0);
+      finished.fetch_add(1);
+    });
+  EXPECT_EQ(io->IoThreadCount(), 2);
   // Opens the gate only once the destructor has begun waiting.
   class TOpener : public TThread {
    public:
