@@ -1,0 +1,53 @@
+// The one failure type of the readers. Every check of the shared reader
+// toolkit (bounded cursor, size arithmetic, header check) and every codec
+// throws it with a short tag; the reader's entry guard catches it (and any
+// other exception), sets the abort byte and keeps the tag for tests and
+// diagnostics. It never leaves a reader.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/sysutils.h"
+
+// Tags the toolkit itself uses. Codecs add their own short, lower-case,
+// hyphenated tags ("bad-magic", "bad-compression").
+inline constexpr const char* kIOTagTruncated = "truncated";   // read past the data
+inline constexpr const char* kIOTagOverflow = "overflow";     // size arithmetic left int64
+inline constexpr const char* kIOTagBadSize = "bad-size";      // zero or negative dimension
+inline constexpr const char* kIOTagBudget = "budget";         // past the pixel budget
+inline constexpr const char* kIOTagFormatLimit = "format-limit";  // past the format's maximum
+inline constexpr const char* kIOTagRatio = "ratio";           // tiny data claims a huge image
+inline constexpr const char* kIOTagAlloc = "alloc";           // memory could not be had
+inline constexpr const char* kIOTagAborted = "aborted";       // the caller asked to stop
+inline constexpr const char* kIOTagException = "exception";   // any other exception
+
+class EIOReadFailure : public Exception {
+ public:
+  EIOReadFailure(std::string tag, std::string message) : Exception(std::move(message)), tag_(std::move(tag)) {}
+  explicit EIOReadFailure(const std::string& tag) : Exception(tag), tag_(tag) {}
+  const char* ClassName() const noexcept override { return "EIOReadFailure"; }
+  const std::string& Tag() const noexcept { return tag_; }
+
+ private:
+  std::string tag_;
+};
+
+// Reading past the end of the data: the message names the offset at which
+// the missing bytes begin ("truncated at offset 1234").
+class EIOTruncated : public EIOReadFailure {
+ public:
+  explicit EIOTruncated(int64_t offset)
+      : EIOReadFailure(kIOTagTruncated, "truncated at offset " + std::to_string(offset)), offset_(offset) {}
+  const char* ClassName() const noexcept override { return "EIOTruncated"; }
+  int64_t Offset() const noexcept { return offset_; }
+
+ private:
+  int64_t offset_;
+};
+
+// Ends the current read with `tag` (and an optional longer message).
+[[noreturn]] inline void FailRead(const std::string& tag) { throw EIOReadFailure(tag); }
+[[noreturn]] inline void FailRead(const std::string& tag, const std::string& message) {
+  throw EIOReadFailure(tag, message);
+}

@@ -1,0 +1,48 @@
+#include "imaging/io/common/ioguard.h"
+
+#include <exception>
+#include <new>
+
+#include "imaging/io/common/ioerrors.h"
+#include "imaging/io/common/ioprogress.h"
+
+namespace {
+thread_local std::string lastTag;
+thread_local std::string lastMessage;
+}  // namespace
+
+namespace ioguard_detail {
+
+void ClearLastError() {
+  lastTag.clear();
+  lastMessage.clear();
+}
+
+void RecordCurrentException(ProgressRecord& Progress) {
+  SetAborting(Progress);
+  // Assigning a short string may itself fail under memory pressure; the
+  // abort byte is already set, so the tag is best effort.
+  try {
+    try {
+      throw;
+    } catch (const EIOReadFailure& e) {
+      lastTag = e.Tag();
+      lastMessage = e.Message();
+    } catch (const std::bad_alloc&) {
+      lastTag = kIOTagAlloc;
+      lastMessage = "out of memory";
+    } catch (const std::exception& e) {
+      lastTag = kIOTagException;
+      lastMessage = e.what();
+    } catch (...) {
+      lastTag = kIOTagException;
+      lastMessage = "unknown exception";
+    }
+  } catch (...) {
+  }
+}
+
+}  // namespace ioguard_detail
+
+const std::string& LastIOErrorTag() { return lastTag; }
+const std::string& LastIOErrorMessage() { return lastMessage; }

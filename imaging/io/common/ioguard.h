@@ -1,0 +1,45 @@
+// The entry guard of every reader: runs the reader's body, turns every
+// exception (EIOReadFailure, allocation failure, anything else) into the
+// abort byte, and keeps a short error tag of the last failure on this
+// thread, which tests assert and diagnostics print. Readers never raise.
+//
+//   void ReadXyzStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params,
+//                      bool ParamsOnly, ProgressRecord& Progress) {
+//     GuardReader(Progress, [&] {
+//       TIOStreamCursor cur(Stream);
+//       ... CheckImageHeader(...); ... ProgressRow(Progress, y); CheckAborting(Progress);
+//     });
+//   }
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "imaging/model/improgress.h"
+
+namespace ioguard_detail {
+// Records the failure of the exception being handled (must be called
+// inside a catch block): tag, message, abort byte.
+void RecordCurrentException(ProgressRecord& Progress);
+void ClearLastError();
+}  // namespace ioguard_detail
+
+// The tag of the last failure caught by a guard on this thread ("" after a
+// guarded body that ended without one), and its message.
+const std::string& LastIOErrorTag();
+const std::string& LastIOErrorMessage();
+
+// Runs `body`. True when it returned without an exception and the abort byte
+// is clear afterwards. On an exception: abort byte := 1, the tag is kept,
+// false.
+template <class Body>
+bool GuardReader(ProgressRecord& Progress, Body&& body) noexcept {
+  ioguard_detail::ClearLastError();
+  try {
+    std::forward<Body>(body)();
+  } catch (...) {
+    ioguard_detail::RecordCurrentException(Progress);
+    return false;
+  }
+  return Progress.Aborting == nullptr || Progress.Aborting->load() == 0;
+}

@@ -1,0 +1,54 @@
+#include "imaging/io/common/iolimits.h"
+
+#include <new>
+
+#include "imaging/io/common/ioerrors.h"
+
+int64_t CheckedAdd(int64_t a, int64_t b) {
+  int64_t r;
+  if (a < 0 || b < 0 || __builtin_add_overflow(a, b, &r)) FailRead(kIOTagOverflow);
+  return r;
+}
+
+int64_t CheckedMul(int64_t a, int64_t b) {
+  int64_t r;
+  if (a < 0 || b < 0 || __builtin_mul_overflow(a, b, &r)) FailRead(kIOTagOverflow);
+  return r;
+}
+
+int64_t CheckedRowBytes(int64_t width, int64_t bitsPerPixel, int64_t alignBytes) {
+  if (alignBytes < 1) alignBytes = 1;
+  const int64_t bits = CheckedMul(width, bitsPerPixel);
+  const int64_t bytes = CheckedAdd(bits, 7) / 8;
+  return CheckedAdd(bytes, alignBytes - 1) / alignBytes * alignBytes;
+}
+
+int64_t CheckImageHeader(int64_t width, int64_t height, int64_t bitsPerPixel, int64_t dataBytes,
+                         const TIOImageLimits& limits) {
+  if (width < 1 || height < 1) FailRead(kIOTagBadSize, "image size " + std::to_string(width) + " x " + std::to_string(height));
+  if ((limits.MaxWidth > 0 && width > limits.MaxWidth) || (limits.MaxHeight > 0 && height > limits.MaxHeight))
+    FailRead(kIOTagFormatLimit, "image size " + std::to_string(width) + " x " + std::to_string(height));
+  // Both sides are below 2^63 here, but their product may not be.
+  if (width > kIOPixelBudget || height > kIOPixelBudget || width * height > kIOPixelBudget)
+    FailRead(kIOTagBudget, "image size " + std::to_string(width) + " x " + std::to_string(height));
+  const int64_t pixels = width * height;
+  if (limits.MaxRatio > 0) {
+    const int64_t decoded = CheckedAdd(CheckedMul(pixels, bitsPerPixel < 1 ? 1 : bitsPerPixel), 7) / 8;
+    const int64_t have = dataBytes < 0 ? 0 : dataBytes;
+    // decoded > have x ratio, without the product leaving int64.
+    if (have == 0 || decoded / limits.MaxRatio > have ||
+        (decoded / limits.MaxRatio == have && decoded % limits.MaxRatio != 0))
+      FailRead(kIOTagRatio, std::to_string(decoded) + " decoded bytes from " + std::to_string(have));
+  }
+  return pixels;
+}
+
+std::vector<uint8_t> ZeroBuffer(int64_t size) {
+  if (size < 0) FailRead(kIOTagBadSize);
+  if (size > kIOMaxBufferBytes) FailRead(kIOTagAlloc, "buffer of " + std::to_string(size) + " bytes");
+  try {
+    return std::vector<uint8_t>(static_cast<size_t>(size));
+  } catch (const std::bad_alloc&) {
+    FailRead(kIOTagAlloc, "buffer of " + std::to_string(size) + " bytes");
+  }
+}

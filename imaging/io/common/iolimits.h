@@ -1,0 +1,52 @@
+// Size arithmetic and the one header check of the readers. Every width,
+// height, count and offset from a file passes through these in 64 bits
+// before anything is allocated or indexed with it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The largest image any reader makes: 2^28 pixels, the budget the image
+// model's DIB and raw-format decoders and the platform's JPEG, PNG and BMP
+// decoders keep. A header past it is far more likely damaged than meant, and
+// 2^28 pixels of the widest format (48-bit) still fit in memory here.
+inline constexpr int64_t kIOPixelBudget = int64_t{1} << 28;
+
+// The largest single buffer a reader asks for (4 GiB): the budget at 16
+// bytes per pixel.
+inline constexpr int64_t kIOMaxBufferBytes = kIOPixelBudget * 16;
+
+// a + b and a x b of non-negative values, or EIOReadFailure "overflow" when a
+// value is negative or the result leaves int64.
+int64_t CheckedAdd(int64_t a, int64_t b);
+int64_t CheckedMul(int64_t a, int64_t b);
+// Bytes of one row of `width` pixels of `bitsPerPixel`, padded to a multiple
+// of `alignBytes` (1 for none); throws "overflow" as above.
+int64_t CheckedRowBytes(int64_t width, int64_t bitsPerPixel, int64_t alignBytes = 1);
+
+// What a format allows beyond the common pixel budget.
+struct TIOImageLimits {
+  // The format's own maximum per side (the field width of its header, or
+  // what its specification allows); 0 = no limit of its own.
+  int64_t MaxWidth = 0;
+  int64_t MaxHeight = 0;
+  // The most decoded bytes one byte of file data can yield with the format's
+  // best compression (1 for uncompressed data, about 130 for PackBits-like
+  // run lengths, about 1040 for deflate); 0 = no ratio test (for formats
+  // whose data are not all read before decoding).
+  int64_t MaxRatio = 0;
+};
+
+// The header check every reader runs before it allocates an image: width
+// and height at least 1 ("bad-size"), each within the format's maximum
+// ("format-limit"), width x height within kIOPixelBudget ("budget"), and,
+// with a ratio, the decoded size (width x height x bitsPerPixel / 8) at most
+// MaxRatio times `dataBytes`, the bytes left for the image data ("ratio":
+// a tiny file that claims a huge image is refused before its memory is
+// asked for). Returns width x height.
+int64_t CheckImageHeader(int64_t width, int64_t height, int64_t bitsPerPixel, int64_t dataBytes,
+                         const TIOImageLimits& limits = {});
+
+// A zero-filled buffer of `size` bytes: "bad-size" for a negative size,
+// "alloc" past kIOMaxBufferBytes or when the memory cannot be had.
+std::vector<uint8_t> ZeroBuffer(int64_t size);
