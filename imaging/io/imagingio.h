@@ -15,6 +15,7 @@
 #include "imaging/io/acquire/imdshow.h"
 #include "imaging/io/acquire/imwia.h"
 #include "imaging/io/acquire/scanparams.h"
+#include "imaging/io/common/ioprogress.h"
 #include "imaging/io/ioparams.h"
 #include "imaging/model/imagingproc.h"
 #include "imaging/model/imbitmap.h"
@@ -54,20 +55,6 @@ using TIMIOPreviewEvent = std::function<void(TObject* Sender, TObject* PreviewFo
 // An acquisition source hands over a captured bitmap; Handled true keeps
 // the working bitmap as it is.
 using TIMAcquireBitmapEvent = std::function<void(TObject* Sender, TIMBitmap* Bitmap, bool& Handled)>;
-
-// The 12 bytes written before JPEG, PCX and TIFF data in streams when
-// StreamHeaders is on: an 8-byte magic padded with zero bytes ("JFIF",
-// "PCX2", "TIFF") and the little-endian int32 length of the data after it.
-struct StreamHeader {
-  char Magic[8] = {};
-  int32_t Length = 0;
-};
-inline constexpr int32_t kStreamHeaderSize = 12;
-// Writes the header at the stream's position (12 bytes).
-void WriteStreamHeader(TStream& Stream, const char* Magic, int32_t Length);
-// Reads 12 bytes into Header; false (position back where it was) when
-// fewer are there.
-bool ReadStreamHeader(TStream& Stream, StreamHeader& Header);
 
 // A reader as the load frames call it: fills Bitmap and Params from the
 // stream, reports through Progress and sets *Progress.Aborting on bad data;

@@ -1,5 +1,5 @@
 // The shape every per-format load and save of the I/O component follows,
-// the stream header, and the entry points that choose a codec.
+// and the entry points that choose a codec.
 #include <cstring>
 #include <exception>
 #include <string_view>
@@ -8,28 +8,6 @@
 #include "imaging/io/iothreads.h"
 #include "platform/files.h"
 #include "platform/sysutils.h"
-
-void WriteStreamHeader(TStream& Stream, const char* Magic, int32_t Length) {
-  uint8_t bytes[kStreamHeaderSize] = {};
-  std::strncpy(reinterpret_cast<char*>(bytes), Magic, 8);
-  const auto length = static_cast<uint32_t>(Length);
-  for (int i = 0; i < 4; ++i) bytes[8 + i] = static_cast<uint8_t>(length >> (8 * i));
-  Stream.WriteBuffer(bytes, kStreamHeaderSize);
-}
-
-bool ReadStreamHeader(TStream& Stream, StreamHeader& Header) {
-  uint8_t bytes[kStreamHeaderSize];
-  const int64_t start = Stream.GetPosition();
-  if (Stream.Read(bytes, kStreamHeaderSize) != kStreamHeaderSize) {
-    Stream.SetPosition(start);
-    return false;
-  }
-  std::memcpy(Header.Magic, bytes, 8);
-  uint32_t length = 0;
-  for (int i = 0; i < 4; ++i) length |= static_cast<uint32_t>(bytes[8 + i]) << (8 * i);
-  Header.Length = static_cast<int32_t>(length);
-  return true;
-}
 
 ProgressRecord TImagingIO::MakeProgressRecord() {
   ProgressRecord progress;

@@ -12,13 +12,10 @@ namespace detail {
 namespace {
 int startCount = 0;
 
-// The format table is filled with the help of one component, created and
-// freed here, so that every record's defaults come from a real component.
-void FillFormatRegistrySlot() {
-  auto io = std::make_unique<TImagingIO>();
-  // SLOT(format table): fill the table of built-in formats here once it
-  // exists.
-}
+// One component is created and freed while the format table is filled, as
+// the library has always done it, so that a first component has been made
+// (and its parts checked) before any program uses one.
+void MakeAndFreeOneComponent() { auto io = std::make_unique<TImagingIO>(); }
 }  // namespace
 }  // namespace detail
 
@@ -28,8 +25,10 @@ void StartupImagingIO() {
   ShutdownAcquisition();
   // SLOT(lzw): install the library's GIF and TIFF LZW coders as the
   // process-wide defaults (InstallDefaultLzwCoders) once they exist.
+  // The defaults: temporary folder, format table, resolution, CMYK and
+  // quantizer switches, metafile limit.
   StartupIODefaults();
-  detail::FillFormatRegistrySlot();
+  detail::MakeAndFreeOneComponent();
   // SLOT(avi): AVI reading starts uninitialised; nothing to do until it exists.
   TwainLogFileName.clear();
   // SLOT(download): load the internet download library here once downloads
@@ -38,12 +37,12 @@ void StartupImagingIO() {
 
 void ShutdownImagingIO() {
   if (detail::startCount == 0 || --detail::startCount > 0) return;
-  // SLOT(format table): free plug-in formats and the table.
   // SLOT(avi), SLOT(download): end AVI reading and unload the download
   // library once they exist.
   // The TWAIN log is opened for each line, so nothing stays open.
   DebugLogFileName.clear();
   TwainLogFileName.clear();
+  // Plug-ins, the format table and the defaults.
   ShutdownIODefaults();
   ShutdownAcquisition();
 }

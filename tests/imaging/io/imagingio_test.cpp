@@ -300,21 +300,3 @@ TEST(ImagingIORefresh, ViewIsUpdatedAndAWrappedBitmapMarkedModified) {
   EXPECT_TRUE(control.Picture().Bitmap().Modified);
   EXPECT_FALSE(wrapped.WorkBitmap()->HasAlphaBitmap());
 }
-
-TEST(StreamHeaderTest, WritesMagicPaddedAndLittleEndianLength) {
-  TMemoryStream s;
-  WriteStreamHeader(s, "TIFF", 0x01020304);
-  ASSERT_EQ(s.GetSize(), 12);
-  const uint8_t want[12] = {'T', 'I', 'F', 'F', 0, 0, 0, 0, 4, 3, 2, 1};
-  EXPECT_EQ(std::memcmp(s.Memory(), want, 12), 0);
-  s.SetPosition(0);
-  StreamHeader h;
-  ASSERT_TRUE(ReadStreamHeader(s, h));
-  EXPECT_STREQ(h.Magic, "TIFF");
-  EXPECT_EQ(h.Length, 0x01020304);
-  TMemoryStream shortStream;
-  shortStream.WriteBuffer(want, 5);
-  shortStream.SetPosition(1);
-  EXPECT_FALSE(ReadStreamHeader(shortStream, h));
-  EXPECT_EQ(shortStream.GetPosition(), 1);
-}

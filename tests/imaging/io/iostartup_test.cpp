@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "imaging/io/acquire/imwia.h"
+#include "imaging/io/iodefaults.h"
+#include "imaging/io/iofilekinds.h"
+#include "imaging/io/ioregistry.h"
 #include "imaging/model/imdebuglog.h"
 #include "platform/files.h"
 #include "tests/support/temp_folder.h"
@@ -12,6 +15,8 @@ TEST(IOStartup, RunsOnceAndShutsDownWithTheLastCall) {
   StartupImagingIO();
   StartupImagingIO();
   EXPECT_TRUE(ImagingIOStarted());
+  EXPECT_EQ(DefaultDpiX, 300);
+  ASSERT_NE(FindFormatRecordByKind(ioPNG), nullptr);
   DebugLogFileName = "set by someone";
   TwainLogFileName = "set by someone";
   ShutdownImagingIO();
@@ -21,8 +26,12 @@ TEST(IOStartup, RunsOnceAndShutsDownWithTheLastCall) {
   EXPECT_FALSE(ImagingIOStarted());
   EXPECT_TRUE(DebugLogFileName.empty());
   EXPECT_TRUE(TwainLogFileName.empty());
+  EXPECT_EQ(FindFormatRecordByKind(ioPNG), nullptr);
+  EXPECT_EQ(DefaultDpiX, 0);
   ShutdownImagingIO();  // one too many does nothing
   EXPECT_FALSE(ImagingIOStarted());
+  // The other tests of this program run with the defaults started.
+  StartupIODefaults();
 }
 
 TEST(IOStartup, DebugLogIsWrittenOnlyWhenNamed) {
