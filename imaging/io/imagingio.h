@@ -15,7 +15,6 @@
 #include "imaging/io/acquire/imdshow.h"
 #include "imaging/io/acquire/imwia.h"
 #include "imaging/io/acquire/scanparams.h"
-#include "imaging/io/common/ioprogress.h"
 #include "imaging/io/ioparams.h"
 #include "imaging/model/imagingproc.h"
 #include "imaging/model/imbitmap.h"
@@ -44,9 +43,6 @@ struct TIOPreviewsParams {
 
 // Unit in which the parameters dialog shows sizes.
 enum TIMDialogsMeasureUnit : uint8_t { imduInches = 0, imduCm = 1, imduPixels = 2 };
-
-// The dialog's pages; the dialog itself is built with the dialogs.
-enum TIOPreviewPages : uint8_t { ppAuto = 0 };
 
 // Called before the parameters dialog opens; Handled true replaces it.
 using TIMDoPreviewsEvent = std::function<void(TObject* Sender, bool& Handled)>;
@@ -130,6 +126,9 @@ class TImagingIO : public TComponent, public TIOParamsOwner {
   void SetNativePixelFormat(bool Value);
   uint8_t GetMonoReductionMethod() const { return monoReductionMethod_; }
   void SetMonoReductionMethod(uint8_t Value);
+
+  // SLOT(previews dialog): ShowPreviewsDialog comes with the parameters
+  // dialog; the settings below are what it reads.
 
   // ---- Settings ----
   TMsgLanguage MsgLanguage = msSystem;
@@ -271,6 +270,10 @@ class TImagingIO : public TComponent, public TIOParamsOwner {
   std::unique_ptr<TIMWia> wiaObject_;
   std::unique_ptr<TIMDirectShow> dshowObject_;
   std::unique_ptr<TIMDirectShow> mediaFileObject_;
+  // SLOT(avi): the open AVI file, its stream, writer, frame getter and
+  // options come with AVI frame reading.
+  // SLOT(ps-pdf): pending multi-page PostScript and PDF output come with
+  // those writers.
 
   // Running workers, guarded by ioThreadsLock_ (and nothing else is).
   TCriticalSection ioThreadsLock_;
