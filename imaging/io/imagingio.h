@@ -17,6 +17,7 @@
 #include "imaging/io/acquire/scanparams.h"
 #include "imaging/io/ioparams.h"
 #include "imaging/model/imagingproc.h"
+#include "imaging/model/imattach.h"
 #include "imaging/model/imbitmap.h"
 #include "imaging/model/imdefs.h"
 #include "imaging/model/immask.h"
@@ -77,7 +78,7 @@ struct TIOSaveSteps {
   bool AlphaAsMask = false;  // the alpha channel goes to the writer as a mask
 };
 
-class TImagingIO : public TComponent, public TIOParamsOwner {
+class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
  public:
   explicit TImagingIO(TComponent* Owner = nullptr);
   // Waits for running worker threads first. A class that overrides the
@@ -85,28 +86,13 @@ class TImagingIO : public TComponent, public TIOParamsOwner {
   // destructor, since its overrides are gone by the time this one runs.
   ~TImagingIO() override;
 
-  // ---- Attachment ----
-  TIMBitmap* WorkBitmap() const { return workBitmap_; }
-  bool OwnsWorkBitmap() const { return ownedBitmap_ != nullptr && ownedBitmap_.get() == workBitmap_; }
-  // The class-library bitmap the working bitmap wraps (from an image
-  // control or a view without an image-model bitmap), or nullptr.
-  TBitmap* AttachedVclBitmap() const { return attachedVclBitmap_; }
-  TIMView* AttachedImaging() const { return attachedImaging_; }
-  void SetAttachedImaging(TIMView* Value);
-  int32_t ViewCallbackHandle() const { return viewCallbackHandle_; }
-  TImage* AttachedTImage() const { return attachedTImage_; }
-  // The working bitmap wraps the control's picture (always an own working
-  // bitmap, so a lender's image is never made to wrap it); a view is let
-  // go. nullptr lets an attached control go and empties the wrapper.
-  void SetAttachedTImage(TImage* Value);
-  // A caller's bitmap becomes the working bitmap (not owned). nullptr while
-  // a view or an image control is attached only drops the view's callback;
-  // nullptr with nothing attached leaves no working bitmap, and every later
-  // load and save does nothing.
-  void AttachIMBitmap(TIMBitmap* Bitmap);
-  void ReplaceWorkBitmap(TIMBitmap* Bitmap);
-  // The change callback registered with an attached view.
-  void ViewBitmapChanged(TIMView* Sender, bool Destroying);
+  // ---- Attachment (the rules are TIMAttachedComponent's) ----
+  TIMBitmap* WorkBitmap() const { return workingBitmap_; }
+  bool OwnsWorkBitmap() const { return HoldsOwnBitmap(); }
+  // Bitmap becomes the working bitmap without being owned.
+  void ReplaceWorkBitmap(TIMBitmap* Bitmap) { SetWorkingBitmap(Bitmap); }
+  // Follows the view's bitmap as the base does, then takes its resolution.
+  void ViewChanged(TIMView* Sender, bool Destroying) override;
 
   TBitmap* GetVclBitmap() override;
   // The attached view learns a new resolution (the parameter object's DPI
@@ -236,30 +222,18 @@ class TImagingIO : public TComponent, public TIOParamsOwner {
   virtual void SaveStreamAs(TStream& Stream, int32_t Kind);
 
  protected:
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void InitNewBitmap(TIMBitmap& Bitmap) override { Bitmap.MonoReductionMethod = monoReductionMethod_; }
   // Slot of the per-format dispatch (load and save entry points).
   void DispatchMissing();
 
  private:
   friend class TIMIOThread;
 
-  void UnregisterViewCallback();
-  void DropView();
-  void DropTImage();
-  void ForgetView();
-  void FollowTImagePicture();
-  void NewOwnBitmap();
   // Resolution steps and bookkeeping after a reader.
   void FinishLoad(const TIOLoadSteps& Steps, std::unique_ptr<TIMMask> Mask);
   void AddThread(TIMIOThread* Thread);
   void RemoveThread(TIMIOThread* Thread);
 
-  TIMBitmap* workBitmap_ = nullptr;
-  std::unique_ptr<TIMBitmap> ownedBitmap_;
-  TBitmap* attachedVclBitmap_ = nullptr;
-  TIMView* attachedImaging_ = nullptr;
-  int32_t viewCallbackHandle_ = -1;
-  TImage* attachedTImage_ = nullptr;
   TColor background_ = 0;
   uint8_t monoReductionMethod_ = 1;
 

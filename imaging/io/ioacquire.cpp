@@ -13,7 +13,7 @@ void TImagingIO::AcceptAcquiredBitmap(TIMBitmap* Bitmap, TIOParamsVals*& Params)
   FireAcquireBitmap(Bitmap, handled);
   if (handled) return;
   Params = parameters_.get();
-  if (Bitmap) workBitmap_->AssignFrom(*Bitmap);
+  if (Bitmap) workingBitmap_->AssignFrom(*Bitmap);
   if (AutoAdjustDPI) EqualizeDpi();
   RefreshTarget();
 }

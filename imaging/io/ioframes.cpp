@@ -47,7 +47,7 @@ class TFinishGuard {
 
 void TImagingIO::FinishLoad(const TIOLoadSteps& Steps, std::unique_ptr<TIMMask> Mask) {
   if (Steps.ResetDpi) ResetUnsetDpi();
-  if (Mask) workBitmap_->GetAlphaBitmap()->CopyFromMask(Mask.get());
+  if (Mask) workingBitmap_->GetAlphaBitmap()->CopyFromMask(Mask.get());
   if (Steps.EqualizeDpi && AutoAdjustDPI) EqualizeDpi();
   parameters_->FileKind = Steps.FileKind;
   if (Steps.TellView && attachedImaging_) {
@@ -63,9 +63,9 @@ void TImagingIO::LoadStreamFrame(TStream& Stream, const TIOLoadSteps& Steps, con
   if (!PrepareBitmap(TIMPixelFormatSet{})) return;
   parameters_->ResetMetadata();
   ProgressRecord progress = MakeProgressRecord();
-  workBitmap_->DiscardAlpha(false, clWhite);
+  workingBitmap_->DiscardAlpha(false, clWhite);
   std::unique_ptr<TIMMask> mask;
-  Reader(Stream, *workBitmap_, *parameters_, progress, mask);
+  Reader(Stream, *workingBitmap_, *parameters_, progress, mask);
   parameters_->FileName.clear();
   FinishLoad(Steps, std::move(mask));
 }
@@ -80,9 +80,9 @@ void TImagingIO::LoadFileFrame(const std::string& FileName, const TIOLoadSteps& 
   TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
   AbortFlag.store(0);
   ProgressRecord progress = MakeProgressRecord();
-  workBitmap_->DiscardAlpha(false, clWhite);
+  workingBitmap_->DiscardAlpha(false, clWhite);
   std::unique_ptr<TIMMask> mask;
-  Reader(file, *workBitmap_, *parameters_, progress, mask);
+  Reader(file, *workingBitmap_, *parameters_, progress, mask);
   parameters_->FileName = FileName;
   FinishLoad(Steps, std::move(mask));
 }
@@ -107,9 +107,9 @@ void TImagingIO::SaveStreamFrame(TStream& Stream, const TIOSaveSteps& Steps, con
   detail::TFinishGuard finish(*this);
   if (!PrepareBitmap(TIMPixelFormatSet{})) return;
   std::unique_ptr<TIMMask> mask;
-  detail::PrepareForWriter(*workBitmap_, Steps, mask);
+  detail::PrepareForWriter(*workingBitmap_, Steps, mask);
   ProgressRecord progress = MakeProgressRecord();
-  Writer(Stream, *workBitmap_, *parameters_, progress, mask.get());
+  Writer(Stream, *workingBitmap_, *parameters_, progress, mask.get());
 }
 
 void TImagingIO::SaveFileFrame(const std::string& FileName, const TIOSaveSteps& Steps,
@@ -118,13 +118,13 @@ void TImagingIO::SaveFileFrame(const std::string& FileName, const TIOSaveSteps& 
   detail::TFinishGuard finish(*this);
   if (!PrepareBitmap(TIMPixelFormatSet{})) return;
   std::unique_ptr<TIMMask> mask;
-  detail::PrepareForWriter(*workBitmap_, Steps, mask);
+  detail::PrepareForWriter(*workingBitmap_, Steps, mask);
   // The file is written in full first and then put in place, so a failed
   // write never leaves a user's earlier file damaged or half replaced.
   TMemoryStream data;
   AbortFlag.store(0);
   ProgressRecord progress = MakeProgressRecord();
-  Writer(data, *workBitmap_, *parameters_, progress, mask.get());
+  Writer(data, *workingBitmap_, *parameters_, progress, mask.get());
   if (AbortFlag.load() != 0) return;
   const std::string_view bytes(reinterpret_cast<const char*>(data.Memory()), static_cast<size_t>(data.GetSize()));
   if (!AtomicReplaceFile(FileName, bytes)) {
@@ -147,7 +147,7 @@ void TImagingIO::DispatchMissing() {
 }
 
 void TImagingIO::LoadFileByExtension(const std::string& FileName) {
-  if (!workBitmap_) return;
+  if (!workingBitmap_) return;
   if (RunsInBackground()) {
     TIMIOThread::StartWithFileName(*this, FileName, [this](const std::string& name) { LoadFileByExtension(name); });
     return;

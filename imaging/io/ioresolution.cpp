@@ -17,7 +17,7 @@ void TImagingIO::EqualizeDpi() {
   const int32_t dpiX = p.DpiX;
   const int32_t dpiY = p.DpiY;
   if (dpiX == dpiY || dpiX <= 0 || dpiY <= 0) return;
-  if (workBitmap_->GetWidth() <= 0 || workBitmap_->GetHeight() <= 0) return;
+  if (workingBitmap_->GetWidth() <= 0 || workingBitmap_->GetHeight() <= 0) return;
   // The parameters' size (as read), not the bitmap's, is scaled.
   int64_t w = p.Width;
   int64_t h = p.Height;
@@ -34,22 +34,22 @@ void TImagingIO::EqualizeDpi() {
   const auto newH = static_cast<int32_t>(h);
 
   std::unique_ptr<TIMBitmap> alphaCopy;
-  if (workBitmap_->HasAlphaBitmap()) {
+  if (workingBitmap_->HasAlphaBitmap()) {
     alphaCopy = std::make_unique<TIMBitmap>();
-    alphaCopy->AssignFrom(*workBitmap_->GetAlphaBitmap());
+    alphaCopy->AssignFrom(*workingBitmap_->GetAlphaBitmap());
   }
   auto target = std::make_unique<TIMBitmap>();
   if (FilteredAdjustDPI) {
     if (!target->AllocateImage(newW, newH, im24RGB)) return;
-    if (workBitmap_->GetPixelFormat() != im24RGB) workBitmap_->SetPixelFormat(im24RGB);
-    ResampleFiltered(*workBitmap_, *target, rfFastLinear);
+    if (workingBitmap_->GetPixelFormat() != im24RGB) workingBitmap_->SetPixelFormat(im24RGB);
+    ResampleFiltered(*workingBitmap_, *target, rfFastLinear);
   } else {
-    if (!target->AllocateImage(newW, newH, workBitmap_->GetPixelFormat())) return;
-    StretchNearest(*workBitmap_, *target);
+    if (!target->AllocateImage(newW, newH, workingBitmap_->GetPixelFormat())) return;
+    StretchNearest(*workingBitmap_, *target);
   }
-  workBitmap_->AssignFrom(*target);
+  workingBitmap_->AssignFrom(*target);
   target.reset();
-  if (alphaCopy) StretchNearest(*alphaCopy, *workBitmap_->GetAlphaBitmap());
+  if (alphaCopy) StretchNearest(*alphaCopy, *workingBitmap_->GetAlphaBitmap());
 
   // The resolution written into a later file must be the one of the new
   // pixels: DpiX/DpiY and the EXIF resolution change together. The view is
