@@ -78,4 +78,36 @@ class FakeCodecIO : public TImagingIO {
   }
 };
 
+// Records every event of a component with the thread it arrived on.
+struct EventLog {
+  std::mutex lock;
+  std::vector<int32_t> progress;
+  std::vector<uint32_t> progressThreads;
+  int finishes = 0;
+  uint32_t finishThread = 0;
+  uint8_t abortAtFinish = 0;
+
+  void Hook(TImagingIO& io) {
+    io.OnProgress = [this](TObject*, int32_t per) {
+      std::lock_guard<std::mutex> g(lock);
+      progress.push_back(per);
+      progressThreads.push_back(GetCurrentThreadId());
+    };
+    io.OnFinishWork = [this, &io](TObject*) {
+      std::lock_guard<std::mutex> g(lock);
+      ++finishes;
+      finishThread = GetCurrentThreadId();
+      abortAtFinish = io.AbortFlag.load();
+    };
+  }
+};
+
+// The fake format: two bytes, width and height.
+inline TMemoryStream& SizeStream(TMemoryStream& s, uint8_t w, uint8_t h) {
+  const uint8_t bytes[2] = {w, h};
+  s.WriteBuffer(bytes, 2);
+  s.SetPosition(0);
+  return s;
+}
+
 }  // namespace iotest

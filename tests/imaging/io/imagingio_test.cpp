@@ -10,19 +10,13 @@
 
 using iotest::FakeView;
 
+using iotest::AttachLendingView;
+
 namespace {
-
-std::unique_ptr<TBitmap> MakeVcl(int32_t w, int32_t h) {
-  auto b = std::make_unique<TBitmap>();
-  b->SetPixelFormat(pf24bit);
-  b->SetSize(w, h);
-  return b;
-}
-
+std::unique_ptr<TBitmap> MakeVcl(int32_t w, int32_t h) { return iotest::MakeVcl(w, h); }
 std::unique_ptr<TIMBitmap> MakeIm(int32_t w, int32_t h, TIMPixelFormatKind f = im24RGB) {
-  return TIMBitmap::CreateSized(w, h, f);
+  return iotest::Make(w, h, f);
 }
-
 }  // namespace
 
 TEST(ImagingIOAttach, NewComponentOwnsAnEmptyBitmapAndHasItsDefaults) {
@@ -183,8 +177,7 @@ TEST(ImagingIOAttach, ImageControlWhilstAViewLendsItsBitmapLeavesTheLentBitmapAl
   TImagingIO io;
   FakeView view;
   auto lent = MakeIm(5, 5);
-  view.im = lent.get();
-  io.SetAttachedImaging(&view);
+  AttachLendingView(io, view, lent.get(), false, false);
   TImage control;
   control.Picture().Bitmap().Assign(*MakeVcl(2, 2));
   io.SetAttachedTImage(&control);
@@ -214,8 +207,7 @@ TEST(ImagingIOAttach, NilCallersBitmapStopsWhileAViewIsAttachedElseLeavesNoBitma
   TImagingIO io;
   FakeView view;
   auto lent = MakeIm(2, 2);
-  view.im = lent.get();
-  io.SetAttachedImaging(&view);
+  AttachLendingView(io, view, lent.get(), false, false);
   io.AttachIMBitmap(nullptr);
   EXPECT_EQ(io.AttachedImaging(), &view);
   EXPECT_TRUE(view.callbacks.empty());
@@ -251,9 +243,8 @@ TEST(ImagingIOAttach, BackgroundGoesToTheViewOnlyWhenAsked) {
   EXPECT_EQ(io.GetBackground(), 0x123456);
   FakeView view;
   auto lent = MakeIm(2, 2);
-  view.im = lent.get();
   view.background = 0x111111;
-  io.SetAttachedImaging(&view);
+  AttachLendingView(io, view, lent.get(), false, false);
   EXPECT_EQ(io.GetBackground(), 0x111111);
   io.SetBackground(0x222222);
   EXPECT_EQ(view.background, 0x111111);
@@ -284,11 +275,10 @@ TEST(ImagingIORefresh, ViewIsUpdatedAndAWrappedBitmapMarkedModified) {
   TImagingIO io;
   FakeView view;
   auto lent = MakeIm(2, 2);
-  view.im = lent.get();
-  io.SetAttachedImaging(&view);
+  AttachLendingView(io, view, lent.get(), false, false);
   io.RefreshTarget();
-  EXPECT_EQ(view.updates.load(), 1);
-  EXPECT_EQ(view.changes.load(), 1);
+  EXPECT_EQ(view.updates, 1);
+  EXPECT_EQ(view.changes, 1);
 
   TImagingIO wrapped;
   TImage control;

@@ -1,34 +1,21 @@
-// Helpers of the I/O component tests: a display control that records what
-// the component asks of it, with an optional window and parent.
+// Helpers of the I/O component tests: the processing tests' display control,
+// here with a resolution, an optional window and an optional parent.
 #pragma once
 
-#include <atomic>
-#include <map>
 #include <memory>
 
-#include "imaging/model/imbitmap.h"
+#include "imaging/model/imattach.h"
 #include "imaging/model/imview_iface.h"
 #include "platform/messages.h"
+#include "tests/imaging/model/proc_test_support.h"
 
 namespace iotest {
 
-class FakeView : public TIMView {
+using proctest::Make;
+using proctest::MakeVcl;
+
+class FakeView : public proctest::FakeView {
  public:
-  ~FakeView() override {
-    auto copy = callbacks;
-    for (auto& [handle, cb] : copy) cb(this, true);
-  }
-  int32_t AddBitmapChangeCallback(TIMBitmapChangeCallback Callback) override {
-    callbacks[next] = std::move(Callback);
-    return next++;
-  }
-  void RemoveBitmapChangeCallback(int32_t Handle) override { callbacks.erase(Handle); }
-  TBitmap* GetVclBitmap() override { return vcl; }
-  TIMBitmap* GetIMBitmap() override { return im; }
-  TColor GetBackground() override { return background; }
-  void SetBackground(TColor Value) override { background = Value; }
-  void Update() override { updates.fetch_add(1); }
-  void ImageChanged() override { changes.fetch_add(1); }
   int32_t GetDpiX() override { return dpiX; }
   int32_t GetDpiY() override { return dpiY; }
   void SetDpiX(int32_t Value) override { dpiX = Value; }
@@ -36,22 +23,19 @@ class FakeView : public TIMView {
   HWND GetWindowHandle() override { return window ? window->Handle() : 0; }
   bool HasParentWindow() override { return hasParent; }
 
-  void NotifyChange() {
-    auto copy = callbacks;
-    for (auto& [handle, cb] : copy) cb(this, false);
-  }
-
-  std::map<int32_t, TIMBitmapChangeCallback> callbacks;
-  int32_t next = 0;
-  TBitmap* vcl = nullptr;
-  TIMBitmap* im = nullptr;
-  TColor background = 0;
-  std::atomic<int> updates{0};
-  std::atomic<int> changes{0};
   int32_t dpiX = 0;
   int32_t dpiY = 0;
   std::unique_ptr<TWindowHandle> window;
   bool hasParent = false;
 };
+
+// A view that lends `bitmap` to the component, with a window when asked.
+inline void AttachLendingView(TIMAttachedComponent& io, FakeView& view, TIMBitmap* bitmap, bool withWindow,
+                              bool withParent) {
+  view.im = bitmap;
+  if (withWindow) view.window = std::make_unique<TWindowHandle>();
+  view.hasParent = withParent;
+  io.SetAttachedImaging(&view);
+}
 
 }  // namespace iotest

@@ -19,9 +19,7 @@ TEST(IOAcquire, DShowObjectTakesTheViewWindowOnceThereIsOne) {
   EXPECT_EQ(dshow->GetGraphState(), 0);
   FakeView view;
   auto lent = std::make_unique<TIMBitmap>();
-  view.im = lent.get();
-  view.window = std::make_unique<TWindowHandle>();
-  io.SetAttachedImaging(&view);
+  iotest::AttachLendingView(io, view, lent.get(), true, false);
   io.RefreshDShowNotifyWindow();
   EXPECT_EQ(dshow->NotifyWindow, view.window->Handle());
   EXPECT_EQ(dshow->NewFrameMessage, IMVM_DSHOWNEWFRAME);
@@ -36,9 +34,7 @@ TEST(IOAcquire, DShowObjectCreatedWithAViewAttachedGetsItsWindowAtOnce) {
   TImagingIO io;
   FakeView view;
   auto lent = std::make_unique<TIMBitmap>();
-  view.im = lent.get();
-  view.window = std::make_unique<TWindowHandle>();
-  io.SetAttachedImaging(&view);
+  iotest::AttachLendingView(io, view, lent.get(), true, false);
   EXPECT_EQ(io.GetDShow()->NotifyWindow, view.window->Handle());
 }
 

@@ -12,27 +12,9 @@
 using iotest::FakeCodecIO;
 using iotest::FakeView;
 
-namespace {
-
-struct FinishCount {
-  int count = 0;
-  uint8_t abortAtFinish = 0;
-  void Hook(TImagingIO& io) {
-    io.OnFinishWork = [this, &io](TObject*) {
-      ++count;
-      abortAtFinish = io.AbortFlag.load();
-    };
-  }
-};
-
-TMemoryStream& SizeStream(TMemoryStream& s, uint8_t w, uint8_t h) {
-  const uint8_t bytes[2] = {w, h};
-  s.WriteBuffer(bytes, 2);
-  s.SetPosition(0);
-  return s;
-}
-
-}  // namespace
+using iotest::AttachLendingView;
+using FinishCount = iotest::EventLog;
+using iotest::SizeStream;
 
 TEST(IOLoadFrame, FillsTheProgressRecordAndDoesTheBookkeeping) {
   FakeCodecIO io;
@@ -40,8 +22,7 @@ TEST(IOLoadFrame, FillsTheProgressRecordAndDoesTheBookkeeping) {
   finish.Hook(io);
   FakeView view;
   auto lent = std::make_unique<TIMBitmap>();
-  view.im = lent.get();
-  io.SetAttachedImaging(&view);
+  AttachLendingView(io, view, lent.get(), false, false);
   io.AbortFlag = 1;
   io.Parameters().FileName = "old.png";
   io.WorkBitmap()->GetAlphaBitmap();  // readers start without alpha
@@ -51,7 +32,7 @@ TEST(IOLoadFrame, FillsTheProgressRecordAndDoesTheBookkeeping) {
   EXPECT_EQ(io.seenRecord.Aborting, &io.AbortFlag);
   EXPECT_TRUE(io.seenRecord.OnProgress != nullptr);
   EXPECT_EQ(io.AbortFlag.load(), 0);
-  EXPECT_EQ(finish.count, 1);
+  EXPECT_EQ(finish.finishes, 1);
   EXPECT_EQ(io.Parameters().FileKind, 42);
   EXPECT_EQ(io.Parameters().FileName, "");
   // The reader left no resolution: the library default, told to the view.
@@ -60,7 +41,7 @@ TEST(IOLoadFrame, FillsTheProgressRecordAndDoesTheBookkeeping) {
   EXPECT_EQ(view.dpiX, 300);
   EXPECT_EQ(view.dpiY, 300);
   EXPECT_FALSE(lent->HasAlphaBitmap());
-  EXPECT_EQ(view.updates.load(), 1);
+  EXPECT_EQ(view.updates, 1);
 }
 
 TEST(IOLoadFrame, MaskOfTheReaderBecomesTheAlphaChannel) {
@@ -82,7 +63,7 @@ TEST(IOLoadFrame, BadDataStillRunsTheStepsAndFiresTheFinishWithTheAbortByte) {
   io.failData = true;
   TMemoryStream s;
   io.LoadFake(SizeStream(s, 2, 2));
-  EXPECT_EQ(finish.count, 1);
+  EXPECT_EQ(finish.finishes, 1);
   EXPECT_EQ(finish.abortAtFinish, 1);
   EXPECT_EQ(io.Parameters().FileKind, 42);
 }
@@ -94,7 +75,7 @@ TEST(IOLoadFrame, ReaderExceptionReachesTheCallerAfterAFailedFinish) {
   io.raise = true;
   TMemoryStream s;
   EXPECT_THROW(io.LoadFake(SizeStream(s, 2, 2)), std::runtime_error);
-  EXPECT_EQ(finish.count, 1);
+  EXPECT_EQ(finish.finishes, 1);
   EXPECT_EQ(finish.abortAtFinish, 1);
 }
 
@@ -106,7 +87,7 @@ TEST(IOLoadFrame, WithoutWorkingBitmapOnlyTheFinishFires) {
   TMemoryStream s;
   io.LoadFake(SizeStream(s, 2, 2));
   EXPECT_EQ(io.reads.load(), 0);
-  EXPECT_EQ(finish.count, 1);
+  EXPECT_EQ(finish.finishes, 1);
   EXPECT_EQ(finish.abortAtFinish, 0);
 }
 
@@ -134,10 +115,10 @@ TEST(IOLoadFrame, FileVariantRecordsTheNameAndFailsOpeningWithAFinishFirst) {
   // Only the unset resolution took the default.
   EXPECT_EQ(io.Parameters().DpiX, 72);
   EXPECT_EQ(io.Parameters().DpiY, 300);
-  EXPECT_EQ(finish.count, 1);
+  EXPECT_EQ(finish.finishes, 1);
 
   EXPECT_THROW(io.LoadFileFrame(dir.Path() + "/missing.fake", TIOLoadSteps{7}, reader), EStreamError);
-  EXPECT_EQ(finish.count, 2);
+  EXPECT_EQ(finish.finishes, 2);
   EXPECT_EQ(finish.abortAtFinish, 1);
 }
 
@@ -163,7 +144,7 @@ TEST(IOSaveFrame, ConvertsWhenAskedAndHandsTheAlphaChannelAsAMask) {
   EXPECT_EQ(maskValue, 9);
   EXPECT_EQ(out.GetSize(), 1);
   EXPECT_EQ(gray->GetPixelFormat(), im24RGB);  // the converted image stays
-  EXPECT_EQ(finish.count, 1);
+  EXPECT_EQ(finish.finishes, 1);
   // A stream save leaves the file name and kind alone.
   EXPECT_EQ(io.Parameters().FileKind, 0);
 }
@@ -192,7 +173,7 @@ TEST(IOSaveFrame, FileIsReplacedOnlyWhenTheWriterSucceeds) {
   EXPECT_EQ(content, "new");
   EXPECT_EQ(io.Parameters().FileName, name);
   EXPECT_EQ(io.Parameters().FileKind, 9);
-  EXPECT_EQ(finish.count, 2);
+  EXPECT_EQ(finish.finishes, 2);
   EXPECT_EQ(finish.abortAtFinish, 0);
 
   EXPECT_THROW(io.SaveFileFrame(dir.Path() + "/no/such/dir/x.fake", TIOSaveSteps{9},
@@ -200,7 +181,7 @@ TEST(IOSaveFrame, FileIsReplacedOnlyWhenTheWriterSucceeds) {
                                   s.WriteBuffer("x", 1);
                                 }),
                EStreamError);
-  EXPECT_EQ(finish.count, 3);
+  EXPECT_EQ(finish.finishes, 3);
   EXPECT_EQ(finish.abortAtFinish, 1);
 }
 
@@ -215,9 +196,9 @@ TEST(IOEntryPoints, UntilCodecsExistADispatchFailsWithAFinish) {
   io.LoadStreamAs(s, 8);
   io.SaveStreamAs(s, 8);
   io.SaveFileByExtension("b.png");
-  EXPECT_EQ(finish.count, 6);
+  EXPECT_EQ(finish.finishes, 6);
   EXPECT_EQ(finish.abortAtFinish, 1);
   // An empty save name does nothing at all.
   io.SaveFileByExtension("");
-  EXPECT_EQ(finish.count, 6);
+  EXPECT_EQ(finish.finishes, 6);
 }

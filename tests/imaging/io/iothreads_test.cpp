@@ -13,40 +13,9 @@
 using iotest::FakeCodecIO;
 using iotest::FakeView;
 
-namespace {
-
-// Records every event with the thread it arrived on.
-struct EventLog {
-  std::mutex lock;
-  std::vector<int32_t> progress;
-  std::vector<uint32_t> progressThreads;
-  int finishes = 0;
-  uint32_t finishThread = 0;
-  uint8_t abortAtFinish = 0;
-
-  void Hook(TImagingIO& io) {
-    io.OnProgress = [this](TObject*, int32_t per) {
-      std::lock_guard<std::mutex> g(lock);
-      progress.push_back(per);
-      progressThreads.push_back(GetCurrentThreadId());
-    };
-    io.OnFinishWork = [this, &io](TObject*) {
-      std::lock_guard<std::mutex> g(lock);
-      ++finishes;
-      finishThread = GetCurrentThreadId();
-      abortAtFinish = io.AbortFlag.load();
-    };
-  }
-};
-
-TMemoryStream& SizeStream(TMemoryStream& s, uint8_t w, uint8_t h) {
-  const uint8_t bytes[2] = {w, h};
-  s.WriteBuffer(bytes, 2);
-  s.SetPosition(0);
-  return s;
-}
-
-}  // namespace
+using iotest::AttachLendingView;
+using iotest::EventLog;
+using iotest::SizeStream;
 
 TEST(IOThreadsAsyncRule, OwningComponentRunsInlineEvenInBackgroundMode) {
   FakeCodecIO io;
@@ -106,9 +75,7 @@ TEST(IOThreadsEvents, ViewWithoutParentWindowGetsDirectEventsOnTheWorker) {
   log.Hook(io);
   FakeView view;
   auto lent = std::make_unique<TIMBitmap>();
-  view.im = lent.get();
-  view.window = std::make_unique<TWindowHandle>();
-  io.SetAttachedImaging(&view);
+  AttachLendingView(io, view, lent.get(), true, false);
   io.BackgroundMode = true;
   TMemoryStream s;
   io.LoadFake(SizeStream(s, 2, 2));
@@ -117,8 +84,8 @@ TEST(IOThreadsEvents, ViewWithoutParentWindowGetsDirectEventsOnTheWorker) {
   EXPECT_NE(log.finishThread, GetCurrentThreadId());
   EXPECT_EQ(view.window->QueuedCount(), 0);
   // Refresh from a worker: no Update, but the change hook.
-  EXPECT_EQ(view.updates.load(), 0);
-  EXPECT_EQ(view.changes.load(), 1);
+  EXPECT_EQ(view.updates, 0);
+  EXPECT_EQ(view.changes, 1);
 }
 
 TEST(IOThreadsEvents, ViewWithParentWindowGetsPostedMessagesPumpedOnItsThread) {
@@ -127,11 +94,9 @@ TEST(IOThreadsEvents, ViewWithParentWindowGetsPostedMessagesPumpedOnItsThread) {
   log.Hook(io);
   FakeView view;
   auto lent = std::make_unique<TIMBitmap>();
-  view.im = lent.get();
+  AttachLendingView(io, view, lent.get(), true, true);
   std::vector<TMessage> received;
-  view.window = std::make_unique<TWindowHandle>([&](TMessage& m) { received.push_back(m); });
-  view.hasParent = true;
-  io.SetAttachedImaging(&view);
+  view.window->SetWndProc([&](TMessage& m) { received.push_back(m); });
   io.BackgroundMode = true;
   TMemoryStream s;
   io.LoadFake(SizeStream(s, 2, 2));
@@ -147,8 +112,8 @@ TEST(IOThreadsEvents, ViewWithParentWindowGetsPostedMessagesPumpedOnItsThread) {
   EXPECT_EQ(received[2].Msg, IMVM_IOPROGRESS);
   EXPECT_EQ(received[2].WParam, 100u);
   EXPECT_EQ(received[3].Msg, IMVM_IOFINISHWORK);
-  EXPECT_EQ(view.updates.load(), 0);
-  EXPECT_EQ(view.changes.load(), 1);
+  EXPECT_EQ(view.updates, 0);
+  EXPECT_EQ(view.changes, 1);
 }
 
 TEST(IOThreadsEvents, InlineLoadOnAViewWithParentCallsTheEventsDirectly) {
@@ -157,15 +122,12 @@ TEST(IOThreadsEvents, InlineLoadOnAViewWithParentCallsTheEventsDirectly) {
   log.Hook(io);
   FakeView view;
   auto lent = std::make_unique<TIMBitmap>();
-  view.im = lent.get();
-  view.window = std::make_unique<TWindowHandle>();
-  view.hasParent = true;
-  io.SetAttachedImaging(&view);
+  AttachLendingView(io, view, lent.get(), true, true);
   TMemoryStream s;
   io.LoadFake(SizeStream(s, 2, 2));
   EXPECT_EQ(log.finishes, 1);
   EXPECT_EQ(view.window->QueuedCount(), 0);
-  EXPECT_EQ(view.updates.load(), 1);
+  EXPECT_EQ(view.updates, 1);
 }
 
 TEST(IOThreadsLifetime, DestructionWaitsForTwoRunningWorkers) {
