@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libpng-dev zlib1g-dev liblcms2-dev libexiv2-dev
   libjpeg-turbo-progs
+  libimage-exiftool-perl
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
 )
 

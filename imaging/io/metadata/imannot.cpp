@@ -220,8 +220,8 @@ std::vector<uint8_t> WriteAnnotations(const TIMImagingAnnot& Annot) {
         PutI32(data, p.Y);
       }
       PutNamedBlock(out, kRecordMarkBlock, "OiAnoDat", data.data(), data.size());
-    } else if (IsTextMark(type)) {
-      const std::string text = obj.Text.value_or(std::string());
+    } else if (IsTextMark(type) && obj.Text) {
+      const std::string& text = *obj.Text;
       std::vector<uint8_t> data;
       PutI32(data, 0);
       PutI32(data, 1000);

@@ -78,5 +78,6 @@ class TIMImagingAnnot {
 // is rescaled from its creation scale to this screen (a scale of 0 keeps
 // the height). UserChanged := false.
 void ReadAnnotations(TIMImagingAnnot& Annot, const void* Data, int64_t Length);
-// The tag data for Annot's marks; empty when there are none.
+// The tag data for Annot's marks; empty when there are none. A text mark
+// without text gets no text block.
 std::vector<uint8_t> WriteAnnotations(const TIMImagingAnnot& Annot);

@@ -53,7 +53,14 @@ bool TIMIPTCInfoList::ParseBlock(const void* Buffer, int64_t Length) {
   int64_t pos = 0;
   if (Length >= 13 && std::memcmp(b, kPhotoshop, 13) == 0) {
     while (pos < Length && !(Length - pos >= 6 && std::memcmp(b + pos, kIptcResource, 6) == 0)) ++pos;
-    if (pos < Length) pos += 6;
+    if (pos < Length) {
+      // Past the resource's name (a length byte and the text, padded to an
+      // even size) and its 4-byte size: a 0x1C in the size (7,290 bytes of
+      // datasets, say) must not be taken for the first dataset.
+      pos += 6;
+      if (pos < Length) pos += ((1 + int64_t{b[pos]} + 1) & ~int64_t{1}) + 4;
+      if (pos > Length) pos = Length;
+    }
   }
   while (pos < Length && b[pos] != kTagMarker) ++pos;
   while (pos + 1 < Length && b[pos + 1] == kTagMarker) ++pos;

@@ -34,7 +34,8 @@ class TIMIPTCInfoList {
   void Assign(const TIMIPTCInfoList* Source);
 
   // Replaces the list by the datasets of an IPTC block (with or without the
-  // Photoshop header, which is skipped up to its "8BIM" 0x04 0x04 resource).
+  // Photoshop header, which is skipped up to the data of its "8BIM" 0x04
+  // 0x04 resource).
   // Ends at the last complete dataset: nothing outside Buffer[0, Length) is
   // read, and a dataset whose length reaches past the data is dropped.
   // True when at least one dataset was read; UserChanged := false (except

@@ -23,6 +23,13 @@ class FakeOwner : public TIOParamsOwner {
   void AttachedViewSetDpiY(int32_t v) override { viewDpiY = v; }
 };
 
+// The six image index fields hold one value.
+void ExpectImageIndexes(const TIOParamsVals& p, int32_t value) {
+  for (int32_t v : {p.ImageIndex, p.TiffImageIndex, p.DcxImageIndex, p.GifImageIndex, p.IcoImageIndex,
+                    p.CurImageIndex})
+    EXPECT_EQ(v, value);
+}
+
 // The defaults of a fresh object without owner, one row per field.
 TEST(IOParams, DefaultsOfAFreshObject) {
   TIOParamsVals p;
@@ -136,9 +143,7 @@ TEST(IOParams, Setters) {
   p.SetExifYResolution(1e20);  // held to int32 instead of overflowing
   EXPECT_EQ(p.DpiY, INT32_MAX);
   p.SetAllImageIndexes(3);
-  for (int32_t v : {p.ImageIndex, p.TiffImageIndex, p.DcxImageIndex, p.GifImageIndex, p.IcoImageIndex,
-                    p.CurImageIndex})
-    EXPECT_EQ(v, 3);
+  ExpectImageIndexes(p, 3);
   p.SetAllImageCounts(5);
   for (int32_t v : {p.ImageCount, p.TiffImageCount, p.GifImageCount, p.AviFrameCount, p.ExtraImageCount})
     EXPECT_EQ(v, 5);
@@ -246,9 +251,7 @@ TEST(IOParams, CopyFrom) {
   dst.GetFallbackInputICCProfile();
   dst.CopyFrom(src);
   EXPECT_EQ(dst.OwnerIO, &owner);
-  for (int32_t v : {dst.ImageIndex, dst.TiffImageIndex, dst.DcxImageIndex, dst.GifImageIndex, dst.IcoImageIndex,
-                    dst.CurImageIndex})
-    EXPECT_EQ(v, 3);
+  ExpectImageIndexes(dst, 3);
   EXPECT_EQ(dst.DpiX, 72);
   EXPECT_EQ(owner.viewDpiX, 72);
   EXPECT_DOUBLE_EQ(dst.ExifXResolution, 72.5);

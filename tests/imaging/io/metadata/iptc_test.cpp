@@ -58,6 +58,27 @@ TEST(IptcList, LargeDatasetRoundTrips) {
   }
 }
 
+// The Photoshop resource's size field is passed over whole: a size with a
+// 0x1C byte in it (7,290 = 0x1C7A) is not taken for the first dataset.
+TEST(IptcList, ResourceSizeWithTagMarkerByte) {
+  TIMIPTCInfoList l;
+  const std::vector<uint8_t> data(7285, 'a');
+  l.AddRecord(2, 120, data.data(), 7285);
+  const std::vector<uint8_t> b = l.BuildBlock(true);
+  ASSERT_EQ(b[24], 0x1C);
+  TIMIPTCInfoList back;
+  ASSERT_TRUE(back.ParseBlock(b.data(), static_cast<int64_t>(b.size())));
+  ASSERT_EQ(back.Count(), 1);
+  EXPECT_EQ(back.Length(0), 7285);
+  // A resource with a name: "8BIM", 0x04 0x04, name "ab" (3 bytes, padded
+  // to 4), the size, then the dataset.
+  std::vector<uint8_t> named = {'P', 'h', 'o', 't', 'o', 's', 'h', 'o', 'p', ' ', '3', '.', '0', 0, '8', 'B', 'I',
+                                'M', 4, 4, 2, 'a', 'b', 0, 0, 0, 0, 7, 0x1C, 2, 5, 0, 2, 'h', 'i', 0};
+  ASSERT_TRUE(back.ParseBlock(named.data(), static_cast<int64_t>(named.size())));
+  ASSERT_EQ(back.Count(), 1);
+  EXPECT_EQ(Text(back, 0), "hi");
+}
+
 TEST(IptcList, ParseStartsAtTheFirstTagMarker) {
   const uint8_t b[] = {'j', 'u', 'n', 'k', 0x1C, 0x1C, 0x1C, 2, 5, 0, 2, 'h', 'i'};
   TIMIPTCInfoList l;
