@@ -16,6 +16,7 @@
 #include "imaging/io/acquire/imwia.h"
 #include "imaging/io/acquire/scanparams.h"
 #include "imaging/io/ioparams.h"
+#include "imaging/io/ioregistry.h"
 #include "imaging/model/proc/imagingproc.h"
 #include "imaging/model/imattach.h"
 #include "imaging/model/bitmap/imbitmap.h"
@@ -209,10 +210,49 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
   // Sender and AbortFlag.
   ProgressRecord MakeProgressRecord();
 
+  // ---- Per-format loads and saves ----
+  // Every built-in kind goes through these: the asynchronous rule, then the
+  // frame above with the kind's codec hooks (stream headers, marker
+  // preparation, the GIF frame composition). A kind without a codec here
+  // sets AbortFlag and fires the finish event. The loads return the image
+  // count (GIF: frames; TIFF: images) or -1 when a worker took over.
+  int32_t LoadKindFromStream(TStream& Stream, int32_t Kind);
+  int32_t LoadKindFromFile(const std::string& FileName, int32_t Kind);
+  void SaveKindToStream(TStream& Stream, int32_t Kind);
+  void SaveKindToFile(const std::string& FileName, int32_t Kind);
+
+#define QRCL_IO_FORMAT_OPS(Name, Kind)                                                          \
+  int32_t Load##Name##FromFile(const std::string& FileName) { return LoadKindFromFile(FileName, Kind); } \
+  int32_t Load##Name##FromStream(TStream& Stream) { return LoadKindFromStream(Stream, Kind); }         \
+  void Save##Name##ToFile(const std::string& FileName) { SaveKindToFile(FileName, Kind); }             \
+  void Save##Name##ToStream(TStream& Stream) { SaveKindToStream(Stream, Kind); }
+  QRCL_IO_FORMAT_OPS(Tiff, 1)
+  QRCL_IO_FORMAT_OPS(Gif, 2)
+  QRCL_IO_FORMAT_OPS(Jpeg, 3)
+  QRCL_IO_FORMAT_OPS(Pcx, 4)
+  QRCL_IO_FORMAT_OPS(Bmp, 5)
+  QRCL_IO_FORMAT_OPS(Ico, 6)
+  QRCL_IO_FORMAT_OPS(Cur, 7)
+  QRCL_IO_FORMAT_OPS(Png, 8)
+  QRCL_IO_FORMAT_OPS(Tga, 11)
+  QRCL_IO_FORMAT_OPS(Pxm, 12)
+  QRCL_IO_FORMAT_OPS(Jp2, 13)
+  QRCL_IO_FORMAT_OPS(J2k, 14)
+  QRCL_IO_FORMAT_OPS(Wbmp, 16)
+  QRCL_IO_FORMAT_OPS(PS, 17)
+  QRCL_IO_FORMAT_OPS(PDF, 18)
+  QRCL_IO_FORMAT_OPS(Dcx, 19)
+  QRCL_IO_FORMAT_OPS(Raw, 20)
+  QRCL_IO_FORMAT_OPS(Psd, 24)
+  QRCL_IO_FORMAT_OPS(Dicom, 28)
+#undef QRCL_IO_FORMAT_OPS
+
+  // Animated GIF: composing frame n reads frames 0..n again; the composer
+  // walks at most this many frames (the rest of the file is not shown).
+  static constexpr int32_t kGifComposeFrameCap = 4096;
+
   // ---- Entry points (overridable; workers call them again) ----
-  // They choose a codec by extension, content or file kind. Until the
-  // per-format wrappers exist, each applies the asynchronous rule and then
-  // fails through DispatchMissing (AbortFlag 1 and the finish event).
+  // They choose a codec by extension, content or file kind.
   virtual void LoadFileByExtension(const std::string& FileName);
   virtual void LoadFileDetected(const std::string& FileName);
   virtual void SaveFileByExtension(const std::string& FileName);
@@ -220,10 +260,21 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
   virtual void LoadStreamDetected(TStream& Stream);
   virtual void LoadStreamAs(TStream& Stream, int32_t Kind);
   virtual void SaveStreamAs(TStream& Stream, int32_t Kind);
+  // A memory block read in place (not copied); Kind 0 detects it.
+  void LoadFromBuffer(const void* Buffer, int32_t Size, int32_t Kind);
+  // Parameters only; the bitmap stays. FileKind 0 when the read failed.
+  void ProbeFileParams(const std::string& FileName);
+  void ProbeFileParamsAs(const std::string& FileName, int32_t Kind);
+  void ProbeStreamParams(TStream& Stream);
+  void ProbeStreamParamsAs(TStream& Stream, int32_t Kind);
+  // The image encoded as Kind, written as source text: Mode 0 "$" byte
+  // array, 1 "0x" bytes, 2 Base64 lines, 3 a character picture. Lines end
+  // in CR LF.
+  virtual void SaveAsSourceText(const std::string& FileName, int32_t Kind, uint8_t Mode);
 
  protected:
   void InitNewBitmap(TIMBitmap& Bitmap) override { Bitmap.MonoReductionMethod = monoReductionMethod_; }
-  // Slot of the per-format dispatch (load and save entry points).
+  // A load or save without a codec: AbortFlag 1 and the finish event.
   void DispatchMissing();
 
  private:
@@ -231,6 +282,13 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
 
   // Resolution steps and bookkeeping after a reader.
   void FinishLoad(const TIOLoadSteps& Steps, std::unique_ptr<TIMMask> Mask);
+  // The bodies of the per-format operations (no asynchronous rule).
+  int32_t LoadKindBody(TStream& Stream, int32_t Kind, const std::string* FileName);
+  void SaveKindBody(TStream& Stream, int32_t Kind);
+  int32_t LoadGifBody(TStream& Stream, const std::string* FileName);
+  // Loads and saves through a format record's procedures.
+  void RegistryRead(const FormatRecord& Record, TStream* Stream, const std::string* FileName);
+  void RegistryWrite(const FormatRecord& Record, TStream* Stream, const std::string* FileName);
   void AddThread(TIMIOThread* Thread);
   void RemoveThread(TIMIOThread* Thread);
 

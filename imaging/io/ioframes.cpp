@@ -135,66 +135,7 @@ void TImagingIO::SaveFileFrame(const std::string& FileName, const TIOSaveSteps& 
   parameters_->FileKind = Steps.FileKind;
 }
 
-// ---- Entry points ------------------------------------------------------------------------
-// SLOT(load-save entry points): each chooses the per-format load or save
-// by extension, content or file kind. The format table and the per-format
-// operations come with the codecs; until then the asynchronous rule is
-// applied and the dispatch fails as an unknown format does.
-
 void TImagingIO::DispatchMissing() {
   AbortFlag.store(1);
   SignalWorkDone();
-}
-
-void TImagingIO::LoadFileByExtension(const std::string& FileName) {
-  if (!workingBitmap_) return;
-  if (RunsInBackground()) {
-    TIMIOThread::StartWithFileName(*this, FileName, [this](const std::string& name) { LoadFileByExtension(name); });
-    return;
-  }
-  DispatchMissing();
-}
-
-void TImagingIO::LoadFileDetected(const std::string& FileName) { LoadFileByExtension(FileName); }
-
-void TImagingIO::SaveFileByExtension(const std::string& FileName) {
-  if (FileName.empty()) return;
-  if (RunsInBackground()) {
-    TIMIOThread::StartWithFileName(*this, FileName, [this](const std::string& name) { SaveFileByExtension(name); });
-    return;
-  }
-  DispatchMissing();
-}
-
-void TImagingIO::LoadFileAs(const std::string& FileName, int32_t Kind) {
-  if (RunsInBackground()) {
-    TIMIOThread::StartWithFileNameKind(*this, FileName, Kind,
-                                       [this](const std::string& name, int32_t kind) { LoadFileAs(name, kind); });
-    return;
-  }
-  DispatchMissing();
-}
-
-void TImagingIO::LoadStreamDetected(TStream& Stream) {
-  if (RunsInBackground()) {
-    TIMIOThread::StartWithStream(*this, Stream, [this](TStream& s) { LoadStreamDetected(s); });
-    return;
-  }
-  DispatchMissing();
-}
-
-void TImagingIO::LoadStreamAs(TStream& Stream, int32_t Kind) {
-  if (RunsInBackground()) {
-    TIMIOThread::StartWithStreamKind(*this, Stream, Kind, [this](TStream& s, int32_t kind) { LoadStreamAs(s, kind); });
-    return;
-  }
-  DispatchMissing();
-}
-
-void TImagingIO::SaveStreamAs(TStream& Stream, int32_t Kind) {
-  if (RunsInBackground()) {
-    TIMIOThread::StartWithStreamKind(*this, Stream, Kind, [this](TStream& s, int32_t kind) { SaveStreamAs(s, kind); });
-    return;
-  }
-  DispatchMissing();
 }

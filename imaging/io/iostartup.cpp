@@ -7,6 +7,8 @@
 #include "imaging/io/imagingio.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/common/imdebuglog.h"
+#include "imaging/io/gif/giflzw.h"
+#include "imaging/io/tiff/tifflzw.h"
 
 namespace detail {
 namespace {
@@ -23,8 +25,9 @@ void StartupImagingIO() {
   if (detail::startCount++ > 0) return;
   // The video and scanner objects have not started the object model yet.
   ShutdownAcquisition();
-  // SLOT(lzw): install the library's GIF and TIFF LZW coders as the
-  // process-wide defaults (InstallDefaultLzwCoders) once they exist.
+  // The TIFF and GIF LZW coders become the process-wide defaults before
+  // any parameter object copies them.
+  InstallDefaultLzwCoders(&TiffLzwDecompress, &TiffLzwCompress, &GifLzwDecode, &GifLzwEncode);
   // The defaults: temporary folder, format table, resolution, CMYK and
   // quantizer switches, metafile limit.
   StartupIODefaults();
