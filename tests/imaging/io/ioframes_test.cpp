@@ -185,20 +185,24 @@ TEST(IOSaveFrame, FileIsReplacedOnlyWhenTheWriterSucceeds) {
   EXPECT_EQ(finish.abortAtFinish, 1);
 }
 
-TEST(IOEntryPoints, UntilCodecsExistADispatchFailsWithAFinish) {
+TEST(IOEntryPoints, EmptyInputsFailWithAFinishOrDoNothing) {
   TImagingIO io;
   FinishCount finish;
   finish.Hook(io);
   TMemoryStream s;
-  io.LoadFileByExtension("a.png");
-  io.LoadFileAs("a.png", 8);
+  // A file that is not there: the finish event with the abort byte, then
+  // the open error reaches the caller.
+  EXPECT_THROW(io.LoadFileAs("/nonexistent/a.png", 8), EFOpenError);
+  EXPECT_EQ(finish.finishes, 1);
+  EXPECT_EQ(finish.abortAtFinish, 1);
+  // An empty stream is no known format: nothing happens.
   io.LoadStreamDetected(s);
-  io.LoadStreamAs(s, 8);
-  io.SaveStreamAs(s, 8);
-  io.SaveFileByExtension("b.png");
-  EXPECT_EQ(finish.finishes, 6);
+  EXPECT_EQ(finish.finishes, 1);
+  // An empty load name fails with the finish event.
+  io.LoadFileByExtension("");
+  EXPECT_EQ(finish.finishes, 2);
   EXPECT_EQ(finish.abortAtFinish, 1);
   // An empty save name does nothing at all.
   io.SaveFileByExtension("");
-  EXPECT_EQ(finish.finishes, 6);
+  EXPECT_EQ(finish.finishes, 2);
 }
