@@ -8,8 +8,7 @@ PACKAGES=(
   build-essential g++ clang libclang-rt-14-dev cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libpng-dev zlib1g-dev liblcms2-dev libexiv2-dev
-  libjpeg-turbo-progs
-  libimage-exiftool-perl
+  libjpeg-turbo-progs libtiff-tools netpbm libimage-exiftool-perl
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
 )
 

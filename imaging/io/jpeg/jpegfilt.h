@@ -1,0 +1,45 @@
+// The imaging library's JPEG codec over libjpeg-turbo: the content test and
+// stream length walk, the reader (every colour space, DCT scaling,
+// progressive and arithmetic coding, markers, ICC, IPTC, EXIF, XMP, EXIF
+// thumbnail) and the writer.
+#pragma once
+
+#include <cstdint>
+
+#include "imaging/io/ioparams.h"
+#include "imaging/model/imbitmap.h"
+#include "imaging/model/improgress.h"
+#include "platform/classes.h"
+#include "platform/sysutils.h"
+
+QRCL_DECLARE_EXCEPTION(EIMJpegException, Exception)
+
+// Position of a JPEG datastream start (FF D8 FF) at the current position or
+// up to 99 bytes after it, or -1; the position is restored.
+int64_t FindJpegStart(TStream& Stream);
+
+// Bytes from the current position to just after the end-of-image marker, or
+// to where the marker walk ends (end of data, or a segment length below 2);
+// the position is restored.
+int32_t JpegStreamLength(TStream& Stream);
+
+// Joins the ICC profile carried in APP2 "ICC_PROFILE" chunks before the frame
+// header and loads it into Params' input profile; the position is restored.
+void ReadJpegIccProfile(TStream& Stream, TIOParamsVals& Params);
+
+// Decodes one JPEG datastream of Stream into Bitmap and fills Params; returns
+// the rows decoded. TablesStream (may be null) holds an abbreviated tables
+// datastream read first (TIFF JPEGTables). Failure only sets the abort flag
+// of Progress (LastIOErrorTag names it: "no-jpeg", "jpeg-error" with the
+// library's message, "budget", "colour-space", "too-few-rows", ...); nothing
+// is raised. MaxRows < 0: every row.
+int32_t ReadJpegStream(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap, TIOParamsVals& Params,
+                       ProgressRecord& Progress, bool ParamsOnly, bool NoColorConversion, bool ReadMetadata,
+                       bool InvertCmyk, bool DiscardIccMarkers, bool ReadIcc, int32_t MaxRows,
+                       bool NativePixelFormat);
+
+// Encodes Bitmap as a JPEG datastream at the stream's position with the JPEG
+// settings, resolution and markers of Params (the marker list is sorted in
+// place). A write shortfall sets the abort flag; a library error raises
+// EIMJpegException.
+void WriteJpegStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress);

@@ -1,0 +1,158 @@
+// The libjpeg-turbo border of the JPEG codec: the error manager, the stream
+// source and destination managers, the scan and memory limits, and one small
+// function per library call that can fail. Library errors longjmp back into
+// that small function only; it holds no object with a destructor and returns
+// false, which the caller turns into the abort flag or an EIMJpegException.
+#pragma once
+
+#include <atomic>
+#include <csetjmp>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include <jpeglib.h>
+
+#include "platform/classes.h"
+
+namespace jpeg_detail {
+
+// Size of the stream buffers: the library never asks the stream for less,
+// except at its end.
+constexpr size_t kStreamBufferSize = 65536;
+// A progressive file needs a dozen scans or so; thousands of tiny scans are
+// a known way to make a small file take minutes, so more than this ends the
+// decode.
+constexpr int kMaxScans = 300;
+// Ceiling of the library's own work memory (coefficient buffers of
+// progressive and multi-scan files, sample buffers). The pixel budget checked
+// after the header keeps honest files far below it.
+constexpr long kMaxLibraryMemory = 1L << 30;
+
+// The library's error manager with the caller's abort flag and the jump
+// target of the guarded call in progress. Errors set the flag and jump;
+// warnings are counted; nothing is printed.
+struct TJpegErrorManager {
+  jpeg_error_mgr pub;
+  std::atomic<uint8_t>* Aborting = nullptr;
+  std::jmp_buf jump;
+  // Message code of the error that ended the last guarded call, -1 for none.
+  int ErrorCode = -1;
+  // Code of the last warning.
+  int WarningCode = 0;
+};
+
+// Fills `err` from the library's defaults with our methods and attaches the
+// abort flag (may be null).
+void InitErrorManager(TJpegErrorManager& err, std::atomic<uint8_t>* aborting);
+
+// Text of a library message code: the library's message with every printf
+// conversion replaced by "?"; "Corrupted" for codes past the classic table.
+std::string JpegMessageText(int code);
+
+// Source manager over a TStream with a 64 KiB buffer. At the end of the data
+// it feeds a fake end-of-image marker, so the library finishes what it has;
+// no data at all sets the abort flag. Stream failures count as the end.
+struct TJpegSource {
+  jpeg_source_mgr pub;
+  TStream* Stream = nullptr;
+  bool StartOfFile = true;
+  std::atomic<uint8_t>* Aborting = nullptr;
+  std::unique_ptr<JOCTET[]> Buffer;
+};
+// Installs (or switches) the source on `stream`; the record lives in the caller.
+void JpegStreamSrc(j_decompress_ptr cinfo, TJpegSource& src, TStream& stream, std::atomic<uint8_t>* aborting);
+
+// Destination manager over a TStream with a 64 KiB buffer; a short or failed
+// write sets the abort flag and writing goes on.
+struct TJpegDest {
+  jpeg_destination_mgr pub;
+  TStream* Stream = nullptr;
+  std::atomic<uint8_t>* Aborting = nullptr;
+  std::unique_ptr<JOCTET[]> Buffer;
+};
+void JpegStreamDest(j_compress_ptr cinfo, TJpegDest& dest, TStream& stream, std::atomic<uint8_t>* aborting);
+
+// A decompressor with its error manager, source and scan limit; destroyed
+// with the object. Create() must succeed before any other call.
+class TJpegDecompressor {
+ public:
+  TJpegDecompressor();
+  ~TJpegDecompressor();
+  TJpegDecompressor(const TJpegDecompressor&) = delete;
+  TJpegDecompressor& operator=(const TJpegDecompressor&) = delete;
+
+  bool Create(std::atomic<uint8_t>* aborting);
+  jpeg_decompress_struct& Info() { return cinfo_; }
+  TJpegErrorManager& Error() { return err_; }
+  void SetSource(TStream& stream) { JpegStreamSrc(&cinfo_, src_, stream, err_.Aborting); }
+  // Detaches the caller's abort flag from the error manager and the source.
+  void DetachAbortFlag() {
+    err_.Aborting = nullptr;
+    src_.Aborting = nullptr;
+  }
+
+  // The guarded calls: false when the library raised an error (its code in
+  // Error().ErrorCode).
+  bool SaveMarkers(int code, unsigned int limit);
+  bool ReadHeader(bool requireImage, int* result);
+  bool CalcOutputDimensions();
+  bool StartDecompress();
+  // Rows read (0..maxRows), or -1 on error.
+  int ReadScanlines(JSAMPARRAY rows, int maxRows);
+  bool FinishDecompress();
+  // Ends the decode without reading the rest (never fails).
+  void AbortDecompress();
+
+ private:
+  jpeg_decompress_struct cinfo_;
+  TJpegErrorManager err_;
+  TJpegSource src_;
+  jpeg_progress_mgr progress_;
+  bool created_ = false;
+};
+
+class TJpegCompressor {
+ public:
+  TJpegCompressor();
+  ~TJpegCompressor();
+  TJpegCompressor(const TJpegCompressor&) = delete;
+  TJpegCompressor& operator=(const TJpegCompressor&) = delete;
+
+  bool Create(std::atomic<uint8_t>* aborting);
+  jpeg_compress_struct& Info() { return cinfo_; }
+  TJpegErrorManager& Error() { return err_; }
+  void SetDest(TStream& stream) { JpegStreamDest(&cinfo_, dest_, stream, err_.Aborting); }
+
+  // Colour spaces, defaults, quality, density, coding switches: everything
+  // set up before the first byte is written, in one guarded call.
+  struct Settings {
+    int InputComponents = 3;
+    J_COLOR_SPACE InputSpace = JCS_EXT_BGR;
+    J_COLOR_SPACE JpegSpace = JCS_YCbCr;
+    bool ForceJfif = false;
+    int DensityX = 300;
+    int DensityY = 300;
+    int DctMethod = -1;  // J_DCT_METHOD or -1 for the library default
+    bool Optimize = false;
+    int Smoothing = 0;
+    int Quality = 80;
+    bool Progressive = false;
+  };
+  bool Setup(int width, int height, const Settings& s);
+  bool StartCompress();
+  bool WriteMarker(int code, const JOCTET* data, unsigned int length);
+  // Rows written, or -1 on error.
+  int WriteScanlines(JSAMPARRAY rows, int count);
+  bool FinishCompress();
+
+ private:
+  jpeg_compress_struct cinfo_;
+  TJpegErrorManager err_;
+  TJpegDest dest_;
+  bool created_ = false;
+};
+
+}  // namespace jpeg_detail

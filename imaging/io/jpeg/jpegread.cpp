@@ -1,0 +1,371 @@
+// The JPEG reader: header, colour space, scaling, rows, markers and metadata.
+#include <cstring>
+#include <vector>
+
+#include "imaging/io/jpeg/jpegfilt.h"
+#include "imaging/io/jpeg/jpegglue.h"
+#include "imaging/io/common/ioerrors.h"
+#include "imaging/io/common/ioguard.h"
+#include "imaging/io/common/iolimits.h"
+#include "imaging/io/iodefaults.h"
+#include "imaging/io/jpeg/jpegprogress.h"
+#include "imaging/io/metadata/exifblock.h"
+#include "imaging/io/metadata/immarkers.h"
+#include "imaging/io/metadata/imxmp.h"
+#include "imaging/model/imcolorrows.h"
+#include "imaging/model/imfilters.h"
+
+namespace {
+
+using jpeg_detail::TJpegDecompressor;
+using jpeg_detail::TJpegRowProgress;
+
+// The largest payload a marker can carry.
+constexpr unsigned int kMarkerSaveLimit = 0xFFFF;
+// JPEG data nest: an EXIF block holds a TIFF structure whose thumbnail is
+// JPEG again. Deeper nesting than any real file has ends the read, so a
+// crafted file cannot recurse until the stack runs out.
+constexpr int kMaxNesting = 4;
+thread_local int nesting = 0;
+
+// A JPEG frame header holds each side in 16 bits.
+constexpr int64_t kJpegMaxSide = 65535;
+// JFIF density unit: dots per centimetre.
+constexpr int kDensityPerCm = 2;
+constexpr long double kCmPerInch = 2.54L;
+
+// What the header decides about the decode.
+struct TDecodePlan {
+  J_COLOR_SPACE OutSpace = JCS_UNKNOWN;
+  TIMPixelFormatKind Format = im24RGB;
+  bool Supported = true;
+};
+
+TDecodePlan PlanColors(jpeg_decompress_struct& c, TIOParamsVals& Params, bool noColorConversion, bool native) {
+  TDecodePlan plan;
+  switch (c.jpeg_color_space) {
+    case JCS_GRAYSCALE:
+      Params.JpegColorSpace = 1;
+      Params.SamplesPerPixel = 1;
+      plan.OutSpace = native ? JCS_GRAYSCALE : JCS_EXT_BGR;
+      plan.Format = native ? im8g : im24RGB;
+      break;
+    case JCS_RGB:
+    case JCS_YCbCr:
+      Params.JpegColorSpace = c.jpeg_color_space == JCS_RGB ? 0 : 2;
+      Params.SamplesPerPixel = 3;
+      plan.OutSpace = JCS_EXT_BGR;
+      break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+      Params.JpegColorSpace = c.jpeg_color_space == JCS_CMYK ? 3 : 4;
+      Params.SamplesPerPixel = 4;
+      plan.OutSpace = JCS_CMYK;
+      plan.Format = native ? imCMYK : im24RGB;
+      break;
+    default:
+      // Two-component and other unnamed layouts have no pixel format here;
+      // decoding nothing and calling that success would hand back whatever
+      // the bitmap held before.
+      plan.Supported = false;
+      break;
+  }
+  // The three components as stored, whichever of RGB or YCbCr the library
+  // guessed (TIFF data whose photometric interpretation is RGB).
+  if (noColorConversion && c.num_components == 3) plan.OutSpace = c.jpeg_color_space;
+  c.out_color_space = plan.OutSpace;
+  return plan;
+}
+
+void SetDctMethod(jpeg_decompress_struct& c, uint8_t method) {
+  switch (method) {
+    case 0: c.dct_method = JDCT_ISLOW; break;
+    case 1: c.dct_method = JDCT_IFAST; break;
+    case 2: c.dct_method = JDCT_FLOAT; break;
+    default: break;
+  }
+}
+
+void SetResolutionFromJfif(const jpeg_decompress_struct& c, TIOParamsVals& Params) {
+  if (c.density_unit == 0 || c.density_unit == 1) {
+    Params.SetDpiX(c.X_density);
+    Params.SetDpiY(c.Y_density);
+  } else if (c.density_unit == kDensityPerCm) {
+    Params.SetDpiX(TruncClamp32(c.X_density * kCmPerInch));
+    Params.SetDpiY(TruncClamp32(c.Y_density * kCmPerInch));
+  }
+}
+
+// Scale denominator by JpegScale; 0 picks the smallest reduction that still
+// covers the wanted Width x Height; 0 for values that keep the default.
+int ScaleDenominator(const jpeg_decompress_struct& c, const TIOParamsVals& Params) {
+  switch (Params.JpegScale) {
+    case 1: return 1;
+    case 2: return 2;
+    case 3: return 4;
+    case 4: return 8;
+    case 0:
+      if (Params.Width <= 0 || Params.Height <= 0) return 1;
+      for (int n = 3; n >= 0; --n)
+        if (static_cast<int64_t>(c.image_width >> n) >= Params.Width &&
+            static_cast<int64_t>(c.image_height >> n) >= Params.Height)
+          return 1 << n;
+      return 1;
+    default: return 0;
+  }
+}
+
+// Saved markers into the list in file order, without the file's first APP0
+// (its JFIF header, which the writer makes anew).
+void CollectMarkers(jpeg_decompress_struct& c, TIMMarkerList& list) {
+  list.Clear();
+  bool firstApp0 = true;
+  for (jpeg_saved_marker_ptr m = c.marker_list; m != nullptr; m = m->next) {
+    if (m->marker == kMarkerAPP0 && firstApp0) {
+      firstApp0 = false;
+      continue;
+    }
+    list.AddMarker(m->marker, m->data, m->data_length);
+  }
+}
+
+void ReadMarkerMetadata(TIMBitmap& Bitmap, TIOParamsVals& Params, bool pixelsDecoded) {
+  TIMMarkerList& list = Params.JpegMarkers;
+  for (int32_t i = 0; i < list.Count(); ++i)
+    if (list.MarkerType(i) == kMarkerAPP13 && Params.IptcRecords.ParseBlock(list.MarkerData(i), list.MarkerLength(i)))
+      break;
+
+  int32_t first = list.IndexOfMarker(kMarkerAPP1);
+  if (first >= 0) {
+    const int32_t jfifX = Params.DpiX;
+    const int32_t jfifY = Params.DpiY;
+    if (ParseExifBlock(list.MarkerData(first), list.MarkerLength(first), Params)) {
+      // JFIF density 1 x 1 is an aspect ratio only: the resolution is then
+      // EXIF's, which the TIFF structure reader already gives per inch (a
+      // centimetre unit is converted there, so it is not converted again).
+      if (jfifX != 1 || jfifY != 1) {
+        const double exifX = Params.ExifXResolution;
+        const double exifY = Params.ExifYResolution;
+        Params.SetDpiX(jfifX);
+        Params.SetDpiY(jfifY);
+        Params.ExifXResolution = exifX;
+        Params.ExifYResolution = exifY;
+      }
+      if (Params.JpegEnableAdjustOrientation && pixelsDecoded) ApplyExifOrientation(Bitmap, Params.ExifOrientation);
+    }
+  }
+  for (int32_t i = 0; i < list.Count(); ++i)
+    if (list.MarkerType(i) == kMarkerAPP1 && ReadXmpMarker(list.MarkerData(i), list.MarkerLength(i), Params)) break;
+}
+
+// The row loop. Returns the rows decoded; a set abort flag or a library
+// error ends it.
+int32_t DecodeRows(TJpegDecompressor& dec, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
+                   std::atomic<uint8_t>* aborting, const TDecodePlan& plan, bool profileInEffect, bool invertCmyk,
+                   int32_t maxRows) {
+  jpeg_decompress_struct& c = dec.Info();
+  const int32_t width = static_cast<int32_t>(c.output_width);
+  std::vector<uint8_t> buffer(static_cast<size_t>(width) * 4);
+  TIMRowIccProfiles profiles;
+  if (profileInEffect) {
+    profiles.InputIccProfile = Params.InputICCProfile.get();
+    profiles.DefaultICCProfile = &Params.DefaultICCProfile();
+  }
+  const TConvertRowsProc convert = ConvertRowsProc.load();
+  TJpegRowProgress progress(Progress, aborting, c.output_height);
+  int32_t rows = 0;
+  while (c.output_scanline < c.output_height && rows < maxRows) {
+    uint8_t* row = Bitmap.RowPointer(rows);
+    if (row == nullptr) break;
+    // Rows that need a conversion pass decode into the buffer first.
+    const bool viaBuffer = (plan.OutSpace == JCS_CMYK && plan.Format == im24RGB) ||
+                           (plan.OutSpace == JCS_EXT_BGR && profileInEffect && c.jpeg_color_space != JCS_GRAYSCALE);
+    JSAMPROW target = viaBuffer ? buffer.data() : row;
+    int got = dec.ReadScanlines(&target, 1);
+    if (got < 0) break;
+    if (viaBuffer && got > 0) {
+      if (plan.OutSpace == JCS_CMYK) {
+        if (invertCmyk)
+          for (size_t i = 0; i < static_cast<size_t>(width) * 4; ++i) buffer[i] = static_cast<uint8_t>(~buffer[i]);
+        convert(buffer.data(), crfCMYKStored, row, crfBGR, width, profileInEffect ? &profiles : nullptr);
+      } else {
+        convert(buffer.data(), crfBGR, row, crfBGR, width, &profiles);
+      }
+    }
+    rows += got;
+    if (got == 0 || !progress.Advance(got)) break;
+  }
+  return rows;
+}
+
+int32_t ReadJpegBody(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap, TIOParamsVals& Params,
+                     ProgressRecord& Progress, std::atomic<uint8_t>* aborting, bool ParamsOnly, bool NoColorConversion,
+                     bool ReadMetadata, bool InvertCmyk, bool DiscardIccMarkers, bool ReadIcc, int32_t MaxRows,
+                     bool NativePixelFormat) {
+  if (Params.JpegGetExifThumbnail) {
+    // The EXIF thumbnail instead of the image, when the file has one.
+    if (Params.ExifThumbnail) Params.ExifThumbnail->ReleaseImage(true);
+    Params.SetGetExifThumbnail(0);
+    const int32_t wantedWidth = Params.Width;
+    const int32_t wantedHeight = Params.Height;
+    const int64_t start = Stream.GetPosition();
+    ReadJpegBody(Stream, TablesStream, Bitmap, Params, Progress, aborting, true, NoColorConversion, true, InvertCmyk,
+                 DiscardIccMarkers, false, -1, Params.IsNativePixelFormat != 0);
+    Stream.SetPosition(start);
+    Params.SetGetExifThumbnail(1);
+    if (Params.ExifThumbnail && !Params.ExifThumbnail->IsEmpty()) {
+      Bitmap.AssignFrom(*Params.ExifThumbnail);
+      return 0;
+    }
+    Params.Width = wantedWidth;
+    Params.Height = wantedHeight;
+  }
+
+  Params.JpegWarningCount = 0;
+  Params.JpegWarningCode = 0;
+  const int64_t start = FindJpegStart(Stream);
+  if (start < 0) FailRead("no-jpeg", "no JPEG datastream start within 100 bytes");
+  Stream.SetPosition(start);
+  if (ReadIcc) ReadJpegIccProfile(Stream, Params);
+  const bool profileInEffect = Params.InputICCProfile != nullptr && IccProfileConversion.load();
+
+  TJpegDecompressor dec;
+  jpeg_decompress_struct& c = dec.Info();
+  int32_t rows = 0;
+  bool headerRead = false;
+  bool decoding = false;
+  // Why the decode stopped early; the final steps run first, then it is
+  // raised for the entry guard to record.
+  std::string failTag;
+  std::string failMessage;
+  auto libraryFailed = [&] {
+    failTag = "jpeg-error";
+    failMessage = jpeg_detail::JpegMessageText(dec.Error().ErrorCode);
+  };
+  do {
+    if (!dec.Create(aborting)) {
+      libraryFailed();
+      break;
+    }
+    int headerResult = 0;
+    if (TablesStream != nullptr && TablesStream != &Stream) {
+      dec.SetSource(*TablesStream);
+      if (!dec.ReadHeader(false, &headerResult)) {
+        libraryFailed();
+        break;
+      }
+    }
+    dec.SetSource(Stream);
+    bool saved = dec.SaveMarkers(kMarkerCOM, kMarkerSaveLimit);
+    for (int m = 0; m < 16 && saved; ++m) saved = dec.SaveMarkers(kMarkerAPP0 + m, kMarkerSaveLimit);
+    if (!saved || !dec.ReadHeader(true, &headerResult)) {
+      libraryFailed();
+      break;
+    }
+    if (aborting->load()) {
+      failTag = "no-data";
+      break;
+    }
+    headerRead = true;
+
+    Params.BitsPerSample = 8;
+    const TDecodePlan plan = PlanColors(c, Params, NoColorConversion, NativePixelFormat);
+    SetDctMethod(c, Params.JpegDCTMethod);
+    SetResolutionFromJfif(c, Params);
+    Params.FreePalette();
+    Params.JpegProgressive = c.progressive_mode ? 1 : 0;
+    Params.JpegOriginalWidth = static_cast<int32_t>(c.image_width);
+    Params.JpegOriginalHeight = static_cast<int32_t>(c.image_height);
+    const int denominator = ScaleDenominator(c, Params);
+    if (denominator > 0) {
+      c.scale_num = 1;
+      c.scale_denom = static_cast<unsigned int>(denominator);
+    }
+    Params.JpegScaleUsed = static_cast<int32_t>(c.scale_denom);
+    if (ParamsOnly) {
+      Params.Width = static_cast<int32_t>(c.image_width);
+      Params.Height = static_cast<int32_t>(c.image_height);
+      break;
+    }
+    // Before any pixel memory: a layout we can place, and the pixel budget
+    // (no ratio test: a flat picture compresses past any fixed ratio).
+    if (!plan.Supported) {
+      failTag = "colour-space";
+      break;
+    }
+    try {
+      CheckImageHeader(c.image_width, c.image_height, 24, -1, TIOImageLimits{kJpegMaxSide, kJpegMaxSide, 0});
+    } catch (const EIOReadFailure& e) {
+      failTag = e.Tag();
+      break;
+    }
+    if (!dec.StartDecompress()) {
+      libraryFailed();
+      break;
+    }
+    decoding = true;
+    Params.Width = static_cast<int32_t>(c.output_width);
+    Params.Height = static_cast<int32_t>(c.output_height);
+    if (!Bitmap.AllocateImage(Params.Width, Params.Height, plan.Format)) {
+      failTag = kIOTagAlloc;
+      break;
+    }
+    if (MaxRows < 0) MaxRows = Bitmap.Height();
+    rows = DecodeRows(dec, Bitmap, Params, Progress, aborting, plan, profileInEffect, InvertCmyk, MaxRows);
+    if (dec.Error().ErrorCode >= 0) {
+      libraryFailed();
+    } else if (rows < MaxRows) {
+      failTag = aborting->load() ? kIOTagAborted : "too-few-rows";
+    }
+  } while (false);
+
+  if (headerRead) CollectMarkers(c, Params.JpegMarkers);
+  if (DiscardIccMarkers && profileInEffect && Params.InputICCProfile->HasTransform()) {
+    // The profile was applied to the pixels: it must not travel on.
+    Params.InputICCProfile->FreeTransform();
+    Params.InputICCProfile->Applied = true;
+    for (int32_t i = Params.JpegMarkers.Count() - 1; i >= 0; --i)
+      if (Params.JpegMarkers.MarkerType(i) == kMarkerAPP2) Params.JpegMarkers.DeleteMarker(i);
+  }
+  if (decoding && failTag.empty() && aborting->load() == 0) {
+    dec.DetachAbortFlag();
+    // A decode cut short by MaxRows is abandoned, not finished: finishing
+    // would make the library complain about the rows never read.
+    if (c.output_scanline < c.output_height)
+      dec.AbortDecompress();
+    else
+      dec.FinishDecompress();
+  }
+  if (dec.Error().pub.num_warnings != 0) {
+    Params.JpegWarningCount = static_cast<int32_t>(dec.Error().pub.num_warnings);
+    Params.JpegWarningCode = dec.Error().WarningCode;
+  }
+  if (ReadMetadata) ReadMarkerMetadata(Bitmap, Params, !ParamsOnly && rows > 0);
+  if (!failTag.empty()) FailRead(failTag, failMessage.empty() ? failTag : failMessage);
+  return rows;
+}
+
+}  // namespace
+
+int32_t ReadJpegStream(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap, TIOParamsVals& Params,
+                       ProgressRecord& Progress, bool ParamsOnly, bool NoColorConversion, bool ReadMetadata,
+                       bool InvertCmyk, bool DiscardIccMarkers, bool ReadIcc, int32_t MaxRows,
+                       bool NativePixelFormat) {
+  // The library needs an abort flag to point at even when the caller has none.
+  std::atomic<uint8_t> localAbort{0};
+  ProgressRecord local = Progress;
+  ProgressRecord& progress = Progress.Aborting != nullptr ? Progress : local;
+  if (Progress.Aborting == nullptr) local.Aborting = &localAbort;
+  int32_t rows = 0;
+  struct TNestingScope {
+    TNestingScope() { ++nesting; }
+    ~TNestingScope() { --nesting; }
+  } scope;
+  GuardReader(progress, [&] {
+    if (nesting > kMaxNesting) FailRead("nesting");
+    rows = ReadJpegBody(Stream, TablesStream, Bitmap, Params, progress, progress.Aborting, ParamsOnly,
+                        NoColorConversion, ReadMetadata, InvertCmyk, DiscardIccMarkers, ReadIcc, MaxRows,
+                        NativePixelFormat);
+  });
+  return rows;
+}

@@ -1,0 +1,138 @@
+// Marker walks over a JPEG datastream without the library: the content
+// test, the length of a datastream and the joining of an ICC profile.
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "imaging/io/jpeg/jpegfilt.h"
+#include "imaging/model/imicc.h"
+#include "imaging/model/imstreams.h"
+
+namespace {
+
+// Read-ahead of the marker walks.
+constexpr int32_t kWalkBufferSize = 8192;
+// The chunk marker of an ICC profile: the text, its NUL, sequence number
+// and chunk count come before the data.
+constexpr char kIccSignature[] = "ICC_PROFILE";
+constexpr int32_t kIccHeaderBytes = 14;
+
+// Restores the stream position when the walk ends, however it ends.
+class TPositionKeeper {
+ public:
+  explicit TPositionKeeper(TStream& s) : stream_(s), position_(s.GetPosition()) {}
+  ~TPositionKeeper() {
+    try {
+      stream_.SetPosition(position_);
+    } catch (...) {
+    }
+  }
+  int64_t Position() const { return position_; }
+
+ private:
+  TStream& stream_;
+  int64_t position_;
+};
+
+bool ReadByte(TStream& s, uint8_t& b) { return s.Read(&b, 1) == 1; }
+
+// The big-endian segment length after a marker code; false at the end of
+// the data or for a length below 2 (no segment is that short, and taking it
+// would walk backwards or forever).
+bool ReadSegmentLength(TStream& s, int32_t& length) {
+  uint8_t b[2];
+  if (s.Read(b, 2) != 2) return false;
+  length = (b[0] << 8) | b[1];
+  return length >= 2;
+}
+
+// Skips the rest of a segment whose length was read; false when the walk must end.
+bool SkipSegment(TStream& s) {
+  int32_t length = 0;
+  if (!ReadSegmentLength(s, length)) return false;
+  s.Seek(length - 2, TSeekOrigin::soCurrent);
+  return true;
+}
+
+bool IsFrameHeader(uint8_t m) {
+  return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+}
+
+}  // namespace
+
+int64_t FindJpegStart(TStream& Stream) {
+  TPositionKeeper keep(Stream);
+  const int64_t start = keep.Position();
+  std::array<uint8_t, 102> window{};
+  int64_t got = Stream.Read(window.data(), static_cast<int64_t>(window.size()));
+  for (int64_t i = 0; i + 2 < got && i < 100; ++i)
+    if (window[static_cast<size_t>(i)] == 0xFF && window[static_cast<size_t>(i) + 1] == 0xD8 &&
+        window[static_cast<size_t>(i) + 2] == 0xFF)
+      return start + i;
+  return -1;
+}
+
+int32_t JpegStreamLength(TStream& Stream) {
+  TPositionKeeper keep(Stream);
+  TIMBufferedReadStream in(Stream, kWalkBufferSize, false);
+  uint8_t b = 0;
+  while (ReadByte(in, b)) {
+    if (b != 0xFF) continue;
+    uint8_t m = 0;
+    if (!ReadByte(in, m)) break;
+    if (m == 0xD9) break;
+    if ((m >= 0xC0 && m <= 0xCF) || (m >= 0xDA && m <= 0xFE)) {
+      if (!SkipSegment(in)) break;
+    }
+  }
+  int64_t end = in.GetPosition();
+  int64_t size = Stream.GetSize();
+  if (size >= 0 && end > size) end = size;
+  int64_t length = end - keep.Position();
+  if (length < 0) length = 0;
+  if (length > INT32_MAX) length = INT32_MAX;
+  return static_cast<int32_t>(length);
+}
+
+void ReadJpegIccProfile(TStream& Stream, TIOParamsVals& Params) {
+  TPositionKeeper keep(Stream);
+  TIMBufferedReadStream in(Stream, kWalkBufferSize, false);
+  // Chunk data by chunk number (sequence number minus one, as a byte).
+  std::array<std::vector<uint8_t>, 256> chunks;
+  std::array<bool, 256> present{};
+  int32_t found = 0;
+  uint8_t b = 0;
+  bool walking = true;
+  while (walking && ReadByte(in, b)) {
+    if (b != 0xFF) continue;
+    uint8_t m = 0;
+    if (!ReadByte(in, m)) break;
+    if (IsFrameHeader(m) || m == 0xD9) break;
+    if (m == 0xE2) {
+      int32_t length = 0;
+      if (!ReadSegmentLength(in, length)) break;
+      std::vector<uint8_t> payload(static_cast<size_t>(length - 2));
+      if (in.Read(payload.data(), static_cast<int64_t>(payload.size())) != static_cast<int64_t>(payload.size()))
+        break;
+      // A chunk needs its whole 14-byte header; shorter ones carry nothing.
+      if (payload.size() < static_cast<size_t>(kIccHeaderBytes) ||
+          std::memcmp(payload.data(), kIccSignature, sizeof(kIccSignature)) != 0)
+        continue;
+      const uint8_t number = static_cast<uint8_t>(payload[12] - 1);
+      const uint8_t count = payload[13];
+      if (!present[number]) ++found;
+      present[number] = true;  // a repeated number replaces the earlier chunk
+      chunks[number].assign(payload.begin() + kIccHeaderBytes, payload.end());
+      if (found == count) walking = false;
+    } else if (m == 0xC4 || m == 0xC8 || m == 0xCC || (m >= 0xDA && m <= 0xFE)) {
+      if (!SkipSegment(in)) break;
+    }
+  }
+  size_t total = 0;
+  for (const auto& c : chunks) total += c.size();
+  if (total == 0) return;
+  std::vector<uint8_t> profile;
+  profile.reserve(total);
+  for (const auto& c : chunks) profile.insert(profile.end(), c.begin(), c.end());
+  Params.GetInputICCProfile().LoadFromBuffer(profile.data(), static_cast<int64_t>(profile.size()));
+}

@@ -1,0 +1,541 @@
+#include "imaging/io/tiff/faxcodec.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "imaging/model/imencode.h"
+#include "imaging/model/imutils.h"
+#include "platform/classes.h"
+
+namespace detail {
+namespace {
+
+struct FaxCode {
+  uint8_t length;
+  uint16_t code;
+  int16_t run;
+};
+
+// Table index layout per colour: 0..63 terminating codes, 64..90 make-up
+// codes for 64..1728, 91..103 the shared extended make-up codes for
+// 1792..2560, 104 EOL (run -3), 105..107 the invalid 9..11-bit codes (run
+// -1, skipped), 108..127 EOL after 1..20 extra fill zeros (run -3).
+constexpr int kCodes = 128;
+constexpr int kNoCode = 128;
+constexpr int kEndOfData = 127;
+
+constexpr uint16_t kWhiteTerm[64][2] = {
+    {0x35, 8}, {0x07, 6}, {0x07, 4}, {0x08, 4}, {0x0B, 4}, {0x0C, 4}, {0x0E, 4}, {0x0F, 4}, {0x13, 5}, {0x14, 5},
+    {0x07, 5}, {0x08, 5}, {0x08, 6}, {0x03, 6}, {0x34, 6}, {0x35, 6}, {0x2A, 6}, {0x2B, 6}, {0x27, 7}, {0x0C, 7},
+    {0x08, 7}, {0x17, 7}, {0x03, 7}, {0x04, 7}, {0x28, 7}, {0x2B, 7}, {0x13, 7}, {0x24, 7}, {0x18, 7}, {0x02, 8},
+    {0x03, 8}, {0x1A, 8}, {0x1B, 8}, {0x12, 8}, {0x13, 8}, {0x14, 8}, {0x15, 8}, {0x16, 8}, {0x17, 8}, {0x28, 8},
+    {0x29, 8}, {0x2A, 8}, {0x2B, 8}, {0x2C, 8}, {0x2D, 8}, {0x04, 8}, {0x05, 8}, {0x0A, 8}, {0x0B, 8}, {0x52, 8},
+    {0x53, 8}, {0x54, 8}, {0x55, 8}, {0x24, 8}, {0x25, 8}, {0x58, 8}, {0x59, 8}, {0x5A, 8}, {0x5B, 8}, {0x4A, 8},
+    {0x4B, 8}, {0x32, 8}, {0x33, 8}, {0x34, 8}};
+constexpr uint16_t kWhiteMakeUp[27][2] = {
+    {0x1B, 5}, {0x12, 5}, {0x17, 6}, {0x37, 7}, {0x36, 8}, {0x37, 8}, {0x64, 8}, {0x65, 8}, {0x68, 8},
+    {0x67, 8}, {0xCC, 9}, {0xCD, 9}, {0xD2, 9}, {0xD3, 9}, {0xD4, 9}, {0xD5, 9}, {0xD6, 9}, {0xD7, 9},
+    {0xD8, 9}, {0xD9, 9}, {0xDA, 9}, {0xDB, 9}, {0x98, 9}, {0x99, 9}, {0x9A, 9}, {0x18, 6}, {0x9B, 9}};
+constexpr uint16_t kBlackTerm[64][2] = {
+    {0x37, 10}, {0x02, 3},  {0x03, 2},  {0x02, 2},  {0x03, 3},  {0x03, 4},  {0x02, 4},  {0x03, 5},  {0x05, 6},
+    {0x04, 6},  {0x04, 7},  {0x05, 7},  {0x07, 7},  {0x04, 8},  {0x07, 8},  {0x18, 9},  {0x17, 10}, {0x18, 10},
+    {0x08, 10}, {0x67, 11}, {0x68, 11}, {0x6C, 11}, {0x37, 11}, {0x28, 11}, {0x17, 11}, {0x18, 11}, {0xCA, 12},
+    {0xCB, 12}, {0xCC, 12}, {0xCD, 12}, {0x68, 12}, {0x69, 12}, {0x6A, 12}, {0x6B, 12}, {0xD2, 12}, {0xD3, 12},
+    {0xD4, 12}, {0xD5, 12}, {0xD6, 12}, {0xD7, 12}, {0x6C, 12}, {0x6D, 12}, {0xDA, 12}, {0xDB, 12}, {0x54, 12},
+    {0x55, 12}, {0x56, 12}, {0x57, 12}, {0x64, 12}, {0x65, 12}, {0x52, 12}, {0x53, 12}, {0x24, 12}, {0x37, 12},
+    {0x38, 12}, {0x27, 12}, {0x28, 12}, {0x58, 12}, {0x59, 12}, {0x2B, 12}, {0x2C, 12}, {0x5A, 12}, {0x66, 12},
+    {0x67, 12}};
+constexpr uint16_t kBlackMakeUp[27][2] = {
+    {0x0F, 10}, {0xC8, 12}, {0xC9, 12}, {0x5B, 12}, {0x33, 12}, {0x34, 12}, {0x35, 12}, {0x6C, 13}, {0x6D, 13},
+    {0x4A, 13}, {0x4B, 13}, {0x4C, 13}, {0x4D, 13}, {0x72, 13}, {0x73, 13}, {0x74, 13}, {0x75, 13}, {0x76, 13},
+    {0x77, 13}, {0x52, 13}, {0x53, 13}, {0x54, 13}, {0x55, 13}, {0x5A, 13}, {0x5B, 13}, {0x64, 13}, {0x65, 13}};
+constexpr uint16_t kExtMakeUp[13][2] = {{0x08, 11}, {0x0C, 11}, {0x0D, 11}, {0x12, 12}, {0x13, 12},
+                                        {0x14, 12}, {0x15, 12}, {0x16, 12}, {0x17, 12}, {0x1C, 12},
+                                        {0x1D, 12}, {0x1E, 12}, {0x1F, 12}};
+
+struct CodeTable {
+  FaxCode codes[2][kCodes];  // [0] white, [1] black
+  // Trees as flat node arrays: value (table index at a leaf, kNoCode inside)
+  // and the child of each bit value (0 = none).
+  struct Node {
+    uint16_t value = kNoCode;
+    uint16_t child[2] = {0, 0};
+  };
+  std::vector<Node> trees[2];
+};
+
+void FillCodes(FaxCode* c, const uint16_t (*term)[2], const uint16_t (*makeUp)[2]) {
+  for (int i = 0; i < 64; ++i) c[i] = {static_cast<uint8_t>(term[i][1]), term[i][0], static_cast<int16_t>(i)};
+  for (int i = 0; i < 27; ++i)
+    c[64 + i] = {static_cast<uint8_t>(makeUp[i][1]), makeUp[i][0], static_cast<int16_t>(64 * (i + 1))};
+  for (int i = 0; i < 13; ++i)
+    c[91 + i] = {static_cast<uint8_t>(kExtMakeUp[i][1]), kExtMakeUp[i][0], static_cast<int16_t>(1792 + 64 * i)};
+  c[104] = {12, 1, -3};
+  c[105] = {9, 1, -1};
+  c[106] = {10, 1, -1};
+  c[107] = {11, 1, -1};
+  // Longer EOLs (13..32 bits) only exist in the tree; their code is 1.
+  for (int i = 108; i < kCodes; ++i) c[i] = {static_cast<uint8_t>(13 + (i - 108)), 1, -3};
+}
+
+void AddTreeCode(std::vector<CodeTable::Node>& tree, uint32_t code, int length, int index) {
+  uint16_t node = 0;
+  for (int b = length - 1; b >= 0; --b) {
+    const int bit = (code >> b) & 1;
+    if (tree[node].child[bit] == 0) {
+      tree.emplace_back();
+      tree[node].child[bit] = static_cast<uint16_t>(tree.size() - 1);
+    }
+    node = tree[node].child[bit];
+  }
+  tree[node].value = static_cast<uint16_t>(index);
+}
+
+const CodeTable& Tables() {
+  static const CodeTable table = [] {
+    CodeTable t;
+    FillCodes(t.codes[0], kWhiteTerm, kWhiteMakeUp);
+    FillCodes(t.codes[1], kBlackTerm, kBlackMakeUp);
+    for (int colour = 0; colour < 2; ++colour) {
+      t.trees[colour].emplace_back();
+      for (int i = 0; i < kCodes; ++i) AddTreeCode(t.trees[colour], t.codes[colour][i].code, t.codes[colour][i].length, i);
+    }
+    return t;
+  }();
+  return table;
+}
+
+// ---- Bit reading ----
+
+// The next 32 bits from BitPos, first bit in bit 31; bytes past Length are 0.
+uint32_t FetchBits32(const uint8_t* data, int64_t length, int64_t bitPos, int32_t fillOrder) {
+  const int64_t byte = bitPos >> 3;
+  uint8_t b[5] = {0, 0, 0, 0, 0};
+  for (int i = 0; i < 5; ++i) {
+    if (byte + i < length && byte + i >= 0) {
+      b[i] = data[byte + i];
+      if (fillOrder == 2) ReverseBits8(b[i]);
+    }
+  }
+  const uint64_t window = (uint64_t{b[0]} << 32) | (uint64_t{b[1]} << 24) | (uint64_t{b[2]} << 16) |
+                          (uint64_t{b[3]} << 8) | b[4];
+  return static_cast<uint32_t>(window >> (8 - (bitPos & 7)));
+}
+
+int DecodeRunCode(const uint8_t* data, int64_t length, int64_t bitPos, int32_t fillOrder, int colour) {
+  if ((bitPos >> 3) >= length) return kEndOfData;
+  const uint32_t bits = FetchBits32(data, length, bitPos, fillOrder);
+  const auto& tree = Tables().trees[colour];
+  uint16_t node = 0;
+  for (int i = 31; i >= 0; --i) {
+    node = tree[node].child[(bits >> i) & 1];
+    if (node == 0) return kNoCode;
+    if (tree[node].value != kNoCode) return tree[node].value;
+  }
+  return kNoCode;
+}
+
+// Mode codes: pass, horizontal, the seven vertical offsets, the two
+// extensions and EOL; index 0 is twelve zero bits.
+constexpr struct {
+  uint16_t code;
+  uint8_t length;
+} kModes[13] = {{0x000, 12}, {0x1, 4},  {0x1, 3}, {0x02, 7}, {0x02, 6},   {0x2, 3},  {0x1, 1},
+                {0x3, 3},    {0x03, 6}, {0x03, 7}, {0x0F, 10}, {0x0F, 12}, {0x001, 12}};
+enum { kModeZeros = 0, kModePass = 1, kModeHorizontal = 2, kModeExt2D = 10, kModeExt1D = 11, kModeEol = 12 };
+
+int DecodeModeCode(uint32_t bits, int& length) {
+  for (int m = 0; m < 13; ++m) {
+    if ((bits >> (32 - kModes[m].length)) == kModes[m].code) {
+      length = kModes[m].length;
+      return m;
+    }
+  }
+  length = 12;
+  return 0;
+}
+
+// ---- Row bits ----
+
+inline bool PixelSet(const uint8_t* row, int64_t x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
+
+// Clears [from, to) of a row, clipped to [0, width).
+void ClearBitRange(uint8_t* row, int64_t from, int64_t to, int32_t width) {
+  from = std::max<int64_t>(from, 0);
+  to = std::min<int64_t>(to, width);
+  for (int64_t x = from; x < to; ++x) {
+    if ((x & 7) == 0 && x + 8 <= to) {
+      row[x >> 3] = 0;
+      x += 7;
+      continue;
+    }
+    row[x >> 3] = static_cast<uint8_t>(row[x >> 3] & ~(0x80 >> (x & 7)));
+  }
+}
+
+// First position at or after `start` whose pixel differs from `bit`; width
+// when there is none.
+int64_t FindDiff(const uint8_t* row, int64_t start, int32_t width, bool bit) {
+  int64_t x = std::max<int64_t>(start, 0);
+  const uint8_t skip = bit ? 0xFF : 0x00;
+  while (x < width) {
+    if ((x & 7) == 0 && x + 8 <= width && row[x >> 3] == skip) {
+      x += 8;
+      continue;
+    }
+    if (PixelSet(row, x) != bit) return x;
+    ++x;
+  }
+  return width;
+}
+
+// b1 and b2 on a reference row whose ink bit is `blackBit`: b1 is the first
+// changing element after a0 (at or after 0 at the row's start) whose pixel
+// has the colour opposite to `black`; b2 the next change after it.
+void FindB1B2(const uint8_t* ref, int32_t width, int64_t a0, bool start, bool black, bool blackBit, int64_t& b1,
+              int64_t& b2) {
+  const bool cur = black ? blackBit : !blackBit;  // bit value of the current colour
+  if (start) {
+    b1 = FindDiff(ref, 0, width, !blackBit);  // first black pixel
+  } else {
+    b1 = FindDiff(ref, a0, width, !cur);
+    b1 = FindDiff(ref, b1, width, cur);
+  }
+  b2 = b1 < width ? FindDiff(ref, b1, width, PixelSet(ref, b1)) : width;
+}
+
+// ---- Bit writing ----
+
+class BitWriter {
+ public:
+  BitWriter(int32_t fillOrder, int32_t pendingBits, uint8_t pendingByte) : fillOrder_(fillOrder) {
+    bytes_.reserve(64);
+    if (pendingBits > 0) {
+      bytes_.push_back(pendingByte);
+      bitPos_ = pendingBits;
+    }
+  }
+  void Put(uint32_t code, int count) {
+    for (int i = count - 1; i >= 0; --i) {
+      const int bit = (code >> i) & 1;
+      if ((bitPos_ & 7) == 0) bytes_.push_back(0);
+      if (bit) {
+        const int shift = fillOrder_ == 2 ? (bitPos_ & 7) : 7 - (bitPos_ & 7);
+        bytes_.back() = static_cast<uint8_t>(bytes_.back() | (1 << shift));
+      }
+      ++bitPos_;
+    }
+  }
+  void PutRun(int64_t run, int colour) {
+    const FaxCode* codes = Tables().codes[colour];
+    while (run >= 64) {
+      const int64_t part = std::min<int64_t>(run, 2560) / 64 * 64;
+      const int index = part <= 1728 ? 63 + static_cast<int>(part / 64) : 91 + static_cast<int>((part - 1792) / 64);
+      Put(codes[index].code, codes[index].length);
+      run -= part;
+    }
+    Put(codes[run].code, codes[run].length);
+  }
+  void PutMode(int mode) { Put(kModes[mode].code, kModes[mode].length); }
+  // Writes the whole bytes; the partial one stays pending (or is written
+  // padded with zero bits when `pad`).
+  void Flush(TStream& stream, uint8_t& aborting, TFaxEncoderState* state, bool pad) {
+    size_t whole = static_cast<size_t>(bitPos_ >> 3);
+    int rest = static_cast<int>(bitPos_ & 7);
+    if (pad && rest > 0) {
+      ++whole;
+      rest = 0;
+    }
+    if (whole > 0) WriteWithErrorFlag(stream, aborting, bytes_.data(), static_cast<int32_t>(whole));
+    if (state != nullptr) {
+      state->PendingBits = rest;
+      state->PendingByte = rest > 0 ? bytes_[whole] : 0;
+    }
+  }
+
+ private:
+  int32_t fillOrder_;
+  std::vector<uint8_t> bytes_;
+  int64_t bitPos_ = 0;
+};
+
+// Runs of a row whose ink bit is 1, white first.
+void EncodeRuns1D(BitWriter& w, const uint8_t* row, int32_t width) {
+  int64_t x = 0;
+  int colour = 0;
+  while (x < width) {
+    const int64_t end = FindDiff(row, x, width, colour == 1);
+    w.PutRun(end - x, colour);
+    x = end;
+    colour ^= 1;
+  }
+  if (width == 0) w.PutRun(0, 0);
+}
+
+void EncodeRow2D(BitWriter& w, const uint8_t* row, const uint8_t* ref, int32_t width) {
+  int64_t a0 = 0;
+  int64_t a1 = width > 0 && PixelSet(row, 0) ? 0 : FindDiff(row, 0, width, false);
+  int64_t b1 = width > 0 && PixelSet(ref, 0) ? 0 : FindDiff(ref, 0, width, false);
+  for (;;) {
+    const int64_t b2 = b1 < width ? FindDiff(ref, b1, width, PixelSet(ref, b1)) : width;
+    if (b2 < a1) {
+      w.PutMode(kModePass);
+      a0 = b2;
+    } else {
+      const int64_t d = b1 - a1;
+      if (d >= -3 && d <= 3) {
+        w.PutMode(static_cast<int>(6 - d));
+        a0 = a1;
+      } else {
+        const int64_t a2 = a1 < width ? FindDiff(row, a1, width, PixelSet(row, a1)) : width;
+        w.PutMode(kModeHorizontal);
+        if (a0 + a1 == 0 || !PixelSet(row, a0)) {
+          w.PutRun(a1 - a0, 0);
+          w.PutRun(a2 - a1, 1);
+        } else {
+          w.PutRun(a1 - a0, 1);
+          w.PutRun(a2 - a1, 0);
+        }
+        a0 = a2;
+      }
+    }
+    if (a0 >= width) break;
+    const bool c = PixelSet(row, a0);
+    a1 = FindDiff(row, a0, width, c);
+    b1 = FindDiff(ref, a0, width, !c);
+    b1 = FindDiff(ref, b1, width, c);
+  }
+}
+
+size_t RowBytes(int32_t width) { return static_cast<size_t>((std::max(width, 0) + 7) / 8); }
+
+}  // namespace
+}  // namespace detail
+
+using namespace detail;
+
+void BuildCodeTrees() { (void)Tables(); }
+
+int64_t DecodeRow1D(uint8_t* Row, const uint8_t* Data, int64_t Length, int32_t FillOrder, int64_t BitPos,
+                    int32_t Width) {
+  std::memset(Row, 0xFF, RowBytes(Width));
+  const CodeTable& t = Tables();
+  int64_t column = 0;
+  int colour = 0;
+  int64_t start = BitPos;
+  bool makeUp = false;
+  while (column < Width || makeUp) {
+    const int e = DecodeRunCode(Data, Length, BitPos, FillOrder, colour);
+    if (e == kNoCode) {
+      ++BitPos;
+      ++start;
+      continue;
+    }
+    const FaxCode& code = t.codes[colour][e];
+    if (code.run == -3) {
+      // The end of the data ends the row whatever was read; an EOL before
+      // the first code of the row is only a row start.
+      if (e == kEndOfData && (BitPos >> 3) >= Length) {
+        if (colour == 1) ClearBitRange(Row, column, Width, Width);
+        return BitPos;
+      }
+      BitPos += code.length;
+      if (BitPos - code.length == start) {
+        start = BitPos;
+        continue;
+      }
+      if (colour == 1) ClearBitRange(Row, column, Width, Width);
+      return BitPos;
+    }
+    if (code.run > 0 && colour == 1) ClearBitRange(Row, column, column + code.run, Width);
+    if (code.run > 0) column += code.run;
+    BitPos += code.length;
+    makeUp = e > 63;
+    if (e < 64) colour ^= 1;
+  }
+  return BitPos;
+}
+
+int64_t DecodeRowMH(uint8_t* Row, const uint8_t* Data, int64_t Length, int32_t FillOrder, int32_t Width) {
+  const int64_t bits = DecodeRow1D(Row, Data, Length, FillOrder, 0, Width);
+  return (bits + 7) / 8;
+}
+
+namespace detail {
+namespace {
+
+// Sum of make-up codes up to a terminating code; -1 for an EOL or invalid
+// code, -2 for bits that start no code (damage).
+int64_t DecodeHorizontalRun(const uint8_t* data, int64_t length, int64_t& bitPos, int32_t fillOrder, int colour) {
+  const CodeTable& t = Tables();
+  int64_t total = 0;
+  for (;;) {
+    const int e = DecodeRunCode(data, length, bitPos, fillOrder, colour);
+    if (e == kNoCode) return -2;
+    const FaxCode& code = t.codes[colour][e];
+    if (e == kEndOfData && (bitPos >> 3) >= length) return -1;
+    bitPos += code.length;
+    if (code.run < 0) return -1;
+    total += code.run;
+    if (e < 64) return total;
+  }
+}
+
+}  // namespace
+}  // namespace detail
+
+int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool FillTolerant, int32_t FillOrder,
+                    int64_t BitPos, uint8_t* Reference, int32_t Width) {
+  const size_t rowBytes = RowBytes(Width);
+  std::memset(Row, 0xFF, rowBytes);
+  const int64_t endBits = Length * 8;
+  int64_t a0 = -1;
+  bool black = false;
+  bool codeRead = false;
+  auto paintTo = [&](int64_t to) {
+    if (black) ClearBitRange(Row, a0, to, Width);
+  };
+  while (a0 < Width && BitPos < endBits) {
+    const int64_t modeStart = BitPos;
+    int length = 0;
+    int m = DecodeModeCode(FetchBits32(Data, Length, BitPos, FillOrder), length);
+    BitPos += length;
+    if (FillTolerant && m == kModeZeros) {
+      // Fill: zero bits up to and including the next 1, inside the data.
+      while (BitPos < endBits && (FetchBits32(Data, Length, BitPos, FillOrder) >> 31) == 0) ++BitPos;
+      if (BitPos < endBits) ++BitPos;
+      m = kModeEol;
+    }
+    const bool start = a0 < 0;
+    int64_t b1 = 0;
+    int64_t b2 = 0;
+    FindB1B2(Reference, Width, a0, start, black, false, b1, b2);
+    if (a0 < 0) a0 = 0;
+    if (m == kModePass) {
+      codeRead = true;
+      paintTo(b2);
+      a0 = std::max(a0, b2);
+    } else if (m == kModeHorizontal) {
+      codeRead = true;
+      const int64_t r1 = DecodeHorizontalRun(Data, Length, BitPos, FillOrder, black ? 1 : 0);
+      if (r1 == -2) break;  // damaged data ends the row
+      const int64_t r2 = r1 < 0 ? -1 : DecodeHorizontalRun(Data, Length, BitPos, FillOrder, black ? 0 : 1);
+      if (r2 == -2) break;
+      if (r1 >= 0 && r2 >= 0) {
+        const int64_t run1 = std::min<int64_t>(r1, Width - a0);
+        if (black) ClearBitRange(Row, a0, a0 + run1, Width);
+        a0 += run1;
+        const int64_t run2 = std::min<int64_t>(r2, Width - a0);
+        if (!black) ClearBitRange(Row, a0, a0 + run2, Width);
+        a0 += run2;
+      }
+    } else if (m >= 3 && m <= 9) {
+      codeRead = true;
+      const int64_t a1 = std::max(a0, b1 + (m - 6));
+      paintTo(a1);
+      black = !black;
+      a0 = a1;
+    } else if (m == kModeExt2D || m == kModeExt1D) {
+      codeRead = true;
+      // Uncompressed mode: consumed, not painted.
+      while (BitPos < endBits && a0 < Width) {
+        const uint32_t bits = FetchBits32(Data, Length, BitPos, FillOrder);
+        int p = 1;
+        while (p <= 11 && ((bits >> (32 - p)) & 1) == 0) ++p;
+        if (p > 11) {
+          BitPos += 11;
+          break;
+        }
+        BitPos += p;
+        if (p <= 5) {
+          a0 += p;
+        } else if (p == 6) {
+          a0 += 5;
+        } else {
+          black = ((FetchBits32(Data, Length, BitPos, FillOrder) >> 31) & 1) != 0;
+          ++BitPos;
+          a0 += p - 7;
+          break;
+        }
+      }
+    } else if (m == kModeEol) {
+      if (!codeRead) {
+        if (BitPos >= endBits) break;
+        const bool oneD = (FetchBits32(Data, Length, BitPos, FillOrder) >> 31) != 0;
+        ++BitPos;
+        if (oneD) {
+          BitPos = DecodeRow1D(Row, Data, Length, FillOrder, BitPos, Width);
+          break;
+        }
+        a0 = -1;
+        continue;
+      }
+      paintTo(Width);
+      BitPos = modeStart;
+      break;
+    }
+    // Twelve zeros without fill tolerance: consumed, nothing else.
+  }
+  std::memcpy(Reference, Row, rowBytes);
+  return BitPos;
+}
+
+// ---- Encoders -----------------------------------------------------------------------------------
+
+void EncodeRowMH(const uint8_t* Row, int32_t Width, TStream& Stream, int32_t FillOrder, uint8_t& Aborting) {
+  BitWriter w(FillOrder, 0, 0);
+  EncodeRuns1D(w, Row, Width);
+  w.Flush(Stream, Aborting, nullptr, true);
+}
+
+void EncodeRowG3(const uint8_t* Row, int32_t Width, TStream& Stream, int32_t FillOrder, uint8_t& Aborting,
+                 TFaxEncoderState& State) {
+  BitWriter w(FillOrder, State.PendingBits, State.PendingByte);
+  if (Row == nullptr) {
+    w.Flush(Stream, Aborting, &State, true);
+    return;
+  }
+  // T.4 rows start with an EOL; readers that synchronise on it need it.
+  w.PutMode(kModeEol);
+  EncodeRuns1D(w, Row, Width);
+  w.Flush(Stream, Aborting, &State, false);
+}
+
+void EncodeRowG3_2D(const uint8_t* Row, int32_t Width, TStream& Stream, int32_t FillOrder, uint8_t& Aborting,
+                    TFaxEncoderState& State) {
+  BitWriter w(FillOrder, State.PendingBits, State.PendingByte);
+  w.PutMode(kModeEol);
+  if (Row == nullptr) {
+    w.Flush(Stream, Aborting, &State, true);
+    State.Reference.clear();
+    return;
+  }
+  const size_t bytes = RowBytes(Width);
+  if (State.Reference.empty()) {
+    w.Put(1, 1);
+    EncodeRuns1D(w, Row, Width);
+  } else {
+    w.Put(0, 1);
+    EncodeRow2D(w, Row, State.Reference.data(), Width);
+  }
+  State.Reference.assign(Row, Row + bytes);
+  w.Flush(Stream, Aborting, &State, false);
+}
+
+void EncodeRowG4(const uint8_t* Row, int32_t Width, TStream& Stream, int32_t FillOrder, uint8_t& Aborting,
+                 TFaxEncoderState& State) {
+  BitWriter w(FillOrder, State.PendingBits, State.PendingByte);
+  if (Row == nullptr) {
+    w.PutMode(kModeEol);
+    w.PutMode(kModeEol);
+    w.Flush(Stream, Aborting, &State, true);
+    State.Reference.clear();
+    return;
+  }
+  const size_t bytes = RowBytes(Width);
+  if (State.Reference.size() != bytes) State.Reference.assign(bytes, 0);
+  EncodeRow2D(w, Row, State.Reference.data(), Width);
+  State.Reference.assign(Row, Row + bytes);
+  w.Flush(Stream, Aborting, &State, false);
+}

@@ -1,0 +1,197 @@
+#include "imaging/io/tiff/tiffjpeg.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "imaging/io/common/ioerrors.h"
+#include "imaging/io/common/ioguard.h"
+#include "imaging/io/common/ioprogress.h"
+#include "imaging/io/ioparams.h"
+#include "imaging/io/jpeg/jpegfilt.h"
+#include "imaging/model/imbitmap.h"
+#include "imaging/model/imdibexchange.h"
+#include "imaging/model/imencode.h"
+#include "platform/classes.h"
+#include "platform/sysutils.h"
+
+namespace detail {
+namespace {
+
+// A JPEG decode that failed raises with the JPEG reader's own tag.
+void RaiseIfFailed(const ProgressRecord& p) {
+  if (IsAborting(p)) FailRead(LastIOErrorTag().empty() ? std::string("jpeg-error") : LastIOErrorTag());
+}
+
+// The decoded piece into the image, in the image's pixel format.
+void Place(TIMBitmap& piece, TIMBitmap& bitmap, int32_t x, int32_t y) {
+  if (piece.IsEmpty()) return;
+  if (piece.CurrentPixelFormat() != bitmap.CurrentPixelFormat() && piece.CurrentPixelFormat() != im1g) {
+    auto converted = TIMBitmap::CreateSized(piece.Width(), piece.Height(), bitmap.CurrentPixelFormat());
+    if (!converted || converted->IsEmpty()) FailRead(kIOTagAlloc);
+    converted->ConvertPixelFormat(piece);
+    converted->CopyRectangleTo(bitmap, 0, 0, x, y, converted->Width(), converted->Height());
+    return;
+  }
+  piece.CopyRectangleTo(bitmap, 0, 0, x, y, piece.Width(), piece.Height());
+}
+
+// A JPEG decode's own parameters: the TIFF image's size and description
+// must not be overwritten by a strip's.
+void PrepareJpegParams(const TTIFFVars& v, TIOParamsVals& jp) {
+  jp.IsNativePixelFormat = v.NativePixelFormat ? 1 : 0;
+  if (v.Params != nullptr) jp.JpegDCTMethod = v.Params->JpegDCTMethod;
+}
+
+}  // namespace
+}  // namespace detail
+
+using namespace detail;
+
+void ReadJpegStrip(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, ProgressRecord& Progress, int32_t Rows,
+                   int32_t Width, const uint8_t* StripData, int64_t StripSize, int32_t XPixel, bool SingleStrip) {
+  (void)Rows;
+  (void)Width;
+  TMemoryStream strip;
+  if (StripSize > 0) strip.WriteBuffer(StripData, StripSize);
+  strip.SetPosition(0);
+  ProgressRecord silent;
+  silent.Aborting = Progress.Aborting;
+  ProgressRecord& use = SingleStrip ? Progress : silent;
+  if (!SingleStrip) {
+    ++Progress.Value;
+    if (Progress.OnProgress)
+      Progress.OnProgress(Progress.Sender, TruncClamp32(static_cast<long double>(Progress.Value) * Progress.StripStep));
+  }
+  TIOParamsVals jp;
+  PrepareJpegParams(Vars, jp);
+  TIMBitmap piece;
+  const bool rgb = Vars.Photometric == 2;
+  if (!Vars.JPEGTables.empty()) {
+    TMemoryStream tables;
+    tables.WriteBuffer(Vars.JPEGTables.data(), static_cast<int64_t>(Vars.JPEGTables.size()));
+    tables.SetPosition(0);
+    ReadJpegStream(strip, &tables, piece, jp, use, false, rgb, false, true, false, true, -1, Vars.NativePixelFormat);
+  } else {
+    ReadJpegStream(strip, nullptr, piece, jp, use, false, rgb, false, true, false, true, -1, Vars.NativePixelFormat);
+  }
+  RaiseIfFailed(Progress);
+  // Stored RGB comes out in file order; the bitmap holds blue first.
+  if (rgb && piece.CurrentPixelFormat() == im24RGB)
+    for (int32_t y = 0; y < piece.Height(); ++y) SwapRedBlueRow(piece.RowPointer(y), piece.Width());
+  Place(piece, Bitmap, XPixel, FirstRow);
+}
+
+void ReadOldJpeg(TStream& Stream, TTiffDirectories& Dirs, TIMBitmap& Bitmap, ProgressRecord& Progress) {
+  TTIFFVars& v = Dirs.Vars;
+  const TiffIfdContext& c = Dirs.Image;
+  TIOParamsVals jp;
+  PrepareJpegParams(v, jp);
+  // Copies `length` bytes at Base + offset into `to`, clamped to the stream.
+  auto copyOut = [&](int64_t offset, int64_t length, TMemoryStream& to) {
+    if (length <= 0) return;
+    const int64_t pos = c.Base + offset;
+    if (offset < 0 || pos >= c.StreamSize) return;
+    length = std::min(length, c.StreamSize - pos);
+    std::vector<uint8_t> buf(static_cast<size_t>(length));
+    const int64_t got = TiffReadAt(c, offset, buf.data(), length);
+    if (got > 0) to.WriteBuffer(buf.data(), got);
+  };
+  if (!v.StripByteCounts.empty() && !v.StripOffsets.empty()) {
+    if (v.ImageWidth <= 0 || v.ImageLength <= 0) FailRead("no-size");
+    if (!Bitmap.AllocateImage(v.ImageWidth, v.ImageLength, im24RGB)) FailRead(kIOTagAlloc);
+    const int64_t count = static_cast<int64_t>(v.StripOffsets.size());
+    const int32_t rps = std::max(v.RowsPerStrip, 1);
+    // The first marker segment of strip 0 (its tables), repeated before
+    // later strips.
+    TMemoryStream head;
+    uint8_t seg[4] = {};
+    if (TiffReadAt(c, v.StripOffsets[0], seg, 4) == 4) {
+      const int64_t len = (seg[2] << 8) | seg[3];
+      copyOut(v.StripOffsets[0], len + 2, head);
+    }
+    for (int64_t i = 0; i < count; ++i) {
+      CheckAborting(Progress);
+      if (i * rps >= v.ImageLength) break;
+      TMemoryStream s;
+      if (v.JPEGInterchangeFormatLength > 0) copyOut(v.JPEGInterchangeFormat, v.JPEGInterchangeFormatLength, s);
+      if (i > 0 && head.GetSize() > 0) s.WriteBuffer(head.Memory(), head.GetSize());
+      const int64_t size = i < static_cast<int64_t>(v.StripByteCounts.size()) ? v.StripByteCounts[static_cast<size_t>(i)] : 0;
+      copyOut(v.StripOffsets[static_cast<size_t>(i)], size, s);
+      s.SetPosition(0);
+      ProgressRecord silent;
+      std::atomic<uint8_t> stripAbort{0};
+      silent.Aborting = &stripAbort;
+      if (count == 1) silent.OnProgress = Progress.OnProgress, silent.Sender = Progress.Sender;
+      TIMBitmap piece;
+      const int32_t rows = ReadJpegStream(s, nullptr, piece, jp, silent, false, false, false, false, true, false, rps,
+                                          false);
+      // A strip that gave more than half its rows is kept despite its damage.
+      if (stripAbort != 0 && rows <= rps / 2) RaiseIfFailed(silent);
+      Place(piece, Bitmap, 0, static_cast<int32_t>(i * rps));
+      if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, static_cast<int32_t>(i * 100 / count));
+    }
+    return;
+  }
+  int64_t start = v.JPEGInterchangeFormat;
+  if (start == 0 && !v.StripOffsets.empty()) start = v.StripOffsets[0];
+  const int64_t pos = c.Base + start;
+  if (start <= 0 || pos >= c.StreamSize) FailRead("no-jpeg");
+  Stream.Seek(pos, TSeekOrigin::soBeginning);
+  const int64_t length = JpegStreamLength(Stream);
+  if (length <= 0 || pos + length > c.StreamSize) FailRead("no-jpeg");
+  TMemoryStream s;
+  copyOut(start, length, s);
+  s.SetPosition(0);
+  ReadJpegStream(s, nullptr, Bitmap, jp, Progress, false, false, false, false, true, true, -1, v.NativePixelFormat);
+  RaiseIfFailed(Progress);
+}
+
+void WriteJpegStrip(TStream& Stream, TIMBitmap& Bitmap, const TiffWriterState& State, TiffTagList& Tags,
+                    ProgressRecord& Progress, uint8_t& Aborting) {
+  TIOParamsVals jp;
+  jp.JpegQuality = State.JpegQuality;
+  jp.JpegColorSpace = static_cast<uint8_t>(State.JpegColorSpace);
+  TMemoryStream jpeg;
+  try {
+    WriteJpegStream(jpeg, Bitmap, jp, Progress);
+  } catch (const Exception&) {
+    Aborting = 1;
+    return;
+  }
+  if (IsAborting(Progress)) {
+    Aborting = 1;
+    return;
+  }
+  const int64_t at = AlignToEven(Stream, Aborting);
+  const int64_t length = jpeg.GetSize();
+  if (at + length > int64_t{0xFFFFFFFF} || length > INT32_MAX) {
+    Aborting = 1;
+    return;
+  }
+  WriteWithErrorFlag(Stream, Aborting, jpeg.Memory(), static_cast<int32_t>(length));
+  const uint32_t pos = static_cast<uint32_t>(at);
+  const uint32_t len = static_cast<uint32_t>(length);
+  if (State.Compression == 7) {
+    Tags.AddLongTag(278, static_cast<uint32_t>(Bitmap.Height()));
+    Tags.AddLongTag(273, pos);
+    Tags.AddLongTag(279, len);
+    if (State.OutPhotometric == 6) Tags.AddShortsTag(530, {2, 2});
+    return;
+  }
+  // Old style: the whole stream as the interchange format, the scan as the strip.
+  int64_t scan = 0;
+  const uint8_t* m = jpeg.Memory();
+  for (int64_t i = 0; i + 1 < length; ++i)
+    if (m[i] == 0xFF && m[i + 1] == 0xDA) {
+      scan = i;
+      break;
+    }
+  Tags.AddLongTag(514, len);
+  Tags.AddLongTag(513, pos);
+  Tags.AddLongTag(278, static_cast<uint32_t>(Bitmap.Height()));
+  Tags.AddLongTag(279, static_cast<uint32_t>(length - scan));
+  Tags.AddLongTag(273, static_cast<uint32_t>(at + scan));
+  Tags.AddShortTag(512, 1);
+  Tags.AddShortsTag(530, {2, 2});
+}

@@ -1,0 +1,487 @@
+#include "imaging/io/tiff/tiffstrips.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "imaging/io/common/ioerrors.h"
+#include "imaging/io/common/ioprogress.h"
+#include "imaging/io/tiff/faxcodec.h"
+#include "imaging/io/tiff/tiffjpeg.h"
+#include "imaging/model/imbitmap.h"
+#include "imaging/model/imbitrun.h"
+#include "imaging/model/imcolorrows.h"
+#include "imaging/model/immask.h"
+#include "imaging/model/imutils.h"
+#include "platform/sysutils.h"
+
+
+
+void TTiffStripState::FreeLzw() {
+  if (LzwState != nullptr && LzwProc != nullptr) LzwProc(nullptr, 0, 0, LzwState);
+  LzwState = nullptr;
+}
+
+int64_t TiffRowBytes(int32_t Samples, int32_t Width, int32_t BitsPerSample) {
+  return (int64_t{Samples} * Width * BitsPerSample + 7) / 8;
+}
+
+void TTiffStripState::Start(uint8_t* data, int64_t size, int64_t rowBytes, int32_t width, int32_t samples) {
+  Data = data;
+  Size = size;
+  Input = Consumed = BitPos = 0;
+  Inflated.clear();
+  InflatedDone = false;
+  FreeLzw();
+  // Room for the 4-bit split (2 x row bytes) and for one byte or word per
+  // sample, with slack for whole-word reads.
+  const int64_t need = std::max<int64_t>(2 * rowBytes, int64_t{width} * samples * 2) + 16;
+  Buffer.assign(static_cast<size_t>(need), 0);
+  Reference.assign(static_cast<size_t>((int64_t{width} + 7) / 8 + 4), 0xFF);
+  Row = Buffer.data();
+}
+
+namespace detail {
+namespace {
+
+// Inflates the strip into at most `cap` bytes; what zlib cannot give (a
+// damaged or short stream) stays zero.
+void InflateCapped(const uint8_t* data, int64_t size, int64_t cap, std::vector<uint8_t>& out) {
+  out.assign(static_cast<size_t>(std::max<int64_t>(cap, 0)), 0);
+  if (cap <= 0 || size <= 0) return;
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return;
+  constexpr int64_t kSlice = int64_t{1} << 30;
+  int64_t inLeft = size;
+  const uint8_t* in = data;
+  int64_t produced = 0;
+  int r = Z_OK;
+  while (r == Z_OK && produced < cap) {
+    if (z.avail_in == 0) {
+      if (inLeft == 0) break;
+      const int64_t n = std::min(inLeft, kSlice);
+      z.next_in = const_cast<Bytef*>(in);
+      z.avail_in = static_cast<uInt>(n);
+      in += n;
+      inLeft -= n;
+    }
+    const int64_t room = std::min(cap - produced, kSlice);
+    z.next_out = out.data() + produced;
+    z.avail_out = static_cast<uInt>(room);
+    r = inflate(&z, Z_NO_FLUSH);
+    produced += room - z.avail_out;
+  }
+  inflateEnd(&z);
+}
+
+void PackBitsRow(TTiffStripState& s, uint8_t* row, int64_t rowBytes, int32_t fillOrder) {
+  int64_t produced = 0;
+  auto next = [&](uint8_t& b) {
+    if (s.Consumed >= s.Size) return false;
+    b = s.Data[s.Consumed++];
+    if (fillOrder == 2) ReverseBits8(b);
+    return true;
+  };
+  while (produced < rowBytes && s.Consumed < s.Size) {
+    uint8_t hb = 0;
+    if (!next(hb)) break;
+    const int n = static_cast<int8_t>(hb);
+    if (n >= 0) {
+      for (int i = 0; i <= n; ++i) {
+        uint8_t b = 0;
+        if (!next(b)) break;
+        if (produced < rowBytes) row[produced] = b;
+        ++produced;
+      }
+    } else if (n != -128) {
+      uint8_t b = 0;
+      if (!next(b)) break;
+      for (int i = 0; i < 1 - n; ++i) {
+        if (produced < rowBytes) row[produced] = b;
+        ++produced;
+      }
+    }
+  }
+  if (produced < rowBytes) std::memset(row + produced, 0, static_cast<size_t>(rowBytes - produced));
+}
+
+// Copies up to n bytes at `at` of the strip, the rest zeros.
+void CopyClamped(const TTiffStripState& s, int64_t at, uint8_t* dst, int64_t n) {
+  const int64_t have = std::clamp<int64_t>(s.Size - at, 0, n);
+  if (have > 0) std::memcpy(dst, s.Data + at, static_cast<size_t>(have));
+  if (have < n) std::memset(dst + have, 0, static_cast<size_t>(n - have));
+}
+
+bool IsGray(const TTIFFVars& v) { return v.Photometric == 0 || v.Photometric == 1; }
+
+}  // namespace
+}  // namespace detail
+
+using namespace detail;
+
+bool DecodeStripRow(int32_t RowIndex, TTiffStripState& S, int64_t RowBytes, int32_t Width, int32_t Samples,
+                    int32_t Rows, const TTIFFVars& Vars) {
+  uint8_t* buf = S.Buffer.data();
+  S.Row = buf;
+  const int32_t bits = Vars.BitsPerSample;
+  const int32_t fillOrder = Vars.FillOrder;
+  switch (Vars.Compression) {
+    case 1:
+      if (bits >= 8 && S.Input + RowBytes <= S.Size) {
+        S.Row = S.Data + S.Input;  // read in place
+      } else {
+        CopyClamped(S, S.Input, buf, RowBytes);
+        if (fillOrder == 2 && bits == 1)
+          for (int64_t i = 0; i < RowBytes; ++i) ReverseBits8(buf[i]);
+      }
+      S.Input = std::min(S.Input + RowBytes, S.Size);
+      break;
+    case 2:
+      if (S.Input < S.Size) {
+        S.Input += DecodeRowMH(buf, S.Data + S.Input, S.Size - S.Input, fillOrder, Width);
+        S.Input = std::min(S.Input, S.Size);
+      } else {
+        std::memset(buf, 0xFF, static_cast<size_t>((int64_t{Width} + 7) / 8));
+      }
+      break;
+    case 3:
+      if ((Vars.T4Options & 1) == 0)
+        S.BitPos = DecodeRow1D(buf, S.Data, S.Size, fillOrder, S.BitPos, Width);
+      else
+        S.BitPos = DecodeRow2D(buf, S.Data, S.Size, true, fillOrder, S.BitPos, S.Reference.data(), Width);
+      break;
+    case 4:
+      S.BitPos = DecodeRow2D(buf, S.Data, S.Size, (Vars.T4Options & 4) != 0, fillOrder, S.BitPos,
+                             S.Reference.data(), Width);
+      break;
+    case 5: {
+      if (Vars.LzwDecompressor == nullptr || RowBytes > INT32_MAX) return false;
+      S.LzwProc = Vars.LzwDecompressor;
+      const uint8_t* out = Vars.LzwDecompressor(S.Data, S.Size, static_cast<int32_t>(RowBytes), S.LzwState);
+      if (out == nullptr) return false;
+      std::memcpy(buf, out, static_cast<size_t>(RowBytes));
+      break;
+    }
+    case 8:
+    case 32946:
+      if (!S.InflatedDone) {
+        // The strip's expected size is a hard cap: no zip bomb, no growth.
+        InflateCapped(S.Data, S.Size, RowBytes * Rows, S.Inflated);
+        S.InflatedDone = true;
+      }
+      {
+        const int64_t at = RowBytes * RowIndex;
+        const int64_t have = std::clamp<int64_t>(static_cast<int64_t>(S.Inflated.size()) - at, 0, RowBytes);
+        if (have > 0) std::memcpy(buf, S.Inflated.data() + at, static_cast<size_t>(have));
+        if (have < RowBytes) std::memset(buf + have, 0, static_cast<size_t>(RowBytes - have));
+      }
+      break;
+    case 32773:
+      PackBitsRow(S, buf, RowBytes, fillOrder);
+      break;
+    default:
+      std::memset(buf, 0, static_cast<size_t>(RowBytes));
+      break;
+  }
+  if (S.Row != buf) return true;
+  const int64_t samples = int64_t{Width} * Samples;
+  if (bits == 4) {
+    for (int64_t i = RowBytes - 1; i >= 0; --i) {
+      const uint8_t b = buf[i];
+      buf[2 * i + 1] = b & 0x0F;
+      buf[2 * i] = b >> 4;
+    }
+  } else if ((bits == 2 || bits == 3 || bits == 5 || bits == 6 || bits == 7) && (Vars.Compression < 2 ||
+                                                                                  Vars.Compression > 4)) {
+    // Backwards, in place: sample i ends at bit (i + 1) x bits.
+    for (int64_t i = samples - 1; i >= 0; --i) {
+      const int64_t bit = i * bits;
+      uint32_t v = 0;
+      for (int32_t k = 0; k < bits; ++k) {
+        const int64_t b = bit + k;
+        v = (v << 1) | ((buf[b >> 3] >> (7 - (b & 7))) & 1);
+      }
+      buf[i] = static_cast<uint8_t>(v);
+    }
+  }
+  if (IsGray(Vars) && bits > 1 && bits < 8) {
+    const int64_t n = bits == 4 ? 2 * RowBytes : samples;
+    const int32_t max = (1 << bits) - 1;
+    for (int64_t i = 0; i < n; ++i) {
+      switch (bits) {
+        case 4: buf[i] = static_cast<uint8_t>(buf[i] * 17); break;
+        case 2: buf[i] = static_cast<uint8_t>(buf[i] * 85); break;
+        case 7: buf[i] = static_cast<uint8_t>(buf[i] * 2); break;
+        default: buf[i] = static_cast<uint8_t>(buf[i] * 255 / max); break;  // 3, 5, 6 bits
+      }
+    }
+  }
+  return true;
+}
+
+void UndoHorizontalPredictor(const TTIFFVars& Vars, uint8_t* Row, int32_t Width, int32_t Samples) {
+  if (Vars.Predictor != 2 || Width < 2 || Samples < 1) return;
+  if (Vars.Compression != 5 && Vars.Compression != 8 && Vars.Compression != 32946) return;
+  const int64_t count = int64_t{Width} * Samples;
+  if (Vars.BitsPerSample == 8) {
+    for (int64_t i = Samples; i < count; ++i) Row[i] = static_cast<uint8_t>(Row[i] + Row[i - Samples]);
+  } else if (Vars.BitsPerSample == 16) {
+    const bool little = Vars.LittleEndian;
+    auto get = [&](int64_t i) {
+      return little ? static_cast<uint16_t>(Row[2 * i] | (Row[2 * i + 1] << 8))
+                    : static_cast<uint16_t>((Row[2 * i] << 8) | Row[2 * i + 1]);
+    };
+    for (int64_t i = Samples; i < count; ++i) {
+      const uint16_t v = static_cast<uint16_t>(get(i) + get(i - Samples));
+      Row[2 * i + (little ? 0 : 1)] = static_cast<uint8_t>(v);
+      Row[2 * i + (little ? 1 : 0)] = static_cast<uint8_t>(v >> 8);
+    }
+  }
+}
+
+namespace detail {
+namespace {
+
+uint16_t Word(const uint8_t* p, bool little) {
+  return little ? static_cast<uint16_t>(p[0] | (p[1] << 8)) : static_cast<uint16_t>((p[0] << 8) | p[1]);
+}
+
+// Writes one decoded row (Width pixels) into the destination row at pixel
+// xPixel, n pixels (already clipped to the bitmap). `scratch` holds at
+// least 4 x Width bytes. Returns false for a combination nothing converts.
+void ConvertRow(TTIFFVars& v, TIMPixelFormatKind format, const uint8_t* src, uint8_t* dst, int32_t n, int32_t x0,
+                int32_t y, int32_t spp, std::vector<uint8_t>& scratch) {
+  const int32_t bits = v.BitsPerSample;
+  const int32_t ph = v.Photometric;
+  const bool little = v.LittleEndian;
+  TIMMask* mask = v.NoAlpha ? nullptr : v.AlphaMask;
+  uint8_t* s = scratch.data();
+  const TIMRowIccProfiles* icc = &v.IccProfiles;
+  auto convert = [&](const void* from, int32_t fromFormat) {
+    ConvertRowsProc.load()(from, fromFormat, dst, crfBGR, n, icc);
+  };
+  if (format == im1g) return;  // bilevel rows are copied by the caller
+  if (ph == 2 && (spp == 3 || spp == 4) && bits == 8 && format == im24RGB) {
+    if (spp == 4 && !v.NoAlpha) {
+      for (int32_t i = 0; i < n; ++i) {
+        dst[3 * i] = src[4 * i + 2];
+        dst[3 * i + 1] = src[4 * i + 1];
+        dst[3 * i + 2] = src[4 * i];
+        if (mask != nullptr) mask->SetPixel(x0 + i, y, src[4 * i + 3]);
+      }
+      return;
+    }
+    const uint8_t* rgb = src;
+    if (spp == 4) {
+      for (int32_t i = 0; i < n; ++i) std::memcpy(s + 3 * i, src + 4 * i, 3);
+      rgb = s;
+    }
+    convert(rgb, crfRGB);
+    return;
+  }
+  if (ph == 2 && (spp == 3 || spp == 4) && bits == 16) {
+    if (format == imRGB48) {
+      auto* d = reinterpret_cast<uint16_t*>(dst);
+      for (int32_t i = 0; i < n; ++i)
+        for (int c = 0; c < 3; ++c) d[3 * i + c] = Word(src + 2 * (spp * i + c), little);
+      return;
+    }
+    if (format != im24RGB) return;
+    const uint8_t* rgb = src;
+    if (spp == 4) {
+      for (int32_t i = 0; i < n; ++i) std::memcpy(s + 6 * i, src + 8 * i, 6);
+      rgb = s;
+    }
+    convert(rgb, little ? crfRGB16LE : crfRGB16BE);
+    return;
+  }
+  if (ph == 2 && spp == 1 && bits == 16 && format == im24RGB) {
+    for (int32_t i = 0; i < n; ++i) {
+      const uint16_t w = Word(src + 2 * i, little);
+      dst[3 * i + 2] = static_cast<uint8_t>(((w >> 10) & 31) * 8);
+      dst[3 * i + 1] = static_cast<uint8_t>(((w >> 5) & 31) * 8);
+      dst[3 * i] = static_cast<uint8_t>((w & 31) * 8);
+    }
+    return;
+  }
+  if (IsGray(v) && spp == 1 && bits >= 2 && bits <= 8) {
+    for (int32_t i = 0; i < n; ++i) {
+      const uint8_t g = ph == 0 ? static_cast<uint8_t>(255 - src[i]) : src[i];
+      if (format == im8g) {
+        dst[i] = g;
+      } else if (format == im24RGB) {
+        dst[3 * i] = dst[3 * i + 1] = dst[3 * i + 2] = g;
+      }
+    }
+    return;
+  }
+  if (IsGray(v) && spp == 2 && bits == 8 && format == im24RGB) {
+    for (int32_t i = 0; i < n; ++i) {
+      const uint8_t g = ph == 0 ? static_cast<uint8_t>(255 - src[2 * i]) : src[2 * i];
+      dst[3 * i] = dst[3 * i + 1] = dst[3 * i + 2] = g;
+      if (mask != nullptr) mask->SetPixel(x0 + i, y, src[2 * i + 1]);
+    }
+    return;
+  }
+  if (IsGray(v) && spp == 1 && bits == 16) {
+    // Look@Molli wrote 12-bit data in 16-bit samples.
+    const int shift = v.Software.compare(0, 15, "Look@Molli v1.1") == 0 ? 4 : 8;
+    for (int32_t i = 0; i < n; ++i) {
+      uint16_t w = Word(src + 2 * i, little);
+      if (ph == 0) w = static_cast<uint16_t>(65535 - w);
+      if (format == im16gray) {
+        reinterpret_cast<uint16_t*>(dst)[i] = w;
+      } else if (format == im24RGB) {
+        const uint8_t g = static_cast<uint8_t>(std::min(w >> shift, 255));
+        dst[3 * i] = dst[3 * i + 1] = dst[3 * i + 2] = g;
+      }
+    }
+    return;
+  }
+  if (ph == 5 && spp >= 4 && (bits == 8 || (bits == 16 && spp == 4))) {
+    const int32_t step = bits == 8 ? spp : 8;
+    const int32_t hi = bits == 8 ? 0 : (little ? 1 : 0);
+    uint8_t* cmyk = format == imCMYK ? dst : s;
+    if (format != imCMYK && format != im24RGB) return;
+    for (int32_t i = 0; i < n; ++i)
+      for (int c = 0; c < 4; ++c) cmyk[4 * i + c] = static_cast<uint8_t>(255 - src[step * i + c * (bits / 8) + hi]);
+    if (format == im24RGB) convert(cmyk, crfCMYKStored);
+    return;
+  }
+  if (ph == 8 && spp == 3 && bits == 8 && format == im24RGB) {
+    // TIFF L* runs 0..255 for 0..100; the row layout holds L* x 2.5.
+    for (int32_t i = 0; i < n; ++i) {
+      s[3 * i] = static_cast<uint8_t>((src[3 * i] * 250 + 127) / 255);
+      s[3 * i + 1] = src[3 * i + 1];
+      s[3 * i + 2] = src[3 * i + 2];
+    }
+    convert(s, crfCIELab);
+    return;
+  }
+  if (ph == 6 && spp == 3 && bits == 8 && format == im24RGB) {
+    if (v.YCbCrSubsamplingH != 2 || v.YCbCrSubsamplingV != 1) return;
+    for (int32_t i = 0; i < n; ++i) {
+      const uint8_t* unit = src + 4 * (i / 2);
+      s[3 * i] = unit[i % 2];
+      s[3 * i + 1] = unit[2];
+      s[3 * i + 2] = unit[3];
+    }
+    convert(s, crfYCbCr);
+    return;
+  }
+  if (ph == 3 && bits <= 8) {
+    const TIMRGB* map = v.ColorMap.size() >= 256 ? v.ColorMap.data() : nullptr;
+    static const TIMRGB kBlack[256] = {};
+    if (map == nullptr) {
+      // Shorter tables hold 2^bits entries, enough for every index of this depth.
+      map = v.ColorMap.size() >= (size_t{1} << bits) ? v.ColorMap.data() : kBlack;
+    }
+    const int32_t step = spp == 2 ? 2 : spp;
+    for (int32_t i = 0; i < n; ++i) {
+      const uint8_t index = src[step * i];
+      if (format == im8p) {
+        dst[i] = index;
+      } else if (format == im24RGB) {
+        std::memcpy(dst + 3 * i, &map[index], 3);
+      }
+      if (spp == 2 && bits == 8 && mask != nullptr) mask->SetPixel(x0 + i, y, src[2 * i + 1]);
+    }
+  }
+}
+
+int32_t BytesPerPixel(TIMPixelFormatKind f) { return PixelFormatBits[f] / 8; }
+
+void ReportRow(ProgressRecord& p, int32_t& last) {
+  ++p.Value;
+  if (!p.OnProgress) return;
+  const int32_t percent = TruncClamp32(static_cast<long double>(p.Value) * p.Step);
+  if (percent != last) {
+    last = percent;
+    p.OnProgress(p.Sender, percent);
+  }
+}
+
+}  // namespace
+}  // namespace detail
+
+void ConvertStripRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, ProgressRecord& Progress, int32_t Rows,
+                      int32_t Width, uint8_t* StripData, int64_t StripSize, int32_t XPixel) {
+  if (Vars.Compression == 7) {
+    ReadJpegStrip(Vars, Bitmap, FirstRow, Progress, Rows, Width, StripData, StripSize, XPixel,
+                         Vars.StripOffsets.size() + Vars.TileOffsets.size() <= 1);
+    return;
+  }
+  const TIMPixelFormatKind format = Bitmap.CurrentPixelFormat();
+  const int32_t spp = Vars.SamplesPerPixel;
+  const int64_t rowBytes = TiffRowBytes(spp, Width, Vars.BitsPerSample);
+  TTiffStripState s;
+  s.Start(StripData, StripSize, rowBytes, Width, spp);
+  std::vector<uint8_t> scratch(static_cast<size_t>(Width) * 8 + 16);
+  std::vector<uint8_t> widened;
+  const int32_t n = std::max(0, std::min(Width, Bitmap.Width() - XPixel));
+  const bool bilevel = format == im1g;
+  const bool complement = (Vars.Photometric == 0 && (Vars.Compression == 1 || Vars.Compression >= 5)) ||
+                          (Vars.Photometric == 1 && Vars.Compression >= 2 && Vars.Compression <= 4);
+  int32_t lastPercent = -1;
+  for (int32_t i = 0; i < Rows; ++i) {
+    const int32_t y = FirstRow + i;
+    if (y >= Bitmap.Height() || y < 0) break;
+    if (bilevel && (Vars.Compression == 1 || Vars.Compression == 2 || Vars.Compression == 32773) &&
+        std::max(s.Input, s.Consumed) >= StripSize)
+      break;
+    if (!DecodeStripRow(i, s, rowBytes, Width, spp, Rows, Vars)) FailRead("lzw-data");
+    UndoHorizontalPredictor(Vars, s.Row, Width, spp);
+    uint8_t* dst = Bitmap.RowPointer(y);
+    if (dst != nullptr && n > 0) {
+      if (bilevel) {
+        const int32_t bytes = static_cast<int32_t>((int64_t{Width} + 7) / 8);
+        if (complement) {
+          widened.assign(s.Row, s.Row + bytes);
+          for (auto& b : widened) b = static_cast<uint8_t>(~b);
+          CopyBitRun(dst, widened.data(), XPixel, 0, n, bytes);
+        } else {
+          CopyBitRun(dst, s.Row, XPixel, 0, n, bytes);
+        }
+      } else {
+        const uint8_t* src = s.Row;
+        if (Vars.BitsPerSample == 1 && Vars.Photometric == 3) {
+          // One-bit palette indexes become one byte each before the look-up.
+          widened.resize(static_cast<size_t>(Width) * spp);
+          for (int64_t k = 0; k < int64_t{Width} * spp; ++k)
+            widened[static_cast<size_t>(k)] = (s.Row[k >> 3] >> (7 - (k & 7))) & 1;
+          src = widened.data();
+        }
+        ConvertRow(Vars, format, src, dst + static_cast<ptrdiff_t>(XPixel) * BytesPerPixel(format), n, XPixel, y, spp,
+                   scratch);
+      }
+    }
+    ReportRow(Progress, lastPercent);
+    CheckAborting(Progress);
+  }
+}
+
+void ConvertPlanarRgbRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, ProgressRecord& Progress,
+                          int32_t Rows, int32_t Width, uint8_t* const Planes[3], const int64_t PlaneSizes[3]) {
+  if (Vars.Photometric != 2 || Vars.SamplesPerPixel != 3 || Vars.BitsPerSample != 8) return;
+  if (Bitmap.CurrentPixelFormat() != im24RGB) return;
+  const int64_t rowBytes = TiffRowBytes(1, Width, 8);
+  TTiffStripState planes[3];
+  for (int p = 0; p < 3; ++p) planes[p].Start(Planes[p], PlaneSizes[p], rowBytes, Width, 1);
+  const int32_t n = std::max(0, std::min(Width, Bitmap.Width()));
+  std::vector<uint8_t> row(static_cast<size_t>(Width) * 3);
+  for (int32_t i = 0; i < Rows; ++i) {
+    const int32_t y = FirstRow + i;
+    if (y >= Bitmap.Height() || y < 0) break;
+    for (int p = 0; p < 3; ++p) {
+      if (!DecodeStripRow(i, planes[p], rowBytes, Width, 1, Rows, Vars)) FailRead("lzw-data");
+      for (int32_t x = 0; x < Width; ++x) row[static_cast<size_t>(3 * x + 2 - p)] = planes[p].Row[x];
+    }
+    UndoHorizontalPredictor(Vars, row.data(), Width, 3);
+    std::memcpy(Bitmap.RowPointer(y), row.data(), static_cast<size_t>(n) * 3);
+    ++Progress.Value;
+    Progress.Report(Progress.Value);
+    CheckAborting(Progress);
+  }
+}

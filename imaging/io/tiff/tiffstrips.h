@@ -1,0 +1,67 @@
+// Strip decoding of the TIFF reader: undoes the compression of one strip or
+// tile row by row, widens samples of 2 to 7 bits, undoes the horizontal
+// predictor and converts the rows into the bitmap's pixel format, filling
+// the alpha mask and reporting progress.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "imaging/io/tiff/tifflzw.h"
+#include "imaging/io/tiff/tiffvars.h"
+#include "imaging/model/improgress.h"
+
+class TIMBitmap;
+
+// State of one strip (or one plane of a planar strip) across its rows.
+struct TTiffStripState {
+  TTiffStripState() = default;
+  TTiffStripState(const TTiffStripState&) = delete;
+  TTiffStripState& operator=(const TTiffStripState&) = delete;
+  ~TTiffStripState() { FreeLzw(); }
+  void FreeLzw();
+
+  uint8_t* Data = nullptr;  // the strip's bytes (the reader's buffer)
+  int64_t Size = 0;
+  int64_t Input = 0;     // next unread byte (uncompressed, MH, PackBits)
+  int64_t Consumed = 0;  // PackBits
+  std::vector<uint8_t> Inflated;
+  bool InflatedDone = false;
+  int64_t BitPos = 0;  // G3 and G4
+  std::vector<uint8_t> Reference;
+  TiffLzwDecoder* LzwState = nullptr;  // freed through LzwProc
+  TTiffLzwDecompressor LzwProc = nullptr;
+  std::vector<uint8_t> Buffer;  // the decoded row when it is not read in place
+  uint8_t* Row = nullptr;       // the decoded row of the last call
+
+  // Sizes the buffers for rows of RowBytes and Width pixels of Samples
+  // samples; the reference row starts all white.
+  void Start(uint8_t* data, int64_t size, int64_t rowBytes, int32_t width, int32_t samples);
+};
+
+// Bytes of one decoded row: Ceil(Samples x Width x BitsPerSample / 8).
+int64_t TiffRowBytes(int32_t Samples, int32_t Width, int32_t BitsPerSample);
+
+// Decodes row RowIndex of a strip of Rows rows into S.Row (at least
+// RowBytes bytes; 2 x RowBytes after 4-bit widening, one byte per sample
+// after 2..7-bit widening). False only when the LZW decompressor gives no
+// data. Nothing is read outside the strip's bytes: rows past its data read
+// as zeros.
+bool DecodeStripRow(int32_t RowIndex, TTiffStripState& S, int64_t RowBytes, int32_t Width, int32_t Samples,
+                    int32_t Rows, const TTIFFVars& Vars);
+
+// Predictor 2 (LZW and Deflate): each sample plus the one a pixel to its
+// left, modulo 2^8 or 2^16 (16-bit words in the file's byte order).
+void UndoHorizontalPredictor(const TTIFFVars& Vars, uint8_t* Row, int32_t Width, int32_t Samples);
+
+// Decodes Rows rows of a strip or tile of Width pixels and writes them to
+// Bitmap rows FirstRow onwards from pixel column XPixel, clipped to the
+// bitmap. Failures raise EIOReadFailure (the reader's guard turns it into
+// the abort byte).
+void ConvertStripRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, ProgressRecord& Progress, int32_t Rows,
+                      int32_t Width, uint8_t* StripData, int64_t StripSize, int32_t XPixel);
+
+// Planar RGB (8 bits, 3 samples): the three planes of one band.
+void ConvertPlanarRgbRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, ProgressRecord& Progress,
+                          int32_t Rows, int32_t Width, uint8_t* const Planes[3], const int64_t PlaneSizes[3]);
+

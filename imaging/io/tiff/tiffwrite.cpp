@@ -1,0 +1,457 @@
+// WriteTiff: the parameters decide the sample layout, the compression and
+// the tags; a new little-endian file is written, or one image is inserted
+// into an existing little-endian file.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_set>
+#include <vector>
+
+#include "imaging/io/common/ioprogress.h"
+#include "imaging/io/iodefaults.h"
+#include "imaging/io/metadata/imannot.h"
+#include "imaging/io/tiff/tiffexiffields.h"
+#include "imaging/io/tiff/tiffilt.h"
+#include "imaging/io/tiff/tiffwritestrips.h"
+#include "imaging/model/imbitmap.h"
+#include "imaging/model/imcolorreduce.h"
+#include "imaging/model/imencode.h"
+#include "imaging/model/imicc.h"
+#include "imaging/model/neurquant.h"
+#include "platform/sysutils.h"
+
+namespace detail {
+namespace {
+
+void AddRationals(TiffTagList& list, uint16_t tag, const double* values, size_t count) {
+  std::vector<int32_t> pairs;
+  for (size_t i = 0; i < count; ++i) {
+    int32_t den = 1;
+    const int32_t num = DoubleToRational(den, values[i]);
+    pairs.push_back(num);
+    pairs.push_back(den);
+  }
+  list.AddRationalsTag(tag, pairs);
+}
+
+void AddRational(TiffTagList& list, uint16_t tag, double value) { AddRationals(list, tag, &value, 1); }
+
+// The maker-note block rebuilt with the entries whose data stay below
+// `limit` bytes, each entry's data copied from inside the old block only,
+// padded to an even length; out-of-line values become the absolute
+// positions their data will have.
+void AddMakerNoteTag(TiffTagList& list, TStream& stream, uint8_t& aborting, TIMTagsHandler& handler, int64_t limit) {
+  const int64_t oldSize = handler.Data.GetSize();
+  if (oldSize < 12) return;
+  const uint8_t* old = handler.Data.Memory();
+  handler.ParseTags();
+  struct Kept {
+    TIMTagEntry e;
+    int64_t size;
+  };
+  std::vector<Kept> kept;
+  for (const TIMTagEntry& e : handler.Tags()) {
+    const int64_t size = int64_t{e.Count} * TiffTypeSize(e.FieldType);
+    if (size >= limit) continue;
+    if (size > 4 && (int64_t{e.ValueOrOffset} + size > oldSize)) continue;
+    kept.push_back({e, size});
+  }
+  const int64_t start = AlignToEven(stream, aborting);
+  std::vector<uint8_t> block(2 + 12 * kept.size(), 0);
+  auto put = [&block](size_t at, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) block[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  put(0, static_cast<uint32_t>(kept.size()), 2);
+  for (size_t i = 0; i < kept.size(); ++i) {
+    const Kept& k = kept[i];
+    uint32_t value = k.e.ValueOrOffset;
+    if (k.size > 4) {
+      value = static_cast<uint32_t>(start + static_cast<int64_t>(block.size()));
+      block.insert(block.end(), old + k.e.ValueOrOffset, old + k.e.ValueOrOffset + k.size);
+      if (block.size() % 2 != 0) block.push_back(0);
+    }
+    const size_t at = 2 + 12 * i;
+    put(at, k.e.Tag, 2);
+    put(at + 2, k.e.FieldType, 2);
+    put(at + 4, k.e.Count, 4);
+    put(at + 8, value, 4);
+  }
+  list.AddDataTag(37500, 7, static_cast<uint32_t>(block.size()), block.data(), static_cast<int64_t>(block.size()));
+}
+
+int64_t WriteSubIfd(TiffTagList& sub) { return sub.WriteIfd(0); }
+
+void AddExifTags(TiffTagList& image, TStream& stream, uint8_t& aborting, TIOParamsVals& p) {
+  image.AddAsciiTag(270, p.ExifImageDescription);
+  if (p.ExifXResolution != 0) image.AddRationalTag(282, 1, TruncClamp32(p.ExifXResolution));
+  if (p.ExifYResolution != 0) image.AddRationalTag(283, 1, TruncClamp32(p.ExifYResolution));
+  image.AddShortTag(274, static_cast<uint16_t>(p.TiffOrientation));
+  image.AddShortTag(296, 2);
+  image.AddAsciiTag(305, p.ExifSoftware);
+  for (const auto& [tag, field] : kExifXPTexts) image.AddWideStringTag(tag, p.*field);
+  image.AddAsciiTag(315, p.ExifArtist);
+  image.AddAsciiTag(271, p.ExifMake);
+  image.AddAsciiTag(272, p.ExifModel);
+  image.AddAsciiTag(306, p.ExifDateTime);
+  AddRationals(image, 318, p.ExifWhitePoint.data(), 2);
+  image.AddShortTag(531, static_cast<uint16_t>(p.ExifYCbCrPositioning));
+  AddRationals(image, 319, p.ExifPrimaryChromaticities.data(), 6);
+  AddRationals(image, 529, p.ExifYCbCrCoefficients.data(), 3);
+  AddRationals(image, 532, p.ExifReferenceBlackWhite.data(), 6);
+  image.AddAsciiTag(33432, p.ExifRightsNotice);
+
+  TiffTagList exif(stream, aborting);
+  for (const auto& [tag, field] : kExifRationals) AddRational(exif, tag, p.*field);
+  if (p.ExifDigitalZoomRatio != -1) AddRational(exif, 41988, p.ExifDigitalZoomRatio);
+  for (const auto& [tag, field] : kExifShorts) exif.AddShortTag(tag, static_cast<uint16_t>(p.*field));
+  for (const auto& [tag, field] : kExifOptionalShorts)
+    if (p.*field != -1) exif.AddShortTag(tag, static_cast<uint16_t>(p.*field));
+  exif.AddShortsTag(34855, {static_cast<uint16_t>(p.ExifISOSpeedRatings[0]), static_cast<uint16_t>(p.ExifISOSpeedRatings[1])});
+  exif.AddInlineAsciiTag(36864, p.ExifExifVersion.substr(0, 4));
+  if (!p.ExifFlashPixVersion.empty()) exif.AddInlineAsciiTag(40960, p.ExifFlashPixVersion.substr(0, 4));
+  for (const auto& [tag, field] : kExifTexts) exif.AddAsciiTag(tag, p.*field);
+  if (!p.ExifUserComment.empty()) exif.AddAsciiTag(37510, p.ExifUserCommentCode + p.ExifUserComment);
+  AddMakerNoteTag(exif, stream, aborting, p.ExifMakerNote, 1024);
+  image.AddLongTag(34665, static_cast<uint32_t>(WriteSubIfd(exif)));
+
+  if (p.ExifGPSVersionID.empty()) return;
+  TiffTagList gps(stream, aborting);
+  gps.AddInlineByteTag(0, DottedTextToBytes(p.ExifGPSVersionID));
+  for (const auto& [tag, field] : kGpsReferences) gps.AddInlineAsciiTag(tag, (p.*field).substr(0, 4));
+  for (const auto& [tag, field] : kGpsTriples) AddRationals(gps, tag, (p.*field).data(), 3);
+  for (const auto& [tag, field] : kGpsRationals) AddRational(gps, tag, p.*field);
+  gps.AddByteTag(5, static_cast<uint8_t>(StrToIntDef(p.ExifGPSAltitudeRef, 0)));
+  for (const auto& [tag, field] : kGpsTexts) gps.AddAsciiTag(tag, p.*field);
+  image.AddLongTag(34853, static_cast<uint32_t>(WriteSubIfd(gps)));
+}
+
+void AddMetadataTags(TiffTagList& list, TIOParamsVals& p) {
+  std::vector<uint8_t> iptc = p.IptcRecords.BuildBlock(false);
+  if (!iptc.empty()) {
+    // LONG values: the block padded to whole values.
+    const uint32_t count = static_cast<uint32_t>((iptc.size() + 3) / 4);
+    iptc.resize(size_t{count} * 4, 0);
+    list.AddDataTag(33723, 4, count, iptc.data(), static_cast<int64_t>(iptc.size()));
+  }
+  if (!p.XmpPacket.empty())
+    list.AddDataTag(700, 1, static_cast<uint32_t>(p.XmpPacket.size()), p.XmpPacket.data(),
+                    static_cast<int64_t>(p.XmpPacket.size()));
+  if (p.ImagingAnnot != nullptr) {
+    const std::vector<uint8_t> annot = WriteAnnotations(*p.ImagingAnnot);
+    if (!annot.empty())
+      list.AddDataTag(32932, 1, static_cast<uint32_t>(annot.size()), annot.data(), static_cast<int64_t>(annot.size()));
+  }
+  if (p.InputICCProfile != nullptr && p.InputICCProfile->IsValid() && !p.InputICCProfile->Applied.load())
+    list.AddDataTag(34675, 7, static_cast<uint32_t>(p.InputICCProfile->RawLength()), p.InputICCProfile->RawData(),
+                    p.InputICCProfile->RawLength());
+}
+
+uint32_t Read32LE(TStream& s, int64_t at, bool& ok) {
+  uint8_t b[4] = {};
+  s.Seek(at, TSeekOrigin::soBeginning);
+  ok = s.Read(b, 4) == 4;
+  return uint32_t{b[0]} | (uint32_t{b[1]} << 8) | (uint32_t{b[2]} << 16) | (uint32_t{b[3]} << 24);
+}
+
+}  // namespace
+}  // namespace detail
+
+int32_t WriteTiff(TStream& Stream, bool Insert, TIMBitmap* Bitmap, ProgressRecord& Progress, TIOParamsVals& Params) {
+  using namespace detail;
+  TAbortPublisher publish(Progress);
+  uint8_t& aborting = publish.Flag;
+
+  std::unique_ptr<TIMBitmap> owned;
+  TIMBitmap* work = Bitmap != nullptr && !Bitmap->IsEmpty() ? Bitmap : nullptr;
+  TiffWriterState st;
+  std::unique_ptr<TIMQuantizer> quantizer;
+  std::vector<TIMRGB> palette;
+  bool fax = false;
+  if (work != nullptr) {
+    TIMPixelFormatKind format = work->CurrentPixelFormat();
+    // Formats TIFF has no layout for here (float gray, CIELab, 32-bit RGB)
+    // are written as 24-bit RGB rather than as a file without strips.
+    if (format != im1g && format != im8p && format != im8g && format != im16gray && format != im24RGB &&
+        format != imCMYK && format != imRGB48) {
+      owned = TIMBitmap::CreateSized(work->Width(), work->Height(), im24RGB);
+      if (!owned || owned->IsEmpty()) {
+        aborting = 1;
+        return 0;
+      }
+      owned->ConvertPixelFormat(*work);
+      work = owned.get();
+      format = im24RGB;
+    }
+    // One-channel bitmaps keep their own layout: the rows are written as
+    // they are stored.
+    if (format == im8p || format == im8g || format == im16gray) {
+      Params.SamplesPerPixel = 1;
+      Params.BitsPerSample = format == im16gray ? 16 : 8;
+      Params.TiffPhotometInterpret = format == im8p ? 3 : 1;
+    }
+    const bool oneBit = Params.BitsPerSample == 1 && Params.SamplesPerPixel == 1;
+    if (format == im1g && !oneBit) {
+      owned = TIMBitmap::CreateSized(work->Width(), work->Height(), im24RGB);
+      owned->ConvertPixelFormat(*work);
+      work = owned.get();
+    } else if (oneBit && format != im1g) {
+      TIMRGB c0, c1;
+      std::unique_ptr<TIMBitmap> two = TwoColorBitmap(*work, c0, c1);
+      if (!two) {
+        two = TIMBitmap::CreateSized(work->Width(), work->Height(), im1g);
+        two->ConvertPixelFormat(*work);
+      }
+      owned = std::move(two);
+      work = owned.get();
+    }
+    format = work->CurrentPixelFormat();
+    if (Params.SamplesPerPixel == 1 &&
+        ((Params.BitsPerSample >= 2 && Params.BitsPerSample <= 8) || Params.BitsPerSample == 16) && format != im1g &&
+        format != im16gray) {
+      const int32_t colours = std::min(1 << std::min(Params.BitsPerSample, 8), 256);
+      palette.assign(static_cast<size_t>(colours), TIMRGB{});
+      quantizer = std::make_unique<TIMQuantizer>(*work, palette.data(), colours);
+      const uint8_t c = Params.TiffCompression;
+      if (c != ioTiffLZW && c != ioTiffPackBits && c != ioTiffDeflate && c != ioTiffAdobeDeflate)
+        Params.TiffCompression = ioTiffUncompressed;
+      if (quantizer->IsGray) {
+        Params.TiffPhotometInterpret = 1;
+      } else {
+        Params.TiffPhotometInterpret = 3;
+        if (Params.BitsPerSample == 16) Params.BitsPerSample = 8;
+      }
+    }
+    // Normalisation, in this order.
+    auto& ph = Params.TiffPhotometInterpret;
+    auto& spp = Params.SamplesPerPixel;
+    auto& bps = Params.BitsPerSample;
+    auto rgb48 = [&] {
+      if (format == imRGB48) {
+        spp = 3;
+        bps = 16;
+        ph = 2;
+      }
+    };
+    if (ph == 3 && spp > 1) ph = 2;
+    rgb48();
+    if (bps > 8 && spp > 1) {
+      spp = 3;
+      bps = 8;
+      ph = 2;
+    }
+    if ((ph == 0 || ph == 1) && bps == 8 && spp == 3) ph = 2;
+    if (ph == 2 && spp == 1 && bps == 1) ph = 1;
+    if (ph == 6 && Params.TiffCompression != ioTiffJPEG) ph = 2;
+    if (ph == 2 && spp > 3) spp = 3;
+    rgb48();
+    if (format == imCMYK) {
+      spp = 4;
+      bps = 8;
+      ph = 5;
+    }
+    st.OutPhotometric = (ph == 0 || ph == 1) ? 1 : ph == 3 ? 3 : ph == 5 ? 5 : ph == 7 ? 8 : 2;
+    if (st.OutPhotometric == 5) spp = 4;
+    st.BitsPerSample = bps;
+    st.Quantizer = quantizer.get();
+    st.FillOrder = Params.TiffFillOrder == 2 ? 2 : 1;
+    switch (Params.TiffCompression) {
+      case ioTiffCCITT1D: st.Compression = 2; break;
+      case ioTiffG3FAX1D: st.Compression = 3; break;
+      case ioTiffG3FAX2D:
+        st.Compression = 3;
+        st.TwoD = true;
+        break;
+      case ioTiffG4FAX: st.Compression = 4; break;
+      case ioTiffLZW:
+        st.Compression = 5;
+        st.Predictor = 2;
+        st.LzwCompressor = Params.TiffLzwCompressor != nullptr ? Params.TiffLzwCompressor : DefaultTiffLzwCompressor;
+        if (st.LzwCompressor == nullptr) {
+          st.Compression = 1;
+          st.Predictor = 1;
+        }
+        break;
+      case ioTiffOldJPEG: st.Compression = 6; break;
+      case ioTiffJPEG:
+        st.Compression = 7;
+        st.JpegQuality = Params.TiffJpegQuality;
+        st.JpegColorSpace = Params.TiffJpegColorSpace == 4 ? 0 : Params.TiffJpegColorSpace;
+        if (Params.TiffJpegColorSpace == 2) st.OutPhotometric = 6;
+        break;
+      case ioTiffPackBits: st.Compression = 32773; break;
+      case ioTiffDeflate:
+      case ioTiffAdobeDeflate: st.Compression = 32946; break;
+      default: st.Compression = 1; break;
+    }
+    // Deflate levels: fast, normal, best; other settings are held to that range.
+    st.ZipLevel = 1 + std::clamp(Params.TiffZipCompression, 0, 2);
+    fax = st.Compression >= 2 && st.Compression <= 4;
+    if (fax && format != im1g) {
+      st.Compression = 1;
+      fax = false;
+    }
+    st.Alpha = format == im24RGB && st.OutPhotometric == 2 && work->HasAlphaBitmap() &&
+               !work->GetAlphaBitmap()->AllSet &&
+               (st.Compression == 1 || st.Compression == 5 || st.Compression == 32773 || st.Compression == 32946);
+    if (!(bps == 8 && format == im24RGB && st.OutPhotometric == 2 && !work->HasAlphaBitmap())) st.Predictor = 1;
+    if (fax) {
+      if (!owned) {
+        owned = TIMBitmap::CreateSized(work->Width(), work->Height(), im1g);
+        owned->AssignFrom(*work);
+        work = owned.get();
+      }
+      InvertBitmapBits(*work);
+    }
+    st.IccProfiles.InputIccProfile = Params.InputICCProfile.get();
+    st.IccProfiles.AlternateInputIccProfile = Params.FallbackInputICCProfile.get();
+  }
+
+  // Start: a header placeholder, or the link the inserted image goes behind.
+  const int64_t start = Stream.GetPosition();
+  int32_t result = 1;
+  int64_t linkAt = -1;
+  uint32_t linkValue = 0;
+  if (Insert) {
+    uint8_t h[2] = {};
+    Stream.Seek(0, TSeekOrigin::soBeginning);
+    if (Stream.Read(h, 2) != 2 || h[0] != 'I' || h[1] != 'I') {
+      aborting = 1;
+      return 0;
+    }
+    const int64_t size = Stream.GetSize();
+    std::unordered_set<uint32_t> visited;
+    int32_t i = 0;
+    int64_t p = 4;
+    bool ok = true;
+    uint32_t v = Read32LE(Stream, p, ok);
+    for (;;) {
+      if (!ok) v = 0;
+      // A link that points back into the chain or outside the file ends it.
+      if (v != 0 && (v >= size || !visited.insert(v).second || i >= kMaxTiffDirectories)) v = 0;
+      if (linkAt < 0 && (i == Params.TiffImageIndex || (v == 0 && i < Params.TiffImageIndex))) {
+        linkAt = p;
+        linkValue = v;
+      }
+      if (v == 0) break;
+      uint8_t c[2] = {};
+      Stream.Seek(v, TSeekOrigin::soBeginning);
+      if (Stream.Read(c, 2) != 2) break;
+      p = int64_t{v} + 2 + 12 * int64_t{static_cast<uint16_t>(c[0] | (c[1] << 8))};
+      v = Read32LE(Stream, p, ok);
+      ++i;
+    }
+    if (linkAt < 0) {
+      linkAt = p;
+      linkValue = 0;
+    }
+    result = i + 1;
+    Stream.Seek(0, TSeekOrigin::soEnd);
+  } else {
+    const uint8_t zeros[8] = {};
+    WriteWithErrorFlag(Stream, aborting, zeros, 8);
+  }
+
+  TiffTagList tags(Stream, aborting);
+  if (Params.ExifHasExifData != 0) {
+    AddExifTags(tags, Stream, aborting, Params);
+  } else {
+    tags.AddAsciiTag(270, Params.TiffImageDescription);
+    tags.AddRationalTag(282, 1, Params.DpiX);
+    tags.AddRationalTag(283, 1, Params.DpiY);
+    tags.AddShortTag(296, 2);
+  }
+  if (work != nullptr) {
+    const TIMPixelFormatKind format = work->CurrentPixelFormat();
+    tags.AddLongTag(256, static_cast<uint32_t>(work->Width()));
+    tags.AddLongTag(257, static_cast<uint32_t>(work->Height()));
+    std::vector<uint16_t> bits;
+    switch (format) {
+      case im1g: bits = {1}; break;
+      case im8p:
+      case im8g: bits = {8}; break;
+      case im16gray: bits = {16}; break;
+      case imCMYK: bits = {8, 8, 8, 8}; break;
+      case imRGB48: bits = {16, 16, 16}; break;
+      default:
+        if (st.OutPhotometric == 1 || st.OutPhotometric == 3)
+          bits = {static_cast<uint16_t>(st.BitsPerSample)};
+        else if (st.OutPhotometric == 5 || st.Alpha)
+          bits = {8, 8, 8, 8};
+        else
+          bits = {8, 8, 8};
+        break;
+    }
+    tags.AddShortsTag(258, bits);
+    tags.AddShortTag(259, st.Compression);
+    tags.AddShortTag(262, static_cast<uint16_t>(format == im1g ? (fax ? 0 : 1) : st.OutPhotometric));
+    tags.AddAsciiTag(269, Params.TiffDocumentName);
+    if (fax) {
+      tags.AddShortTag(266, static_cast<uint16_t>(st.FillOrder));
+      tags.AddShortTag(284, 1);
+      tags.AddShortTag(327, 0);
+    }
+    WriteStrips(Stream, *work, st, tags, Progress);
+    if (IsAborting(Progress)) aborting = 1;
+    if (aborting == 0) {
+      const int32_t samples = format == im1g ? 1
+                              : (format == im8p || format == im8g || format == im16gray) ? 1
+                              : (st.OutPhotometric == 1 || st.OutPhotometric == 3) ? 1
+                              : (st.OutPhotometric == 5 || format == imCMYK) ? 4
+                              : st.Alpha ? 4
+                                         : 3;
+      tags.AddShortTag(277, static_cast<uint16_t>(samples));
+      if (st.Alpha) tags.AddShortTag(338, 1);
+      if (st.Predictor == 2 && st.Compression == 5) tags.AddShortTag(317, 2);
+      tags.AddAsciiTag(285, Params.TiffPageName);
+      for (const auto& [tag, value] : {std::pair<uint16_t, int32_t>{286, Params.TiffXPos}, {287, Params.TiffYPos}}) {
+        if (value == 0) continue;
+        const int64_t scaled = int64_t{value} * 10000;
+        if (scaled >= INT32_MIN && scaled <= INT32_MAX)
+          tags.AddRationalTag(tag, 10000, static_cast<int32_t>(scaled));
+        else
+          tags.AddRationalTag(tag, 1, value);
+      }
+      if (st.Compression == 3) tags.AddLongTag(292, st.TwoD ? 1 : 0);
+      if (st.Compression == 4) tags.AddLongTag(293, 0);
+      tags.AddLongTag(254, 0);
+      if (Params.TiffPageNumber >= 0 || Params.TiffPagesCount >= 0)
+        tags.AddShortsTag(297, {static_cast<uint16_t>(std::max(Params.TiffPageNumber, 0)),
+                                static_cast<uint16_t>(std::max(Params.TiffPagesCount, 0))});
+      AddMetadataTags(tags, Params);
+      if (st.OutPhotometric == 3 && format != im1g) {
+        const TIMRGB* pal = format == im8p ? work->Palette() : palette.data();
+        const size_t n = format == im8p ? 256 : palette.size();
+        std::vector<uint16_t> map(3 * n);
+        for (size_t i = 0; i < n; ++i) {
+          map[i] = static_cast<uint16_t>(pal[i].Red * 257);
+          map[n + i] = static_cast<uint16_t>(pal[i].Green * 257);
+          map[2 * n + i] = static_cast<uint16_t>(pal[i].Blue * 257);
+        }
+        tags.AddShortsTag(320, map);
+      }
+    }
+  } else {
+    AddMetadataTags(tags, Params);
+  }
+  if (aborting != 0) return result;
+  const int64_t ifd = tags.WriteIfd(Insert ? linkValue : 0);
+  const int64_t end = Stream.GetPosition();
+  if (ifd > int64_t{0xFFFFFFFF}) {
+    aborting = 1;
+    return result;
+  }
+  const uint32_t ifd32 = static_cast<uint32_t>(ifd);
+  const uint8_t pos[4] = {static_cast<uint8_t>(ifd32), static_cast<uint8_t>(ifd32 >> 8),
+                          static_cast<uint8_t>(ifd32 >> 16), static_cast<uint8_t>(ifd32 >> 24)};
+  if (Insert) {
+    Stream.Seek(linkAt, TSeekOrigin::soBeginning);
+    WriteWithErrorFlag(Stream, aborting, pos, 4);
+  } else {
+    const uint8_t header[4] = {'I', 'I', 42, 0};
+    Stream.Seek(start, TSeekOrigin::soBeginning);
+    WriteWithErrorFlag(Stream, aborting, header, 4);
+    WriteWithErrorFlag(Stream, aborting, pos, 4);
+  }
+  Stream.Seek(end, TSeekOrigin::soBeginning);
+  return result;
+}

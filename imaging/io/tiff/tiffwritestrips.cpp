@@ -1,0 +1,265 @@
+#include "imaging/io/tiff/tiffwritestrips.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "imaging/io/common/ioprogress.h"
+#include "imaging/io/imzlib.h"
+#include "imaging/io/tiff/faxcodec.h"
+#include "imaging/io/tiff/tiffjpeg.h"
+#include "imaging/io/tiff/tiffstrips.h"
+#include "imaging/model/imbitmap.h"
+#include "imaging/model/imencode.h"
+#include "imaging/model/neurquant.h"
+
+
+void PackBitsEncodeRow(const uint8_t* Row, int64_t Length, std::vector<uint8_t>& Out) {
+  int64_t literalStart = 0;
+  int64_t literals = 0;
+  auto flush = [&] {
+    if (literals == 0) return;
+    Out.push_back(static_cast<uint8_t>(literals - 1));
+    Out.insert(Out.end(), Row + literalStart, Row + literalStart + literals);
+    literals = 0;
+  };
+  int64_t i = 0;
+  while (i < Length) {
+    int64_t run = 1;
+    while (i + run < Length && run < 128 && Row[i + run] == Row[i]) ++run;
+    if (run >= 4) {
+      flush();
+      Out.push_back(static_cast<uint8_t>(1 - run));
+      Out.push_back(Row[i]);
+      i += run;
+      continue;
+    }
+    if (literals == 128) flush();
+    if (literals == 0) literalStart = i;
+    ++literals;
+    ++i;
+  }
+  flush();
+}
+
+namespace detail {
+namespace {
+
+
+int32_t SamplesOut(TIMBitmap& b, const TiffWriterState& st) {
+  switch (b.CurrentPixelFormat()) {
+    case im1g:
+    case im8p:
+    case im8g:
+    case im16gray: return 1;
+    case imCMYK: return 4;
+    case imRGB48: return 3;
+    case im24RGB:
+      if (st.OutPhotometric == 1 || st.OutPhotometric == 3) return 1;
+      if (st.OutPhotometric == 5) return 4;
+      return st.Alpha ? 4 : 3;
+    default: return 0;
+  }
+}
+
+int32_t BitsOut(TIMBitmap& b, const TiffWriterState& st) {
+  switch (b.CurrentPixelFormat()) {
+    case im1g: return 1;
+    case im16gray:
+    case imRGB48: return 16;
+    case im24RGB: return (st.OutPhotometric == 1 || st.OutPhotometric == 3) ? st.BitsPerSample : 8;
+    default: return 8;
+  }
+}
+
+void PackIndexes(const std::vector<int32_t>& idx, int32_t bits, uint8_t* out, int64_t rowBytes) {
+  std::memset(out, 0, static_cast<size_t>(rowBytes));
+  for (size_t i = 0; i < idx.size(); ++i) {
+    const int64_t bit = static_cast<int64_t>(i) * bits;
+    for (int32_t k = 0; k < bits; ++k) {
+      if ((idx[i] >> (bits - 1 - k)) & 1) {
+        const int64_t b = bit + k;
+        out[b >> 3] = static_cast<uint8_t>(out[b >> 3] | (0x80 >> (b & 7)));
+      }
+    }
+  }
+}
+
+// The file's bytes of one row.
+void PrepareRow(TIMBitmap& bm, int32_t y, const TiffWriterState& st, uint8_t* out, int64_t rowBytes,
+                std::vector<int32_t>& idx) {
+  const int32_t w = bm.Width();
+  const uint8_t* src = bm.RowPointer(y);
+  switch (bm.CurrentPixelFormat()) {
+    case im1g:
+    case im8p:
+    case im8g:
+    case imCMYK:
+    case imRGB48:
+    case im16gray:
+      std::memcpy(out, src, static_cast<size_t>(rowBytes));
+      if (bm.CurrentPixelFormat() == imCMYK)
+        for (int64_t i = 0; i < rowBytes; ++i) out[i] = static_cast<uint8_t>(255 - out[i]);
+      return;
+    case im24RGB:
+      break;
+    default:
+      std::memset(out, 0, static_cast<size_t>(rowBytes));
+      return;
+  }
+  if (st.OutPhotometric == 1 || st.OutPhotometric == 3) {
+    idx.resize(static_cast<size_t>(w));
+    for (int32_t x = 0; x < w; ++x) {
+      TIMRGB c;
+      std::memcpy(&c, src + 3 * x, 3);
+      idx[static_cast<size_t>(x)] = st.Quantizer != nullptr ? std::max(0, st.Quantizer->ColorIndex(c)) : 0;
+    }
+    if (st.BitsPerSample == 8) {
+      for (int32_t x = 0; x < w; ++x) out[x] = static_cast<uint8_t>(idx[static_cast<size_t>(x)]);
+    } else if (st.BitsPerSample == 16) {
+      for (int32_t x = 0; x < w; ++x) {
+        const uint16_t v = static_cast<uint16_t>(idx[static_cast<size_t>(x)] * 257);
+        out[2 * x] = static_cast<uint8_t>(v);
+        out[2 * x + 1] = static_cast<uint8_t>(v >> 8);
+      }
+    } else {
+      PackIndexes(idx, st.BitsPerSample, out, rowBytes);
+    }
+    return;
+  }
+  if (st.OutPhotometric == 5) {
+    ConvertRowsProc.load()(src, crfBGR, out, crfCMYKStored, w, &st.IccProfiles);
+    for (int64_t i = 0; i < int64_t{w} * 4; ++i) out[i] = static_cast<uint8_t>(255 - out[i]);
+    return;
+  }
+  if (st.OutPhotometric == 8) {
+    ConvertRowsProc.load()(src, crfBGR, out, crfCIELab, w, &st.IccProfiles);
+    // The row layout holds L* x 2.5; TIFF runs L* 0..100 over 0..255.
+    for (int32_t x = 0; x < w; ++x) out[3 * x] = static_cast<uint8_t>(std::min(255, (out[3 * x] * 255 + 125) / 250));
+    return;
+  }
+  const int32_t spp = st.Alpha ? 4 : 3;
+  const uint8_t* alpha = st.Alpha && bm.HasAlphaBitmap() ? bm.GetAlphaBitmap()->RowPointer(y) : nullptr;
+  for (int32_t x = 0; x < w; ++x) {
+    uint8_t* o = out + static_cast<ptrdiff_t>(spp) * x;
+    o[0] = src[3 * x + 2];
+    o[1] = src[3 * x + 1];
+    o[2] = src[3 * x];
+    if (spp == 4) o[3] = alpha != nullptr ? alpha[x] : 255;
+  }
+  if (st.Predictor == 2)
+    for (int64_t i = int64_t{w} * spp - 1; i >= spp; --i) out[i] = static_cast<uint8_t>(out[i] - out[i - spp]);
+}
+
+}  // namespace
+}  // namespace detail
+
+using namespace detail;
+
+TAbortPublisher::TAbortPublisher(ProgressRecord& Progress) : Flag(IsAborting(Progress) ? 1 : 0), progress_(Progress) {}
+
+TAbortPublisher::~TAbortPublisher() {
+  if (Flag != 0) SetAborting(progress_);
+}
+
+int64_t TiffWriterRowBytes(TIMBitmap& Bitmap, const TiffWriterState& State) {
+  return TiffRowBytes(SamplesOut(Bitmap, State), Bitmap.Width(), BitsOut(Bitmap, State));
+}
+
+void WriteStrips(TStream& Stream, TIMBitmap& Bitmap, TiffWriterState& State, TiffTagList& Tags,
+                 ProgressRecord& Progress) {
+  TAbortPublisher publish(Progress);
+  uint8_t& aborting = publish.Flag;
+  const int32_t height = Bitmap.Height();
+  const uint16_t comp = State.Compression;
+  if (comp == 6 || comp == 7) {
+    WriteJpegStrip(Stream, Bitmap, State, Tags, Progress, aborting);
+    return;
+  }
+  if (height <= 0 || SamplesOut(Bitmap, State) == 0) return;
+
+  int64_t rowsPerStrip = height;
+  if (comp != 32946) {
+    const int64_t n = std::max<int64_t>(int64_t{height} * Bitmap.RowLength() / 524288, 1);
+    rowsPerStrip = std::max<int64_t>(height / n, 1);
+
+  }
+  const int64_t rowBytes = TiffWriterRowBytes(Bitmap, State);
+  std::vector<uint8_t> row(static_cast<size_t>(rowBytes) + 16);
+  std::vector<uint8_t> packed;
+  std::vector<int32_t> idx;
+  std::vector<uint32_t> offsets;
+  std::vector<uint32_t> counts;
+  TFaxEncoderState fax;
+  TiffLzwEncoder* lzw = nullptr;
+  std::unique_ptr<TZCompressionStream> zip;
+  TTiffLzwCompressor lzwProc = State.LzwCompressor != nullptr ? State.LzwCompressor : &TiffLzwCompress;
+  Progress.Step = 100.0 / height;
+  int64_t stripStart = Stream.GetPosition();
+  int64_t rowsInStrip = 0;
+  const uint8_t savedAccess = Bitmap.Access;
+  Bitmap.Access = 1;
+  try {
+    for (int32_t y = 0; y < height && aborting == 0; ++y) {
+      Progress.Report(y);
+      PrepareRow(Bitmap, y, State, row.data(), rowBytes, idx);
+      const int32_t len = static_cast<int32_t>(rowBytes);
+      switch (comp) {
+        case 2: EncodeRowMH(row.data(), Bitmap.Width(), Stream, State.FillOrder, aborting); break;
+        case 3:
+          if (State.TwoD)
+            EncodeRowG3_2D(row.data(), Bitmap.Width(), Stream, State.FillOrder, aborting, fax);
+          else
+            EncodeRowG3(row.data(), Bitmap.Width(), Stream, State.FillOrder, aborting, fax);
+          break;
+        case 4: EncodeRowG4(row.data(), Bitmap.Width(), Stream, State.FillOrder, aborting, fax); break;
+        case 5: lzwProc(row.data(), len, Stream, lzw); break;
+        case 32773:
+          packed.clear();
+          PackBitsEncodeRow(row.data(), rowBytes, packed);
+          WriteWithErrorFlag(Stream, aborting, packed.data(), static_cast<int32_t>(packed.size()));
+          break;
+        case 32946:
+          if (!zip) zip = std::make_unique<TZCompressionStream>(Stream, State.ZipLevel);
+          zip->Write(row.data(), rowBytes);
+          break;
+        default: WriteWithErrorFlag(Stream, aborting, row.data(), len); break;
+      }
+      ++rowsInStrip;
+      if (rowsInStrip == rowsPerStrip || y == height - 1) {
+        // Finish the strip.
+        if (comp == 3 && !State.TwoD) EncodeRowG3(nullptr, Bitmap.Width(), Stream, State.FillOrder, aborting, fax);
+        if (comp == 3 && State.TwoD)
+          EncodeRowG3_2D(nullptr, Bitmap.Width(), Stream, State.FillOrder, aborting, fax);
+        if (comp == 4) EncodeRowG4(nullptr, Bitmap.Width(), Stream, State.FillOrder, aborting, fax);
+        if (comp == 5) lzwProc(nullptr, 0, Stream, lzw);
+        if (zip) {
+          zip->Finish();
+          zip.reset();
+        }
+        fax = TFaxEncoderState{};
+        const int64_t end = Stream.GetPosition();
+        if (end > int64_t{0xFFFFFFFF}) aborting = 1;
+        offsets.push_back(static_cast<uint32_t>(stripStart));
+        counts.push_back(static_cast<uint32_t>(end - stripStart));
+        stripStart = end;
+        rowsInStrip = 0;
+      }
+    }
+  } catch (const Exception&) {
+    aborting = 1;
+  }
+  if (lzw != nullptr) {
+    // A strip cut short by a failure: the coder frees its state on the
+    // closing call, whose output no longer matters.
+    try {
+      lzwProc(nullptr, 0, Stream, lzw);
+    } catch (const Exception&) {
+    }
+  }
+  Bitmap.Access = savedAccess;
+  if (aborting != 0) return;
+  Tags.AddLongTag(278, static_cast<uint32_t>(rowsPerStrip));
+  Tags.AddLongsTag(273, offsets);
+  Tags.AddLongsTag(279, counts);
+}

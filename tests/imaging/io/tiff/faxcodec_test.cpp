@@ -1,0 +1,186 @@
+#include "imaging/io/tiff/faxcodec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "imaging/model/imutils.h"
+#include "platform/classes.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<uint8_t>>;
+
+// Rows with 1 = black: runs of every length class, a row starting black,
+// an all-white and an all-black row.
+Rows SampleRows(int32_t width, int count, uint32_t seed) {
+  std::mt19937 rng(seed);
+  const size_t bytes = static_cast<size_t>((width + 7) / 8);
+  Rows rows;
+  for (int r = 0; r < count; ++r) {
+    std::vector<uint8_t> row(bytes, 0);
+    int kind = r % 5;
+    if (kind == 1) std::fill(row.begin(), row.end(), 0xFF);
+    if (kind >= 2) {
+      int x = 0;
+      bool black = kind == 3;
+      while (x < width) {
+        const int run = kind == 4 ? 1 + static_cast<int>(rng() % 3000) : 1 + static_cast<int>(rng() % 40);
+        for (int i = x; i < std::min(width, x + run); ++i)
+          if (black) row[static_cast<size_t>(i / 8)] |= static_cast<uint8_t>(0x80 >> (i % 8));
+        x += run;
+        black = !black;
+      }
+    }
+    // Bits past the width stay clear: decoders leave them white.
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::vector<uint8_t> Inverted(const std::vector<uint8_t>& row, int32_t width) {
+  std::vector<uint8_t> out(row.size());
+  for (size_t i = 0; i < row.size(); ++i) out[i] = static_cast<uint8_t>(~row[i]);
+  if (width % 8 != 0) out.back() = static_cast<uint8_t>(out.back() | (0xFF >> (width % 8)));
+  return out;
+}
+
+enum class Scheme { MH, G3, G3_2D, G4 };
+
+std::vector<uint8_t> Encode(const Rows& rows, int32_t width, Scheme scheme, int32_t fillOrder) {
+  TMemoryStream s;
+  uint8_t aborting = 0;
+  TFaxEncoderState state;
+  for (const auto& row : rows) {
+    switch (scheme) {
+      case Scheme::MH: EncodeRowMH(row.data(), width, s, fillOrder, aborting); break;
+      case Scheme::G3: EncodeRowG3(row.data(), width, s, fillOrder, aborting, state); break;
+      case Scheme::G3_2D: EncodeRowG3_2D(row.data(), width, s, fillOrder, aborting, state); break;
+      case Scheme::G4: EncodeRowG4(row.data(), width, s, fillOrder, aborting, state); break;
+    }
+  }
+  if (scheme == Scheme::G3) EncodeRowG3(nullptr, width, s, fillOrder, aborting, state);
+  if (scheme == Scheme::G3_2D) EncodeRowG3_2D(nullptr, width, s, fillOrder, aborting, state);
+  if (scheme == Scheme::G4) EncodeRowG4(nullptr, width, s, fillOrder, aborting, state);
+  EXPECT_EQ(aborting, 0);
+  return std::vector<uint8_t>(s.Memory(), s.Memory() + s.GetSize());
+}
+
+Rows Decode(const std::vector<uint8_t>& data, int32_t width, int count, Scheme scheme, int32_t fillOrder) {
+  const size_t bytes = static_cast<size_t>((width + 7) / 8);
+  std::vector<uint8_t> reference(bytes, 0xFF);
+  Rows rows;
+  int64_t bitPos = 0;
+  int64_t offset = 0;
+  const int64_t length = static_cast<int64_t>(data.size());
+  for (int r = 0; r < count; ++r) {
+    std::vector<uint8_t> row(bytes + 4, 0xAA);
+    switch (scheme) {
+      case Scheme::MH:
+        offset += DecodeRowMH(row.data(), data.data() + offset, length - offset, fillOrder, width);
+        break;
+      case Scheme::G3: bitPos = DecodeRow1D(row.data(), data.data(), length, fillOrder, bitPos, width); break;
+      case Scheme::G3_2D:
+      case Scheme::G4:
+        bitPos = DecodeRow2D(row.data(), data.data(), length, scheme == Scheme::G3_2D, fillOrder, bitPos,
+                             reference.data(), width);
+        break;
+    }
+    EXPECT_EQ(row[bytes], 0xAA) << "row written past its bytes";
+    row.resize(bytes);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(FaxCoders, EveryScheme_RoundTripsRowsOfEveryRunLength) {
+  for (Scheme scheme : {Scheme::MH, Scheme::G3, Scheme::G3_2D, Scheme::G4}) {
+    for (int32_t width : {1, 7, 64, 1728, 5003}) {
+      for (int32_t fillOrder : {1, 2}) {
+        const Rows rows = SampleRows(width, 12, static_cast<uint32_t>(width));
+        const std::vector<uint8_t> data = Encode(rows, width, scheme, fillOrder);
+        const Rows back = Decode(data, width, static_cast<int>(rows.size()), scheme, fillOrder);
+        for (size_t r = 0; r < rows.size(); ++r)
+          ASSERT_EQ(back[r], Inverted(rows[r], width))
+              << "scheme " << static_cast<int>(scheme) << " width " << width << " fill " << fillOrder << " row " << r;
+      }
+    }
+  }
+}
+
+TEST(FaxCoders, RunCodesOfTheExtendedAndMakeUpTables) {
+  // White 2561: make-up 2560 (000000011111) then terminating 1 (000111).
+  std::vector<uint8_t> white((2561 + 7) / 8, 0);
+  EXPECT_EQ(Encode({white}, 2561, Scheme::MH, 1), (std::vector<uint8_t>{0x01, 0xF1, 0xC0}));
+  // Black 64 after white 0: 00110101 | 0000001111 (64) | 0000110111 (0).
+  std::vector<uint8_t> black(8, 0xFF);
+  EXPECT_EQ(Encode({black}, 64, Scheme::MH, 1), (std::vector<uint8_t>{0x35, 0x03, 0xC3, 0x70}));
+}
+
+TEST(FaxCoders, G4RowOfWhiteEndsWithV0AndEofb) {
+  std::vector<uint8_t> white(2, 0);
+  EXPECT_EQ(Encode({white}, 16, Scheme::G4, 1), (std::vector<uint8_t>{0x80, 0x08, 0x00, 0x80}));
+}
+
+TEST(FaxCoders, MhRowReturnsWholeBytesConsumed) {
+  // White 2 (0111), black 2 (11), white 3 (1000), black 3 (10): 12 bits for
+  // a width of 10, so 2 bytes.
+  const uint8_t data[] = {0x7E, 0x20, 0xFF};
+  uint8_t row[2] = {};
+  EXPECT_EQ(DecodeRowMH(row, data, 3, 1, 10), 2);
+  EXPECT_EQ(row[0], 0xCE);
+  EXPECT_EQ(row[1] & 0xC0, 0x00);
+}
+
+TEST(FaxCoders, EolInsideA1DRowEndsItPaintingBlackOnlyWhenTheColourIsBlack) {
+  struct Row {
+    std::vector<uint8_t> data;
+    int64_t bits;
+    uint8_t first, last;
+  } rows[] = {
+      // White 0, black 3 (10), EOL while white: the rest stays white.
+      {{0x35, 0x80, 0x04, 0x00}, 22, 0x1F, 0xFF},
+      // White 0, black make-up 64, EOL while black: the rest goes black.
+      {{0x35, 0x03, 0xC0, 0x04}, 30, 0x00, 0x00},
+  };
+  for (const Row& r : rows) {
+    uint8_t row[16] = {};
+    EXPECT_EQ(DecodeRow1D(row, r.data.data(), static_cast<int64_t>(r.data.size()), 1, 0, 128), r.bits);
+    EXPECT_EQ(row[0], r.first);
+    EXPECT_EQ(row[15], r.last);
+  }
+}
+
+TEST(FaxCoders, LeadingEolWithFillDecodesAsWithout) {
+  std::vector<uint8_t> white(2, 0);
+  std::vector<uint8_t> plain = Encode({white}, 16, Scheme::G3, 1);
+  uint8_t a[2], b[2];
+  DecodeRow1D(a, plain.data(), static_cast<int64_t>(plain.size()), 1, 0, 16);
+  // Four more zero bits in front of the data: an EOL with fill.
+  std::vector<uint8_t> filled(plain.size() + 1, 0);
+  for (size_t i = 0; i < plain.size(); ++i) {
+    filled[i] = static_cast<uint8_t>(filled[i] | (plain[i] >> 4));
+    filled[i + 1] = static_cast<uint8_t>(plain[i] << 4);
+  }
+  DecodeRow1D(b, filled.data(), static_cast<int64_t>(filled.size()), 1, 0, 16);
+  EXPECT_EQ(a[0], b[0]);
+  EXPECT_EQ(a[1], b[1]);
+}
+
+TEST(FaxCoders, DamagedAndTruncatedDataNeverReadsOutsideOrHangs) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 300; ++round) {
+    const size_t n = rng() % 40;
+    std::vector<uint8_t> data(n);
+    for (auto& b : data) b = static_cast<uint8_t>(rng() % 4 == 0 ? 0 : rng());
+    const int32_t width = 1 + static_cast<int32_t>(rng() % 300);
+    for (Scheme scheme : {Scheme::MH, Scheme::G3, Scheme::G3_2D, Scheme::G4}) {
+      Rows rows = Decode(data, width, 5, scheme, 1 + round % 2);
+      EXPECT_EQ(rows.size(), 5u);
+    }
+  }
+}
+
+}  // namespace

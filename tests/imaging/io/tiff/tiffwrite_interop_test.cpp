@@ -1,0 +1,154 @@
+// The writer against libtiff's and netpbm's tools: files we write must read
+// back in tifftopnm with the same pixels and in tiffdump with the tags we
+// meant, and must read back in our own reader with the same pixels.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "imaging/io/common/ioguard.h"
+#include "imaging/io/iodefaults.h"
+#include "imaging/io/tiff/tiffilt.h"
+#include "imaging/io/tiff/tifflzw.h"
+#include "imaging/model/imbitmap.h"
+#include "imaging/model/immask.h"
+#include "tests/imaging/io/tiff/tiff_interop_support.h"
+#include "tests/imaging/io/tiff/tiff_read_support.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+void InstallCoders() { InstallTiffCoders(); }
+
+std::unique_ptr<TIMBitmap> BitmapFrom(const Pnm& p, TIMPixelFormatKind format) {
+  auto b = TIMBitmap::CreateSized(p.width, p.height, format);
+  for (int32_t y = 0; y < p.height; ++y)
+    for (int32_t x = 0; x < p.width; ++x) {
+      const uint16_t r = p.At(x, y, 0);
+      const uint16_t g = p.At(x, y, p.channels == 3 ? 1 : 0);
+      const uint16_t bl = p.At(x, y, p.channels == 3 ? 2 : 0);
+      switch (format) {
+        case im1g: {
+          uint8_t* row = b->RowPointer(y);
+          if (r >= 128) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+          else row[x / 8] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
+          break;
+        }
+        case im8g: b->RowPointer(y)[x] = static_cast<uint8_t>(r); break;
+        case im16gray: b->SetPixel16(x, y, r); break;
+        case im24RGB:
+          b->SetPixel24(x, y, TIMRGB{static_cast<uint8_t>(bl), static_cast<uint8_t>(g), static_cast<uint8_t>(r)});
+          break;
+        default: break;
+      }
+    }
+  return b;
+}
+
+bool WriteFile(const std::string& path, TIMBitmap* bitmap, TIOParamsVals& params) {
+  TMemoryStream s;
+  if (!WriteTiffTo(s, false, bitmap, params)) return false;
+  s.SaveToFile(path);
+  return true;
+}
+
+bool ReadFile(const std::string& path, TIMBitmap& bitmap, TIOParamsVals& params, int32_t& count) {
+  TMemoryStream s;
+  s.LoadFromFile(path);
+  s.SetPosition(0);
+  const TiffReadBack r = ReadTiffBack(s, params, &bitmap);
+  count = r.count;
+  return r.ok;
+}
+
+std::string Output(const std::string& command) {
+  std::string out;
+  FILE* f = popen((command + " 2>/dev/null").c_str(), "r");
+  if (f == nullptr) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof(buf), f)) > 0) out.append(buf, n);
+  pclose(f);
+  return out;
+}
+
+struct WriteCase {
+  const char* name;
+  TIMPixelFormatKind format;
+  uint8_t compression;
+  int32_t bits;
+  int32_t samples;
+  int32_t fillOrder;
+  const char* expectTag;  // a tiffdump fragment the file must show
+};
+
+class InteropTiffWrite : public ::testing::TestWithParam<WriteCase> {
+ protected:
+  static void SetUpTestSuite() { InstallCoders(); }
+};
+
+TEST_P(InteropTiffWrite, TifftopnmAndOurReaderSeeTheSamePixels) {
+  REQUIRE_TOOLS("tifftopnm", "tiffdump");
+  const WriteCase& c = GetParam();
+  TempFolder dir;
+  Pnm src = c.format == im24RGB ? PatternImage(57, 31, 3, 255, 11) : PatternImage(57, 31, 1, 255, 12);
+  if (c.format == im16gray) src = PatternImage(57, 31, 1, 65535, 13);
+  if (c.format == im1g)
+    for (auto& v : src.samples) v = v >= 128 ? 255 : 0;
+  if (c.samples == 1 && c.format == im24RGB)  // few colours: the palette keeps them exactly
+    for (auto& v : src.samples) v = static_cast<uint16_t>(v & (c.bits < 8 ? 0x80 : 0xC0));
+  std::unique_ptr<TIMBitmap> bitmap = BitmapFrom(src, c.format);
+  TIOParamsVals params;
+  params.TiffCompression = c.compression;
+  params.BitsPerSample = c.bits;
+  params.SamplesPerPixel = c.samples;
+  params.TiffFillOrder = c.fillOrder;
+  params.SetDpiX(150);
+  params.SetDpiY(75);
+  params.TiffDocumentName = "document name";
+  const std::string file = dir / "out.tif";
+  ASSERT_TRUE(WriteFile(file, bitmap.get(), params)) << c.name;
+  const std::string dump = Output("tiffdump " + file);
+  EXPECT_NE(dump.find(c.expectTag), std::string::npos) << c.name << "\n" << dump;
+  EXPECT_NE(dump.find("XResolution (282) RATIONAL (5) 1<150>"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("DocumentName (269) ASCII (2) 14<document name\\0>"), std::string::npos) << dump;
+
+  TIMBitmap back;
+  TIOParamsVals readParams;
+  readParams.IsNativePixelFormat = 1;
+  int32_t count = 0;
+  ASSERT_TRUE(ReadFile(file, back, readParams, count)) << c.name << ": " << LastIOErrorTag();
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(readParams.DpiX, 150);
+  ExpectSamePixels(back, src, std::string(c.name) + " (own reader)");
+  if (c.format != im16gray) {  // tifftopnm keeps 8 bits of 16-bit samples
+    ASSERT_TRUE(RunTool("tifftopnm " + file + " > " + (dir / "ref.pnm")));
+    Pnm ref;
+    ASSERT_TRUE(ReadPnm(dir / "ref.pnm", ref));
+    ExpectSamePixels(*BitmapFrom(ref, ref.channels == 3 ? im24RGB : im8g), src, std::string(c.name) + " (tifftopnm)");
+  }
+}
+
+const WriteCase kWriteCases[] = {
+    {"rgb_none", im24RGB, ioTiffUncompressed, 8, 3, 1, "Compression (259) SHORT (3) 1<1>"},
+    {"rgb_lzw", im24RGB, ioTiffLZW, 8, 3, 1, "Predictor (317) SHORT (3) 1<2>"},
+    {"rgb_packbits", im24RGB, ioTiffPackBits, 8, 3, 1, "Compression (259) SHORT (3) 1<32773>"},
+    {"rgb_deflate", im24RGB, ioTiffDeflate, 8, 3, 1, "Compression (259) SHORT (3) 1<32946>"},
+    {"rgb_palette4_lzw", im24RGB, ioTiffLZW, 4, 1, 1, "Colormap (320) SHORT (3) 48<"},
+    {"rgb_palette8_none", im24RGB, ioTiffUncompressed, 8, 1, 1, "Photometric (262) SHORT (3) 1<3>"},
+    {"gray_none", im8g, ioTiffUncompressed, 8, 1, 1, "Photometric (262) SHORT (3) 1<1>"},
+    {"gray_lzw", im8g, ioTiffLZW, 8, 1, 1, "Compression (259) SHORT (3) 1<5>"},
+    {"gray16_deflate", im16gray, ioTiffDeflate, 16, 1, 1, "BitsPerSample (258) SHORT (3) 1<16>"},
+    {"bilevel_none", im1g, ioTiffUncompressed, 1, 1, 1, "Photometric (262) SHORT (3) 1<1>"},
+    {"bilevel_mh", im1g, ioTiffCCITT1D, 1, 1, 1, "Compression (259) SHORT (3) 1<2>"},
+    {"bilevel_g3", im1g, ioTiffG3FAX1D, 1, 1, 1, "Group3Options (292) LONG (4) 1<0>"},
+    {"bilevel_g3_2d", im1g, ioTiffG3FAX2D, 1, 1, 1, "Group3Options (292) LONG (4) 1<1>"},
+    {"bilevel_g4", im1g, ioTiffG4FAX, 1, 1, 1, "Compression (259) SHORT (3) 1<4>"},
+    {"bilevel_g4_lsb", im1g, ioTiffG4FAX, 1, 1, 2, "FillOrder (266) SHORT (3) 1<2>"},
+    {"bilevel_lzw", im1g, ioTiffLZW, 1, 1, 1, "Compression (259) SHORT (3) 1<5>"},
+    {"bilevel_packbits", im1g, ioTiffPackBits, 1, 1, 1, "Compression (259) SHORT (3) 1<32773>"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, InteropTiffWrite, ::testing::ValuesIn(kWriteCases),
+                         [](const ::testing::TestParamInfo<WriteCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
