@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "imaging/io/jpeg/jpegfilt.h"
-#include "imaging/model/imtempfile.h"
+#include "imaging/model/bitmap/imtempfile.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "imaging/model/iminflate.h"
+#include "imaging/model/colour/iminflate.h"
 #include "platform/classes.h"
 #include "platform/tobject.h"
 

@@ -9,7 +9,7 @@
 #include "fuzz_support.h"
 #include "imaging/io/metadata/exifblock.h"
 #include "imaging/io/metadata/immarkers.h"
-#include "imaging/model/imbitmap.h"
+#include "imaging/model/bitmap/imbitmap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> block{'E', 'x', 'i', 'f', 0, 0};

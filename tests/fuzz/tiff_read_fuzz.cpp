@@ -13,8 +13,8 @@
 #include "imaging/io/tiff/tiffilt.h"
 #include "imaging/io/tiff/tifflzw.h"
 #include "imaging/io/tiff/tiffread.h"
-#include "imaging/model/imbitmap.h"
-#include "imaging/model/immask.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/mask/immask.h"
 #include "imaging/model/imstartup.h"
 
 namespace {

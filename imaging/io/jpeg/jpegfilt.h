@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "imaging/io/ioparams.h"
-#include "imaging/model/imbitmap.h"
-#include "imaging/model/improgress.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/core/improgress.h"
 #include "platform/classes.h"
 #include "platform/sysutils.h"
 

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "imaging/model/improgress.h"
+#include "imaging/model/core/improgress.h"
 #include "platform/sysutils.h"
 
 namespace jpeg_detail {

@@ -12,8 +12,8 @@
 #include "imaging/io/metadata/exifblock.h"
 #include "imaging/io/metadata/immarkers.h"
 #include "imaging/io/metadata/imxmp.h"
-#include "imaging/model/imcolorrows.h"
-#include "imaging/model/imfilters.h"
+#include "imaging/model/colour/imcolorrows.h"
+#include "imaging/model/filters/imfilters.h"
 
 namespace {
 

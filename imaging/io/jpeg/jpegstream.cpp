@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "imaging/io/jpeg/jpegfilt.h"
-#include "imaging/model/imicc.h"
-#include "imaging/model/imstreams.h"
+#include "imaging/model/colour/imicc.h"
+#include "imaging/io/common/imstreams.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "imaging/io/jpeg/jpegglue.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/jpeg/jpegprogress.h"
-#include "imaging/model/imcolorrows.h"
+#include "imaging/model/colour/imcolorrows.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include "imaging/io/metadata/immarkers.h"
 #include "imaging/io/tiff/tiffilt.h"
-#include "imaging/model/imbitmap.h"
-#include "imaging/model/imfilters.h"
-#include "imaging/model/immask.h"
-#include "imaging/model/imstreams.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/filters/imfilters.h"
+#include "imaging/model/mask/immask.h"
+#include "imaging/io/common/imstreams.h"
 
 #include <algorithm>
 #include <cstring>

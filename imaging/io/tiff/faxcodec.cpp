@@ -4,8 +4,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "imaging/model/imencode.h"
-#include "imaging/model/imutils.h"
+#include "imaging/io/common/imencode.h"
+#include "imaging/model/core/imutils.h"
 #include "platform/classes.h"
 
 namespace detail {

@@ -9,7 +9,7 @@
 
 #include "imaging/io/ioparams.h"
 #include "imaging/io/tiff/tiffstruct.h"
-#include "imaging/model/improgress.h"
+#include "imaging/model/core/improgress.h"
 
 class TIMBitmap;
 class TIMMask;

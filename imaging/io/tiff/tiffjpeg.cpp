@@ -9,9 +9,9 @@
 #include "imaging/io/common/ioprogress.h"
 #include "imaging/io/ioparams.h"
 #include "imaging/io/jpeg/jpegfilt.h"
-#include "imaging/model/imbitmap.h"
-#include "imaging/model/imdibexchange.h"
-#include "imaging/model/imencode.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/io/bmp/imdibexchange.h"
+#include "imaging/io/common/imencode.h"
 #include "platform/classes.h"
 #include "platform/sysutils.h"
 

@@ -8,7 +8,7 @@
 #include "imaging/io/tiff/tiffread.h"
 #include "imaging/io/tiff/tiffvars.h"
 #include "imaging/io/tiff/tiffwritestrips.h"
-#include "imaging/model/improgress.h"
+#include "imaging/model/core/improgress.h"
 
 class TIMBitmap;
 class TStream;

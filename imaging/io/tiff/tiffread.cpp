@@ -9,9 +9,9 @@
 #include "imaging/io/common/ioprogress.h"
 #include "imaging/io/tiff/tiffjpeg.h"
 #include "imaging/io/tiff/tiffstrips.h"
-#include "imaging/model/imbitmap.h"
-#include "imaging/model/imfilters.h"
-#include "imaging/model/immask.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/filters/imfilters.h"
+#include "imaging/model/mask/immask.h"
 #include "platform/classes.h"
 
 int64_t TiffPixelBudget = kIOPixelBudget;

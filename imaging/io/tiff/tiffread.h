@@ -10,7 +10,7 @@
 
 #include "imaging/io/tiff/tiffstruct.h"
 #include "imaging/io/tiff/tiffvars.h"
-#include "imaging/model/improgress.h"
+#include "imaging/model/core/improgress.h"
 
 class TIMBitmap;
 class TIMMask;

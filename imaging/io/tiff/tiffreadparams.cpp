@@ -12,9 +12,9 @@
 #include "imaging/io/tiff/tiffexiffields.h"
 #include "imaging/io/tiff/tiffilt.h"
 #include "imaging/io/tiff/tiffread.h"
-#include "imaging/model/imbitmap.h"
-#include "imaging/model/imicc.h"
-#include "imaging/model/immask.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/colour/imicc.h"
+#include "imaging/model/mask/immask.h"
 #include "platform/sysutils.h"
 
 namespace detail {

@@ -10,11 +10,11 @@
 #include "imaging/io/common/ioprogress.h"
 #include "imaging/io/tiff/faxcodec.h"
 #include "imaging/io/tiff/tiffjpeg.h"
-#include "imaging/model/imbitmap.h"
-#include "imaging/model/imbitrun.h"
-#include "imaging/model/imcolorrows.h"
-#include "imaging/model/immask.h"
-#include "imaging/model/imutils.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/bitmap/imbitrun.h"
+#include "imaging/model/colour/imcolorrows.h"
+#include "imaging/model/mask/immask.h"
+#include "imaging/model/core/imutils.h"
 #include "platform/sysutils.h"
 
 

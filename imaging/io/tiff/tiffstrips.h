@@ -9,7 +9,7 @@
 
 #include "imaging/io/tiff/tifflzw.h"
 #include "imaging/io/tiff/tiffvars.h"
-#include "imaging/model/improgress.h"
+#include "imaging/model/core/improgress.h"
 
 class TIMBitmap;
 

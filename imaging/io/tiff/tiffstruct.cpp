@@ -5,8 +5,8 @@
 #include <limits>
 #include <unordered_set>
 
-#include "imaging/model/imencode.h"
-#include "imaging/model/imstreams.h"
+#include "imaging/io/common/imencode.h"
+#include "imaging/io/common/imstreams.h"
 #include "platform/encoding.h"
 #include "platform/sysutils.h"
 

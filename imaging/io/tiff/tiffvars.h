@@ -9,8 +9,8 @@
 
 #include "imaging/io/tiff/tifflzw.h"
 #include "imaging/io/tiff/tiffstruct.h"
-#include "imaging/model/imcolorrows.h"
-#include "imaging/model/imdefs.h"
+#include "imaging/model/colour/imcolorrows.h"
+#include "imaging/model/core/imdefs.h"
 
 class TIMMask;
 class TIOParamsVals;

@@ -13,11 +13,11 @@
 #include "imaging/io/tiff/tiffexiffields.h"
 #include "imaging/io/tiff/tiffilt.h"
 #include "imaging/io/tiff/tiffwritestrips.h"
-#include "imaging/model/imbitmap.h"
-#include "imaging/model/imcolorreduce.h"
-#include "imaging/model/imencode.h"
-#include "imaging/model/imicc.h"
-#include "imaging/model/neurquant.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/colour/imcolorreduce.h"
+#include "imaging/io/common/imencode.h"
+#include "imaging/model/colour/imicc.h"
+#include "imaging/model/quant/neurquant.h"
 #include "platform/sysutils.h"
 
 namespace detail {

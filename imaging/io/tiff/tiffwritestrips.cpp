@@ -9,9 +9,9 @@
 #include "imaging/io/tiff/faxcodec.h"
 #include "imaging/io/tiff/tiffjpeg.h"
 #include "imaging/io/tiff/tiffstrips.h"
-#include "imaging/model/imbitmap.h"
-#include "imaging/model/imencode.h"
-#include "imaging/model/neurquant.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/io/common/imencode.h"
+#include "imaging/model/quant/neurquant.h"
 
 
 void PackBitsEncodeRow(const uint8_t* Row, int64_t Length, std::vector<uint8_t>& Out) {

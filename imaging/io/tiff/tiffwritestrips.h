@@ -8,8 +8,8 @@
 
 #include "imaging/io/tiff/tifflzw.h"
 #include "imaging/io/tiff/tiffstruct.h"
-#include "imaging/model/imcolorrows.h"
-#include "imaging/model/improgress.h"
+#include "imaging/model/colour/imcolorrows.h"
+#include "imaging/model/core/improgress.h"
 
 class TIMBitmap;
 class TIMQuantizer;

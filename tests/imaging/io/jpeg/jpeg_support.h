@@ -10,8 +10,8 @@
 
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/jpeg/jpegfilt.h"
-#include "imaging/model/imbitmap.h"
-#include "imaging/model/imicc.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/colour/imicc.h"
 #include "platform/classes.h"
 
 namespace jpeg_test {

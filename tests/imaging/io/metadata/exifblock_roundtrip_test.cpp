@@ -8,7 +8,7 @@
 #include "imaging/io/metadata/exifblock.h"
 #include "imaging/io/metadata/immarkers.h"
 #include "imaging/io/tiff/tiffilt.h"
-#include "imaging/model/imbitmap.h"
+#include "imaging/model/bitmap/imbitmap.h"
 
 namespace {
 

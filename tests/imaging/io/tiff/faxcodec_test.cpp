@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "imaging/model/imutils.h"
+#include "imaging/model/core/imutils.h"
 #include "platform/classes.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/model/imbitmap.h"
+#include "imaging/model/bitmap/imbitmap.h"
 
 // A portable anymap: samples row by row, channel by channel; PBM becomes
 // gray 0 (black) / 255 (white).

@@ -10,8 +10,8 @@
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/tiff/tiffilt.h"
 #include "imaging/io/tiff/tifflzw.h"
-#include "imaging/model/imbitmap.h"
-#include "imaging/model/immask.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/mask/immask.h"
 
 inline void InstallTiffCoders() {
   if (DefaultTiffLzwDecompressor == nullptr)

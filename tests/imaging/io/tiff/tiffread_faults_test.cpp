@@ -9,8 +9,8 @@
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/tiff/tiffilt.h"
 #include "imaging/io/tiff/tifflzw.h"
-#include "imaging/model/imbitmap.h"
-#include "imaging/model/immask.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/mask/immask.h"
 #include "tests/imaging/io/tiff/tiff_read_support.h"
 #include "tests/imaging/io/tiff/tiff_test_support.h"
 
