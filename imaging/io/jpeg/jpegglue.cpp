@@ -201,13 +201,31 @@ void SrcSkip(j_decompress_ptr cinfo, long count) {
   size_t n = static_cast<size_t>(count);
   while (n > src->pub.bytes_in_buffer) {
     n -= src->pub.bytes_in_buffer;
-    SrcFill(cinfo);
+    src->pub.fill_input_buffer(cinfo);
   }
   src->pub.next_input_byte += n;
   src->pub.bytes_in_buffer -= n;
 }
 
 void SrcTerm(j_decompress_ptr) {}
+
+// The caller's fill routine; a failure or "no more data" ends the image.
+boolean SrcFillByRoutine(j_decompress_ptr cinfo) {
+  auto* src = reinterpret_cast<TJpegSource*>(cinfo->src);
+  bool more = false;
+  try {
+    more = src->Fill();
+  } catch (...) {
+    src->FillFailure = std::current_exception();
+  }
+  if (!more || src->pub.bytes_in_buffer == 0) {
+    src->Buffer[0] = 0xFF;
+    src->Buffer[1] = JPEG_EOI;
+    src->pub.next_input_byte = src->Buffer.get();
+    src->pub.bytes_in_buffer = 2;
+  }
+  return TRUE;
+}
 
 // ---- destination ----
 void WriteOut(TJpegDest* dest, size_t count) {
@@ -343,6 +361,31 @@ bool TJpegDecompressor::FinishDecompress() {
   if (setjmp(err_.jump)) return false;
   jpeg_finish_decompress(&cinfo_);
   return true;
+}
+
+void TJpegDecompressor::SetFillRoutine(std::function<bool()> fill) {
+  if (!src_.Buffer) src_.Buffer = std::make_unique<JOCTET[]>(kStreamBufferSize);
+  src_.Fill = std::move(fill);
+  src_.pub.fill_input_buffer = SrcFillByRoutine;
+  if (src_.pub.init_source == nullptr) {
+    src_.pub.init_source = SrcInit;
+    src_.pub.skip_input_data = SrcSkip;
+    src_.pub.resync_to_restart = jpeg_resync_to_restart;
+    src_.pub.term_source = SrcTerm;
+  }
+  cinfo_.src = &src_.pub;
+}
+
+void TJpegDecompressor::RethrowFillFailure() {
+  if (!src_.FillFailure) return;
+  std::exception_ptr failure = src_.FillFailure;
+  src_.FillFailure = nullptr;
+  std::rethrow_exception(failure);
+}
+
+JSAMPARRAY TJpegDecompressor::AllocSampleArray(int pool, JDIMENSION samplesPerRow, JDIMENSION rows) {
+  if (setjmp(err_.jump)) return nullptr;
+  return (*cinfo_.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo_), pool, samplesPerRow, rows);
 }
 
 void TJpegDecompressor::AbortDecompress() {

@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <csetjmp>
+#include <exception>
+#include <functional>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -61,6 +63,10 @@ struct TJpegSource {
   bool StartOfFile = true;
   std::atomic<uint8_t>* Aborting = nullptr;
   std::unique_ptr<JOCTET[]> Buffer;
+  // A caller's fill routine in place of the stream (see SetFillRoutine);
+  // what it throws is kept here and raised again after the library call.
+  std::function<bool()> Fill;
+  std::exception_ptr FillFailure;
 };
 // Installs (or switches) the source on `stream`; the record lives in the caller.
 void JpegStreamSrc(j_decompress_ptr cinfo, TJpegSource& src, TStream& stream, std::atomic<uint8_t>* aborting);
@@ -88,6 +94,17 @@ class TJpegDecompressor {
   jpeg_decompress_struct& Info() { return cinfo_; }
   TJpegErrorManager& Error() { return err_; }
   void SetSource(TStream& stream) { JpegStreamSrc(&cinfo_, src_, stream, err_.Aborting); }
+  // The library asks `fill` for more data instead of the stream; `fill`
+  // gives it through SetSourceBytes and returns true (false: no more data,
+  // the source ends the image). Exceptions of `fill` come back out of the
+  // guarded call that needed the data.
+  void SetFillRoutine(std::function<bool()> fill);
+  void SetSourceBytes(const uint8_t* data, size_t count) {
+    src_.pub.next_input_byte = data;
+    src_.pub.bytes_in_buffer = count;
+  }
+  // Raises what the fill routine threw during the last guarded call.
+  void RethrowFillFailure();
   // Detaches the caller's abort flag from the error manager and the source.
   void DetachAbortFlag() {
     err_.Aborting = nullptr;
@@ -103,6 +120,9 @@ class TJpegDecompressor {
   // Rows read (0..maxRows), or -1 on error.
   int ReadScanlines(JSAMPARRAY rows, int maxRows);
   bool FinishDecompress();
+  // A sample array from the library's pool (JPOOL_IMAGE or JPOOL_PERMANENT),
+  // or nullptr on error.
+  JSAMPARRAY AllocSampleArray(int pool, JDIMENSION samplesPerRow, JDIMENSION rows);
   // Ends the decode without reading the rest (never fails).
   void AbortDecompress();
 

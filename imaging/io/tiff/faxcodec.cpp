@@ -63,6 +63,16 @@ struct CodeTable {
     uint16_t child[2] = {0, 0};
   };
   std::vector<Node> trees[2];
+  // The first eight bits of a code at once: a leaf reached within them
+  // (Leaf set, Depth its length), the inner node reached after all eight,
+  // or no code at all (Node 0, Leaf unset).
+  struct Start {
+    uint16_t Node = 0;
+    uint16_t Value = kNoCode;
+    uint8_t Depth = 0;
+    bool Leaf = false;
+  };
+  Start starts[2][256];
 };
 
 void FillCodes(FaxCode* c, const uint16_t (*term)[2], const uint16_t (*makeUp)[2]) {
@@ -100,6 +110,21 @@ const CodeTable& Tables() {
     for (int colour = 0; colour < 2; ++colour) {
       t.trees[colour].emplace_back();
       for (int i = 0; i < kCodes; ++i) AddTreeCode(t.trees[colour], t.codes[colour][i].code, t.codes[colour][i].length, i);
+      for (int v = 0; v < 256; ++v) {
+        CodeTable::Start& st = t.starts[colour][v];
+        uint16_t node = 0;
+        for (int b = 7; b >= 0; --b) {
+          node = t.trees[colour][node].child[(v >> b) & 1];
+          if (node == 0) break;
+          if (t.trees[colour][node].value != kNoCode) {
+            st.Leaf = true;
+            st.Value = t.trees[colour][node].value;
+            st.Depth = static_cast<uint8_t>(8 - b);
+            break;
+          }
+        }
+        st.Node = node;
+      }
     }
     return t;
   }();
@@ -126,9 +151,13 @@ uint32_t FetchBits32(const uint8_t* data, int64_t length, int64_t bitPos, int32_
 int DecodeRunCode(const uint8_t* data, int64_t length, int64_t bitPos, int32_t fillOrder, int colour) {
   if ((bitPos >> 3) >= length) return kEndOfData;
   const uint32_t bits = FetchBits32(data, length, bitPos, fillOrder);
-  const auto& tree = Tables().trees[colour];
-  uint16_t node = 0;
-  for (int i = 31; i >= 0; --i) {
+  const CodeTable& table = Tables();
+  const CodeTable::Start& st = table.starts[colour][bits >> 24];
+  if (st.Leaf) return st.Value;
+  if (st.Node == 0) return kNoCode;
+  const auto& tree = table.trees[colour];
+  uint16_t node = st.Node;
+  for (int i = 23; i >= 0; --i) {
     node = tree[node].child[(bits >> i) & 1];
     if (node == 0) return kNoCode;
     if (tree[node].value != kNoCode) return tree[node].value;
@@ -164,28 +193,33 @@ inline bool PixelSet(const uint8_t* row, int64_t x) { return (row[x >> 3] >> (7 
 void ClearBitRange(uint8_t* row, int64_t from, int64_t to, int32_t width) {
   from = std::max<int64_t>(from, 0);
   to = std::min<int64_t>(to, width);
-  for (int64_t x = from; x < to; ++x) {
-    if ((x & 7) == 0 && x + 8 <= to) {
-      row[x >> 3] = 0;
-      x += 7;
-      continue;
-    }
-    row[x >> 3] = static_cast<uint8_t>(row[x >> 3] & ~(0x80 >> (x & 7)));
+  if (from >= to) return;
+  const int64_t first = from >> 3;
+  const int64_t last = (to - 1) >> 3;
+  const uint8_t head = static_cast<uint8_t>(0xFF >> (from & 7));              // bits from `from` on
+  const uint8_t tail = static_cast<uint8_t>(0xFF << (7 - ((to - 1) & 7)));   // bits up to `to` - 1
+  if (first == last) {
+    row[first] = static_cast<uint8_t>(row[first] & ~(head & tail));
+    return;
   }
+  row[first] = static_cast<uint8_t>(row[first] & ~head);
+  if (last > first + 1) std::memset(row + first + 1, 0, static_cast<size_t>(last - first - 1));
+  row[last] = static_cast<uint8_t>(row[last] & ~tail);
 }
 
 // First position at or after `start` whose pixel differs from `bit`; width
 // when there is none.
 int64_t FindDiff(const uint8_t* row, int64_t start, int32_t width, bool bit) {
   int64_t x = std::max<int64_t>(start, 0);
-  const uint8_t skip = bit ? 0xFF : 0x00;
+  const uint8_t flip = bit ? 0xFF : 0x00;
   while (x < width) {
-    if ((x & 7) == 0 && x + 8 <= width && row[x >> 3] == skip) {
-      x += 8;
-      continue;
+    // Bits that differ from `bit`, from x to the end of this byte.
+    const uint32_t diff = static_cast<uint8_t>((row[x >> 3] ^ flip) & (0xFF >> (x & 7)));
+    if (diff != 0) {
+      const int64_t at = (x & ~int64_t{7}) + (__builtin_clz(diff) - 24);
+      return std::min<int64_t>(at, width);
     }
-    if (PixelSet(row, x) != bit) return x;
-    ++x;
+    x = (x & ~int64_t{7}) + 8;
   }
   return width;
 }
@@ -410,7 +444,8 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
     const bool start = a0 < 0;
     int64_t b1 = 0;
     int64_t b2 = 0;
-    FindB1B2(Reference, Width, a0, start, black, false, b1, b2);
+    // Only pass and vertical modes look at the reference row.
+    if (m == kModePass || (m >= 3 && m <= 9)) FindB1B2(Reference, Width, a0, start, black, false, b1, b2);
     if (a0 < 0) a0 = 0;
     if (m == kModePass) {
       codeRead = true;

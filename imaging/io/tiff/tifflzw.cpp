@@ -50,9 +50,15 @@ struct LzwDecoder {
     if (bitPos + width > inputBits) return kEndCode;
     uint32_t window = 0;
     const int64_t byte = bitPos >> 3;
-    for (int i = 0; i < 4; ++i) {
-      window <<= 8;
-      if ((byte + i) * 8 < inputBits) window |= input[byte + i];
+    if ((byte + 4) * 8 <= inputBits) {
+      window = (uint32_t{input[byte]} << 24) | (uint32_t{input[byte + 1]} << 16) | (uint32_t{input[byte + 2]} << 8) |
+               input[byte + 3];
+    } else {
+      // Bytes past the strip read as zeros.
+      for (int i = 0; i < 4; ++i) {
+        window <<= 8;
+        if ((byte + i) * 8 < inputBits) window |= input[byte + i];
+      }
     }
     window <<= (bitPos & 7);
     bitPos += width;

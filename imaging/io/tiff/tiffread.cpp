@@ -311,6 +311,9 @@ void DecodeTiffImage(TStream& Stream, TTiffDirectories& Dirs, const TTiffReadOpt
       for (int32_t i = 0; i < 256 && i < static_cast<int32_t>(v.ColorMap.size()); ++i)
         Bitmap.SetPaletteEntry(i, v.ColorMap[static_cast<size_t>(i)]);
     if (Options.Thumbnail) Bitmap.FillWithValue(0);
+    // A tile fills part of each row: rows must be read back as well as
+    // written when they live in a temporary file.
+    if (tiled) Bitmap.Access = 3;
     if (tiled) {
       if (v.TileOffsets.empty() && !v.StripOffsets.empty()) {
         v.TileOffsets = v.StripOffsets;

@@ -88,7 +88,12 @@ void PackBitsRow(TTiffStripState& s, uint8_t* row, int64_t rowBytes, int32_t fil
     uint8_t hb = 0;
     if (!next(hb)) break;
     const int n = static_cast<int8_t>(hb);
-    if (n >= 0) {
+    if (n >= 0 && fillOrder != 2 && s.Consumed + n + 1 <= s.Size && produced + n + 1 <= rowBytes) {
+      // A literal run wholly inside the strip and the row.
+      std::memcpy(row + produced, s.Data + s.Consumed, static_cast<size_t>(n + 1));
+      s.Consumed += n + 1;
+      produced += n + 1;
+    } else if (n >= 0) {
       for (int i = 0; i <= n; ++i) {
         uint8_t b = 0;
         if (!next(b)) break;
@@ -159,8 +164,14 @@ bool DecodeStripRow(int32_t RowIndex, TTiffStripState& S, int64_t RowBytes, int3
     case 5: {
       if (Vars.LzwDecompressor == nullptr || RowBytes > INT32_MAX) return false;
       S.LzwProc = Vars.LzwDecompressor;
-      const uint8_t* out = Vars.LzwDecompressor(S.Data, S.Size, static_cast<int32_t>(RowBytes), S.LzwState);
+      uint8_t* out = Vars.LzwDecompressor(S.Data, S.Size, static_cast<int32_t>(RowBytes), S.LzwState);
       if (out == nullptr) return false;
+      // Whole-byte samples are used where the decoder left them (the bytes
+      // handed out are dropped at its next call).
+      if (bits >= 8) {
+        S.Row = out;
+        return true;
+      }
       std::memcpy(buf, out, static_cast<size_t>(RowBytes));
       break;
     }
@@ -174,6 +185,10 @@ bool DecodeStripRow(int32_t RowIndex, TTiffStripState& S, int64_t RowBytes, int3
       {
         const int64_t at = RowBytes * RowIndex;
         const int64_t have = std::clamp<int64_t>(static_cast<int64_t>(S.Inflated.size()) - at, 0, RowBytes);
+        if (bits >= 8 && have == RowBytes) {
+          S.Row = S.Inflated.data() + at;  // read in place
+          return true;
+        }
         if (have > 0) std::memcpy(buf, S.Inflated.data() + at, static_cast<size_t>(have));
         if (have < RowBytes) std::memset(buf + have, 0, static_cast<size_t>(RowBytes - have));
       }
@@ -244,6 +259,14 @@ void UndoHorizontalPredictor(const TTIFFVars& Vars, uint8_t* Row, int32_t Width,
 namespace detail {
 namespace {
 
+// RGB rows convert by formula: the library's own converter is installed
+// and no embedded profile is to be applied.
+bool PlainRgbRows(const TTIFFVars& v) {
+  return ConvertRowsProc.load() == &ConvertCmykRows &&
+         (!IccProfileConversion.load() || v.IccProfiles.InputIccProfile == nullptr ||
+          !v.IccProfiles.InputIccProfile->IsValid() || v.IccProfiles.InputIccProfile->Applied.load());
+}
+
 uint16_t Word(const uint8_t* p, bool little) {
   return little ? static_cast<uint16_t>(p[0] | (p[1] << 8)) : static_cast<uint16_t>((p[0] << 8) | p[1]);
 }
@@ -270,6 +293,15 @@ void ConvertRow(TTIFFVars& v, TIMPixelFormatKind format, const uint8_t* src, uin
         dst[3 * i + 1] = src[4 * i + 1];
         dst[3 * i + 2] = src[4 * i];
         if (mask != nullptr) mask->SetPixel(x0 + i, y, src[4 * i + 3]);
+      }
+      return;
+    }
+    if (spp == 3 && PlainRgbRows(v)) {
+      // The formula the row converter would apply: red and blue exchanged.
+      for (int32_t i = 0; i < n; ++i) {
+        dst[3 * i] = src[3 * i + 2];
+        dst[3 * i + 1] = src[3 * i + 1];
+        dst[3 * i + 2] = src[3 * i];
       }
       return;
     }
@@ -415,7 +447,11 @@ void ConvertStripRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, Prog
   }
   const TIMPixelFormatKind format = Bitmap.CurrentPixelFormat();
   const int32_t spp = Vars.SamplesPerPixel;
-  const int64_t rowBytes = TiffRowBytes(spp, Width, Vars.BitsPerSample);
+  int64_t rowBytes = TiffRowBytes(spp, Width, Vars.BitsPerSample);
+  // YCbCr 2 x 1: a unit of Y0, Y1, Cb, Cr for every two pixels.
+  if (Vars.Photometric == 6 && spp == 3 && Vars.BitsPerSample == 8 && Vars.YCbCrSubsamplingH == 2 &&
+      Vars.YCbCrSubsamplingV == 1)
+    rowBytes = 4 * ((int64_t{Width} + 1) / 2);
   TTiffStripState s;
   s.Start(StripData, StripSize, rowBytes, Width, spp);
   std::vector<uint8_t> scratch(static_cast<size_t>(Width) * 8 + 16);

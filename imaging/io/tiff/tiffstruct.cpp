@@ -226,7 +226,10 @@ void GetTagString(uint16_t Tag, std::string& Text, const TiffIfdContext& Context
   }
   if (e->Count > kMaxTextCount) return;
   if (e->Count <= 4) {
+    // Short texts sit in the value field; their terminating NUL is not
+    // text either.
     GetTagInlineString(Tag, Text, Context);
+    if (!Text.empty() && Text.back() == '\0') Text.pop_back();
     return;
   }
   Text.assign(static_cast<size_t>(e->Count), '\0');

@@ -44,8 +44,8 @@ std::map<std::string, std::string> ExifTags(const std::string& file) {
   return tags;
 }
 
-// Short EXIF texts (four bytes or fewer) are stored inline and keep their NUL.
-std::string Text(std::string s) {
+// GPS references are read as their inline bytes, NUL included.
+std::string Ref(std::string s) {
   while (!s.empty() && s.back() == '\0') s.pop_back();
   return s;
 }
@@ -91,12 +91,12 @@ TEST_F(InteropJpegExif, ExiftoolTagsReachOurFields) {
   Decoded d = Decode(ReadFile(jpg), p);
   ASSERT_FALSE(d.Aborted);
   EXPECT_EQ(p.ExifHasExifData, 1);
-  EXPECT_EQ(Text(p.ExifMake), tags.at("IFD0:Make"));
-  EXPECT_EQ(Text(p.ExifModel), tags.at("IFD0:Model"));
+  EXPECT_EQ(p.ExifMake, tags.at("IFD0:Make"));
+  EXPECT_EQ(p.ExifModel, tags.at("IFD0:Model"));
   EXPECT_EQ(p.ExifOrientation, 6);
-  EXPECT_EQ(Text(p.ExifArtist), tags.at("IFD0:Artist"));
-  EXPECT_EQ(Text(p.ExifRightsNotice), tags.at("IFD0:Copyright"));
-  EXPECT_EQ(Text(p.ExifDateTimeOriginal), tags.at("ExifIFD:DateTimeOriginal"));
+  EXPECT_EQ(p.ExifArtist, tags.at("IFD0:Artist"));
+  EXPECT_EQ(p.ExifRightsNotice, tags.at("IFD0:Copyright"));
+  EXPECT_EQ(p.ExifDateTimeOriginal, tags.at("ExifIFD:DateTimeOriginal"));
   EXPECT_DOUBLE_EQ(p.ExifExposureTime, Number(tags, "ExifIFD:ExposureTime"));
   EXPECT_DOUBLE_EQ(p.ExifFNumber, Number(tags, "ExifIFD:FNumber"));
   EXPECT_EQ(p.ExifISOSpeedRatings[0], Number(tags, "ExifIFD:ISO"));
@@ -107,12 +107,12 @@ TEST_F(InteropJpegExif, ExiftoolTagsReachOurFields) {
   EXPECT_DOUBLE_EQ(p.ExifDigitalZoomRatio, 1.5);
   EXPECT_EQ(p.ExifFocalLengthIn35mmFilm, 52);
   EXPECT_EQ(p.ExifUserComment.substr(0, 5), "hello");
-  EXPECT_EQ(Text(p.ExifGPSLatitudeRef), "N");
+  EXPECT_EQ(Ref(p.ExifGPSLatitudeRef), "N");
   EXPECT_DOUBLE_EQ(p.ExifGPSLatitude[0] + p.ExifGPSLatitude[1] / 60 + p.ExifGPSLatitude[2] / 3600, 48.5);
   EXPECT_DOUBLE_EQ(p.ExifGPSLongitude[0] + p.ExifGPSLongitude[1] / 60 + p.ExifGPSLongitude[2] / 3600, 11.25);
   EXPECT_DOUBLE_EQ(p.ExifGPSAltitude, 520);
-  EXPECT_EQ(Text(p.ExifGPSDestLatitudeRef), "S");
-  EXPECT_EQ(Text(p.ExifGPSDestLongitudeRef), "W");
+  EXPECT_EQ(Ref(p.ExifGPSDestLatitudeRef), "S");
+  EXPECT_EQ(Ref(p.ExifGPSDestLongitudeRef), "W");
   // cjpeg's JFIF header gives an aspect ratio only: the resolution is EXIF's.
   EXPECT_EQ(p.DpiX, 180);
   EXPECT_EQ(p.DpiY, 180);
@@ -148,7 +148,7 @@ TEST_F(InteropJpegExif, OnlyTheFirstApp1IsEverEXIF) {
   p.JpegEnableAdjustOrientation = 1;
   Decoded d = Decode(bytes, p);
   EXPECT_EQ(p.ExifHasExifData, 0);
-  EXPECT_EQ(Text(p.ExifMake), "");
+  EXPECT_EQ(p.ExifMake, "");
   EXPECT_EQ(p.XmpPacket, "<x/>");
   EXPECT_EQ(d.Bitmap->Width(), 40);  // not turned
 }
@@ -190,8 +190,8 @@ TEST_F(InteropJpegExif, OurExifBlockReadsBackInExiftool) {
   // And back through our reader.
   TIOParamsVals again;
   Decode(ReadFile(out), again);
-  EXPECT_EQ(Text(again.ExifModel), "Changed");
-  EXPECT_EQ(Text(again.ExifGPSLongitudeRef), "E");
+  EXPECT_EQ(again.ExifModel, "Changed");
+  EXPECT_EQ(Ref(again.ExifGPSLongitudeRef), "E");
 }
 
 TEST_F(InteropJpegExif, ExiftoolIptcRecordsReachTheList) {

@@ -217,3 +217,47 @@ TEST_F(InteropJpeg, ExiftoolMetadataReachesOurFields) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(p.JpegMarkers.MarkerData(com)), p.JpegMarkers.MarkerLength(com)),
             "Kommentar");
 }
+
+TEST_F(InteropJpeg, OurEncoderMatchesCjpegPixelForPixel) {
+  // The same picture through cjpeg and through our writer with the same
+  // settings: djpeg must see identical pixels (same tables, sampling and
+  // DCT), whatever the headers say.
+  const Pnm source = ParsePnm(ReadFile(dir / "src.ppm"));
+  auto picture = TIMBitmap::CreateSized(source.Width, source.Height, im24RGB);
+  for (int32_t y = 0; y < source.Height; ++y)
+    for (int32_t x = 0; x < source.Width; ++x) {
+      const uint8_t* s = &source.Samples[(static_cast<size_t>(y) * source.Width + x) * 3];
+      uint8_t* d = picture->RowPointer(y) + 3 * x;
+      d[0] = s[2];
+      d[1] = s[1];
+      d[2] = s[0];
+    }
+  struct Row {
+    const char* cjpeg;
+    uint8_t space;
+    int32_t quality;
+    bool progressive, optimize;
+  } rows[] = {
+      {"-quality 75", 2, 75, false, false},
+      {"-quality 30 -optimize", 2, 30, false, true},
+      {"-quality 90 -progressive", 2, 90, true, false},
+      {"-quality 80 -grayscale", 1, 80, false, false},
+      {"-quality 85 -rgb", 0, 85, false, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.cjpeg);
+    ASSERT_EQ(Shell("cjpeg -dct int " + std::string(r.cjpeg) + " -outfile " + (dir / "c.jpg") + " " +
+                    (dir / "src.ppm")),
+              0);
+    TIOParamsVals wp;
+    wp.JpegColorSpace = r.space;
+    wp.JpegQuality = r.quality;
+    wp.JpegDCTMethod = 0;
+    wp.JpegProgressive = r.progressive;
+    wp.JpegOptimalHuffman = r.optimize;
+    WriteFile(dir / "o.jpg", Encode(*picture, wp));
+    ASSERT_EQ(Shell("djpeg -pnm -dct int -outfile " + (dir / "c.pnm") + " " + (dir / "c.jpg")), 0);
+    ASSERT_EQ(Shell("djpeg -pnm -dct int -outfile " + (dir / "o.pnm") + " " + (dir / "o.jpg")), 0);
+    EXPECT_TRUE(ReadFile(dir / "c.pnm") == ReadFile(dir / "o.pnm"));
+  }
+}

@@ -218,10 +218,11 @@ const FaultRow kRows[] = {
        return t.bytes;
      }, true, "", 1, 1, im8p},
     {"ycbcr_odd_width", [] {
-       auto t = std::vector<TestEntry>{L(256, 3), L(257, 1), S(258, 8), S(262, 6), S(277, 3),
+       auto t = std::vector<TestEntry>{L(256, 3), L(257, 2), S(258, 8), S(262, 6), S(277, 3),
                                        {530, 3, 2, (1u << 16) | 2u, true}};
-       return OneStrip(t, {16, 200, 128, 128, 235, 60, 128, 128});
-     }, true, "", 3, 1, im24RGB},
+       // Two rows of two units each (the second unit holds one pixel).
+       return OneStrip(t, {16, 200, 128, 128, 235, 60, 128, 128, 235, 235, 128, 128, 16, 16, 128, 128});
+     }, true, "", 3, 2, im24RGB},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, TiffReadFaults, ::testing::ValuesIn(kRows),
@@ -249,6 +250,8 @@ TEST(TiffReadFaultsMore, PaletteLookupsAndYCbCrGiveTheExpectedColours) {
   EXPECT_LT(ycc.bitmap->GetPixelAsRGB(0, 0).Red, 30);
   EXPECT_GT(ycc.bitmap->GetPixelAsRGB(1, 0).Red, 170);
   EXPECT_GT(ycc.bitmap->GetPixelAsRGB(2, 0).Red, 200);
+  EXPECT_GT(ycc.bitmap->GetPixelAsRGB(0, 1).Red, 200);  // the second row starts at its own unit
+  EXPECT_LT(ycc.bitmap->GetPixelAsRGB(2, 1).Red, 30);
 }
 
 TEST(TiffReadFaultsMore, DirectoryChainsAndIndexes) {

@@ -10,6 +10,7 @@
 #include "imaging/model/mask/immask.h"
 #include "imaging/model/imstartup.h"
 #include "tests/imaging/io/tiff/tiff_interop_support.h"
+#include "tests/imaging/io/tiff/tiff_read_support.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -107,8 +108,22 @@ TEST_P(InteropTiffRead, PixelsMatchTifftopnm) {
   // tifftopnm keeps only 8 bits of 16-bit samples (it writes the high byte
   // twice); those files hold the source's samples unchanged.
   ExpectSamePixels(bitmap, c.source == Source::Gray16 ? src : ref, c.name, c.tolerance);
-  if (c.native && c.source == Source::Gray16) EXPECT_EQ(bitmap.CurrentPixelFormat(), im16gray);
-  if (bilevel) EXPECT_EQ(bitmap.CurrentPixelFormat(), im1g);
+  if (c.native && c.source == Source::Gray16) {
+    EXPECT_EQ(bitmap.CurrentPixelFormat(), im16gray);
+  }
+  if (std::string(c.tiffcp).find("-t") != std::string::npos) {
+    // Tiles fill parts of rows: a bitmap kept in a temporary file must get
+    // every tile of a row.
+    TIMBitmap onDisk;
+    onDisk.FileStorageThreshold = 0;
+    const ReadOutcome d = ReadTiffFile(file, onDisk, options);
+    ASSERT_TRUE(d.ok) << d.error;
+    EXPECT_EQ(onDisk.Location(), imTempFile);
+    ExpectSamePixels(onDisk, ref, std::string(c.name) + " (temporary file)", c.tolerance);
+  }
+  if (bilevel) {
+    EXPECT_EQ(bitmap.CurrentPixelFormat(), im1g);
+  }
 }
 
 const Case kCases[] = {
@@ -160,5 +175,44 @@ const Case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Files, InteropTiffRead, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+TEST(InteropTiffMetadata, ExiftoolTagsReachOurFields) {
+  REQUIRE_TOOLS("pnmtotiff", "exiftool");
+  TempFolder dir;
+  WritePnm(dir / "src.pnm", PatternImage(20, 10, 3, 255, 31));
+  ASSERT_TRUE(RunTool("pnmtotiff -truecolor " + (dir / "src.pnm") + " > " + (dir / "a.tif")));
+  ASSERT_TRUE(RunTool("exiftool -q -overwrite_original -Make=Foo -Model='Bar 2' -Artist=Me -Orientation#=6 "
+                      "-XResolution=240 -YResolution=240 -ResolutionUnit=inches "
+                      "-ExposureTime=0.01 -FNumber=4 -ISO=800 -DateTimeOriginal='2023:05:06 07:08:09' "
+                      "-GPSLatitude=48.5 -GPSLatitudeRef=N -GPSAltitude=123.5 -XPTitle='Wide title' " +
+                      (dir / "a.tif")));
+  TMemoryStream s;
+  s.LoadFromFile(dir / "a.tif");
+  s.SetPosition(0);
+  TIOParamsVals p;
+  TIMBitmap bitmap;
+  const TiffReadBack r = ReadTiffBack(s, p, &bitmap);
+  ASSERT_TRUE(r.ok) << r.tag;
+  EXPECT_EQ(p.ExifHasExifData, 1);
+  EXPECT_EQ(p.ExifMake, "Foo");
+  EXPECT_EQ(p.ExifModel, "Bar 2");
+  EXPECT_EQ(p.ExifArtist, "Me");
+  EXPECT_EQ(p.TiffOrientation, 6);
+  EXPECT_EQ(p.DpiX, 240);
+  EXPECT_NEAR(p.ExifExposureTime, 0.01, 1e-9);
+  EXPECT_NEAR(p.ExifFNumber, 4, 1e-9);
+  EXPECT_EQ(p.ExifISOSpeedRatings[0], 800);
+  EXPECT_EQ(p.ExifDateTimeOriginal, "2023:05:06 07:08:09");
+  EXPECT_NEAR(p.ExifGPSLatitude[0], 48, 1e-9);
+  EXPECT_NEAR(p.ExifGPSLatitude[1], 30, 1e-9);
+  EXPECT_EQ(p.ExifGPSLatitudeRef.substr(0, 1), "N");
+  EXPECT_NEAR(p.ExifGPSAltitude, 123.5, 1e-9);
+  EXPECT_EQ(p.ExifXPTitle, "Wide title");
+  EXPECT_EQ(bitmap.Width(), 20);
+}
 
 }  // namespace

@@ -110,12 +110,13 @@ TEST(TiffStructure, ArraysAreClampedToTheBytesThere) {
 
 TEST(TiffStructure, RationalsTextsAndWideTexts) {
   TiffBytes t(true);
-  const uint32_t dataAt = 8 + 2 + 6 * 12 + 4;
+  const uint32_t dataAt = 8 + 2 + 7 * 12 + 4;
   t.Ifd({{282, 5, 1, dataAt},
          {283, 5, 2, dataAt + 8},
          {305, 2, 6, dataAt + 24},
          {36864, 7, 4, 0x30323230},
          {271, 2, 3, 0x00624100},
+         {272, 2, 4, 0x006F6F46},
          {40091, 1, 6, dataAt + 30}});
   for (uint32_t v : {7u, 0u, 3u, 2u, 0xFFFFFFFEu, 4u}) t.Put32(v);
   for (char ch : std::string("abcde")) t.Put8(static_cast<uint8_t>(ch));
@@ -136,6 +137,8 @@ TEST(TiffStructure, RationalsTextsAndWideTexts) {
   EXPECT_EQ(text, "0220");
   GetTagString(271, text, c);
   EXPECT_EQ(text, std::string("\0Ab", 3));
+  GetTagString(272, text, c);
+  EXPECT_EQ(text, "Foo");  // the inline text's NUL is dropped too
   GetTagWideString(40091, text, c);
   EXPECT_EQ(text, "Hi");
   GetTagString(1234, text, c);

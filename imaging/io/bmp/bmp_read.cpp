@@ -1,0 +1,332 @@
+// The bitmap-file reader.
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "imaging/io/bmp/bmpfilt.h"
+#include "imaging/io/common/codec_support.h"
+#include "imaging/io/common/ioguard.h"
+#include "imaging/io/iodefaults.h"
+#include "imaging/model/colour/imcolorreduce.h"
+#include "imaging/model/core/imutils.h"
+#include "platform/sysutils.h"
+
+using namespace codec_detail;
+
+namespace {
+
+// What the headers say, gathered before any pixel is read.
+struct TBmpHeader {
+  int64_t Start = 0;
+  uint32_t FileSize = 0;
+  uint32_t PixelOffset = 0;
+  uint32_t HeaderSize = 0;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  bool TopDown = false;
+  int32_t BitCount = 0;
+  uint32_t Compression = 0;
+  uint32_t ImageSize = 0;
+  uint32_t Masks[3] = {0, 0, 0};  // red, green, blue
+};
+
+// A resolution of 0 dpi gives the library default.
+int32_t DpiOrDefault(uint32_t ppm, int32_t fallback) {
+  const int32_t dpi = PpmToDpi(static_cast<int32_t>(ppm));
+  return dpi == 0 ? fallback : dpi;
+}
+
+// Reads palette entries of `entrySize` bytes (3 or 4) into a new palette.
+void ReadPalette(TStream& s, TIOParamsVals& params, int32_t count, int32_t entrySize) {
+  TIMRGB* pal = NewParamsPalette(params, count);
+  std::vector<uint8_t> raw(static_cast<size_t>(count) * entrySize);
+  ReadZeroFilled(s, raw.data(), static_cast<int64_t>(raw.size()));
+  for (int32_t i = 0; i < count; ++i) std::memcpy(&pal[i], &raw[static_cast<size_t>(i) * entrySize], 3);
+}
+
+// Reads the info or core header and the palette; sizes no bitmap can have
+// are refused.
+void ReadHeaders(TStream& s, TBmpHeader& h, TIOParamsVals& params) {
+  uint8_t sizeBytes[4];
+  ReadZeroFilled(s, sizeBytes, 4);
+  s.Seek(-4, TSeekOrigin::soCurrent);
+  h.HeaderSize = GetLe32(sizeBytes);
+  params.FreePalette();
+  if (h.HeaderSize == 12) {
+    uint8_t core[12];
+    ReadZeroFilled(s, core, 12);
+    params.BmpVersion = 2;
+    h.Width = GetLe16(core + 4);
+    h.Height = GetLe16(core + 6);
+    h.BitCount = GetLe16(core + 10);
+    h.Compression = 0;
+    params.SetDpiX(DefaultDpiX);
+    params.SetDpiY(DefaultDpiY);
+    params.Width = h.Width;
+    params.Height = h.Height;
+    if (h.BitCount <= 8) ReadPalette(s, params, 1 << h.BitCount, 3);
+    return;
+  }
+  uint8_t info[64] = {};
+  ReadZeroFilled(s, info, h.HeaderSize < 64 ? h.HeaderSize : 64);
+  if (h.HeaderSize > 64) s.Seek(static_cast<int64_t>(h.HeaderSize) - 64, TSeekOrigin::soCurrent);
+  params.BmpVersion = h.HeaderSize == 40 ? 1 : h.HeaderSize == 64 ? 3 : 0;
+  h.Width = static_cast<int32_t>(GetLe32(info + 4));
+  const int32_t height = static_cast<int32_t>(GetLe32(info + 8));
+  // A negative width, or a height whose negation does not exist, describes
+  // no image.
+  if (h.Width < 0 || height == INT_MIN) FailRead(kIOTagBadSize);
+  h.TopDown = height < 0;
+  h.Height = height < 0 ? -height : height;
+  h.BitCount = GetLe16(info + 14);
+  h.Compression = GetLe32(info + 16);
+  h.ImageSize = GetLe32(info + 20);
+  params.Width = h.Width;
+  params.Height = h.Height;
+  params.SetDpiX(DpiOrDefault(GetLe32(info + 24), DefaultDpiX));
+  params.SetDpiY(DpiOrDefault(GetLe32(info + 28), DefaultDpiY));
+  uint32_t colours = GetLe32(info + 32);
+  if (colours > 256) colours = 0;
+  if (colours == 0 && h.BitCount <= 8) colours = 1u << h.BitCount;
+  if (colours != 0) ReadPalette(s, params, static_cast<int32_t>(colours), 4);
+  if (h.Compression == 3) {
+    // Headers from 52 bytes on (except the 64-byte OS/2 one) carry the masks
+    // themselves at offset 40; a 40-byte header is followed by them.
+    if (h.HeaderSize >= 52 && h.HeaderSize != 64) {
+      for (int i = 0; i < 3; ++i) h.Masks[i] = GetLe32(info + 40 + 4 * i);
+    } else {
+      uint8_t m[12];
+      ReadZeroFilled(s, m, 12);
+      for (int i = 0; i < 3; ++i) h.Masks[i] = GetLe32(m + 4 * i);
+    }
+  }
+}
+
+// One colour field of a 16-bit pixel scaled to 8 bits: the field's top bits
+// go to the top of the byte. Any mask (zero, narrow, wide, with gaps) gives
+// shifts inside 0..31.
+struct TBitField {
+  uint32_t Mask = 0;
+  int32_t Shift = 0;
+  int32_t Width = 0;
+  explicit TBitField(uint32_t mask) : Mask(mask & 0xFFFF) {
+    if (Mask == 0) return;
+    while (((Mask >> Shift) & 1) == 0) ++Shift;
+    Width = MaskRunLength(Mask);
+  }
+  uint8_t Get(uint32_t pixel) const {
+    if (Width == 0) return 0;
+    const uint32_t v = (pixel & Mask) >> Shift;
+    return static_cast<uint8_t>(Width >= 8 ? v >> (Width - 8) : v << (8 - Width));
+  }
+};
+
+class TBmpPixelReader {
+ public:
+  TBmpPixelReader(TStream& s, const TBmpHeader& h, ProgressRecord& progress) : s_(s), h_(h), progress_(progress) {
+    rowLength_ = AlignedRowSize(h.Width, h.BitCount, 32);
+    row_.resize(static_cast<size_t>(rowLength_));
+  }
+
+  // Calls body(storedRowBytes, bitmapRow) for every stored row in file
+  // order, with the per-row progress and the abort test.
+  template <class Body>
+  void ForEachRow(Body body) {
+    int32_t last = -1;
+    for (int32_t k = 0; k < h_.Height; ++k) {
+      BmpRowProgress(progress_, TruncClamp32(static_cast<long double>(k) * progress_.Step), last);
+      if (IsAborting(progress_)) return;
+      ReadZeroFilled(s_, row_.data(), rowLength_);
+      body(row_.data(), h_.TopDown ? k : h_.Height - 1 - k);
+    }
+  }
+
+  int64_t RowLength() const { return rowLength_; }
+
+ private:
+  TStream& s_;
+  const TBmpHeader& h_;
+  ProgressRecord& progress_;
+  int64_t rowLength_ = 0;
+  std::vector<uint8_t> row_;
+};
+
+void ReadIndexed(TStream& s, TIMBitmap& bitmap, const TBmpHeader& h, TIOParamsVals& params, int64_t rleSize,
+                 ProgressRecord& progress) {
+  const bool native = params.IsNativePixelFormat != 0;
+  const bool four = h.BitCount == 4;
+  if (native) {
+    for (int32_t i = 0; i < params.ColorMapCount && i < 256; ++i) bitmap.SetPaletteEntry(i, params.Palette[i]);
+    bitmap.PaletteUsed() = four ? 16 : 256;
+  }
+  const TPaletteTable table(params);
+  const uint32_t rleCompression = four ? 2 : 1;
+  if (h.Compression == rleCompression) {
+    std::vector<uint8_t> data(static_cast<size_t>(rleSize));
+    const int64_t got = ReadZeroFilled(s, data.data(), rleSize);
+    const TBmpRleTarget target{&bitmap, h.TopDown, native ? nullptr : table.Entries};
+    if (four)
+      DecodeBmpRle4(data.data(), got, target, progress);
+    else
+      DecodeBmpRle8(data.data(), got, target, progress);
+    return;
+  }
+  if (h.Compression != 0) return;
+  TBmpPixelReader reader(s, h, progress);
+  reader.ForEachRow([&](const uint8_t* src, int32_t y) {
+    uint8_t* dst = bitmap.RowPointer(y);
+    for (int32_t x = 0; x < h.Width; ++x) {
+      const uint8_t index = four ? static_cast<uint8_t>((x & 1) ? src[x / 2] & 0x0F : src[x / 2] >> 4) : src[x];
+      if (native)
+        dst[x] = index;
+      else
+        std::memcpy(dst + 3 * static_cast<ptrdiff_t>(x), &table.Entries[index], 3);
+    }
+  });
+}
+
+void Read16(TStream& s, TIMBitmap& bitmap, const TBmpHeader& h, ProgressRecord& progress) {
+  if (h.Compression != 0 && h.Compression != 3) return;
+  const bool fields = h.Compression == 3;
+  const TBitField red(fields ? h.Masks[0] : 0x7C00), green(fields ? h.Masks[1] : 0x03E0),
+      blue(fields ? h.Masks[2] : 0x001F);
+  TBmpPixelReader reader(s, h, progress);
+  reader.ForEachRow([&](const uint8_t* src, int32_t y) {
+    uint8_t* dst = bitmap.RowPointer(y);
+    for (int32_t x = 0; x < h.Width; ++x) {
+      const uint32_t p = GetLe16(src + 2 * static_cast<ptrdiff_t>(x));
+      dst[3 * x] = blue.Get(p);
+      dst[3 * x + 1] = green.Get(p);
+      dst[3 * x + 2] = red.Get(p);
+    }
+  });
+}
+
+void Read32(TStream& s, TIMBitmap& bitmap, const TBmpHeader& h, bool ignoreAlpha, std::unique_ptr<TIMMask>& mask,
+            ProgressRecord& progress) {
+  if (!ignoreAlpha) {
+    if (!mask) mask = std::make_unique<TIMMask>();
+    mask->AllocateMask(h.Width, h.Height, 8);
+    mask->FillWithValue(255);
+  }
+  bool anyAlpha = false;
+  TBmpPixelReader reader(s, h, progress);
+  reader.ForEachRow([&](const uint8_t* src, int32_t y) {
+    uint8_t* dst = bitmap.RowPointer(y);
+    for (int32_t x = 0; x < h.Width; ++x) {
+      const uint8_t* px = src + 4 * static_cast<ptrdiff_t>(x);
+      std::memcpy(dst + 3 * static_cast<ptrdiff_t>(x), px, 3);
+      if (px[3] != 0) anyAlpha = true;
+      if (!ignoreAlpha) mask->SetPixel(x, y, px[3]);
+    }
+  });
+  if (!ignoreAlpha && (!anyAlpha || mask->AllSet)) mask.reset();
+}
+
+}  // namespace
+
+void BmpRowProgress(ProgressRecord& Progress, int32_t percent, int32_t& last) {
+  if (Progress.OnProgress && percent != last) {
+    Progress.OnProgress(Progress.Sender, percent);
+    last = percent;
+  }
+}
+
+namespace {
+
+void ReadBmpBody(TStream& Stream, TIMBitmap& Bitmap, int32_t DataSize, bool IgnoreAlpha,
+                 std::unique_ptr<TIMMask>& Mask, bool Headerless, bool ParamsOnly, ProgressRecord& Progress,
+                 TIOParamsVals& Params) {
+  TBmpHeader h;
+  h.Start = Stream.GetPosition();
+  if (Headerless) {
+    h.FileSize = static_cast<uint32_t>(Stream.GetSize());
+  } else {
+    uint8_t fileHeader[14];
+    const int64_t got = ReadZeroFilled(Stream, fileHeader, 14);
+    if (got < 2 || fileHeader[0] != 'B' || fileHeader[1] != 'M') FailRead("bad-signature");
+    h.FileSize = GetLe32(fileHeader + 2);
+    h.PixelOffset = GetLe32(fileHeader + 10);
+  }
+  int64_t dataSize = DataSize;
+  if (h.FileSize != 0 && dataSize <= 0) dataSize = h.FileSize;
+  ReadHeaders(Stream, h, Params);
+  if (h.Compression == 0 || h.Compression == 3) Params.BmpCompression = 0;
+  if (h.Compression == 1 || h.Compression == 2) Params.BmpCompression = 1;
+  if (h.PixelOffset != 0) Stream.SetPosition(h.Start + h.PixelOffset);
+  // Run-length data: what the caller or the file header says is left, never
+  // more than the stream holds.
+  int64_t rleSize = dataSize > 0 ? dataSize - (Stream.GetPosition() - h.Start) : h.ImageSize;
+  const int64_t left = BytesLeft(Stream);
+  if (rleSize > left) rleSize = left;
+  if (rleSize < 0) rleSize = 0;
+
+  if (h.Width == 0 || h.Height == 0) ParamsOnly = true;
+  const bool indexed = h.BitCount == 4 || h.BitCount == 8;
+  TIMPixelFormatKind format = im24RGB;
+  if (h.BitCount == 1) format = im1g;
+  if (indexed && Params.IsNativePixelFormat != 0) format = im8p;
+  switch (h.BitCount) {
+    case 1: case 4: case 8:
+      Params.BitsPerSample = h.BitCount;
+      Params.SamplesPerPixel = 1;
+      break;
+    case 16:
+      Params.BitsPerSample = 5;
+      Params.SamplesPerPixel = 3;
+      break;
+    case 24:
+      Params.BitsPerSample = 8;
+      Params.SamplesPerPixel = 3;
+      break;
+    case 32:
+      Params.BitsPerSample = 8;
+      Params.SamplesPerPixel = 4;
+      break;
+    default:
+      break;
+  }
+  if (ParamsOnly) return;
+  AllocateCleared(Bitmap, h.Width, h.Height, format);
+  Progress.Step = 100.0 / h.Height;
+
+  switch (h.BitCount) {
+    case 1: {
+      if (h.Compression != 0) break;
+      TBmpPixelReader reader(Stream, h, Progress);
+      const size_t n = static_cast<size_t>(std::min<int64_t>(reader.RowLength(), Bitmap.GetRowLength()));
+      reader.ForEachRow([&](const uint8_t* src, int32_t y) { std::memcpy(Bitmap.RowPointer(y), src, n); });
+      if (Params.ColorMapCount == 2 && Params.Palette[0] == TIMRGB{255, 255, 255} &&
+          Params.Palette[1] == TIMRGB{0, 0, 0})
+        InvertBitmapBits(Bitmap);
+      break;
+    }
+    case 4: case 8:
+      ReadIndexed(Stream, Bitmap, h, Params, rleSize, Progress);
+      break;
+    case 16:
+      Read16(Stream, Bitmap, h, Progress);
+      break;
+    case 24: {
+      TBmpPixelReader reader(Stream, h, Progress);
+      const size_t n = static_cast<size_t>(std::min<int64_t>(reader.RowLength(), Bitmap.GetRowLength()));
+      reader.ForEachRow([&](const uint8_t* src, int32_t y) { std::memcpy(Bitmap.RowPointer(y), src, n); });
+      break;
+    }
+    case 32:
+      Read32(Stream, Bitmap, h, IgnoreAlpha, Mask, Progress);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void ReadBmpStream(TStream& Stream, TIMBitmap& Bitmap, int32_t DataSize, bool IgnoreAlpha,
+                   std::unique_ptr<TIMMask>& Mask, bool Headerless, bool ParamsOnly, ProgressRecord& Progress,
+                   TIOParamsVals& Params) {
+  GuardReader(Progress, [&] {
+    ReadBmpBody(Stream, Bitmap, DataSize, IgnoreAlpha, Mask, Headerless, ParamsOnly, Progress, Params);
+  });
+}

@@ -1,0 +1,391 @@
+#include "imaging/io/gif/gifcodec.h"
+
+#include <array>
+#include <vector>
+
+#include "imaging/io/common/iocursor.h"
+#include "imaging/io/common/ioerrors.h"
+#include "imaging/io/common/ioguard.h"
+#include "imaging/io/common/iolimits.h"
+#include "imaging/io/common/ioprogress.h"
+#include "imaging/io/gif/writerimage.h"
+#include "imaging/io/iodefaults.h"
+#include "imaging/model/colour/imcolorreduce.h"
+#include "imaging/io/common/imencode.h"
+#include "imaging/model/quant/neurquant.h"
+#include "platform/files.h"
+
+namespace gifcodec_detail {
+
+// Colour tables are always looked up through 256 zero-filled entries, so
+// that an index past the file's table (or a frame without any table) gives
+// black instead of reading beyond it.
+using TColorTable = std::array<TIMRGB, 256>;
+
+void Percent(ProgressRecord& Progress, int32_t value) {
+  if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, value);
+}
+
+void ReadTable(TIOCursor& cur, int32_t sizeBits, TColorTable& table) {
+  table.fill(TIMRGB{});
+  const int32_t entries = 2 << sizeBits;
+  for (int32_t i = 0; i < entries; ++i) {
+    table[i].Red = cur.U8();
+    table[i].Green = cur.U8();
+    table[i].Blue = cur.U8();
+  }
+}
+
+// Skips data sub-blocks up to the terminator or the end of the data.
+void SkipSubBlocks(TIOCursor& cur) {
+  while (cur.Has(1)) {
+    const uint8_t len = cur.U8();
+    if (len == 0) return;
+    if (!cur.Has(len)) {
+      cur.Seek(cur.Size());
+      return;
+    }
+    cur.Skip(len);
+  }
+}
+
+// Reads the sub-blocks of an extension; each block's bytes go to `block`.
+template <class Block>
+void ReadSubBlocks(TIOCursor& cur, Block&& block) {
+  while (cur.Has(1)) {
+    const uint8_t len = cur.U8();
+    if (len == 0) return;
+    const int64_t take = cur.Has(len) ? len : cur.Remaining();
+    block(cur.ReadString(take));
+    if (take < len) return;
+  }
+}
+
+struct TGraphicControl {
+  uint8_t Flags = 0;
+  uint16_t Delay = 0;
+  uint8_t TransparentIndex = 0;
+};
+
+struct TFrameDescriptor {
+  int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+  uint8_t Flags = 0;
+};
+
+// Decodes the chosen frame (the cursor stands at its code-size byte) and
+// fills the parameters, the bitmap and the mask.
+void ReadFrame(TIOStreamCursor& cur, TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params,
+               ProgressRecord& Progress, bool ParamsOnly, std::unique_ptr<TIMMask>& Mask, bool NoMask,
+               const TFrameDescriptor& frame, const TGraphicControl& gce, const TColorTable& table,
+               int32_t tableBits) {
+  Percent(Progress, 30);
+  CheckAborting(Progress);
+  Params.GifTranspColor = table[gce.TransparentIndex];
+  Params.GifXPos = frame.Left;
+  Params.GifYPos = frame.Top;
+  Params.Width = frame.Width;
+  Params.Height = frame.Height;
+  Params.GifDelayTime = gce.Delay;
+  Params.GifTransparent = gce.Flags & 1;
+  Params.GifInterlaced = (frame.Flags & 0x40) ? 1 : 0;
+  Params.GifAction = static_cast<uint8_t>((gce.Flags >> 2) & 7);
+
+  std::vector<uint8_t> indexes;
+  if (ParamsOnly) {
+    if (cur.Has(1)) cur.Skip(1);
+    SkipSubBlocks(cur);
+  } else {
+    // A frame of width or height 0 has nothing to decode (and would keep an
+    // interlaced decoder from ever finishing its rows); the index buffer
+    // stays within the pixel budget and what the LZW data can hold (a code
+    // of at most 12 bits yields at most 4,096 pixels).
+    CheckImageHeader(frame.Width, frame.Height, 8, cur.Remaining(), TIOImageLimits{65535, 65535, 2731});
+    indexes = ZeroBuffer(int64_t{frame.Width} * frame.Height);
+    TGifLzwDecodeProc decode = Params.GifLzwDecompress ? Params.GifLzwDecompress : DefaultGifDecodeProc;
+    const int64_t before = Stream.GetPosition();
+    if (decode != nullptr) decode(Stream, frame.Height, frame.Width, Params.GifInterlaced != 0, indexes.data());
+    if (decode == nullptr || Stream.GetPosition() == before) FailRead("bad-lzw");
+    cur.Seek(Stream.GetPosition() - cur.Base());
+    Percent(Progress, 70);
+    CheckAborting(Progress);
+  }
+
+  Params.BitsPerSample = tableBits + 1;
+  Params.SetPalette(table.data(), 1 << Params.BitsPerSample);
+  if (ParamsOnly) return;
+
+  const TIMRGB black{0, 0, 0};
+  const TIMRGB white{255, 255, 255};
+  const bool twoLevel = Params.BitsPerSample == 1 && table[0] == black && table[1] == white;
+  if (!twoLevel && (frame.Width > 65000 || frame.Height > 65000) && cur.Remaining() < 2000) FailRead("huge-frame");
+  const TIMPixelFormatKind format = twoLevel ? im1g : (Params.IsNativePixelFormat ? im8p : im24RGB);
+  if (!Bitmap.AllocateImage(frame.Width, frame.Height, format)) FailRead(kIOTagAlloc);
+  if (!NoMask) {
+    if (!Mask) Mask = std::make_unique<TIMMask>();
+    Mask->AllocateMask(frame.Width, frame.Height, 8);
+    Mask->FillWithValue(255);
+  }
+  if (format == im8p) {
+    for (int32_t i = 0; i < Params.ColorMapCount; ++i) Bitmap.SetPaletteEntry(i, table[i]);
+    Bitmap.QuantizeColors = Params.ColorMapCount;
+  }
+  const bool transparent = Params.GifTransparent != 0 && !NoMask;
+  for (int32_t y = 0; y < frame.Height; ++y) {
+    const uint8_t* src = indexes.data() + static_cast<size_t>(y) * frame.Width;
+    uint8_t* row = Bitmap.RowPointer(y);
+    if (format == im8p) {
+      std::copy(src, src + frame.Width, row);
+    } else if (format == im24RGB) {
+      for (int32_t x = 0; x < frame.Width; ++x) {
+        const TIMRGB& c = table[src[x]];
+        row[3 * x] = c.Blue;
+        row[3 * x + 1] = c.Green;
+        row[3 * x + 2] = c.Red;
+      }
+    } else {
+      std::fill(row, row + (frame.Width + 7) / 8, 0);
+      for (int32_t x = 0; x < frame.Width; ++x)
+        if (src[x] == 1) row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+    }
+    if (transparent)
+      for (int32_t x = 0; x < frame.Width; ++x)
+        if (src[x] == gce.TransparentIndex) Mask->SetPixel(x, y, 0);
+  }
+  if (!NoMask) {
+    Mask->RecheckFull();
+    if (Mask->AllSet) Mask.reset();
+  }
+}
+
+// Writes the bytes collected in `out`; a short write sets `failed`.
+void Flush(TStream& stream, std::vector<uint8_t>& out, uint8_t& failed) {
+  if (!out.empty()) WriteWithErrorFlag(stream, failed, out.data(), static_cast<int32_t>(out.size()));
+  out.clear();
+}
+
+void Put16(std::vector<uint8_t>& out, int32_t v) {
+  out.push_back(static_cast<uint8_t>(v & 0xFF));
+  out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+}
+
+int32_t PackedColor(const TIMRGB& c) { return c.Red * 65536 + c.Green * 256 + c.Blue; }
+
+}  // namespace gifcodec_detail
+
+using namespace gifcodec_detail;
+
+void GifReadStream(TStream& Stream, TIMBitmap& Bitmap, int32_t& ImageCount, TIOParamsVals& Params,
+                   ProgressRecord& Progress, bool ParamsOnly, std::unique_ptr<TIMMask>& Mask, bool NoMask) {
+  ImageCount = 0;
+  Percent(Progress, 0);
+  if (IsAborting(Progress)) return;
+  GuardReader(Progress, [&] {
+    TIOStreamCursor cur(Stream);
+    const std::string head = cur.ReadString(13);
+    if (head.compare(0, 3, "GIF") != 0) FailRead("bad-magic");
+    Params.GifVersion = head.substr(0, 6) + std::string(1, '\0');
+    TIOBufferCursor screen(head.data() + 6, 7);
+    Params.GifWinWidth = screen.U16();
+    Params.GifWinHeight = screen.U16();
+    const uint8_t screenFlags = screen.U8();
+    const uint8_t backgroundIndex = screen.U8();
+    Params.GifRatio = screen.U8();
+    Params.SetDpiX(DefaultDpiX);
+    Params.SetDpiY(DefaultDpiY);
+    Params.SamplesPerPixel = 1;
+    TColorTable global{};
+    if (screenFlags & 0x80) {
+      ReadTable(cur, screenFlags & 7, global);
+      Params.GifBackground = global[backgroundIndex];
+    }
+    if (cur.AtEnd()) FailRead(kIOTagTruncated);
+    TGraphicControl gce;
+    while (!IsAborting(Progress)) {
+      if (cur.AtEnd()) break;
+      const uint8_t kind = cur.U8();
+      if (kind == 0x3B) break;
+      if (kind == 0x21) {
+        if (cur.AtEnd()) break;
+        const uint8_t label = cur.U8();
+        if (label == 0xF9 && ImageCount == Params.GifImageIndex) {
+          bool first = true;
+          ReadSubBlocks(cur, [&](const std::string& b) {
+            if (first && b.size() >= 4) {
+              gce.Flags = static_cast<uint8_t>(b[0]);
+              gce.Delay = static_cast<uint16_t>(static_cast<uint8_t>(b[1]) | (static_cast<uint8_t>(b[2]) << 8));
+              gce.TransparentIndex = static_cast<uint8_t>(b[3]);
+            }
+            first = false;
+          });
+        } else if (label == 0xFE) {
+          ReadSubBlocks(cur, [&](const std::string& b) {
+            const std::string text = b.substr(0, b.find('\0'));
+            if (!text.empty()) Params.GifComments.Add(text);
+          });
+        } else {
+          SkipSubBlocks(cur);
+        }
+      } else if (kind == 0x2C) {
+        const std::vector<uint8_t> descriptor = cur.ReadBytes(9);
+        TIOBufferCursor desc(descriptor);
+        TFrameDescriptor frame;
+        frame.Left = desc.U16();
+        frame.Top = desc.U16();
+        frame.Width = desc.U16();
+        frame.Height = desc.U16();
+        frame.Flags = desc.U8();
+        TColorTable local{};
+        const bool hasLocal = (frame.Flags & 0x80) != 0;
+        if (hasLocal) ReadTable(cur, frame.Flags & 7, local);
+        if (ImageCount == Params.GifImageIndex) {
+          ReadFrame(cur, Stream, Bitmap, Params, Progress, ParamsOnly, Mask, NoMask, frame, gce,
+                    hasLocal ? local : global, hasLocal ? (frame.Flags & 7) : (screenFlags & 7));
+        } else {
+          if (cur.Has(1)) cur.Skip(1);
+          SkipSubBlocks(cur);
+        }
+        ++ImageCount;
+      }
+    }
+  });
+  Params.SetAllImageCounts(ImageCount);
+  if (!IsAborting(Progress)) Percent(Progress, 100);
+}
+
+void GifWriteStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress) {
+  Percent(Progress, 0);
+  if (IsAborting(Progress)) return;
+  const int32_t width = Bitmap.Width();
+  const int32_t height = Bitmap.Height();
+  // An empty image has no frame to write, and GIF sizes are 16 bits.
+  if (Bitmap.IsEmpty() || width > 65535 || height > 65535) return SetAborting(Progress);
+  int32_t bits = Params.BitsPerSample;
+  if (bits < 1 || bits > 8) bits = 8;
+  std::unique_ptr<TIMBitmap> owned;
+  TIMBitmap* work = &Bitmap;
+  if (bits == 1) {
+    TIMRGB c0, c1;
+    work = OneBitWorkImage(Bitmap, owned, c0, c1);
+  } else if (Bitmap.GetPixelFormat() == im1g) {
+    work = WorkImageIn(Bitmap, im24RGB, owned);
+  }
+  const TIMPixelFormatKind format = work->GetPixelFormat();
+  if (format != im1g && format != im8p && format != im24RGB) return SetAborting(Progress);
+
+  // With one bit per pixel both entries are colours: the alpha channel is
+  // not written (the image bits are 0 and 1 and would reach the reserved
+  // entry).
+  const bool alpha = Bitmap.HasAlphaBitmap() && bits > 1;
+  int32_t entries = 1 << bits;
+  if (alpha) {
+    --entries;
+    Params.GifTransparent = 1;
+  }
+  std::array<TIMRGB, 256> palette{};
+  std::vector<uint8_t> indexes(static_cast<size_t>(width) * height);
+  std::unique_ptr<TIMQuantizer> quantizer;
+  if (format == im1g) {
+    palette[0] = TIMRGB{0, 0, 0};
+    palette[1] = TIMRGB{255, 255, 255};
+    for (int32_t y = 0; y < height; ++y) {
+      const uint8_t* row = work->RowPointer(y);
+      for (int32_t x = 0; x < width; ++x)
+        indexes[static_cast<size_t>(y) * width + x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+    }
+  } else {
+    quantizer = std::make_unique<TIMQuantizer>(*work, palette.data(), entries);
+    auto indexOf = [&](const TIMRGB& c) {
+      const int32_t i = quantizer->ColorIndex(c);
+      return static_cast<uint8_t>(i < 0 || i >= entries ? 0 : i);
+    };
+    for (int32_t y = 0; y < height; ++y) {
+      const uint8_t* row = work->RowPointer(y);
+      for (int32_t x = 0; x < width; ++x) {
+        uint8_t index;
+        if (alpha && Bitmap.GetAlphaAt(x, y) != 255) {
+          index = static_cast<uint8_t>(entries);
+        } else if (format == im8p) {
+          TIMRGB c;
+          work->GetPaletteEntry(row[x], c);
+          index = row[x] < entries ? row[x] : indexOf(c);
+        } else {
+          index = indexOf(TIMRGB{row[3 * x], row[3 * x + 1], row[3 * x + 2]});
+        }
+        indexes[static_cast<size_t>(y) * width + x] = index;
+      }
+    }
+  }
+  Percent(Progress, 30);
+  if (IsAborting(Progress)) return;
+
+  auto nearest = [&](const TIMRGB& c) {
+    if (format == im24RGB) {
+      const int32_t i = quantizer->ColorIndex(c);
+      return i < 0 || i >= entries ? 0 : i;
+    }
+    return NearestPaletteIndex(palette.data(), entries, PackedColor(c));
+  };
+  uint8_t failed = 0;
+  std::vector<uint8_t> out;
+  std::string version = Params.GifVersion.substr(0, 6);
+  version.resize(6, ' ');
+  out.insert(out.end(), version.begin(), version.end());
+  Put16(out, width);
+  Put16(out, height);
+  out.push_back(static_cast<uint8_t>(0x80 | ((bits - 1) << 4) | (bits - 1)));
+  out.push_back(static_cast<uint8_t>(nearest(Params.GifBackground)));
+  out.push_back(0);
+  for (int32_t i = 0; i < (1 << bits); ++i) {
+    out.push_back(palette[i].Red);
+    out.push_back(palette[i].Green);
+    out.push_back(palette[i].Blue);
+  }
+  const int32_t transparentIndex = alpha ? entries : nearest(Params.GifTranspColor);
+  out.insert(out.end(), {0x21, 0xF9, 4});
+  out.push_back(static_cast<uint8_t>(((Params.GifAction & 7) << 2) | (Params.GifTransparent ? 1 : 0)));
+  Put16(out, Params.GifDelayTime);
+  out.push_back(static_cast<uint8_t>(transparentIndex));
+  out.push_back(0);
+  out.push_back(0x2C);
+  Put16(out, Params.GifXPos);
+  Put16(out, Params.GifYPos);
+  Put16(out, width);
+  Put16(out, height);
+  out.push_back(Params.GifInterlaced ? 0x40 : 0);
+  Flush(Stream, out, failed);
+  Percent(Progress, 70);
+  if (failed) return SetAborting(Progress);
+
+  TGifLzwEncodeProc encode = Params.GifLzwCompress ? Params.GifLzwCompress : DefaultGifEncodeProc;
+  if (encode == nullptr) return SetAborting(Progress);
+  try {
+    encode(Stream, height, width, Params.GifInterlaced != 0, indexes.data(), bits);
+  } catch (...) {
+    return SetAborting(Progress);
+  }
+  out.insert(out.end(), {0x21, 0xFE});
+  for (int32_t i = 0; i < Params.GifComments.Count(); ++i) {
+    const std::string& line = Params.GifComments[i];
+    if (line.empty()) continue;
+    const size_t n = line.size() < 255 ? line.size() : 255;
+    out.push_back(static_cast<uint8_t>(n));
+    out.insert(out.end(), line.begin(), line.begin() + static_cast<std::ptrdiff_t>(n));
+  }
+  out.push_back(0);
+  out.push_back(0x3B);
+  Flush(Stream, out, failed);
+  if (failed) return SetAborting(Progress);
+  Percent(Progress, 100);
+}
+
+bool GifWriteFile(const std::string& FileName, TIMBitmap& Bitmap, TIOParamsVals& Params,
+                  ProgressRecord& Progress) {
+  TMemoryStream memory;
+  GifWriteStream(memory, Bitmap, Params, Progress);
+  if (IsAborting(Progress)) return false;
+  const std::string_view data(reinterpret_cast<const char*>(memory.Memory()),
+                              static_cast<size_t>(memory.GetSize()));
+  if (AtomicReplaceFile(FileName, data)) return true;
+  SetAborting(Progress);
+  return false;
+}

@@ -1,0 +1,35 @@
+// GIF files: one frame of a GIF87a or GIF89a file read by index (with its
+// graphic control values, comments and transparency as a mask), and single
+// frame GIF89a files written. LZW coding goes through the parameter
+// object's coder slots (the process-wide defaults when a slot is empty).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "imaging/io/ioparams.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/mask/immask.h"
+#include "imaging/model/core/improgress.h"
+#include "platform/classes.h"
+
+// Reads frame Params.GifImageIndex into Bitmap and counts every frame of
+// the file (ImageCount, and the parameters' image counts). Without NoMask a
+// frame with transparent pixels leaves an 8-bit Mask (0 = transparent,
+// created when null); a frame without any is left with Mask null. With
+// ParamsOnly the parameters are filled and nothing is decoded. Failures set
+// the abort byte; nothing is raised.
+void GifReadStream(TStream& Stream, TIMBitmap& Bitmap, int32_t& ImageCount, TIOParamsVals& Params,
+                   ProgressRecord& Progress, bool ParamsOnly, std::unique_ptr<TIMMask>& Mask, bool NoMask);
+
+// Writes Bitmap (im1g, im8p or im24RGB) as a single-frame GIF at
+// Params.BitsPerSample (1..8) bits per pixel; an alpha channel reserves the
+// last palette entry as the transparent one. An empty bitmap, another
+// format or a short write sets the abort byte.
+void GifWriteStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress);
+
+// The same into a file, which is replaced only once the whole image is
+// written; false (with the abort byte set) when nothing was replaced.
+bool GifWriteFile(const std::string& FileName, TIMBitmap& Bitmap, TIOParamsVals& Params,
+                  ProgressRecord& Progress);

@@ -1,0 +1,330 @@
+// Icon and cursor readers and content tests.
+#include <cstring>
+#include <vector>
+
+#include "imaging/io/bmp/bmpfilt.h"
+#include "imaging/io/common/codec_support.h"
+#include "imaging/io/common/ioguard.h"
+#include "imaging/io/iodefaults.h"
+#include "imaging/io/ico/icofilt.h"
+#include "imaging/model/core/imutils.h"
+#include "platform/sysutils.h"
+
+using namespace codec_detail;
+
+namespace {
+
+constexpr int64_t kEntrySize = 16;
+
+struct TIconEntry {
+  uint8_t Width = 0;
+  uint8_t Height = 0;
+  uint8_t ColorCount = 0;
+  uint8_t Reserved = 0;
+  uint16_t Word4 = 0;  // icon: planes; cursor: hot spot X
+  uint16_t Word6 = 0;  // icon: bit count; cursor: hot spot Y
+  uint32_t DataSize = 0;
+  uint32_t Offset = 0;
+};
+
+TIconEntry ParseEntry(const uint8_t* p) {
+  return TIconEntry{p[0], p[1], p[2], p[3], GetLe16(p + 4), GetLe16(p + 6), GetLe32(p + 8), GetLe32(p + 12)};
+}
+
+// Reads `count` directory entries (what the stream lacks reads as zeros).
+std::vector<TIconEntry> ReadDirectory(TStream& s, int32_t count) {
+  std::vector<uint8_t> raw(static_cast<size_t>(count) * kEntrySize);
+  ReadZeroFilled(s, raw.data(), static_cast<int64_t>(raw.size()));
+  std::vector<TIconEntry> entries;
+  entries.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) entries.push_back(ParseEntry(&raw[static_cast<size_t>(i) * kEntrySize]));
+  return entries;
+}
+
+bool IsIconDirectory(TStream& s, uint16_t type) {
+  if (s.GetSize() <= 22) return false;
+  const int64_t start = s.GetPosition();
+  uint8_t head[6];
+  bool ok = s.Read(head, 6) == 6 && GetLe16(head) == 0 && GetLe16(head + 2) == type && GetLe16(head + 4) != 0;
+  for (int32_t i = 0; ok && i < GetLe16(head + 4); ++i) {
+    uint8_t raw[kEntrySize];
+    if (s.Read(raw, kEntrySize) != kEntrySize) {
+      ok = false;
+      break;
+    }
+    const TIconEntry e = ParseEntry(raw);
+    ok = e.Reserved == 0 && e.DataSize != 0 && static_cast<int64_t>(e.Offset) >= s.GetPosition();
+  }
+  s.SetPosition(start);
+  return ok;
+}
+
+// Icons without a resolution (below 1 pixel per metre) take the default.
+int32_t DpiOrDefault(uint32_t ppm, int32_t fallback) {
+  const int32_t v = static_cast<int32_t>(ppm);
+  return v >= 1 ? PpmToDpi(v) : fallback;
+}
+
+// The pixels of one icon or cursor image after its info header and palette.
+struct TIconImage {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  int32_t BitCount = 0;
+  bool Mono = false;  // an im1g image
+  TIMRGB Background;
+  bool DecodeDirect = true;  // 24 and 32 bits are decoded (icons only)
+};
+
+int64_t AndRowLength(int32_t width) { return AlignedRowSize(width, 1, 32); }
+bool AndBit(const uint8_t* andRow, int32_t x) { return (andRow[x >> 3] & (0x80 >> (x & 7))) != 0; }
+
+void DecodeIconPixels(TStream& s, TIMBitmap& bitmap, const TIconImage& im, const TIOParamsVals& params,
+                      bool ignoreAlpha, TIMMask* mask) {
+  const int32_t w = im.Width;
+  const int32_t h = im.Height;
+  const int64_t xorRow = AlignedRowSize(w, im.BitCount, 32);
+  const int64_t andRow = AndRowLength(w);
+  std::vector<uint8_t> rowBuffer(static_cast<size_t>(xorRow > andRow ? xorRow : andRow));
+  if (im.Mono) {
+    const size_t n = static_cast<size_t>(std::min<int64_t>(xorRow, bitmap.GetRowLength()));
+    for (int32_t k = 0; k < h; ++k) {
+      ReadZeroFilled(s, rowBuffer.data(), xorRow);
+      std::memcpy(bitmap.RowPointer(h - 1 - k), rowBuffer.data(), n);
+    }
+    const bool whiteBackground = im.Background == TIMRGB{255, 255, 255};
+    for (int32_t k = 0; k < h; ++k) {
+      ReadZeroFilled(s, rowBuffer.data(), andRow);
+      const int32_t y = h - 1 - k;
+      uint8_t* row = bitmap.RowPointer(y);
+      for (int32_t x = 0; x < w; ++x) {
+        if (!AndBit(rowBuffer.data(), x)) continue;
+        if (mask != nullptr) mask->SetPixel(x, y, 0);
+        if (whiteBackground) row[x >> 3] ^= static_cast<uint8_t>(0x80 >> (x & 7));
+      }
+    }
+    return;
+  }
+  if (im.BitCount <= 8) {
+    if (im.BitCount != 1 && im.BitCount != 4 && im.BitCount != 8) return;
+    std::vector<uint8_t> xorData(static_cast<size_t>(xorRow * h));
+    std::vector<uint8_t> andData(static_cast<size_t>(andRow * h));
+    ReadZeroFilled(s, xorData.data(), static_cast<int64_t>(xorData.size()));
+    ReadZeroFilled(s, andData.data(), static_cast<int64_t>(andData.size()));
+    const TPaletteTable table(params);
+    const int32_t bits = im.BitCount;
+    const uint32_t pixelMask = (1u << bits) - 1;
+    for (int32_t k = 0; k < h; ++k) {
+      const int32_t y = h - 1 - k;
+      const uint8_t* src = &xorData[static_cast<size_t>(k * xorRow)];
+      const uint8_t* andBits = &andData[static_cast<size_t>(k * andRow)];
+      uint8_t* row = bitmap.RowPointer(y);
+      for (int32_t x = 0; x < w; ++x) {
+        const int64_t bit = static_cast<int64_t>(x) * bits;
+        const uint8_t index =
+            static_cast<uint8_t>((src[bit >> 3] >> (8 - bits - (bit & 7))) & pixelMask);
+        TIMRGB c = table.Entries[index];
+        if (AndBit(andBits, x)) {
+          c = im.Background;
+          if (mask != nullptr) mask->SetPixel(x, y, 0);
+        }
+        std::memcpy(row + 3 * static_cast<ptrdiff_t>(x), &c, 3);
+      }
+    }
+    return;
+  }
+  if (!im.DecodeDirect) return;
+  if (im.BitCount == 24) {
+    const size_t n = static_cast<size_t>(std::min<int64_t>(xorRow, bitmap.GetRowLength()));
+    for (int32_t k = 0; k < h; ++k) {
+      ReadZeroFilled(s, rowBuffer.data(), xorRow);
+      std::memcpy(bitmap.RowPointer(h - 1 - k), rowBuffer.data(), n);
+    }
+    return;
+  }
+  if (im.BitCount != 32) return;
+  bool anyAlpha = false;
+  for (int32_t k = 0; k < h; ++k) {
+    ReadZeroFilled(s, rowBuffer.data(), xorRow);
+    const int32_t y = h - 1 - k;
+    uint8_t* row = bitmap.RowPointer(y);
+    for (int32_t x = 0; x < w; ++x) {
+      const uint8_t* px = &rowBuffer[4 * static_cast<size_t>(x)];
+      std::memcpy(row + 3 * static_cast<ptrdiff_t>(x), px, 3);
+      if (px[3] != 0) anyAlpha = true;
+      if (mask != nullptr) mask->SetPixel(x, y, px[3]);
+    }
+  }
+  // Without any alpha byte the AND mask gives the transparency.
+  if (!anyAlpha && BytesLeft(s) >= andRow * h) {
+    for (int32_t k = 0; k < h; ++k) {
+      ReadZeroFilled(s, rowBuffer.data(), andRow);
+      if (mask == nullptr) continue;
+      for (int32_t x = 0; x < w; ++x) mask->SetPixel(x, h - 1 - k, AndBit(rowBuffer.data(), x) ? 0 : 255);
+    }
+  }
+}
+
+// Palette of `count` 4-byte entries into the parameters.
+void ReadIconPalette(TStream& s, TIOParamsVals& params, int32_t count) {
+  TIMRGB* pal = NewParamsPalette(params, count);
+  std::vector<uint8_t> raw(static_cast<size_t>(count) * 4);
+  ReadZeroFilled(s, raw.data(), static_cast<int64_t>(raw.size()));
+  for (int32_t i = 0; i < count; ++i) std::memcpy(&pal[i], &raw[4 * static_cast<size_t>(i)], 3);
+}
+
+// Sides of 1 to kMaxIconSide pixels, or the check's tag.
+void CheckIconSize(const TIconImage& im) {
+  CheckImageHeader(im.Width, im.Height, 24, 0, TIOImageLimits{kMaxIconSide, kMaxIconSide, 0});
+}
+
+// Allocation of the image and its mask, then the pixels.
+void AllocateAndDecode(TStream& s, TIMBitmap& bitmap, const TIconImage& im, const TIOParamsVals& params,
+                       bool ignoreAlpha, std::unique_ptr<TIMMask>& mask) {
+  AllocateCleared(bitmap, im.Width, im.Height, im.Mono ? im1g : im24RGB);
+  if (!ignoreAlpha) {
+    if (!mask) mask = std::make_unique<TIMMask>();
+    mask->AllocateMask(im.Width, im.Height, 8);
+    mask->FillWithValue(255);
+    mask->AllSet = false;
+  }
+  DecodeIconPixels(s, bitmap, im, params, ignoreAlpha, ignoreAlpha ? nullptr : mask.get());
+}
+
+}  // namespace
+
+bool IsIcoStream(TStream& Stream) { return IsIconDirectory(Stream, 1); }
+bool IsCurStream(TStream& Stream) { return IsIconDirectory(Stream, 2); }
+
+namespace {
+
+void ReadIcoBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool IgnoreAlpha,
+                 std::unique_ptr<TIMMask>& Mask, ProgressRecord& Progress, bool ParamsOnly) {
+  const int64_t start = Stream.GetPosition();
+  uint8_t head[6];
+  ReadZeroFilled(Stream, head, 6);
+  if (head[0] == 'B' && head[1] == 'M') {
+    Stream.SetPosition(start);
+    const int64_t size = Stream.GetSize();
+    ReadBmpStream(Stream, Bitmap, static_cast<int32_t>(size > INT32_MAX ? INT32_MAX : size), IgnoreAlpha, Mask,
+                  false, ParamsOnly, Progress, Params);
+    return;
+  }
+  const int32_t count = GetLe16(head + 4);
+  if (Params.IcoImageIndex < 0 || Params.IcoImageIndex >= count) return;
+  const std::vector<TIconEntry> entries = ReadDirectory(Stream, count);
+  Params.IcoSizes.fill(TIOIcoSize{});
+  Params.IcoBitCounts.fill(0);
+  const TIconEntry* selected = nullptr;
+  int32_t sized = 0;
+  for (const TIconEntry& e : entries) {
+    if (e.Width == 0 || e.Height == 0) continue;
+    if (sized < 16) {
+      Params.IcoSizes[static_cast<size_t>(sized)] = TIOIcoSize{e.Width, e.Height};
+      const int32_t fromColours = MaskUpperBound(e.ColorCount);
+      Params.IcoBitCounts[static_cast<size_t>(sized)] = e.Word6 != 0 ? e.Word6 : fromColours > 0 ? fromColours : 24;
+    }
+    if (sized == Params.IcoImageIndex) selected = &e;
+    ++sized;
+  }
+  // Fewer icons with a size than the index asks for: nothing to read.
+  if (selected == nullptr) return;
+  const TIconEntry& e = *selected;
+  Stream.SetPosition(start + e.Offset);
+  uint8_t info[40];
+  ReadZeroFilled(Stream, info, 40);
+  const int32_t headerWidth = static_cast<int32_t>(GetLe32(info + 4));
+  const int32_t headerHeight = static_cast<int32_t>(GetLe32(info + 8));
+  const int32_t headerBits = GetLe16(info + 14);
+  Params.SetDpiX(DpiOrDefault(GetLe32(info + 24), DefaultDpiX));
+  Params.SetDpiY(DpiOrDefault(GetLe32(info + 28), DefaultDpiY));
+
+  TIconImage im;
+  im.Background = Params.IcoBackground;
+  im.BitCount = e.Word6;
+  if (headerBits != 0) im.BitCount = headerBits;
+  if (im.BitCount == 0) im.BitCount = MaskUpperBound(e.ColorCount);
+  if (im.BitCount <= 0) FailRead("no-bit-count");
+  if (im.BitCount > 8) {
+    Params.BitsPerSample = 8;
+    Params.SamplesPerPixel = im.BitCount == 32 ? 4 : 3;
+  } else {
+    Params.BitsPerSample = im.BitCount;
+    Params.SamplesPerPixel = 1;
+  }
+  im.Width = e.Width != 0 ? e.Width : headerWidth;
+  im.Height = e.Height != 0 ? e.Height : headerHeight / 2;
+  if (e.Width != 0 && headerWidth != 0 && e.Width != headerWidth && headerWidth < kMaxIconSide &&
+      headerHeight < kMaxIconSide) {
+    im.Width = headerWidth;
+    im.Height = headerHeight / 2;
+  }
+  CheckIconSize(im);
+  Params.FreePalette();
+  if (im.BitCount <= 8) ReadIconPalette(Stream, Params, 1 << im.BitCount);
+  Params.Width = im.Width;
+  Params.Height = im.Height;
+  if (ParamsOnly) return;
+  im.Mono = im.BitCount == 1;
+  AllocateAndDecode(Stream, Bitmap, im, Params, IgnoreAlpha, Mask);
+  if (!IgnoreAlpha) {
+    Mask->RecheckFull();
+    if (Mask->AllSet) Mask.reset();
+  }
+}
+
+void ReadCurBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool IgnoreAlpha,
+                 std::unique_ptr<TIMMask>& Mask, bool ParamsOnly) {
+  const int64_t start = Stream.GetPosition();
+  uint8_t head[6];
+  ReadZeroFilled(Stream, head, 6);
+  const int32_t count = GetLe16(head + 4);
+  if (Params.CurImageIndex < 0 || Params.CurImageIndex >= count) return;
+  const std::vector<TIconEntry> entries = ReadDirectory(Stream, count);
+  const TIconEntry& e = entries[static_cast<size_t>(Params.CurImageIndex)];
+  Params.CurHotSpotX = e.Word4;
+  Params.CurHotSpotY = e.Word6;
+  Stream.SetPosition(start + e.Offset);
+  uint8_t info[40];
+  ReadZeroFilled(Stream, info, 40);
+  const int32_t headerWidth = static_cast<int32_t>(GetLe32(info + 4));
+  const int32_t headerHeight = static_cast<int32_t>(GetLe32(info + 8));
+  Params.SetDpiX(DpiOrDefault(GetLe32(info + 24), DefaultDpiX));
+  Params.SetDpiY(DpiOrDefault(GetLe32(info + 28), DefaultDpiY));
+
+  TIconImage im;
+  im.Background = Params.CurBackground;
+  im.DecodeDirect = false;
+  im.Width = e.Width != 0 ? e.Width : headerWidth;
+  im.Height = e.Height != 0 ? e.Height : headerHeight / 2;
+  im.BitCount = GetLe16(info + 14);
+  if (im.BitCount == 0) im.BitCount = MaskUpperBound(e.ColorCount);
+  if (im.BitCount <= 0) FailRead("no-bit-count");
+  Params.SamplesPerPixel = 1;
+  Params.BitsPerSample = im.BitCount;
+  CheckIconSize(im);
+  Params.FreePalette();
+  int32_t colours = 0;
+  if (im.BitCount <= 8) {
+    colours = e.ColorCount == 255 ? 256 : e.ColorCount != 0 ? e.ColorCount : 1 << im.BitCount;
+    ReadIconPalette(Stream, Params, colours);
+  }
+  Params.Width = im.Width;
+  Params.Height = im.Height;
+  if (ParamsOnly) return;
+  // Two colours at one bit go to a 1-bit image; every other depth through
+  // the palette to 24 bits.
+  im.Mono = colours == 2 && im.BitCount == 1;
+  AllocateAndDecode(Stream, Bitmap, im, Params, IgnoreAlpha, Mask);
+}
+
+}  // namespace
+
+void ReadIcoStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool IgnoreAlpha,
+                   std::unique_ptr<TIMMask>& Mask, ProgressRecord& Progress, bool ParamsOnly) {
+  GuardReader(Progress, [&] { ReadIcoBody(Stream, Bitmap, Params, IgnoreAlpha, Mask, Progress, ParamsOnly); });
+}
+
+void ReadCurStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool IgnoreAlpha,
+                   std::unique_ptr<TIMMask>& Mask, ProgressRecord& Progress, bool ParamsOnly) {
+  GuardReader(Progress, [&] { ReadCurBody(Stream, Bitmap, Params, IgnoreAlpha, Mask, ParamsOnly); });
+}

@@ -1,0 +1,249 @@
+// PNG reading through the libpng wrapper.
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "imaging/io/common/ioerrors.h"
+#include "imaging/io/common/ioguard.h"
+#include "imaging/io/common/iolimits.h"
+#include "imaging/io/common/ioprogress.h"
+#include "imaging/io/iodefaults.h"
+#include "imaging/io/png/pngcodec.h"
+#include "imaging/io/png/pnglib.h"
+#include "platform/sysutils.h"
+
+using namespace pnglib;
+
+namespace pngread_detail {
+
+// Frees the libpng structures on every way out of the reader.
+struct TReaderHold {
+  png_structp Png = nullptr;
+  png_infop Info = nullptr;
+  ~TReaderHold() { DestroyReader(Png, Info); }
+};
+
+// Pixels per metre to dots per inch, nearest with halves to even; 0 when
+// unknown.
+int32_t PpmToDpi(png_uint_32 ppm) { return static_cast<int32_t>(Round(static_cast<long double>(ppm) / 100 * 2.54L)); }
+
+void ReadTexts(png_structp png, png_infop info, TIOParamsVals& Params) {
+  Params.PngTextKeys.Clear();
+  Params.PngTextValues.Clear();
+  png_textp texts = nullptr;
+  int count = 0;
+  png_get_text(png, info, &texts, &count);
+  for (int i = 0; i < count; ++i) {
+    const png_text& t = texts[i];
+    // iTXt texts carry their length in itxt_length (text_length is 0).
+    const size_t length = t.compression >= PNG_ITXT_COMPRESSION_NONE ? t.itxt_length : t.text_length;
+    Params.PngTextKeys.Add(t.key != nullptr ? t.key : "");
+    Params.PngTextValues.Add(t.text != nullptr ? std::string(t.text, length) : std::string());
+  }
+}
+
+void ReadBackground(png_structp png, png_infop info, int bitDepth, int colorType, TIOParamsVals& Params) {
+  png_color_16p bg = nullptr;
+  if (!png_get_bKGD(png, info, &bg) || bg == nullptr) return;
+  if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+    // Gray samples of 1, 2 or 4 bits are spread over 0..255.
+    int32_t g = bg->gray;
+    if (bitDepth == 16)
+      g >>= 8;
+    else if (bitDepth < 8)
+      g = g * 255 / ((1 << bitDepth) - 1);
+    const auto v = static_cast<uint8_t>(g & 0xFF);
+    Params.PngBackground = TIMRGB{v, v, v};
+    return;
+  }
+  const int shift = bitDepth == 16 ? 8 : 0;
+  Params.PngBackground = TIMRGB{static_cast<uint8_t>(bg->blue >> shift), static_cast<uint8_t>(bg->green >> shift),
+                                static_cast<uint8_t>(bg->red >> shift)};
+}
+
+// The position of the first chunk whose length reaches past the end of the
+// stream (-1 when every chunk up to IEND fits). libpng allocates a chunk's
+// buffer from its length before it reads the data, so such a chunk is cut
+// off as the end of the stream instead of being handed over. Image data are
+// streamed, not allocated: a cut IDAT is left to libpng, which decodes the
+// rows that are there.
+int64_t FirstBrokenChunk(TStream& stream) {
+  const int64_t start = stream.GetPosition();
+  const int64_t size = stream.GetSize();
+  int64_t pos = start + 8;
+  int64_t broken = -1;
+  uint8_t head[8];
+  while (pos + 8 <= size) {
+    stream.SetPosition(pos);
+    if (stream.Read(head, 8) != 8) break;
+    const int64_t length = (int64_t{head[0]} << 24) | (head[1] << 16) | (head[2] << 8) | head[3];
+    if (length > size - pos - 12) {
+      if (std::memcmp(head + 4, "IDAT", 4) != 0) broken = pos;
+      break;
+    }
+    if (std::memcmp(head + 4, "IEND", 4) == 0) break;
+    pos += 12 + length;
+  }
+  stream.SetPosition(start);
+  return broken;
+}
+
+}  // namespace pngread_detail
+
+using namespace pngread_detail;
+
+bool IsPngStream(TStream& Stream) {
+  const int64_t start = Stream.GetPosition();
+  png_byte sig[8] = {};
+  const int64_t got = Stream.Read(sig, 8);
+  Stream.SetPosition(start);
+  return got == 8 && png_sig_cmp(sig, 0, 4) == 0;
+}
+
+void ReadPngStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
+                   bool ParamsOnly) {
+  GuardReader(Progress, [&] {
+    const int64_t dataBytes = Stream.GetSize() - Stream.GetPosition();
+    TPngIO io;
+    io.Stream = &Stream;
+    io.Limit = FirstBrokenChunk(Stream);
+    TReaderHold hold;
+    if (!CreateReader(io, hold.Png, hold.Info)) FailRead("png-create");
+    png_structp png = hold.Png;
+    png_infop info = hold.Info;
+    // Sides past the budget are refused by libpng itself; the area follows
+    // below, before libpng allocates its row buffers. A chunk may not make
+    // libpng allocate more than 16 MiB (a damaged length would otherwise
+    // have it allocate and clear up to 2 GiB), nor may a file hold more than
+    // 1,000 ancillary chunks.
+    png_set_user_limits(png, static_cast<png_uint_32>(kIOPixelBudget), static_cast<png_uint_32>(kIOPixelBudget));
+    png_set_chunk_malloc_max(png, 16 << 20);
+    png_set_chunk_cache_max(png, 1000);
+    auto failed = [&](bool quietAtEnd) {
+      if (io.ShortRead && quietAtEnd) return;
+      FailRead("bad-png", io.Message);
+    };
+    if (!ReadInfo(png, info)) return failed(true);
+    png_uint_32 width = 0, height = 0;
+    int bitDepth = 0, colorType = 0, interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
+    ReadTexts(png, info, Params);
+    ReadBackground(png, info, bitDepth, colorType, Params);
+
+    const bool native = Params.IsNativePixelFormat && (bitDepth == 8 || bitDepth == 16) &&
+                        (colorType == PNG_COLOR_TYPE_PALETTE || colorType == PNG_COLOR_TYPE_GRAY);
+    // Deflate yields at most about 1,032 bytes per byte of data; a parameter
+    // probe needs only the budget.
+    CheckImageHeader(width, height, int64_t{bitDepth} * png_get_channels(png, info), dataBytes,
+                     TIOImageLimits{0x7FFFFFFF, 0x7FFFFFFF, ParamsOnly ? 0 : 1040});
+    TReadTransforms t;
+    if (native) {
+      t.Swap16 = true;
+    } else {
+      t.Expand = (colorType == PNG_COLOR_TYPE_PALETTE && bitDepth >= 2) ||
+                 (colorType == PNG_COLOR_TYPE_GRAY && (bitDepth == 2 || bitDepth == 4));
+      t.Strip16 = bitDepth == 16;
+      t.Packing = bitDepth == 2 || bitDepth == 4;
+      t.GrayToRgb = (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) && bitDepth > 1;
+      t.Bgr = bitDepth > 1;
+    }
+    int passes = 1;
+    if (!ApplyReadTransforms(png, info, t, passes)) return failed(false);
+
+    Params.Width = static_cast<int32_t>(width);
+    Params.Height = static_cast<int32_t>(height);
+    Params.BitsPerSample = bitDepth;
+    switch (colorType) {
+      case PNG_COLOR_TYPE_RGB: Params.SamplesPerPixel = 3; break;
+      case PNG_COLOR_TYPE_GRAY_ALPHA: Params.SamplesPerPixel = 2; break;
+      case PNG_COLOR_TYPE_RGB_ALPHA: Params.SamplesPerPixel = 4; break;
+      default: Params.SamplesPerPixel = 1; break;
+    }
+    png_uint_32 ppmX = 0, ppmY = 0;
+    int unit = 0;
+    if (!png_get_pHYs(png, info, &ppmX, &ppmY, &unit) || unit != PNG_RESOLUTION_METER) ppmX = ppmY = 0;
+    const int32_t dpiX = PpmToDpi(ppmX);
+    const int32_t dpiY = PpmToDpi(ppmY);
+    Params.SetDpiX(dpiX != 0 ? dpiX : DefaultDpiX);
+    Params.SetDpiY(dpiY != 0 ? dpiY : DefaultDpiY);
+    Params.FreePalette();
+    // Palette lookups go through 256 zero-filled entries: a PLTE may hold
+    // fewer entries than the pixels' bits can name.
+    std::array<TIMRGB, 256> colors{};
+    if (colorType == PNG_COLOR_TYPE_PALETTE) {
+      png_colorp plte = nullptr;
+      int count = 0;
+      if (png_get_PLTE(png, info, &plte, &count) && plte != nullptr && count > 0) {
+        count = count > 256 ? 256 : count;
+        for (int i = 0; i < count; ++i) colors[i] = TIMRGB{plte[i].blue, plte[i].green, plte[i].red};
+        Params.SetPalette(colors.data(), count);
+      }
+    }
+    Params.PngInterlaced = interlace != PNG_INTERLACE_NONE ? 1 : 0;
+    if (ParamsOnly) return;
+
+    TIMPixelFormatKind format = im24RGB;
+    if (bitDepth == 1 && colorType != PNG_COLOR_TYPE_PALETTE)
+      format = im1g;
+    else if (native && colorType == PNG_COLOR_TYPE_PALETTE)
+      format = im8p;
+    else if (native)
+      format = bitDepth == 8 ? im8g : im16gray;
+    const auto w = static_cast<int32_t>(width);
+    const auto h = static_cast<int32_t>(height);
+    if (!Bitmap.AllocateImage(w, h, format)) FailRead(kIOTagAlloc);
+    if (format == im8p) {
+      for (int32_t i = 0; i < 256; ++i) Bitmap.SetPaletteEntry(i, colors[i]);
+      Bitmap.QuantizeColors = 1 << bitDepth;
+    }
+    const int64_t channels = png_get_channels(png, info);
+    const size_t rowBytes = png_get_rowbytes(png, info);
+    const bool paletteBits = bitDepth == 1 && colorType == PNG_COLOR_TYPE_PALETTE;
+    // libpng's row must be what the buffers below are made for.
+    int64_t expected;
+    if (channels == 4)
+      expected = int64_t{w} * 4;
+    else if (paletteBits)
+      expected = (int64_t{w} + 7) / 8;
+    else
+      expected = CheckedRowBytes(w, Bitmap.GetBitsPerPixel());
+    if (static_cast<int64_t>(rowBytes) != expected || (channels != 4 && !paletteBits && expected > Bitmap.RowLength()))
+      FailRead("row-size");
+
+    std::vector<uint8_t> work;
+    TIMBitmap* alpha = nullptr;
+    const int64_t rowsKept = passes > 1 ? h : 1;
+    if (channels == 4) {
+      work = ZeroBuffer(CheckedMul(rowsKept, expected));
+      alpha = Bitmap.GetAlphaBitmap();
+      alpha->AllSet = false;
+    } else if (paletteBits) {
+      work = ZeroBuffer(CheckedMul(rowsKept, expected));
+    }
+    ProgressStart(Progress, int64_t{h} * passes);
+    for (int pass = 0; pass < passes; ++pass) {
+      for (int32_t y = 0; y < h; ++y) {
+        CheckAborting(Progress);
+        uint8_t* row = Bitmap.RowPointer(y);
+        uint8_t* dest = work.empty() ? row : work.data() + (passes > 1 ? y : 0) * expected;
+        if (!ReadRow(png, dest)) return failed(true);
+        if (channels == 4) {
+          uint8_t* a = alpha->RowPointer(y);
+          for (int32_t x = 0; x < w; ++x) {
+            std::memcpy(row + 3 * x, dest + 4 * x, 3);
+            a[x] = dest[4 * x + 3];
+          }
+        } else if (paletteBits) {
+          for (int32_t x = 0; x < w; ++x) {
+            const TIMRGB& c = colors[(dest[x >> 3] >> (7 - (x & 7))) & 1];
+            row[3 * x] = c.Blue;
+            row[3 * x + 1] = c.Green;
+            row[3 * x + 2] = c.Red;
+          }
+        }
+        ProgressAdvance(Progress);
+      }
+    }
+    if (!ReadEnd(png, info)) return failed(true);
+  });
+}

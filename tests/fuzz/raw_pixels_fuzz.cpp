@@ -1,0 +1,31 @@
+// fuzz-link: qrcl_imaging_io
+// Headerless raw pixels: the first bytes choose the image's size and pixel
+// format and the layout parameters (alignment, planes, order, header size);
+// the rest is the data, which must fill the image without reading or
+// writing outside it.
+#include <cstddef>
+#include <cstdint>
+
+#include "codec_fuzz_support.h"
+#include "imaging/io/raw/rawpixels.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  StartCodecFuzzing();
+  if (size < 6) return 0;
+  const int32_t width = 1 + data[0] % 64;
+  const int32_t height = 1 + data[1] % 64;
+  const auto format = static_cast<TIMPixelFormatKind>(1 + data[2] % 10);
+  TIMBitmap bitmap;
+  if (!bitmap.AllocateImage(width, height, format)) return 0;
+  TIOParamsVals params;
+  params.RawRowAlign = static_cast<int8_t>(data[3]);
+  params.RawDataPlanar = data[4] & 1;
+  params.RawDataBgr = (data[4] >> 1) & 1;
+  params.RawHeaderSize = static_cast<int8_t>(data[5]);
+  TMemoryStream stream;
+  InputToStream(stream, data + 6, size - 6);
+  FuzzProgress progress;
+  ReadRawPixelStream(stream, bitmap, params, progress.Record);
+  if ((params.RawRowAlign <= 0 || params.RawHeaderSize < 0) != (progress.Abort != 0)) __builtin_trap();
+  return 0;
+}

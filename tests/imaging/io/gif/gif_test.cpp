@@ -1,0 +1,404 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "imaging/io/common/ioguard.h"
+#include "imaging/io/gif/gifcodec.h"
+#include "imaging/io/gif/giflzw.h"
+#include "tests/imaging/io/codecs/codec_testutil.h"
+
+using namespace codec_test;
+
+namespace {
+
+// A GIF file put together by hand: logical screen with an optional global
+// table, then frames, each with an optional graphic control extension and
+// local table, coded by GifLzwEncode (or given as raw image data).
+struct TFrame {
+  int32_t Width = 0, Height = 0;
+  std::vector<uint8_t> Indexes;
+  int32_t Bits = 2;
+  bool Interlaced = false;
+  int32_t Transparent = -1;  // -1: no graphic control extension
+  uint16_t Delay = 0;
+  std::vector<TIMRGB> LocalTable;  // file order red, green, blue kept in the fields
+  std::vector<uint8_t> RawData;    // image data as is instead of coding Indexes
+};
+
+void Put16(std::vector<uint8_t>& out, int32_t v) {
+  out.push_back(static_cast<uint8_t>(v & 0xFF));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void PutTable(std::vector<uint8_t>& out, const std::vector<TIMRGB>& table) {
+  for (const TIMRGB& c : table) out.insert(out.end(), {c.Red, c.Green, c.Blue});
+}
+
+int32_t TableBits(size_t n) {
+  int32_t s = 0;
+  while ((2u << s) < n) ++s;
+  return s;
+}
+
+std::vector<uint8_t> BuildGif(const std::vector<TIMRGB>& global, const std::vector<TFrame>& frames,
+                              int32_t screenW = 4, int32_t screenH = 4) {
+  std::vector<uint8_t> out = {'G', 'I', 'F', '8', '9', 'a'};
+  Put16(out, screenW);
+  Put16(out, screenH);
+  out.push_back(global.empty() ? 0 : static_cast<uint8_t>(0x80 | TableBits(global.size())));
+  out.push_back(1);  // background index
+  out.push_back(0);
+  PutTable(out, global);
+  for (const TFrame& f : frames) {
+    if (f.Transparent >= 0) {
+      out.insert(out.end(), {0x21, 0xF9, 4, 1});
+      Put16(out, f.Delay);
+      out.push_back(static_cast<uint8_t>(f.Transparent));
+      out.push_back(0);
+    }
+    out.push_back(0x2C);
+    Put16(out, 0);
+    Put16(out, 0);
+    Put16(out, f.Width);
+    Put16(out, f.Height);
+    uint8_t flags = f.Interlaced ? 0x40 : 0;
+    if (!f.LocalTable.empty()) flags |= static_cast<uint8_t>(0x80 | TableBits(f.LocalTable.size()));
+    out.push_back(flags);
+    PutTable(out, f.LocalTable);
+    if (!f.RawData.empty()) {
+      out.insert(out.end(), f.RawData.begin(), f.RawData.end());
+    } else {
+      TMemoryStream s;
+      GifLzwEncode(s, f.Height, f.Width, f.Interlaced, f.Indexes.data(), f.Bits);
+      const std::vector<uint8_t> d = Bytes(s);
+      out.insert(out.end(), d.begin(), d.end());
+    }
+  }
+  out.push_back(0x3B);
+  return out;
+}
+
+const std::vector<TIMRGB> kFour = {{0, 0, 255}, {0, 255, 0}, {255, 0, 0}, {9, 9, 9}};  // blue, green, red fields
+
+struct TRead {
+  TIMBitmap Bitmap;
+  TIOParamsVals Params;
+  std::unique_ptr<TIMMask> Mask;
+  TProgress Progress;
+  int32_t Count = 0;
+};
+
+void ReadGif(const std::vector<uint8_t>& data, TRead& r, int32_t index = 0, bool paramsOnly = false) {
+  TMemoryStream s;
+  LoadBytes(s, data);
+  r.Params.GifImageIndex = index;
+  r.Params.GifLzwDecompress = GifLzwDecode;
+  GifReadStream(s, r.Bitmap, r.Count, r.Params, r.Progress.Record, paramsOnly, r.Mask, false);
+}
+
+std::vector<uint8_t> Random(size_t n, int32_t bits, uint32_t seed) {
+  std::mt19937 gen(seed);
+  std::vector<uint8_t> v(n);
+  for (auto& b : v) b = static_cast<uint8_t>(gen() & ((1u << bits) - 1));
+  return v;
+}
+
+}  // namespace
+
+// Coding then decoding any index buffer gives it back, with and without
+// interlacing, for sizes that fill the code table several times.
+TEST(GifLzw, RoundTripsEveryLayout) {
+  struct Case {
+    int32_t w, h, bits;
+    bool interlaced;
+    bool runs;
+  };
+  for (const Case& c : {Case{1, 1, 1, false, false}, Case{1, 4, 2, true, false}, Case{3, 2, 1, true, false},
+                        Case{7, 3, 4, false, false}, Case{300, 200, 8, false, false}, Case{300, 200, 8, true, false},
+                        Case{640, 480, 2, false, true}, Case{257, 129, 5, true, true}}) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " bits " << c.bits << " interlaced " << c.interlaced);
+    std::vector<uint8_t> in = Random(static_cast<size_t>(c.w) * c.h, c.bits, 7);
+    if (c.runs)
+      for (size_t i = 0; i < in.size(); ++i) in[i] = static_cast<uint8_t>((i / 97) & ((1 << c.bits) - 1));
+    TMemoryStream s;
+    GifLzwEncode(s, c.h, c.w, c.interlaced, in.data(), c.bits);
+    const std::vector<uint8_t> coded = Bytes(s);
+    EXPECT_EQ(coded[0], c.bits < 2 ? 2 : c.bits);
+    // Sub-blocks of 254 bytes but the last.
+    size_t at = 1;
+    while (coded[at] != 0) {
+      const size_t len = coded[at];
+      at += len + 1;
+      if (coded[at] != 0) {
+        EXPECT_EQ(len, 254u);
+      }
+    }
+    EXPECT_EQ(at + 1, coded.size());
+    std::vector<uint8_t> out(in.size(), 0xEE);
+    s.SetPosition(0);
+    GifLzwDecode(s, c.h, c.w, c.interlaced, out.data());
+    EXPECT_EQ(s.GetPosition(), s.GetSize());
+    EXPECT_EQ(in, out);
+  }
+}
+
+// Failures put the stream back; running out of data keeps what was decoded.
+TEST(GifLzw, FailuresAndShortData) {
+  std::vector<uint8_t> out(16, 0xEE);
+  TMemoryStream s;
+  LoadBytes(s, {12, 1, 0, 0});  // code size 12
+  GifLzwDecode(s, 4, 4, false, out.data());
+  EXPECT_EQ(s.GetPosition(), 0);
+  // Clear (4), literal 0, then 7 while the next free code is 6.
+  LoadBytes(s, {2, 2, 0xC4, 0x01, 0});
+  GifLzwDecode(s, 4, 4, false, out.data());
+  EXPECT_EQ(s.GetPosition(), 0);
+  // A size of 0 is refused before decoding.
+  LoadBytes(s, {2, 1, 0x44, 0});
+  GifLzwDecode(s, 0, 4, true, out.data());
+  EXPECT_EQ(s.GetPosition(), 0);
+  // Data that end in the middle of the image: the rest stays as it was.
+  const std::vector<uint8_t> in = Random(16, 2, 3);
+  TMemoryStream full;
+  GifLzwEncode(full, 4, 4, false, in.data(), 2);
+  std::vector<uint8_t> coded = Bytes(full);
+  ASSERT_GT(coded[1], 3);
+  coded.resize(2 + 3);
+  coded[1] = 3;
+  coded.push_back(0);
+  LoadBytes(s, coded);
+  std::fill(out.begin(), out.end(), 0xEE);
+  GifLzwDecode(s, 4, 4, false, out.data());
+  EXPECT_EQ(s.GetPosition(), s.GetSize());
+  EXPECT_EQ(out[0], in[0]);
+  EXPECT_EQ(out[15], 0xEE);
+}
+
+// Once the table is full only Clear may follow; another code fails the
+// frame (other decoders would go on without adding entries).
+TEST(GifLzw, CodeAfterFullTableFails) {
+  // Codes at code size 2 written with the widths the decoder expects: a
+  // Clear, then literal 0s, each of which after the first adds an entry,
+  // until the table holds 4,096 codes; then `last`, and End.
+  auto build = [](int32_t last) {
+    std::vector<uint8_t> bytes;
+    uint32_t acc = 0;
+    int32_t bits = 0;
+    auto put = [&](int32_t code, int32_t width) {
+      acc |= static_cast<uint32_t>(code) << bits;
+      bits += width;
+      while (bits >= 8) {
+        bytes.push_back(static_cast<uint8_t>(acc & 0xFF));
+        acc >>= 8;
+        bits -= 8;
+      }
+    };
+    int32_t width = 3, next = 6, limit = 8;
+    put(4, width);
+    put(0, width);
+    while (next < 4096) {
+      put(0, width);
+      ++next;
+      if (next >= limit && width < 12) {
+        ++width;
+        limit *= 2;
+      }
+    }
+    put(last, 12);
+    put(last == 4 ? 0 : 5, last == 4 ? 3 : 12);
+    if (last == 4) put(5, 3);
+    if (bits > 0) bytes.push_back(static_cast<uint8_t>(acc & 0xFF));
+    std::vector<uint8_t> data = {2};
+    for (size_t at = 0; at < bytes.size(); at += 255) {
+      const size_t n = std::min<size_t>(255, bytes.size() - at);
+      data.push_back(static_cast<uint8_t>(n));
+      data.insert(data.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(at + n));
+    }
+    data.push_back(0);
+    return data;
+  };
+  std::vector<uint8_t> out(100 * 100);
+  TMemoryStream s;
+  LoadBytes(s, build(1));
+  GifLzwDecode(s, 100, 100, false, out.data());
+  EXPECT_EQ(s.GetPosition(), 0);
+  LoadBytes(s, build(4));
+  GifLzwDecode(s, 100, 100, false, out.data());
+  EXPECT_EQ(s.GetPosition(), s.GetSize());
+}
+
+TEST(Gif, ReadsChosenFrameOfThree) {
+  std::vector<TFrame> frames(3);
+  for (int32_t i = 0; i < 3; ++i) {
+    frames[i].Width = 3;
+    frames[i].Height = 2;
+    frames[i].Indexes = std::vector<uint8_t>(6, static_cast<uint8_t>(i));
+    frames[i].Transparent = i == 1 ? 3 : -1;
+    frames[i].Delay = static_cast<uint16_t>(10 * (i + 1));
+  }
+  frames[1].Indexes[4] = 3;
+  TRead r;
+  ReadGif(BuildGif(kFour, frames), r, 1);
+  ASSERT_FALSE(r.Progress.Failed()) << LastIOErrorTag();
+  EXPECT_EQ(r.Count, 3);
+  EXPECT_EQ(r.Params.GifImageCount, 3);
+  EXPECT_EQ(r.Params.GifDelayTime, 20);
+  EXPECT_EQ(r.Params.GifTransparent, 1);
+  EXPECT_EQ(r.Bitmap.GetPixelFormat(), im24RGB);
+  EXPECT_EQ(PixelOf(r.Bitmap, 0, 0), kFour[1]);
+  ASSERT_NE(r.Mask, nullptr);
+  EXPECT_EQ(r.Mask->GetPixel(1, 1), 0);
+  EXPECT_EQ(r.Mask->GetPixel(0, 0), 255);
+  EXPECT_EQ(r.Params.GifVersion, std::string("GIF89a", 7));
+  EXPECT_EQ(r.Params.ColorMapCount, 4);
+  // Past the last frame: nothing decoded, every frame counted.
+  TRead past;
+  ReadGif(BuildGif(kFour, frames), past, 5);
+  EXPECT_EQ(past.Count, 3);
+  EXPECT_TRUE(past.Bitmap.IsEmpty());
+}
+
+TEST(Gif, TwoLevelFrameIsMonoOnlyForBlackAndWhite) {
+  TFrame f;
+  f.Width = 9;
+  f.Height = 2;
+  f.Indexes = {0, 1, 0, 1, 1, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0};
+  f.Bits = 1;
+  TRead bw;
+  ReadGif(BuildGif({{0, 0, 0}, {255, 255, 255}}, {f}), bw);
+  ASSERT_FALSE(bw.Progress.Failed());
+  EXPECT_EQ(bw.Bitmap.GetPixelFormat(), im1g);
+  EXPECT_EQ(bw.Bitmap.RowPointer(0)[0], 0x5C);
+  EXPECT_EQ(bw.Bitmap.RowPointer(0)[1] & 0x80, 0x80);
+  EXPECT_EQ(bw.Mask, nullptr);  // no transparent index
+  TRead colour;
+  ReadGif(BuildGif({{0, 0, 0}, {255, 0, 0}}, {f}), colour);
+  EXPECT_EQ(colour.Bitmap.GetPixelFormat(), im24RGB);
+  TRead native;
+  native.Params.IsNativePixelFormat = 1;
+  ReadGif(BuildGif({{0, 0, 0}, {255, 0, 0}}, {f}), native);
+  EXPECT_EQ(native.Bitmap.GetPixelFormat(), im8p);
+  EXPECT_EQ(native.Bitmap.RowPointer(0)[1], 1);
+}
+
+// Bad input: each row is one fault that must end with the abort byte (or,
+// for the index look-ups, with black pixels) and never a crash or a hang.
+TEST(Gif, BadInputTable) {
+  TFrame zeroWidth;
+  zeroWidth.Width = 0;
+  zeroWidth.Height = 3;
+  zeroWidth.RawData = {2, 2, 0x4C, 0x01, 0};
+  TFrame zeroHeightInterlaced = zeroWidth;
+  zeroHeightInterlaced.Width = 3;
+  zeroHeightInterlaced.Height = 0;
+  zeroHeightInterlaced.Interlaced = true;
+  TFrame huge;
+  huge.Width = 20000;
+  huge.Height = 3000;
+  huge.RawData = {2, 2, 0x4C, 0x01, 0};
+  std::vector<uint8_t> truncatedBlocks = BuildGif(kFour, {});
+  truncatedBlocks.pop_back();
+  truncatedBlocks.insert(truncatedBlocks.end(), {0x21, 0x01, 200, 1, 2, 3});  // a sub-block past the end
+  const std::vector<TBadInput> cases = {
+      {"not a GIF", {'G', 'I', 'X', '8', '9', 'a', 0, 0, 0, 0, 0, 0, 0, 0}, true, "bad-magic"},
+      {"short header", {'G', 'I', 'F'}, true, "truncated"},
+      {"width 0", BuildGif(kFour, {zeroWidth}), true, "bad-size"},
+      {"height 0 interlaced", BuildGif(kFour, {zeroHeightInterlaced}), true, "bad-size"},
+      {"huge frame from a tiny file", BuildGif(kFour, {huge}), true, "ratio"},
+      {"sub-block past the end", truncatedBlocks, false, ""},
+  };
+  ExpectOutcomes(cases, [](const std::vector<uint8_t>& data) {
+    TRead r;
+    ReadGif(data, r);
+    return r.Progress.Failed();
+  });
+}
+
+// Indexes past the table (a frame without any table, a transparent index
+// past a short table) look up zero-filled entries.
+TEST(Gif, IndexesPastTheTableGiveBlack) {
+  TFrame f;
+  f.Width = 4;
+  f.Height = 1;
+  f.Indexes = {0, 1, 2, 3};
+  f.Transparent = 200;
+  TRead none;
+  ReadGif(BuildGif({}, {f}), none);
+  ASSERT_FALSE(none.Progress.Failed()) << LastIOErrorTag();
+  for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(PixelOf(none.Bitmap, x, 0), TIMRGB{});
+  EXPECT_EQ(none.Params.GifTranspColor, TIMRGB{});
+  TRead shortTable;
+  ReadGif(BuildGif({{1, 2, 3}, {4, 5, 6}}, {f}), shortTable);
+  ASSERT_FALSE(shortTable.Progress.Failed());
+  EXPECT_EQ(PixelOf(shortTable.Bitmap, 1, 0), (TIMRGB{4, 5, 6}));
+  EXPECT_EQ(PixelOf(shortTable.Bitmap, 3, 0), TIMRGB{});
+}
+
+TEST(Gif, CommentsSkipEmptyAndNulBlocks) {
+  std::vector<uint8_t> data = BuildGif(kFour, {});
+  data.pop_back();
+  data.insert(data.end(), {0x21, 0xFE, 2, 'h', 'i', 1, 0, 3, 0, 'x', 'y', 0, 0x3B});
+  TRead r;
+  ReadGif(data, r, 0, true);
+  ASSERT_EQ(r.Params.GifComments.Count(), 1);
+  EXPECT_EQ(r.Params.GifComments[0], "hi");
+}
+
+TEST(Gif, WriterRoundTripsWithTransparency) {
+  auto image = MakeRgb(21, 13, Pattern);
+  TIMBitmap* alpha = image->GetAlphaBitmap();
+  alpha->RowPointer(2)[5] = 0;
+  alpha->RowPointer(7)[20] = 100;
+  for (bool interlaced : {false, true}) {
+    SCOPED_TRACE(interlaced);
+    TIOParamsVals wp;
+    wp.BitsPerSample = 8;
+    wp.GifInterlaced = interlaced;
+    wp.GifLzwCompress = GifLzwEncode;
+    wp.GifComments.Add("made here");
+    TMemoryStream s;
+    TProgress p;
+    GifWriteStream(s, *image, wp, p.Record);
+    ASSERT_FALSE(p.Failed());
+    const std::vector<uint8_t> data = Bytes(s);
+    EXPECT_EQ(data[10], 0xF7);  // global table of 256 entries
+    TRead r;
+    ReadGif(data, r);
+    ASSERT_FALSE(r.Progress.Failed()) << LastIOErrorTag();
+    ASSERT_NE(r.Mask, nullptr);
+    EXPECT_EQ(r.Mask->GetPixel(5, 2), 0);
+    EXPECT_EQ(r.Mask->GetPixel(20, 7), 0);
+    EXPECT_EQ(r.Mask->GetPixel(0, 0), 255);
+    for (int32_t y = 0; y < 13; ++y)
+      for (int32_t x = 0; x < 21; ++x)
+        if (r.Mask->GetPixel(x, y) == 255) {
+          ASSERT_EQ(PixelOf(r.Bitmap, x, y), PixelOf(*image, x, y)) << x << "," << y;
+        }
+    ASSERT_EQ(r.Params.GifComments.Count(), 1);
+    EXPECT_EQ(r.Params.GifComments[0], "made here");
+  }
+}
+
+TEST(Gif, WriterOneBitAndRefusals) {
+  auto image = MakeRgb(10, 3, [](int32_t x, int32_t) { return x % 3 ? TIMRGB{200, 0, 0} : TIMRGB{0, 0, 20}; });
+  TIOParamsVals wp;
+  wp.BitsPerSample = 1;
+  wp.GifLzwCompress = GifLzwEncode;
+  TMemoryStream s;
+  TProgress p;
+  GifWriteStream(s, *image, wp, p.Record);
+  ASSERT_FALSE(p.Failed());
+  EXPECT_EQ(Bytes(s)[10], 0x80);
+  TRead r;
+  ReadGif(Bytes(s), r);
+  ASSERT_EQ(r.Bitmap.GetPixelFormat(), im1g);  // the two colours become black and white
+  EXPECT_EQ(r.Bitmap.RowPointer(0)[0], 0x6D);  // darker colour (x % 3 == 0) is 0
+  // An empty bitmap, or no coder at all, is refused.
+  TIMBitmap empty;
+  TProgress p2;
+  TMemoryStream s2;
+  GifWriteStream(s2, empty, wp, p2.Record);
+  EXPECT_TRUE(p2.Failed());
+  EXPECT_EQ(s2.GetSize(), 0);
+}

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+
+#include "imaging/io/common/ioguard.h"
+#include "imaging/io/png/pngcodec.h"
+#include "tests/imaging/io/codecs/codec_testutil.h"
+
+using namespace codec_test;
+
+namespace {
+
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int k = 3; k >= 0; --k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
+}
+
+void Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+  Put32(out, static_cast<uint32_t>(data.size()));
+  const size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  Put32(out, static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
+}
+
+// A PNG made here: IHDR, the extra chunks, one IDAT of the filtered rows
+// (each row given with its filter byte), IEND.
+std::vector<uint8_t> MakePng(uint32_t w, uint32_t h, uint8_t depth, uint8_t colorType,
+                             const std::vector<std::pair<const char*, std::vector<uint8_t>>>& extra,
+                             const std::vector<uint8_t>& rows) {
+  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 13, 10, 26, 10};
+  std::vector<uint8_t> ihdr;
+  Put32(ihdr, w);
+  Put32(ihdr, h);
+  ihdr.insert(ihdr.end(), {depth, colorType, 0, 0, 0});
+  Chunk(out, "IHDR", ihdr);
+  for (const auto& [type, data] : extra) Chunk(out, type, data);
+  uLongf size = compressBound(static_cast<uLong>(rows.size()));
+  std::vector<uint8_t> z(size);
+  compress(z.data(), &size, rows.data(), static_cast<uLong>(rows.size()));
+  z.resize(size);
+  Chunk(out, "IDAT", z);
+  Chunk(out, "IEND", {});
+  return out;
+}
+
+struct TRead {
+  TIMBitmap Bitmap;
+  TIOParamsVals Params;
+  TProgress Progress;
+};
+
+void ReadPng(const std::vector<uint8_t>& data, TRead& r, bool paramsOnly = false) {
+  TMemoryStream s;
+  LoadBytes(s, data);
+  ReadPngStream(s, r.Bitmap, r.Params, r.Progress.Record, paramsOnly);
+}
+
+std::vector<uint8_t> WritePng(TIMBitmap& b, TIOParamsVals& p, TIMMask* mask = nullptr) {
+  TMemoryStream s;
+  TProgress progress;
+  WritePngStream(s, b, p, progress.Record, mask);
+  EXPECT_FALSE(progress.Failed());
+  return Bytes(s);
+}
+
+}  // namespace
+
+// Every layout of the writer reads back with the same pixels.
+TEST(Png, LayoutsRoundTrip) {
+  struct Case {
+    const char* name;
+    int32_t spp, bps;
+    bool interlaced, gray, mask;
+    int32_t samples;  // samples per pixel of the file read back
+    int32_t bits;     // its bit depth
+  };
+  const Case cases[] = {
+      {"rgb", 3, 8, false, false, false, 3, 8},
+      {"rgb interlaced", 3, 8, true, false, false, 3, 8},
+      {"rgba", 3, 8, false, false, true, 4, 8},
+      {"palette", 1, 8, false, false, false, 1, 8},
+      {"palette with transparent entry", 1, 8, true, false, true, 1, 8},
+      {"gray 8", 1, 8, false, true, false, 1, 8},
+      {"gray 16", 1, 16, true, true, false, 1, 16},
+      {"bits 4 become palette 8", 1, 4, false, false, false, 1, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto image = c.gray ? MakeRgb(17, 9, [](int32_t x, int32_t y) {
+      const auto g = static_cast<uint8_t>((x * 15 + y * 7) & 0xFF);
+      return TIMRGB{g, g, g};
+    })
+                        : MakeRgb(17, 9, Pattern);
+    TIMMask mask;
+    if (c.mask) {
+      mask.AllocateMask(17, 9, 8);
+      mask.FillWithValue(255);
+      mask.SetPixel(3, 4, 0);
+      mask.SetPixel(16, 8, 0);
+      mask.AllSet = false;
+    }
+    TIOParamsVals wp;
+    wp.SamplesPerPixel = c.spp;
+    wp.BitsPerSample = c.bps;
+    wp.PngInterlaced = c.interlaced;
+    wp.SetDpiX(300);
+    wp.SetDpiY(72);
+    const std::vector<uint8_t> data = WritePng(*image, wp, c.mask ? &mask : nullptr);
+    if (c.bps == 4) {
+      EXPECT_EQ(wp.BitsPerSample, 8);
+    }
+    TRead r;
+    ReadPng(data, r);
+    ASSERT_FALSE(r.Progress.Failed()) << LastIOErrorTag();
+    EXPECT_EQ(r.Params.SamplesPerPixel, c.samples);
+    EXPECT_EQ(r.Params.BitsPerSample, c.bits);
+    EXPECT_EQ(r.Params.DpiX, 300);
+    EXPECT_EQ(r.Params.DpiY, 72);
+    EXPECT_EQ(r.Params.PngInterlaced, c.interlaced);
+    for (int32_t y = 0; y < 9; ++y)
+      for (int32_t x = 0; x < 17; ++x) {
+        const bool hidden = c.mask && mask.GetPixel(x, y) == 0;
+        if (!hidden) {
+          ASSERT_EQ(PixelOf(r.Bitmap, x, y), PixelOf(*image, x, y)) << x << "," << y;
+        }
+        if (c.mask) {
+          ASSERT_TRUE(r.Bitmap.HasAlphaBitmap());
+          EXPECT_EQ(r.Bitmap.GetAlphaAt(x, y), hidden ? 0 : 255);
+        }
+      }
+  }
+}
+
+TEST(Png, TwoColoursAtOneBitAndNativeFormats) {
+  auto image = MakeRgb(10, 2, [](int32_t x, int32_t) { return x & 1 ? TIMRGB{0, 200, 0} : TIMRGB{0, 10, 0}; });
+  TIOParamsVals wp;
+  wp.SamplesPerPixel = 1;
+  wp.BitsPerSample = 1;
+  TRead r;
+  ReadPng(WritePng(*image, wp), r);
+  ASSERT_EQ(r.Bitmap.GetPixelFormat(), im1g);
+  EXPECT_EQ(r.Bitmap.RowPointer(0)[0], 0x55);  // the darker colour is black
+  // With the native switch an 8-bit palette file stays im8p and 16-bit gray
+  // stays im16gray with its full samples.
+  auto colour = MakeRgb(5, 3, Pattern);
+  wp.BitsPerSample = 8;
+  TRead pal;
+  pal.Params.IsNativePixelFormat = 1;
+  ReadPng(WritePng(*colour, wp), pal);
+  ASSERT_EQ(pal.Bitmap.GetPixelFormat(), im8p);
+  auto gray16 = TIMBitmap::CreateSized(3, 1, im16gray);
+  const uint16_t samples[3] = {0x1234, 0xFFFF, 7};
+  std::memcpy(gray16->RowPointer(0), samples, 6);
+  wp.BitsPerSample = 16;
+  TRead g;
+  g.Params.IsNativePixelFormat = 1;
+  ReadPng(WritePng(*gray16, wp), g);
+  ASSERT_EQ(g.Bitmap.GetPixelFormat(), im16gray);
+  EXPECT_EQ(std::memcmp(g.Bitmap.RowPointer(0), samples, 6), 0);
+}
+
+TEST(Png, HeaderFieldsAndText) {
+  auto image = MakeRgb(4, 4, Pattern);
+  TIOParamsVals wp;
+  wp.PngBackground = TIMRGB{30, 20, 10};
+  wp.PngFilter = 2;
+  for (const char* k : {"Title", "", "Comment", std::string(80, 'k').c_str()}) wp.PngTextKeys.Add(k);
+  for (const char* v : {"one", "two", "three"}) wp.PngTextValues.Add(v);
+  TRead r;
+  ReadPng(WritePng(*image, wp), r, true);
+  ASSERT_FALSE(r.Progress.Failed());
+  EXPECT_TRUE(r.Bitmap.IsEmpty());
+  EXPECT_EQ(r.Params.PngBackground, (TIMRGB{30, 20, 10}));
+  // The empty keyword is left out instead of failing the whole file.
+  ASSERT_EQ(r.Params.PngTextKeys.Count(), 2);
+  EXPECT_EQ(r.Params.PngTextKeys[1], "Comment");
+  EXPECT_EQ(r.Params.PngTextValues[1], "three");
+  EXPECT_EQ(r.Params.DpiX, 300);  // no pHYs in a file written at 0 dpi reads as the default
+}
+
+TEST(Png, SixteenBitPaletteIsRefused) {
+  auto image = MakeRgb(4, 4, Pattern);
+  TIOParamsVals wp;
+  wp.SamplesPerPixel = 1;
+  wp.BitsPerSample = 16;
+  TMemoryStream s;
+  TProgress p;
+  try {
+    WritePngStream(s, *image, wp, p.Record, nullptr);
+    ADD_FAILURE() << "no exception";
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_STREQ(e.what(), "Error on creating PNG");
+  }
+}
+
+// Files made here byte by byte: the faults a reader must survive.
+TEST(Png, CraftedFilesTable) {
+  // 1-bit palette with a single PLTE entry: the pixels set to 1 find a zero
+  // entry instead of reading past the palette.
+  const std::vector<uint8_t> onePlte =
+      MakePng(8, 1, 1, 3, {{"PLTE", {10, 20, 30}}}, {0, 0xA5});
+  TRead r;
+  ReadPng(onePlte, r);
+  ASSERT_FALSE(r.Progress.Failed()) << LastIOErrorTag();
+  EXPECT_EQ(PixelOf(r.Bitmap, 0, 0), TIMRGB{});
+  EXPECT_EQ(PixelOf(r.Bitmap, 1, 0), (TIMRGB{30, 20, 10}));
+  // An RGB file with tRNS loads without alpha; a palette file with tRNS
+  // gets one.
+  TRead rgbTrns;
+  ReadPng(MakePng(2, 1, 8, 2, {{"tRNS", {0, 1, 0, 2, 0, 3}}}, {0, 1, 2, 3, 4, 5, 6}), rgbTrns);
+  EXPECT_FALSE(rgbTrns.Bitmap.HasAlphaBitmap());
+  TRead palTrns;
+  ReadPng(MakePng(2, 1, 8, 3, {{"PLTE", {1, 2, 3, 4, 5, 6}}, {"tRNS", {0}}}, {0, 0, 1}), palTrns);
+  ASSERT_TRUE(palTrns.Bitmap.HasAlphaBitmap());
+  EXPECT_EQ(palTrns.Bitmap.GetAlphaAt(0, 0), 0);
+  EXPECT_EQ(palTrns.Bitmap.GetAlphaAt(1, 0), 255);
+  // pHYs of 3,780 pixels per metre is 96 dpi.
+  std::vector<uint8_t> phys;
+  Put32(phys, 3780);
+  Put32(phys, 2835);
+  phys.push_back(1);
+  TRead dpi;
+  ReadPng(MakePng(1, 1, 8, 0, {{"pHYs", phys}}, {0, 9}), dpi);
+  EXPECT_EQ(dpi.Params.DpiX, 96);
+  EXPECT_EQ(dpi.Params.DpiY, 72);
+
+  std::vector<uint8_t> badCrc = MakePng(2, 2, 8, 0, {}, {0, 1, 2, 0, 3, 4});
+  badCrc[29] ^= 0xFF;  // IHDR's CRC
+  // Rows of bytes that barely compress, so that the cut falls in the
+  // lower rows.
+  std::vector<uint8_t> noisy(64 * 193);
+  uint32_t seed = 1;
+  for (size_t i = 0; i < noisy.size(); ++i) {
+    seed = seed * 1103515245u + 12345u;
+    noisy[i] = i % 193 == 0 ? 0 : static_cast<uint8_t>(seed >> 24);
+  }
+  std::vector<uint8_t> truncated = MakePng(64, 64, 8, 2, {}, noisy);
+  truncated.resize(truncated.size() - 3000);
+  const std::vector<TBadInput> cases = {
+      {"bad CRC", badCrc, true, "bad-png"},
+      {"huge size from a tiny file", MakePng(15000, 15000, 8, 2, {}, {0, 1, 2, 3}), true, "ratio"},
+      {"past the budget", MakePng(100000, 100000, 8, 2, {}, {0, 1, 2, 3}), true, "budget"},
+      {"not a PNG", {1, 2, 3, 4, 5, 6, 7, 8, 9}, true, "bad-png"},
+      {"truncated inside the data", truncated, false, ""},
+  };
+  ExpectOutcomes(cases, [](const std::vector<uint8_t>& data) {
+    TRead t;
+    ReadPng(data, t);
+    return t.Progress.Failed();
+  });
+  // The truncated file keeps its upper rows.
+  TRead part;
+  ReadPng(truncated, part);
+  ASSERT_EQ(part.Bitmap.Width(), 64);
+  EXPECT_EQ(PixelOf(part.Bitmap, 5, 0), (TIMRGB{noisy[1 + 17], noisy[1 + 16], noisy[1 + 15]}));
+  // A text chunk whose length reaches far past the end ends the file there
+  // quietly, without libpng allocating for that length.
+  std::vector<uint8_t> longText = MakePng(2, 1, 8, 0, {}, {0, 1, 2});
+  longText.resize(longText.size() - 12);  // IEND
+  longText.insert(longText.end(), {0x70, 0, 0, 0, 't', 'E', 'X', 't', 'a', 0, 'b'});
+  TRead lt;
+  ReadPng(longText, lt);
+  EXPECT_FALSE(lt.Progress.Failed());
+  EXPECT_EQ(lt.Bitmap.Width(), 2);
+}
+
+TEST(Png, ContentTest) {
+  TMemoryStream s;
+  LoadBytes(s, {0x89, 'P', 'N', 'G', 0, 0, 0, 0, 1});
+  s.SetPosition(1);
+  EXPECT_FALSE(IsPngStream(s));
+  s.SetPosition(0);
+  EXPECT_TRUE(IsPngStream(s));
+  EXPECT_EQ(s.GetPosition(), 0);
+}

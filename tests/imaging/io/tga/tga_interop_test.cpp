@@ -1,0 +1,69 @@
+// Targa files checked against netpbm's ppmtotga and tgatoppm and
+// ImageMagick's identify: their files read here with the same pixels, and
+// ours read there the same, alpha included.
+#include <gtest/gtest.h>
+
+#include "imaging/io/common/ioguard.h"
+#include "imaging/io/tga/tgacodec.h"
+#include "tests/imaging/io/codecs/codec_testutil.h"
+
+using namespace codec_test;
+
+TEST(InteropTga, ReadsPpmtotgaFiles) {
+  ASSERT_TRUE(HasTool("ppmtotga")) << "netpbm is installed by scripts/install-deps.sh";
+  TScratch dir;
+  auto image = MakeRgb(33, 8, Pattern);
+  WriteFile(dir.File("a.ppm"), ToPpm(*image));
+  for (const char* options : {"-rgb", "-rgb -norle", "-cmap", "-cmap -norle"}) {
+    SCOPED_TRACE(options);
+    ASSERT_TRUE(RunTool(std::string("ppmtotga ") + options + " " + dir.File("a.ppm") + " > " + dir.File("a.tga")));
+    TMemoryStream s;
+    LoadBytes(s, ReadFile(dir.File("a.tga")));
+    TIMBitmap b;
+    TIOParamsVals p;
+    TProgress progress;
+    std::unique_ptr<TIMMask> mask;
+    ReadTga(s, b, p, progress.Record, false, mask, false);
+    ASSERT_FALSE(progress.Failed()) << LastIOErrorTag();
+    EXPECT_TRUE(SameRgb(b, *image));
+  }
+}
+
+TEST(InteropTga, WrittenFilesReadInTgatoppmAndIdentify) {
+  ASSERT_TRUE(HasTool("tgatoppm") && HasTool("identify"));
+  TScratch dir;
+  struct Case {
+    int32_t spp, bps;
+    bool rle, mask;
+  };
+  for (const Case& c : {Case{3, 8, true, false}, Case{3, 8, false, false}, Case{1, 8, true, false},
+                        Case{1, 8, false, false}, Case{3, 8, false, true}}) {
+    SCOPED_TRACE(testing::Message() << c.spp << "x" << c.bps << " rle " << c.rle << " mask " << c.mask);
+    auto image = MakeRgb(35, 6, Pattern);
+    TIMMask mask;
+    if (c.mask) {
+      mask.AllocateMask(35, 6, 8);
+      mask.FillWithValue(255);
+      mask.SetPixel(4, 4, 0);
+      mask.AllSet = false;
+    }
+    TIOParamsVals wp;
+    wp.SamplesPerPixel = c.spp;
+    wp.BitsPerSample = c.bps;
+    wp.TgaCompressed = c.rle;
+    wp.TgaImageId = "qrcl";
+    TMemoryStream s;
+    TProgress progress;
+    WriteTga(s, *image, wp, progress.Record, c.mask ? &mask : nullptr);
+    ASSERT_FALSE(progress.Failed());
+    WriteFile(dir.File("w.tga"), Bytes(s));
+    ASSERT_TRUE(RunTool("tgatoppm " + dir.File("w.tga") + " > " + dir.File("w.ppm")));
+    TNetpbm ppm;
+    ASSERT_TRUE(ReadNetpbm(dir.File("w.ppm"), ppm));
+    EXPECT_TRUE(SameAsNetpbm(*image, ppm));
+    std::string out;
+    ASSERT_TRUE(RunTool("identify -format '%w %h %A' " + dir.File("w.tga"), &out));
+    EXPECT_EQ(out.substr(0, 5), "35 6 ");
+    EXPECT_EQ(out.find("True") != std::string::npos || out.find("Blend") != std::string::npos, c.mask) << out;
+  }
+}
