@@ -111,12 +111,12 @@ struct TReader {
         cur.Seek(cur.Position() - 2);
         length = u32();
       }
-      if (length == 0xFFFFFFFFLL) continue;  // undefined: the items follow as elements
       if (group == 0x7FE0 && element == 0x0010) {
         SetImageParams();
         if (!paramsOnly) DecodePixelData(cur, bitmap);
         return;
       }
+      if (length == 0xFFFFFFFFLL) continue;  // undefined: the items follow as elements
       if (length > cur.Remaining()) FailRead(kIOTagTruncated);
       const int32_t size = ValueSize(vr);
       int64_t number = 0;
