@@ -19,6 +19,9 @@ using namespace psdformat;
 
 namespace psdread_detail {
 
+// The most bytes one byte of PackBits data yields (a 2-byte run of 128).
+constexpr int64_t kPackBitsRatio = 64;
+
 struct TReader {
   TIOParamsVals& Params;
   ProgressRecord& Progress;
@@ -70,6 +73,12 @@ struct TReader {
     const TIMPixelFormatKind format = asGrayPlane ? im8g : FormatFor();
     if (format == imNoFormat || width <= 0 || height <= 0) return false;
     if (compression > 1) return false;
+    {
+      // A plane the data cannot hold is refused before its memory is asked for.
+      const int64_t planeBytes = CheckedMul((int64_t(width) * (asGrayPlane ? 8 : Header.Depth) + 7) / 8, height);
+      const int64_t ratio = compression == 0 ? 1 : kPackBitsRatio;
+      if (planeBytes > CheckedMul(cur.Remaining(), ratio)) FailRead(compression == 0 ? kIOTagTruncated : kIOTagRatio);
+    }
     if (bitmap.Width() != width || bitmap.Height() != height || bitmap.CurrentPixelFormat() != format) {
       if (!bitmap.AllocateImage(width, height, format)) FailRead(kIOTagAlloc);
       for (int32_t y = 0; y < height; ++y) std::memset(bitmap.RowPointer(y), 0, size_t(bitmap.RowLength()));
