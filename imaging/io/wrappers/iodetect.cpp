@@ -5,7 +5,10 @@
 #include <memory>
 #include <string_view>
 
+#include "imaging/io/dicom/dicomcodec.h"
 #include "imaging/io/ico/icofilt.h"
+#include "imaging/io/jp2/jp2codec.h"
+#include "imaging/io/psd/psdcodec.h"
 #include "imaging/io/iofilekinds.h"
 #include "imaging/io/ioregistry.h"
 #include "imaging/io/jpeg/jpegfilt.h"
@@ -37,8 +40,7 @@ int64_t HeadBytes(TStream& s, int64_t start, uint8_t* buf, int count) {
   return got;
 }
 
-// SLOT(jpeg2000), SLOT(dicom), SLOT(psd), SLOT(camera raw), SLOT(layers),
-// SLOT(objects): their content tests come with those formats; until then
+// SLOT(camera raw), SLOT(layers), SLOT(objects): their content tests come with those formats; until then
 // they answer false here.
 bool NotYetKnown(TStream&) { return false; }
 
@@ -67,10 +69,10 @@ int32_t Detect(TStream& s) {
   if (size > 128 && got >= 2 && head[0] == 10 && head[1] <= 5) return ioPCX;
   if (size > 12 && HeadText(s, start, 5) == "TIFF") return ioTIFF;
   static constexpr TContentStep kSteps[] = {
-      {&IsTiffNotRaw, ioTIFF}, {nullptr, ioPNG},         {&NotYetKnown, ioDICOM}, {&IsIcoStream, ioICO},
+      {&IsTiffNotRaw, ioTIFF}, {nullptr, ioPNG},         {&IsDicomStream, ioDICOM}, {&IsIcoStream, ioICO},
       {&IsCurStream, ioCUR},   {&IsTargaStream, ioTGA},  {&IsPnmStream, ioPXM},   {&IsJpegNear, ioJPEG},
-      {&NotYetKnown, ioJP2},   {&NotYetKnown, ioJ2K},    {&IsAviStream, ioAVI},   {&IsDcxStream, ioDCX},
-      {&IsWmfStream, ioWMF},   {&IsEmfStream, ioEMF},    {&NotYetKnown, ioPSD},   {&NotYetKnown, ioIMV},
+      {&IsJp2File, ioJP2},     {&IsJ2kCodeStream, ioJ2K},    {&IsAviStream, ioAVI},   {&IsDcxStream, ioDCX},
+      {&IsWmfStream, ioWMF},   {&IsEmfStream, ioEMF},    {&IsPsdStream, ioPSD},   {&NotYetKnown, ioIMV},
       {&NotYetKnown, ioLYR},   {&NotYetKnown, ioALL},
   };
   for (const TContentStep& step : kSteps) {

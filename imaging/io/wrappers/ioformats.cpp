@@ -12,7 +12,10 @@
 #include "imaging/io/gif/gifcodec.h"
 #include "imaging/io/ico/icofilt.h"
 #include "imaging/io/iofilekinds.h"
+#include "imaging/io/dicom/dicomcodec.h"
+#include "imaging/io/jp2/jp2codec.h"
 #include "imaging/io/jpeg/jpegfilt.h"
+#include "imaging/io/psd/psdcodec.h"
 #include "imaging/io/pcx/pcxcodec.h"
 #include "imaging/io/png/pngcodec.h"
 #include "imaging/io/pnm/pnmfilt.h"
@@ -131,6 +134,48 @@ void WriteWbmpHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals&, Progre
   WriteWbmpStream(s, b, pr);
 }
 
+void ReadJ2kHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
+                 std::unique_ptr<TIMMask>&, bool paramsOnly) {
+  ReadJ2k(s, b, p, pr, paramsOnly);
+}
+void WriteJp2Hook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
+  WriteJ2k(s, b, p, pr, 0);
+}
+void WriteJ2kHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
+  WriteJ2k(s, b, p, pr, 1);
+}
+
+void ReadDicomHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
+                   std::unique_ptr<TIMMask>&, bool paramsOnly) {
+  ReadDicomStream(s, p, b, pr, paramsOnly);
+}
+
+// Without a view the merged image is the picture; a file of one layer
+// gives that layer's transparency as the alpha channel, at its offset.
+void ReadPsdHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
+                 std::unique_ptr<TIMMask>&, bool paramsOnly) {
+  TPsdLayerList layers;
+  // SLOT(psd layers): the layers go to an attached display control once
+  // the viewer exists; until then only the path without a view is taken.
+  ReadPsdStream(s, b, p, pr, false, paramsOnly ? nullptr : &layers);
+  if (paramsOnly || IsAborting(pr) || layers.size() != 1 || p.GetExifThumbnail != 0 || b.IsEmpty()) return;
+  TIMBitmap& layer = *layers.front().Bitmap;
+  if (!layer.HasAlphaBitmap()) return;
+  const int64_t ox = layers.front().OffsetX, oy = layers.front().OffsetY;
+  TIMBitmap alpha;
+  alpha.AssignFrom(*layer.GetAlphaBitmap());
+  if (alpha.Width() != b.Width() || alpha.Height() != b.Height() || ox != 0 || oy != 0) {
+    // Moved to the layer's offset (content at the bottom right, new values
+    // 0), then cut or widened to the image (content at the top left).
+    const int64_t w = alpha.Width() + ox, h = alpha.Height() + oy;
+    if (ox < 0 || oy < 0 || w > kPsdMaxSide * 2 || h > kPsdMaxSide * 2) return;
+    alpha.ResizeCanvas(static_cast<int32_t>(w), static_cast<int32_t>(h), 0, 0, 2, 2);
+    alpha.ResizeCanvas(b.Width(), b.Height(), 0, 0, 0, 0);
+  }
+  b.GetAlphaBitmap()->AssignFrom(alpha);
+  b.GetAlphaBitmap()->AllSet = false;
+}
+
 TIOLoadSteps LoadSteps(int32_t kind, bool resetDpi = true, bool equalize = true, bool tellView = true) {
   TIOLoadSteps steps;
   steps.FileKind = kind;
@@ -147,11 +192,10 @@ TIOSaveSteps SaveSteps(int32_t kind, bool convert, bool alphaAsMask = false) {
   return steps;
 }
 
-// SLOT(jpeg2000), SLOT(dicom), SLOT(camera raw), SLOT(psd): their kinds
-// have no hooks until those codecs are merged; loads and saves of them fail
-// with the abort byte set.
-const std::array<TIOFormatHooks, 15>& HookTable() {
-  static const std::array<TIOFormatHooks, 15> table = {{
+// SLOT(camera raw): its kind has no hooks until that reader is merged;
+// loads of it fail with the abort byte set.
+const std::array<TIOFormatHooks, 18>& HookTable() {
+  static const std::array<TIOFormatHooks, 18> table = {{
       {ioTIFF, &ReadTiffHook, LoadSteps(ioTIFF), &WriteTiffHook, SaveSteps(ioTIFF, false), kStreamHeaderTiff},
       {ioGIF, &ReadGifHook, LoadSteps(ioGIF, true, true, false), &WriteGifHook, SaveSteps(ioGIF, false)},
       {ioJPEG, &ReadJpegHook, LoadSteps(ioJPEG), &WriteJpegHook, SaveSteps(ioJPEG, true), kStreamHeaderJpeg, true},
@@ -167,8 +211,11 @@ const std::array<TIOFormatHooks, 15>& HookTable() {
       // SLOT(ps-pdf): PostScript and PDF writers.
       {ioPS, nullptr, {}, nullptr, {}},
       {ioPDF, nullptr, {}, nullptr, {}},
-      // SLOT(psd): the PSD codec.
-      {ioPSD, nullptr, {}, nullptr, {}},
+      {ioJP2, &ReadJ2kHook, LoadSteps(ioJP2), &WriteJp2Hook, SaveSteps(ioJP2, true)},
+      {ioJ2K, &ReadJ2kHook, LoadSteps(ioJ2K), &WriteJ2kHook, SaveSteps(ioJ2K, true)},
+      {ioDICOM, &ReadDicomHook, LoadSteps(ioDICOM, false, false, false), nullptr, {}},
+      // SLOT(psd writer): the PSD writer is not there yet; saves fail.
+      {ioPSD, &ReadPsdHook, LoadSteps(ioPSD), nullptr, {}},
   }};
   return table;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "imaging/io/common/codec_support.h"
 #include "imaging/io/common/iolimits.h"
 #include "imaging/io/gif/gifcodec.h"
 #include "imaging/io/imagingio.h"
@@ -27,7 +28,8 @@ struct TComposeState {
 bool ComposeFrame(TComposeState& st, TIMBitmap& frame, TIOParamsVals& params) {
   const int64_t w = std::max<int64_t>(params.GifWinWidth, frame.Width());
   const int64_t h = std::max<int64_t>(params.GifWinHeight, frame.Height());
-  if (w < 1 || h < 1 || w * h > kIOPixelBudget) return false;
+  const int64_t budget = codec_detail::CodecPixelBudget > 0 ? codec_detail::CodecPixelBudget : kIOPixelBudget;
+  if (w < 1 || h < 1 || w * h > budget) return false;
   const TColor background = GifColor(params.GifBackground);
   TIMBitmap* canvas = st.Canvas.get();
   if (st.PrevDisposal == 2 && canvas != nullptr) {
@@ -83,6 +85,12 @@ int32_t TImagingIO::LoadGifBody(TStream& Stream, const std::string* FileName) {
   ProgressRecord& readerProgress = wanted <= 0 ? progress : silent;
   detail::TComposeState state;
   int32_t count = 0;
+  // The last frame read whole (or the canvas it was drawn on) and its
+  // pixel format: the working bitmap takes it once at the end, so a long
+  // animation is not copied and converted after every frame.
+  std::unique_ptr<TIMBitmap> single;
+  TIMPixelFormatKind native = imNoFormat;
+  bool completed = false;
   try {
     for (int32_t i = 0; i < kGifComposeFrameCap; ++i) {
       auto frame = std::make_unique<TIMBitmap>();
@@ -90,27 +98,35 @@ int32_t TImagingIO::LoadGifBody(TStream& Stream, const std::string* FileName) {
       parameters_->SetAllImageIndexes(i);
       std::unique_ptr<TIMMask> mask;
       GifReadStream(Stream, *frame, count, *parameters_, readerProgress, false, mask, false);
-      const TIMPixelFormatKind native = frame->GetPixelFormat();
+      const TIMPixelFormatKind frameFormat = frame->GetPixelFormat();
       ResetUnsetDpi();
       if (AbortFlag.load() != 0) break;
       if (mask) frame->GetAlphaBitmap()->CopyFromMask(mask.get());
-      TIMBitmap* result = frame.get();
       if (count > 1) {
         if (!detail::ComposeFrame(state, *frame, *parameters_)) {
           AbortFlag.store(1);
           break;
         }
-        result = state.Canvas.get();
+        single.reset();
+      } else {
+        single = std::move(frame);
       }
       if (count > 0) {
-        workingBitmap_->AssignFrom(*result);
-        if (workingBitmap_->GetPixelFormat() != native && native != imNoFormat) workingBitmap_->SetPixelFormat(native);
+        native = frameFormat;
+        completed = true;
       }
       if (progress.OnProgress && count > 0) progress.OnProgress(this, static_cast<int32_t>(int64_t{i} * 100 / count));
       if (AbortFlag.load() != 0 || i + 1 >= count || i == wanted) break;
     }
   } catch (...) {
     AbortFlag.store(1);
+  }
+  if (completed) {
+    TIMBitmap* result = single ? single.get() : state.Canvas.get();
+    if (result != nullptr) {
+      workingBitmap_->AssignFrom(*result);
+      if (native != imNoFormat && workingBitmap_->GetPixelFormat() != native) workingBitmap_->SetPixelFormat(native);
+    }
   }
   state.Canvas.reset();
   parameters_->SetAllImageIndexes(wanted);

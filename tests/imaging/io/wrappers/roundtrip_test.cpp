@@ -33,6 +33,8 @@ const std::vector<WalkCase>& Cases() {
       {ioPXM, {im1g, im8g, im24RGB}, 0},
       {ioWBMP, {im1g}, 0},
       {ioDCX, {im1g, im8p, im24RGB}, 0},
+      {ioJP2, {im1g, im8g, im24RGB}, 1},
+      {ioJ2K, {im1g, im8g, im24RGB}, 1},
   };
   return cases;
 }
@@ -90,7 +92,7 @@ TEST(IOWrappersRoundTrip, EveryFormatWithReaderAndWriterReadsBackWhatItWrote) {
 TEST(IOWrappersRoundTrip, FilesSavedByExtensionLoadByExtensionAndByContent) {
   wraptest::InstallCoders();
   TempFolder dir;
-  const char* names[] = {"a.tif", "a.gif", "a.png", "a.bmp", "a.pcx", "a.tga", "a.ppm", "a.dcx", "a.jpg"};
+  const char* names[] = {"a.tif", "a.gif", "a.png", "a.bmp", "a.pcx", "a.tga", "a.ppm", "a.dcx", "a.jpg", "a.jp2", "a.j2k"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
     auto source = TestImage(im24RGB);
@@ -102,7 +104,7 @@ TEST(IOWrappersRoundTrip, FilesSavedByExtensionLoadByExtensionAndByContent) {
     TImagingIO byExt;
     byExt.LoadFileByExtension(dir / name);
     EXPECT_EQ(byExt.AbortFlag.load(), 0);
-    const bool lossy = std::string(name) == "a.jpg";
+    const bool lossy = std::string(name) == "a.jpg" || std::string(name) == "a.jp2" || std::string(name) == "a.j2k";
     wraptest::ExpectSamePicture(*source, *byExt.WorkBitmap(), lossy);
     EXPECT_EQ(byExt.Parameters().FileName, dir / name);
     // Content detection without an extension hint.
