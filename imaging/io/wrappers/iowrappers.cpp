@@ -8,6 +8,7 @@
 #include "imaging/io/imagingio.h"
 #include "imaging/io/iofilekinds.h"
 #include "imaging/io/iothreads.h"
+#include "imaging/io/tiff/tiffilt.h"
 #include "imaging/io/wrappers/ioformats.h"
 #include "platform/files.h"
 #include "platform/sysutils.h"
@@ -88,7 +89,14 @@ int32_t TImagingIO::LoadKindBody(TStream& Stream, int32_t Kind, const std::strin
                       SetAborting(pr);
                       return;
                     }
-                    reader(*this, s, b, p, pr, m, false);
+                    if (Kind == ioTIFF && sniff.Present) {
+                      // Behind a stream header the offsets count from the
+                      // stream's start, as the writer put them.
+                      int32_t count = 0;
+                      ReadTiffStream(&b, s, count, p, pr, false, m, false, false, false);
+                    } else {
+                      reader(*this, s, b, p, pr, m, false);
+                    }
                     if (sniff.End >= 0) s.SetPosition(sniff.End);
                   });
   if (FileName != nullptr) parameters_->FileName = *FileName;
