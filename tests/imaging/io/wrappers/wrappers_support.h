@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,29 +22,30 @@ inline void InstallCoders() {
   InstallDefaultLzwCoders(&TiffLzwDecompress, &TiffLzwCompress, &GifLzwDecode, &GifLzwEncode);
 }
 
-// Largest channel difference between two images of the same size, or 999
-// when the sizes differ.
-inline int MaxDifference(TIMBitmap& a, TIMBitmap& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return 999;
-  int worst = 0;
+// The channel differences of two images of the same size, pixel by pixel;
+// false when the sizes differ.
+inline bool ForEachDifference(TIMBitmap& a, TIMBitmap& b, const std::function<void(int, int, int)>& fn) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
   for (int32_t y = 0; y < a.Height(); ++y)
     for (int32_t x = 0; x < a.Width(); ++x) {
       const TIMRGB p = a.GetPixelAsRGB(x, y), q = b.GetPixelAsRGB(x, y);
-      worst = std::max({worst, std::abs(p.Red - q.Red), std::abs(p.Green - q.Green), std::abs(p.Blue - q.Blue)});
+      fn(std::abs(p.Red - q.Red), std::abs(p.Green - q.Green), std::abs(p.Blue - q.Blue));
     }
-  return worst;
+  return true;
+}
+
+// Largest channel difference, or 999 when the sizes differ.
+inline int MaxDifference(TIMBitmap& a, TIMBitmap& b) {
+  int worst = 0;
+  const bool same = ForEachDifference(a, b, [&](int r, int g, int bl) { worst = std::max({worst, r, g, bl}); });
+  return same ? worst : 999;
 }
 
 // Mean channel difference (chroma subsampling moves single edge pixels a
 // long way; the mean says whether the picture came back).
 inline double MeanDifference(TIMBitmap& a, TIMBitmap& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return 999;
   double sum = 0;
-  for (int32_t y = 0; y < a.Height(); ++y)
-    for (int32_t x = 0; x < a.Width(); ++x) {
-      const TIMRGB p = a.GetPixelAsRGB(x, y), q = b.GetPixelAsRGB(x, y);
-      sum += std::abs(p.Red - q.Red) + std::abs(p.Green - q.Green) + std::abs(p.Blue - q.Blue);
-    }
+  if (!ForEachDifference(a, b, [&](int r, int g, int bl) { sum += r + g + bl; })) return 999;
   return sum / (3.0 * a.Width() * a.Height());
 }
 
