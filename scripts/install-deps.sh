@@ -12,6 +12,7 @@ PACKAGES=(
   pngcheck giflib-tools gifsicle imagemagick
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   icoutils
+  dcmtk libopenjp2-tools libopenjp2-7-dev
 )
 
 missing=()

@@ -8,13 +8,18 @@ std::string DebugLogFileName;
 
 void AppendDebugLog(const std::string& text) {
   if (DebugLogFileName.empty()) return;
-  std::FILE* f = std::fopen(DebugLogFileName.c_str(), "ab");
-  if (!f) return;
+  AppendTimestampedLine(DebugLogFileName, text);
+}
+
+bool AppendTimestampedLine(const std::string& fileName, const std::string& text) {
+  std::FILE* f = std::fopen(fileName.c_str(), "ab");
+  if (!f) return false;
   uint16_t year, month, day, hour, minute, second, msec;
   const TDateTime now = Now();
   DecodeDate(now, year, month, day);
   DecodeTime(now, hour, minute, second, msec);
-  std::fprintf(f, "%04u-%02u-%02u %02u:%02u:%02u : %s\r\n", year, month, day, hour, minute, second, text.c_str());
-  std::fflush(f);
-  std::fclose(f);
+  const bool written =
+      std::fprintf(f, "%04u-%02u-%02u %02u:%02u:%02u : %s\r\n", year, month, day, hour, minute, second, text.c_str()) > 0;
+  const bool flushed = std::fflush(f) == 0;
+  return std::fclose(f) == 0 && written && flushed;
 }

@@ -11,3 +11,7 @@ extern std::string DebugLogFileName;
 // Appends "yyyy-mm-dd hh:nn:ss : " and `text` as one line and flushes it.
 // Failures to open or write the file are ignored.
 void AppendDebugLog(const std::string& text);
+
+// Appends the same kind of line to the named file; false when the file
+// cannot be opened or written. The other logs of the library use it.
+bool AppendTimestampedLine(const std::string& fileName, const std::string& text);

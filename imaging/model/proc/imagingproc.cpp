@@ -67,155 +67,22 @@ TImagingProc::TImagingProc(TComponent* Owner) : AutoUndo(Owner != nullptr) {
 }
 
 TImagingProc::~TImagingProc() {
-  UnregisterViewCallback();
-  DropView();
-  DropTImage();
+  DetachAll();
   ClearUndoList();
   ClearRedoList();
 }
 
-void TImagingProc::NewOwnBitmap() {
-  ownedBitmap_ = std::make_unique<TIMBitmap>();
-  workingBitmap_ = ownedBitmap_.get();
-}
-
-void TImagingProc::UnregisterViewCallback() {
-  if (attachedImaging_ && viewCallbackHandle_ >= 0) attachedImaging_->RemoveBitmapChangeCallback(viewCallbackHandle_);
-  viewCallbackHandle_ = -1;
-}
-
 // ---- Attaching ----------------------------------------------------------------------------
-
-void TImagingProc::SetWorkingBitmap(TIMBitmap* Bitmap) {
-  attachedVclBitmap_ = nullptr;
-  if (OwnsBitmap() && Bitmap != ownedBitmap_.get()) ownedBitmap_.reset();
-  workingBitmap_ = Bitmap;
-}
-
-void TImagingProc::DropView() {
-  if (attachedImaging_) RemoveFreeNotification(attachedImaging_);
-  attachedImaging_ = nullptr;
-}
-
-void TImagingProc::DropTImage() {
-  if (attachedTImage_) RemoveFreeNotification(attachedTImage_);
-  attachedTImage_ = nullptr;
-}
-
-void TImagingProc::AttachIMBitmap(TIMBitmap* Bitmap) {
-  UnregisterViewCallback();
-  if (!Bitmap && (attachedImaging_ || attachedTImage_)) return;
-  SetWorkingBitmap(Bitmap);
-  if (Bitmap) {
-    DropView();
-    DropTImage();
-  }
-}
 
 void TImagingProc::AttachVclBitmap(TBitmap* Bitmap) {
   UnregisterViewCallback();
   if (!Bitmap && (attachedImaging_ || attachedTImage_)) return;
   attachedVclBitmap_ = Bitmap;
-  if (!OwnsBitmap()) NewOwnBitmap();
+  if (!HoldsOwnBitmap()) NewOwnBitmap();
   workingBitmap_->WrapVclBitmap(Bitmap, true);
   if (Bitmap) {
     DropView();
     DropTImage();
-  }
-}
-
-void TImagingProc::SetAttachedTImage(TImage* Value) {
-  UnregisterViewCallback();
-  if (!Value) {
-    // Only the bitmap that wrapped the control's picture is emptied: a
-    // caller's attached image is not the component's to release.
-    if (!attachedTImage_) return;
-    DropTImage();
-    attachedVclBitmap_ = nullptr;
-    if (workingBitmap_) workingBitmap_->ReleaseImage(true);
-    return;
-  }
-  if (attachedTImage_ != Value) DropTImage();
-  attachedTImage_ = Value;
-  attachedVclBitmap_ = &Value->Picture().Bitmap();
-  if (!OwnsBitmap()) NewOwnBitmap();
-  workingBitmap_->WrapVclBitmap(attachedVclBitmap_, true);
-  FreeNotification(Value);
-  DropView();
-}
-
-void TImagingProc::FollowTImagePicture() {
-  if (!attachedTImage_ || !workingBitmap_) return;
-  auto* current = dynamic_cast<TBitmap*>(attachedTImage_->Picture().Graphic());
-  if (current == attachedVclBitmap_) return;
-  attachedVclBitmap_ = current;
-  if (current) workingBitmap_->WrapVclBitmap(current, true);
-  else workingBitmap_->ReleaseImage(true);
-}
-
-void TImagingProc::SetAttachedImaging(TIMView* Value) {
-  UnregisterViewCallback();
-  if (attachedImaging_ && attachedImaging_ != Value) RemoveFreeNotification(attachedImaging_);
-  attachedImaging_ = Value;
-  // A view and an image control are never attached together; without a
-  // view the component is back on an own, empty image.
-  DropTImage();
-  if (!Value) {
-    attachedVclBitmap_ = nullptr;
-    NewOwnBitmap();
-    return;
-  }
-  ownedBitmap_.reset();
-  attachedVclBitmap_ = Value->GetVclBitmap();
-  workingBitmap_ = Value->GetIMBitmap();
-  if (workingBitmap_) {
-    attachedVclBitmap_ = nullptr;
-  } else {
-    NewOwnBitmap();
-    workingBitmap_->WrapVclBitmap(attachedVclBitmap_, true);
-  }
-  FreeNotification(Value);
-  viewCallbackHandle_ =
-      Value->AddBitmapChangeCallback([this](TIMView* Sender, bool Destroying) { ViewChanged(Sender, Destroying); });
-}
-
-void TImagingProc::ForgetView() {
-  DropView();
-  viewCallbackHandle_ = -1;
-  attachedVclBitmap_ = nullptr;
-  NewOwnBitmap();
-}
-
-void TImagingProc::ViewChanged(TIMView* Sender, bool Destroying) {
-  (void)Sender;
-  if (Destroying) {
-    // The view is still whole while it calls its callbacks: unregister.
-    UnregisterViewCallback();
-    ForgetView();
-    return;
-  }
-  if (!attachedImaging_) return;
-  attachedVclBitmap_ = attachedImaging_->GetVclBitmap();
-  if (OwnsBitmap()) {
-    workingBitmap_->WrapVclBitmap(attachedVclBitmap_, true);
-  } else {
-    workingBitmap_ = attachedImaging_->GetIMBitmap();
-    if (workingBitmap_) attachedVclBitmap_ = nullptr;
-  }
-}
-
-void TImagingProc::Notification(TComponent* AComponent, TOperation Operation) {
-  TComponent::Notification(AComponent, Operation);
-  // The removal notice comes from the view's last stage of destruction, when
-  // only its component part is left: its callback list is not touched.
-  if (Operation != opRemove || AComponent == nullptr) return;
-  if (AComponent == attachedImaging_) {
-    ForgetView();
-  } else if (AComponent == attachedTImage_) {
-    // The control's picture is already gone: only the wrapper is emptied.
-    attachedTImage_ = nullptr;
-    attachedVclBitmap_ = nullptr;
-    if (workingBitmap_) workingBitmap_->ReleaseImage(true);
   }
 }
 
@@ -259,16 +126,13 @@ bool TImagingProc::EnsurePixelFormat(TIMPixelFormatSet Allowed) {
 
 bool TImagingProc::PrepareBitmap(TIMPixelFormatSet Allowed) {
   if (!workingBitmap_) return false;
-  FollowTImagePicture();
-  // The TBitmap's size or format may have changed since the last operation.
-  if (attachedVclBitmap_) workingBitmap_->WrapVclBitmap(attachedVclBitmap_, false);
+  RefreshWorkingBitmap();
   return EnsurePixelFormat(Allowed);
 }
 
 bool TImagingProc::GetSelectionArea(int32_t& X1, int32_t& Y1, int32_t& X2, int32_t& Y2, const TPoint*& Points,
                                     int32_t& PointCount, TIMMask*& Mask) {
-  FollowTImagePicture();
-  if (attachedVclBitmap_ && workingBitmap_) workingBitmap_->WrapVclBitmap(attachedVclBitmap_, false);
+  RefreshWorkingBitmap();
   X1 = 0;
   Y1 = 0;
   X2 = workingBitmap_ ? workingBitmap_->GetWidth() : 0;

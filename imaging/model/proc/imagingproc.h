@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/model/imattach.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/core/imdefs.h"
 #include "imaging/model/proc/imdialogparams.h"
@@ -66,7 +67,7 @@ class TIMPixelFormatSet {
 // 0 ends a row.
 extern const uint8_t FormatPreferenceTable[11][7];
 
-class TImagingProc : public TComponent {
+class TImagingProc : public TIMAttachedComponent {
  public:
   // With an Owner (the caller inserts the component into it, e.g. through
   // TComponent::CreateOwned) AutoUndo is on; without one it is off.
@@ -90,32 +91,15 @@ class TImagingProc : public TComponent {
   // The component's own font copies Value.
   void SetPreviewFont(const TFont& Value) { previewFont_->Assign(Value); }
 
-  // ---- Attached objects ----
-  TIMView* AttachedImaging() const { return attachedImaging_; }
-  void SetAttachedImaging(TIMView* Value);
+  // ---- Attached objects (the rules are TIMAttachedComponent's) ----
   TIMBitmap* WorkingBitmap() const { return workingBitmap_; }
-  bool OwnsBitmap() const { return ownedBitmap_ != nullptr && ownedBitmap_.get() == workingBitmap_; }
-  TBitmap* AttachedVclBitmap() const { return attachedVclBitmap_; }
-  TImage* AttachedTImage() const { return attachedTImage_; }
-  // The working bitmap wraps the bitmap of the control's picture (an own
-  // working bitmap, as with AttachVclBitmap), and a view is let go. nullptr
-  // lets an attached control go and empties the working bitmap that wrapped
-  // its picture; with no control attached it changes nothing.
-  void SetAttachedTImage(TImage* Value);
-  int32_t ViewCallbackHandle() const { return viewCallbackHandle_; }
-
-  // A caller's bitmap becomes the working bitmap (not owned). nullptr while
-  // a view or an image control is attached changes nothing more than
-  // dropping the view's callback.
-  void AttachIMBitmap(TIMBitmap* Bitmap);
-  void SetWorkingBitmap(TIMBitmap* Bitmap);
+  bool OwnsBitmap() const { return HoldsOwnBitmap(); }
+  using TIMAttachedComponent::SetWorkingBitmap;
   // The working bitmap wraps a caller's TBitmap and edits its pixels in
   // place. A borrowed working bitmap is never made to wrap it: an own one is
   // created instead, so the caller's image is left alone. nullptr behaves as
   // in AttachIMBitmap.
   void AttachVclBitmap(TBitmap* Bitmap);
-  // The change callback registered with an attached view.
-  void ViewChanged(TIMView* Sender, bool Destroying);
 
   TColor GetBackground();
   void SetBackground(TColor Value);
@@ -223,8 +207,6 @@ class TImagingProc : public TComponent {
   void ImageResize(int32_t NewWidth, int32_t NewHeight, uint8_t HorizAlign, uint8_t VertAlign, int32_t FillAlpha);
 
  protected:
-  void Notification(TComponent* AComponent, TOperation Operation) override;
-
   // Selection-mask services of the area frame (imagingproc_mask.cpp), which
   // every selection-aware operation goes through. SelectionMaskBox gives the
   // box of the set pixels (Right and Bottom exclusive) and false for an
@@ -245,30 +227,13 @@ class TImagingProc : public TComponent {
     std::unique_ptr<TMemoryStream> Stream;
   };
 
-  void UnregisterViewCallback();
-  void ForgetView();
-  // Cut the link to an attached view or image control (free notice
-  // included); nothing else changes.
-  void DropView();
-  void DropTImage();
-  // An image control's picture may have been given another graphic since it
-  // was attached: the working bitmap follows it, and holds nothing while
-  // the picture holds no bitmap.
-  void FollowTImagePicture();
-  void NewOwnBitmap();
   // Builds the entry of a kind from the current state; false when there is
   // nothing to save (no view for the kind, an image smaller than 2 x 2).
   bool MakeUndoEntry(TIMUndoSource Source, bool WithFullLayer, TUndoEntry& Entry);
   void AddEntry(std::vector<TUndoEntry>& List, TUndoEntry Entry);
   void RestoreEntry(TUndoEntry& Entry);
 
-  TIMView* attachedImaging_ = nullptr;
-  int32_t viewCallbackHandle_ = -1;
   TColor background_ = 0;
-  TIMBitmap* workingBitmap_ = nullptr;
-  std::unique_ptr<TIMBitmap> ownedBitmap_;
-  TBitmap* attachedVclBitmap_ = nullptr;
-  TImage* attachedTImage_ = nullptr;
   std::unique_ptr<TFont> previewFont_ = std::make_unique<TFont>();
   // The copy of the selection's box between BeginAreaProcessing and
   // EndAreaProcessing, and the box it came from.

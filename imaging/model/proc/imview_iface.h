@@ -1,6 +1,8 @@
-// What the processing component needs of an image display control: its
-// image objects, change notices, background, refresh and selection. The
-// display controls implement this interface; the image model only calls it.
+// What the processing and I/O components need of an image display control:
+// its image objects, change notices, background, refresh, selection,
+// resolution and window. The display controls implement this interface; the
+// image model and the I/O component only call it, so they can attach to a
+// view before any display control exists.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +10,21 @@
 
 #include "platform/components.h"
 #include "platform/graphics.h"
+#include "platform/messages.h"
 
 class TIMBitmap;
 class TIMMask;
 class TStream;  // a selection mask; defined by the mask module
 class TIMView;
+
+// Messages a display control receives on its window. The I/O component posts
+// the first three from its worker threads; the video object posts the last
+// two. WParam of IMVM_IOPROGRESS is the percentage.
+constexpr uint32_t IMVM_IOREFRESH = 0x1F58;
+constexpr uint32_t IMVM_DSHOWNEWFRAME = 0x1F59;
+constexpr uint32_t IMVM_DSHOWEVENT = 0x1F5A;
+constexpr uint32_t IMVM_IOPROGRESS = 0x1F5B;
+constexpr uint32_t IMVM_IOFINISHWORK = 0x1F5C;
 
 // Called by a view when its image objects change (Destroying false) and from
 // its destructor (Destroying true).
@@ -34,6 +46,18 @@ class TIMView : public TComponent {
   virtual void Update() = 0;
   // Hook called after Update when the image changed.
   virtual void ImageChanged() = 0;
+
+  // The image's resolution in dots per inch as the view keeps it.
+  virtual int32_t GetDpiX() { return 0; }
+  virtual int32_t GetDpiY() { return 0; }
+  virtual void SetDpiX(int32_t Value) {}
+  virtual void SetDpiY(int32_t Value) {}
+  // The control's window, 0 while it has none. Messages posted to it are
+  // handled on the thread that owns it.
+  virtual HWND GetWindowHandle() { return 0; }
+  // True when the control sits in a parent window (is shown on a form):
+  // only then do worker threads post their notices instead of calling.
+  virtual bool HasParentWindow() { return false; }
 
   // The selection of a full display control. A plain view has none.
   virtual bool IsImagingView() const { return false; }

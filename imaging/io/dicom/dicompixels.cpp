@@ -1,0 +1,211 @@
+// DICOM pixel decoders and the gray value mapping.
+#include "imaging/io/dicom/dicompixels.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "imaging/io/common/ioerrors.h"
+#include "imaging/io/common/iolimits.h"
+
+namespace {
+
+void Need(int64_t have, int64_t need) {
+  if (need > have) FailRead(kIOTagTruncated);
+}
+
+void Allocate(TIMBitmap& b, const TDicomImage& im, TIMPixelFormatKind f) {
+  if (!b.AllocateImage(im.Columns, im.Rows, f)) FailRead(kIOTagAlloc);
+}
+
+}  // namespace
+
+void DecodeDicomNative(const uint8_t* Data, int64_t Size, const TDicomImage& Image, bool BigEndian,
+                       TIMBitmap& Bitmap) {
+  const int64_t w = Image.Columns, h = Image.Rows;
+  const int32_t stored = Image.BitsStored;
+  if (Image.SamplesPerPixel == 1 && stored >= 1 && stored <= 8) {
+    const int64_t step = Image.BitsAllocated > 8 ? 2 : 1;
+    Need(Size, w * h * step);
+    Allocate(Bitmap, Image, im8g);
+    const uint32_t mask = (1u << stored) - 1;
+    for (int64_t y = 0; y < h; ++y) {
+      uint8_t* dst = Bitmap.RowPointer(int32_t(y));
+      const uint8_t* src = Data + y * w * step;
+      for (int64_t x = 0; x < w; ++x) {
+        const uint8_t v = step == 2 && BigEndian ? src[2 * x + 1] : src[x * step];
+        dst[x] = uint8_t((v & mask) << (8 - stored));
+      }
+    }
+    DicomInvertMonochrome(Bitmap, Image);
+  } else if (Image.SamplesPerPixel == 1 && stored >= 9 && stored <= 16) {
+    Need(Size, w * h * 2);
+    Allocate(Bitmap, Image, im16gray);
+    for (int64_t y = 0; y < h; ++y) {
+      uint16_t* dst = reinterpret_cast<uint16_t*>(Bitmap.RowPointer(int32_t(y)));
+      const uint8_t* src = Data + y * w * 2;
+      for (int64_t x = 0; x < w; ++x)
+        dst[x] = BigEndian ? uint16_t(src[2 * x] << 8 | src[2 * x + 1]) : uint16_t(src[2 * x + 1] << 8 | src[2 * x]);
+    }
+    DicomRescaleWindow(Bitmap, Image);
+    DicomInvertMonochrome(Bitmap, Image);
+  } else if (Image.SamplesPerPixel == 3 && stored >= 1 && stored <= 8) {
+    Need(Size, w * h * 3);
+    Allocate(Bitmap, Image, im24RGB);
+    const int shift = 8 - stored;
+    for (int64_t y = 0; y < h; ++y) {
+      uint8_t* dst = Bitmap.RowPointer(int32_t(y));
+      for (int64_t x = 0; x < w; ++x)
+        for (int c = 0; c < 3; ++c) {
+          const int64_t at = Image.PlanarConfiguration == 1 ? c * w * h + y * w + x : (y * w + x) * 3 + c;
+          dst[3 * x + (2 - c)] = uint8_t(Data[at] << shift);
+        }
+    }
+  }
+}
+
+int64_t DicomPackBitsDecode(const uint8_t* Data, int64_t Size, uint8_t* Dest, int64_t Count) {
+  int64_t i = 0, o = 0;
+  while (i < Size && o < Count) {
+    const int8_t n = int8_t(Data[i++]);
+    if (n >= 0) {
+      const int64_t k = std::min<int64_t>({int64_t(n) + 1, Size - i, Count - o});
+      std::memcpy(Dest + o, Data + i, size_t(k));
+      i += int64_t(n) + 1;
+      o += k;
+    } else if (n != -128) {
+      if (i >= Size) break;
+      const int64_t k = std::min<int64_t>(1 - int64_t(n), Count - o);
+      std::memset(Dest + o, Data[i++], size_t(k));
+      o += k;
+    }
+  }
+  if (o < Count) std::memset(Dest + o, 0, size_t(Count - o));
+  return o;
+}
+
+void DecodeDicomRle(const uint8_t* Data, int64_t Size, const TDicomImage& Image, TIMBitmap& Bitmap) {
+  Need(Size, 64);
+  auto u32 = [&](int64_t at) {
+    return uint32_t(Data[at]) | uint32_t(Data[at + 1]) << 8 | uint32_t(Data[at + 2]) << 16 |
+           uint32_t(Data[at + 3]) << 24;
+  };
+  const int64_t segments = u32(0);
+  const int64_t w = Image.Columns, h = Image.Rows, plane = w * h;
+  int32_t needed;
+  TIMPixelFormatKind format;
+  if (Image.SamplesPerPixel == 1 && Image.BitsStored <= 8) {
+    needed = 1, format = im8g;
+  } else if (Image.SamplesPerPixel == 1 && Image.BitsStored <= 16) {
+    needed = 2, format = im16gray;
+  } else if (Image.SamplesPerPixel == 3 && Image.BitsStored <= 8) {
+    needed = 3, format = im24RGB;
+  } else {
+    return;
+  }
+  if (segments < needed || segments > 15) FailRead("bad-rle");
+  std::vector<std::vector<uint8_t>> planes;
+  for (int32_t s = 0; s < needed; ++s) {
+    const int64_t start = u32(4 + 4 * s);
+    int64_t end = s + 1 < segments ? int64_t(u32(8 + 4 * s)) : Size;
+    if (start < 64 || start > Size) FailRead("bad-rle");
+    if (end < start || end > Size) end = Size;
+    std::vector<uint8_t> p = ZeroBuffer(plane);
+    DicomPackBitsDecode(Data + start, end - start, p.data(), plane);
+    planes.push_back(std::move(p));
+  }
+  Allocate(Bitmap, Image, format);
+  for (int64_t y = 0; y < h; ++y) {
+    uint8_t* dst = Bitmap.RowPointer(int32_t(y));
+    for (int64_t x = 0; x < w; ++x) {
+      const int64_t i = y * w + x;
+      if (format == im8g) {
+        dst[x] = planes[0][size_t(i)];
+      } else if (format == im16gray) {
+        const uint16_t v = uint16_t(planes[0][size_t(i)] << 8 | planes[1][size_t(i)]);
+        std::memcpy(dst + 2 * x, &v, 2);
+      } else {
+        dst[3 * x + 2] = planes[0][size_t(i)];
+        dst[3 * x + 1] = planes[1][size_t(i)];
+        dst[3 * x] = planes[2][size_t(i)];
+      }
+    }
+  }
+  if (format != im24RGB) {
+    DicomRescaleWindow(Bitmap, Image);
+    DicomInvertMonochrome(Bitmap, Image);
+  }
+}
+
+void DicomRescaleWindow(TIMBitmap& Bitmap, const TDicomImage& Image) {
+  const TIMPixelFormatKind f = Bitmap.CurrentPixelFormat();
+  if (f != im8g && f != im16gray) return;
+  const bool wide = f == im16gray;
+  const double top = wide ? 65535.0 : 255.0;
+  const int64_t w = Bitmap.Width(), h = Bitmap.Height();
+  const bool windowed = Image.WindowCenter != -1 && Image.WindowWidth != -1;
+  const double center = Image.WindowCenter, width = Image.WindowWidth;
+  const double low = std::trunc(center - 0.5 - (width - 1) / 2), high = std::trunc(center - 0.5 + (width - 1) / 2);
+  const bool isSigned = Image.PixelRepresentation == 1;
+  std::vector<double> values(size_t(w * h));
+  double smallest = INFINITY, largest = -INFINITY;
+  for (int64_t y = 0; y < h; ++y) {
+    const uint8_t* row = Bitmap.RowPointer(int32_t(y));
+    for (int64_t x = 0; x < w; ++x) {
+      double s;
+      if (wide) {
+        uint16_t u;
+        std::memcpy(&u, row + 2 * x, 2);
+        s = isSigned ? double(int16_t(u)) : double(u);
+      } else {
+        s = isSigned ? double(int8_t(row[x])) : double(row[x]);
+      }
+      double v = s * Image.RescaleSlope + Image.RescaleIntercept;
+      if (windowed) {
+        if (width <= 1) {
+          v = v < center - 0.5 ? 0 : top;
+        } else if (v <= low) {
+          v = 0;
+        } else if (v >= high) {
+          v = top;
+        } else {
+          v = ((v - (center - 0.5)) / (width - 1) + 0.5) * top;
+        }
+      }
+      if (!std::isfinite(v)) v = 0;
+      values[size_t(y * w + x)] = v;
+      smallest = std::min(smallest, v);
+      largest = std::max(largest, v);
+    }
+  }
+  const double span = largest - smallest;
+  for (int64_t y = 0; y < h; ++y) {
+    uint8_t* row = Bitmap.RowPointer(int32_t(y));
+    for (int64_t x = 0; x < w; ++x) {
+      const double v = values[size_t(y * w + x)];
+      double out = span > 0 ? (v - smallest) / span * top : v;
+      out = std::clamp(std::trunc(out), 0.0, top);
+      if (wide) {
+        const uint16_t u = uint16_t(out);
+        std::memcpy(row + 2 * x, &u, 2);
+      } else {
+        row[x] = uint8_t(out);
+      }
+    }
+  }
+}
+
+void DicomInvertMonochrome(TIMBitmap& Bitmap, const TDicomImage& Image) {
+  std::string p = Image.Photometric;
+  for (char& c : p) c = char(std::toupper(uint8_t(c)));
+  if (p != "MONOCHROME1") return;
+  const TIMPixelFormatKind f = Bitmap.CurrentPixelFormat();
+  if (f != im8g && f != im16gray) return;
+  const int64_t bytes = int64_t(Bitmap.Width()) * (f == im16gray ? 2 : 1);
+  for (int32_t y = 0; y < Bitmap.Height(); ++y) {
+    uint8_t* row = Bitmap.RowPointer(y);
+    for (int64_t i = 0; i < bytes; ++i) row[i] = uint8_t(~row[i]);
+  }
+}

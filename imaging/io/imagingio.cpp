@@ -1,0 +1,93 @@
+#include "imaging/io/imagingio.h"
+
+#include "imaging/io/iothreads.h"
+
+TImagingIO::TImagingIO(TComponent* Owner) {
+  (void)Owner;  // the caller inserts the component into its owner
+  NewOwnBitmap();
+  // The parameter object reads the component's bitmap size and the library
+  // default resolution, so the working bitmap comes first.
+  parameters_ = std::make_unique<TIOParamsVals>(this);
+  scannerParams_ = std::make_unique<TIMTWainParams>(this);
+  ProgressMethod = [this](TObject* Sender, int32_t Percent) { SignalProgress(Sender, Percent); };
+  previewFont_ = std::make_unique<TFont>();
+  printPreviewSettings_ = std::make_unique<TIOPrintPreviewParams>();
+}
+
+TImagingIO::~TImagingIO() {
+  WaitThreads(false);
+  CloseMediaFile();
+  // SLOT(avi): close an open AVI file here once AVI frames can be read.
+  // SLOT(ps-pdf): close a pending multi-page PostScript or PDF output here
+  // once those writers exist.
+  DetachAll();
+  parameters_.reset();
+  scannerParams_.reset();
+}
+
+// ---- Attachment ----------------------------------------------------------------------------
+
+void TImagingIO::ViewChanged(TIMView* Sender, bool Destroying) {
+  TIMAttachedComponent::ViewChanged(Sender, Destroying);
+  if (Destroying || !attachedImaging_) return;
+  parameters_->SetDpiX(attachedImaging_->GetDpiX());
+  parameters_->SetDpiY(attachedImaging_->GetDpiY());
+}
+
+TBitmap* TImagingIO::GetVclBitmap() {
+  if (workingBitmap_ && workingBitmap_->Location() == imTBitmap) return workingBitmap_->GetVclBitmap();
+  return attachedVclBitmap_;
+}
+
+bool TImagingIO::PrepareBitmap(TIMPixelFormatSet Allowed) {
+  if (!workingBitmap_) return false;
+  // A wrapped class-library bitmap is read again, so that changes made to
+  // it are seen.
+  RefreshWorkingBitmap();
+  if (Allowed.empty()) return true;
+  const int format = workingBitmap_->GetPixelFormat();
+  return format <= 15 && Allowed.contains(format);
+}
+
+void TImagingIO::RefreshTarget() {
+  if (attachedVclBitmap_ && workingBitmap_) workingBitmap_->DiscardAlpha(false, clWhite);
+  if (attachedImaging_) {
+    if (!IsInsideIoThread()) {
+      attachedImaging_->Update();
+    } else if (attachedImaging_->HasParentWindow()) {
+      PostMessage(attachedImaging_->GetWindowHandle(), IMVM_IOREFRESH, 0, 0);
+    }
+    attachedImaging_->ImageChanged();
+  } else if (attachedVclBitmap_) {
+    attachedVclBitmap_->Modified = true;
+  }
+}
+
+TColor TImagingIO::GetBackground() { return attachedImaging_ ? attachedImaging_->GetBackground() : background_; }
+
+void TImagingIO::SetBackground(TColor Value) {
+  if (!attachedImaging_) {
+    background_ = Value;
+  } else if (ChangeViewBackground) {
+    attachedImaging_->SetBackground(Value);
+  }
+}
+
+void TImagingIO::AttachedViewSetDpiX(int32_t Value) {
+  if (attachedImaging_) attachedImaging_->SetDpiX(Value);
+}
+
+void TImagingIO::AttachedViewSetDpiY(int32_t Value) {
+  if (attachedImaging_) attachedImaging_->SetDpiY(Value);
+}
+
+bool TImagingIO::GetNativePixelFormat() const { return parameters_ && parameters_->IsNativePixelFormat != 0; }
+
+void TImagingIO::SetNativePixelFormat(bool Value) {
+  if (parameters_) parameters_->IsNativePixelFormat = Value ? 1 : 0;
+}
+
+void TImagingIO::SetMonoReductionMethod(uint8_t Value) {
+  monoReductionMethod_ = Value;
+  if (workingBitmap_) workingBitmap_->MonoReductionMethod = Value;
+}

@@ -1,0 +1,313 @@
+// The I/O component: an application reads and writes image files through a
+// TImagingIO. It works on one working bitmap (its own, or lent by a display
+// control, an image control or the caller), owns the parameter object the
+// codecs fill and read, reports progress and completion through events, and
+// may run a load or save on a worker thread of its own.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "imaging/io/acquire/imdshow.h"
+#include "imaging/io/acquire/imwia.h"
+#include "imaging/io/acquire/scanparams.h"
+#include "imaging/io/ioparams.h"
+#include "imaging/io/ioregistry.h"
+#include "imaging/model/proc/imagingproc.h"
+#include "imaging/model/imattach.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/core/imdefs.h"
+#include "imaging/model/mask/immask.h"
+#include "imaging/model/core/improgress.h"
+#include "imaging/model/proc/imview_iface.h"
+#include "imaging/model/core/msglanguage.h"
+#include "platform/classes.h"
+#include "platform/components.h"
+#include "platform/extctrls.h"
+#include "platform/fonts.h"
+#include "platform/threads.h"
+
+class TImagingIO;
+class TIMIOThread;
+
+// Options of the parameters dialog.
+enum TIOPreviewsParamsItems : uint8_t { ioppDefaultLockPreview = 0, ioppApplyButton = 1 };
+struct TIOPreviewsParams {
+  uint8_t Bits = 0;
+  bool contains(TIOPreviewsParamsItems item) const { return (Bits >> item) & 1; }
+  void insert(TIOPreviewsParamsItems item) { Bits = static_cast<uint8_t>(Bits | (1 << item)); }
+  bool empty() const { return Bits == 0; }
+};
+
+// Unit in which the parameters dialog shows sizes.
+enum TIMDialogsMeasureUnit : uint8_t { imduInches = 0, imduCm = 1, imduPixels = 2 };
+
+// Called before the parameters dialog opens; Handled true replaces it.
+using TIMDoPreviewsEvent = std::function<void(TObject* Sender, bool& Handled)>;
+// Called with the open parameters dialog.
+using TIMIOPreviewEvent = std::function<void(TObject* Sender, TObject* PreviewForm)>;
+// An acquisition source hands over a captured bitmap; Handled true keeps
+// the working bitmap as it is.
+using TIMAcquireBitmapEvent = std::function<void(TObject* Sender, TIMBitmap* Bitmap, bool& Handled)>;
+
+// A reader as the load frames call it: fills Bitmap and Params from the
+// stream, reports through Progress and sets *Progress.Aborting on bad data;
+// may hand back a transparency mask.
+using TIOStreamReader =
+    std::function<void(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
+                       std::unique_ptr<TIMMask>& Mask)>;
+// A writer as the save frames call it; Mask is the alpha channel when the
+// format asks for one, else nullptr.
+using TIOStreamWriter = std::function<void(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params,
+                                           ProgressRecord& Progress, TIMMask* Mask)>;
+
+// What a load frame does besides calling the reader.
+struct TIOLoadSteps {
+  int32_t FileKind = 0;
+  bool ResetDpi = true;    // unset resolutions get the library default
+  bool EqualizeDpi = true;  // when AutoAdjustDPI is on
+  bool TellView = true;    // the attached view gets the resolution
+};
+// What a save frame does besides calling the writer.
+struct TIOSaveSteps {
+  int32_t FileKind = 0;
+  bool ConvertTo24 = false;  // im24RGB unless im24RGB or im1g already
+  bool AlphaAsMask = false;  // the alpha channel goes to the writer as a mask
+};
+
+class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
+ public:
+  explicit TImagingIO(TComponent* Owner = nullptr);
+  // Waits for running worker threads first. A class that overrides the
+  // operations workers call must call WaitThreads(false) in its own
+  // destructor, since its overrides are gone by the time this one runs.
+  ~TImagingIO() override;
+
+  // ---- Attachment (the rules are TIMAttachedComponent's) ----
+  TIMBitmap* WorkBitmap() const { return workingBitmap_; }
+  bool OwnsWorkBitmap() const { return HoldsOwnBitmap(); }
+  // Bitmap becomes the working bitmap without being owned.
+  void ReplaceWorkBitmap(TIMBitmap* Bitmap) { SetWorkingBitmap(Bitmap); }
+  // Follows the view's bitmap as the base does, then takes its resolution.
+  void ViewChanged(TIMView* Sender, bool Destroying) override;
+
+  TBitmap* GetVclBitmap() override;
+  // The attached view learns a new resolution (the parameter object's DPI
+  // setters call these); nothing without a view.
+  void AttachedViewSetDpiX(int32_t Value) override;
+  void AttachedViewSetDpiY(int32_t Value) override;
+  // False without a working bitmap; a wrapped class-library bitmap is read
+  // again first. True when Allowed is empty or holds the current format.
+  bool PrepareBitmap(TIMPixelFormatSet Allowed);
+  // After a load: the attached view or control learns that the image
+  // changed (by a posted message from worker threads).
+  void RefreshTarget();
+
+  TColor GetBackground();
+  void SetBackground(TColor Value);
+  bool GetNativePixelFormat() const;
+  void SetNativePixelFormat(bool Value);
+  uint8_t GetMonoReductionMethod() const { return monoReductionMethod_; }
+  void SetMonoReductionMethod(uint8_t Value);
+
+  // SLOT(previews dialog): ShowPreviewsDialog comes with the parameters
+  // dialog; the settings below are what it reads.
+
+  // ---- Settings ----
+  TMsgLanguage MsgLanguage = msSystem;
+  TIOPreviewsParams PreviewsParams;
+  bool SimplifiedParamsDialogs = true;
+  TIMDoPreviewsEvent OnDoPreviews;
+  // The Background setter passes the colour on to an attached view.
+  bool ChangeViewBackground = false;
+  bool StreamHeaders = false;
+  TIMIOPreviewEvent OnIOPreview;
+  TIMDialogsMeasureUnit DialogsMeasureUnit = imduInches;
+  // After a load, make horizontal and vertical resolution equal by
+  // resampling (with a filter when FilteredAdjustDPI).
+  bool AutoAdjustDPI = false;
+  bool FilteredAdjustDPI = false;
+  // Run loads and saves on worker threads (see the asynchronous rule).
+  std::atomic<bool> BackgroundMode{false};
+  TResampleFilter PrintResampleFilter = rfFastLinear;
+  int32_t StateWord = 0;
+  void ClearStateWord() { StateWord = 0; }
+  std::string InternetProxy;
+  std::string InternetProxyUser;
+  std::string InternetProxyPassword;
+  bool ResetPrinterFlag = true;
+
+  TIMTWainParams& ScannerParams() { return *scannerParams_; }
+  TIOPrintPreviewParams& PrintPreviewSettings() { return *printPreviewSettings_; }
+  TIOParamsVals& Parameters() { return *parameters_; }
+  TFont& PreviewFont() { return *previewFont_; }
+  void SetPreviewFont(const TFont& Value) { previewFont_->Assign(Value); }
+
+  // Set to 1 when a load or save fails or is cancelled; shared with the
+  // worker threads and the codecs (through ProgressRecord.Aborting).
+  std::atomic<uint8_t> AbortFlag{0};
+  // The progress entry handed to codecs: this component's SignalProgress.
+  TIMProgressEvent ProgressMethod;
+  TIMProgressEvent OnProgress;
+  TNotifyEvent OnFinishWork;
+  TIMAcquireBitmapEvent OnAcquireBitmap;
+
+  // ---- Worker threads and event delivery ----
+  // True when the calling thread is one of this component's workers.
+  bool IsInsideIoThread();
+  // Whether an operation starting now goes to a worker: the working bitmap
+  // is lent, BackgroundMode is on and the caller is not a worker already.
+  bool RunsInBackground();
+  // Waits until no worker of this component runs (Abort sets AbortFlag on
+  // the way).
+  void WaitThreads(bool Abort);
+  void ResumeThreads();
+  int32_t IoThreadCount();
+  // Progress: posted to the view's window from workers when the view has a
+  // parent window, else OnProgress on the calling thread.
+  virtual void SignalProgress(TObject* Sender, int32_t Percent);
+  // Progress 100, then the finish event (posted or called as above).
+  virtual void SignalWorkDone();
+
+  // ---- Resolution ----
+  // A resolution below 2 dpi becomes the library default.
+  void ResetUnsetDpi();
+  // Resamples an image whose horizontal and vertical resolutions differ so
+  // that its pixels become square.
+  void EqualizeDpi();
+
+  // ---- Acquisition and media ----
+  virtual void FireAcquireBitmap(TIMBitmap* Bitmap, bool& Handled);
+  // The working bitmap becomes a copy of Bitmap unless OnAcquireBitmap
+  // handles it; Params then names the component's parameters.
+  virtual void AcceptAcquiredBitmap(TIMBitmap* Bitmap, TIOParamsVals*& Params);
+  virtual TIMWia* GetWia();
+  // The WIA transfer's progress: reported, and false once AbortFlag is set.
+  bool WiaProgress(int32_t Percent);
+  virtual TIMDirectShow* GetDShow();
+  void RefreshDShowNotifyWindow();
+  TIMDirectShow* MediaFileObject() const { return mediaFileObject_.get(); }
+  void SetMediaFileObject(std::unique_ptr<TIMDirectShow> Value) { mediaFileObject_ = std::move(Value); }
+  void CloseMediaFile();
+  TIMWia* WiaObject() const { return wiaObject_.get(); }
+  TIMDirectShow* DShowObject() const { return dshowObject_.get(); }
+
+  // ---- Load and save frames ----
+  // The shape every per-format load and save follows: abort byte, format
+  // check, metadata reset, progress record, codec call (exceptions set the
+  // abort byte and reach the caller after the finish event), resolution
+  // steps, file name and kind, refresh, finish event. They never start a
+  // worker: the public operations apply the asynchronous rule first.
+  void LoadStreamFrame(TStream& Stream, const TIOLoadSteps& Steps, const TIOStreamReader& Reader);
+  void LoadFileFrame(const std::string& FileName, const TIOLoadSteps& Steps, const TIOStreamReader& Reader);
+  void SaveStreamFrame(TStream& Stream, const TIOSaveSteps& Steps, const TIOStreamWriter& Writer);
+  void SaveFileFrame(const std::string& FileName, const TIOSaveSteps& Steps, const TIOStreamWriter& Writer);
+  // The progress record of a codec call: this component's ProgressMethod,
+  // Sender and AbortFlag.
+  ProgressRecord MakeProgressRecord();
+
+  // ---- Per-format loads and saves ----
+  // Every built-in kind goes through these: the asynchronous rule, then the
+  // frame above with the kind's codec hooks (stream headers, marker
+  // preparation, the GIF frame composition). A kind without a codec here
+  // sets AbortFlag and fires the finish event. The loads return the image
+  // count (GIF: frames; TIFF: images) or -1 when a worker took over.
+  int32_t LoadKindFromStream(TStream& Stream, int32_t Kind);
+  int32_t LoadKindFromFile(const std::string& FileName, int32_t Kind);
+  void SaveKindToStream(TStream& Stream, int32_t Kind);
+  void SaveKindToFile(const std::string& FileName, int32_t Kind);
+
+#define QRCL_IO_FORMAT_OPS(Name, Kind)                                                          \
+  int32_t Load##Name##FromFile(const std::string& FileName) { return LoadKindFromFile(FileName, Kind); } \
+  int32_t Load##Name##FromStream(TStream& Stream) { return LoadKindFromStream(Stream, Kind); }         \
+  void Save##Name##ToFile(const std::string& FileName) { SaveKindToFile(FileName, Kind); }             \
+  void Save##Name##ToStream(TStream& Stream) { SaveKindToStream(Stream, Kind); }
+  QRCL_IO_FORMAT_OPS(Tiff, 1)
+  QRCL_IO_FORMAT_OPS(Gif, 2)
+  QRCL_IO_FORMAT_OPS(Jpeg, 3)
+  QRCL_IO_FORMAT_OPS(Pcx, 4)
+  QRCL_IO_FORMAT_OPS(Bmp, 5)
+  QRCL_IO_FORMAT_OPS(Ico, 6)
+  QRCL_IO_FORMAT_OPS(Cur, 7)
+  QRCL_IO_FORMAT_OPS(Png, 8)
+  QRCL_IO_FORMAT_OPS(Tga, 11)
+  QRCL_IO_FORMAT_OPS(Pxm, 12)
+  QRCL_IO_FORMAT_OPS(Jp2, 13)
+  QRCL_IO_FORMAT_OPS(J2k, 14)
+  QRCL_IO_FORMAT_OPS(Wbmp, 16)
+  QRCL_IO_FORMAT_OPS(PS, 17)
+  QRCL_IO_FORMAT_OPS(PDF, 18)
+  QRCL_IO_FORMAT_OPS(Dcx, 19)
+  QRCL_IO_FORMAT_OPS(Raw, 20)
+  QRCL_IO_FORMAT_OPS(Psd, 24)
+  QRCL_IO_FORMAT_OPS(Dicom, 28)
+#undef QRCL_IO_FORMAT_OPS
+
+  // Animated GIF: composing frame n reads frames 0..n again; the composer
+  // walks at most this many frames (the rest of the file is not shown).
+  static constexpr int32_t kGifComposeFrameCap = 4096;
+
+  // ---- Entry points (overridable; workers call them again) ----
+  // They choose a codec by extension, content or file kind.
+  virtual void LoadFileByExtension(const std::string& FileName);
+  virtual void LoadFileDetected(const std::string& FileName);
+  virtual void SaveFileByExtension(const std::string& FileName);
+  virtual void LoadFileAs(const std::string& FileName, int32_t Kind);
+  virtual void LoadStreamDetected(TStream& Stream);
+  virtual void LoadStreamAs(TStream& Stream, int32_t Kind);
+  virtual void SaveStreamAs(TStream& Stream, int32_t Kind);
+  // A memory block read in place (not copied); Kind 0 detects it.
+  void LoadFromBuffer(const void* Buffer, int32_t Size, int32_t Kind);
+  // Parameters only; the bitmap stays. FileKind 0 when the read failed.
+  void ProbeFileParams(const std::string& FileName);
+  void ProbeFileParamsAs(const std::string& FileName, int32_t Kind);
+  void ProbeStreamParams(TStream& Stream);
+  void ProbeStreamParamsAs(TStream& Stream, int32_t Kind);
+  // The image encoded as Kind, written as source text: Mode 0 "$" byte
+  // array, 1 "0x" bytes, 2 Base64 lines, 3 a character picture. Lines end
+  // in CR LF.
+  virtual void SaveAsSourceText(const std::string& FileName, int32_t Kind, uint8_t Mode);
+
+ protected:
+  void InitNewBitmap(TIMBitmap& Bitmap) override { Bitmap.MonoReductionMethod = monoReductionMethod_; }
+  // A load or save without a codec: AbortFlag 1 and the finish event.
+  void DispatchMissing();
+
+ private:
+  friend class TIMIOThread;
+
+  // Resolution steps and bookkeeping after a reader.
+  void FinishLoad(const TIOLoadSteps& Steps, std::unique_ptr<TIMMask> Mask);
+  // The bodies of the per-format operations (no asynchronous rule).
+  int32_t LoadKindBody(TStream& Stream, int32_t Kind, const std::string* FileName);
+  void SaveKindBody(TStream& Stream, int32_t Kind);
+  int32_t LoadGifBody(TStream& Stream, const std::string* FileName);
+  // Loads and saves through a format record's procedures.
+  void RegistryRead(const FormatRecord& Record, TStream* Stream, const std::string* FileName);
+  void RegistryWrite(const FormatRecord& Record, TStream* Stream, const std::string* FileName);
+  void AddThread(TIMIOThread* Thread);
+  void RemoveThread(TIMIOThread* Thread);
+
+  TColor background_ = 0;
+  uint8_t monoReductionMethod_ = 1;
+
+  std::unique_ptr<TIOParamsVals> parameters_;
+  std::unique_ptr<TIMTWainParams> scannerParams_;
+  std::unique_ptr<TIOPrintPreviewParams> printPreviewSettings_;
+  std::unique_ptr<TFont> previewFont_;
+  std::unique_ptr<TIMWia> wiaObject_;
+  std::unique_ptr<TIMDirectShow> dshowObject_;
+  std::unique_ptr<TIMDirectShow> mediaFileObject_;
+  // SLOT(avi): the open AVI file, its stream, writer, frame getter and
+  // options come with AVI frame reading.
+  // SLOT(ps-pdf): pending multi-page PostScript and PDF output come with
+  // those writers.
+
+  // Running workers, guarded by ioThreadsLock_ (and nothing else is).
+  TCriticalSection ioThreadsLock_;
+  std::vector<TIMIOThread*> ioThreads_;
+};

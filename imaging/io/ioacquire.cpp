@@ -1,0 +1,54 @@
+// What the I/O component offers acquisition sources and the display
+// control: the hand-over of a captured bitmap, and the scanner and video
+// objects it creates on demand and frees with itself.
+#include "imaging/io/imagingio.h"
+
+void TImagingIO::FireAcquireBitmap(TIMBitmap* Bitmap, bool& Handled) {
+  if (OnAcquireBitmap) OnAcquireBitmap(this, Bitmap, Handled);
+}
+
+void TImagingIO::AcceptAcquiredBitmap(TIMBitmap* Bitmap, TIOParamsVals*& Params) {
+  if (!PrepareBitmap(TIMPixelFormatSet{})) return;
+  bool handled = false;
+  FireAcquireBitmap(Bitmap, handled);
+  if (handled) return;
+  Params = parameters_.get();
+  if (Bitmap) workingBitmap_->AssignFrom(*Bitmap);
+  if (AutoAdjustDPI) EqualizeDpi();
+  RefreshTarget();
+}
+
+TIMWia* TImagingIO::GetWia() {
+  if (!wiaObject_) {
+    wiaObject_ = std::make_unique<TIMWia>(this);
+    wiaObject_->OnProgress = [this](int32_t Percent) { return WiaProgress(Percent); };
+  }
+  return wiaObject_.get();
+}
+
+bool TImagingIO::WiaProgress(int32_t Percent) {
+  if (ProgressMethod) ProgressMethod(this, Percent);
+  return AbortFlag.load() == 0;
+}
+
+TIMDirectShow* TImagingIO::GetDShow() {
+  if (!dshowObject_) {
+    dshowObject_ = std::make_unique<TIMDirectShow>();
+    if (attachedImaging_)
+      dshowObject_->SetNotifyWindow(attachedImaging_->GetWindowHandle(), IMVM_DSHOWNEWFRAME, IMVM_DSHOWEVENT);
+  }
+  return dshowObject_.get();
+}
+
+void TImagingIO::RefreshDShowNotifyWindow() {
+  if (!attachedImaging_ || !dshowObject_) return;
+  const HWND window = attachedImaging_->GetWindowHandle();
+  if (window != dshowObject_->NotifyWindow)
+    dshowObject_->SetNotifyWindow(window, IMVM_DSHOWNEWFRAME, IMVM_DSHOWEVENT);
+}
+
+void TImagingIO::CloseMediaFile() {
+  if (!mediaFileObject_) return;
+  mediaFileObject_->ReleaseGraph();
+  mediaFileObject_.reset();
+}

@@ -1,0 +1,338 @@
+// The OpenJPEG glue: stream callbacks over our streams, the decoder with
+// its colour spaces and sampling, and the encoder with its options.
+#include "imaging/io/jp2/jp2codec.h"
+
+#include <openjpeg.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "imaging/io/common/ioerrors.h"
+#include "imaging/io/common/ioguard.h"
+#include "imaging/io/common/iolimits.h"
+#include "imaging/io/common/ioprogress.h"
+#include "imaging/io/iodefaults.h"
+#include "imaging/model/colour/impixelconv.h"
+#include "imaging/model/core/imutils.h"
+
+namespace jp2_detail {
+
+struct TCodecDeleter {
+  void operator()(opj_codec_t* c) const { opj_destroy_codec(c); }
+};
+struct TStreamDeleter {
+  void operator()(opj_stream_t* s) const { opj_stream_destroy(s); }
+};
+struct TImageDeleter {
+  void operator()(opj_image_t* i) const { opj_image_destroy(i); }
+};
+using TCodec = std::unique_ptr<opj_codec_t, TCodecDeleter>;
+using TOpjStream = std::unique_ptr<opj_stream_t, TStreamDeleter>;
+using TImage = std::unique_ptr<opj_image_t, TImageDeleter>;
+
+// Library errors are remembered; the caller turns them into the abort byte.
+void OnError(const char*, void* data) { *static_cast<bool*>(data) = true; }
+void OnQuiet(const char*, void*) {}
+
+void Handlers(opj_codec_t* codec, bool* failed) {
+  opj_set_error_handler(codec, OnError, failed);
+  opj_set_warning_handler(codec, OnQuiet, nullptr);
+  opj_set_info_handler(codec, OnQuiet, nullptr);
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  opj_codec_set_threads(codec, int(std::min(cores, 8u)));
+}
+
+// Reading from a buffer.
+struct TSource {
+  const uint8_t* Data;
+  int64_t Size;
+  int64_t Pos = 0;
+};
+
+OPJ_SIZE_T SourceRead(void* buffer, OPJ_SIZE_T n, void* user) {
+  auto* s = static_cast<TSource*>(user);
+  const int64_t k = std::min<int64_t>(int64_t(n), s->Size - s->Pos);
+  if (k <= 0) return OPJ_SIZE_T(-1);
+  std::memcpy(buffer, s->Data + s->Pos, size_t(k));
+  s->Pos += k;
+  return OPJ_SIZE_T(k);
+}
+OPJ_OFF_T SourceSkip(OPJ_OFF_T n, void* user) {
+  auto* s = static_cast<TSource*>(user);
+  const int64_t to = std::clamp<int64_t>(s->Pos + n, 0, s->Size);
+  const int64_t moved = to - s->Pos;
+  s->Pos = to;
+  return moved;
+}
+OPJ_BOOL SourceSeek(OPJ_OFF_T at, void* user) {
+  auto* s = static_cast<TSource*>(user);
+  if (at < 0 || at > s->Size) return OPJ_FALSE;
+  s->Pos = at;
+  return OPJ_TRUE;
+}
+
+// Writing to one of our streams.
+OPJ_SIZE_T SinkWrite(void* buffer, OPJ_SIZE_T n, void* user) {
+  auto* s = static_cast<TStream*>(user);
+  const int64_t k = s->Write(buffer, int64_t(n));
+  return k == int64_t(n) ? n : OPJ_SIZE_T(-1);
+}
+OPJ_OFF_T SinkSkip(OPJ_OFF_T n, void* user) {
+  auto* s = static_cast<TStream*>(user);
+  const int64_t from = s->GetPosition();
+  return s->Seek(n, TSeekOrigin::soCurrent) - from;
+}
+OPJ_BOOL SinkSeek(OPJ_OFF_T at, void* user) {
+  auto* s = static_cast<TStream*>(user);
+  return s->Seek(at, TSeekOrigin::soBeginning) == at ? OPJ_TRUE : OPJ_FALSE;
+}
+
+bool Peek(TStream& s, uint8_t* buf, int64_t n) {
+  const int64_t at = s.GetPosition();
+  const bool ok = s.Read(buf, n) == n;
+  s.SetPosition(at);
+  return ok;
+}
+
+// The top 8 of a component's bits; signed samples shifted to unsigned.
+inline uint8_t To8(int32_t s, const opj_image_comp_t& c) {
+  const uint32_t prec = c.prec;
+  int64_t v = s;
+  if (c.sgnd) v += int64_t(1) << (prec - 1);
+  v = std::clamp<int64_t>(v, 0, (int64_t(1) << prec) - 1);
+  return prec >= 8 ? uint8_t(v >> (prec - 8)) : uint8_t(v << (8 - prec));
+}
+
+struct TYcc {
+  int32_t CrR[256], CbB[256], CrG[256], CbG[256];
+  TYcc() {
+    const float kr = 0.299f, kg = 0.587f, kb = 0.114f;
+    const float crToR = 2 - 2 * kr, cbToB = 2 - 2 * kb, crToG = kr * crToR / kg, cbToG = kb * cbToB / kg;
+    for (int i = 0; i < 256; ++i) {
+      const float d = float(i - 128);
+      CrR[i] = int32_t(std::nearbyint(crToR * d));
+      CbB[i] = int32_t(std::nearbyint(cbToB * d));
+      CrG[i] = -int32_t(std::nearbyint(crToG * d));
+      CbG[i] = -int32_t(std::nearbyint(cbToG * d));
+    }
+  }
+};
+
+}  // namespace jp2_detail
+
+using namespace jp2_detail;
+
+bool IsJp2File(TStream& Stream) {
+  static const uint8_t kSig[12] = {0, 0, 0, 12, 0x6A, 0x50, 0x20, 0x20, 0x0D, 0x0A, 0x87, 0x0A};
+  uint8_t b[12];
+  return Peek(Stream, b, 12) && std::memcmp(b, kSig, 12) == 0;
+}
+
+bool IsJ2kCodeStream(TStream& Stream) {
+  uint8_t b[4];
+  return Peek(Stream, b, 4) && b[0] == 0xFF && b[1] == 0x4F && b[2] == 0xFF && b[3] == 0x51;
+}
+
+void ReadJ2k(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress, bool ParamsOnly) {
+  GuardReader(Progress, [&] {
+    const bool jp2 = IsJp2File(Stream);
+    if (!jp2 && !IsJ2kCodeStream(Stream)) FailRead("bad-magic");
+    std::vector<uint8_t> data;
+    {
+      const int64_t left = Stream.GetSize() - Stream.GetPosition();
+      if (left <= 0) FailRead(kIOTagTruncated);
+      data = ZeroBuffer(left);
+      if (Stream.Read(data.data(), left) != left) FailRead(kIOTagTruncated);
+    }
+    TSource source{data.data(), int64_t(data.size())};
+    TOpjStream stream(opj_stream_create(1 << 16, OPJ_TRUE));
+    if (!stream) FailRead(kIOTagAlloc);
+    opj_stream_set_user_data(stream.get(), &source, nullptr);
+    opj_stream_set_user_data_length(stream.get(), OPJ_UINT64(source.Size));
+    opj_stream_set_read_function(stream.get(), SourceRead);
+    opj_stream_set_skip_function(stream.get(), SourceSkip);
+    opj_stream_set_seek_function(stream.get(), SourceSeek);
+    TCodec codec(opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
+    bool failed = false;
+    Handlers(codec.get(), &failed);
+    opj_dparameters_t dp;
+    opj_set_default_decoder_parameters(&dp);
+    if (!opj_setup_decoder(codec.get(), &dp)) FailRead("j2k-error");
+    opj_image_t* raw = nullptr;
+    if (!opj_read_header(stream.get(), codec.get(), &raw) || raw == nullptr) FailRead("j2k-error");
+    TImage image(raw);
+    const int64_t w = int64_t(image->x1) - image->x0, h = int64_t(image->y1) - image->y0;
+    CheckImageHeader(w, h, 8, 0);
+    if (image->numcomps < 1) FailRead("j2k-components");
+    // The colour space: unspecified is RGB from 3 components on, else gray.
+    int space = image->color_space;
+    if (space == OPJ_CLRSPC_UNSPECIFIED || space == OPJ_CLRSPC_UNKNOWN)
+      space = image->numcomps >= 3 ? OPJ_CLRSPC_SRGB : OPJ_CLRSPC_GRAY;
+    const bool gray = space == OPJ_CLRSPC_GRAY;
+    if (!gray && space != OPJ_CLRSPC_SRGB && space != OPJ_CLRSPC_SYCC) FailRead("colour-space");
+    if (!gray && image->numcomps < 3) FailRead("j2k-components");
+    const int32_t used = gray ? 1 : 3;
+    for (int32_t c = 0; c < used; ++c) {
+      const opj_image_comp_t& comp = image->comps[c];
+      if (comp.prec < 1 || comp.prec > 31 || comp.dx < 1 || comp.dy < 1) FailRead("j2k-components");
+    }
+    Params.BitsPerSample = int32_t(image->comps[0].prec);
+    Params.SamplesPerPixel = used;
+    Params.SetDpiX(DefaultDpiX);
+    Params.SetDpiY(DefaultDpiY);
+    Params.FreePalette();
+    Params.Width = int32_t(w);
+    Params.Height = int32_t(h);
+    if (ParamsOnly) return;
+    if (!opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get()) ||
+        failed)
+      FailRead("j2k-error");
+    // Component data checked before use: present and as large as stated.
+    for (int32_t c = 0; c < used; ++c) {
+      const opj_image_comp_t& comp = image->comps[c];
+      if (comp.data == nullptr || comp.w < 1 || comp.h < 1) FailRead("j2k-components");
+    }
+    const bool mono = gray && image->comps[0].prec == 1;
+    if (!Bitmap.AllocateImage(int32_t(w), int32_t(h), mono ? im1g : im24RGB)) FailRead(kIOTagAlloc);
+    static const TYcc ycc;
+    ProgressStart(Progress, h);
+    uint8_t v[3];
+    for (int64_t y = 0; y < h; ++y) {
+      CheckAborting(Progress);
+      uint8_t* row = Bitmap.RowPointer(int32_t(y));
+      if (mono) std::memset(row, 0, size_t(Bitmap.RowLength()));
+      for (int64_t x = 0; x < w; ++x) {
+        for (int32_t c = 0; c < used; ++c) {
+          const opj_image_comp_t& comp = image->comps[c];
+          int64_t cx = (int64_t(image->x0) + x) / comp.dx - comp.x0;
+          int64_t cy = (int64_t(image->y0) + y) / comp.dy - comp.y0;
+          if (cx < 0 || cx >= comp.w) cx = 0;
+          if (cy < 0 || cy >= comp.h) cy = 0;
+          v[c] = To8(comp.data[cy * comp.w + cx], comp);
+        }
+        if (mono) {
+          if (v[0] != 0) row[x >> 3] |= uint8_t(0x80 >> (x & 7));
+        } else if (gray) {
+          row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = v[0];
+        } else if (space == OPJ_CLRSPC_SYCC) {
+          const int32_t Y = v[0], cb = v[1], cr = v[2];
+          row[3 * x + 2] = uint8_t(std::clamp(Y + ycc.CrR[cr], 0, 255));
+          row[3 * x + 1] = uint8_t(std::clamp(Y + ycc.CbG[cb] + ycc.CrG[cr], 0, 255));
+          row[3 * x] = uint8_t(std::clamp(Y + ycc.CbB[cb], 0, 255));
+        } else {
+          row[3 * x + 2] = v[0];
+          row[3 * x + 1] = v[1];
+          row[3 * x] = v[2];
+        }
+      }
+      ProgressRow(Progress, y);
+    }
+  });
+}
+
+std::string J2kOptionsText(const TIOParamsVals& Params) {
+  std::string text = "rate=" + FloatToStrDot(Params.J2kRate);
+  if (Params.J2kProgressionOrder == 0) text += " prg=lrcp";
+  if (Params.J2kProgressionOrder == 1) text += " prg=rlcp";
+  return text;
+}
+
+void WriteJ2k(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress, int32_t FormatId) {
+  GuardReader(Progress, [&] {
+    const int32_t w = Bitmap.Width(), h = Bitmap.Height();
+    if (Bitmap.IsEmpty()) FailRead(kIOTagBadSize);
+    if (Bitmap.CurrentPixelFormat() == im1g) {
+      Params.BitsPerSample = 1;
+      Params.J2kColorSpace = 0;
+    }
+    const int32_t bits = std::clamp(Params.BitsPerSample, 1, 16);
+    const uint32_t maxVal = (1u << bits) - 1;
+    const bool gray = Params.J2kColorSpace == 0;
+    if (!gray && Params.J2kColorSpace != 1 && Params.J2kColorSpace != 2) return;
+    // Other formats are read through an im24RGB copy.
+    std::unique_ptr<TIMBitmap> copy;
+    TIMBitmap* src = &Bitmap;
+    const TIMPixelFormatKind f = Bitmap.CurrentPixelFormat();
+    if (f != im24RGB && f != im1g) {
+      copy = std::make_unique<TIMBitmap>();
+      copy->AssignFrom(Bitmap);
+      copy->ChangePixelFormat(im24RGB);
+      src = copy.get();
+    }
+    TIMBitmap* alpha = !gray && Bitmap.HasAlphaBitmap() ? Bitmap.GetAlphaBitmap() : nullptr;
+    if (alpha != nullptr) {
+      alpha->RecheckFull();
+      if (alpha->AllSet) alpha = nullptr;
+    }
+    const int32_t comps = gray ? 1 : alpha != nullptr ? 4 : 3;
+    std::vector<opj_image_cmptparm_t> cp(static_cast<size_t>(comps));
+    for (auto& c : cp) {
+      std::memset(&c, 0, sizeof(c));
+      c.dx = c.dy = 1;
+      c.w = uint32_t(w);
+      c.h = uint32_t(h);
+      c.prec = uint32_t(bits);
+      c.sgnd = 0;
+    }
+    TImage image(opj_image_create(uint32_t(comps), cp.data(), gray ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB));
+    if (!image) FailRead(kIOTagAlloc);
+    image->x0 = image->y0 = 0;
+    image->x1 = uint32_t(w);
+    image->y1 = uint32_t(h);
+    if (comps == 4) image->comps[3].alpha = 1;
+    auto scale = [&](uint32_t byte) { return int32_t(std::trunc(double(byte) / 255.0 * maxVal)); };
+    ProgressStart(Progress, h);
+    for (int32_t y = 0; y < h; ++y) {
+      CheckAborting(Progress);
+      const uint8_t* row = src->RowPointer(y);
+      for (int32_t x = 0; x < w; ++x) {
+        const size_t i = size_t(y) * size_t(w) + size_t(x);
+        if (src->CurrentPixelFormat() == im1g) {
+          const int32_t bit = (row[x >> 3] >> (7 - (x & 7))) & 1;
+          image->comps[0].data[i] = bit;
+        } else if (gray) {
+          image->comps[0].data[i] = scale(uint32_t(GrayOfRGB(row[3 * x + 2], row[3 * x + 1], row[3 * x])));
+        } else {
+          image->comps[0].data[i] = scale(row[3 * x + 2]);
+          image->comps[1].data[i] = scale(row[3 * x + 1]);
+          image->comps[2].data[i] = scale(row[3 * x]);
+          if (comps == 4) image->comps[3].data[i] = scale(alpha->RowPointer(y)[x]);
+        }
+      }
+      ProgressRow(Progress, y);
+    }
+    opj_cparameters_t p;
+    opj_set_default_encoder_parameters(&p);
+    p.tcp_numlayers = 1;
+    p.cp_disto_alloc = 1;
+    const double rate = Params.J2kRate;
+    p.tcp_rates[0] = (rate > 0 && rate < 1) ? float(1.0 / rate) : 0.0f;  // 0: lossless
+    p.prog_order = Params.J2kProgressionOrder == 1 ? OPJ_RLCP : OPJ_LRCP;
+    p.irreversible = 0;
+    p.cblockw_init = p.cblockh_init = 64;
+    // Six resolutions, fewer when the image is too small for them.
+    int32_t levels = 6;
+    while (levels > 1 && ((w >> (levels - 1)) < 1 || (h >> (levels - 1)) < 1)) --levels;
+    p.numresolution = levels;
+    p.tcp_mct = comps >= 3 ? 1 : 0;
+    TCodec codec(opj_create_compress(FormatId == 0 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
+    bool failed = false;
+    Handlers(codec.get(), &failed);
+    if (!opj_setup_encoder(codec.get(), &p, image.get())) FailRead("j2k-error");
+    TOpjStream stream(opj_stream_create(1 << 16, OPJ_FALSE));
+    if (!stream) FailRead(kIOTagAlloc);
+    opj_stream_set_user_data(stream.get(), &Stream, nullptr);
+    opj_stream_set_write_function(stream.get(), SinkWrite);
+    opj_stream_set_skip_function(stream.get(), SinkSkip);
+    opj_stream_set_seek_function(stream.get(), SinkSeek);
+    if (!opj_start_compress(codec.get(), image.get(), stream.get()) || !opj_encode(codec.get(), stream.get()) ||
+        !opj_end_compress(codec.get(), stream.get()) || failed)
+      FailRead("j2k-error");
+  });
+}

@@ -1,0 +1,47 @@
+// Adobe Photoshop "8BPS" files (version 1): the content test, a reader for
+// the merged image and, on request, the layers (raw or PackBits planes at
+// 1, 8 or 16 bits per channel; bitmap, gray, duotone, indexed, RGB, CMYK and
+// Lab modes).
+//
+// The reader returns layers as plain records; the viewer side wraps them in
+// its own layer objects.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "imaging/io/ioparams.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/core/improgress.h"
+#include "platform/classes.h"
+
+// One layer as the file describes it.
+struct TPsdLayer {
+  std::unique_ptr<TIMBitmap> Bitmap = std::make_unique<TIMBitmap>();
+  int32_t OffsetX = 0;
+  int32_t OffsetY = 0;
+  int32_t Opacity = 255;
+  std::string Name;
+  bool Visible = true;
+  bool ClipToImage = true;
+  // A user mask of the layer before it (8-bit gray, never visible).
+  bool MaskLayer = false;
+};
+using TPsdLayerList = std::vector<TPsdLayer>;
+
+// Sides above this are refused by the format.
+inline constexpr int32_t kPsdMaxSide = 30000;
+
+// The 26-byte header: "8BPS", version 1, 1..24 channels, 1..16 bits per
+// channel, colour mode below 10. The position is restored.
+bool IsPsdStream(TStream& Stream);
+
+// Reads the file at the stream's position into Bitmap (the merged image)
+// and, when LayerList is given, its layers. With LoadLayers off a file of
+// more than one layer leaves the list empty; the merged image is read
+// unless layers were loaded. Bad data sets the abort byte; nothing is
+// raised.
+void ReadPsdStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
+                   bool LoadLayers, TPsdLayerList* LayerList);

@@ -1,0 +1,89 @@
+// On-disk records of PSD files shared by the reader and the writer.
+#pragma once
+
+#include <cstdint>
+#include <algorithm>
+#include <cstring>
+
+namespace psdformat {
+
+inline constexpr int64_t kHeaderSize = 26;
+
+enum : int32_t {
+  kModeBitmap = 0,
+  kModeGray = 1,
+  kModeIndexed = 2,
+  kModeRGB = 3,
+  kModeCMYK = 4,
+  kModeMultichannel = 7,
+  kModeDuotone = 8,
+  kModeLab = 9,
+};
+
+enum : int32_t {
+  kResResolution = 1005,
+  kResIptc = 1028,
+  kResThumbnail = 1036,
+  kResIcc = 1039,
+  kResTransparentIndex = 1047,
+  kResXmp = 1060,
+};
+
+// A layer or mask rectangle as stored: top, left, bottom, right.
+struct TPsdRect {
+  int32_t Top = 0, Left = 0, Bottom = 0, Right = 0;
+};
+
+struct TPsdHeader {
+  bool Signature = false;
+  int32_t Version = 0;
+  int32_t Channels = 0;
+  int64_t Height = 0;
+  int64_t Width = 0;
+  int32_t Depth = 0;
+  int32_t Mode = 0;
+  bool Valid() const {
+    return Signature && Version == 1 && Channels >= 1 && Channels <= 24 && Depth >= 1 && Depth <= 16 && Mode >= 0 &&
+           Mode < 10;
+  }
+};
+
+inline uint32_t Be16(const uint8_t* p) { return uint32_t(p[0] << 8 | p[1]); }
+inline uint32_t Be32(const uint8_t* p) { return Be16(p) << 16 | Be16(p + 2); }
+
+inline TPsdHeader ParseHeader(const uint8_t* p) {
+  TPsdHeader h;
+  h.Signature = std::memcmp(p, "8BPS", 4) == 0;
+  h.Version = int32_t(Be16(p + 4));
+  h.Channels = int32_t(Be16(p + 12));
+  h.Height = Be32(p + 14);
+  h.Width = Be32(p + 18);
+  h.Depth = int32_t(Be16(p + 22));
+  h.Mode = int32_t(Be16(p + 24));
+  return h;
+}
+
+// PackBits: a header byte n of -127..-1 repeats the next byte 1 - n times,
+// 0..127 copies the n + 1 bytes that follow, -128 does nothing. Output stops
+// at `outSize`; input at `inSize`; the rest of the output is zero.
+inline void UnpackBitsRow(const uint8_t* in, int64_t inSize, uint8_t* out, int64_t outSize) {
+  int64_t i = 0, o = 0;
+  while (i < inSize && o < outSize) {
+    const int8_t n = int8_t(in[i++]);
+    if (n >= 0) {
+      int64_t count = int64_t(n) + 1;
+      count = std::min(count, std::min(inSize - i, outSize - o));
+      std::memcpy(out + o, in + i, size_t(count));
+      i += int64_t(n) + 1;
+      o += count;
+    } else if (n != -128) {
+      if (i >= inSize) break;
+      const int64_t count = std::min<int64_t>(1 - int64_t(n), outSize - o);
+      std::memset(out + o, in[i++], size_t(count));
+      o += count;
+    }
+  }
+  if (o < outSize) std::memset(out + o, 0, size_t(outSize - o));
+}
+
+}  // namespace psdformat

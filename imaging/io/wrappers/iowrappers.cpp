@@ -1,0 +1,158 @@
+// The per-format loads and saves of the I/O component: one body each for
+// loading and saving, driven by the kind's hooks.
+#include <cstring>
+#include <string_view>
+
+#include "imaging/io/common/imstreams.h"
+#include "imaging/io/common/ioprogress.h"
+#include "imaging/io/imagingio.h"
+#include "imaging/io/iofilekinds.h"
+#include "imaging/io/iothreads.h"
+#include "imaging/io/tiff/tiffilt.h"
+#include "imaging/io/wrappers/ioformats.h"
+#include "platform/files.h"
+#include "platform/sysutils.h"
+
+namespace detail {
+namespace {
+
+// What a stream header at the load's start said.
+struct THeaderSniff {
+  bool Present = false;  // a header was found and skipped
+  int64_t End = -1;      // where the data it announces ends, or -1
+};
+
+// Looks for the kind's stream header at the position. False when a header
+// was required and is not there (the load then fails).
+bool SniffHeader(TStream& stream, const TIOFormatHooks& hooks, THeaderSniff& sniff) {
+  const int64_t start = stream.GetPosition();
+  StreamHeader header;
+  const bool read = ReadStreamHeader(stream, header);
+  const std::string magic = read ? StreamHeaderMagic(header) : std::string();
+  const bool pcx = std::string_view(hooks.HeaderMagic) == kStreamHeaderPcx;
+  if (read && magic == hooks.HeaderMagic) {
+    sniff.Present = true;
+    if (header.Length >= 0) sniff.End = start + kStreamHeaderSize + header.Length;
+    return true;
+  }
+  // An older PCX header: "PCX" and a zero byte, data to the end.
+  if (pcx && read && magic == "PCX") {
+    stream.SetPosition(start + 4);
+    sniff.Present = true;
+    return true;
+  }
+  stream.SetPosition(start);
+  return hooks.AlwaysSniffHeader;
+}
+
+}  // namespace
+}  // namespace detail
+
+int32_t TImagingIO::LoadKindFromStream(TStream& Stream, int32_t Kind) {
+  if (RunsInBackground()) {
+    TIMIOThread::StartWithStream(*this, Stream, [this, Kind](TStream& s) { LoadKindFromStream(s, Kind); });
+    return -1;
+  }
+  return LoadKindBody(Stream, Kind, nullptr);
+}
+
+int32_t TImagingIO::LoadKindFromFile(const std::string& FileName, int32_t Kind) {
+  if (RunsInBackground()) {
+    TIMIOThread::StartWithFileName(*this, FileName,
+                                   [this, Kind](const std::string& name) { LoadKindFromFile(name, Kind); });
+    return -1;
+  }
+  std::unique_ptr<TFileStream> file;
+  try {
+    file = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
+  } catch (...) {
+    // The file cannot be read: the operation has failed and says so.
+    DispatchMissing();
+    throw;
+  }
+  return LoadKindBody(*file, Kind, &FileName);
+}
+
+int32_t TImagingIO::LoadKindBody(TStream& Stream, int32_t Kind, const std::string* FileName) {
+  const TIOFormatHooks* hooks = FindFormatHooks(Kind);
+  if (hooks == nullptr || hooks->Reader == nullptr) {
+    DispatchMissing();
+    return 0;
+  }
+  if (Kind == ioGIF) return LoadGifBody(Stream, FileName);
+  detail::THeaderSniff sniff;
+  const bool sniffs = hooks->HeaderMagic != nullptr && FileName == nullptr && (hooks->AlwaysSniffHeader || StreamHeaders);
+  const TIOHookReader reader = hooks->Reader;
+  LoadStreamFrame(Stream, hooks->Load,
+                  [&](TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, std::unique_ptr<TIMMask>& m) {
+                    if (sniffs && !detail::SniffHeader(s, *hooks, sniff)) {
+                      SetAborting(pr);
+                      return;
+                    }
+                    if (Kind == ioTIFF && sniff.Present) {
+                      // Behind a stream header the offsets count from the
+                      // stream's start, as the writer put them.
+                      int32_t count = 0;
+                      ReadTiffStream(&b, s, count, p, pr, false, m, false, false, false);
+                    } else {
+                      reader(*this, s, b, p, pr, m, false);
+                    }
+                    if (sniff.End >= 0) s.SetPosition(sniff.End);
+                  });
+  if (FileName != nullptr) parameters_->FileName = *FileName;
+  return Kind == ioTIFF ? parameters_->TiffImageCount : parameters_->ImageCount;
+}
+
+void TImagingIO::SaveKindToStream(TStream& Stream, int32_t Kind) {
+  if (RunsInBackground()) {
+    TIMIOThread::StartWithStream(*this, Stream, [this, Kind](TStream& s) { SaveKindToStream(s, Kind); });
+    return;
+  }
+  SaveKindBody(Stream, Kind);
+}
+
+void TImagingIO::SaveKindBody(TStream& Stream, int32_t Kind) {
+  const TIOFormatHooks* hooks = FindFormatHooks(Kind);
+  if (hooks == nullptr || hooks->Writer == nullptr) {
+    DispatchMissing();
+    return;
+  }
+  const TIOHookWriter writer = hooks->Writer;
+  const bool header = hooks->HeaderMagic != nullptr && StreamHeaders;
+  SaveStreamFrame(Stream, hooks->Save, [&](TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask* m) {
+    if (hooks->EmptyStreamFirst) {
+      s.SetSize(0);
+      s.SetPosition(0);
+    }
+    const int64_t start = s.GetPosition();
+    if (header) WriteStreamHeader(s, MakeStreamHeader(hooks->HeaderMagic, 0));
+    writer(*this, s, b, p, pr, m);
+    if (!header) return;
+    // PCX keeps its header only for a write that succeeded.
+    if (Kind == ioPCX && IsAborting(pr)) return;
+    const int64_t end = s.GetPosition();
+    const int64_t length = end - start - kStreamHeaderSize;
+    s.SetPosition(start);
+    WriteStreamHeader(s, MakeStreamHeader(hooks->HeaderMagic, length > INT32_MAX ? INT32_MAX : static_cast<int32_t>(length)));
+    s.SetPosition(end);
+  });
+}
+
+void TImagingIO::SaveKindToFile(const std::string& FileName, int32_t Kind) {
+  if (RunsInBackground()) {
+    TIMIOThread::StartWithFileName(*this, FileName, [this, Kind](const std::string& name) { SaveKindToFile(name, Kind); });
+    return;
+  }
+  const TIOFormatHooks* hooks = FindFormatHooks(Kind);
+  if (hooks == nullptr || hooks->Writer == nullptr) {
+    DispatchMissing();
+    return;
+  }
+  TIOSaveSteps steps = hooks->Save;
+  // A PNM file keeps 48-bit colour; the stream save converts it.
+  if (Kind == ioPXM && workingBitmap_ && workingBitmap_->GetPixelFormat() == imRGB48) steps.ConvertTo24 = false;
+  const TIOHookWriter writer = hooks->Writer;
+  SaveFileFrame(FileName, steps, [&](TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask* m) {
+    writer(*this, s, b, p, pr, m);
+  });
+}

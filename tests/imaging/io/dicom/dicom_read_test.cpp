@@ -1,0 +1,251 @@
+// The DICOM reader on files built here: transfer syntaxes, byte orders,
+// rescale and window, inversion, frames of encapsulated data, damage.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "imaging/io/common/ioguard.h"
+#include "imaging/io/dicom/dicomcodec.h"
+#include "imaging/io/dicom/dicomdict.h"
+#include "tests/imaging/io/codecs/codec_testutil.h"
+#include "tests/imaging/io/dicom/dicom_builder.h"
+
+using namespace codec_test;
+using namespace dicom_test;
+
+namespace {
+
+struct Read {
+  TIMBitmap Bitmap;
+  TIOParamsVals Params;
+  TProgress Progress;
+  bool Failed;
+  explicit Read(const Buf& file, int frame = 0, bool paramsOnly = false) {
+    TMemoryStream s;
+    LoadBytes(s, file);
+    Params.TiffImageIndex = frame;
+    ReadDicomStream(s, Params, Bitmap, Progress.Record, paramsOnly);
+    Failed = Progress.Failed();
+  }
+  uint16_t Word(int x, int y) {
+    uint16_t v;
+    std::memcpy(&v, Bitmap.RowPointer(y) + 2 * x, 2);
+    return v;
+  }
+};
+
+Buf Words(const std::vector<uint16_t>& v, bool big) {
+  Buf b;
+  for (uint16_t w : v) {
+    b.push_back(uint8_t(big ? w >> 8 : w));
+    b.push_back(uint8_t(big ? w : w >> 8));
+  }
+  return b;
+}
+
+// 5 x 4 ramp of 12-bit values 0, 100, 200, ...
+std::vector<uint16_t> Ramp() {
+  std::vector<uint16_t> v;
+  for (int i = 0; i < 20; ++i) v.push_back(uint16_t(i * 100));
+  return v;
+}
+
+}  // namespace
+
+TEST(DicomRead, ByteOrdersAndVrFormsGiveTheSamePixels) {
+  for (const char* syntax : {"1.2.840.10008.1.2.1", "1.2.840.10008.1.2", "1.2.840.10008.1.2.2"}) {
+    SCOPED_TRACE(syntax);
+    Spec s;
+    s.Syntax = syntax;
+    const bool big = std::string(syntax) == "1.2.840.10008.1.2.2";
+    Read r(DicomFile(s, Words(Ramp(), big)));
+    ASSERT_FALSE(r.Failed) << LastIOErrorTag();
+    ASSERT_EQ(r.Bitmap.CurrentPixelFormat(), im16gray);
+    EXPECT_EQ(r.Params.Width, 5);
+    EXPECT_EQ(r.Params.Height, 4);
+    EXPECT_EQ(r.Params.BitsPerSample, 12);
+    // Stretched 0..1900 to 0..65535.
+    EXPECT_EQ(r.Word(0, 0), 0);
+    EXPECT_EQ(r.Word(4, 3), 65535);
+    EXPECT_EQ(r.Word(1, 0), uint16_t(100.0 / 1900 * 65535));
+    const int32_t rowsAt = r.Params.DicomTags.IndexOf(0x0028, 0x0010);
+    ASSERT_GE(rowsAt, 0);
+    EXPECT_EQ(std::string(r.Params.DicomTags.Tag(rowsAt)->VR.data(), 2), "US");
+  }
+}
+
+TEST(DicomRead, CtWindowInvertAndNoPreamble) {
+  Spec s;
+  s.Intercept = "-1024";
+  s.Slope = "1";
+  s.Center = "40\\50";
+  s.Width = "400";
+  // Rescaled: -1024 .. 876; window low -160, high 239.
+  std::vector<uint16_t> v(20, 0);
+  v[1] = 1024 - 160;  // -160: 0
+  v[2] = 1024 + 239;  // 239: top
+  v[3] = 1024 + 40;   // centre: about half
+  v[4] = 2000;        // far above
+  Read r(DicomFile(s, Words(v, false)));
+  ASSERT_FALSE(r.Failed);
+  EXPECT_EQ(r.Word(1, 0), 0);
+  EXPECT_EQ(r.Word(2, 0), 65535);
+  EXPECT_EQ(r.Word(4, 0), 65535);
+  EXPECT_NEAR(r.Word(3, 0), 32768, 200);
+  s.Photometric = "MONOCHROME1";
+  s.Preamble = false;
+  Read inv(DicomFile(s, Words(v, false)));
+  ASSERT_FALSE(inv.Failed);
+  EXPECT_EQ(inv.Word(1, 0), 65535);
+  EXPECT_EQ(inv.Word(2, 0), 0);
+  // A window centre of 0 is no window; equal values do not divide by zero;
+  // a window width of 1 is a threshold.
+  s.Photometric = "MONOCHROME2";
+  s.Center = "0";
+  Read flat(DicomFile(s, Words(std::vector<uint16_t>(20, 1024 + 5), false)));
+  ASSERT_FALSE(flat.Failed);
+  EXPECT_EQ(flat.Word(0, 0), 5);
+  s.Center = "100";
+  s.Width = "1";
+  Read step(DicomFile(s, Words(v, false)));
+  ASSERT_FALSE(step.Failed);
+  EXPECT_EQ(step.Word(3, 0), 0);
+  EXPECT_EQ(step.Word(2, 0), 65535);
+}
+
+TEST(DicomRead, RgbInterleavedAndPlanar) {
+  for (int planar : {0, 1}) {
+    SCOPED_TRACE(planar);
+    Spec s;
+    s.Samples = 3;
+    s.BitsAllocated = s.BitsStored = 8;
+    s.Photometric = "RGB";
+    s.Planar = planar;
+    Buf px(60);
+    for (int i = 0; i < 20; ++i)
+      for (int c = 0; c < 3; ++c) px[size_t(planar ? c * 20 + i : i * 3 + c)] = uint8_t(c == 0 ? 200 : c == 1 ? i : 9);
+    Read r(DicomFile(s, px));
+    ASSERT_FALSE(r.Failed) << LastIOErrorTag();
+    const TIMRGB c = PixelOf(r.Bitmap, 2, 1);
+    EXPECT_EQ(c.Red, 200);
+    EXPECT_EQ(c.Green, 7);
+    EXPECT_EQ(c.Blue, 9);
+  }
+}
+
+TEST(DicomRead, LosslessFramesWithOffsetTable) {
+  Spec s;
+  s.Syntax = "1.2.840.10008.1.2.4.70";
+  s.Frames = "3";
+  std::vector<Buf> frames;
+  for (int f = 0; f < 3; ++f) {
+    std::vector<uint16_t> v(20, uint16_t(f * 1000));
+    v[0] = 0;
+    v[19] = 4000;
+    frames.push_back(EncodeLossless(v, 5, 4, 1, 12, 1));
+  }
+  const Buf file = DicomFile(s, {}, frames);
+  for (int wanted : {2, 9, -3}) {
+    SCOPED_TRACE(wanted);
+    Read r(file, wanted);
+    ASSERT_FALSE(r.Failed) << LastIOErrorTag();
+    const int expected = std::clamp(wanted, 0, 2);
+    EXPECT_EQ(r.Params.TiffImageIndex, expected);
+    EXPECT_EQ(r.Params.TiffImageCount, 3);
+    EXPECT_EQ(r.Word(2, 2), uint16_t(expected * 1000 / 4000.0 * 65535));
+  }
+  // Without an offset table the first frame; a bad frame count reads as 1.
+  s.Frames = "three";
+  Read first(DicomFile(s, {}, frames, false), 2);
+  ASSERT_FALSE(first.Failed) << LastIOErrorTag();
+  EXPECT_EQ(first.Word(2, 2), 0);
+  EXPECT_EQ(first.Params.TiffImageCount, 1);
+}
+
+TEST(DicomRead, RleGrayAndRgb) {
+  auto rle = [](const std::vector<Buf>& planes) {
+    Buf b(64, 0);
+    b[0] = uint8_t(planes.size());
+    for (size_t i = 0; i < planes.size(); ++i) {
+      const uint32_t at = uint32_t(b.size());
+      for (int k = 0; k < 4; ++k) b[4 + 4 * i + size_t(k)] = uint8_t(at >> (8 * k));
+      b.push_back(uint8_t(-19));  // 20 times the byte
+      b.push_back(planes[i][0]);
+    }
+    return b;
+  };
+  Spec s;
+  s.Syntax = "1.2.840.10008.1.2.5";
+  s.Samples = 3;
+  s.BitsAllocated = s.BitsStored = 8;
+  s.Photometric = "RGB";
+  Read r(DicomFile(s, {}, {rle({Buf{10}, Buf{20}, Buf{30}})}));
+  ASSERT_FALSE(r.Failed) << LastIOErrorTag();
+  const TIMRGB c = PixelOf(r.Bitmap, 4, 3);
+  EXPECT_EQ(c.Red, 10);
+  EXPECT_EQ(c.Green, 20);
+  EXPECT_EQ(c.Blue, 30);
+}
+
+TEST(DicomRead, DamagedFiles) {
+  Spec s;
+  Buf pixels = Words(Ramp(), false);
+  Buf good = DicomFile(s, pixels);
+  Buf shortPixels = good;
+  shortPixels.resize(shortPixels.size() - 2);
+  // An element (the patient name) whose length passes the end.
+  Buf longElement = DicomFile(s, pixels);
+  const size_t name = 128 + 4 + 8 + 20;  // after the transfer syntax element
+  longElement[name + 6] = 0xFF;
+  longElement[name + 7] = 0xFF;
+  longElement.resize(name + 40);
+  Spec ls;
+  ls.Syntax = "1.2.840.10008.1.2.4.70";
+  std::vector<uint16_t> v(20, 7);
+  // A fragment larger than the header says.
+  const Buf bigFragment = DicomFile(ls, {}, {EncodeLossless(std::vector<uint16_t>(42, 7), 7, 6, 1, 12, 1)});
+  const Buf eightBitFragment = DicomFile(ls, {}, {EncodeLossless(v, 5, 4, 1, 8, 1)});
+  Buf badItem = DicomFile(ls, {}, {EncodeLossless(v, 5, 4, 1, 12, 1)}, false);
+  // The second item tag: after the empty offset table item.
+  for (size_t i = 0; i + 8 < badItem.size(); ++i)
+    if (badItem[i] == 0xFE && badItem[i + 1] == 0xFF && badItem[i + 2] == 0x00 && badItem[i + 3] == 0xE0 &&
+        badItem[i + 4] == 0 && badItem[i + 5] == 0 && badItem[i + 6] == 0 && badItem[i + 7] == 0) {
+      badItem[i + 8] = 0x11;
+      break;
+    }
+  Buf huge = good;
+  Spec hs;
+  hs.Rows = 65535;
+  hs.Columns = 65535;
+  ExpectOutcomes(
+      {
+          {"good", good, false, ""},
+          {"pixels cut short", shortPixels, true, "truncated"},
+          {"element past the end", longElement, true, "truncated"},
+          {"fragment larger than the image", bigFragment, true, "fragment-mismatch"},
+          {"fragment of another precision", eightBitFragment, true, "fragment-mismatch"},
+          {"second item tag", badItem, true, "bad-item"},
+          {"past the budget", DicomFile(hs, pixels), true, "budget"},
+      },
+      [](const Buf& d) { return Read(d).Failed; });
+}
+
+TEST(DicomRead, ContentTestAndDictionary) {
+  Spec s;
+  TMemoryStream m;
+  LoadBytes(m, DicomFile(s, Words(Ramp(), false)));
+  EXPECT_TRUE(IsDicomStream(m));
+  EXPECT_EQ(m.GetPosition(), 0);
+  s.Preamble = false;
+  LoadBytes(m, DicomFile(s, Words(Ramp(), false)));
+  EXPECT_FALSE(IsDicomStream(m));
+  struct Row {
+    uint16_t g, e;
+    const char* vr;
+  };
+  for (const Row& r : {Row{0x0002, 0x0010, "UI"}, Row{0x0028, 0x0002, "US"}, Row{0x0028, 0x0004, "CS"},
+                       Row{0x0028, 0x0008, "IS"}, Row{0x0028, 0x0106, "xs"}, Row{0x0028, 0x1050, "DS"},
+                       Row{0x0028, 0x1201, "OW"}, Row{0x7FE0, 0x0010, "xs"}, Row{0xFFFC, 0xFFFC, "OB"},
+                       Row{0xFFFE, 0xE000, "!!"}, Row{0xFFFE, 0xE0DD, "!!"}, Row{0x1234, 0x5678, "xs"}})
+    EXPECT_EQ(DicomDictionaryVR(r.g, r.e), r.vr) << std::hex << r.g << "," << r.e;
+}

@@ -1,0 +1,52 @@
+#include "imaging/io/iostartup.h"
+
+#include <gtest/gtest.h>
+
+#include "imaging/io/acquire/imwia.h"
+#include "imaging/io/iodefaults.h"
+#include "imaging/io/iofilekinds.h"
+#include "imaging/io/ioregistry.h"
+#include "imaging/io/common/imdebuglog.h"
+#include "platform/files.h"
+#include "tests/support/temp_folder.h"
+
+TEST(IOStartup, RunsOnceAndShutsDownWithTheLastCall) {
+  ASSERT_FALSE(ImagingIOStarted());
+  StartupImagingIO();
+  StartupImagingIO();
+  EXPECT_TRUE(ImagingIOStarted());
+  EXPECT_EQ(DefaultDpiX, 300);
+  ASSERT_NE(FindFormatRecordByKind(ioPNG), nullptr);
+  DebugLogFileName = "set by someone";
+  TwainLogFileName = "set by someone";
+  ShutdownImagingIO();
+  EXPECT_TRUE(ImagingIOStarted());
+  EXPECT_EQ(DebugLogFileName, "set by someone");
+  ShutdownImagingIO();
+  EXPECT_FALSE(ImagingIOStarted());
+  EXPECT_TRUE(DebugLogFileName.empty());
+  EXPECT_TRUE(TwainLogFileName.empty());
+  EXPECT_EQ(FindFormatRecordByKind(ioPNG), nullptr);
+  EXPECT_EQ(DefaultDpiX, 0);
+  ShutdownImagingIO();  // one too many does nothing
+  EXPECT_FALSE(ImagingIOStarted());
+  // The other tests of this program run with the defaults started.
+  StartupIODefaults();
+}
+
+TEST(IOStartup, DebugLogIsWrittenOnlyWhenNamed) {
+  TempFolder dir;
+  DebugLogFileName.clear();
+  AppendDebugLog("nothing");
+  const std::string name = dir.Path() + "/debug.log";
+  DebugLogFileName = name;
+  AppendDebugLog("one");
+  AppendDebugLog("two");
+  DebugLogFileName.clear();
+  std::string log;
+  ASSERT_TRUE(ReadFileToString(name, log));
+  EXPECT_NE(log.find(" : one\r\n"), std::string::npos);
+  EXPECT_NE(log.find(" : two\r\n"), std::string::npos);
+}
+
+TEST(IOStartup, WindowsVersionClassIsTheEveryOtherCase) { EXPECT_EQ(GetWindowsVersionClass(), 0); }

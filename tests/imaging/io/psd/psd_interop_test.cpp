@@ -1,0 +1,78 @@
+// PSD files made by ImageMagick (convert-im6.q16), flattened and layered,
+// read here with the same pixels.
+#include <gtest/gtest.h>
+
+#include "imaging/io/common/ioguard.h"
+#include "imaging/io/psd/psdcodec.h"
+#include "tests/imaging/io/codecs/codec_testutil.h"
+
+using namespace codec_test;
+
+namespace {
+
+const char* kConvert = "convert-im6.q16";
+
+struct Read {
+  TIMBitmap Bitmap;
+  TIOParamsVals Params;
+  TProgress Progress;
+  TPsdLayerList Layers;
+  Read(const std::string& path, bool loadLayers) {
+    TMemoryStream s;
+    LoadBytes(s, ReadFile(path));
+    ReadPsdStream(s, Bitmap, Params, Progress.Record, loadLayers, &Layers);
+  }
+};
+
+}  // namespace
+
+TEST(InteropPsd, FlattenedFilesOfEveryCompression) {
+  ASSERT_TRUE(HasTool(kConvert)) << "imagemagick is installed by scripts/install-deps.sh";
+  TScratch dir;
+  auto image = MakeRgb(37, 11, Pattern);
+  WriteFile(dir.File("a.ppm"), ToPpm(*image));
+  for (const char* options : {"-compress none", "-compress rle", "-density 300 -units PixelsPerInch"}) {
+    SCOPED_TRACE(options);
+    ASSERT_TRUE(RunTool(std::string(kConvert) + " " + dir.File("a.ppm") + " " + options + " " + dir.File("a.psd")));
+    Read r(dir.File("a.psd"), false);
+    ASSERT_FALSE(r.Progress.Failed()) << LastIOErrorTag();
+    EXPECT_TRUE(SameRgb(r.Bitmap, *image));
+    if (std::string(options).find("300") != std::string::npos) {
+      EXPECT_EQ(r.Params.DpiX, 300);
+    }
+  }
+  // Gray.
+  ASSERT_TRUE(RunTool(std::string(kConvert) + " " + dir.File("a.ppm") + " -colorspace gray " + dir.File("g.psd")));
+  ASSERT_TRUE(RunTool(std::string(kConvert) + " " + dir.File("g.psd") + " " + dir.File("g.pgm")));
+  Read g(dir.File("g.psd"), false);
+  ASSERT_FALSE(g.Progress.Failed()) << LastIOErrorTag();
+  TNetpbm pgm;
+  ASSERT_TRUE(ReadNetpbm(dir.File("g.pgm"), pgm));
+  ASSERT_EQ(g.Bitmap.Width(), pgm.Width);
+  for (int32_t y = 0; y < pgm.Height; ++y)
+    for (int32_t x = 0; x < pgm.Width; ++x)
+      ASSERT_EQ(PixelOf(g.Bitmap, x, y).Red, pgm.Samples[size_t(y * pgm.Width + x) * size_t(pgm.Depth)]);
+}
+
+TEST(InteropPsd, LayersOfAnImageMagickFile) {
+  ASSERT_TRUE(HasTool(kConvert));
+  TScratch dir;
+  auto a = MakeRgb(20, 10, Pattern);
+  auto b = MakeRgb(8, 6, [](int32_t x, int32_t y) { return TIMRGB{uint8_t(x * 20), uint8_t(y * 30), 99}; });
+  WriteFile(dir.File("a.ppm"), ToPpm(*a));
+  WriteFile(dir.File("b.ppm"), ToPpm(*b));
+  // The first image is the merged one, the others the layers.
+  ASSERT_TRUE(RunTool(std::string(kConvert) + " " + dir.File("a.ppm") + " " + dir.File("a.ppm") + " \\( " +
+                      dir.File("b.ppm") + " -repage +5+3 \\) " + dir.File("l.psd")));
+  Read r(dir.File("l.psd"), true);
+  ASSERT_FALSE(r.Progress.Failed()) << LastIOErrorTag();
+  ASSERT_EQ(r.Layers.size(), 2u);
+  EXPECT_TRUE(SameRgb(*r.Layers[0].Bitmap, *a));
+  EXPECT_TRUE(SameRgb(*r.Layers[1].Bitmap, *b));
+  EXPECT_EQ(r.Layers[1].OffsetX, 5);
+  EXPECT_EQ(r.Layers[1].OffsetY, 3);
+  Read merged(dir.File("l.psd"), false);
+  ASSERT_FALSE(merged.Progress.Failed());
+  EXPECT_TRUE(merged.Layers.empty());
+  EXPECT_TRUE(SameRgb(merged.Bitmap, *a));
+}

@@ -1,0 +1,262 @@
+// The PSD reader on files built here: modes and depths, resources, layers
+// with masks, and damaged files.
+#include <gtest/gtest.h>
+
+#include "imaging/io/common/ioguard.h"
+#include "imaging/io/psd/psdcodec.h"
+#include "tests/imaging/io/codecs/codec_testutil.h"
+#include "tests/imaging/io/psd/psd_builder.h"
+
+using namespace codec_test;
+using namespace psd_test;
+
+namespace {
+
+uint8_t Red(int x, int y) { return uint8_t(x * 10 + y); }
+uint8_t Green(int x, int y) { return uint8_t(100 + x + y * 3); }
+uint8_t Blue(int x, int y) { return uint8_t(200 - x - y); }
+uint8_t Index(int x, int y) { return uint8_t((x + y) % 8); }
+uint8_t Half(int x, int) { return x < 2 ? 0 : 255; }
+
+struct Read {
+  TIMBitmap Bitmap;
+  TIOParamsVals Params;
+  TProgress Progress;
+  TPsdLayerList Layers;
+  bool Failed = false;
+  Read(const Buf& file, bool native = false, bool loadLayers = false, bool withList = false) {
+    TMemoryStream s;
+    LoadBytes(s, file);
+    Params.IsNativePixelFormat = native;
+    ReadPsdStream(s, Bitmap, Params, Progress.Record, loadLayers, withList ? &Layers : nullptr);
+    Failed = Progress.Failed();
+  }
+};
+
+Buf RgbFile(bool packed, const Buf& resources = {}) {
+  const std::vector<Buf> planes = {Plane(5, 3, Red), Plane(5, 3, Green), Plane(5, 3, Blue)};
+  return File(Header(3, 3, 5, 8, 3), {}, resources, {}, packed ? PackedMerged(planes, 5) : RawMerged(planes));
+}
+
+Buf ResolutionData(uint32_t dpi) {
+  Buf d;
+  Be(d, uint64_t(dpi) << 16, 4);
+  Be(d, 1, 2);
+  Be(d, 1, 2);
+  Be(d, uint64_t(dpi) << 16, 4);
+  Be(d, 1, 2);
+  Be(d, 1, 2);
+  return d;
+}
+
+}  // namespace
+
+TEST(PsdRead, RgbRawAndPackBitsGiveThePlanes) {
+  for (bool packed : {false, true}) {
+    SCOPED_TRACE(packed);
+    Read r(RgbFile(packed));
+    ASSERT_FALSE(r.Failed) << LastIOErrorTag();
+    ASSERT_EQ(r.Bitmap.Width(), 5);
+    ASSERT_EQ(r.Bitmap.Height(), 3);
+    ASSERT_EQ(r.Bitmap.CurrentPixelFormat(), im24RGB);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x) {
+        const TIMRGB c = PixelOf(r.Bitmap, x, y);
+        EXPECT_EQ(c.Red, Red(x, y));
+        EXPECT_EQ(c.Green, Green(x, y));
+        EXPECT_EQ(c.Blue, Blue(x, y));
+      }
+    EXPECT_EQ(r.Params.DpiX, 96);
+    EXPECT_EQ(r.Params.SamplesPerPixel, 3);
+  }
+}
+
+TEST(PsdRead, ResourcesResolutionNamedBlockAndShortBlocks) {
+  Buf res = Resource(1000, Buf{1, 2, 3}, "named");
+  Append(res, Resource(1005, ResolutionData(300)));
+  Read r(RgbFile(false, res));
+  ASSERT_FALSE(r.Failed);
+  EXPECT_EQ(r.Params.DpiX, 300);
+  EXPECT_EQ(r.Params.DpiY, 300);
+  // Blocks too short for their content are passed over.
+  Buf shortRes = Resource(1005, Buf(8, 0xFF));
+  Append(shortRes, Resource(1047, Buf{5}));
+  Append(shortRes, Resource(1036, Buf(20, 0)));
+  Read s(RgbFile(false, shortRes));
+  ASSERT_FALSE(s.Failed) << LastIOErrorTag();
+  EXPECT_EQ(s.Params.DpiX, 96);
+  EXPECT_EQ(s.Params.ExifThumbnail, nullptr);
+  // XMP is kept.
+  Read x(RgbFile(false, Resource(1060, Buf{'<', 'x', '/', '>'})));
+  EXPECT_EQ(x.Params.XmpPacket, "<x/>");
+}
+
+TEST(PsdRead, IndexedTransparencyAndMissingPalette) {
+  Buf palette(768);
+  for (int i = 0; i < 256; ++i) {
+    palette[size_t(i)] = uint8_t(i);
+    palette[size_t(256 + i)] = uint8_t(255 - i);
+    palette[size_t(512 + i)] = 7;
+  }
+  Buf index;
+  Be(index, 5, 2);
+  const Buf merged = RawMerged({Plane(6, 4, Index)});
+  Read r(File(Header(1, 4, 6, 8, 2), palette, Resource(1047, index), {}, merged), true);
+  ASSERT_FALSE(r.Failed);
+  ASSERT_EQ(r.Bitmap.CurrentPixelFormat(), im8p);
+  TIMRGB c;
+  r.Bitmap.GetPaletteEntry(3, c);
+  EXPECT_EQ(c.Red, 3);
+  EXPECT_EQ(c.Green, 252);
+  EXPECT_EQ(c.Blue, 7);
+  ASSERT_TRUE(r.Bitmap.HasAlphaBitmap());
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(r.Bitmap.GetAlphaAt(x, y), Index(x, y) == 5 ? 0 : 255);
+  // No 768-byte palette: a gray ramp.
+  Read g(File(Header(1, 4, 6, 8, 2), {}, {}, {}, merged), true);
+  ASSERT_FALSE(g.Failed);
+  g.Bitmap.GetPaletteEntry(200, c);
+  EXPECT_EQ(c.Red, 200);
+  EXPECT_EQ(c.Blue, 200);
+}
+
+TEST(PsdRead, GrayWithAlphaAndSixteenBitRgb) {
+  Read g(File(Header(2, 3, 4, 8, 1), {}, {}, {}, RawMerged({Plane(4, 3, Red), Plane(4, 3, Half)})), true);
+  ASSERT_FALSE(g.Failed);
+  ASSERT_EQ(g.Bitmap.CurrentPixelFormat(), im8g);
+  EXPECT_EQ(g.Bitmap.RowPointer(2)[3], Red(3, 2));
+  EXPECT_EQ(g.Bitmap.GetAlphaAt(1, 0), 0);
+  EXPECT_EQ(g.Bitmap.GetAlphaAt(2, 0), 255);
+
+  auto wide = [](uint8_t (*fn)(int, int)) {
+    Buf b;
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x) {
+        b.push_back(fn(x, y));
+        b.push_back(0x34);
+      }
+    return b;
+  };
+  const Buf file = File(Header(3, 2, 3, 16, 3), {}, {}, {}, RawMerged({wide(Red), wide(Green), wide(Blue)}));
+  Read n(file, true);
+  ASSERT_FALSE(n.Failed);
+  ASSERT_EQ(n.Bitmap.CurrentPixelFormat(), imRGB48);
+  const uint16_t* p = reinterpret_cast<const uint16_t*>(n.Bitmap.RowPointer(1));
+  EXPECT_EQ(p[3 * 2 + 0], (Red(2, 1) << 8) | 0x34);
+  EXPECT_EQ(p[3 * 2 + 2], (Blue(2, 1) << 8) | 0x34);
+  Read c(file, false);
+  ASSERT_FALSE(c.Failed);
+  ASSERT_EQ(c.Bitmap.CurrentPixelFormat(), im24RGB);
+  EXPECT_EQ(PixelOf(c.Bitmap, 2, 1).Green, Green(2, 1));
+}
+
+namespace {
+
+Buf TwoLayerFile(bool secondLayer, bool mask) {
+  Layer a{1, 2, 3, 5};  // 3 x 2 at (2, 1)
+  a.Name = "first";
+  a.Opacity = 128;
+  a.Channels = {{0, Plane(3, 2, Red)}, {1, Plane(3, 2, Green)}, {2, Plane(3, 2, Blue)}, {-1, Plane(3, 2, Half)}};
+  if (mask) {
+    a.HasMask = true;
+    a.MTop = 0, a.MLeft = 0, a.MBottom = 2, a.MRight = 2;
+    a.Channels.push_back({-2, Plane(2, 2, Index)});
+  }
+  Layer b{0, 0, 4, 6};
+  b.Name = "second";
+  b.Flags = 2;  // hidden
+  b.Clipping = 1;
+  b.Channels = {{0, Plane(6, 4, Blue)}, {1, Plane(6, 4, Blue)}, {2, Plane(6, 4, Blue)}};
+  std::vector<Layer> layers{a};
+  if (secondLayer) layers.push_back(b);
+  return File(Header(3, 4, 6, 8, 3), {}, {}, LayerSection(layers),
+              RawMerged({Plane(6, 4, Red), Plane(6, 4, Green), Plane(6, 4, Blue)}));
+}
+
+}  // namespace
+
+TEST(PsdRead, LayersWithTheirProperties) {
+  Read r(TwoLayerFile(true, false), false, true, true);
+  ASSERT_FALSE(r.Failed) << LastIOErrorTag();
+  ASSERT_EQ(r.Layers.size(), 2u);
+  const TPsdLayer& a = r.Layers[0];
+  EXPECT_EQ(a.Name, "first");
+  EXPECT_EQ(a.OffsetX, 2);
+  EXPECT_EQ(a.OffsetY, 1);
+  EXPECT_EQ(a.Opacity, 128);
+  EXPECT_TRUE(a.Visible);
+  EXPECT_TRUE(a.ClipToImage);
+  ASSERT_EQ(a.Bitmap->Width(), 3);
+  EXPECT_EQ(PixelOf(*a.Bitmap, 2, 1).Red, Red(2, 1));
+  EXPECT_EQ(PixelOf(*a.Bitmap, 2, 1).Blue, Blue(2, 1));
+  EXPECT_EQ(a.Bitmap->GetAlphaAt(0, 0), 0);
+  EXPECT_EQ(a.Bitmap->GetAlphaAt(2, 0), 255);
+  EXPECT_FALSE(r.Layers[1].Visible);
+  EXPECT_FALSE(r.Layers[1].ClipToImage);
+  EXPECT_EQ(r.Layers[1].Bitmap->Width(), 6);
+  EXPECT_TRUE(r.Bitmap.IsEmpty()) << "the merged image is not read when layers are";
+
+  Read off(TwoLayerFile(true, false), false, false, true);
+  ASSERT_FALSE(off.Failed);
+  EXPECT_TRUE(off.Layers.empty());
+  EXPECT_EQ(off.Bitmap.Width(), 6);
+  EXPECT_EQ(PixelOf(off.Bitmap, 5, 3).Red, Red(5, 3));
+
+  Read one(TwoLayerFile(false, false), false, false, true);
+  ASSERT_FALSE(one.Failed);
+  EXPECT_EQ(one.Layers.size(), 1u);
+  EXPECT_EQ(one.Bitmap.Width(), 6);
+}
+
+TEST(PsdRead, UserMaskBecomesTheNextLayer) {
+  Read r(TwoLayerFile(true, true), false, true, true);
+  ASSERT_FALSE(r.Failed) << LastIOErrorTag();
+  ASSERT_EQ(r.Layers.size(), 3u);
+  const TPsdLayer& m = r.Layers[1];
+  EXPECT_TRUE(m.MaskLayer);
+  EXPECT_FALSE(m.Visible);
+  ASSERT_EQ(m.Bitmap->CurrentPixelFormat(), im8g);
+  ASSERT_EQ(m.Bitmap->Width(), 2);
+  EXPECT_EQ(m.Bitmap->RowPointer(1)[1], Index(1, 1));
+  EXPECT_EQ(r.Layers[2].Name, "second");
+}
+
+TEST(PsdRead, DamagedFiles) {
+  Buf badMagic = RgbFile(false);
+  badMagic[0] = 'X';
+  Buf huge = File(Header(3, 30000, 30000, 8, 3), {}, {}, {}, RawMerged({}));
+  Buf wide = File(Header(3, 1, 30001, 8, 3), {}, {}, {}, RawMerged({}));
+  Buf truncated = RgbFile(false);
+  truncated.resize(truncated.size() - 4);
+  Layer neg{5, 5, 1, 1};
+  Buf negative = File(Header(3, 4, 6, 8, 3), {}, {}, LayerSection({neg}), {});
+  Layer big{0, 0, 20000, 20000};
+  Buf bigLayer = File(Header(3, 4, 6, 8, 3), {}, {}, LayerSection({big}), {});
+  Buf badChannelLength = TwoLayerFile(true, false);
+  // The first layer's first channel claims more bytes than the file has.
+  badChannelLength[26 + 4 + 4 + 4 + 4 + 2 + 16 + 2 + 2] = 0x7F;
+  Buf tinyResource = RgbFile(false, Resource(1005, Buf(2, 0)));
+  ExpectOutcomes(
+      {
+          {"bad magic", badMagic, true, "bad-header"},
+          {"past the budget", huge, true, "budget"},
+          {"past the format", wide, true, "format-limit"},
+          {"truncated", truncated, true, "truncated"},
+          {"negative layer", negative, true, "bad-layer-rect"},
+          {"layer past the budget", bigLayer, true, "budget"},
+          {"channel past the end", badChannelLength, true, "truncated"},
+          {"short resolution block", tinyResource, false, ""},
+      },
+      [](const Buf& data) { return Read(data, false, true, true).Failed; });
+}
+
+TEST(PsdRead, ContentTestKeepsThePosition) {
+  TMemoryStream s;
+  LoadBytes(s, RgbFile(false));
+  EXPECT_TRUE(IsPsdStream(s));
+  EXPECT_EQ(s.GetPosition(), 0);
+  Buf v2 = RgbFile(false);
+  v2[5] = 2;
+  LoadBytes(s, v2);
+  EXPECT_FALSE(IsPsdStream(s));
+}
