@@ -93,6 +93,7 @@ struct TReader {
     const int32_t colour = asGrayPlane ? 1 : ColourChannels();
     const bool isAlpha = !asGrayPlane && (channelId == -1 || channelId == colour);
     if (!asGrayPlane && !isAlpha && (channelId < 0 || channelId >= colour)) return false;
+    if (isAlpha && depth != 8 && depth != 16) return false;  // alpha planes are bytes or words
     TIMBitmap* alpha = isAlpha || (format == im8p && TransparentIndex >= 0) ? bitmap.GetAlphaBitmap() : nullptr;
     for (int32_t y = 0; y < height; ++y) {
       CheckAborting(Progress);
