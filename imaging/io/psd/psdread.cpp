@@ -9,6 +9,7 @@
 #include "imaging/io/common/ioerrors.h"
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/common/iolimits.h"
+#include "imaging/io/common/impackbits.h"
 #include "imaging/io/common/ioprogress.h"
 #include "imaging/io/jpeg/jpegfilt.h"
 #include "imaging/io/psd/psdcodec.h"
@@ -101,7 +102,7 @@ struct TReader {
         cur.Read(row.data(), rowBytes);
       } else {
         const int64_t packed = rowCounts[y];
-        UnpackBitsRow(cur.Take(packed), packed, row.data(), rowBytes);
+        UnpackBits(cur.Take(packed), packed, row.data(), rowBytes);
       }
       if (isAlpha) {
         uint8_t* dst = alpha->RowPointer(y);
