@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "imaging/io/common/ioerrors.h"
+#include "imaging/io/common/impackbits.h"
 #include "imaging/io/common/iolimits.h"
 
 namespace {
@@ -66,26 +67,6 @@ void DecodeDicomNative(const uint8_t* Data, int64_t Size, const TDicomImage& Ima
   }
 }
 
-int64_t DicomPackBitsDecode(const uint8_t* Data, int64_t Size, uint8_t* Dest, int64_t Count) {
-  int64_t i = 0, o = 0;
-  while (i < Size && o < Count) {
-    const int8_t n = int8_t(Data[i++]);
-    if (n >= 0) {
-      const int64_t k = std::min<int64_t>({int64_t(n) + 1, Size - i, Count - o});
-      std::memcpy(Dest + o, Data + i, size_t(k));
-      i += int64_t(n) + 1;
-      o += k;
-    } else if (n != -128) {
-      if (i >= Size) break;
-      const int64_t k = std::min<int64_t>(1 - int64_t(n), Count - o);
-      std::memset(Dest + o, Data[i++], size_t(k));
-      o += k;
-    }
-  }
-  if (o < Count) std::memset(Dest + o, 0, size_t(Count - o));
-  return o;
-}
-
 void DecodeDicomRle(const uint8_t* Data, int64_t Size, const TDicomImage& Image, TIMBitmap& Bitmap) {
   Need(Size, 64);
   auto u32 = [&](int64_t at) {
@@ -113,7 +94,7 @@ void DecodeDicomRle(const uint8_t* Data, int64_t Size, const TDicomImage& Image,
     if (start < 64 || start > Size) FailRead("bad-rle");
     if (end < start || end > Size) end = Size;
     std::vector<uint8_t> p = ZeroBuffer(plane);
-    DicomPackBitsDecode(Data + start, end - start, p.data(), plane);
+    UnpackBits(Data + start, end - start, p.data(), plane);
     planes.push_back(std::move(p));
   }
   Allocate(Bitmap, Image, format);

@@ -33,9 +33,6 @@ void DecodeDicomNative(const uint8_t* Data, int64_t Size, const TDicomImage& Ima
 // RLE coded pixel data (header of 16 32-bit words, PackBits segments).
 void DecodeDicomRle(const uint8_t* Data, int64_t Size, const TDicomImage& Image, TIMBitmap& Bitmap);
 
-// PackBits into exactly Count bytes (the rest zero); returns the bytes made.
-int64_t DicomPackBitsDecode(const uint8_t* Data, int64_t Size, uint8_t* Dest, int64_t Count);
-
 // Rescale (slope, intercept) and window of every sample of an im8g or
 // im16gray image, then the stretch of the smallest..largest value to the
 // full range. All values are computed before the stretch; equal extremes

@@ -169,6 +169,9 @@ TLosslessJpegResult DecodeLosslessJpeg(const uint8_t* Data, int64_t Size, TLossl
     }
     scan.push_back(b);
   }
+  // Every sample takes at least one bit: a frame its scan cannot cover is
+  // refused before its memory is asked for.
+  if (int64_t(width) * height * components > 8 * int64_t(scan.size()) + 64) return R::Failed;
 
   Image.Width = width;
   Image.Height = height;

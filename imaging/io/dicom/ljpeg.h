@@ -29,6 +29,7 @@ enum class TLosslessJpegResult {
 // no scan, a second scan, a fifth Huffman table, code counts above 17 or
 // over-subscribed, symbols above 16, no table, precision outside 2..16, a
 // point transform not below the precision, predictor 0 or above 7, a size
-// past the pixel budget, 1 or 3 components only. Entropy-coded data that
+// past the pixel budget, 1 or 3 components only, fewer scan bits than
+// samples (every sample takes at least one bit). Entropy-coded data that
 // ends early decode as zero bits; the restart search stops at the end.
 TLosslessJpegResult DecodeLosslessJpeg(const uint8_t* Data, int64_t Size, TLosslessJpegImage& Image);

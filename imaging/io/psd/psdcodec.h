@@ -45,3 +45,16 @@ bool IsPsdStream(TStream& Stream);
 // raised.
 void ReadPsdStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
                    bool LoadLayers, TPsdLayerList* LayerList);
+
+// Writes Bitmap as the merged image of a layered file, every channel
+// PackBits-compressed, with the layers of Layers (a mask layer belongs to
+// the layer before it); without layers the bitmap stands as the one layer.
+// Layers are written at their bitmap's size in the file's format. Formats
+// without a colour mode (no image, im32f), sides over kPsdMaxSide and
+// short writes set the abort byte.
+void WritePsdStream(TStream& Stream, TIOParamsVals& Params, ProgressRecord& Progress, TIMBitmap& Bitmap,
+                    const TPsdLayerList* Layers);
+
+// PackBits of one row: runs of 4 to 128 equal bytes as run packets, the
+// rest in literal packets of up to 128 bytes.
+std::vector<uint8_t> PsdPackBits(const uint8_t* Data, int64_t Length);

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 
 namespace psdformat {
@@ -61,29 +60,6 @@ inline TPsdHeader ParseHeader(const uint8_t* p) {
   h.Depth = int32_t(Be16(p + 22));
   h.Mode = int32_t(Be16(p + 24));
   return h;
-}
-
-// PackBits: a header byte n of -127..-1 repeats the next byte 1 - n times,
-// 0..127 copies the n + 1 bytes that follow, -128 does nothing. Output stops
-// at `outSize`; input at `inSize`; the rest of the output is zero.
-inline void UnpackBitsRow(const uint8_t* in, int64_t inSize, uint8_t* out, int64_t outSize) {
-  int64_t i = 0, o = 0;
-  while (i < inSize && o < outSize) {
-    const int8_t n = int8_t(in[i++]);
-    if (n >= 0) {
-      int64_t count = int64_t(n) + 1;
-      count = std::min(count, std::min(inSize - i, outSize - o));
-      std::memcpy(out + o, in + i, size_t(count));
-      i += int64_t(n) + 1;
-      o += count;
-    } else if (n != -128) {
-      if (i >= inSize) break;
-      const int64_t count = std::min<int64_t>(1 - int64_t(n), outSize - o);
-      std::memset(out + o, in[i++], size_t(count));
-      o += count;
-    }
-  }
-  if (o < outSize) std::memset(out + o, 0, size_t(outSize - o));
 }
 
 }  // namespace psdformat

@@ -9,6 +9,7 @@
 #include "imaging/io/common/ioerrors.h"
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/common/iolimits.h"
+#include "imaging/io/common/impackbits.h"
 #include "imaging/io/common/ioprogress.h"
 #include "imaging/io/jpeg/jpegfilt.h"
 #include "imaging/io/psd/psdcodec.h"
@@ -93,6 +94,7 @@ struct TReader {
     const int32_t colour = asGrayPlane ? 1 : ColourChannels();
     const bool isAlpha = !asGrayPlane && (channelId == -1 || channelId == colour);
     if (!asGrayPlane && !isAlpha && (channelId < 0 || channelId >= colour)) return false;
+    if (isAlpha && depth != 8 && depth != 16) return false;  // alpha planes are bytes or words
     TIMBitmap* alpha = isAlpha || (format == im8p && TransparentIndex >= 0) ? bitmap.GetAlphaBitmap() : nullptr;
     for (int32_t y = 0; y < height; ++y) {
       CheckAborting(Progress);
@@ -100,7 +102,7 @@ struct TReader {
         cur.Read(row.data(), rowBytes);
       } else {
         const int64_t packed = rowCounts[y];
-        UnpackBitsRow(cur.Take(packed), packed, row.data(), rowBytes);
+        UnpackBits(cur.Take(packed), packed, row.data(), rowBytes);
       }
       if (isAlpha) {
         uint8_t* dst = alpha->RowPointer(y);

@@ -93,9 +93,13 @@ TEST(LosslessJpeg, DamageIsRefused) {
     TLosslessJpegImage image;
     EXPECT_EQ(DecodeLosslessJpeg(r.data.data(), int64_t(r.data.size()), image), TLosslessJpegResult::Failed);
   }
-  // Scan data cut short decode (as zero bits) without reading past the end.
+  // Scan data cut short decode (as zero bits) without reading past the end;
+  // a scan too short for one bit per sample is refused.
   Buf cut = good;
-  cut.resize(sos + 4 + 6 + 2);
+  cut.resize(cut.size() - 4);
   TLosslessJpegImage image;
   EXPECT_EQ(DecodeLosslessJpeg(cut.data(), int64_t(cut.size()), image), TLosslessJpegResult::Decoded);
+  const Buf big = EncodeLossless(std::vector<uint16_t>(200 * 100, 0), 200, 100, 1, 8, 1);
+  cut = Buf(big.begin(), big.begin() + ptrdiff_t(sos + 4 + 6 + 2));
+  EXPECT_EQ(DecodeLosslessJpeg(cut.data(), int64_t(cut.size()), image), TLosslessJpegResult::Failed);
 }

@@ -76,3 +76,32 @@ TEST(InteropPsd, LayersOfAnImageMagickFile) {
   EXPECT_TRUE(merged.Layers.empty());
   EXPECT_TRUE(SameRgb(merged.Bitmap, *a));
 }
+
+TEST(InteropPsd, WrittenFilesReadByImageMagick) {
+  ASSERT_TRUE(HasTool(kConvert));
+  TScratch dir;
+  auto image = MakeRgb(41, 9, Pattern);
+  TPsdLayerList layers(1);
+  layers[0].Bitmap = MakeRgb(7, 5, [](int32_t x, int32_t y) { return TIMRGB{uint8_t(x * 30), 10, uint8_t(y * 40)}; });
+  layers[0].OffsetX = 4;
+  layers[0].OffsetY = 2;
+  layers[0].Name = "top";
+  TMemoryStream s;
+  TIOParamsVals p;
+  TProgress progress;
+  WritePsdStream(s, p, progress.Record, *image, &layers);
+  ASSERT_FALSE(progress.Failed());
+  WriteFile(dir.File("w.psd"), Bytes(s));
+  // Frame 0 is the merged image, frame 1 the layer.
+  ASSERT_TRUE(RunTool(std::string(kConvert) + " " + dir.File("w.psd") + "[0] " + dir.File("m.ppm")));
+  TNetpbm merged;
+  ASSERT_TRUE(ReadNetpbm(dir.File("m.ppm"), merged));
+  EXPECT_TRUE(SameAsNetpbm(*image, merged));
+  ASSERT_TRUE(RunTool(std::string(kConvert) + " " + dir.File("w.psd") + "[1] -alpha off " + dir.File("l.ppm")));
+  TNetpbm layer;
+  ASSERT_TRUE(ReadNetpbm(dir.File("l.ppm"), layer));
+  EXPECT_TRUE(SameAsNetpbm(*layers[0].Bitmap, layer));
+  std::string info;
+  ASSERT_TRUE(RunTool("identify -format '%[label]|%X|%Y\\n' " + dir.File("w.psd") + "[1]", &info));
+  EXPECT_NE(info.find("top|+4|+2"), std::string::npos) << info;
+}

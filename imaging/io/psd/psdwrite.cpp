@@ -1,0 +1,373 @@
+// PSD writing: header, palette, resources, layer records with their
+// channels, and the merged image, all PackBits-compressed.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "imaging/io/common/imencode.h"
+#include "imaging/io/common/ioerrors.h"
+#include "imaging/io/common/ioguard.h"
+#include "imaging/io/common/ioprogress.h"
+#include "imaging/io/psd/psdcodec.h"
+#include "imaging/io/psd/psdformat.h"
+#include "imaging/model/colour/imicc.h"
+
+using namespace psdformat;
+
+namespace psdwrite_detail {
+
+// The file is assembled in memory; numbers big-endian, lengths patched.
+struct TOut {
+  std::vector<uint8_t> B;
+  void U8(uint32_t v) { B.push_back(uint8_t(v)); }
+  void U16(uint32_t v) { U8(v >> 8), U8(v); }
+  void U32(uint32_t v) { U16(v >> 16), U16(v); }
+  void Bytes(const void* p, size_t n) {
+    const auto* b = static_cast<const uint8_t*>(p);
+    B.insert(B.end(), b, b + n);
+  }
+  size_t Mark() {  // a 32-bit length to patch
+    U32(0);
+    return B.size();
+  }
+  void Patch32(size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) B[at - 4 + size_t(i)] = uint8_t(v >> (24 - 8 * i));
+  }
+  void Close(size_t mark) { Patch32(mark, uint32_t(B.size() - mark)); }
+  void Patch16(size_t at, uint32_t v) {
+    B[at] = uint8_t(v >> 8);
+    B[at + 1] = uint8_t(v);
+  }
+};
+
+int32_t ModeOf(TIMPixelFormatKind f) {
+  switch (f) {
+    case im1g: return kModeBitmap;
+    case im8p: return kModeIndexed;
+    case im8g:
+    case im16gray: return kModeGray;
+    case im24RGB:
+    case imRGB48:
+    case im32RGBX: return kModeRGB;
+    case imCMYK: return kModeCMYK;
+    case imCIELab: return kModeLab;
+    default: return -1;
+  }
+}
+
+// The format a bitmap is written in for the file's mode and depth.
+TIMPixelFormatKind FileFormat(int32_t mode, int32_t depth) {
+  switch (mode) {
+    case kModeBitmap: return im1g;
+    case kModeGray: return depth == 16 ? im16gray : im8g;
+    case kModeIndexed: return im8p;
+    case kModeRGB: return depth == 16 ? imRGB48 : im24RGB;
+    case kModeCMYK: return imCMYK;
+    default: return imCIELab;
+  }
+}
+
+struct TWriter {
+  TOut& Out;
+  int32_t Mode, Depth, Channels;
+  TIMPixelFormatKind Format;
+
+  // One channel plane of `b` into `plane` (row bytes each row).
+  std::vector<uint8_t> PlaneRow(TIMBitmap& b, int32_t c, int32_t y) const {
+    const int32_t w = b.Width();
+    const uint8_t* row = b.RowPointer(y);
+    std::vector<uint8_t> out(size_t((int64_t(w) * Depth + 7) / 8));
+    if (c < 0) {  // alpha
+      const uint8_t* a = b.GetAlphaBitmap()->RowPointer(y);
+      for (int32_t x = 0; x < w; ++x)
+        if (Depth == 16) {
+          out[size_t(2 * x)] = out[size_t(2 * x + 1)] = a[x];
+        } else if (Depth == 8) {
+          out[size_t(x)] = a[x];
+        }
+      return out;
+    }
+    switch (Format) {
+      case im1g:
+        for (size_t i = 0; i < out.size(); ++i) out[i] = uint8_t(~row[i]);
+        break;
+      case im8g:
+      case im8p:
+        std::memcpy(out.data(), row, out.size());
+        break;
+      case im24RGB:
+        for (int32_t x = 0; x < w; ++x) out[size_t(x)] = row[3 * x + (2 - c)];
+        break;
+      case imCMYK:
+        for (int32_t x = 0; x < w; ++x) out[size_t(x)] = row[4 * x + c];
+        break;
+      case imCIELab:
+        for (int32_t x = 0; x < w; ++x) out[size_t(x)] = uint8_t(row[3 * x + c] + (c == 0 ? 0 : 128));
+        break;
+      case im16gray:
+      case imRGB48: {
+        const int32_t n = Format == im16gray ? 1 : 3;
+        for (int32_t x = 0; x < w; ++x) {
+          uint16_t v;
+          std::memcpy(&v, row + 2 * (n * x + c), 2);
+          out[size_t(2 * x)] = uint8_t(v >> 8);
+          out[size_t(2 * x + 1)] = uint8_t(v);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    return out;
+  }
+
+  // Compression word, row table and packed rows of the listed channels
+  // (one block for the merged image, one per channel for layers).
+  void Planes(TIMBitmap& b, const std::vector<int32_t>& ids) {
+    const int32_t h = b.Height();
+    Out.U16(1);
+    const size_t table = Out.B.size();
+    for (size_t i = 0; i < ids.size() * size_t(h); ++i) Out.U16(0);
+    size_t entry = table;
+    for (int32_t c : ids)
+      for (int32_t y = 0; y < h; ++y) {
+        const std::vector<uint8_t> row = PlaneRow(b, c, y);
+        const std::vector<uint8_t> packed = PsdPackBits(row.data(), int64_t(row.size()));
+        Out.Patch16(entry, uint32_t(packed.size()));
+        entry += 2;
+        Out.Bytes(packed.data(), packed.size());
+      }
+  }
+
+  void MaskPlane(TIMBitmap& m) {
+    TWriter gray{Out, kModeGray, 8, 1, im8g};
+    gray.Planes(m, {0});
+  }
+};
+
+void Resource(TOut& out, int32_t id, const void* data, size_t size) {
+  if (out.B.size() % 2) out.U8(0);
+  out.Bytes("8BIM", 4);
+  out.U16(uint32_t(id));
+  out.U16(0);  // empty name
+  out.U32(uint32_t(size));
+  out.Bytes(data, size);
+  if (size % 2) out.U8(0);
+}
+
+// Alpha planes are written at 8 and 16 bits only.
+inline bool Depth8or16(int32_t depth) { return depth == 8 || depth == 16; }
+
+}  // namespace psdwrite_detail
+
+std::vector<uint8_t> PsdPackBits(const uint8_t* Data, int64_t Length) {
+  std::vector<uint8_t> out, literal;
+  auto flush = [&] {
+    if (literal.empty()) return;
+    out.push_back(uint8_t(literal.size() - 1));
+    out.insert(out.end(), literal.begin(), literal.end());
+    literal.clear();
+  };
+  int64_t i = 0;
+  while (i < Length) {
+    int64_t run = 1;
+    while (i + run < Length && run < 128 && Data[i + run] == Data[i]) ++run;
+    if (run >= 4) {
+      flush();
+      out.push_back(uint8_t(1 - run));
+      out.push_back(Data[i]);
+    } else {
+      for (int64_t k = 0; k < run; ++k) {
+        literal.push_back(Data[i]);
+        if (literal.size() == 128) flush();
+      }
+    }
+    i += run;
+  }
+  flush();
+  return out;
+}
+
+void WritePsdStream(TStream& Stream, TIOParamsVals& Params, ProgressRecord& Progress, TIMBitmap& Bitmap,
+                    const TPsdLayerList* Layers) {
+  using namespace psdwrite_detail;
+  GuardReader(Progress, [&] {
+    TIMBitmap* merged = &Bitmap;
+    std::unique_ptr<TIMBitmap> rgb;
+    if (Bitmap.CurrentPixelFormat() == im32RGBX) {
+      rgb = std::make_unique<TIMBitmap>();
+      rgb->AssignFrom(Bitmap);
+      rgb->ChangePixelFormat(im24RGB);
+      merged = rgb.get();
+    }
+    const int32_t mode = ModeOf(merged->CurrentPixelFormat());
+    if (mode < 0 || merged->IsEmpty()) FailRead("no-colour-mode");
+    if (merged->Width() > kPsdMaxSide || merged->Height() > kPsdMaxSide) FailRead(kIOTagFormatLimit);
+    const int32_t channels = merged->GetChannelCount();
+    const int32_t depth = merged->GetBitsPerPixel() / channels;
+    TOut out;
+    TWriter wr{out, mode, depth, channels, FileFormat(mode, depth)};
+    out.Bytes("8BPS", 4);
+    out.U16(1);
+    for (int i = 0; i < 6; ++i) out.U8(0);
+    out.U16(uint32_t(channels));
+    out.U32(uint32_t(merged->Height()));
+    out.U32(uint32_t(merged->Width()));
+    out.U16(uint32_t(depth));
+    out.U16(uint32_t(mode));
+    // Colour mode data.
+    if (mode == kModeIndexed) {
+      out.U32(768);
+      for (int part = 0; part < 3; ++part)
+        for (int i = 0; i < 256; ++i) {
+          TIMRGB c{};
+          merged->GetPaletteEntry(i, c);
+          out.U8(part == 0 ? c.Red : part == 1 ? c.Green : c.Blue);
+        }
+    } else {
+      out.U32(0);
+    }
+    // Resources.
+    const size_t resources = out.Mark();
+    {
+      TOut r;
+      r.U32(uint32_t(Params.DpiX) << 16), r.U16(1), r.U16(1);
+      r.U32(uint32_t(Params.DpiY) << 16), r.U16(1), r.U16(1);
+      Resource(out, kResResolution, r.B.data(), r.B.size());
+    }
+    if (mode == kModeIndexed) {
+      const uint8_t index[2] = {0, 255};
+      Resource(out, kResTransparentIndex, index, 2);
+    }
+    const std::vector<uint8_t> iptc = Params.IptcRecords.BuildBlock(false);
+    if (!iptc.empty()) Resource(out, kResIptc, iptc.data(), iptc.size());
+    if (Params.InputICCProfile && Params.InputICCProfile->RawLength() > 0)
+      Resource(out, kResIcc, Params.InputICCProfile->RawData(), size_t(Params.InputICCProfile->RawLength()));
+    if (!Params.XmpPacket.empty()) {
+      std::string x = Params.XmpPacket;
+      x.push_back('\0');
+      Resource(out, kResXmp, x.data(), x.size());
+    }
+    if (out.B.size() % 2) out.U8(0);
+    out.Close(resources);
+
+    // Layers: every non-mask layer in the file's format; without layers the
+    // merged image stands for the one layer.
+    std::vector<std::unique_ptr<TIMBitmap>> converted;
+    struct TEntry {
+      TIMBitmap* Bitmap;
+      const TPsdLayer* Layer;
+      TIMBitmap* Mask;
+      const TPsdLayer* MaskLayer;
+    };
+    std::vector<TEntry> entries;
+    TPsdLayer standIn;
+    if (Layers == nullptr || Layers->empty()) {
+      entries.push_back({merged, &standIn, nullptr, nullptr});
+    } else {
+      for (size_t i = 0; i < Layers->size(); ++i) {
+        const TPsdLayer& l = (*Layers)[i];
+        if (l.MaskLayer || l.Bitmap->IsEmpty()) continue;
+        if (l.Bitmap->Width() > kPsdMaxSide || l.Bitmap->Height() > kPsdMaxSide) FailRead(kIOTagFormatLimit);
+        TIMBitmap* b = l.Bitmap.get();
+        if (b->CurrentPixelFormat() != wr.Format) {
+          converted.push_back(std::make_unique<TIMBitmap>());
+          converted.back()->AssignFrom(*b);
+          converted.back()->ChangePixelFormat(wr.Format);
+          b = converted.back().get();
+        }
+        TEntry e{b, &l, nullptr, nullptr};
+        if (i + 1 < Layers->size() && (*Layers)[i + 1].MaskLayer && !(*Layers)[i + 1].Bitmap->IsEmpty()) {
+          e.MaskLayer = &(*Layers)[i + 1];
+          TIMBitmap* m = e.MaskLayer->Bitmap.get();
+          if (m->CurrentPixelFormat() != im8g) {
+            converted.push_back(std::make_unique<TIMBitmap>());
+            converted.back()->AssignFrom(*m);
+            converted.back()->ChangePixelFormat(im8g);
+            m = converted.back().get();
+          }
+          e.Mask = m;
+        }
+        entries.push_back(e);
+      }
+    }
+    const size_t section = out.Mark();
+    const size_t info = out.Mark();
+    out.U16(uint32_t(entries.size()));
+    std::vector<std::vector<size_t>> lengths(entries.size());
+    for (size_t k = 0; k < entries.size(); ++k) {
+      const TEntry& e = entries[k];
+      const bool alpha = e.Bitmap->HasAlphaBitmap() && Depth8or16(depth);
+      out.U32(uint32_t(e.Layer->OffsetY));
+      out.U32(uint32_t(e.Layer->OffsetX));
+      out.U32(uint32_t(e.Layer->OffsetY + e.Bitmap->Height()));
+      out.U32(uint32_t(e.Layer->OffsetX + e.Bitmap->Width()));
+      std::vector<int32_t> ids;
+      if (alpha) ids.push_back(-1);
+      for (int32_t c = 0; c < channels; ++c) ids.push_back(c);
+      if (e.Mask) ids.push_back(-2);
+      out.U16(uint32_t(ids.size()));
+      for (int32_t id : ids) {
+        out.U16(uint32_t(uint16_t(int16_t(id))));
+        lengths[k].push_back(out.Mark());
+      }
+      out.Bytes("8BIMnorm", 8);
+      out.U8(uint32_t(std::clamp(e.Layer->Opacity, 0, 255)));
+      out.U8(0);
+      out.U8(e.Layer->Visible ? 0 : 2);
+      out.U8(0);
+      const size_t extra = out.Mark();
+      if (e.Mask) {
+        out.U32(20);
+        out.U32(uint32_t(e.MaskLayer->OffsetY));
+        out.U32(uint32_t(e.MaskLayer->OffsetX));
+        out.U32(uint32_t(e.MaskLayer->OffsetY + e.Mask->Height()));
+        out.U32(uint32_t(e.MaskLayer->OffsetX + e.Mask->Width()));
+        out.U32(0);
+      } else {
+        out.U32(0);
+      }
+      out.U32(0);  // blending ranges
+      const std::string name = e.Layer->Name.substr(0, 255);
+      out.U8(uint32_t(name.size()));
+      out.Bytes(name.data(), name.size());
+      while ((out.B.size() - extra) % 4) out.U8(1);
+      out.Close(extra);
+    }
+    for (size_t k = 0; k < entries.size(); ++k) {
+      const TEntry& e = entries[k];
+      size_t n = 0;
+      const bool alpha = e.Bitmap->HasAlphaBitmap() && Depth8or16(depth);
+      std::vector<int32_t> ids;
+      if (alpha) ids.push_back(-1);
+      for (int32_t c = 0; c < channels; ++c) ids.push_back(c);
+      for (int32_t id : ids) {
+        const size_t start = out.B.size();
+        wr.Planes(*e.Bitmap, {id});
+        out.Patch32(lengths[k][n++], uint32_t(out.B.size() - start));
+      }
+      if (e.Mask) {
+        const size_t start = out.B.size();
+        wr.MaskPlane(*e.Mask);
+        out.Patch32(lengths[k][n++], uint32_t(out.B.size() - start));
+      }
+      if (Progress.OnProgress)
+        Progress.OnProgress(Progress.Sender, int32_t(k * 100 / std::max<size_t>(entries.size(), 1)));
+    }
+    if ((out.B.size() - info) % 2) out.U8(0);
+    out.Close(info);
+    out.U32(0);  // global layer mask info
+    out.Close(section);
+    // The merged image.
+    std::vector<int32_t> all;
+    for (int32_t c = 0; c < channels; ++c) all.push_back(c);
+    wr.Planes(*merged, all);
+
+    uint8_t failed = 0;
+    for (size_t at = 0; at < out.B.size() && failed == 0; at += size_t(1) << 30) {
+      const size_t n = std::min(out.B.size() - at, size_t(1) << 30);
+      WriteWithErrorFlag(Stream, failed, out.B.data() + at, int32_t(n));
+    }
+    if (failed != 0) FailRead("write-failed");
+  });
+}

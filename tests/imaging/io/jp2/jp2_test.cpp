@@ -1,0 +1,160 @@
+// JPEG 2000 through OpenJPEG: lossless round trips of RGB, gray, 1-bit and
+// alpha images, the options text, parameters only, and bad data; files of
+// opj_compress read here and ours read by opj_decompress and opj_dump.
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "imaging/io/common/ioguard.h"
+#include "imaging/io/jp2/jp2codec.h"
+#include "imaging/model/colour/impixelconv.h"
+#include "tests/imaging/io/codecs/codec_testutil.h"
+
+using namespace codec_test;
+
+namespace {
+
+std::vector<uint8_t> Write(TIMBitmap& b, TIOParamsVals& p, int format) {
+  TMemoryStream s;
+  TProgress progress;
+  WriteJ2k(s, b, p, progress.Record, format);
+  EXPECT_FALSE(progress.Failed()) << LastIOErrorTag();
+  return Bytes(s);
+}
+
+bool ReadBack(const std::vector<uint8_t>& data, TIMBitmap& b, TIOParamsVals& p, bool paramsOnly = false) {
+  TMemoryStream s;
+  LoadBytes(s, data);
+  TProgress progress;
+  ReadJ2k(s, b, p, progress.Record, paramsOnly);
+  return !progress.Failed();
+}
+
+}  // namespace
+
+TEST(Jp2, LosslessRoundTripsBothContainers) {
+  auto image = MakeRgb(33, 17, Pattern);
+  for (int format : {0, 1}) {
+    SCOPED_TRACE(format);
+    TIOParamsVals p;
+    const auto data = Write(*image, p, format);
+    TMemoryStream s;
+    LoadBytes(s, data);
+    EXPECT_EQ(IsJp2File(s), format == 0);
+    EXPECT_EQ(IsJ2kCodeStream(s), format == 1);
+    EXPECT_EQ(s.GetPosition(), 0);
+    TIMBitmap b;
+    TIOParamsVals q;
+    ASSERT_TRUE(ReadBack(data, b, q)) << LastIOErrorTag();
+    EXPECT_TRUE(SameRgb(b, *image));
+    EXPECT_EQ(q.SamplesPerPixel, 3);
+    EXPECT_EQ(q.BitsPerSample, 8);
+  }
+}
+
+TEST(Jp2, GrayOneBitAndAlpha) {
+  auto image = MakeRgb(20, 9, Pattern);
+  TIOParamsVals p;
+  p.J2kColorSpace = 0;
+  TIMBitmap g;
+  TIOParamsVals q;
+  ASSERT_TRUE(ReadBack(Write(*image, p, 1), g, q));
+  EXPECT_EQ(q.SamplesPerPixel, 1);
+  const TIMRGB c = PixelOf(g, 4, 2), o = PixelOf(*image, 4, 2);
+  EXPECT_EQ(c.Red, c.Blue);
+  EXPECT_EQ(c.Red, GrayOfRGB(o));
+
+  TIMBitmap mono;
+  mono.AllocateImage(19, 5, im1g);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 3; ++x) mono.RowPointer(y)[x] = uint8_t(0xA5 ^ y);
+  TIOParamsVals mp;
+  const auto data = Write(mono, mp, 0);
+  EXPECT_EQ(mp.J2kColorSpace, 0);
+  EXPECT_EQ(mp.BitsPerSample, 1);
+  TIMBitmap m;
+  TIOParamsVals mq;
+  ASSERT_TRUE(ReadBack(data, m, mq));
+  ASSERT_EQ(m.CurrentPixelFormat(), im1g);
+  for (int y = 0; y < 5; ++y) EXPECT_EQ(m.RowPointer(y)[1], uint8_t(0xA5 ^ y));
+
+  // An alpha channel that is all opaque is not written; one that is not is.
+  auto withAlpha = MakeRgb(8, 8, Pattern);
+  withAlpha->GetAlphaBitmap();
+  TIOParamsVals ap;
+  const auto opaque = Write(*withAlpha, ap, 0);
+  withAlpha->SetAlphaAt(3, 3, 10);
+  const auto translucent = Write(*withAlpha, ap, 0);
+  EXPECT_GT(translucent.size(), opaque.size());
+}
+
+TEST(Jp2, OptionsTextOnEveryLocale) {
+  TIOParamsVals p;
+  p.J2kRate = 0.5;
+  p.J2kProgressionOrder = 1;
+  const char* old = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string saved = old ? old : "C";
+  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  EXPECT_EQ(J2kOptionsText(p), "rate=0.5 prg=rlcp");
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  p.J2kProgressionOrder = 0;
+  p.J2kRate = 1;
+  EXPECT_EQ(J2kOptionsText(p), "rate=1 prg=lrcp");
+  // A rate below 1 makes a smaller, lossy file.
+  auto image = MakeRgb(64, 64, [](int32_t x, int32_t y) { return TIMRGB{uint8_t(x * 4), uint8_t(y * 4), uint8_t(x ^ y)}; });
+  TIOParamsVals lossless, lossy;
+  lossy.J2kRate = 0.05;
+  EXPECT_LT(Write(*image, lossy, 1).size(), Write(*image, lossless, 1).size());
+}
+
+TEST(Jp2, ParamsOnlyAndBadData) {
+  auto image = MakeRgb(12, 7, Pattern);
+  TIOParamsVals p;
+  const auto data = Write(*image, p, 0);
+  TIMBitmap untouched;
+  TIOParamsVals q;
+  ASSERT_TRUE(ReadBack(data, untouched, q, true));
+  EXPECT_TRUE(untouched.IsEmpty());
+  EXPECT_EQ(q.Width, 12);
+  EXPECT_EQ(q.Height, 7);
+  EXPECT_EQ(q.DpiX, 300);
+  auto cut = data;
+  cut.resize(cut.size() / 2);
+  auto garbage = data;
+  garbage[0] = 1;
+  TIMBitmap b;
+  TIOParamsVals r;
+  EXPECT_FALSE(ReadBack(cut, b, r));
+  EXPECT_FALSE(ReadBack(garbage, b, r));
+  EXPECT_EQ(LastIOErrorTag(), "bad-magic");
+}
+
+TEST(InteropJp2, OpenJpegToolsBothWays) {
+  ASSERT_TRUE(HasTool("opj_compress") && HasTool("opj_decompress") && HasTool("opj_dump"))
+      << "libopenjp2-tools: scripts/install-deps.sh";
+  TScratch dir;
+  auto image = MakeRgb(45, 33, Pattern);
+  WriteFile(dir.File("a.ppm"), ToPpm(*image));
+  for (const char* ext : {"jp2", "j2k"}) {
+    SCOPED_TRACE(ext);
+    const std::string file = dir.File(std::string("o.") + ext);
+    ASSERT_TRUE(RunTool("opj_compress -i " + dir.File("a.ppm") + " -o " + file + " > /dev/null"));
+    TIMBitmap b;
+    TIOParamsVals p;
+    ASSERT_TRUE(ReadBack(ReadFile(file), b, p)) << LastIOErrorTag();
+    EXPECT_TRUE(SameRgb(b, *image));
+    // Ours, decoded by opj_decompress.
+    TIOParamsVals w;
+    w.J2kProgressionOrder = 1;
+    WriteFile(dir.File(std::string("q.") + ext), Write(*image, w, std::string(ext) == "jp2" ? 0 : 1));
+    ASSERT_TRUE(RunTool("opj_decompress -i " + dir.File(std::string("q.") + ext) + " -o " + dir.File("q.ppm") +
+                        " > /dev/null"));
+    TNetpbm back;
+    ASSERT_TRUE(ReadNetpbm(dir.File("q.ppm"), back));
+    EXPECT_TRUE(SameAsNetpbm(*image, back));
+    std::string dump;
+    ASSERT_TRUE(RunTool("opj_dump -i " + dir.File(std::string("q.") + ext), &dump));
+    EXPECT_NE(dump.find("prg=0x1"), std::string::npos) << dump.substr(0, 400);  // RLCP
+    EXPECT_NE(dump.find("numresolutions=6"), std::string::npos);
+  }
+}
