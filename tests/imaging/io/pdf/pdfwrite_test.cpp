@@ -8,11 +8,7 @@
 namespace {
 
 std::string WritePdf(TIMBitmap& image, TIOParamsVals& params, int* abortFlag = nullptr) {
-  TMemoryStream s;
-  TestProgress progress;
-  WritePdfStream(s, image, params, progress.Record);
-  if (abortFlag != nullptr) *abortFlag = progress.Flag();
-  return TextOf(s);
+  return WrittenBy(WritePdfStream, image, params, abortFlag);
 }
 
 TEST(PdfWriter, OnePageFileHasTheObjectsInOrder) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 
 #include "../../../support/temp_folder.h"
 #include "imaging/io/pdf/pdffilt.h"
@@ -150,7 +151,7 @@ TEST_F(InteropPsPdf, PopplerReportsTheImageOfEveryPdf) {
     params.PdfTitle = "Probe";
     TMemoryStream s;
     TestProgress progress;
-    WritePdfStream(s, image ? *image : *image, params, progress.Record);
+    WritePdfStream(s, *image, params, progress.Record);
     const std::string path = dir_ / "probe.pdf";
     WriteFileBytes(path, BytesOf(s));
     const std::string what = std::string(c.Mono ? "mono " : "colour ") + std::to_string(c.Compression);

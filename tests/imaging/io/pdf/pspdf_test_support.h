@@ -33,3 +33,14 @@ inline std::string TextOf(TMemoryStream& s) {
   const Bytes b = BytesOf(s);
   return std::string(b.begin(), b.end());
 }
+
+// What `write` (WritePsStream or WritePdfStream) puts out for the image;
+// the abort flag afterwards goes to `abortFlag` when given.
+template <class Writer>
+std::string WrittenBy(Writer write, TIMBitmap& image, TIOParamsVals& params, int* abortFlag) {
+  TMemoryStream s;
+  TestProgress progress;
+  write(s, image, params, progress.Record);
+  if (abortFlag != nullptr) *abortFlag = progress.Flag();
+  return TextOf(s);
+}

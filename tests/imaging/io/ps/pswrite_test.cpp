@@ -24,11 +24,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 std::string WritePs(TIMBitmap& image, TIOParamsVals& params, int* abortFlag = nullptr) {
-  TMemoryStream s;
-  TestProgress progress;
-  WritePsStream(s, image, params, progress.Record);
-  if (abortFlag != nullptr) *abortFlag = progress.Flag();
-  return TextOf(s);
+  return WrittenBy(WritePsStream, image, params, abortFlag);
 }
 
 TEST(PsWriter, OnePageMonoDocumentLines) {
