@@ -12,6 +12,8 @@ PACKAGES=(
   pngcheck giflib-tools gifsicle imagemagick
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   icoutils
+  libraw-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libcurl4-openssl-dev ffmpeg openssl python3
 )
 
 missing=()
