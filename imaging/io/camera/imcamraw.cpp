@@ -109,7 +109,7 @@ void ReadRawBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool
   o.no_auto_bright = 1;
   o.gamm[0] = o.gamm[1] = 1.0;  // linear: the output stage applies gamma
   o.output_bps = 16;
-  o.max_raw_memory_mb = kRawMaxMemoryMB;
+  o.max_raw_memory_mb = RawMaxMemoryMB;
   raw->set_progress_handler(OnLibRawProgress, &Progress);
 
   if (raw->open_buffer(data.data(), data.size()) != LIBRAW_SUCCESS) FailRead("not-raw");
@@ -123,7 +123,10 @@ void ReadRawBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool
   Params.Height = sz.height - 2;
   // A decoded size of 2 or less leaves nothing after the border.
   if (sz.width <= 2 || sz.height <= 2) FailRead("bad-size");
-  if (int64_t(sz.width) * sz.height > kIOPixelBudget) FailRead("budget");
+  if (int64_t(sz.width) * sz.height > kIOPixelBudget ||
+      int64_t(sz.raw_width) * sz.raw_height * 8 > (int64_t(RawMaxMemoryMB) << 20) ||
+      int64_t(sz.width) * sz.height * 8 > (int64_t(RawMaxMemoryMB) << 20))
+    FailRead("budget");
   if (ParamsOnly) return;
 
   const bool thumb = Params.RawAutoAdjustThumbnail && HasThumbnail(Params);
@@ -238,7 +241,7 @@ bool IsRawStream(TStream& Stream) {
   bool ok = false;
   if (LoadAll(Stream, data)) {
     auto raw = std::make_unique<LibRaw>(LIBRAW_OPIONS_NO_DATAERR_CALLBACK);
-    raw->imgdata.params.max_raw_memory_mb = kRawMaxMemoryMB;
+    raw->imgdata.params.max_raw_memory_mb = RawMaxMemoryMB;
     ok = raw->open_buffer(data.data(), data.size()) == LIBRAW_SUCCESS;
   }
   Stream.SetPosition(pos);

@@ -10,8 +10,9 @@ class TIMBitmap;
 class TIOParamsVals;
 struct ProgressRecord;
 
-// LibRaw refuses to hold more raw data than this (MB).
-inline constexpr uint32_t kRawMaxMemoryMB = 2048;
+// Memory budget of one decode (MB): LibRaw refuses to hold more raw data,
+// and images whose working buffer (8 bytes a pixel) would pass it are refused.
+inline uint32_t RawMaxMemoryMB = 2048;
 
 // Reads the camera raw image at the stream's start into Bitmap (imRGB48
 // with IsNativePixelFormat, else im24RGB) and fills Params; ParamsOnly fills
