@@ -13,6 +13,8 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   icoutils ghostscript qpdf poppler-utils
   dcmtk libopenjp2-tools libopenjp2-7-dev
+  libraw-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libcurl4-openssl-dev ffmpeg openssl python3
 )
 
 missing=()
