@@ -5,8 +5,6 @@
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/iofilekinds.h"
 
-int32_t MetafileMaxSize = 8000;
-
 namespace {
 // a x b div c in 64 bits, held to int32 (c > 0).
 int32_t ScaleDiv(int64_t a, int64_t b, int64_t c) {
@@ -43,7 +41,7 @@ void RasterizeMetafile(TMetafile& metafile, int32_t Width, int32_t Height, bool 
     AbortFlag = 1;
     return;
   }
-  const int64_t cap = MetafileMaxSize < 1 ? 1 : MetafileMaxSize;
+  const int64_t cap = MetafileMaxSize < 1 ? 8000 : MetafileMaxSize;  // before start-up: the default
   if (mw > cap || mh > cap) {
     if (mh > mw) {
       mw = ScaleDiv(mw, cap, mh);

@@ -7,14 +7,12 @@
 
 #include <cstdint>
 
+#include "imaging/io/iodefaults.h"  // MetafileMaxSize
 #include "imaging/io/ioparams.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "platform/classes.h"
 #include "platform/graphics.h"
 #include "platform/metafile.h"
-
-// Neither side of a rasterised metafile exceeds this many pixels.
-extern int32_t MetafileMaxSize;
 
 // The key colour of the transparency pass.
 constexpr TColor kMetafileKeyColor = 0x010203;
