@@ -12,7 +12,7 @@ constexpr size_t kMaxStack = 1024;
 bool Finite(long double v) { return std::isfinite(v) && std::fabs(v) < 1e15L; }
 
 // Bezier segments flattened into `out` (the start point not repeated).
-void Flatten(std::vector<TMetaPoint>& out, const TMetaPoint& p0, const TMetaPoint& p1, const TMetaPoint& p2,
+void Flatten(std::vector<TMetaPoint>& out, const TMetaPoint p0, const TMetaPoint& p1, const TMetaPoint& p2,
              const TMetaPoint& p3) {
   const long double len = std::fabs(p1.X - p0.X) + std::fabs(p1.Y - p0.Y) + std::fabs(p2.X - p1.X) +
                           std::fabs(p2.Y - p1.Y) + std::fabs(p3.X - p2.X) + std::fabs(p3.Y - p2.Y);

@@ -231,40 +231,55 @@ void TMetaRaster::Fill(const std::vector<TMetaFigure>& figures, bool winding, co
 }
 
 void TMetaRaster::Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t color, uint32_t bk, bool opaque,
-                       const std::vector<int>& dashes, size_t& dashIndex, int& dashLeft, int rop2) {
-  int64_t dx = std::llabs(static_cast<int64_t>(x1) - x0), dy = -std::llabs(static_cast<int64_t>(y1) - y0);
-  const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-  int64_t err = dx + dy;
-  int64_t x = x0, y = y0;
-  // Steps beyond the clip box draw nothing: stop once the line has left it
-  // for good, so that a far-off line costs no more than the box.
-  int64_t steps = std::max(dx, -dy);
-  const int64_t limit = 4 * static_cast<int64_t>(bounds_.Width() + bounds_.Height()) + 16;
-  for (int64_t i = 0; i < steps; ++i) {
-    bool on = true;
-    if (!dashes.empty()) {
-      on = (dashIndex % 2) == 0;
-      if (--dashLeft <= 0) {
-        dashIndex = (dashIndex + 1) % dashes.size();
-        dashLeft = dashes[dashIndex];
+                       const std::vector<int>& dashes, int64_t& phase, int rop2) {
+  const int64_t dx = int64_t{x1} - x0, dy = int64_t{y1} - y0;
+  const int64_t steps = std::max(std::llabs(dx), std::llabs(dy));
+  if (steps == 0) return;
+  // Only the steps that can land in the clip box are walked: the segment's
+  // parameter range inside the box, widened by a step on each side.
+  long double t0 = 0, t1 = 1;
+  auto clip = [&](long double p, long double q) {
+    if (p == 0) return q >= 0;
+    const long double r = q / p;
+    if (p < 0) {
+      if (r > t1) return false;
+      if (r > t0) t0 = r;
+    } else {
+      if (r < t0) return false;
+      if (r < t1) t1 = r;
+    }
+    return true;
+  };
+  const long double L = Clip.Left - 1, T = Clip.Top - 1, R = Clip.Right + 1, B = Clip.Bottom + 1;
+  const bool visible = clip(-dx, x0 - L) && clip(dx, R - x0) && clip(-dy, y0 - T) && clip(dy, B - y0);
+  int64_t total = 0;
+  for (int d : dashes) total += d;
+  if (visible) {
+    const int64_t i0 = std::max<int64_t>(0, static_cast<int64_t>(std::floor(t0 * steps)) - 1);
+    const int64_t i1 = std::min<int64_t>(steps, static_cast<int64_t>(std::ceil(t1 * steps)) + 1);
+    // Pixel i lies at the start plus i/steps of the way, rounded half up.
+    auto at = [&](int64_t i, int64_t d) {
+      const __int128 n = static_cast<__int128>(2) * i * d + steps;
+      __int128 q = n / (2 * steps);
+      if (n % (2 * steps) != 0 && n < 0) --q;
+      return static_cast<int64_t>(q);
+    };
+    for (int64_t i = i0; i < i1; ++i) {
+      bool on = true;
+      if (total > 0) {
+        int64_t pos = (phase + i) % total;
+        size_t k = 0;
+        while (pos >= dashes[k]) pos -= dashes[k++];
+        on = (k % 2) == 0;
       }
+      const int64_t x = x0 + at(i, dx), y = y0 + at(i, dy);
+      if (on)
+        Plot(static_cast<int32_t>(x), static_cast<int32_t>(y), color, rop2);
+      else if (opaque)
+        Plot(static_cast<int32_t>(x), static_cast<int32_t>(y), bk, rop2);
     }
-    if (on)
-      Plot(static_cast<int32_t>(x), static_cast<int32_t>(y), color, rop2);
-    else if (opaque)
-      Plot(static_cast<int32_t>(x), static_cast<int32_t>(y), bk, rop2);
-    if (i > limit && (x < bounds_.Left - 1 || x > bounds_.Right || y < bounds_.Top - 1 || y > bounds_.Bottom)) {
-      // far outside and moving away or across: the rest cannot land inside
-      // unless the line comes back, which a straight line does not once past
-      // the box in both directions; check direction.
-      const bool awayX = (x < bounds_.Left && sx < 0) || (x >= bounds_.Right && sx > 0) || dx == 0;
-      const bool awayY = (y < bounds_.Top && sy < 0) || (y >= bounds_.Bottom && sy > 0) || dy == 0;
-      if (awayX || awayY) return;
-    }
-    int64_t e2 = 2 * err;
-    if (e2 >= dy) err += dy, x += sx;
-    if (e2 <= dx) err += dx, y += sy;
   }
+  if (total > 0) phase = (phase + steps) % total;
 }
 
 void TMetaRaster::Stroke(const std::vector<TMetaFigure>& figures, const TMetaPen& pen, TColor bkColor, int bkMode,
@@ -279,8 +294,7 @@ void TMetaRaster::Stroke(const std::vector<TMetaFigure>& figures, const TMetaPen
                                      : pen.Style == kPsDashDotDot ? kDashDotDot
                                                                   : kNone;
     for (const TMetaFigure& f : figures) {
-      size_t di = 0;
-      int left = dashes.empty() ? 0 : dashes[0];
+      int64_t phase = 0;
       const size_t n = f.Points.size();
       if (n == 0) continue;
       const size_t segs = f.Closed ? n : n - 1;
@@ -288,7 +302,7 @@ void TMetaRaster::Stroke(const std::vector<TMetaFigure>& figures, const TMetaPen
         const TMetaPoint& a = f.Points[i];
         const TMetaPoint& b = f.Points[(i + 1) % n];
         Line(MetaRound(a.X), MetaRound(a.Y), MetaRound(b.X), MetaRound(b.Y), color, MetaColor(bkColor),
-             bkMode == kOpaque, dashes, di, left, rop2);
+             bkMode == kOpaque, dashes, phase, rop2);
       }
     }
     return;

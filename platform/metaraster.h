@@ -87,7 +87,7 @@ class TMetaRaster {
   uint32_t Get(int32_t x, int32_t y) const;
   void Put(int32_t x, int32_t y, uint32_t value);
   void Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t color, uint32_t bk, bool opaque,
-            const std::vector<int>& dashes, size_t& dashIndex, int& dashLeft, int rop2);
+            const std::vector<int>& dashes, int64_t& phase, int rop2);
 
   TBitmap& target_;
   TRect bounds_;

@@ -11,7 +11,7 @@ PACKAGES=(
   libjpeg-turbo-progs libtiff-tools netpbm libimage-exiftool-perl
   pngcheck giflib-tools gifsicle imagemagick
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  icoutils
+  icoutils libwmf-bin
 )
 
 missing=()

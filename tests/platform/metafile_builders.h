@@ -22,7 +22,9 @@ class WmfBuilder {
   void Raw(uint16_t fn, const std::vector<uint8_t>& params) {
     std::vector<uint8_t> p = params;
     if (p.size() & 1) p.push_back(0);
-    Dword(body_, static_cast<uint32_t>(3 + p.size() / 2));
+    const uint32_t words = static_cast<uint32_t>(3 + p.size() / 2);
+    if (words > maxRecord_) maxRecord_ = words;
+    Dword(body_, words);
     Word(body_, fn);
     body_.insert(body_.end(), p.begin(), p.end());
   }
@@ -47,7 +49,7 @@ class WmfBuilder {
     Word(out, 1), Word(out, 9), Word(out, 0x300);
     Dword(out, static_cast<uint32_t>(9 + body.size() / 2));
     Word(out, Objects);
-    Dword(out, 0);
+    Dword(out, maxRecord_);
     Word(out, 0);
     out.insert(out.end(), body.begin(), body.end());
     return out;
@@ -64,6 +66,7 @@ class WmfBuilder {
   int16_t width_, height_;
   uint16_t inch_;
   std::vector<uint8_t> body_;
+  uint32_t maxRecord_ = 3;
 };
 
 // EMF: 32-bit parameters after type and size. The reference device has 96
