@@ -333,7 +333,7 @@ void TMetaRaster::Stroke(const std::vector<TMetaFigure>& figures, const TMetaPen
       MetaArcPoints(disc.Points, p.X, p.Y, r, r, 0, 2 * kPi);
       bands.push_back(std::move(disc));
     }
-    if (bands.size() > 100000) break;
+    if (bands.size() > 4096) break;  // bounded work per stroke
   }
   TMetaBrush solid;
   solid.Color = static_cast<TColor>(color);
