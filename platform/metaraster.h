@@ -1,0 +1,110 @@
+// The drawing half of the metafile player: a device context's state (pens,
+// brushes, fonts, colours, modes, clip) and the aliased rasterizer that draws
+// figures in device pixels onto a bitmap with the system's rules: polygons
+// cover the pixels whose centres lie inside (so right and bottom edges stay
+// out), one-pixel lines are stepped from point to point without the end
+// point, colours combine by binary and ternary raster operations.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+
+struct TMetaPoint {
+  long double X = 0;
+  long double Y = 0;
+};
+
+// One figure of device points; closed figures join the last point to the first.
+struct TMetaFigure {
+  std::vector<TMetaPoint> Points;
+  bool Closed = false;
+};
+
+// Pen styles, brush styles and modes as the metafile records number them.
+enum : int { kPsSolid = 0, kPsDash = 1, kPsDot = 2, kPsDashDot = 3, kPsDashDotDot = 4, kPsNull = 5, kPsInsideFrame = 6 };
+enum : int { kBsSolid = 0, kBsNull = 1, kBsHatched = 2, kBsPattern = 3, kBsDibPattern = 5, kBsDibPatternPt = 6 };
+enum : int { kTransparent = 1, kOpaque = 2 };
+enum : int { kAlternate = 1, kWinding = 2 };
+
+struct TMetaPen {
+  int Style = kPsSolid;
+  int32_t Width = 1;  // device pixels
+  TColor Color = clBlack;
+};
+
+struct TMetaBrush {
+  int Style = kBsSolid;
+  int Hatch = 0;
+  TColor Color = clWhite;
+  std::shared_ptr<TBitmap> Pattern;  // pattern brushes
+};
+
+struct TMetaFont {
+  int32_t Height = 0;  // logical units: below 0 the em, above 0 the cell
+  int32_t Weight = 400;
+  bool Italic = false;
+  bool Underline = false;
+  bool StrikeOut = false;
+  std::string Face;  // UTF-8
+};
+
+// Draws figures and bitmaps onto `target` within `bounds` (device pixels).
+class TMetaRaster {
+ public:
+  TMetaRaster(TBitmap& target, const TRect& bounds);
+
+  // Clip rectangle in device pixels, always inside the bounds.
+  TRect Clip;
+  const TRect& Bounds() const { return bounds_; }
+  void ResetClip() { Clip = bounds_; }
+  void IntersectClip(const TRect& r);
+
+  // Fills the figures (all closed) with the brush; `winding` picks the
+  // non-zero rule over even-odd. Points are rounded to whole pixels first.
+  void Fill(const std::vector<TMetaFigure>& figures, bool winding, const TMetaBrush& brush, TColor bkColor,
+            int bkMode, int rop2);
+  // Strokes the figures with the pen: one pixel wide without end points, or
+  // wider as filled bands with round joins and ends.
+  void Stroke(const std::vector<TMetaFigure>& figures, const TMetaPen& pen, TColor bkColor, int bkMode, int rop2);
+  // Copies `src` (left, top, width, height within source) scaled by nearest
+  // pixel into the device rectangle (x, y, w, h; negative extents mirror)
+  // with the ternary raster operation `rop`, the brush as pattern. A null
+  // source draws the pattern alone.
+  void Blit(int32_t x, int32_t y, int32_t w, int32_t h, const TBitmap* src, int32_t sx, int32_t sy, int32_t sw,
+            int32_t sh, uint32_t rop, const TMetaBrush& brush, TColor bkColor);
+  // Text run: code points drawn from the pen origin (x, baseline y), glyph
+  // pixels whose coverage reaches half in `color`.
+  void Glyphs(int32_t x, int32_t baseline, const std::vector<char32_t>& text, const std::vector<int32_t>& dx,
+              const TFontSpec& spec, TColor color, bool underline, bool strikeOut);
+  void Plot(int32_t x, int32_t y, uint32_t color, int rop2);
+
+ private:
+  uint32_t BrushPixel(const TMetaBrush& brush, int32_t x, int32_t y, TColor bkColor, int bkMode, bool& draw) const;
+  uint32_t Get(int32_t x, int32_t y) const;
+  void Put(int32_t x, int32_t y, uint32_t value);
+  void Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t color, uint32_t bk, bool opaque,
+            const std::vector<int>& dashes, int64_t& phase, int rop2);
+
+  TBitmap& target_;
+  TRect bounds_;
+  bool fast24_ = false;
+};
+
+// Colour value 0x00BBGGRR of a colour record, the high byte dropped.
+inline uint32_t MetaColor(uint32_t colorRef) { return colorRef & 0xFFFFFF; }
+// Device rectangle from two rounded corners, normalised.
+TRect MetaRect(long double x1, long double y1, long double x2, long double y2);
+// Whole pixel nearest to v, held within +-2^30.
+int32_t MetaRound(long double v);
+// Points of an ellipse arc in device space: centre, radii, start angle and
+// sweep in radians (positive sweeps run clockwise on screen).
+void MetaArcPoints(std::vector<TMetaPoint>& out, long double cx, long double cy, long double rx, long double ry,
+                   long double start, long double sweep);
+// A packed device-independent bitmap (info header, colours, bits) as a
+// bitmap; null when it is not valid. `bitsSize` bytes of pixels follow the
+// header and colours in `dib` (or lie at `bits` when given).
+std::shared_ptr<TBitmap> MetaDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize);
