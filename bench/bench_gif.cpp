@@ -1,7 +1,7 @@
 // bench-link: qrcl_imaging_io gif
 // The GIF codec against giflib called directly on the same file: decode of
 // one 4,000 x 3,000 frame with a 256-colour global table (ours: GifReadStream
-// into a bitmap; giflib: DGifSlurp), both from memory. The file is written
+// into a bitmap, by default in im24RGB, also in im8p; giflib: DGifSlurp), both from memory. The file is written
 // by giflib once per run. Compare the pair of one run (Decode/GiflibDecode).
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
@@ -85,7 +85,15 @@ const std::vector<uint8_t>& Fixture() {
   return file.Data;
 }
 
-void Decode(benchmark::State& state) {
+// Ours as the library's callers get it by default (im24RGB with the
+// transparency mask worked out), and as 8-bit indices like giflib's raster,
+// with and without the mask.
+struct Way {
+  bool Native;
+  bool NoMask;
+};
+
+void Decode(benchmark::State& state, Way way) {
   const std::vector<uint8_t>& data = Fixture();
   TMemoryStream f;
   f.Write(data.data(), static_cast<int64_t>(data.size()));
@@ -95,10 +103,11 @@ void Decode(benchmark::State& state) {
     b.FileStorageThreshold = int64_t{1} << 40;
     TIOParamsVals p;
     p.GifLzwDecompress = GifLzwDecode;
+    p.IsNativePixelFormat = way.Native;
     ProgressRecord progress;
     std::unique_ptr<TIMMask> mask;
     int32_t count = 0;
-    GifReadStream(f, b, count, p, progress, false, mask, false);
+    GifReadStream(f, b, count, p, progress, false, mask, way.NoMask);
     if (b.Width() != kWidth) state.SkipWithError("our reader failed");
     benchmark::DoNotOptimize(b.RowPointer(0));
   }
@@ -121,5 +130,7 @@ void GiflibDecode(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(Decode)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Decode, Rgb, Way{false, false})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Decode, Indexed, Way{true, false})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Decode, IndexedNoMask, Way{true, true})->Unit(benchmark::kMillisecond);
 BENCHMARK(GiflibDecode)->Unit(benchmark::kMillisecond);
