@@ -121,7 +121,8 @@ void LibpngDecode(benchmark::State& state, Settings s) {
     MemoryReader r{f.Memory(), static_cast<size_t>(f.GetSize()), 0};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
-    std::vector<uint8_t> raster;
+    // Left unfilled, as our reader's bitmap is: the rows are written once.
+    std::unique_ptr<uint8_t[]> raster;
     if (setjmp(png_jmpbuf(png)) == 0) {
       png_set_read_fn(png, &r, ReadFn);
       png_read_info(png, info);
@@ -129,14 +130,14 @@ void LibpngDecode(benchmark::State& state, Settings s) {
       png_read_update_info(png, info);
       const size_t rowBytes = png_get_rowbytes(png, info);
       const png_uint_32 h = png_get_image_height(png, info);
-      raster.resize(rowBytes * h);
-      for (png_uint_32 y = 0; y < h; ++y) png_read_row(png, raster.data() + rowBytes * y, nullptr);
+      raster.reset(new uint8_t[rowBytes * h]);
+      for (png_uint_32 y = 0; y < h; ++y) png_read_row(png, raster.get() + rowBytes * y, nullptr);
       png_read_end(png, nullptr);
     } else {
       state.SkipWithError("libpng failed");
     }
     png_destroy_read_struct(&png, &info, nullptr);
-    benchmark::DoNotOptimize(raster.data());
+    benchmark::DoNotOptimize(raster.get());
   }
   state.SetBytesProcessed(state.iterations() * int64_t{kWidth} * kHeight * 3);
 }
