@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "imaging/io/gif/gifcodec.h"
 #include "imaging/io/gif/giflzw.h"
 #include "imaging/io/iodefaults.h"
@@ -64,8 +65,7 @@ const std::vector<uint8_t>& Fixture() {
   uint32_t seed = 12345;
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
-      seed = seed * 1103515245u + 12345u;
-      const int d = bayer[y & 3][x & 3] * 16 + static_cast<int>(seed >> 28);  // 0..255 threshold
+      const int d = bayer[y & 3][x & 3] * 16 + static_cast<int>(NextRandom(seed) >> 28);  // 0..255 threshold
       const int dx = x - 2000;
       const int dy = y - 1300;
       const int disc = dx * dx + dy * dy < 900 * 900 ? 300 : 0;

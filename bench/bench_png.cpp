@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/png/pngcodec.h"
 #include "imaging/model/bitmap/imbitmap.h"
@@ -39,15 +40,12 @@ TIMBitmap& Picture() {
   if (b) return *b;
   StartupImagingModel();
   StartupIODefaults();
-  b = TIMBitmap::CreateSized(kWidth, kHeight, im24RGB);
-  b->FileStorageThreshold = int64_t{1} << 40;
-  b->SetLocation(imInMemory);
+  b = InMemoryBitmap(kWidth, kHeight, im24RGB);
   uint32_t seed = 12345;
   for (int32_t y = 0; y < kHeight; ++y) {
     uint8_t* row = b->RowPointer(y);
     for (int32_t x = 0; x < kWidth; ++x) {
-      seed = seed * 1103515245u + 12345u;
-      const int32_t noise = static_cast<int32_t>(seed >> 29) - 4;
+      const int32_t noise = static_cast<int32_t>(NextRandom(seed) >> 29) - 4;
       const int32_t dx = x - 3000;
       const int32_t dy = y - 1800;
       const int32_t disc = (dx * dx + dy * dy) < 1200 * 1200 ? 60 : 0;
