@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/tiff/tiffilt.h"
 #include "imaging/io/tiff/tifflzw.h"
@@ -49,9 +50,7 @@ TIMBitmap& Picture(bool page) {
   std::unique_ptr<TIMBitmap>& b = page ? bilevel : photo;
   if (b) return *b;
   if (page) {
-    b = TIMBitmap::CreateSized(kPageWidth, kPageHeight, im1g);
-    b->FileStorageThreshold = int64_t{1} << 40;
-    b->SetLocation(imInMemory);
+    b = InMemoryBitmap(kPageWidth, kPageHeight, im1g);
     for (int32_t y = 0; y < kPageHeight; ++y) {
       uint8_t* row = b->RowPointer(y);
       for (int32_t x = 0; x < (kPageWidth + 7) / 8; ++x)
@@ -59,9 +58,7 @@ TIMBitmap& Picture(bool page) {
     }
     return *b;
   }
-  b = TIMBitmap::CreateSized(kWidth, kHeight, im24RGB);
-  b->FileStorageThreshold = int64_t{1} << 40;
-  b->SetLocation(imInMemory);
+  b = InMemoryBitmap(kWidth, kHeight, im24RGB);
   uint32_t seed = 12345;
   for (int32_t y = 0; y < kHeight; ++y) {
     uint8_t* row = b->RowPointer(y);
