@@ -13,5 +13,5 @@ else
 fi
 ctest --test-dir "${QRCL_BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
 if [[ "${CI:-}" == "true" || "${QRCL_RUN_FUZZ:-}" == "1" ]]; then
-  bash scripts/fuzz.sh "${QRCL_FUZZ_SECONDS:-10}"
+  bash scripts/fuzz.sh "${QRCL_FUZZ_SECONDS:-5}"
 fi

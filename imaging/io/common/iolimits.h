@@ -27,7 +27,7 @@ int64_t CheckedRowBytes(int64_t width, int64_t bitsPerPixel, int64_t alignBytes 
 // What a format allows beyond the common pixel budget.
 struct TIOImageLimits {
   // The format's own maximum per side (the field width of its header, or
-  // what its specification allows); 0 = no limit of its own.
+  // what its file format allows); 0 = no limit of its own.
   int64_t MaxWidth = 0;
   int64_t MaxHeight = 0;
   // The most decoded bytes one byte of file data can yield with the format's
