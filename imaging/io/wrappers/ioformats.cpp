@@ -15,6 +15,8 @@
 #include "imaging/io/dicom/dicomcodec.h"
 #include "imaging/io/jp2/jp2codec.h"
 #include "imaging/io/jpeg/jpegfilt.h"
+#include "imaging/io/pdf/pdffilt.h"
+#include "imaging/io/ps/psfilt.h"
 #include "imaging/io/psd/psdcodec.h"
 #include "imaging/io/pcx/pcxcodec.h"
 #include "imaging/io/png/pngcodec.h"
@@ -176,6 +178,17 @@ void ReadPsdHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, Progre
   b.GetAlphaBitmap()->AllSet = false;
 }
 
+void WritePsHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
+  WritePsStream(s, b, p, pr);
+}
+void WritePdfHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
+  WritePdfStream(s, b, p, pr);
+}
+// Without a view the picture is saved as the merged image, with no layers.
+void WritePsdHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
+  WritePsdStream(s, p, pr, b, nullptr);
+}
+
 TIOLoadSteps LoadSteps(int32_t kind, bool resetDpi = true, bool equalize = true, bool tellView = true) {
   TIOLoadSteps steps;
   steps.FileKind = kind;
@@ -208,14 +221,13 @@ const std::array<TIOFormatHooks, 18>& HookTable() {
       {ioPXM, &ReadPnmHook, LoadSteps(ioPXM, true, true, false), &WritePnmHook, SaveSteps(ioPXM, true)},
       {ioWBMP, &ReadWbmpHook, LoadSteps(ioWBMP, true, false, false), &WriteWbmpHook, SaveSteps(ioWBMP, true)},
       {ioDCX, &ReadDcxHook, LoadSteps(ioDCX), &WriteDcxHook, SaveSteps(ioDCX, false), nullptr, false, true},
-      // SLOT(ps-pdf): PostScript and PDF writers.
-      {ioPS, nullptr, {}, nullptr, {}},
-      {ioPDF, nullptr, {}, nullptr, {}},
+      // One-page documents; multi-page output is kept open by the component.
+      {ioPS, nullptr, {}, &WritePsHook, SaveSteps(ioPS, true)},
+      {ioPDF, nullptr, {}, &WritePdfHook, SaveSteps(ioPDF, true)},
       {ioJP2, &ReadJ2kHook, LoadSteps(ioJP2), &WriteJp2Hook, SaveSteps(ioJP2, true)},
       {ioJ2K, &ReadJ2kHook, LoadSteps(ioJ2K), &WriteJ2kHook, SaveSteps(ioJ2K, true)},
       {ioDICOM, &ReadDicomHook, LoadSteps(ioDICOM, false, false, false), nullptr, {}},
-      // SLOT(psd writer): the PSD writer is not there yet; saves fail.
-      {ioPSD, &ReadPsdHook, LoadSteps(ioPSD), nullptr, {}},
+      {ioPSD, &ReadPsdHook, LoadSteps(ioPSD), &WritePsdHook, SaveSteps(ioPSD, false)},
   }};
   return table;
 }

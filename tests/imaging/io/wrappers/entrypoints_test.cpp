@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "imaging/io/common/ioprogress.h"
 #include "imaging/io/iofilekinds.h"
@@ -90,13 +92,37 @@ TEST(IODetect, StrictReconcilesContentWithTheExtension) {
 
 TEST(IOSaveByExtension, ExtensionsWithoutAWriterCreateNoFileAndSetTheAbortByte) {
   TempFolder dir;
-  for (const char* name : {"a.xif", "a.cur", "a.psd", "a.ps", "a.pdf", "a.nosuch"}) {
+  for (const char* name : {"a.xif", "a.cur", "a.nosuch"}) {
     TImagingIO io;
     io.WorkBitmap()->AllocateImage(4, 4, im24RGB);
     io.SaveFileByExtension(dir / name);
     EXPECT_EQ(io.AbortFlag.load(), 1) << name;
     EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
   }
+}
+
+TEST(IOSaveByExtension, PostScriptPdfAndPsdSavesWriteTheirDocuments) {
+  TempFolder dir;
+  const struct {
+    const char* Name;
+    std::string Magic;
+  } cases[] = {{"a.ps", "%!PS"}, {"a.eps", "%!PS"}, {"a.pdf", "%PDF"}, {"a.psd", "8BPS"}};
+  for (const auto& c : cases) {
+    TImagingIO io;
+    io.WorkBitmap()->AssignFrom(*MakeRgb(6, 5, [](int32_t x, int32_t y) { return Rgb(x * 40, y * 50, 7); }));
+    io.SaveFileByExtension(dir / c.Name);
+    EXPECT_EQ(io.AbortFlag.load(), 0) << c.Name;
+    std::ifstream in(dir / c.Name, std::ios::binary);
+    std::string head(4, '\0');
+    in.read(head.data(), 4);
+    EXPECT_EQ(head, c.Magic) << c.Name;
+  }
+  // The PSD file reads back with the saved pixels.
+  TImagingIO back;
+  back.LoadFileByExtension(dir / "a.psd");
+  ASSERT_EQ(back.AbortFlag.load(), 0);
+  EXPECT_EQ(back.WorkBitmap()->Width(), 6);
+  EXPECT_EQ(back.WorkBitmap()->Height(), 5);
 }
 
 TEST(IOStreamHeaders, TiffSaveWritesTheHeaderAndTheLoadSkipsIt) {
