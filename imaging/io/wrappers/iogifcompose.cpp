@@ -30,6 +30,11 @@ bool ComposeFrame(TComposeState& st, TIMBitmap& frame, TIOParamsVals& params) {
   const int64_t h = std::max<int64_t>(params.GifWinHeight, frame.Height());
   const int64_t budget = codec_detail::CodecPixelBudget > 0 ? codec_detail::CodecPixelBudget : kIOPixelBudget;
   if (w < 1 || h < 1 || w * h > budget) return false;
+  // The canvas only grows: one frame may widen it and another make it
+  // taller, so the size it grows to must fit the budget too.
+  if (st.Canvas != nullptr &&
+      std::max<int64_t>(w, st.Canvas->Width()) * std::max<int64_t>(h, st.Canvas->Height()) > budget)
+    return false;
   const TColor background = GifColor(params.GifBackground);
   TIMBitmap* canvas = st.Canvas.get();
   if (st.PrevDisposal == 2 && canvas != nullptr) {
