@@ -17,6 +17,7 @@
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/core/improgress.h"
 #include "platform/classes.h"
+#include "tests/support/outside_tools.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -77,26 +78,9 @@ inline std::vector<TIMRGB> PixelsOf(TIMBitmap& b) {
 }
 
 // ---- Outside tools ----------------------------------------------------------------------
-inline bool RunCommand(const std::string& cmd) { return std::system(("{ " + cmd + "; } 2>/dev/null").c_str()) == 0; }
-inline std::string CommandOutput(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = popen(("{ " + cmd + "; } 2>/dev/null").c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
+inline bool RunCommand(const std::string& cmd) { return RunShell(cmd); }
+inline std::string CommandOutput(const std::string& cmd) { return ShellOutput(cmd); }
 inline bool ToolPresent(const std::string& tool) { return RunCommand("command -v " + tool + " >/dev/null"); }
-inline Bytes ReadFileBytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-inline void WriteFileBytes(const std::string& path, const Bytes& b) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
 
 // A picture decoded by an outside tool: PPM (P6), PGM (P5) or PBM (P4)
 // bytes made into RGB pixels, or a PAM (P7) with its alpha. A small parser

@@ -21,6 +21,7 @@
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/core/improgress.h"
 #include "platform/classes.h"
+#include "tests/support/outside_tools.h"
 
 namespace codec_test {
 
@@ -122,27 +123,9 @@ inline bool HasTool(const std::string& name) {
 }
 
 // Runs a shell command; its standard output, and whether it exited 0.
-inline bool RunTool(const std::string& command, std::string* output = nullptr) {
-  FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
-  if (p == nullptr) return false;
-  std::string text;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-  const int rc = pclose(p);
-  if (output != nullptr) *output = text;
-  return rc == 0;
-}
-
-inline void WriteFile(const std::string& path, const std::vector<uint8_t>& data) {
-  std::ofstream f(path, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-}
-
-inline std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
+inline bool RunTool(const std::string& command, std::string* output = nullptr) { return RunShell(command, output); }
+inline void WriteFile(const std::string& path, const std::vector<uint8_t>& data) { WriteFileBytes(path, data); }
+inline std::vector<uint8_t> ReadFile(const std::string& path) { return ReadFileBytes(path); }
 
 // A binary PGM (P5), PPM (P6) or PAM (P7) image of at most 8 bits per
 // sample: size, channels and samples as stored.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include "tests/support/outside_tools.h"
 
 namespace jpeg_test {
 
@@ -92,26 +93,9 @@ std::vector<uint8_t> IccChunk(uint8_t seq, uint8_t count, const std::vector<uint
 
 int Shell(const std::string& command) { return std::system((command + " 2>/dev/null").c_str()); }
 
-std::string Capture(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+std::string Capture(const std::string& command) { return ShellOutput(command); }
+std::vector<uint8_t> ReadFile(const std::string& path) { return ReadFileBytes(path); }
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) { WriteFileBytes(path, bytes); }
 
 int MaxDifference(TIMBitmap& a, TIMBitmap& b) {
   int worst = 0;

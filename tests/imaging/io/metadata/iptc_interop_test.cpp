@@ -11,29 +11,13 @@
 #include <vector>
 
 #include "imaging/io/metadata/imiptc.h"
+#include "tests/support/outside_tools.h"
 
 namespace {
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream f(path, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+std::string Shell(const std::string& command) { return ShellOutput(command); }
+std::vector<uint8_t> ReadFile(const std::string& path) { return ReadFileBytes(path); }
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) { WriteFileBytes(path, bytes); }
 
 // The payload of the first APP13 marker of a JPEG file (empty when none).
 std::vector<uint8_t> App13Payload(const std::vector<uint8_t>& jpeg) {
