@@ -10,7 +10,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "imaging/io/common/ioerrors.h"
@@ -19,6 +18,7 @@
 #include "imaging/io/common/ioprogress.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/model/colour/impixelconv.h"
+#include "imaging/model/core/imparallel.h"
 #include "imaging/model/core/imutils.h"
 
 namespace jp2_detail {
@@ -44,8 +44,7 @@ void Handlers(opj_codec_t* codec, bool* failed) {
   opj_set_error_handler(codec, OnError, failed);
   opj_set_warning_handler(codec, OnQuiet, nullptr);
   opj_set_info_handler(codec, OnQuiet, nullptr);
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  opj_codec_set_threads(codec, int(std::min(cores, 8u)));
+  opj_codec_set_threads(codec, std::min(UsableCores(), 8));
 }
 
 // Reading from a buffer.

@@ -8,8 +8,23 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <sched.h>
 #include <thread>
 #include <vector>
+
+int32_t UsableCores() {
+  // The cores this process may run on: a process pinned with taskset or
+  // limited by its container sees fewer than the machine has, and more
+  // threads than cores only cost memory and switching.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n >= 1) return n;
+  }
+  const unsigned hw = std::thread::hardware_concurrency();
+  return hw == 0 ? 1 : static_cast<int32_t>(std::min<unsigned>(hw, 1024));
+}
 
 namespace {
 
@@ -31,8 +46,7 @@ int32_t EnvThreads() {
     const long n = std::strtol(v, &end, 10);
     if (end != v && *end == 0 && n >= 1) return static_cast<int32_t>(std::min<long>(n, 256));
   }
-  const unsigned hw = std::thread::hardware_concurrency();
-  return hw == 0 ? 1 : static_cast<int32_t>(std::min<unsigned>(hw, 256));
+  return std::min<int32_t>(UsableCores(), 256);
 }
 
 // One ParallelBands call as the workers see it.

@@ -26,6 +26,9 @@ bool UseAvx2();
 int64_t FastEngineRuns();
 void CountFastEngineRun();
 
+// The cores this process may run on (its CPU affinity, at least 1).
+int32_t UsableCores();
+
 // Threads one operation may use: QRCL_THREADS when it is a positive number,
 // else every core. SetProcessingThreads(n) with n >= 1 overrides it; 0 goes
 // back to the environment's value.

@@ -1,6 +1,7 @@
 #include "imaging/model/core/imparallel.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -114,6 +115,28 @@ TEST(ParallelBands, ThreadSettingOverridesTheEnvironment) {
   EXPECT_EQ(ProcessingThreads(), 3);
   SetProcessingThreads(0);
   EXPECT_GE(ProcessingThreads(), 1);
+}
+
+// A process pinned to fewer cores than the machine has (taskset, a
+// container's CPU set) counts only the cores it may run on.
+TEST(ParallelBands, UsableCoresFollowTheAffinity) {
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  EXPECT_EQ(UsableCores(), CPU_COUNT(&before));
+  int32_t pinned = 0;
+  std::thread t([&] {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (CPU_ISSET(cpu, &before)) {
+        CPU_SET(cpu, &one);
+        break;
+      }
+    }
+    if (sched_setaffinity(0, sizeof one, &one) == 0) pinned = UsableCores();
+  });
+  t.join();
+  EXPECT_EQ(pinned, 1);
 }
 
 }  // namespace
