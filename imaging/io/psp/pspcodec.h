@@ -1,0 +1,22 @@
+// Paint Shop Pro images: the content test and a reader of the composite
+// image (file versions 3 to 7 and later; uncompressed, run-length and LZ77
+// channels).
+#pragma once
+
+#include <memory>
+
+#include "imaging/io/ioparams.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/core/improgress.h"
+#include "imaging/model/mask/immask.h"
+#include "platform/classes.h"
+
+// The "Paint Shop Pro Image File" signature; the position is restored.
+bool IsPspStream(TStream& Stream);
+
+// Reads the composite image at the stream's position into Bitmap (im24RGB,
+// or the file's own palette or gray format). An image with transparency
+// leaves an 8-bit AlphaMask (created when null). ParamsOnly fills Params and
+// leaves the pixels. Bad data sets the abort byte; nothing is raised.
+void ReadPsp(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress, bool ParamsOnly,
+             std::unique_ptr<TIMMask>& AlphaMask);
