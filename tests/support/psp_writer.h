@@ -17,6 +17,7 @@
 
 struct TPspWriterOptions {
   // The file's major version: 3 (Paint Shop Pro 5), 4 (6), 5 (7), 6, 7 ...
+  // (past 8 with the newer raster layer extension block).
   int32_t MajorVersion = 5;
   // 0 none, 1 run-length, 2 LZ77 (zlib).
   int32_t Compression = 0;
@@ -34,6 +35,9 @@ struct TPspWriterOptions {
   bool CompositeBank = false;
   // Resolution in pixels per inch.
   double Resolution = 72.0;
+  // Uncompressed rows padded to four bytes, as the layout's description
+  // suggests; files Paint Shop Pro writes store them unpadded (the default).
+  bool PadUncompressedRows = false;
 };
 
 // One raster layer: its pixels (red, green, blue per pixel, top row first),
@@ -137,7 +141,8 @@ inline std::vector<uint8_t> RunLength(const std::vector<uint8_t>& in) {
       ++lit;
     }
     out.push_back(static_cast<uint8_t>(lit));
-    out.insert(out.end(), in.begin() + static_cast<std::ptrdiff_t>(i), in.begin() + static_cast<std::ptrdiff_t>(i + lit));
+    const auto from = in.begin() + static_cast<std::ptrdiff_t>(i);
+    out.insert(out.end(), from, from + static_cast<std::ptrdiff_t>(lit));
     i += lit;
   }
   return out;
@@ -153,13 +158,12 @@ inline std::vector<uint8_t> Deflate(const std::vector<uint8_t>& in) {
 }
 
 // A channel block of one plane of width x height bytes.
-inline std::vector<uint8_t> Channel(int32_t major, int32_t compression, int32_t width, int32_t height,
+inline std::vector<uint8_t> Channel(int32_t major, int32_t compression, bool pad, int32_t width, int32_t height,
                                     const std::vector<uint8_t>& plane, uint16_t dibType, uint16_t channelType) {
   std::vector<uint8_t> stored;
   size_t unpacked = plane.size();
   if (compression == 0) {
-    // Uncompressed rows are padded to four bytes.
-    const size_t row = (static_cast<size_t>(width) + 3) / 4 * 4;
+    const size_t row = pad ? (static_cast<size_t>(width) + 3) / 4 * 4 : static_cast<size_t>(width);
     stored.assign(row * static_cast<size_t>(height), 0);
     for (int32_t y = 0; y < height; ++y)
       std::memcpy(stored.data() + row * static_cast<size_t>(y), plane.data() + static_cast<size_t>(width) * y,
@@ -242,15 +246,19 @@ inline std::vector<uint8_t> Channels(const TPspWriterOptions& o, int32_t width, 
                                      uint16_t colorDib, uint16_t maskDib, const TIndexed* indexed) {
   const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
   std::vector<uint8_t> out;
-  auto add = [&out](const std::vector<uint8_t>& b) { out.insert(out.end(), b.begin(), b.end()); };
+  auto add = [&](const std::vector<uint8_t>& plane, uint16_t dib, uint16_t channel) {
+    const std::vector<uint8_t> b =
+        Channel(o.MajorVersion, o.Compression, o.PadUncompressedRows, width, height, plane, dib, channel);
+    out.insert(out.end(), b.begin(), b.end());
+  };
   if (indexed != nullptr) {
-    add(Channel(o.MajorVersion, o.Compression, width, height, indexed->Indexes, colorDib, kChannelComposite));
+    add(indexed->Indexes, colorDib, kChannelComposite);
   } else {
-    add(Channel(o.MajorVersion, o.Compression, width, height, Plane(rgb, pixels, 0), colorDib, kChannelRed));
-    add(Channel(o.MajorVersion, o.Compression, width, height, Plane(rgb, pixels, 1), colorDib, kChannelGreen));
-    add(Channel(o.MajorVersion, o.Compression, width, height, Plane(rgb, pixels, 2), colorDib, kChannelBlue));
+    add(Plane(rgb, pixels, 0), colorDib, kChannelRed);
+    add(Plane(rgb, pixels, 1), colorDib, kChannelGreen);
+    add(Plane(rgb, pixels, 2), colorDib, kChannelBlue);
   }
-  if (!alpha.empty()) add(Channel(o.MajorVersion, o.Compression, width, height, alpha, maskDib, kChannelComposite));
+  if (!alpha.empty()) add(alpha, maskDib, kChannelComposite);
   return out;
 }
 
@@ -288,12 +296,16 @@ inline std::vector<uint8_t> LayerBlock(const TPspWriterOptions& o, const TPspLay
   const uint16_t channels = static_cast<uint16_t>((indexed != nullptr ? 1 : 3) + (l.Alpha.empty() ? 0 : 1));
   std::vector<uint8_t> data;
   if (major == 3) {
-    f.Zeros(4);
     f.U16(bitmaps);
     f.U16(channels);
     data = f.B;
   } else {
     data = Chunk(major, f.B);
+    if (major > 8) {
+      // Newer files put a raster layer extension block before the bitmap chunk.
+      const std::vector<uint8_t> extension = Block(major, 0x21, Chunk(major, {0, 0, 0, 0}), 0);
+      data.insert(data.end(), extension.begin(), extension.end());
+    }
     TOut b;
     b.U16(bitmaps);
     b.U16(channels);

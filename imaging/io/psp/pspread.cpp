@@ -185,7 +185,17 @@ void ReadLayer(const TFile& f, const TBlock& b, TImage& image) {
   part.Height = savedBottom - savedTop;
   part.Depth = image.Depth;
   part.Compression = image.Compression;
-  if (f.Major >= 4) f.Chunk(next, b.End, 0, next);  // bitmap and channel counts
+  if (f.Major >= 4) {
+    // Newer files put an extension block before the bitmap chunk.
+    TIOBufferCursor peek(f.Data.data(), b.End);
+    peek.Seek(next);
+    if (peek.Remaining() >= 4 && std::memcmp(peek.Here(), kBlockMagic, 4) == 0) {
+      peek.Skip(6);
+      peek.Skip(peek.U32LE());
+      next = peek.Position();
+    }
+    f.Chunk(next, b.End, 0, next);  // bitmap and channel counts
+  }
   for (const TBlock& sub : f.Blocks(next, b.End))
     if (sub.Id == kChannelBlock) AddChannel(part, f.ReadChannel(sub), false);
   image.Layers.push_back(std::move(part));
@@ -362,8 +372,10 @@ void Paint(TPaintCanvas& canvas, const TBitmapPart& part, const TImage& image, c
                                                      part.Height, sampleBits, Progress);
   std::vector<uint8_t> mask;
   if (part.HasMask) mask = DecodeChannel(part.Mask, part.Compression, part.Width, part.Height, 8, Progress);
+  // Gray images show their samples as they are, whatever palette they carry.
+  const bool gray = image.Greyscale && part.Depth == 8;
   const std::vector<TIMRGB> palette =
-      FullPalette(part.Palette.empty() ? image.Palette : part.Palette, part.Depth);
+      FullPalette(gray ? std::vector<TIMRGB>{} : part.Palette.empty() ? image.Palette : part.Palette, part.Depth);
   LayOver(canvas, part, palette, planes, mask, Progress);
 }
 

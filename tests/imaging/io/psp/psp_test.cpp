@@ -76,8 +76,9 @@ TEST(PspRead, EveryVersionCompressionAndDepthReadsBackTheWrittenPixels) {
   const int32_t w = 13, h = 7;  // odd width: padded and packed rows differ
   std::vector<uint8_t> alpha(static_cast<size_t>(w * h));
   for (size_t i = 0; i < alpha.size(); ++i) alpha[i] = static_cast<uint8_t>(i * 29);
-  for (int32_t major : {3, 4, 5, 6, 7})
-    for (int32_t compression : {0, 1, 2})
+  // Compression 3 here: none, rows padded to four bytes.
+  for (int32_t major : {3, 4, 5, 6, 7, 10})
+    for (int32_t compression : {0, 1, 2, 3})
       for (int32_t depth : {24, 8, 0})
         for (bool withAlpha : {false, true})
           for (bool bank : {false, true}) {
@@ -86,7 +87,8 @@ TEST(PspRead, EveryVersionCompressionAndDepthReadsBackTheWrittenPixels) {
                                             << " alpha " << withAlpha << " bank " << bank);
             TPspWriterOptions o;
             o.MajorVersion = major;
-            o.Compression = compression;
+            o.Compression = compression % 3;
+            o.PadUncompressedRows = compression == 3;
             o.BitDepth = depth == 0 ? 8 : depth;
             o.Greyscale = depth == 0;
             o.CompositeBank = bank;
@@ -161,7 +163,9 @@ TEST(PspRead, LayersAreLaidOverEachOtherWithAlphaOpacityAndVisibility) {
     using P = std::array<uint8_t, 3>;
     EXPECT_EQ(At(r.Bitmap, 0, 0), (P{200, 0, 0}));
     // 128/255 of blue over red.
-    const auto mixed = [](int src, int dst) { return static_cast<uint8_t>(std::lround((src * 128.0 + dst * 127.0) / 255)); };
+    const auto mixed = [](int src, int dst) {
+      return static_cast<uint8_t>(std::lround((src * 128.0 + dst * 127.0) / 255));
+    };
     EXPECT_EQ(At(r.Bitmap, 5, 1), (P{mixed(0, 200), 0, mixed(100, 0)}));
     EXPECT_EQ(At(r.Bitmap, 7, 2), (P{mixed(0, 200), 0, mixed(100, 0)}));
     EXPECT_EQ(At(r.Bitmap, 4, 1), (P{200, 0, 0}));
