@@ -206,3 +206,33 @@ TEST(InteropDicom, OtherEncapsulatedCodingsRefused) {
   EXPECT_EQ(LastIOErrorTag(), "unsupported-transfer-syntax");
   EXPECT_TRUE(coded.Bitmap.IsEmpty());
 }
+
+TEST(InteropDicom, ArithmeticCodedAndProgressiveFramesOfCjpeg) {
+  ASSERT_TRUE(HasTool("cjpeg") && HasTool("djpeg")) << "libjpeg-turbo-progs: scripts/install-deps.sh";
+  TScratch dir;
+  auto image = MakeRgb(24, 16, Pattern);
+  WriteFile(dir.File("a.ppm"), ToPpm(*image));
+  struct Coding {
+    const char* option;
+    const char* syntax;
+  };
+  for (const Coding c : {Coding{"-arithmetic", "1.2.840.10008.1.2.4.52"},
+                         Coding{"-arithmetic -progressive", "1.2.840.10008.1.2.4.54"},
+                         Coding{"-progressive", "1.2.840.10008.1.2.4.55"}}) {
+    SCOPED_TRACE(c.option);
+    ASSERT_TRUE(RunTool("cjpeg " + std::string(c.option) + " " + dir.File("a.ppm") + " > " + dir.File("a.jpg")));
+    ASSERT_TRUE(RunTool("djpeg -dct fast -pnm " + dir.File("a.jpg") + " > " + dir.File("b.ppm")));
+    dicom_test::Spec s;
+    s.Syntax = c.syntax;
+    s.Rows = 16;
+    s.Columns = 24;
+    s.Samples = 3;
+    s.BitsStored = s.BitsAllocated = 8;
+    s.Photometric = "YBR_FULL_422";
+    Decoded d(dicom_test::DicomFile(s, {}, {ReadFile(dir.File("a.jpg"))}));
+    ASSERT_FALSE(d.Progress.Failed()) << LastIOErrorTag();
+    TNetpbm expected;
+    ASSERT_TRUE(ReadNetpbm(dir.File("b.ppm"), expected));
+    EXPECT_TRUE(SameAsNetpbm(d.Bitmap, expected));
+  }
+}
