@@ -45,11 +45,15 @@ bool IsDctJpegSyntax(const std::string& syntax) {
   return false;
 }
 
-// The frame header of a JPEG datastream: its SOF marker code and sample
-// precision (0, 0 when no frame header comes before the data ends).
+// The frame header of a JPEG datastream: its SOF marker code, sample
+// precision, size and component count (all 0 when no frame header comes
+// before the data ends).
 struct TJpegFrameInfo {
   int32_t Marker = 0;
   int32_t Precision = 0;
+  int32_t Height = 0;
+  int32_t Width = 0;
+  int32_t Components = 0;
 };
 
 TJpegFrameInfo JpegFrameInfo(const uint8_t* data, int64_t size) {
@@ -67,7 +71,11 @@ TJpegFrameInfo JpegFrameInfo(const uint8_t* data, int64_t size) {
     }
     const int64_t length = int64_t(data[at + 2]) << 8 | data[at + 3];
     const bool sof = code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
-    if (sof) return at + 4 < size ? TJpegFrameInfo{code, data[at + 4]} : TJpegFrameInfo{};
+    if (sof) {
+      if (at + 10 > size) return {};
+      const uint8_t* f = data + at + 4;
+      return TJpegFrameInfo{code, f[0], f[1] << 8 | f[2], f[3] << 8 | f[4], f[5]};
+    }
     if (code == 0xDA || length < 2) return {};
     at += 2 + length;
   }
@@ -266,6 +274,9 @@ struct TReader {
 
   void ReadDctJpeg(const uint8_t* data, int64_t size, TIMBitmap& bitmap) {
     const TJpegFrameInfo frame = JpegFrameInfo(data, size);
+    // The frame header must be found by walking the markers from the start
+    // (the JPEG library would also pass over stray bytes to find one).
+    if (frame.Marker == 0) FailRead("jpeg-no-frame");
     // Hierarchical frames (SOF5..7, SOF13..15) and lossless ones have no
     // decoder in the JPEG library.
     if (frame.Marker == 0xC3 || frame.Marker == 0xC5 || frame.Marker == 0xC6 || frame.Marker == 0xC7 ||
@@ -274,6 +285,10 @@ struct TReader {
     if (frame.Precision > 8)
       FailRead("jpeg-12-bit", "pixel data coded as " + TransferSyntax + " hold " + std::to_string(frame.Precision) +
                                   "-bit JPEG samples; the JPEG library decodes 8-bit samples only");
+    // Only a frame of the size and samples the header states is decoded (a
+    // tiny progressive frame may claim a huge picture).
+    if (frame.Width != Image.Columns || frame.Height != Image.Rows || frame.Components != Image.SamplesPerPixel)
+      FailRead("fragment-mismatch");
     TMemoryStream jpeg;
     jpeg.Write(data, size);
     jpeg.SetPosition(0);

@@ -288,3 +288,26 @@ TEST(DicomRead, LossyJpegFramesTheLibraryCannotDecode) {
     EXPECT_EQ(LastIOErrorTag(), row.tag);
   }
 }
+
+TEST(DicomRead, LossyJpegFrameMustMatchTheHeader) {
+  // Frames of another size or component count than the header states, and
+  // data without a frame header, are refused before the JPEG library runs.
+  struct Row {
+    uint8_t h, w, components;
+    bool frame;
+    const char* tag;
+  };
+  for (const Row row : {Row{4, 6, 1, true, "fragment-mismatch"}, Row{5, 4, 1, true, "fragment-mismatch"},
+                        Row{4, 5, 3, true, "fragment-mismatch"}, Row{4, 5, 1, false, "jpeg-no-frame"}}) {
+    SCOPED_TRACE(row.tag);
+    Spec s;  // 4 rows, 5 columns, 1 sample
+    s.Syntax = "1.2.840.10008.1.2.4.50";
+    s.BitsStored = s.BitsAllocated = 8;
+    Buf frame = {0xFF, 0xD8, 0x00, 0x00, 0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, row.h, 0x00, row.w, row.components,
+                 0x01, 0x11, 0x00, 0xFF, 0xD9};
+    if (row.frame) frame.erase(frame.begin() + 2, frame.begin() + 4);  // no stray bytes
+    Read r(DicomFile(s, {}, {frame}));
+    EXPECT_TRUE(r.Failed);
+    EXPECT_EQ(LastIOErrorTag(), row.tag);
+  }
+}
