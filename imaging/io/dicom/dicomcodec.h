@@ -1,7 +1,9 @@
 // DICOM files (PS3.10): the content test and a reader of one image: every
 // data element into the parameters' DicomTags, the image attributes of
-// group 0028, and pixel data that are native, baseline JPEG, lossless JPEG
-// or RLE coded. Gray images pass through rescale, window and a min-max
+// group 0028, and pixel data that are native, RLE coded, lossless JPEG, or
+// DCT JPEG of 8-bit samples (baseline, extended, spectral selection or
+// progressive; 12-bit samples and other encapsulated codings set the abort
+// byte with their reason). Gray images pass through rescale, window and a min-max
 // stretch; MONOCHROME1 images come out inverted.
 #pragma once
 

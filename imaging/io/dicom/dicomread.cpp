@@ -22,10 +22,65 @@
 namespace dicomread_detail {
 
 constexpr const char* kBigEndianSyntax = "1.2.840.10008.1.2.2";
-constexpr const char* kBaselineJpeg = "1.2.840.10008.1.2.4.50";
 constexpr const char* kLosslessJpeg70 = "1.2.840.10008.1.2.4.70";
 constexpr const char* kLosslessJpeg57 = "1.2.840.10008.1.2.4.57";
 constexpr const char* kRle = "1.2.840.10008.1.2.5";
+
+// Uncompressed pixel data: implicit or explicit VR, either byte order (and
+// a data set without a syntax).
+bool IsNativeSyntax(const std::string& syntax) {
+  return syntax.empty() || syntax == "1.2.840.10008.1.2" || syntax == "1.2.840.10008.1.2.1" ||
+         syntax == kBigEndianSyntax;
+}
+
+// The sequential and progressive DCT syntaxes, Huffman or arithmetic coded
+// (.50 baseline, .51 extended, .52 to .56 the retired ones): the JPEG
+// library decodes them when the samples are 8-bit.
+bool IsDctJpegSyntax(const std::string& syntax) {
+  static const char* const kDct[] = {"1.2.840.10008.1.2.4.50", "1.2.840.10008.1.2.4.51", "1.2.840.10008.1.2.4.52",
+                                     "1.2.840.10008.1.2.4.53", "1.2.840.10008.1.2.4.54", "1.2.840.10008.1.2.4.55",
+                                     "1.2.840.10008.1.2.4.56"};
+  for (const char* k : kDct)
+    if (syntax == k) return true;
+  return false;
+}
+
+// The frame header of a JPEG datastream: its SOF marker code, sample
+// precision, size and component count (all 0 when no frame header comes
+// before the data ends).
+struct TJpegFrameInfo {
+  int32_t Marker = 0;
+  int32_t Precision = 0;
+  int32_t Height = 0;
+  int32_t Width = 0;
+  int32_t Components = 0;
+};
+
+TJpegFrameInfo JpegFrameInfo(const uint8_t* data, int64_t size) {
+  int64_t at = 2;  // after SOI
+  while (at + 4 <= size) {
+    if (data[at] != 0xFF) return {};
+    const int32_t code = data[at + 1];
+    if (code == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    if (code == 0x01 || (code >= 0xD0 && code <= 0xD8)) {
+      at += 2;
+      continue;
+    }
+    const int64_t length = int64_t(data[at + 2]) << 8 | data[at + 3];
+    const bool sof = code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+    if (sof) {
+      if (at + 10 > size) return {};
+      const uint8_t* f = data + at + 4;
+      return TJpegFrameInfo{code, f[0], f[1] << 8 | f[2], f[3] << 8 | f[4], f[5]};
+    }
+    if (code == 0xDA || length < 2) return {};
+    at += 2 + length;
+  }
+  return {};
+}
 
 inline uint16_t Swap16(uint16_t v) { return uint16_t(v << 8 | v >> 8); }
 inline uint32_t Swap32(uint32_t v) {
@@ -180,7 +235,9 @@ struct TReader {
     CheckImageHeader(Image.Columns, Image.Rows, 8, 0, TIOImageLimits{65535, 65535, 0});
     if (Image.SamplesPerPixel < 1) FailRead("bad-samples");
     const int64_t valueStart = cur.Position();
-    if (cur.Remaining() >= 8 && cur.U16LE() == 0xFFFE && cur.U16LE() == 0xE000) {
+    // Native data are never encapsulated, even when their first samples
+    // read as an item tag.
+    if (!IsNativeSyntax(TransferSyntax) && cur.Remaining() >= 8 && cur.U16LE() == 0xFFFE && cur.U16LE() == 0xE000) {
       const int64_t tableLength = cur.U32LE();
       if (tableLength > cur.Remaining()) FailRead(kIOTagTruncated);
       TIOBufferCursor table = cur.Sub(tableLength);
@@ -200,18 +257,38 @@ struct TReader {
     }
     const uint8_t* data = cur.Here();
     const int64_t size = cur.Remaining();
-    if (TransferSyntax == kBaselineJpeg) {
-      ReadBaselineJpeg(data, size, bitmap);
+    if (IsDctJpegSyntax(TransferSyntax)) {
+      ReadDctJpeg(data, size, bitmap);
     } else if (TransferSyntax == kLosslessJpeg70 || TransferSyntax == kLosslessJpeg57) {
       ReadLossless(data, size, bitmap);
     } else if (TransferSyntax == kRle) {
       DecodeDicomRle(data, size, Image, bitmap);
+    } else if (cur.Position() != valueStart) {
+      // Fragments of a coding not read here (JPEG-LS, JPEG 2000, MPEG,
+      // hierarchical JPEG...) are not pixels.
+      FailRead("unsupported-transfer-syntax", "pixel data coded as " + TransferSyntax + " are not read");
     } else {
       DecodeDicomNative(data, size, Image, BigEndian, bitmap);
     }
   }
 
-  void ReadBaselineJpeg(const uint8_t* data, int64_t size, TIMBitmap& bitmap) {
+  void ReadDctJpeg(const uint8_t* data, int64_t size, TIMBitmap& bitmap) {
+    const TJpegFrameInfo frame = JpegFrameInfo(data, size);
+    // The frame header must be found by walking the markers from the start
+    // (the JPEG library would also pass over stray bytes to find one).
+    if (frame.Marker == 0) FailRead("jpeg-no-frame");
+    // Hierarchical frames (SOF5..7, SOF13..15) and lossless ones have no
+    // decoder in the JPEG library.
+    if (frame.Marker == 0xC3 || frame.Marker == 0xC5 || frame.Marker == 0xC6 || frame.Marker == 0xC7 ||
+        frame.Marker == 0xCB || frame.Marker == 0xCD || frame.Marker == 0xCE || frame.Marker == 0xCF)
+      FailRead("jpeg-process", "JPEG frame type " + std::to_string(frame.Marker - 0xC0) + " is not decoded");
+    if (frame.Precision > 8)
+      FailRead("jpeg-12-bit", "pixel data coded as " + TransferSyntax + " hold " + std::to_string(frame.Precision) +
+                                  "-bit JPEG samples; the JPEG library decodes 8-bit samples only");
+    // Only a frame of the size and samples the header states is decoded (a
+    // tiny progressive frame may claim a huge picture).
+    if (frame.Width != Image.Columns || frame.Height != Image.Rows || frame.Components != Image.SamplesPerPixel)
+      FailRead("fragment-mismatch");
     TMemoryStream jpeg;
     jpeg.Write(data, size);
     jpeg.SetPosition(0);

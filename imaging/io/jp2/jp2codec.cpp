@@ -123,6 +123,20 @@ struct TYcc {
   }
 };
 
+// The colour space of an image. An unspecified one is gray below 3
+// components; from 3 on it is YCbCr when the second and third components
+// are sampled more coarsely than the first (colour differences; red, green
+// and blue planes are never subsampled), else RGB.
+int ColourSpaceOf(const opj_image_t& image) {
+  const int space = image.color_space;
+  if (space != OPJ_CLRSPC_UNSPECIFIED && space != OPJ_CLRSPC_UNKNOWN) return space;
+  if (image.numcomps < 3) return OPJ_CLRSPC_GRAY;
+  const opj_image_comp_t* c = image.comps;
+  const bool chromaCoarser = c[0].dx == 1 && c[0].dy == 1 && c[1].dx == c[2].dx && c[1].dy == c[2].dy &&
+                             (c[1].dx > 1 || c[1].dy > 1);
+  return chromaCoarser ? OPJ_CLRSPC_SYCC : OPJ_CLRSPC_SRGB;
+}
+
 }  // namespace jp2_detail
 
 using namespace jp2_detail;
@@ -169,20 +183,25 @@ void ReadJ2k(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Progress
     const int64_t w = int64_t(image->x1) - image->x0, h = int64_t(image->y1) - image->y0;
     CheckImageHeader(w, h, 8, 0);
     if (image->numcomps < 1) FailRead("j2k-components");
-    // The colour space: unspecified is RGB from 3 components on, else gray.
-    int space = image->color_space;
-    if (space == OPJ_CLRSPC_UNSPECIFIED || space == OPJ_CLRSPC_UNKNOWN)
-      space = image->numcomps >= 3 ? OPJ_CLRSPC_SRGB : OPJ_CLRSPC_GRAY;
-    const bool gray = space == OPJ_CLRSPC_GRAY;
-    if (!gray && space != OPJ_CLRSPC_SRGB && space != OPJ_CLRSPC_SYCC) FailRead("colour-space");
-    if (!gray && image->numcomps < 3) FailRead("j2k-components");
-    const int32_t used = gray ? 1 : 3;
-    for (int32_t c = 0; c < used; ++c) {
-      const opj_image_comp_t& comp = image->comps[c];
-      if (comp.prec < 1 || comp.prec > 31 || comp.dx < 1 || comp.dy < 1) FailRead("j2k-components");
-    }
-    Params.BitsPerSample = int32_t(image->comps[0].prec);
-    Params.SamplesPerPixel = used;
+    // The JP2 colour box reaches the image only with the decoding: the
+    // header gives a first answer that the decoded image settles.
+    int space = 0;
+    bool gray = false;
+    int32_t used = 0;
+    auto settle = [&] {
+      space = ColourSpaceOf(*image);
+      gray = space == OPJ_CLRSPC_GRAY;
+      if (!gray && space != OPJ_CLRSPC_SRGB && space != OPJ_CLRSPC_SYCC) FailRead("colour-space");
+      if (!gray && image->numcomps < 3) FailRead("j2k-components");
+      used = gray ? 1 : 3;
+      for (int32_t c = 0; c < used; ++c) {
+        const opj_image_comp_t& comp = image->comps[c];
+        if (comp.prec < 1 || comp.prec > 31 || comp.dx < 1 || comp.dy < 1) FailRead("j2k-components");
+      }
+      Params.BitsPerSample = int32_t(image->comps[0].prec);
+      Params.SamplesPerPixel = used;
+    };
+    settle();
     Params.SetDpiX(DefaultDpiX);
     Params.SetDpiY(DefaultDpiY);
     Params.FreePalette();
@@ -192,6 +211,7 @@ void ReadJ2k(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Progress
     if (!opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get()) ||
         failed)
       FailRead("j2k-error");
+    settle();
     // Component data checked before use: present and as large as stated.
     for (int32_t c = 0; c < used; ++c) {
       const opj_image_comp_t& comp = image->comps[c];

@@ -14,6 +14,7 @@
 
 #include "imaging/io/ioparams.h"
 #include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/core/imdefs.h"
 #include "imaging/model/core/improgress.h"
 #include "platform/classes.h"
 
@@ -22,12 +23,22 @@ struct TPsdLayer {
   std::unique_ptr<TIMBitmap> Bitmap = std::make_unique<TIMBitmap>();
   int32_t OffsetX = 0;
   int32_t OffsetY = 0;
+  // The shown size; 0 is the bitmap's. The writer resamples a bitmap of
+  // another size to it, with ScaleFilter when UseScaleFilter is set, else
+  // to the nearest pixel. The reader leaves both 0.
+  int32_t Width = 0;
+  int32_t Height = 0;
+  TResampleFilter ScaleFilter = rfNone;
+  bool UseScaleFilter = false;
   int32_t Opacity = 255;
   std::string Name;
   bool Visible = true;
   bool ClipToImage = true;
   // A user mask of the layer before it (8-bit gray, never visible).
   bool MaskLayer = false;
+
+  int32_t GetWidth() const { return Width != 0 ? Width : Bitmap->Width(); }
+  int32_t GetHeight() const { return Height != 0 ? Height : Bitmap->Height(); }
 };
 using TPsdLayerList = std::vector<TPsdLayer>;
 
@@ -49,9 +60,11 @@ void ReadPsdStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Pr
 // Writes Bitmap as the merged image of a layered file, every channel
 // PackBits-compressed, with the layers of Layers (a mask layer belongs to
 // the layer before it); without layers the bitmap stands as the one layer.
-// Layers are written at their bitmap's size in the file's format. Formats
-// without a colour mode (no image, im32f), sides over kPsdMaxSide and
-// short writes set the abort byte.
+// Layers are written at their shown size in the file's format (the
+// caller's bitmaps are left as they are). Params.ExifThumbnail, when not
+// empty, goes in as a JPEG thumbnail resource. Formats without a colour
+// mode (no image, im32f), sides over kPsdMaxSide and short writes set the
+// abort byte.
 void WritePsdStream(TStream& Stream, TIOParamsVals& Params, ProgressRecord& Progress, TIMBitmap& Bitmap,
                     const TPsdLayerList* Layers);
 

@@ -280,6 +280,22 @@ struct TReader {
     if (count > 1 && !loadLayers) return;
     std::vector<TRecord> records;
     const size_t first = list.size();
+    // However the reading ends (aborted, damaged data), layers that got no
+    // image leave the list, with the mask right after them.
+    struct TDropEmpty {
+      TPsdLayerList& List;
+      size_t First;
+      ~TDropEmpty() {
+        for (size_t k = First; k < List.size();) {
+          if (List[k].Bitmap->IsEmpty()) {
+            const bool maskNext = !List[k].MaskLayer && k + 1 < List.size() && List[k + 1].MaskLayer;
+            List.erase(List.begin() + ptrdiff_t(k), List.begin() + ptrdiff_t(k + (maskNext ? 2 : 1)));
+          } else {
+            ++k;
+          }
+        }
+      }
+    } dropEmpty{list, first};
     int64_t totalPixels = 0;
     for (int64_t i = 0; i < count; ++i) {
       TRecord rec;
@@ -356,16 +372,9 @@ struct TReader {
         }
       }
       at += maskLayer != nullptr ? 2 : 1;
+      // Layer i of count done: i / count x 100 (the first layer reports 0).
       if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, int32_t(i * 100 / std::max<int64_t>(count, 1)));
-    }
-    // Layers without an image go, with the mask right after them.
-    for (size_t k = first; k < list.size();) {
-      if (!list[k].MaskLayer && list[k].Bitmap->IsEmpty()) {
-        const bool maskNext = k + 1 < list.size() && list[k + 1].MaskLayer;
-        list.erase(list.begin() + ptrdiff_t(k), list.begin() + ptrdiff_t(k + (maskNext ? 2 : 1)));
-      } else {
-        ++k;
-      }
+      CheckAborting(Progress);
     }
   }
 
@@ -384,6 +393,7 @@ struct TReader {
     if (compression == 1) counts = ReadRowCounts(cur, rows);
     ProgressStart(Progress, Header.Channels);
     for (int32_t c = 0; c < Header.Channels; ++c) {
+      CheckAborting(Progress);
       const uint16_t* table = compression == 1 ? counts.data() + int64_t(c) * Header.Height : nullptr;
       // A channel the format does not use is passed over row by row.
       if (!ReadChannel(cur, bitmap, Header.Width, Header.Height, c, compression, table, false)) {
@@ -412,6 +422,7 @@ void ReadPsdStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Pr
                    bool LoadLayers, TPsdLayerList* LayerList) {
   if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, 0);
   GuardReader(Progress, [&] {
+    CheckAborting(Progress);  // the caller may stop at the first report
     std::vector<uint8_t> data;
     {
       TIOStreamCursor whole(Stream);

@@ -7,10 +7,13 @@
 #include "imaging/io/common/imencode.h"
 #include "imaging/io/common/ioerrors.h"
 #include "imaging/io/common/ioguard.h"
+#include "imaging/io/common/iolimits.h"
 #include "imaging/io/common/ioprogress.h"
+#include "imaging/io/jpeg/jpegfilt.h"
 #include "imaging/io/psd/psdcodec.h"
 #include "imaging/io/psd/psdformat.h"
 #include "imaging/model/colour/imicc.h"
+#include "imaging/model/transform/imresample.h"
 
 using namespace psdformat;
 
@@ -158,6 +161,69 @@ void Resource(TOut& out, int32_t id, const void* data, size_t size) {
 // Alpha planes are written at 8 and 16 bits only.
 inline bool Depth8or16(int32_t depth) { return depth == 8 || depth == 16; }
 
+// Copies made for the file live as long as the writing.
+using TOwned = std::vector<std::unique_ptr<TIMBitmap>>;
+
+TIMBitmap* Keep(TOwned& owned, std::unique_ptr<TIMBitmap> b) {
+  owned.push_back(std::move(b));
+  return owned.back().get();
+}
+
+// A layer's bitmap as the file takes it: at the layer's shown size (nearest
+// pixel, or the layer's own filter when it asks for one) and in `format`.
+// The caller's bitmap is never changed: resampling greys the transparent
+// pixels of its source, so it works on a copy.
+TIMBitmap* FileBitmap(const TPsdLayer& layer, TIMPixelFormatKind format, TOwned& owned) {
+  TIMBitmap* b = layer.Bitmap.get();
+  const int64_t w = layer.GetWidth(), h = layer.GetHeight();
+  if (w <= 0 || h <= 0) FailRead("bad-layer-size");
+  if (w > kPsdMaxSide || h > kPsdMaxSide) FailRead(kIOTagFormatLimit);
+  if (w != b->Width() || h != b->Height()) {
+    if (w * h > kIOPixelBudget) FailRead(kIOTagBudget);
+    auto source = std::make_unique<TIMBitmap>();
+    source->AssignFrom(*b);
+    auto scaled = std::make_unique<TIMBitmap>();
+    if (!scaled->AllocateImage(int32_t(w), int32_t(h), source->CurrentPixelFormat())) FailRead(kIOTagAlloc);
+    ResampleBitmap(*source, *scaled, layer.UseScaleFilter ? layer.ScaleFilter : rfNone);
+    b = Keep(owned, std::move(scaled));
+  }
+  if (b->CurrentPixelFormat() != format) {
+    auto copy = std::make_unique<TIMBitmap>();
+    copy->AssignFrom(*b);
+    copy->ChangePixelFormat(format);
+    b = Keep(owned, std::move(copy));
+  }
+  return b;
+}
+
+// The thumbnail resource: a 28-byte header (format 1 = JPEG RGB, width,
+// height, row bytes, decoded size, JPEG size, 24 bits per pixel, 1 plane)
+// and the thumbnail as JPEG.
+std::vector<uint8_t> ThumbnailResource(TIMBitmap& thumbnail) {
+  TIMBitmap rgb;
+  rgb.AssignFrom(thumbnail);
+  if (rgb.CurrentPixelFormat() != im24RGB) rgb.ChangePixelFormat(im24RGB);
+  TMemoryStream jpeg;
+  TIOParamsVals fresh;
+  std::atomic<uint8_t> abort{0};
+  ProgressRecord quiet;
+  quiet.Aborting = &abort;
+  WriteJpegStream(jpeg, rgb, fresh, quiet);
+  if (abort != 0) FailRead("thumbnail-failed");
+  const uint32_t w = uint32_t(rgb.Width()), h = uint32_t(rgb.Height());
+  TOut r;
+  r.U32(1);
+  r.U32(w);
+  r.U32(h);
+  r.U32(w * 3);
+  r.U32(w * h * 3);
+  r.U32(uint32_t(jpeg.GetSize()));
+  r.U16(24);
+  r.U16(1);
+  r.Bytes(jpeg.Memory(), size_t(jpeg.GetSize()));
+  return std::move(r.B);
+}
+
 }  // namespace psdwrite_detail
 
 std::vector<uint8_t> PsdPackBits(const uint8_t* Data, int64_t Length) {
@@ -243,6 +309,10 @@ void WritePsdStream(TStream& Stream, TIOParamsVals& Params, ProgressRecord& Prog
     if (!iptc.empty()) Resource(out, kResIptc, iptc.data(), iptc.size());
     if (Params.InputICCProfile && Params.InputICCProfile->RawLength() > 0)
       Resource(out, kResIcc, Params.InputICCProfile->RawData(), size_t(Params.InputICCProfile->RawLength()));
+    if (Params.ExifThumbnail && !Params.ExifThumbnail->IsEmpty()) {
+      const std::vector<uint8_t> thumb = ThumbnailResource(*Params.ExifThumbnail);
+      Resource(out, kResThumbnail, thumb.data(), thumb.size());
+    }
     if (!Params.XmpPacket.empty()) {
       std::string x = Params.XmpPacket;
       x.push_back('\0');
@@ -251,9 +321,9 @@ void WritePsdStream(TStream& Stream, TIOParamsVals& Params, ProgressRecord& Prog
     if (out.B.size() % 2) out.U8(0);
     out.Close(resources);
 
-    // Layers: every non-mask layer in the file's format; without layers the
-    // merged image stands for the one layer.
-    std::vector<std::unique_ptr<TIMBitmap>> converted;
+    // Layers: every non-mask layer in the file's format at its shown size;
+    // without layers the merged image stands for the one layer.
+    TOwned owned;
     struct TEntry {
       TIMBitmap* Bitmap;
       const TPsdLayer* Layer;
@@ -268,25 +338,10 @@ void WritePsdStream(TStream& Stream, TIOParamsVals& Params, ProgressRecord& Prog
       for (size_t i = 0; i < Layers->size(); ++i) {
         const TPsdLayer& l = (*Layers)[i];
         if (l.MaskLayer || l.Bitmap->IsEmpty()) continue;
-        if (l.Bitmap->Width() > kPsdMaxSide || l.Bitmap->Height() > kPsdMaxSide) FailRead(kIOTagFormatLimit);
-        TIMBitmap* b = l.Bitmap.get();
-        if (b->CurrentPixelFormat() != wr.Format) {
-          converted.push_back(std::make_unique<TIMBitmap>());
-          converted.back()->AssignFrom(*b);
-          converted.back()->ChangePixelFormat(wr.Format);
-          b = converted.back().get();
-        }
-        TEntry e{b, &l, nullptr, nullptr};
+        TEntry e{FileBitmap(l, wr.Format, owned), &l, nullptr, nullptr};
         if (i + 1 < Layers->size() && (*Layers)[i + 1].MaskLayer && !(*Layers)[i + 1].Bitmap->IsEmpty()) {
           e.MaskLayer = &(*Layers)[i + 1];
-          TIMBitmap* m = e.MaskLayer->Bitmap.get();
-          if (m->CurrentPixelFormat() != im8g) {
-            converted.push_back(std::make_unique<TIMBitmap>());
-            converted.back()->AssignFrom(*m);
-            converted.back()->ChangePixelFormat(im8g);
-            m = converted.back().get();
-          }
-          e.Mask = m;
+          e.Mask = FileBitmap(*e.MaskLayer, im8g, owned);
         }
         entries.push_back(e);
       }

@@ -97,3 +97,142 @@ TEST(InteropDicom, Img2dcmBaselineJpeg) {
     }
   EXPECT_LE(worst, 1);
 }
+
+namespace {
+
+// The transfer syntax UID dcmdump prints for a file.
+std::string SyntaxOf(const std::string& path) {
+  std::string out;
+  RunTool("dcmdump -Un +P 0002,0010 " + path, &out);
+  const size_t open = out.find('['), close = out.find(']');
+  return open == std::string::npos || close == std::string::npos ? "" : out.substr(open + 1, close - open - 1);
+}
+
+}  // namespace
+
+TEST(InteropDicom, DcmtkLossyJpegOfEveryDctProcess) {
+  ASSERT_TRUE(HasTool("dcmcjpeg") && HasTool("dcmdjpeg") && HasTool("dcmdump")) << "dcmtk: scripts/install-deps.sh";
+  TScratch dir;
+  struct Image {
+    const char* name;
+    int samples;
+  };
+  for (const Image im : {Image{"gray", 1}, Image{"rgb", 3}}) {
+    // Flat 8 x 8 blocks of black and white in a gray picture keep its
+    // extremes at 0 and 255 through the coding, so the stretch of gray
+    // images changes nothing.
+    dicom_test::Spec s;
+    s.Rows = 24;
+    s.Columns = 40;
+    s.Samples = im.samples;
+    s.BitsStored = s.BitsAllocated = 8;
+    if (im.samples == 3) s.Photometric = "RGB";
+    dicom_test::Buf px;
+    for (int y = 0; y < s.Rows; ++y)
+      for (int x = 0; x < s.Columns; ++x)
+        for (int c = 0; c < im.samples; ++c)
+          px.push_back(x < 8 ? 0 : x >= 32 ? 255 : uint8_t((x * 9 + y * 5 + c * 70) % 256));
+    WriteFile(dir.File("n.dcm"), dicom_test::DicomFile(s, px));
+    struct Coding {
+      const char* option;
+      const char* syntax;
+    };
+    for (const Coding c : {Coding{"+eb", "1.2.840.10008.1.2.4.50"}, Coding{"+ee +be", "1.2.840.10008.1.2.4.51"},
+                           Coding{"+es", "1.2.840.10008.1.2.4.53"}, Coding{"+ep", "1.2.840.10008.1.2.4.55"}}) {
+      SCOPED_TRACE(std::string(im.name) + " " + c.option);
+      ASSERT_TRUE(RunTool("dcmcjpeg " + std::string(c.option) + " " + dir.File("n.dcm") + " " + dir.File("c.dcm")));
+      ASSERT_EQ(SyntaxOf(dir.File("c.dcm")), c.syntax);
+      // dcmtk's own decoding is the reference.
+      ASSERT_TRUE(RunTool("dcmdjpeg " + dir.File("c.dcm") + " " + dir.File("d.dcm")));
+      Decoded coded(ReadFile(dir.File("c.dcm")));
+      ASSERT_FALSE(coded.Progress.Failed()) << LastIOErrorTag() << " " << LastIOErrorMessage();
+      Decoded reference(ReadFile(dir.File("d.dcm")));
+      ASSERT_FALSE(reference.Progress.Failed()) << LastIOErrorTag();
+      ASSERT_EQ(coded.Bitmap.CurrentPixelFormat(), im.samples == 3 ? im24RGB : im8g);
+      ASSERT_EQ(coded.Bitmap.Width(), s.Columns);
+      ASSERT_EQ(coded.Bitmap.Height(), s.Rows);
+      // Our reader takes the fast integer transform, dcmtk the slow one:
+      // a few levels apart at most, one on average.
+      int worst = 0;
+      int64_t sum = 0;
+      for (int32_t y = 0; y < s.Rows; ++y) {
+        const uint8_t* a = coded.Bitmap.RowPointer(y);
+        const uint8_t* b = reference.Bitmap.RowPointer(y);
+        for (int32_t i = 0; i < s.Columns * im.samples; ++i) {
+          worst = std::max(worst, std::abs(a[i] - b[i]));
+          sum += std::abs(a[i] - b[i]);
+        }
+      }
+      EXPECT_LE(worst, 8);
+      EXPECT_LE(double(sum) / (s.Rows * s.Columns * im.samples), 1.0);
+    }
+  }
+}
+
+TEST(InteropDicom, TwelveBitLossyJpegRefusedWithItsReason) {
+  ASSERT_TRUE(HasTool("dcmcjpeg") && HasTool("dcmdump")) << "dcmtk: scripts/install-deps.sh";
+  TScratch dir;
+  dicom_test::Spec s;
+  s.Rows = 16;
+  s.Columns = 16;
+  dicom_test::Buf px;
+  for (int i = 0; i < s.Rows * s.Columns; ++i) {
+    px.push_back(uint8_t(i * 13));
+    px.push_back(uint8_t((i / 7) & 0x0F));
+  }
+  WriteFile(dir.File("n.dcm"), dicom_test::DicomFile(s, px));
+  for (const char* option : {"+ee", "+ep"}) {
+    SCOPED_TRACE(option);
+    ASSERT_TRUE(RunTool("dcmcjpeg " + std::string(option) + " +bt " + dir.File("n.dcm") + " " + dir.File("c.dcm")));
+    Decoded coded(ReadFile(dir.File("c.dcm")));
+    EXPECT_TRUE(coded.Progress.Failed());
+    EXPECT_EQ(LastIOErrorTag(), "jpeg-12-bit");
+    EXPECT_NE(LastIOErrorMessage().find(SyntaxOf(dir.File("c.dcm"))), std::string::npos) << LastIOErrorMessage();
+    EXPECT_EQ(coded.Params.Width, 16);
+  }
+}
+
+TEST(InteropDicom, OtherEncapsulatedCodingsRefused) {
+  ASSERT_TRUE(HasTool("dcmcjpls")) << "dcmtk: scripts/install-deps.sh";
+  TScratch dir;
+  dicom_test::Spec s;
+  s.BitsStored = s.BitsAllocated = 8;
+  dicom_test::Buf px(size_t(s.Rows * s.Columns), 77);
+  WriteFile(dir.File("n.dcm"), dicom_test::DicomFile(s, px));
+  // JPEG-LS.
+  ASSERT_TRUE(RunTool("dcmcjpls " + dir.File("n.dcm") + " " + dir.File("c.dcm")));
+  Decoded coded(ReadFile(dir.File("c.dcm")));
+  EXPECT_TRUE(coded.Progress.Failed());
+  EXPECT_EQ(LastIOErrorTag(), "unsupported-transfer-syntax");
+  EXPECT_TRUE(coded.Bitmap.IsEmpty());
+}
+
+TEST(InteropDicom, ArithmeticCodedAndProgressiveFramesOfCjpeg) {
+  ASSERT_TRUE(HasTool("cjpeg") && HasTool("djpeg")) << "libjpeg-turbo-progs: scripts/install-deps.sh";
+  TScratch dir;
+  auto image = MakeRgb(24, 16, Pattern);
+  WriteFile(dir.File("a.ppm"), ToPpm(*image));
+  struct Coding {
+    const char* option;
+    const char* syntax;
+  };
+  for (const Coding c : {Coding{"-arithmetic", "1.2.840.10008.1.2.4.52"},
+                         Coding{"-arithmetic -progressive", "1.2.840.10008.1.2.4.54"},
+                         Coding{"-progressive", "1.2.840.10008.1.2.4.55"}}) {
+    SCOPED_TRACE(c.option);
+    ASSERT_TRUE(RunTool("cjpeg " + std::string(c.option) + " " + dir.File("a.ppm") + " > " + dir.File("a.jpg")));
+    ASSERT_TRUE(RunTool("djpeg -dct fast -pnm " + dir.File("a.jpg") + " > " + dir.File("b.ppm")));
+    dicom_test::Spec s;
+    s.Syntax = c.syntax;
+    s.Rows = 16;
+    s.Columns = 24;
+    s.Samples = 3;
+    s.BitsStored = s.BitsAllocated = 8;
+    s.Photometric = "YBR_FULL_422";
+    Decoded d(dicom_test::DicomFile(s, {}, {ReadFile(dir.File("a.jpg"))}));
+    ASSERT_FALSE(d.Progress.Failed()) << LastIOErrorTag();
+    TNetpbm expected;
+    ASSERT_TRUE(ReadNetpbm(dir.File("b.ppm"), expected));
+    EXPECT_TRUE(SameAsNetpbm(d.Bitmap, expected));
+  }
+}

@@ -249,3 +249,65 @@ TEST(DicomRead, ContentTestAndDictionary) {
                        Row{0xFFFE, 0xE000, "!!"}, Row{0xFFFE, 0xE0DD, "!!"}, Row{0x1234, 0x5678, "xs"}})
     EXPECT_EQ(DicomDictionaryVR(r.g, r.e), r.vr) << std::hex << r.g << "," << r.e;
 }
+
+TEST(DicomRead, NativeSamplesThatLookLikeAnItemTagArePixels) {
+  // 8-bit samples FE FF 00 E0 ... read as an item tag only in encapsulated
+  // data; in native data they are the first four pixels.
+  Spec s;
+  s.BitsStored = s.BitsAllocated = 8;
+  Buf px(size_t(s.Rows * s.Columns), 9);
+  px[0] = 0xFE, px[1] = 0xFF, px[2] = 0x00, px[3] = 0xE0;
+  for (const char* syntax : {"1.2.840.10008.1.2.1", "1.2.840.10008.1.2", "1.2.840.10008.1.2.2"}) {
+    SCOPED_TRACE(syntax);
+    s.Syntax = syntax;
+    Read r(DicomFile(s, px));
+    ASSERT_FALSE(r.Failed) << LastIOErrorTag();
+    ASSERT_EQ(r.Bitmap.CurrentPixelFormat(), im8g);
+    EXPECT_EQ(r.Bitmap.RowPointer(0)[0], 0xFE);
+    EXPECT_EQ(r.Bitmap.RowPointer(0)[3], 0xE0);
+    EXPECT_EQ(r.Bitmap.RowPointer(3)[4], 9);
+  }
+}
+
+TEST(DicomRead, LossyJpegFramesTheLibraryCannotDecode) {
+  // A frame header is looked at before the JPEG library sees the data.
+  struct Row {
+    uint8_t sof, precision;
+    const char* tag;
+  };
+  for (const Row row : {Row{0xC1, 12, "jpeg-12-bit"}, Row{0xC2, 12, "jpeg-12-bit"}, Row{0xC5, 8, "jpeg-process"},
+                        Row{0xC3, 8, "jpeg-process"}}) {
+    SCOPED_TRACE(int(row.sof));
+    Spec s;
+    s.Syntax = "1.2.840.10008.1.2.4.51";
+    s.BitsStored = row.precision;
+    Buf frame = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0x00, 0x00, 0xFF, row.sof, 0x00, 0x0B, row.precision,
+                 0x00, uint8_t(s.Rows), 0x00, uint8_t(s.Columns), 0x01, 0x01, 0x11, 0x00, 0xFF, 0xD9};
+    Read r(DicomFile(s, {}, {frame}));
+    EXPECT_TRUE(r.Failed);
+    EXPECT_EQ(LastIOErrorTag(), row.tag);
+  }
+}
+
+TEST(DicomRead, LossyJpegFrameMustMatchTheHeader) {
+  // Frames of another size or component count than the header states, and
+  // data without a frame header, are refused before the JPEG library runs.
+  struct Row {
+    uint8_t h, w, components;
+    bool frame;
+    const char* tag;
+  };
+  for (const Row row : {Row{4, 6, 1, true, "fragment-mismatch"}, Row{5, 4, 1, true, "fragment-mismatch"},
+                        Row{4, 5, 3, true, "fragment-mismatch"}, Row{4, 5, 1, false, "jpeg-no-frame"}}) {
+    SCOPED_TRACE(row.tag);
+    Spec s;  // 4 rows, 5 columns, 1 sample
+    s.Syntax = "1.2.840.10008.1.2.4.50";
+    s.BitsStored = s.BitsAllocated = 8;
+    Buf frame = {0xFF, 0xD8, 0x00, 0x00, 0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, row.h, 0x00, row.w, row.components,
+                 0x01, 0x11, 0x00, 0xFF, 0xD9};
+    if (row.frame) frame.erase(frame.begin() + 2, frame.begin() + 4);  // no stray bytes
+    Read r(DicomFile(s, {}, {frame}));
+    EXPECT_TRUE(r.Failed);
+    EXPECT_EQ(LastIOErrorTag(), row.tag);
+  }
+}

@@ -158,3 +158,51 @@ TEST(InteropJp2, OpenJpegToolsBothWays) {
     EXPECT_NE(dump.find("numresolutions=6"), std::string::npos);
   }
 }
+
+TEST(InteropJp2, YCbCrFilesOfOpenJpegTools) {
+  ASSERT_TRUE(HasTool("opj_compress") && HasTool("opj_decompress")) << "libopenjp2-tools: scripts/install-deps.sh";
+  TScratch dir;
+  const int32_t w = 36, h = 20;
+  struct Case {
+    const char* name;
+    int32_t dx, dy;     // chroma sampling
+    const char* file;   // jp2 signals sYCC; a bare code stream with subsampled chroma does not
+    const char* extra;  // opj_compress options
+  };
+  for (const Case c : {Case{"444", 1, 1, "y.jp2", "-mct 0"}, Case{"422", 2, 1, "y.jp2", ""},
+                       Case{"420", 2, 2, "y.jp2", ""}, Case{"420 code stream", 2, 2, "y.j2k", ""}}) {
+    SCOPED_TRACE(c.name);
+    // Planes Y, Cb, Cr of our own making; the tools code and decode them.
+    std::vector<uint8_t> raw;
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) raw.push_back(uint8_t(16 + (x * 5 + y * 9) % 220));
+    for (int32_t plane = 0; plane < 2; ++plane)
+      for (int32_t y = 0; y < h / c.dy; ++y)
+        for (int32_t x = 0; x < w / c.dx; ++x)
+          raw.push_back(uint8_t(plane == 0 ? 128 + (x * 11) % 90 - 45 : 128 + (y * 13) % 80 - 40));
+    WriteFile(dir.File("y.raw"), raw);
+    const std::string format = "-F " + std::to_string(w) + "," + std::to_string(h) + ",3,8,u@1x1:" +
+                               std::to_string(c.dx) + "x" + std::to_string(c.dy) + ":" + std::to_string(c.dx) + "x" +
+                               std::to_string(c.dy);
+    const std::string file = dir.File(c.file);
+    ASSERT_TRUE(RunTool("opj_compress -i " + dir.File("y.raw") + " -o " + file + " " + format + " -n 3 " + c.extra +
+                        " > /dev/null"));
+    ASSERT_TRUE(RunTool("opj_decompress -i " + file + " -o " + dir.File("y.ppm") + " > /dev/null"));
+    TNetpbm expected;
+    ASSERT_TRUE(ReadNetpbm(dir.File("y.ppm"), expected));
+    TIMBitmap b;
+    TIOParamsVals p;
+    ASSERT_TRUE(ReadBack(ReadFile(file), b, p)) << LastIOErrorTag();
+    ASSERT_EQ(b.Width(), w);
+    ASSERT_EQ(b.Height(), h);
+    EXPECT_EQ(p.SamplesPerPixel, 3);
+    int worst = 0;
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        const TIMRGB got = PixelOf(b, x, y);
+        const uint8_t* e = expected.Samples.data() + size_t(y * w + x) * 3;
+        worst = std::max({worst, std::abs(got.Red - e[0]), std::abs(got.Green - e[1]), std::abs(got.Blue - e[2])});
+      }
+    EXPECT_LE(worst, 1);
+  }
+}

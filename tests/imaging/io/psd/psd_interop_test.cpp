@@ -105,3 +105,53 @@ TEST(InteropPsd, WrittenFilesReadByImageMagick) {
   ASSERT_TRUE(RunTool("identify -format '%[label]|%X|%Y\\n' " + dir.File("w.psd") + "[1]", &info));
   EXPECT_NE(info.find("top|+4|+2"), std::string::npos) << info;
 }
+
+TEST(InteropPsd, ThumbnailAndResampledLayerSeenByExiftoolAndImageMagick) {
+  ASSERT_TRUE(HasTool("exiftool") && HasTool(kConvert) && HasTool("identify-im6.q16"))
+      << "libimage-exiftool-perl and imagemagick: scripts/install-deps.sh";
+  TScratch dir;
+  auto image = MakeRgb(30, 20, Pattern);
+  TPsdLayerList layers(1);
+  layers[0].Bitmap = MakeRgb(5, 4, [](int32_t x, int32_t y) { return TIMRGB{uint8_t(x * 50), uint8_t(y * 60), 90}; });
+  layers[0].OffsetX = 6;
+  layers[0].OffsetY = 3;
+  layers[0].Width = 10;
+  layers[0].Height = 8;
+  TMemoryStream s;
+  TIOParamsVals p;
+  p.SetDpiX(200);
+  p.SetDpiY(200);
+  p.GetExifThumbnailBitmap().AssignFrom(*MakeRgb(24, 16, [](int32_t, int32_t) { return TIMRGB{40, 200, 90}; }));
+  TProgress progress;
+  WritePsdStream(s, p, progress.Record, *image, &layers);
+  ASSERT_FALSE(progress.Failed()) << LastIOErrorTag();
+  WriteFile(dir.File("w.psd"), Bytes(s));
+  const std::string psd = dir.File("w.psd");
+
+  // exiftool: the resolution, the layer at its shown size, the thumbnail.
+  std::string facts;
+  ASSERT_TRUE(RunTool("exiftool -s -s -s -XResolution -LayerCount -LayerRectangles " + psd, &facts));
+  EXPECT_EQ(facts, "200\n1\n3 6 11 16\n");
+  ASSERT_TRUE(RunTool("exiftool -b -PhotoshopThumbnail " + psd + " > " + dir.File("t.jpg")));
+  std::string thumb;
+  ASSERT_TRUE(RunTool("identify-im6.q16 -format '%m %wx%h %[pixel:p{5,5}]' " + dir.File("t.jpg"), &thumb));
+  EXPECT_EQ(thumb.substr(0, 10), "JPEG 24x16") << thumb;
+  int r = -1, g = -1, b = -1;
+  ASSERT_EQ(std::sscanf(thumb.c_str() + 11, "srgb(%d,%d,%d)", &r, &g, &b), 3) << thumb;
+  EXPECT_NEAR(r, 90, 6);
+  EXPECT_NEAR(g, 200, 6);
+  EXPECT_NEAR(b, 40, 6);
+
+  // ImageMagick: the resources block, and the layer at its place and size
+  // with the pixels stretched to the nearest source pixel.
+  std::string verbose;
+  ASSERT_TRUE(RunTool("identify-im6.q16 -verbose " + psd + "[1]", &verbose));
+  EXPECT_NE(verbose.find("Page geometry: 10x8+6+3"), std::string::npos) << verbose.substr(0, 600);
+  EXPECT_NE(verbose.find("Resolution: 200x200"), std::string::npos);
+  EXPECT_NE(verbose.find("Profile-8bim: "), std::string::npos);
+  ASSERT_TRUE(RunTool(std::string(kConvert) + " " + psd + "[1] -alpha off " + dir.File("l.ppm")));
+  TNetpbm layer;
+  ASSERT_TRUE(ReadNetpbm(dir.File("l.ppm"), layer));
+  auto stretched = MakeRgb(10, 8, [&](int32_t x, int32_t y) { return PixelOf(*layers[0].Bitmap, x / 2, y / 2); });
+  EXPECT_TRUE(SameAsNetpbm(*stretched, layer));
+}

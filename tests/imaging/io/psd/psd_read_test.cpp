@@ -2,6 +2,8 @@
 // with masks, and damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/psd/psdcodec.h"
 #include "tests/imaging/io/codecs/codec_testutil.h"
@@ -259,4 +261,80 @@ TEST(PsdRead, ContentTestKeepsThePosition) {
   v2[5] = 2;
   LoadBytes(s, v2);
   EXPECT_FALSE(IsPsdStream(s));
+}
+
+namespace {
+
+// A file of four 6 x 5 layers written by the writer, the third with a mask.
+Buf FourLayerFile() {
+  auto merged = MakeRgb(12, 9, Pattern);
+  TPsdLayerList layers(5);
+  for (size_t i = 0; i < layers.size(); ++i) {
+    layers[i].Bitmap = MakeRgb(6, 5, [i](int32_t x, int32_t y) { return TIMRGB{uint8_t(i * 40), uint8_t(x), uint8_t(y)}; });
+    layers[i].Name = "L" + std::to_string(i);
+  }
+  layers[3].MaskLayer = true;
+  layers[3].Bitmap->ChangePixelFormat(im8g);
+  TMemoryStream s;
+  TIOParamsVals p;
+  TProgress progress;
+  WritePsdStream(s, p, progress.Record, *merged, &layers);
+  return Bytes(s);
+}
+
+struct Reports {
+  TIMBitmap Bitmap;
+  TIOParamsVals Params;
+  TProgress Progress;
+  TPsdLayerList Layers;
+  std::vector<int32_t> Seen;
+  // Reads with the list; stopAt >= 0 sets the abort byte when that
+  // percentage is reported.
+  Reports(const Buf& file, bool loadLayers, int32_t stopAt = -1) {
+    Progress.Record.OnProgress = [this, stopAt](TObject*, int32_t per) {
+      Seen.push_back(per);
+      if (per == stopAt) Progress.Abort = 1;
+    };
+    TMemoryStream s;
+    LoadBytes(s, file);
+    ReadPsdStream(s, Bitmap, Params, Progress.Record, loadLayers, &Layers);
+  }
+};
+
+}  // namespace
+
+TEST(PsdRead, ProgressOverLayersAndMergedImage) {
+  const Buf file = FourLayerFile();
+  // 0 at the start, then layer i of 4 reports i x 25.
+  Reports layers(file, true);
+  ASSERT_FALSE(layers.Progress.Failed()) << LastIOErrorTag();
+  EXPECT_EQ(layers.Seen, (std::vector<int32_t>{0, 0, 25, 50, 75}));
+  EXPECT_EQ(layers.Layers.size(), 5u);
+  EXPECT_TRUE(layers.Bitmap.IsEmpty());
+  // Without layers the merged image is read channel by channel up to 100.
+  Reports merged(file, false);
+  ASSERT_FALSE(merged.Progress.Failed()) << LastIOErrorTag();
+  EXPECT_TRUE(merged.Layers.empty());
+  ASSERT_GE(merged.Seen.size(), 2u);
+  EXPECT_EQ(merged.Seen.front(), 0);
+  EXPECT_EQ(merged.Seen.back(), 100);
+  EXPECT_TRUE(std::is_sorted(merged.Seen.begin(), merged.Seen.end()));
+}
+
+TEST(PsdRead, AbortStopsTheReading) {
+  const Buf file = FourLayerFile();
+  // Stopped after the second layer: nothing more is reported or decoded,
+  // and the layers that got no image are not left in the list.
+  Reports layers(file, true, 25);
+  EXPECT_TRUE(layers.Progress.Failed());
+  EXPECT_EQ(LastIOErrorTag(), "aborted");
+  EXPECT_EQ(layers.Seen, (std::vector<int32_t>{0, 0, 25}));
+  ASSERT_EQ(layers.Layers.size(), 2u);
+  EXPECT_EQ(layers.Layers[1].Name, "L1");
+  for (const TPsdLayer& l : layers.Layers) EXPECT_FALSE(l.Bitmap->IsEmpty());
+  // Stopped at the start: the merged image is not read.
+  Reports merged(file, false, 0);
+  EXPECT_TRUE(merged.Progress.Failed());
+  EXPECT_EQ(merged.Seen, (std::vector<int32_t>{0}));
+  EXPECT_TRUE(merged.Bitmap.IsEmpty());
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/psd/psdcodec.h"
@@ -126,4 +127,133 @@ TEST(PsdWrite, Refusals) {
   Write(wide, nullptr, &failed);
   EXPECT_TRUE(failed);
   EXPECT_EQ(LastIOErrorTag(), "format-limit");
+}
+
+namespace {
+
+// The data of the first resource block with `id`, or empty.
+std::vector<uint8_t> ResourceData(const std::vector<uint8_t>& file, int id) {
+  const uint8_t tag[6] = {'8', 'B', 'I', 'M', uint8_t(id >> 8), uint8_t(id)};
+  for (size_t i = 0; i + 12 <= file.size(); ++i)
+    if (std::memcmp(file.data() + i, tag, 6) == 0) {
+      const size_t size = size_t(file[i + 8]) << 24 | size_t(file[i + 9]) << 16 | size_t(file[i + 10]) << 8 | file[i + 11];
+      return std::vector<uint8_t>(file.begin() + ptrdiff_t(i + 12), file.begin() + ptrdiff_t(i + 12 + size));
+    }
+  return {};
+}
+
+uint32_t Be32At(const std::vector<uint8_t>& d, size_t at) {
+  return uint32_t(d[at]) << 24 | uint32_t(d[at + 1]) << 16 | uint32_t(d[at + 2]) << 8 | d[at + 3];
+}
+
+}  // namespace
+
+TEST(PsdWrite, ThumbnailResourceAsJpeg) {
+  auto merged = MakeRgb(40, 30, Pattern);
+  TMemoryStream s;
+  TIOParamsVals p;
+  // Flat halves, so that the JPEG coding keeps the colours close.
+  p.GetExifThumbnailBitmap().AssignFrom(
+      *MakeRgb(16, 8, [](int32_t x, int32_t) { return x < 8 ? TIMRGB{200, 30, 20} : TIMRGB{20, 220, 60}; }));
+  TProgress progress;
+  WritePsdStream(s, p, progress.Record, *merged, nullptr);
+  ASSERT_FALSE(progress.Failed()) << LastIOErrorTag();
+  const std::vector<uint8_t> file = Bytes(s);
+  const std::vector<uint8_t> res = ResourceData(file, 1036);
+  ASSERT_GT(res.size(), 28u);
+  // format 1, width, height, row bytes, decoded size, JPEG size, 24 bits, 1 plane
+  EXPECT_EQ(Be32At(res, 0), 1u);
+  EXPECT_EQ(Be32At(res, 4), 16u);
+  EXPECT_EQ(Be32At(res, 8), 8u);
+  EXPECT_EQ(Be32At(res, 12), 48u);
+  EXPECT_EQ(Be32At(res, 16), 16u * 8 * 3);
+  EXPECT_EQ(Be32At(res, 20), res.size() - 28);
+  EXPECT_EQ(res[24] << 8 | res[25], 24);
+  EXPECT_EQ(res[26] << 8 | res[27], 1);
+  EXPECT_EQ(res[28], 0xFF);
+  EXPECT_EQ(res[29], 0xD8);
+
+  Back r(file, false);
+  ASSERT_FALSE(r.Progress.Failed()) << LastIOErrorTag();
+  EXPECT_TRUE(SameRgb(r.Bitmap, *merged));
+  ASSERT_TRUE(r.Params.ExifThumbnail);
+  TIMBitmap& t = *r.Params.ExifThumbnail;
+  ASSERT_EQ(t.Width(), 16);
+  ASSERT_EQ(t.Height(), 8);
+  for (const auto& [x, y, c] : {std::tuple{2, 3, TIMRGB{200, 30, 20}}, std::tuple{13, 4, TIMRGB{20, 220, 60}}}) {
+    const TIMRGB got = t.GetPixelAsRGB(x, y);
+    EXPECT_NEAR(got.Red, c.Red, 8);
+    EXPECT_NEAR(got.Green, c.Green, 8);
+    EXPECT_NEAR(got.Blue, c.Blue, 8);
+  }
+  // No thumbnail, no resource.
+  TIOParamsVals none;
+  TMemoryStream s2;
+  WritePsdStream(s2, none, progress.Record, *merged, nullptr);
+  EXPECT_TRUE(ResourceData(Bytes(s2), 1036).empty());
+}
+
+TEST(PsdWrite, LayersWrittenAtTheirShownSize) {
+  auto merged = MakeRgb(20, 10, Pattern);
+  const auto source = MakeRgb(4, 3, [](int32_t x, int32_t y) { return TIMRGB{uint8_t(60 * x), uint8_t(80 * y), 7}; });
+  struct Case {
+    const char* name;
+    bool useFilter;
+  };
+  for (const Case c : {Case{"nearest", false}, Case{"triangle", true}}) {
+    SCOPED_TRACE(c.name);
+    TPsdLayerList layers(2);
+    layers[0].Bitmap->AssignFrom(*source);
+    layers[0].Bitmap->GetAlphaBitmap()->RowPointer(1)[1] = 0;
+    layers[0].Width = 8;
+    layers[0].Height = 6;
+    layers[0].ScaleFilter = rfTriangle;
+    layers[0].UseScaleFilter = c.useFilter;
+    layers[1].MaskLayer = true;
+    layers[1].Bitmap->AllocateImage(2, 2, im8g);
+    for (int y = 0; y < 2; ++y) layers[1].Bitmap->RowPointer(y)[0] = layers[1].Bitmap->RowPointer(y)[1] = 90;
+    layers[1].Width = 5;
+    layers[1].Height = 4;
+    Back r(Write(*merged, &layers), true);
+    ASSERT_FALSE(r.Progress.Failed()) << LastIOErrorTag();
+    ASSERT_EQ(r.Layers.size(), 2u);
+    TIMBitmap& b = *r.Layers[0].Bitmap;
+    ASSERT_EQ(b.Width(), 8);
+    ASSERT_EQ(b.Height(), 6);
+    EXPECT_EQ(r.Layers[1].Bitmap->Width(), 5);
+    EXPECT_EQ(r.Layers[1].Bitmap->Height(), 4);
+    EXPECT_EQ(r.Layers[1].Bitmap->RowPointer(3)[4], 90);
+    // The caller's bitmaps keep their size and pixels.
+    EXPECT_EQ(layers[0].Bitmap->Width(), 4);
+    EXPECT_EQ(layers[0].Bitmap->GetPixelAsRGB(1, 1), source->GetPixelAsRGB(1, 1));
+    int between = 0;
+    for (int32_t y = 0; y < 6; ++y)
+      for (int32_t x = 0; x < 8; ++x) {
+        const TIMRGB got = b.GetPixelAsRGB(x, y), near = source->GetPixelAsRGB(x / 2, y / 2);
+        const bool transparent = x / 2 == 1 && y / 2 == 1;  // resampling greys its colour
+        if (!c.useFilter) {
+          ASSERT_EQ(b.GetAlphaAt(x, y), transparent ? 0 : 255);
+          if (!transparent) ASSERT_EQ(got, near) << x << "," << y;
+        } else if (!(got == near)) {
+          ++between;
+        }
+      }
+    if (c.useFilter) EXPECT_GT(between, 0) << "the filter blends neighbours";
+  }
+}
+
+TEST(PsdWrite, BadShownSizesRefused) {
+  auto merged = MakeRgb(8, 8, Pattern);
+  for (const auto& [w, h, tag] : {std::tuple{-3, 0, "bad-layer-size"}, std::tuple{0, -1, "bad-layer-size"},
+                                  std::tuple{30001, 0, "format-limit"}, std::tuple{30000, 30000, "budget"}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    TPsdLayerList layers(1);
+    layers[0].Bitmap = MakeRgb(3, 3, Pattern);
+    layers[0].Width = w;
+    layers[0].Height = h;
+    bool failed = false;
+    EXPECT_TRUE(Write(*merged, &layers, &failed).empty());
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(LastIOErrorTag(), tag);
+  }
 }
