@@ -225,7 +225,10 @@ void ReadRawStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bo
     ReadRawStream(Stream, Bitmap, Params, true, Progress);
     Params.SetRawGetExifThumbnail(1);
     if (HasThumbnail(Params)) {
+      // The preview is the picture asked for: a decoder that does not
+      // know the camera has not failed this load.
       Bitmap.AssignFrom(*Params.ExifThumbnail);
+      if (Progress.Aborting) Progress.Aborting->store(0);
       return;
     }
     if (Progress.Aborting) Progress.Aborting->store(0);

@@ -7,6 +7,7 @@
 #include "imaging/io/common/ioprogress.h"
 #include "imaging/io/imagingio.h"
 #include "imaging/io/iofilekinds.h"
+#include "imaging/io/ioregistry.h"
 #include "imaging/io/iothreads.h"
 #include "imaging/io/tiff/tiffilt.h"
 #include "imaging/io/wrappers/ioformats.h"
@@ -80,6 +81,14 @@ int32_t TImagingIO::LoadKindBody(TStream& Stream, int32_t Kind, const std::strin
     return 0;
   }
   if (Kind == ioGIF) return LoadGifBody(Stream, FileName);
+  if (Kind == ioRAW) {
+    // Another format registered for the extension RAW takes these files.
+    const int32_t owner = FileKindOfExtension("RAW");
+    if (owner != ioRAW && owner != ioUnknown) {
+      LoadStreamAs(Stream, owner);
+      return parameters_->ImageCount;
+    }
+  }
   detail::THeaderSniff sniff;
   const bool sniffs = hooks->HeaderMagic != nullptr && FileName == nullptr && (hooks->AlwaysSniffHeader || StreamHeaders);
   const TIOHookReader reader = hooks->Reader;
