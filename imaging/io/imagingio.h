@@ -300,6 +300,9 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
   void InitNewBitmap(TIMBitmap& Bitmap) override { Bitmap.MonoReductionMethod = monoReductionMethod_; }
   // A load or save without a codec: AbortFlag 1 and the finish event.
   void DispatchMissing();
+  // The file of a load, opened for reading; when it cannot be, AbortFlag
+  // 1 and the finish event, then the class library's exception.
+  std::unique_ptr<TFileStream> OpenLoadFile(const std::string& FileName);
 
  private:
   friend class TIMIOThread;

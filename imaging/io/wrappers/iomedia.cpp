@@ -60,14 +60,7 @@ void TImagingIO::ImportMetafile(const std::string& FileName, int32_t Width, int3
                                        });
     return;
   }
-  std::unique_ptr<TFileStream> file;
-  try {
-    file = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
-  } catch (...) {
-    // The file cannot be read: the import has failed and says so.
-    DispatchMissing();
-    throw;
-  }
+  std::unique_ptr<TFileStream> file = OpenLoadFile(FileName);
   AbortFlag.store(0);
   try {
     TMetafile metafile;

@@ -63,15 +63,18 @@ int32_t TImagingIO::LoadKindFromFile(const std::string& FileName, int32_t Kind) 
                                    [this, Kind](const std::string& name) { LoadKindFromFile(name, Kind); });
     return -1;
   }
-  std::unique_ptr<TFileStream> file;
+  std::unique_ptr<TFileStream> file = OpenLoadFile(FileName);
+  return LoadKindBody(*file, Kind, &FileName);
+}
+
+std::unique_ptr<TFileStream> TImagingIO::OpenLoadFile(const std::string& FileName) {
   try {
-    file = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
+    return std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
   } catch (...) {
     // The file cannot be read: the operation has failed and says so.
     DispatchMissing();
     throw;
   }
-  return LoadKindBody(*file, Kind, &FileName);
 }
 
 int32_t TImagingIO::LoadKindBody(TStream& Stream, int32_t Kind, const std::string* FileName) {
