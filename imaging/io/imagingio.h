@@ -271,7 +271,7 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
   // Frame Index of the open file into the working bitmap (asynchronous
   // rule). Without an open file or with Index outside 0 .. count - 1 only
   // the finish event fires; a frame that cannot be decoded leaves the
-  // bitmap as it was.
+  // bitmap as it was and sets AbortFlag.
   virtual void ReadAviFrame(int32_t Index);
   void CloseAviFile();
   // Downloads an http, https or ftp address into memory (through

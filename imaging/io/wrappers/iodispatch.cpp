@@ -110,8 +110,12 @@ void TImagingIO::LoadFileByExtension(const std::string& FileName) {
     return;
   }
   if (detail::LowerExtension(FileName) == ".avi") {
-    OpenAviFile(FileName);
-    ReadAviFrame(parameters_->ImageIndex);
+    // A file that does not open is a failed load (reading from no file
+    // would only fire the finish event, with AbortFlag cleared).
+    if (OpenAviFile(FileName) > 0)
+      ReadAviFrame(parameters_->ImageIndex);
+    else
+      DispatchMissing();
     CloseAviFile();
     parameters_->FileName = FileName;
     parameters_->FileKind = ioAVI;

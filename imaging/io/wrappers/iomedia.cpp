@@ -43,8 +43,12 @@ void TImagingIO::ReadAviFrame(int32_t Index) {
   const TAviStreamInfo& info = avi_->Info();
   parameters_->AviFrameCount = static_cast<int32_t>(info.Length);
   parameters_->AviFrameDelay = AviFrameDelayOf(info);
-  // A frame the decoder cannot give leaves the bitmap as it was.
-  if (avi_->ReadFrame(Index, *workingBitmap_, *parameters_)) RefreshTarget();
+  // A frame the decoder cannot give leaves the bitmap as it was, and the
+  // read has failed.
+  if (avi_->ReadFrame(Index, *workingBitmap_, *parameters_))
+    RefreshTarget();
+  else
+    AbortFlag.store(1);
   SignalWorkDone();
 }
 

@@ -205,6 +205,13 @@ TEST_F(InteropAvi, ComponentReadsFramesByIndex) {
   EXPECT_EQ(io.OpenAviFile(audio.string()), 0);
   EXPECT_EQ(io.AbortFlag.load(), 1);
   EXPECT_EQ(io.Parameters().AviFrameCount, 0);
+  // Loaded by extension, it is a failed load that finishes once.
+  finished = 0;
+  io.LoadFileByExtension(audio.string());
+  EXPECT_EQ(io.AbortFlag.load(), 1);
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(io.Parameters().FileKind, ioAVI);
+  compare(*io.WorkBitmap(), 1);
 }
 
 }  // namespace
