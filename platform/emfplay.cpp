@@ -104,6 +104,7 @@ class TEmfPlayer {
       case 24: if (has(12)) s.TextColor = static_cast<TColor>(MetaColor(u32(8))); break;
       case 25: if (has(12)) s.BkColor = static_cast<TColor>(MetaColor(u32(8))); break;
       case 27: if (has(16)) p_.MoveTo(i32(8), i32(12)); break;
+      case 29: if (has(24)) p_.ExcludeClip(i32(8), i32(12), i32(16), i32(20)); break;
       case 30: if (has(24)) p_.IntersectClip(i32(8), i32(12), i32(16), i32(20)); break;
       case 31: case 32:
         if (has(24) && i32(12) != 0 && i32(20) != 0) {
@@ -235,6 +236,7 @@ class TEmfPlayer {
                                      i32(40) * p_.BaseSX + p_.BaseX, i32(44) * p_.BaseSY + p_.BaseY);
           if (mode == 5) p_.ResetClip();
           if (mode == 5 || mode == 1) p_.Raster.IntersectClip(dev);
+          if (mode == 4) p_.Raster.ExcludeClip(dev);
         }
         break;
       case 83: case 84: {  // ExtTextOutA / W

@@ -81,6 +81,7 @@ long double TMetaPlayer::ScaleY() const {
 void TMetaPlayer::Save() {
   if (stack_.size() >= kMaxStack) return;
   S.Clip = Raster.Clip;
+  S.Excluded = Raster.Excluded;
   stack_.push_back(S);
 }
 
@@ -90,6 +91,7 @@ void TMetaPlayer::Restore(int32_t n) {
   S = stack_[static_cast<size_t>(level)];
   stack_.resize(static_cast<size_t>(level));
   Raster.Clip = S.Clip;
+  Raster.Excluded = S.Excluded;
 }
 
 void TMetaPlayer::Select(const TMetaObject& obj) {
@@ -380,6 +382,11 @@ void TMetaPlayer::Bitmap(long double x, long double y, long double w, long doubl
 void TMetaPlayer::IntersectClip(long double l, long double t, long double r, long double b) {
   const TMetaPoint a = ToDevice(l, t), c = ToDevice(r, b);
   Raster.IntersectClip(MetaRect(a.X, a.Y, c.X, c.Y));
+}
+
+void TMetaPlayer::ExcludeClip(long double l, long double t, long double r, long double b) {
+  const TMetaPoint a = ToDevice(l, t), c = ToDevice(r, b);
+  Raster.ExcludeClip(MetaRect(a.X, a.Y, c.X, c.Y));
 }
 
 void TMetaPlayer::ResetClip() { Raster.ResetClip(); }

@@ -40,6 +40,7 @@ struct TMetaState {
   TMetaFont Font;
   TMetaPoint Cur;
   TRect Clip;
+  std::vector<TRect> Excluded;
 };
 
 class TMetaPlayer {
@@ -87,6 +88,8 @@ class TMetaPlayer {
   void Bitmap(long double x, long double y, long double w, long double h, const TBitmap* bmp, int32_t sx, int32_t sy,
               int32_t sw, int32_t sh, uint32_t rop);
   void IntersectClip(long double l, long double t, long double r, long double b);
+  // Cuts the rectangle out of the clip.
+  void ExcludeClip(long double l, long double t, long double r, long double b);
   void ResetClip();
 
   void BeginPath();

@@ -44,8 +44,9 @@ struct TEdge {
 int32_t MetaRound(long double v) {
   if (!(v == v)) return 0;
   v = std::floor(v + 0.5L);
-  if (v > 1073741824.0L) return 1073741824;
-  if (v < -1073741824.0L) return -1073741824;
+  // Within +-2^29, so that a width, or the sum of two edges, is an int32.
+  if (v > 536870912.0L) return 536870912;
+  if (v < -536870912.0L) return -536870912;
   return static_cast<int32_t>(v);
 }
 
@@ -140,8 +141,28 @@ void TMetaRaster::Put(int32_t x, int32_t y, uint32_t v) {
   target_.SetPixelColor(x, y, static_cast<TColor>(v));
 }
 
+void TMetaRaster::ExcludeClip(const TRect& r) {
+  TRect cut = Rect(std::max(r.Left, Clip.Left), std::max(r.Top, Clip.Top), std::min(r.Right, Clip.Right),
+                   std::min(r.Bottom, Clip.Bottom));
+  if (cut.Right <= cut.Left || cut.Bottom <= cut.Top) return;
+  if (cut.Left == Clip.Left && cut.Top == Clip.Top && cut.Right == Clip.Right && cut.Bottom == Clip.Bottom) {
+    // Nothing is left to draw in.
+    Clip.Right = Clip.Left;
+    Excluded.clear();
+    return;
+  }
+  if (Excluded.size() < kMaxExcluded) Excluded.push_back(cut);
+}
+
+bool TMetaRaster::Visible(int32_t x, int32_t y) const {
+  if (x < Clip.Left || y < Clip.Top || x >= Clip.Right || y >= Clip.Bottom) return false;
+  for (const TRect& r : Excluded)
+    if (x >= r.Left && y >= r.Top && x < r.Right && y < r.Bottom) return false;
+  return true;
+}
+
 void TMetaRaster::Plot(int32_t x, int32_t y, uint32_t color, int rop2) {
-  if (x < Clip.Left || y < Clip.Top || x >= Clip.Right || y >= Clip.Bottom) return;
+  if (!Visible(x, y)) return;
   Put(x, y, rop2 == 13 ? (color & 0xFFFFFF) : Rop2(rop2, color, Get(x, y)));
 }
 
@@ -309,31 +330,46 @@ void TMetaRaster::Stroke(const std::vector<TMetaFigure>& figures, const TMetaPen
   }
   // Wide pens: every segment as a band and every point as a disc, filled
   // together under the non-zero rule so that each pixel is drawn once.
+  // Shapes that cannot reach the clip box are left out, and the points
+  // handed to the fill are bounded, since each costs every row a test.
   std::vector<TMetaFigure> bands;
   const long double r = pen.Width / 2.0L;
+  size_t points = 0;
+  auto reaches = [&](long double x0, long double y0, long double x1, long double y1) {
+    return std::max(x0, x1) + r + 1 >= Clip.Left && std::min(x0, x1) - r - 1 <= Clip.Right &&
+           std::max(y0, y1) + r + 1 >= Clip.Top && std::min(y0, y1) - r - 1 <= Clip.Bottom;
+  };
+  auto add = [&](TMetaFigure&& figure) {
+    points += figure.Points.size();
+    bands.push_back(std::move(figure));
+    return points < kMaxStrokePoints;
+  };
   for (const TMetaFigure& f : figures) {
     const size_t n = f.Points.size();
     if (n == 0) continue;
     const size_t segs = f.Closed ? n : n - 1;
-    for (size_t i = 0; i < segs; ++i) {
+    bool room = true;
+    for (size_t i = 0; i < segs && room; ++i) {
       const TMetaPoint& a = f.Points[i];
       const TMetaPoint& b = f.Points[(i + 1) % n];
       long double dx = b.X - a.X, dy = b.Y - a.Y, len = std::sqrt(dx * dx + dy * dy);
-      if (!(len > 0)) continue;
+      if (!(len > 0) || !reaches(a.X, a.Y, b.X, b.Y)) continue;
       long double nx = -dy / len * r, ny = dx / len * r;
       TMetaFigure band;
       band.Closed = true;
       band.Points = {{a.X + nx, a.Y + ny}, {b.X + nx, b.Y + ny}, {b.X - nx, b.Y - ny}, {a.X - nx, a.Y - ny}};
       if (dx * ny - dy * nx < 0) std::reverse(band.Points.begin(), band.Points.end());
-      bands.push_back(std::move(band));
+      room = add(std::move(band));
     }
-    for (const TMetaPoint& p : f.Points) {
+    for (size_t i = 0; i < n && room; ++i) {
+      const TMetaPoint& p = f.Points[i];
+      if (!reaches(p.X, p.Y, p.X, p.Y)) continue;
       TMetaFigure disc;
       disc.Closed = true;
       MetaArcPoints(disc.Points, p.X, p.Y, r, r, 0, 2 * kPi);
-      bands.push_back(std::move(disc));
+      room = add(std::move(disc));
     }
-    if (bands.size() > 4096) break;  // bounded work per stroke
+    if (!room) break;
   }
   TMetaBrush solid;
   solid.Color = static_cast<TColor>(color);
@@ -357,6 +393,7 @@ void TMetaRaster::Blit(int32_t x, int32_t y, int32_t w, int32_t h, const TBitmap
     if (flipY) ry = h - 1 - ry;
     const int64_t srcY = sy + ry * sh / h;
     for (int32_t px = x0; px < x1; ++px) {
+      if (!Excluded.empty() && !Visible(px, py)) continue;
       uint32_t s = 0;
       if (needSource) {
         int64_t rx = px - int64_t{x};

@@ -57,11 +57,23 @@ class TMetaRaster {
  public:
   TMetaRaster(TBitmap& target, const TRect& bounds);
 
-  // Clip rectangle in device pixels, always inside the bounds.
+  // Clip rectangle in device pixels, always inside the bounds, less the
+  // rectangles cut out of it (inside Clip and not empty each).
   TRect Clip;
+  std::vector<TRect> Excluded;
+  // Points of the bands and discs one wide-pen stroke fills, at most.
+  static constexpr size_t kMaxStrokePoints = 32768;
+  // Cut-outs beyond this many are not kept (each costs every pixel a test).
+  static constexpr size_t kMaxExcluded = 64;
   const TRect& Bounds() const { return bounds_; }
-  void ResetClip() { Clip = bounds_; }
+  void ResetClip() {
+    Clip = bounds_;
+    Excluded.clear();
+  }
   void IntersectClip(const TRect& r);
+  void ExcludeClip(const TRect& r);
+  // Inside the clip and outside every cut-out.
+  bool Visible(int32_t x, int32_t y) const;
 
   // Fills the figures (all closed) with the brush; `winding` picks the
   // non-zero rule over even-odd. Points are rounded to whole pixels first.
@@ -98,7 +110,8 @@ class TMetaRaster {
 inline uint32_t MetaColor(uint32_t colorRef) { return colorRef & 0xFFFFFF; }
 // Device rectangle from two rounded corners, normalised.
 TRect MetaRect(long double x1, long double y1, long double x2, long double y2);
-// Whole pixel nearest to v, held within +-2^30.
+// Whole pixel nearest to v, held within +-2^29 (widths and sums of two
+// such values fit an int32).
 int32_t MetaRound(long double v);
 // Points of an ellipse arc in device space: centre, radii, start angle and
 // sweep in radians (positive sweeps run clockwise on screen).

@@ -252,6 +252,7 @@ class TWmfPlayer {
         break;
       }
       case 0x0416: if (has(4)) p_.IntersectClip(w(3), w(2), w(1), w(0)); break;
+      case 0x0415: if (has(4)) p_.ExcludeClip(w(3), w(2), w(1), w(0)); break;
       case 0x012C: p_.ResetClip(); break;
       case 0x061D:  // PatBlt
         if (has(6)) p_.Bitmap(w(5), w(4), w(3), w(2), nullptr, 0, 0, 0, 0, MetaU32(a));

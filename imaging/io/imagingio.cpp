@@ -1,5 +1,6 @@
 #include "imaging/io/imagingio.h"
 
+#include "imaging/io/avi/imavi.h"
 #include "imaging/io/iothreads.h"
 
 TImagingIO::TImagingIO(TComponent* Owner) {
@@ -17,7 +18,7 @@ TImagingIO::TImagingIO(TComponent* Owner) {
 TImagingIO::~TImagingIO() {
   WaitThreads(false);
   CloseMediaFile();
-  // SLOT(avi): close an open AVI file here once AVI frames can be read.
+  CloseAviFile();
   // SLOT(ps-pdf): close a pending multi-page PostScript or PDF output here
   // once those writers exist.
   DetachAll();

@@ -31,6 +31,7 @@
 #include "platform/fonts.h"
 #include "platform/threads.h"
 
+class TAviFrameReader;
 class TImagingIO;
 class TIMIOThread;
 
@@ -262,6 +263,29 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
   virtual void SaveStreamAs(TStream& Stream, int32_t Kind);
   // A memory block read in place (not copied); Kind 0 detects it.
   void LoadFromBuffer(const void* Buffer, int32_t Size, int32_t Kind);
+  // ---- AVI frames, internet addresses, metafiles ----
+  // Opens an AVI file for frame reading, closing one that is open, and
+  // returns its frame count (also AviFrameCount); 0 with AbortFlag 1 when
+  // it has no video stream that can be decoded. FileName is set, FileKind 0.
+  int32_t OpenAviFile(const std::string& FileName);
+  // Frame Index of the open file into the working bitmap (asynchronous
+  // rule). Without an open file or with Index outside 0 .. count - 1 only
+  // the finish event fires; a frame that cannot be decoded leaves the
+  // bitmap as it was and sets AbortFlag.
+  virtual void ReadAviFrame(int32_t Index);
+  void CloseAviFile();
+  // Downloads an http, https or ftp address into memory (through
+  // InternetProxy with its user and password when set) and loads it by
+  // content (asynchronous rule). A failed transfer, or a body no stream
+  // loader reads, sets AbortFlag and fires the finish event.
+  virtual void LoadFromWebAddress(const std::string& Url);
+  // Draws a WMF or EMF file into the working bitmap on the Background
+  // colour (asynchronous rule). Width, Height: 0 in either imports
+  // nothing; a negative one follows the other with the picture's aspect,
+  // both negative take its own size; no side passes MetafileMaxSize.
+  // WithAlpha: pixels the picture leaves untouched become transparent.
+  virtual void ImportMetafile(const std::string& FileName, int32_t Width, int32_t Height, bool WithAlpha);
+
   // Parameters only; the bitmap stays. FileKind 0 when the read failed.
   void ProbeFileParams(const std::string& FileName);
   void ProbeFileParamsAs(const std::string& FileName, int32_t Kind);
@@ -276,6 +300,9 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
   void InitNewBitmap(TIMBitmap& Bitmap) override { Bitmap.MonoReductionMethod = monoReductionMethod_; }
   // A load or save without a codec: AbortFlag 1 and the finish event.
   void DispatchMissing();
+  // The file of a load, opened for reading; when it cannot be, AbortFlag
+  // 1 and the finish event, then the class library's exception.
+  std::unique_ptr<TFileStream> OpenLoadFile(const std::string& FileName);
 
  private:
   friend class TIMIOThread;
@@ -285,6 +312,14 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
   // The bodies of the per-format operations (no asynchronous rule).
   int32_t LoadKindBody(TStream& Stream, int32_t Kind, const std::string* FileName);
   void SaveKindBody(TStream& Stream, int32_t Kind);
+  // The file loader of a built-in kind (metafiles import at their own
+  // size, with transparency).
+  void LoadKindFileOrMetafile(const std::string& FileName, int32_t Kind);
+  // Whether LoadStreamDetected reads a stream detected as Kind.
+  bool StreamKindLoads(int32_t Kind);
+  // The probe; the file form of a camera raw kind takes its format
+  // record's procedure instead of the reader.
+  void ProbeBody(TStream& Stream, int32_t Kind, bool FileForm);
   int32_t LoadGifBody(TStream& Stream, const std::string* FileName);
   // Loads and saves through a format record's procedures.
   void RegistryRead(const FormatRecord& Record, TStream* Stream, const std::string* FileName);
@@ -302,8 +337,8 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
   std::unique_ptr<TIMWia> wiaObject_;
   std::unique_ptr<TIMDirectShow> dshowObject_;
   std::unique_ptr<TIMDirectShow> mediaFileObject_;
-  // SLOT(avi): the open AVI file, its stream, writer, frame getter and
-  // options come with AVI frame reading.
+  // The open AVI file of OpenAviFile, nullptr when none.
+  std::unique_ptr<TAviFrameReader> avi_;
   // SLOT(ps-pdf): pending multi-page PostScript and PDF output come with
   // those writers.
 

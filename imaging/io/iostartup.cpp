@@ -32,16 +32,14 @@ void StartupImagingIO() {
   // quantizer switches, metafile limit.
   StartupIODefaults();
   detail::MakeAndFreeOneComponent();
-  // SLOT(avi): AVI reading starts uninitialised; nothing to do until it exists.
+  // AVI reading and the download library start on their first use.
   TwainLogFileName.clear();
-  // SLOT(download): load the internet download library here once downloads
-  // exist; until then no download is possible.
 }
 
 void ShutdownImagingIO() {
   if (detail::startCount == 0 || --detail::startCount > 0) return;
-  // SLOT(avi), SLOT(download): end AVI reading and unload the download
-  // library once they exist.
+  // AVI files are closed by their components; the download library
+  // stays loaded for the process.
   // The TWAIN log is opened for each line, so nothing stays open.
   DebugLogFileName.clear();
   TwainLogFileName.clear();

@@ -115,6 +115,17 @@ class EmfBuilder {
   std::vector<uint8_t> body_;
 };
 
+// A w x h WMF whose right half is a red rectangle (null pen) on nothing.
+inline std::vector<uint8_t> HalfRedWmf(int16_t w, int16_t h) {
+  WmfBuilder b(w, h);
+  b.Rec(0x02FC, {0, 0xFF, 0, 0});  // red brush
+  b.Rec(0x02FA, {5, 0, 0, 0, 0});  // null pen
+  b.Rec(0x012D, {0});
+  b.Rec(0x012D, {1});
+  b.Rec(0x041B, {h, w, 0, static_cast<int16_t>(w / 2)});  // right half
+  return b.Build();
+}
+
 // A packed 24-bit bottom-up DIB of w x h from colours 0x00BBGGRR given top row first.
 inline std::vector<uint8_t> PackedDib24(int32_t w, int32_t h, const std::vector<uint32_t>& colors) {
   std::vector<uint8_t> v;

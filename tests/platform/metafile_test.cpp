@@ -373,3 +373,45 @@ TEST(MetafileEmf, TextAndSkippedRecords) {
   EXPECT_EQ(Row(b, 10, kRed).substr(0, 8), "..###...");
   EXPECT_EQ(Row(b, 11, kRed).substr(0, 8), "........");
 }
+
+// Cut-out clip rectangles: a full-page fill after ExcludeClipRect leaves
+// the rectangle (right and bottom edges excluded) untouched; SaveDC and
+// RestoreDC bring back the clip as it was; a clip narrowed to a cut-out
+// leaves nothing to draw in.
+TEST(MetafileClip, ExcludedRectanglesInWmfAndEmf) {
+  WmfBuilder w(16, 8);
+  WmfBrush(w, kRed);    // object 0
+  WmfPen(w, 5, 0, 0);   // null pen, object 1
+  w.Rec(0x012D, {0});
+  w.Rec(0x012D, {1});
+  w.Rec(0x0415, {6, 5, 2, 3});     // ExcludeClipRect left 3, top 2, right 5, bottom 6
+  w.Rec(0x0415, {9, 20, 7, 12});   // a second one, partly outside the page
+  w.Rec(0x041B, {8, 16, 0, 0});    // Rectangle over the page
+  auto wb = Render(w.Build());
+  EXPECT_EQ(Row(*wb, 1, kRed), "################");
+  EXPECT_EQ(Row(*wb, 2, kRed), "###..###########");
+  EXPECT_EQ(Row(*wb, 5, kRed), "###..###########");
+  EXPECT_EQ(Row(*wb, 6, kRed), "################");
+  EXPECT_EQ(Row(*wb, 7, kRed), "############....");
+
+  EmfBuilder e(48, 48);
+  EmfSolid(e, 1, kBlue);
+  EmfNullPen(e);
+  e.Rec(33, {});                   // SaveDC
+  e.Rec(29, {10, 10, 20, 14});     // ExcludeClipRect
+  e.Rec(43, {0, 0, 48, 16});
+  e.Rec(34, {static_cast<uint32_t>(-1)});  // RestoreDC: the cut-out is gone
+  e.Rec(43, {0, 20, 48, 24});
+  e.Rec(29, {0, 30, 48, 48});      // all of the rows 30..47
+  e.Rec(30, {0, 30, 48, 48});      // the clip is now only those rows: nothing is left
+  e.Rec(43, {0, 0, 48, 48});
+  auto eb = Render(e.Build());
+  const std::string full(48, '#');
+  EXPECT_EQ(Row(*eb, 9, kBlue), full);
+  EXPECT_EQ(Row(*eb, 10, kBlue), std::string(10, '#') + std::string(10, '.') + std::string(28, '#'));
+  EXPECT_EQ(Row(*eb, 13, kBlue), std::string(10, '#') + std::string(10, '.') + std::string(28, '#'));
+  EXPECT_EQ(Row(*eb, 14, kBlue), full);
+  EXPECT_EQ(Row(*eb, 21, kBlue), full);
+  EXPECT_EQ(Row(*eb, 17, kBlue), std::string(48, '.'));
+  EXPECT_EQ(Row(*eb, 35, kBlue), std::string(48, '.'));
+}

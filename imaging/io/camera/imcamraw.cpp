@@ -3,7 +3,10 @@
 
 #include <libraw/libraw.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -26,14 +29,137 @@
 
 namespace {
 
-// The whole stream in memory (LibRaw seeks all over the file).
-bool LoadAll(TStream& s, std::vector<uint8_t>& data) {
-  const int64_t size = s.GetSize();
-  if (size <= 0 || size > kIOMaxBufferBytes) return false;
-  data.resize(static_cast<size_t>(size));
-  s.SetPosition(0);
-  return s.Read(data.data(), size) == size;
-}
+// LibRaw reads our stream through this: positions count from the stream's
+// start, every read stops at its end, and a window of the file is kept in
+// memory since the decoders read a byte at a time.
+class TRawDataStream : public LibRaw_abstract_datastream {
+ public:
+  explicit TRawDataStream(TStream& s) : s_(s), size_(s.GetSize() < 0 ? 0 : s.GetSize()), window_(kWindow) {}
+
+  int valid() override { return 1; }
+
+  int read(void* ptr, size_t sz, size_t nmemb) override {
+    if (sz == 0 || nmemb == 0 || ptr == nullptr) return 0;
+    const int64_t room = size_ - pos_;
+    // sz x nmemb, held to what is left (no overflow on the way); as with
+    // fread, a last element cut short is copied but not counted.
+    const int64_t want = nmemb > uint64_t(room) / sz ? room : int64_t(sz * nmemb);
+    const int64_t got = Take(static_cast<uint8_t*>(ptr), want);
+    const int64_t items = got / int64_t(sz);
+    return items > INT32_MAX ? INT32_MAX : static_cast<int>(items);
+  }
+
+  int seek(INT64 o, int whence) override {
+    int64_t base = 0;
+    if (whence == SEEK_CUR)
+      base = pos_;
+    else if (whence == SEEK_END)
+      base = size_;
+    else if (whence != SEEK_SET)
+      return -1;
+    // Held inside the stream, as LibRaw's own memory stream does.
+    if (o < -base)
+      pos_ = 0;
+    else if (o > size_ - base)
+      pos_ = size_;
+    else
+      pos_ = base + o;
+    return 0;
+  }
+
+  INT64 tell() override { return pos_; }
+  INT64 size() override { return size_; }
+
+  int get_char() override {
+    uint8_t c = 0;
+    return Take(&c, 1) == 1 ? c : -1;
+  }
+
+  // Up to sz - 1 bytes, through the first line end; nullptr at the end.
+  char* gets(char* str, int sz) override {
+    if (str == nullptr || sz <= 0 || pos_ >= size_) return nullptr;
+    int n = 0;
+    while (n < sz - 1) {
+      const int c = get_char();
+      if (c < 0) break;
+      str[n++] = static_cast<char>(c);
+      if (c == '\n') break;
+    }
+    str[n] = 0;
+    return str;
+  }
+
+  // One number as fscanf reads it ("%d", "%u" or "%f"), from a copy of
+  // the next bytes that ends in a zero, so the scan never runs past them.
+  int scanf_one(const char* fmt, void* val) override {
+    if (fmt == nullptr || val == nullptr || pos_ >= size_) return 0;
+    const bool isInt = std::strcmp(fmt, "%d") == 0, isUns = std::strcmp(fmt, "%u") == 0,
+               isFloat = std::strcmp(fmt, "%f") == 0;
+    if (!isInt && !isUns && !isFloat) return 0;
+    char text[kScanBytes + 1] = {};
+    const int64_t at = pos_;
+    const int64_t got = Take(reinterpret_cast<uint8_t*>(text), kScanBytes);
+    text[got < 0 ? 0 : got] = 0;
+    int used = 0;
+    int res = 0;
+    if (isInt)
+      res = std::sscanf(text, "%d%n", static_cast<int*>(val), &used);
+    else if (isUns)
+      res = std::sscanf(text, "%u%n", static_cast<unsigned*>(val), &used);
+    else
+      res = std::sscanf(text, "%f%n", static_cast<float*>(val), &used);
+    pos_ = at + (res > 0 ? used : 0);
+    return res;
+  }
+
+  int eof() override { return pos_ >= size_ ? 1 : 0; }
+  void* make_jas_stream() override { return nullptr; }
+
+ private:
+  static constexpr int64_t kWindow = 65536;
+  static constexpr int kScanBytes = 64;
+
+  // Copies up to n bytes at the position; returns how many.
+  int64_t Take(uint8_t* dst, int64_t n) {
+    int64_t done = 0;
+    n = std::min(n, size_ - pos_);
+    while (done < n) {
+      if (pos_ < winStart_ || pos_ >= winStart_ + winLen_) {
+        if (n - done >= kWindow) {
+          // Large reads go straight to the destination.
+          s_.SetPosition(pos_);
+          const int64_t got = s_.Read(dst + done, n - done);
+          if (got <= 0) break;
+          pos_ += got;
+          done += got;
+          continue;
+        }
+        if (!Fill(pos_)) break;
+      }
+      const int64_t take = std::min(n - done, winStart_ + winLen_ - pos_);
+      std::memcpy(dst + done, window_.data() + (pos_ - winStart_), static_cast<size_t>(take));
+      pos_ += take;
+      done += take;
+    }
+    return done;
+  }
+
+  bool Fill(int64_t at) {
+    winStart_ = at;
+    winLen_ = 0;
+    s_.SetPosition(at);
+    const int64_t got = s_.Read(window_.data(), std::min(kWindow, size_ - at));
+    winLen_ = got < 0 ? 0 : got;
+    return winLen_ > 0;
+  }
+
+  TStream& s_;
+  const int64_t size_;
+  int64_t pos_ = 0;
+  std::vector<uint8_t> window_;
+  int64_t winStart_ = 0;
+  int64_t winLen_ = 0;
+};
 
 int OnLibRawProgress(void* data, enum LibRaw_progress, int, int) {
   const auto* p = static_cast<const ProgressRecord*>(data);
@@ -45,24 +171,26 @@ void Report(const ProgressRecord& p, int32_t percent) {
 }
 
 // Looks for a TIFF header in the first 128 KB.
-int64_t FindEmbeddedTiff(const std::vector<uint8_t>& d) {
-  const size_t end = std::min<size_t>(d.size(), 131072);
-  for (size_t i = 0; i + 4 <= end; ++i)
+int64_t FindEmbeddedTiff(TStream& s) {
+  std::vector<uint8_t> d(static_cast<size_t>(std::min<int64_t>(std::max<int64_t>(s.GetSize(), 0), 131072)));
+  s.SetPosition(0);
+  const int64_t got = s.Read(d.data(), int64_t(d.size()));
+  d.resize(static_cast<size_t>(got < 0 ? 0 : got));
+  for (size_t i = 0; i + 4 <= d.size(); ++i)
     if ((d[i] == 'I' && d[i + 1] == 'I' && d[i + 2] == 42 && d[i + 3] == 0) ||
         (d[i] == 'M' && d[i + 1] == 'M' && d[i + 2] == 0 && d[i + 3] == 42))
       return static_cast<int64_t>(i);
   return -1;
 }
 
-void ReadCameraInfo(TStream& stream, const std::vector<uint8_t>& data, TIOParamsVals& Params) {
-  const int64_t p = FindEmbeddedTiff(data);
+void ReadCameraInfo(TStream& stream, TIOParamsVals& Params) {
+  const int64_t p = FindEmbeddedTiff(stream);
   if (p < 0) {
     ReadCiffInfo(stream, Params);
     return;
   }
-  TMemoryStream tiff;
-  tiff.Write(data.data() + p, static_cast<int64_t>(data.size()) - p);
-  tiff.SetPosition(0);
+  // The embedded TIFF's offsets count from its header.
+  stream.SetPosition(p);
   std::atomic<uint8_t> abort{0};
   ProgressRecord progress;
   progress.Aborting = &abort;
@@ -70,7 +198,7 @@ void ReadCameraInfo(TStream& stream, const std::vector<uint8_t>& data, TIOParams
   int32_t count = 0;
   TIOParamsVals info;
   info.GetExifThumbnail = Params.RawGetExifThumbnail;
-  ReadTiff(nullptr, tiff, count, false, true, false, mask, true, progress, info);
+  ReadTiff(nullptr, stream, count, false, true, true, mask, true, progress, info);
   Params.ExifImageDescription = info.ExifImageDescription;
   Params.ExifMake = info.ExifMake;
   Params.ExifModel = info.ExifModel;
@@ -94,10 +222,11 @@ bool HasThumbnail(TIOParamsVals& p) { return p.ExifThumbnail && !p.ExifThumbnail
 
 void ReadRawBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool ParamsOnly,
                  ProgressRecord& Progress) {
-  std::vector<uint8_t> data;
-  if (!LoadAll(Stream, data)) FailRead("truncated");
-  ReadCameraInfo(Stream, data, Params);
+  if (Stream.GetSize() <= 0) FailRead("truncated");
+  ReadCameraInfo(Stream, Params);
 
+  // The decoder borrows the source, which therefore outlives it.
+  TRawDataStream source(Stream);
   auto raw = std::make_unique<LibRaw>(LIBRAW_OPIONS_NO_DATAERR_CALLBACK);
   libraw_output_params_t& o = raw->imgdata.params;
   o.half_size = Params.RawHalfSize ? 1 : 0;
@@ -112,7 +241,7 @@ void ReadRawBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool
   o.max_raw_memory_mb = RawMaxMemoryMB;
   raw->set_progress_handler(OnLibRawProgress, &Progress);
 
-  if (raw->open_buffer(data.data(), data.size()) != LIBRAW_SUCCESS) FailRead("not-raw");
+  if (raw->open_datastream(&source) != LIBRAW_SUCCESS) FailRead("not-raw");
   const libraw_iparams_t& id = raw->imgdata.idata;
   const libraw_image_sizes_t& sz = raw->imgdata.sizes;
   Params.RawCamera = std::string(id.make) + " " + id.model + " " + id.software;
@@ -225,7 +354,10 @@ void ReadRawStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bo
     ReadRawStream(Stream, Bitmap, Params, true, Progress);
     Params.SetRawGetExifThumbnail(1);
     if (HasThumbnail(Params)) {
+      // The preview is the picture asked for: a decoder that does not
+      // know the camera has not failed this load.
       Bitmap.AssignFrom(*Params.ExifThumbnail);
+      if (Progress.Aborting) Progress.Aborting->store(0);
       return;
     }
     if (Progress.Aborting) Progress.Aborting->store(0);
@@ -237,12 +369,12 @@ void ReadRawStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bo
 
 bool IsRawStream(TStream& Stream) {
   const int64_t pos = Stream.GetPosition();
-  std::vector<uint8_t> data;
   bool ok = false;
-  if (LoadAll(Stream, data)) {
+  if (Stream.GetSize() > 0) {
+    TRawDataStream source(Stream);
     auto raw = std::make_unique<LibRaw>(LIBRAW_OPIONS_NO_DATAERR_CALLBACK);
     raw->imgdata.params.max_raw_memory_mb = RawMaxMemoryMB;
-    ok = raw->open_buffer(data.data(), data.size()) == LIBRAW_SUCCESS;
+    ok = raw->open_datastream(&source) == LIBRAW_SUCCESS;
   }
   Stream.SetPosition(pos);
   return ok;

@@ -168,6 +168,8 @@ bool DownloadToStream(const std::string& Url, TMemoryStream& Stream, const std::
   }
   if (!Proxy.empty()) {
     curl_easy_setopt(curl, CURLOPT_PROXY, Proxy.c_str());
+    // The proxy given is used for every host, whatever NO_PROXY says.
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
     if (!ProxyUser.empty() || !ProxyPassword.empty()) {
       curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, ProxyUser.c_str());
       curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, ProxyPassword.c_str());

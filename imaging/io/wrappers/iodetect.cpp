@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "imaging/io/camera/imcamraw.h"
 #include "imaging/io/dicom/dicomcodec.h"
 #include "imaging/io/ico/icofilt.h"
 #include "imaging/io/jp2/jp2codec.h"
@@ -40,8 +41,8 @@ int64_t HeadBytes(TStream& s, int64_t start, uint8_t* buf, int count) {
   return got;
 }
 
-// SLOT(camera raw), SLOT(layers), SLOT(objects): their content tests come with those formats; until then
-// they answer false here.
+// SLOT(layers), SLOT(objects): their content tests come with those formats; until then they answer
+// false here.
 bool NotYetKnown(TStream&) { return false; }
 
 using TContentTest = bool (*)(TStream&);
@@ -89,7 +90,8 @@ int32_t Detect(TStream& s) {
     if (hit) return record->Kind;
   }
   s.SetPosition(start);
-  if (IsRawInTiff(s)) return ioRAW;
+  // Last, since it is the dearest: the raw decoder identifies the file.
+  if (IsRawStream(s)) return ioRAW;
   return ioUnknown;
 }
 

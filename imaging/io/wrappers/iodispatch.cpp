@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "imaging/io/common/imstreams.h"
+#include "imaging/io/download/imdownload.h"
 #include "imaging/io/imagingio.h"
 #include "imaging/io/iofilekinds.h"
 #include "imaging/io/ioregistry.h"
@@ -28,6 +29,8 @@ bool HasLoader(int32_t kind) {
   const TIOFormatHooks* hooks = FindFormatHooks(kind);
   return hooks != nullptr && hooks->Reader != nullptr;
 }
+
+bool IsMetafileKind(int32_t kind) { return kind == ioWMF || kind == ioEMF; }
 
 }  // namespace
 }  // namespace detail
@@ -102,15 +105,20 @@ void TImagingIO::LoadFileByExtension(const std::string& FileName) {
     DispatchMissing();
     return;
   }
-  // SLOT(download): internet addresses load through the download helper
-  // once it exists; until then they fail.
   if (UrlProtocolKind(FileName) > 0) {
-    DispatchMissing();
+    LoadFromWebAddress(FileName);
     return;
   }
-  // SLOT(avi): AVI frames come with the AVI reader; until then they fail.
   if (detail::LowerExtension(FileName) == ".avi") {
-    DispatchMissing();
+    // A file that does not open is a failed load (reading from no file
+    // would only fire the finish event, with AbortFlag cleared).
+    if (OpenAviFile(FileName) > 0)
+      ReadAviFrame(parameters_->ImageIndex);
+    else
+      DispatchMissing();
+    CloseAviFile();
+    parameters_->FileName = FileName;
+    parameters_->FileKind = ioAVI;
     return;
   }
   const FormatRecord* record = FindFormatRecordByExtension(ExtractFileExt(FileName));
@@ -118,8 +126,8 @@ void TImagingIO::LoadFileByExtension(const std::string& FileName) {
     DispatchMissing();
     return;
   }
-  if (record->Internal != 0 && detail::HasLoader(record->Kind)) {
-    LoadKindFromFile(FileName, record->Kind);
+  if (record->Internal != 0 && (detail::HasLoader(record->Kind) || detail::IsMetafileKind(record->Kind))) {
+    LoadKindFileOrMetafile(FileName, record->Kind);
     return;
   }
   parameters_->FileName.clear();
@@ -145,8 +153,8 @@ void TImagingIO::LoadFileAs(const std::string& FileName, int32_t Kind) {
     return;
   }
   if (record->Internal != 0) {
-    if (detail::HasLoader(Kind))
-      LoadKindFromFile(FileName, Kind);
+    if (detail::HasLoader(Kind) || detail::IsMetafileKind(Kind))
+      LoadKindFileOrMetafile(FileName, Kind);
     else
       LoadFileByExtension(FileName);
     return;
@@ -161,11 +169,48 @@ void TImagingIO::LoadStreamDetected(TStream& Stream) {
   const int64_t start = Stream.GetPosition();
   const int32_t kind = DetectStreamFormat(Stream);
   Stream.SetPosition(start);
-  if (kind == ioUnknown || kind == ioAVI) return;
   // WBMP has no content test of its own worth trusting in a stream: only
   // an explicit kind reads it.
-  if (kind == ioWBMP) return;
+  if (kind == ioUnknown || kind == ioAVI || kind == ioWBMP) return;
   LoadStreamAs(Stream, kind);
+}
+
+bool TImagingIO::StreamKindLoads(int32_t Kind) {
+  if (Kind == ioUnknown || Kind == ioAVI || Kind == ioWBMP) return false;
+  const FormatRecord* record = FindFormatRecordByKind(Kind);
+  return record != nullptr && (record->Internal == 0 || detail::HasLoader(Kind));
+}
+
+void TImagingIO::LoadKindFileOrMetafile(const std::string& FileName, int32_t Kind) {
+  if (detail::IsMetafileKind(Kind))
+    ImportMetafile(FileName, -1, -1, true);
+  else
+    LoadKindFromFile(FileName, Kind);
+}
+
+void TImagingIO::LoadFromWebAddress(const std::string& Url) {
+  if (RunsInBackground()) {
+    TIMIOThread::StartWithUrl(*this, Url, [this](const std::string& url) { LoadFromWebAddress(url); });
+    return;
+  }
+  // The transfer stops when AbortFlag is set: a flag left from an earlier
+  // failure must not end this one before it starts.
+  AbortFlag.store(0);
+  TMemoryStream stream;
+  std::string contentType;
+  const bool whole = DownloadToStream(Url, stream, InternetProxy, InternetProxyUser, InternetProxyPassword,
+                                      ProgressMethod, this, &AbortFlag, contentType);
+  if (whole) {
+    stream.SetPosition(0);
+    // An error page or a picture no stream loader reads is a failed load,
+    // which the caller learns from AbortFlag and the finish event.
+    if (StreamKindLoads(DetectStreamFormat(stream))) {
+      stream.SetPosition(0);
+      LoadStreamDetected(stream);
+      return;
+    }
+  }
+  DispatchMissing();
 }
 
 void TImagingIO::LoadStreamAs(TStream& Stream, int32_t Kind) {
@@ -237,7 +282,9 @@ void TImagingIO::SaveStreamAs(TStream& Stream, int32_t Kind) {
 
 // ---- Probes --------------------------------------------------------------------------------
 
-void TImagingIO::ProbeStreamParamsAs(TStream& Stream, int32_t Kind) {
+void TImagingIO::ProbeStreamParamsAs(TStream& Stream, int32_t Kind) { ProbeBody(Stream, Kind, false); }
+
+void TImagingIO::ProbeBody(TStream& Stream, int32_t Kind, bool FileForm) {
   parameters_->FileKind = Kind;
   parameters_->ResetMetadata();
   ProgressRecord progress;
@@ -245,6 +292,9 @@ void TImagingIO::ProbeStreamParamsAs(TStream& Stream, int32_t Kind) {
   AbortFlag.store(0);
   try {
     const TIOFormatHooks* hooks = FindFormatHooks(Kind);
+    // A camera raw file is described only from a stream; the file form
+    // asks its format record, as for the kinds without a reader here.
+    if (FileForm && Kind == ioRAW) hooks = nullptr;
     if (hooks != nullptr && hooks->Reader != nullptr) {
       // The readers want a bitmap even for the description; a scratch one
       // keeps the working bitmap as it is.
@@ -266,7 +316,7 @@ void TImagingIO::ProbeFileParamsAs(const std::string& FileName, int32_t Kind) {
   try {
     AbortFlag.store(1);
     TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
-    ProbeStreamParamsAs(file, Kind);
+    ProbeBody(file, Kind, true);
     parameters_->FileName = FileName;
   } catch (...) {
     parameters_->FileKind = 0;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "imaging/io/bmp/bmpfilt.h"
+#include "imaging/io/camera/imcamraw.h"
 #include "imaging/io/common/ioprogress.h"
 #include "imaging/io/gif/gifcodec.h"
 #include "imaging/io/ico/icofilt.h"
@@ -178,6 +179,11 @@ void ReadPsdHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, Progre
   b.GetAlphaBitmap()->AllSet = false;
 }
 
+void ReadRawHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
+                 std::unique_ptr<TIMMask>&, bool paramsOnly) {
+  ReadRawStream(s, b, p, paramsOnly, pr);
+}
+
 void WritePsHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
   WritePsStream(s, b, p, pr);
 }
@@ -205,10 +211,8 @@ TIOSaveSteps SaveSteps(int32_t kind, bool convert, bool alphaAsMask = false) {
   return steps;
 }
 
-// SLOT(camera raw): its kind has no hooks until that reader is merged;
-// loads of it fail with the abort byte set.
-const std::array<TIOFormatHooks, 18>& HookTable() {
-  static const std::array<TIOFormatHooks, 18> table = {{
+const std::array<TIOFormatHooks, 19>& HookTable() {
+  static const std::array<TIOFormatHooks, 19> table = {{
       {ioTIFF, &ReadTiffHook, LoadSteps(ioTIFF), &WriteTiffHook, SaveSteps(ioTIFF, false), kStreamHeaderTiff},
       {ioGIF, &ReadGifHook, LoadSteps(ioGIF, true, true, false), &WriteGifHook, SaveSteps(ioGIF, false)},
       {ioJPEG, &ReadJpegHook, LoadSteps(ioJPEG), &WriteJpegHook, SaveSteps(ioJPEG, true), kStreamHeaderJpeg, true},
@@ -228,6 +232,7 @@ const std::array<TIOFormatHooks, 18>& HookTable() {
       {ioJ2K, &ReadJ2kHook, LoadSteps(ioJ2K), &WriteJ2kHook, SaveSteps(ioJ2K, true)},
       {ioDICOM, &ReadDicomHook, LoadSteps(ioDICOM, false, false, false), nullptr, {}},
       {ioPSD, &ReadPsdHook, LoadSteps(ioPSD), &WritePsdHook, SaveSteps(ioPSD, false)},
+      {ioRAW, &ReadRawHook, LoadSteps(ioRAW), nullptr, {}},
   }};
   return table;
 }

@@ -7,6 +7,7 @@
 #include "imaging/io/common/ioprogress.h"
 #include "imaging/io/imagingio.h"
 #include "imaging/io/iofilekinds.h"
+#include "imaging/io/ioregistry.h"
 #include "imaging/io/iothreads.h"
 #include "imaging/io/tiff/tiffilt.h"
 #include "imaging/io/wrappers/ioformats.h"
@@ -62,15 +63,18 @@ int32_t TImagingIO::LoadKindFromFile(const std::string& FileName, int32_t Kind) 
                                    [this, Kind](const std::string& name) { LoadKindFromFile(name, Kind); });
     return -1;
   }
-  std::unique_ptr<TFileStream> file;
+  std::unique_ptr<TFileStream> file = OpenLoadFile(FileName);
+  return LoadKindBody(*file, Kind, &FileName);
+}
+
+std::unique_ptr<TFileStream> TImagingIO::OpenLoadFile(const std::string& FileName) {
   try {
-    file = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
+    return std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
   } catch (...) {
     // The file cannot be read: the operation has failed and says so.
     DispatchMissing();
     throw;
   }
-  return LoadKindBody(*file, Kind, &FileName);
 }
 
 int32_t TImagingIO::LoadKindBody(TStream& Stream, int32_t Kind, const std::string* FileName) {
@@ -80,6 +84,14 @@ int32_t TImagingIO::LoadKindBody(TStream& Stream, int32_t Kind, const std::strin
     return 0;
   }
   if (Kind == ioGIF) return LoadGifBody(Stream, FileName);
+  if (Kind == ioRAW) {
+    // Another format registered for the extension RAW takes these files.
+    const int32_t owner = FileKindOfExtension("RAW");
+    if (owner != ioRAW && owner != ioUnknown) {
+      LoadStreamAs(Stream, owner);
+      return parameters_->ImageCount;
+    }
+  }
   detail::THeaderSniff sniff;
   const bool sniffs = hooks->HeaderMagic != nullptr && FileName == nullptr && (hooks->AlwaysSniffHeader || StreamHeaders);
   const TIOHookReader reader = hooks->Reader;

@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "imaging/io/imagingio.h"
+#include "imaging/io/iofilekinds.h"
 #include "imaging/io/ioparams.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "platform/classes.h"
@@ -144,6 +147,71 @@ TEST_F(InteropAvi, AudioOnlyFileHasNoFrames) {
   TAviFrameReader r;
   EXPECT_EQ(r.Open(out.string()), 0);
   EXPECT_FALSE(r.IsOpen());
+}
+
+// Frames through the I/O component: the load by extension reads frame
+// ImageIndex, the open file serves several reads, and reads outside the
+// stream only finish.
+TEST_F(InteropAvi, ComponentReadsFramesByIndex) {
+  const std::string file = Make("component.avi", "-c:v rawvideo -pix_fmt bgr24");
+  const std::string upper = (*dir_ / "COMPONENT.AVI").string();
+  fs::copy_file(file, upper, fs::copy_options::overwrite_existing);
+  auto compare = [&](TIMBitmap& b, int n) {
+    const std::vector<uint8_t> ref = Reference(file, n);
+    ASSERT_EQ(ref.size(), size_t(48 * 32 * 3));
+    ASSERT_EQ(b.Width(), 48);
+    ASSERT_EQ(b.Height(), 32);
+    for (int y = 0; y < 32; ++y) ASSERT_EQ(std::memcmp(b.RowPointer(y), &ref[y * 48 * 3], 48 * 3), 0) << y;
+  };
+  TImagingIO io;
+  int finished = 0;
+  io.OnFinishWork = [&](TObject*) { ++finished; };
+  io.Parameters().SetAllImageIndexes(3);
+  io.LoadFileByExtension(upper);
+  EXPECT_EQ(io.AbortFlag.load(), 0);
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(io.Parameters().FileKind, ioAVI);
+  EXPECT_EQ(io.Parameters().FileName, upper);
+  EXPECT_EQ(io.Parameters().AviFrameCount, 6);
+  EXPECT_EQ(io.Parameters().AviFrameDelay, 40);
+  EXPECT_EQ(io.Parameters().Width, 48);
+  compare(*io.WorkBitmap(), 3);
+
+  // Detection names the kind, but the content loads have no AVI loader.
+  finished = 0;
+  io.LoadFileDetected(file);
+  EXPECT_EQ(finished, 0);
+
+  EXPECT_EQ(io.OpenAviFile(file), 6);
+  io.ReadAviFrame(5);
+  compare(*io.WorkBitmap(), 5);
+  io.ReadAviFrame(1);
+  compare(*io.WorkBitmap(), 1);
+  finished = 0;
+  io.ReadAviFrame(6);  // one past the last
+  io.ReadAviFrame(-1);
+  EXPECT_EQ(finished, 2);
+  EXPECT_EQ(io.AbortFlag.load(), 0);
+  compare(*io.WorkBitmap(), 1);
+  io.CloseAviFile();
+  io.ReadAviFrame(0);  // nothing open
+  compare(*io.WorkBitmap(), 1);
+
+  // A file without video: the abort flag and no frames.
+  const fs::path audio = *dir_ / "component_audio.avi";
+  ASSERT_EQ(std::system(("ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=duration=0.2 -c:a pcm_s16le " +
+                         audio.string()).c_str()),
+            0);
+  EXPECT_EQ(io.OpenAviFile(audio.string()), 0);
+  EXPECT_EQ(io.AbortFlag.load(), 1);
+  EXPECT_EQ(io.Parameters().AviFrameCount, 0);
+  // Loaded by extension, it is a failed load that finishes once.
+  finished = 0;
+  io.LoadFileByExtension(audio.string());
+  EXPECT_EQ(io.AbortFlag.load(), 1);
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(io.Parameters().FileKind, ioAVI);
+  compare(*io.WorkBitmap(), 1);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "imaging/io/camera/imfuji.h"
 #include "imaging/io/common/ioguard.h"
@@ -157,3 +160,42 @@ TEST(FujiUnrotate, SizesFromTheFirstRowAndBlackRowsLeftAlone) {
 }
 
 }  // namespace
+
+// The decoder reads our stream in pieces: a picture larger than the read
+// window decodes the same from memory and from a file, and a file cut
+// short ends without reading past its end.
+TEST(CameraRaw, ReadsTheStreamInPiecesAndStopsAtItsEnd) {
+  const auto dng = MakeBayerDng(320, 240, [](int x, int y, int) { return uint16_t(500 + x * 10 + y * 7); });
+  ASSERT_GT(dng.size(), size_t(150000));
+  RawRun fromMemory;
+  fromMemory.Read(dng);
+  ASSERT_EQ(fromMemory.Abort, 0) << LastIOErrorTag();
+  ASSERT_EQ(fromMemory.Bitmap.Width(), 318);
+
+  const std::string path = testing::TempDir() + "/qrcl_camraw_pieces.dng";
+  {
+    TFileStream out(path, fmCreate);
+    out.Write(dng.data(), int64_t(dng.size()));
+  }
+  RawRun fromFile;
+  {
+    TFileStream in(path, fmOpenRead | fmShareDenyWrite);
+    ReadRawStream(in, fromFile.Bitmap, fromFile.Params, false, fromFile.Progress);
+  }
+  std::remove(path.c_str());
+  ASSERT_EQ(fromFile.Abort, 0);
+  ASSERT_EQ(fromFile.Bitmap.Height(), fromMemory.Bitmap.Height());
+  for (int y = 0; y < fromFile.Bitmap.Height(); ++y)
+    ASSERT_EQ(std::memcmp(fromFile.Bitmap.RowPointer(y), fromMemory.Bitmap.RowPointer(y),
+                          size_t(fromFile.Bitmap.RowLength())),
+              0)
+        << y;
+
+  for (size_t keep : {dng.size() / 2, size_t(600), size_t(9)}) {
+    SCOPED_TRACE(keep);
+    RawRun cut;
+    cut.Read(std::vector<uint8_t>(dng.begin(), dng.begin() + long(keep)));
+    // Either refused or decoded from what is there; never more rows than the header says.
+    if (cut.Abort == 0) EXPECT_LE(cut.Bitmap.Height(), 238);
+  }
+}

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/imaging/io/codec_test_support.h"
+
 // A little-endian DNG of W x H 16-bit samples in an RGGB pattern, each
 // colour's sample from `level(x, y, colour)`.
 template <typename Level>
@@ -97,4 +99,42 @@ std::vector<uint8_t> MakeBayerDng(int W, int H, Level level, const std::string& 
       out.push_back(uint8_t(v >> 8));
     }
   return out;
+}
+
+// A CIFF record: for tags with bits 14-15 = 01, Data holds the 8 in-record bytes.
+struct CiffRec {
+  uint16_t Tag;
+  Bytes Data;
+};
+
+// A little-endian CIFF heap: the records' data, the table, the table's offset.
+inline Bytes CiffHeap(const std::vector<CiffRec>& recs) {
+  Bytes b, table;
+  Put16(table, uint16_t(recs.size()));
+  for (const auto& r : recs) {
+    Put16(table, r.Tag);
+    if ((r.Tag >> 14) == 1) {
+      Bytes d = r.Data;
+      d.resize(8, 0);
+      table.insert(table.end(), d.begin(), d.end());
+    } else {
+      Put32(table, uint32_t(r.Data.size()));
+      Put32(table, uint32_t(b.size()));
+      b.insert(b.end(), r.Data.begin(), r.Data.end());
+    }
+  }
+  const uint32_t at = uint32_t(b.size());
+  b.insert(b.end(), table.begin(), table.end());
+  Put32(b, at);
+  return b;
+}
+
+// A CIFF file: the 26-byte header ("II", header length, "HEAPCCDR") and the root heap.
+inline Bytes CiffFile(const Bytes& root) {
+  Bytes f = {'I', 'I'};
+  Put32(f, 26);
+  for (char c : std::string("HEAPCCDR")) f.push_back(uint8_t(c));
+  f.resize(26, 0);
+  f.insert(f.end(), root.begin(), root.end());
+  return f;
 }

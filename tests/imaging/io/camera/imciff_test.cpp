@@ -10,49 +10,9 @@
 #include "imaging/io/ioparams.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "platform/classes.h"
+#include "tests/imaging/io/camera/camraw_test_support.h"
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-struct Rec {
-  uint16_t Tag;
-  Bytes Data;  // for tags with bits 14-15 = 01: the 8 in-record bytes
-};
-
-void Put16(Bytes& b, uint16_t v) { b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)}); }
-void Put32(Bytes& b, uint32_t v) { b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}); }
-
-// A little-endian heap: the records' data, the table, the table's offset.
-Bytes Heap(const std::vector<Rec>& recs) {
-  Bytes b, table;
-  Put16(table, uint16_t(recs.size()));
-  for (const auto& r : recs) {
-    Put16(table, r.Tag);
-    if ((r.Tag >> 14) == 1) {
-      Bytes d = r.Data;
-      d.resize(8, 0);
-      table.insert(table.end(), d.begin(), d.end());
-    } else {
-      Put32(table, uint32_t(r.Data.size()));
-      Put32(table, uint32_t(b.size()));
-      b.insert(b.end(), r.Data.begin(), r.Data.end());
-    }
-  }
-  const uint32_t at = uint32_t(b.size());
-  b.insert(b.end(), table.begin(), table.end());
-  Put32(b, at);
-  return b;
-}
-
-Bytes CiffFile(const Bytes& root) {
-  Bytes f = {'I', 'I'};
-  Put32(f, 26);
-  for (char c : std::string("HEAPCCDR")) f.push_back(uint8_t(c));
-  f.resize(26, 0);
-  f.insert(f.end(), root.begin(), root.end());
-  return f;
-}
 
 void Walk(const Bytes& file, TIOParamsVals& p) {
   TMemoryStream s;
@@ -67,8 +27,8 @@ TEST(CiffWalker, GathersTextsSizesAndMakerNote) {
   Bytes inRecord;
   Put32(inRecord, 3000);
   Put32(inRecord, 2000);
-  const Bytes sub = Heap({{0x080B, Text(std::string("Firmware 1.0\0", 13))}, {0x102A, {1, 0, 2, 0}}});
-  const Bytes root = Heap({{0x080A, makeModel}, {0x5810, inRecord}, {0x300A, sub}, {0x0805, Text("no zero")}});
+  const Bytes sub = CiffHeap({{0x080B, Text(std::string("Firmware 1.0\0", 13))}, {0x102A, {1, 0, 2, 0}}});
+  const Bytes root = CiffHeap({{0x080A, makeModel}, {0x5810, inRecord}, {0x300A, sub}, {0x0805, Text("no zero")}});
   TIOParamsVals p;
   Walk(CiffFile(root), p);
   EXPECT_EQ(p.ExifMake, "Canon");
@@ -93,20 +53,20 @@ TEST(CiffWalker, HostileHeapsEndQuietly) {
   // A sub-heap that contains itself (its record points back at the whole
   // heap), one past its parent, a table offset past the heap, a maker-note
   // record claiming more than is there, and no signature at all.
-  Bytes selfRef = Heap({{0x300A, Bytes(40, 0)}});
+  Bytes selfRef = CiffHeap({{0x300A, Bytes(40, 0)}});
   // Rewrite the record so its data is the heap itself: offset 0, size = heap length.
   const uint32_t len = uint32_t(selfRef.size());
   const size_t rec = 40 + 2;
   std::memcpy(&selfRef[rec + 2], &len, 4);
   const uint32_t zero = 0;
   std::memcpy(&selfRef[rec + 6], &zero, 4);
-  Bytes outside = Heap({{0x300A, Bytes(12, 0)}});
+  Bytes outside = CiffHeap({{0x300A, Bytes(12, 0)}});
   const uint32_t huge = 0x7FFFFFF0;
   std::memcpy(&outside[12 + 2 + 2], &huge, 4);
-  Bytes badTable = Heap({});
+  Bytes badTable = CiffHeap({});
   const uint32_t past = 1000;
   std::memcpy(&badTable[badTable.size() - 4], &past, 4);
-  Bytes bigNote = Heap({{0x102A, {1, 0, 2, 0}}});
+  Bytes bigNote = CiffHeap({{0x102A, {1, 0, 2, 0}}});
   const uint32_t many = 0x40000000;
   std::memcpy(&bigNote[4 + 2 + 2], &many, 4);
   const std::vector<Bytes> files = {CiffFile(selfRef), CiffFile(outside), CiffFile(badTable), CiffFile(bigNote),

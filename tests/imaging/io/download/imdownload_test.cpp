@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/classes.h"
+#include "tests/imaging/io/download/local_server.h"
 
 namespace {
 
@@ -53,75 +54,6 @@ TEST(DownloadAddress, SplitsTheAddress) {
     EXPECT_EQ(a.Password, c.password);
   }
 }
-
-const char* const kServer = R"PY(
-import http.server, ssl, sys, time, os
-class H(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-    def log_message(self, *a): pass
-    def send_body(self, body, ctype="image/x-test", length=None):
-        self.send_response(200)
-        self.send_header("Content-Type", ctype)
-        self.send_header("Content-Length", str(len(body) if length is None else length))
-        self.end_headers()
-        self.wfile.write(body)
-    def do_GET(self):
-        body = bytes(range(256)) * 1024
-        if self.path == "/img":
-            self.send_body(body)
-        elif self.path == "/redirect":
-            self.send_response(302); self.send_header("Location", "/img")
-            self.send_header("Content-Length", "0"); self.end_headers()
-        elif self.path == "/loop":
-            self.send_response(302); self.send_header("Location", "/loop")
-            self.send_header("Content-Length", "0"); self.end_headers()
-        elif self.path == "/short":
-            self.send_body(body[:1000], length=5000); self.close_connection = True
-        elif self.path == "/slow":
-            self.send_response(200); self.send_header("Content-Length", "100"); self.end_headers()
-            self.wfile.write(b"x" * 10); self.wfile.flush(); time.sleep(4)
-        else:
-            self.send_response(404); self.send_header("Content-Length", "9"); self.end_headers()
-            self.wfile.write(b"not found")
-srv = http.server.ThreadingHTTPServer(("127.0.0.1", 0), H)
-if len(sys.argv) > 2:
-    ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    ctx.load_cert_chain(sys.argv[2], sys.argv[3])
-    srv.socket = ctx.wrap_socket(srv.socket, server_side=True)
-tmp = sys.argv[1] + ".tmp"
-open(tmp, "w").write(str(srv.server_address[1]))
-os.rename(tmp, sys.argv[1])
-srv.serve_forever()
-)PY";
-
-// A server process of this test; stopped by its own process id.
-class LocalServer {
- public:
-  LocalServer(const fs::path& dir, bool tls) {
-    const fs::path script = dir / "server.py";
-    std::ofstream(script) << kServer;
-    const fs::path portFile = dir / (tls ? "tls.port" : "plain.port");
-    pid_ = fork();
-    if (pid_ == 0) {
-      if (tls)
-        execlp("python3", "python3", script.c_str(), portFile.c_str(), (dir / "cert.pem").c_str(),
-               (dir / "key.pem").c_str(), nullptr);
-      else
-        execlp("python3", "python3", script.c_str(), portFile.c_str(), nullptr);
-      _exit(127);
-    }
-    for (int i = 0; i < 200 && !fs::exists(portFile); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::ifstream(portFile) >> port_;
-  }
-  ~LocalServer() {
-    if (pid_ > 0) kill(pid_, SIGTERM);
-  }
-  int Port() const { return port_; }
-
- private:
-  pid_t pid_ = -1;
-  int port_ = 0;
-};
 
 class DownloadServers : public ::testing::Test {
  protected:

@@ -9,15 +9,6 @@
 #include "tests/platform/metafile_builders.h"
 
 namespace {
-std::vector<uint8_t> HalfRedWmf(int16_t w, int16_t h) {
-  WmfBuilder b(w, h);
-  b.Rec(0x02FC, {0, 0xFF, 0, 0});  // red brush
-  b.Rec(0x02FA, {5, 0, 0, 0, 0});  // null pen
-  b.Rec(0x012D, {0});
-  b.Rec(0x012D, {1});
-  b.Rec(0x041B, {h, w, 0, static_cast<int16_t>(w / 2)});  // right half
-  return b.Build();
-}
 
 struct Imported {
   TIMBitmap bitmap;
