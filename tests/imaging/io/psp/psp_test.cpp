@@ -79,10 +79,10 @@ TEST(PspRead, EveryVersionCompressionAndDepthReadsBackTheWrittenPixels) {
   // Compression 3 here: none, rows padded to four bytes.
   for (int32_t major : {3, 4, 5, 6, 7, 10})
     for (int32_t compression : {0, 1, 2, 3})
-      for (int32_t depth : {24, 8, 0})
+      for (int32_t depth : {24, 48, 8, 0, 16})  // 0: 8-bit gray
         for (bool withAlpha : {false, true})
           for (bool bank : {false, true}) {
-            if (bank && (major == 3 || depth != 24)) continue;
+            if (bank && (major == 3 || depth < 24)) continue;
             SCOPED_TRACE(testing::Message() << "v" << major << " comp " << compression << " depth " << depth
                                             << " alpha " << withAlpha << " bank " << bank);
             TPspWriterOptions o;
@@ -90,7 +90,7 @@ TEST(PspRead, EveryVersionCompressionAndDepthReadsBackTheWrittenPixels) {
             o.Compression = compression % 3;
             o.PadUncompressedRows = compression == 3;
             o.BitDepth = depth == 0 ? 8 : depth;
-            o.Greyscale = depth == 0;
+            o.Greyscale = depth == 0 || depth == 16;
             o.CompositeBank = bank;
             if (withAlpha) o.Alpha = alpha;
             const std::vector<uint8_t> rgb = Pixels(w, h, o.Greyscale);
@@ -103,8 +103,8 @@ TEST(PspRead, EveryVersionCompressionAndDepthReadsBackTheWrittenPixels) {
               for (int32_t y = 0; y < h; ++y)
                 for (int32_t x = 0; x < w; ++x) ASSERT_EQ(r.Mask->RowPointer(y)[x], alpha[size_t(y * w + x)]);
             }
-            EXPECT_EQ(r.Params.BitsPerSample, 8);
-            EXPECT_EQ(r.Params.SamplesPerPixel, o.BitDepth == 24 ? 3 : 1);
+            EXPECT_EQ(r.Params.BitsPerSample, o.BitDepth == 16 || o.BitDepth == 48 ? 16 : 8);
+            EXPECT_EQ(r.Params.SamplesPerPixel, o.BitDepth >= 24 ? 3 : 1);
           }
 }
 
