@@ -308,3 +308,26 @@ TEST(PspChannel, PackedSamplesUnpackHighBitsFirst) {
   pspchannel::TChannelData n{nibbles, 2, 2, 0, 0};
   EXPECT_EQ(pspchannel::DecodeChannel(n, 0, 3, 1, 4, progress.Record), (std::vector<uint8_t>{1, 15, 10}));
 }
+
+TEST(PspWriter, RunLengthPacketsHoldWholeSamplesAndDecodeBack) {
+  std::vector<uint8_t> data;
+  for (int32_t i = 0; i < 700; ++i) {
+    const uint8_t v = static_cast<uint8_t>(i < 300 ? 9 : (i * 37) % 11);  // a long run, then short ones
+    data.insert(data.end(), {v, v});
+  }
+  data.insert(data.end(), {1, 2, 1, 2, 1, 2, 1, 2});  // equal samples of unlike bytes: literals
+  for (size_t unit : {size_t{1}, size_t{2}}) {
+    SCOPED_TRACE(unit);
+    const std::vector<uint8_t> packed = psp_writer_detail::RunLength(data, unit);
+    for (size_t i = 0; i < packed.size();) {
+      const size_t count = packed[i] > 128 ? packed[i] - 128u : packed[i];
+      EXPECT_EQ(count % unit, 0u);
+      i += packed[i] > 128 ? 2 : 1 + count;
+    }
+    std::vector<uint8_t> back(data.size());
+    EXPECT_EQ(pspchannel::UnpackRunLength(packed.data(), static_cast<int64_t>(packed.size()), back.data(),
+                                          static_cast<int64_t>(back.size())),
+              static_cast<int64_t>(data.size()));
+    EXPECT_EQ(back, data);
+  }
+}
