@@ -1,0 +1,280 @@
+// A gallery of one small picture of every extension the format list holds,
+// each file written by a tool nobody here wrote (ImageMagick, tiffcp,
+// cjpeg-compatible encoders) or, for metafiles, by hand. Every thumbnail
+// must be what the reference decoder's pixels give when our own resampler
+// scales them and our encoder writes them: byte for byte where the file is
+// decoded without loss, within a stated tolerance where the two decoders
+// may round differently.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gallery/PictureMaker.h"
+#include "gallery/PictureFormats.h"
+#include "picture_making_fixture.h"
+#include "platform/jpeg.h"
+#include "tests/platform/metafile_builders.h"
+#include "tests/support/bitmap_compare.h"
+#include "tests/support/outside_tools.h"
+
+namespace {
+
+constexpr int32_t kW = 64, kH = 48;
+const char* const kIm = "convert-im6.q16";
+const char* const kCmykProfile = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
+const char* const kRgbProfile = "/usr/share/color/icc/ghostscript/default_rgb.icc";
+
+// The source picture: colour gradients, a few flat blocks and a diagonal,
+// so that scaling has edges and ramps to work on.
+uint32_t SourceColour(int32_t x, int32_t y) {
+  int r = x * 255 / (kW - 1), g = y * 255 / (kH - 1), b = 255 - (x + y) * 2;
+  if (x >= 8 && x < 20 && y >= 6 && y < 18) r = 230, g = 30, b = 40;
+  if (x >= 36 && x < 56 && y >= 26 && y < 40) r = 20, g = 40, b = 200;
+  if (std::abs(x - y) < 2) r = g = b = 0;
+  return static_cast<uint32_t>(std::clamp(r, 0, 255) | (std::clamp(g, 0, 255) << 8) | (std::clamp(b, 0, 255) << 16));
+}
+
+std::string Ppm() {
+  std::string s = "P6\n" + std::to_string(kW) + " " + std::to_string(kH) + "\n255\n";
+  for (int32_t y = 0; y < kH; ++y)
+    for (int32_t x = 0; x < kW; ++x) {
+      const uint32_t c = SourceColour(x, y);
+      s += static_cast<char>(c & 255), s += static_cast<char>((c >> 8) & 255), s += static_cast<char>(c >> 16);
+    }
+  return s;
+}
+
+// A binary PNM (P5 or P6, 8 bits) as a pf24bit bitmap; empty when it is none.
+std::unique_ptr<TBitmap> ParsePnm(const std::string& text) {
+  auto b = std::make_unique<TBitmap>();
+  b->SetPixelFormat(pf24bit);
+  size_t pos = 0;
+  auto token = [&]() {
+    while (pos < text.size()) {
+      if (text[pos] == '#') {
+        while (pos < text.size() && text[pos] != '\n') ++pos;
+      } else if (isspace(static_cast<unsigned char>(text[pos]))) {
+        ++pos;
+      } else {
+        break;
+      }
+    }
+    const size_t start = pos;
+    while (pos < text.size() && !isspace(static_cast<unsigned char>(text[pos]))) ++pos;
+    return text.substr(start, pos - start);
+  };
+  const std::string magic = token();
+  if (magic != "P5" && magic != "P6") return b;
+  const int w = std::atoi(token().c_str()), h = std::atoi(token().c_str()), maxval = std::atoi(token().c_str());
+  ++pos;
+  const int channels = magic == "P6" ? 3 : 1;
+  if (w <= 0 || h <= 0 || maxval != 255 || text.size() < pos + static_cast<size_t>(w) * h * channels) return b;
+  b->SetSize(w, h);
+  for (int y = 0; y < h; ++y) {
+    uint8_t* row = b->ScanLine(y);
+    for (int x = 0; x < w; ++x) {
+      const auto* p = reinterpret_cast<const uint8_t*>(text.data() + pos + (static_cast<size_t>(y) * w + x) * channels);
+      row[3 * x + 0] = p[channels == 3 ? 2 : 0];
+      row[3 * x + 1] = p[channels == 3 ? 1 : 0];
+      row[3 * x + 2] = p[0];
+    }
+  }
+  return b;
+}
+
+// A hand-made metafile whose picture is known without any decoder: flat
+// rectangles in the frame, no pen, so no edge is left to a drawing rule.
+struct THandMetafile {
+  std::vector<uint8_t> Bytes;
+  std::unique_ptr<TBitmap> Picture;
+};
+
+THandMetafile Metafile(bool enhanced) {
+  struct TBlock {
+    int32_t l, t, r, b;
+    uint32_t colour;  // 0x00BBGGRR
+  } blocks[] = {{0, 0, 96, 48, 0xF0E0D0}, {8, 6, 40, 30, 0x2020E0}, {50, 10, 90, 44, 0xC04010}, {30, 20, 70, 26, 0x10A010}};
+  THandMetafile m;
+  m.Picture = std::make_unique<TBitmap>();
+  m.Picture->SetPixelFormat(pf24bit);
+  m.Picture->SetSize(96, 48);
+  for (const TBlock& k : blocks)
+    for (int32_t y = k.t; y < k.b; ++y)
+      for (int32_t x = k.l; x < k.r; ++x) m.Picture->SetPixelColor(x, y, static_cast<TColor>(k.colour));
+  if (enhanced) {
+    EmfBuilder e(96, 48);
+    e.Rec(37, {0x80000008});  // the stock null pen
+    uint32_t handle = 1;
+    for (const TBlock& k : blocks) {
+      e.Rec(39, {handle, 0, k.colour, 0});  // solid brush
+      e.Rec(37, {handle});
+      e.Rec(43, {k.l, k.t, k.r, k.b});
+      ++handle;
+    }
+    m.Bytes = e.Build();
+  } else {
+    WmfBuilder w(96, 48);
+    w.Objects = 16;
+    w.Rec(0x0103, {8});              // anisotropic mapping
+    w.Rec(0x020B, {0, 0});           // window origin y, x
+    w.Rec(0x020C, {48, 96});         // window extent y, x
+    w.Rec(0x02FA, {5, 0, 0, 0, 0});  // null pen, object 0
+    w.Rec(0x012D, {0});
+    int object = 1;
+    for (const TBlock& k : blocks) {
+      w.Rec(0x02FC, {0, WmfBuilder::Lo(k.colour), WmfBuilder::Hi(k.colour), 0});
+      w.Rec(0x012D, {object});
+      w.Rec(0x041B, {k.b, k.r, k.t, k.l});
+      w.Rec(0x01F0, {object});  // deleted again, so the next brush takes its slot
+    }
+    m.Bytes = w.Build();
+  }
+  return m;
+}
+
+// A binary EPS file: the header, a little PostScript and the TIFF preview.
+std::vector<uint8_t> BinaryEps(const std::vector<uint8_t>& tiff) {
+  const std::string ps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 64 48\n%%EndComments\nshowpage\n%%EOF\n";
+  std::vector<uint8_t> out = {0xC5, 0xD0, 0xD3, 0xC6};
+  auto put = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  put(30), put(static_cast<uint32_t>(ps.size()));
+  put(0), put(0);
+  put(static_cast<uint32_t>(30 + ps.size())), put(static_cast<uint32_t>(tiff.size()));
+  out.push_back(0xFF), out.push_back(0xFF);
+  out.insert(out.end(), ps.begin(), ps.end());
+  out.insert(out.end(), tiff.begin(), tiff.end());
+  return out;
+}
+
+// One picture of the gallery: how the test makes it, and how its pixels are
+// decoded by the reference tool.
+struct TRow {
+  std::string File;
+  // Shell command that writes File from src.ppm (or src.pbm) in the folder.
+  std::string Make;
+  // Shell command that prints File's pixels as PNM; empty for metafiles.
+  std::string Reference;
+  // -1: the thumbnail must equal ours byte for byte; else the largest
+  // sample difference allowed between the decoded thumbnails.
+  int Tolerance = -1;
+};
+
+std::string Q(const std::string& s) { return "'" + s + "'"; }
+
+}  // namespace
+
+class InteropPictureFormats : public PictureMaking {};
+
+TEST_F(InteropPictureFormats, EveryListedExtensionMatchesTheReferenceDecoder) {
+  const std::string d = dir.Path() + "/";
+  WriteWholeFile(d + "src.ppm", Ppm());
+  const std::string im = std::string(kIm) + " " + Q(d + "src.ppm") + " ";
+  const std::string pbm = std::string(kIm) + " " + Q(d + "src.ppm") + " -threshold 50% -monochrome ";
+  auto ref = [](const std::string& file) { return std::string(kIm) + " " + Q(file) + " -depth 8 ppm:-"; };
+  std::vector<TRow> rows = {
+      {"lzw.tiff", im + "-compress LZW " + Q(d + "lzw.tiff"), ref(d + "lzw.tiff")},
+      {"zip.tif", im + "-compress Zip " + Q(d + "zip.tif"), ref(d + "zip.tif")},
+      {"palette.tif", im + "-colors 40 -type Palette " + Q(d + "palette.tif"), ref(d + "palette.tif")},
+      {"gray.tif", im + "-colorspace Gray -depth 16 " + Q(d + "gray.tif"), ref(d + "gray.tif"), 1},
+      {"group4.tif", pbm + "-compress Group4 " + Q("tiff:" + d + "group4.tif"), ref(d + "group4.tif")},
+      {"group3.fax", pbm + "-compress Fax " + Q("tiff:" + d + "group3.fax"), ref("tiff:" + d + "group3.fax")},
+      // The preview that tiffcp writes; the test puts the EPS file around it.
+      {"preview.eps",
+       im + "-compress None " + Q(d + "plain.tif") + " && tiffcp -c lzw " + Q(d + "plain.tif") + " " +
+           Q(d + "preview.tif"),
+       ref(d + "preview.tif")},
+      {"rgb.psd", im + Q(d + "rgb.psd"), ref(d + "rgb.psd[0]")},
+      // CMYK without a profile goes through the library's formula and
+      // ImageMagick's; they may round one step apart.
+      {"cmyk.pdd", im + "-colorspace CMYK " + Q("psd:" + d + "cmyk.pdd"), ref("psd:" + d + "cmyk.pdd[0]"), 2},
+      // CMYK with a press profile goes through LittleCMS on both sides, with
+      // the profile's own sRGB on ImageMagick's and the built-in one here.
+      {"profiled.tif",
+       im + "-profile " + Q(kRgbProfile) + " -profile " + Q(kCmykProfile) + " " + Q(d + "profiled.tif"),
+       std::string(kIm) + " " + Q(d + "profiled.tif") + " -profile " + Q(kRgbProfile) + " -depth 8 ppm:-", 6},
+      // The base image of a Photo-CD pack; the YCC conversions of the two
+      // readers round differently.
+      {"photo.pcd", im + Q(d + "photo.pcd"), ref(d + "photo.pcd"), 8},
+      {"plain.bmp", im + Q("bmp3:" + d + "plain.bmp"), ref("bmp:" + d + "plain.bmp")},
+      {"plain.dib", im + Q("bmp3:" + d + "plain.dib"), ref("bmp:" + d + "plain.dib")},
+      {"runs.rle", im + "-colors 60 -type Palette -compress RLE " + Q("bmp3:" + d + "runs.rle"),
+       ref("bmp:" + d + "runs.rle")},
+      {"icon.ico", im + Q(d + "icon.ico"), ref(d + "icon.ico")},
+      {"plain.png", im + Q(d + "plain.png"), ref(d + "plain.png")},
+      // JPEG files are decoded by libjpeg-turbo's own djpeg.
+      {"photo.jpg", im + "-quality 92 " + Q(d + "photo.jpg"), "djpeg " + Q(d + "photo.jpg")},
+      {"photo.jpe", im + "-quality 85 -sampling-factor 1x1 " + Q("jpeg:" + d + "photo.jpe"),
+       "djpeg " + Q(d + "photo.jpe")},
+      {"photo.jpeg", im + "-quality 75 " + Q("jpeg:" + d + "photo.jpeg"), "djpeg " + Q(d + "photo.jpeg")},
+      {"photo.jfif", im + "-quality 60 " + Q("jpeg:" + d + "photo.jfif"), "djpeg " + Q(d + "photo.jfif")},
+      {"drawing.wmf", "", ""},
+      {"drawing.emf", "", ""},
+  };
+
+  g->ThumbWidth = 40;
+  g->ThumbHeight = 40;
+  g->ThumbsJpegQuality = 90;
+  g->SharpenThumbnails = true;
+  std::vector<std::unique_ptr<TBitmap>> references;
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.File);
+    if (row.Make.empty()) {
+      THandMetafile m = Metafile(row.File.find(".emf") != std::string::npos);
+      WriteFileBytes(d + row.File, m.Bytes);
+      references.push_back(std::move(m.Picture));
+    } else {
+      ASSERT_TRUE(RunShell(row.Make)) << row.Make << " (imagemagick, libtiff-tools are needed)";
+      if (row.File == "preview.eps") WriteFileBytes(d + row.File, BinaryEps(ReadFileBytes(d + "preview.tif")));
+      std::string pnm;
+      ASSERT_TRUE(RunShell(row.Reference, &pnm)) << row.Reference;
+      references.push_back(ParsePnm(pnm));
+      ASSERT_FALSE(references.back()->Empty()) << row.Reference;
+    }
+    Add(row.File);
+  }
+  // Every listed extension has its row.
+  for (const std::string& ext : TPictureFormatList::Default().Extensions())
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const TRow& r) { return PictureExtension(r.File) == ext; }))
+        << ext;
+
+  Build(bmFull);
+  std::vector<std::string> expected;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::string n = std::to_string(i + 1), at = "|" + std::to_string(i);
+    expected.push_back("Erzeuge|thumbnail-" + n + ".jpg" + at);
+    expected.push_back("Erzeuge|picture-" + n + ".jpg" + at);
+  }
+  EXPECT_EQ(lines, expected);
+
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const TRow& row = rows[i];
+    SCOPED_TRACE(row.File);
+    const TImageNode& p = *g->PictureAt(static_cast<int32_t>(i));
+    EXPECT_EQ(p.OriginalWidth, references[i]->Width());
+    EXPECT_EQ(p.OriginalHeight, references[i]->Height());
+    const TEncodedOutput ours = EncodeOutput(*references[i], 40, 40, true, 90);
+    ASSERT_FALSE(ours.Error);
+    const std::vector<uint8_t> thumbnail = ReadFileBytes(Out("thumbnail-" + std::to_string(i + 1) + ".jpg"));
+    if (row.Tolerance < 0) {
+      EXPECT_TRUE(thumbnail == ours.Jpeg) << "thumbnail differs from the reference decode, scaled and encoded";
+      continue;
+    }
+    TMemoryStream a, b;
+    a.WriteBuffer(thumbnail.data(), static_cast<int64_t>(thumbnail.size()));
+    b.WriteBuffer(ours.Jpeg.data(), static_cast<int64_t>(ours.Jpeg.size()));
+    a.SetPosition(0), b.SetPosition(0);
+    TJPEGImage ja, jb;
+    ja.LoadFromStream(a), jb.LoadFromStream(b);
+    TBitmap da, db;
+    ja.DecodeTo(da), jb.DecodeTo(db);
+    ASSERT_EQ(da.Width(), db.Width());
+    ASSERT_EQ(da.Height(), db.Height());
+    EXPECT_LE(MaxDifference(da, db), row.Tolerance);
+  }
+}
