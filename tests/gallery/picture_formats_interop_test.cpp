@@ -20,6 +20,7 @@
 #include "tests/platform/metafile_builders.h"
 #include "tests/support/bitmap_compare.h"
 #include "tests/support/outside_tools.h"
+#include "tests/support/psp_writer.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ constexpr int32_t kW = 64, kH = 48;
 const char* const kIm = "convert-im6.q16";
 const char* const kCmykProfile = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
 const char* const kRgbProfile = "/usr/share/color/icc/ghostscript/default_rgb.icc";
+const char* const kSrgbProfile = "/usr/share/color/icc/ghostscript/srgb.icc";
 
 // The source picture: colour gradients, a few flat blocks and a diagonal,
 // so that scaling has edges and ramps to work on.
@@ -152,6 +154,23 @@ std::vector<uint8_t> BinaryEps(const std::vector<uint8_t>& tiff) {
   return out;
 }
 
+void DecodeJpegBytes(const std::vector<uint8_t>& bytes, TBitmap& into) {
+  TMemoryStream s;
+  if (!bytes.empty()) s.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  s.SetPosition(0);
+  TJPEGImage j;
+  j.LoadFromStream(s);
+  j.DecodeTo(into);
+}
+
+// The mean difference of the samples of two bitmaps of one size.
+double MeanDifference(const TBitmap& a, const TBitmap& b) {
+  int64_t sum = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < 3 * a.Width(); ++x) sum += std::abs(a.ScanLine(y)[x] - b.ScanLine(y)[x]);
+  return static_cast<double>(sum) / (3.0 * a.Width() * a.Height());
+}
+
 // One picture of the gallery: how the test makes it, and how its pixels are
 // decoded by the reference tool.
 struct TRow {
@@ -180,7 +199,9 @@ TEST_F(InteropPictureFormats, EveryListedExtensionMatchesTheReferenceDecoder) {
   std::vector<TRow> rows = {
       {"lzw.tiff", im + "-compress LZW " + Q(d + "lzw.tiff"), ref(d + "lzw.tiff")},
       {"zip.tif", im + "-compress Zip " + Q(d + "zip.tif"), ref(d + "zip.tif")},
-      {"palette.tif", im + "-colors 40 -type Palette " + Q(d + "palette.tif"), ref(d + "palette.tif")},
+      // 16-bit colour-map entries and gray samples: the library keeps the
+      // high byte, ImageMagick rounds.
+      {"palette.tif", im + "-colors 40 -type Palette " + Q(d + "palette.tif"), ref(d + "palette.tif"), 1},
       {"gray.tif", im + "-colorspace Gray -depth 16 " + Q(d + "gray.tif"), ref(d + "gray.tif"), 1},
       {"group4.tif", pbm + "-compress Group4 " + Q("tiff:" + d + "group4.tif"), ref(d + "group4.tif")},
       {"group3.fax", pbm + "-compress Fax " + Q("tiff:" + d + "group3.fax"), ref("tiff:" + d + "group3.fax")},
@@ -193,11 +214,15 @@ TEST_F(InteropPictureFormats, EveryListedExtensionMatchesTheReferenceDecoder) {
       // CMYK without a profile goes through the library's formula and
       // ImageMagick's; they may round one step apart.
       {"cmyk.pdd", im + "-colorspace CMYK " + Q("psd:" + d + "cmyk.pdd"), ref("psd:" + d + "cmyk.pdd[0]"), 2},
-      // CMYK with a press profile goes through LittleCMS on both sides, with
-      // the profile's own sRGB on ImageMagick's and the built-in one here.
+      // CMYK with a press profile goes through LittleCMS on both sides (black
+      // point compensated), to Ghostscript's sRGB profile there and to
+      // LittleCMS's built-in one here: the deep cyans outside sRGB clip up
+      // to 16 steps apart, the rest within a step or two.
       {"profiled.tif",
        im + "-profile " + Q(kRgbProfile) + " -profile " + Q(kCmykProfile) + " " + Q(d + "profiled.tif"),
-       std::string(kIm) + " " + Q(d + "profiled.tif") + " -profile " + Q(kRgbProfile) + " -depth 8 ppm:-", 6},
+       std::string(kIm) + " " + Q(d + "profiled.tif") + " -black-point-compensation -profile " + Q(kSrgbProfile) +
+           " -depth 8 ppm:-",
+       16},
       // The base image of a Photo-CD pack; the YCC conversions of the two
       // readers round differently.
       {"photo.pcd", im + Q(d + "photo.pcd"), ref(d + "photo.pcd"), 8},
@@ -213,8 +238,11 @@ TEST_F(InteropPictureFormats, EveryListedExtensionMatchesTheReferenceDecoder) {
        "djpeg " + Q(d + "photo.jpe")},
       {"photo.jpeg", im + "-quality 75 " + Q("jpeg:" + d + "photo.jpeg"), "djpeg " + Q(d + "photo.jpeg")},
       {"photo.jfif", im + "-quality 60 " + Q("jpeg:" + d + "photo.jfif"), "djpeg " + Q(d + "photo.jfif")},
+      // Written by hand: metafiles, and a Paint Shop Pro file from the
+      // format's published layout; their pixels are known without decoding.
       {"drawing.wmf", "", ""},
       {"drawing.emf", "", ""},
+      {"layers.psp", "", ""},
   };
 
   g->ThumbWidth = 40;
@@ -224,7 +252,23 @@ TEST_F(InteropPictureFormats, EveryListedExtensionMatchesTheReferenceDecoder) {
   std::vector<std::unique_ptr<TBitmap>> references;
   for (const TRow& row : rows) {
     SCOPED_TRACE(row.File);
-    if (row.Make.empty()) {
+    if (PictureExtension(row.File) == "psp") {
+      TPspWriterOptions options;
+      options.MajorVersion = 5;
+      options.Compression = 2;  // zlib
+      std::vector<uint8_t> rgb;
+      auto source = std::make_unique<TBitmap>();
+      source->SetPixelFormat(pf24bit);
+      source->SetSize(kW, kH);
+      for (int32_t y = 0; y < kH; ++y)
+        for (int32_t x = 0; x < kW; ++x) {
+          const uint32_t c = SourceColour(x, y);
+          rgb.insert(rgb.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)});
+          source->SetPixelColor(x, y, static_cast<TColor>(c));
+        }
+      WriteFileBytes(d + row.File, WritePspFile(options, kW, kH, rgb));
+      references.push_back(std::move(source));
+    } else if (row.Make.empty()) {
       THandMetafile m = Metafile(row.File.find(".emf") != std::string::npos);
       WriteFileBytes(d + row.File, m.Bytes);
       references.push_back(std::move(m.Picture));
@@ -255,26 +299,39 @@ TEST_F(InteropPictureFormats, EveryListedExtensionMatchesTheReferenceDecoder) {
   for (size_t i = 0; i < rows.size(); ++i) {
     const TRow& row = rows[i];
     SCOPED_TRACE(row.File);
-    const TImageNode& p = *g->PictureAt(static_cast<int32_t>(i));
-    EXPECT_EQ(p.OriginalWidth, references[i]->Width());
-    EXPECT_EQ(p.OriginalHeight, references[i]->Height());
-    const TEncodedOutput ours = EncodeOutput(*references[i], 40, 40, true, 90);
-    ASSERT_FALSE(ours.Error);
-    const std::vector<uint8_t> thumbnail = ReadFileBytes(Out("thumbnail-" + std::to_string(i + 1) + ".jpg"));
-    if (row.Tolerance < 0) {
-      EXPECT_TRUE(thumbnail == ours.Jpeg) << "thumbnail differs from the reference decode, scaled and encoded";
+    TImageNode& p = *g->PictureAt(static_cast<int32_t>(i));
+    const TBitmap& reference = *references[i];
+    EXPECT_EQ(p.OriginalWidth, reference.Width());
+    EXPECT_EQ(p.OriginalHeight, reference.Height());
+    // The decode itself: the gallery's picture against the reference's.
+    std::unique_ptr<TBitmap> decoded;
+    try {
+      decoded = LoadPicture(p);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
       continue;
     }
-    TMemoryStream a, b;
-    a.WriteBuffer(thumbnail.data(), static_cast<int64_t>(thumbnail.size()));
-    b.WriteBuffer(ours.Jpeg.data(), static_cast<int64_t>(ours.Jpeg.size()));
-    a.SetPosition(0), b.SetPosition(0);
-    TJPEGImage ja, jb;
-    ja.LoadFromStream(a), jb.LoadFromStream(b);
-    TBitmap da, db;
-    ja.DecodeTo(da), jb.DecodeTo(db);
-    ASSERT_EQ(da.Width(), db.Width());
-    ASSERT_EQ(da.Height(), db.Height());
-    EXPECT_LE(MaxDifference(da, db), row.Tolerance);
+    ASSERT_EQ(decoded->Width(), reference.Width());
+    ASSERT_EQ(decoded->Height(), reference.Height());
+    EXPECT_LE(MaxDifference(*decoded, reference), std::max(row.Tolerance, 0));
+    EXPECT_LE(MeanDifference(*decoded, reference), 1.0);
+    // The thumbnail: the reference scaled by our resampler and encoded by
+    // our encoder gives the same file. Where the decoders differ a little,
+    // the thumbnail is what our decode gives, and JPEG coding of the
+    // slightly different pixels keeps the two thumbnails close on average.
+    const std::vector<uint8_t> thumbnail = ReadFileBytes(Out("thumbnail-" + std::to_string(i + 1) + ".jpg"));
+    const TEncodedOutput fromReference = EncodeOutput(reference, 40, 40, true, 90);
+    ASSERT_FALSE(fromReference.Error);
+    if (row.Tolerance < 0) {
+      EXPECT_TRUE(thumbnail == fromReference.Jpeg) << "thumbnail differs from the reference decode, scaled and encoded";
+      continue;
+    }
+    EXPECT_TRUE(thumbnail == EncodeOutput(*decoded, 40, 40, true, 90).Jpeg);
+    TBitmap ours, theirs;
+    DecodeJpegBytes(thumbnail, ours);
+    DecodeJpegBytes(fromReference.Jpeg, theirs);
+    ASSERT_EQ(ours.Width(), theirs.Width());
+    ASSERT_EQ(ours.Height(), theirs.Height());
+    EXPECT_LE(MeanDifference(ours, theirs), 3.0);
   }
 }
