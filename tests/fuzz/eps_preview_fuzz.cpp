@@ -12,6 +12,8 @@
 #include "codec_fuzz_support.h"
 #include "imaging/io/common/iocursor.h"
 #include "imaging/io/ps/epspreview.h"
+#include "imaging/io/tiff/tifflzw.h"
+#include "imaging/io/tiff/tiffread.h"
 
 namespace {
 
@@ -41,7 +43,15 @@ void ReadOnce(const std::vector<uint8_t>& bytes, bool native) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  StartCodecsOnce();
+  static const bool started = [] {
+    StartCodecsOnce();
+    // The TIFF reader's own budget, as in its fuzz target, and the LZW coder
+    // the library's start-up installs.
+    InstallDefaultLzwCoders(&TiffLzwDecompress, &TiffLzwCompress, nullptr, nullptr);
+    TiffPixelBudget = int64_t{1} << 22;
+    return true;
+  }();
+  (void)started;
   const std::vector<uint8_t> input(data, data + size);
   ReadOnce(input, size % 2 == 0);
   // The input as the TIFF preview of a file with a few bytes of PostScript.

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -14,10 +13,8 @@
 #include <vector>
 
 #include "gallery_test_support.h"
-#include "imaging/io/ioparams.h"
-#include "imaging/io/psd/psdcodec.h"
-#include "imaging/io/tiff/tiffilt.h"
 #include "imaging/model/bitmap/imbitmap.h"
+#include "library_files.h"
 #include "platform/graphics.h"
 #include "platform/jpeg.h"
 #include "process_support.h"
@@ -63,18 +60,8 @@ std::string LibraryFile(int w, int h, int seed, bool psd) {
   TIMBitmap image;
   image.AllocateImage(w, h, im24RGB);
   for (int y = 0; y < h; ++y) std::memcpy(image.RowPointer(y), b.ScanLine(y), static_cast<size_t>(3 * w));
-  TMemoryStream s;
-  TIOParamsVals params;
-  params.TiffCompression = ioTiffLZW;
-  std::atomic<uint8_t> abort{0};
-  ProgressRecord progress;
-  progress.Aborting = &abort;
-  if (psd) WritePsdStream(s, params, progress, image, nullptr);
-  else WriteTiff(s, false, &image, progress, params);
-  std::string bytes(static_cast<size_t>(s.GetSize()), '\0');
-  s.SetPosition(0);
-  s.ReadBuffer(bytes.data(), s.GetSize());
-  return bytes;
+  const std::vector<uint8_t> bytes = psd ? PsdFileBytes(image) : TiffFileBytes(image, ioTiffLZW);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 // What one run leaves: its console output and exit code, the definition file

@@ -17,6 +17,8 @@
 #include "gallery/PictureFormats.h"
 #include "picture_making_fixture.h"
 #include "platform/jpeg.h"
+#include "library_files.h"
+#include "tests/imaging/io/codecs/codec_testutil.h"
 #include "tests/platform/metafile_builders.h"
 #include "tests/support/bitmap_compare.h"
 #include "tests/support/outside_tools.h"
@@ -50,41 +52,18 @@ std::string Ppm() {
   return s;
 }
 
-// A binary PNM (P5 or P6, 8 bits) as a pf24bit bitmap; empty when it is none.
-std::unique_ptr<TBitmap> ParsePnm(const std::string& text) {
+// A netpbm image of one or three samples a pixel as a pf24bit bitmap.
+std::unique_ptr<TBitmap> ToBitmap(const codec_test::TNetpbm& image) {
   auto b = std::make_unique<TBitmap>();
   b->SetPixelFormat(pf24bit);
-  size_t pos = 0;
-  auto token = [&]() {
-    while (pos < text.size()) {
-      if (text[pos] == '#') {
-        while (pos < text.size() && text[pos] != '\n') ++pos;
-      } else if (isspace(static_cast<unsigned char>(text[pos]))) {
-        ++pos;
-      } else {
-        break;
-      }
+  if (image.Depth != 1 && image.Depth != 3) return b;
+  b->SetSize(image.Width, image.Height);
+  for (int32_t y = 0; y < image.Height; ++y)
+    for (int32_t x = 0; x < image.Width; ++x) {
+      const uint8_t* p = image.Samples.data() + (static_cast<size_t>(y) * image.Width + x) * image.Depth;
+      uint8_t* q = b->ScanLine(y) + 3 * x;
+      q[0] = p[image.Depth - 1], q[1] = p[image.Depth / 2], q[2] = p[0];
     }
-    const size_t start = pos;
-    while (pos < text.size() && !isspace(static_cast<unsigned char>(text[pos]))) ++pos;
-    return text.substr(start, pos - start);
-  };
-  const std::string magic = token();
-  if (magic != "P5" && magic != "P6") return b;
-  const int w = std::atoi(token().c_str()), h = std::atoi(token().c_str()), maxval = std::atoi(token().c_str());
-  ++pos;
-  const int channels = magic == "P6" ? 3 : 1;
-  if (w <= 0 || h <= 0 || maxval != 255 || text.size() < pos + static_cast<size_t>(w) * h * channels) return b;
-  b->SetSize(w, h);
-  for (int y = 0; y < h; ++y) {
-    uint8_t* row = b->ScanLine(y);
-    for (int x = 0; x < w; ++x) {
-      const auto* p = reinterpret_cast<const uint8_t*>(text.data() + pos + (static_cast<size_t>(y) * w + x) * channels);
-      row[3 * x + 0] = p[channels == 3 ? 2 : 0];
-      row[3 * x + 1] = p[channels == 3 ? 1 : 0];
-      row[3 * x + 2] = p[0];
-    }
-  }
   return b;
 }
 
@@ -136,22 +115,6 @@ THandMetafile Metafile(bool enhanced) {
     m.Bytes = w.Build();
   }
   return m;
-}
-
-// A binary EPS file: the header, a little PostScript and the TIFF preview.
-std::vector<uint8_t> BinaryEps(const std::vector<uint8_t>& tiff) {
-  const std::string ps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 64 48\n%%EndComments\nshowpage\n%%EOF\n";
-  std::vector<uint8_t> out = {0xC5, 0xD0, 0xD3, 0xC6};
-  auto put = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  put(30), put(static_cast<uint32_t>(ps.size()));
-  put(0), put(0);
-  put(static_cast<uint32_t>(30 + ps.size())), put(static_cast<uint32_t>(tiff.size()));
-  out.push_back(0xFF), out.push_back(0xFF);
-  out.insert(out.end(), ps.begin(), ps.end());
-  out.insert(out.end(), tiff.begin(), tiff.end());
-  return out;
 }
 
 void DecodeJpegBytes(const std::vector<uint8_t>& bytes, TBitmap& into) {
@@ -274,10 +237,12 @@ TEST_F(InteropPictureFormats, EveryListedExtensionMatchesTheReferenceDecoder) {
       references.push_back(std::move(m.Picture));
     } else {
       ASSERT_TRUE(RunShell(row.Make)) << row.Make << " (imagemagick, libtiff-tools are needed)";
-      if (row.File == "preview.eps") WriteFileBytes(d + row.File, BinaryEps(ReadFileBytes(d + "preview.tif")));
-      std::string pnm;
-      ASSERT_TRUE(RunShell(row.Reference, &pnm)) << row.Reference;
-      references.push_back(ParsePnm(pnm));
+      if (row.File == "preview.eps") WriteFileBytes(d + row.File, BinaryEpsBytes(ReadFileBytes(d + "preview.tif")));
+      const std::string pnm = d + row.File + ".pnm";
+      ASSERT_TRUE(RunShell(row.Reference + " > " + Q(pnm))) << row.Reference;
+      codec_test::TNetpbm decoded;
+      ASSERT_TRUE(codec_test::ReadNetpbm(pnm, decoded)) << row.Reference;
+      references.push_back(ToBitmap(decoded));
       ASSERT_FALSE(references.back()->Empty()) << row.Reference;
     }
     Add(row.File);

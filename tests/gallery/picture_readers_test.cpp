@@ -15,10 +15,8 @@
 
 #include "gallery/PictureFormats.h"
 #include "gallery/PictureMaker.h"
-#include "imaging/io/ioparams.h"
-#include "imaging/io/psd/psdcodec.h"
-#include "imaging/io/tiff/tiffilt.h"
 #include "imaging/model/bitmap/imbitmap.h"
+#include "library_files.h"
 #include "picture_making_fixture.h"
 #include "platform/jpeg.h"
 #include "tests/platform/metafile_builders.h"
@@ -120,52 +118,6 @@ std::vector<TIMRGB> MakeImage(const TFormatCase& c, TIMBitmap& image) {
   return expected;
 }
 
-std::vector<uint8_t> Bytes(TMemoryStream& s) {
-  std::vector<uint8_t> v(static_cast<size_t>(s.GetSize()));
-  s.SetPosition(0);
-  if (!v.empty()) s.ReadBuffer(v.data(), static_cast<int64_t>(v.size()));
-  return v;
-}
-
-std::vector<uint8_t> WriteAsTiff(TIMBitmap& image, uint8_t compression = ioTiffUncompressed) {
-  TMemoryStream s;
-  TIOParamsVals params;
-  params.TiffCompression = compression;
-  std::atomic<uint8_t> abort{0};
-  ProgressRecord progress;
-  progress.Aborting = &abort;
-  WriteTiff(s, false, &image, progress, params);
-  EXPECT_EQ(abort.load(), 0);
-  return Bytes(s);
-}
-
-std::vector<uint8_t> WriteAsPsd(TIMBitmap& image) {
-  TMemoryStream s;
-  TIOParamsVals params;
-  std::atomic<uint8_t> abort{0};
-  ProgressRecord progress;
-  progress.Aborting = &abort;
-  WritePsdStream(s, params, progress, image, nullptr);
-  EXPECT_EQ(abort.load(), 0);
-  return Bytes(s);
-}
-
-// A binary EPS file around `tiff`, with a little PostScript before it.
-std::vector<uint8_t> BinaryEps(const std::vector<uint8_t>& tiff) {
-  const std::string ps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 5 3\nshowpage\n";
-  std::vector<uint8_t> out = {0xC5, 0xD0, 0xD3, 0xC6};
-  auto put = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  put(30), put(static_cast<uint32_t>(ps.size()));
-  put(0), put(0);
-  put(static_cast<uint32_t>(30 + ps.size())), put(static_cast<uint32_t>(tiff.size()));
-  out.push_back(0xFF), out.push_back(0xFF);
-  out.insert(out.end(), ps.begin(), ps.end());
-  out.insert(out.end(), tiff.begin(), tiff.end());
-  return out;
-}
-
 // The file read as the gallery reads a file of that name.
 std::unique_ptr<TBitmap> ReadAsGallery(const std::string& name, const std::vector<uint8_t>& bytes) {
   TMemoryStream s;
@@ -199,9 +151,9 @@ TEST(PictureReaders, EveryPixelFormatOfATiffBecomesItsColours) {
   for (const TFormatCase& c : FormatCases()) {
     TIMBitmap image;
     const std::vector<TIMRGB> expected = MakeImage(c, image);
-    const std::vector<uint8_t> tiff = WriteAsTiff(image);
+    const std::vector<uint8_t> tiff = TiffFileBytes(image);
     ExpectPixels(*ReadAsGallery("a.tif", tiff), expected, std::string("TIFF ") + c.Name);
-    ExpectPixels(*ReadAsGallery("a.eps", BinaryEps(tiff)), expected, std::string("EPS ") + c.Name);
+    ExpectPixels(*ReadAsGallery("a.eps", BinaryEpsBytes(tiff)), expected, std::string("EPS ") + c.Name);
   }
 }
 
@@ -212,7 +164,7 @@ TEST(PictureReaders, EveryPixelFormatOfAPsdBecomesItsColours) {
     if (c.Alpha) continue;
     TIMBitmap image;
     const std::vector<TIMRGB> expected = MakeImage(c, image);
-    ExpectPixels(*ReadAsGallery("a.psd", WriteAsPsd(image)), expected, std::string("PSD ") + c.Name);
+    ExpectPixels(*ReadAsGallery("a.psd", PsdFileBytes(image)), expected, std::string("PSD ") + c.Name);
   }
 }
 
@@ -221,7 +173,7 @@ TEST(PictureReaders, CompressedTiffStripsNeedTheLibraryStarted) {
   for (uint8_t compression : {ioTiffLZW, ioTiffPackBits, ioTiffDeflate}) {
     TIMBitmap image;
     const std::vector<TIMRGB> expected = MakeImage(FormatCases()[0], image);
-    ExpectPixels(*ReadAsGallery("a.tiff", WriteAsTiff(image, compression)), expected,
+    ExpectPixels(*ReadAsGallery("a.tiff", TiffFileBytes(image, compression)), expected,
                  "compression " + std::to_string(compression));
   }
 }
@@ -229,7 +181,7 @@ TEST(PictureReaders, CompressedTiffStripsNeedTheLibraryStarted) {
 TEST(PictureReaders, BinaryEpsSectionsAreCheckedAgainstTheFile) {
   TIMBitmap image;
   MakeImage(FormatCases()[0], image);
-  const std::vector<uint8_t> good = BinaryEps(WriteAsTiff(image));
+  const std::vector<uint8_t> good = BinaryEpsBytes(TiffFileBytes(image));
   auto with = [&](size_t at, uint32_t value) {
     std::vector<uint8_t> v = good;
     for (int i = 0; i < 4; ++i) v[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
@@ -318,7 +270,7 @@ std::vector<uint8_t> GradientTiff(int32_t w, int32_t h, uint8_t compression) {
   image.AllocateImage(w, h, im24RGB);
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) image.SetPixel24(x, y, Rgb(x * 255 / w, y * 255 / h, 128));
-  return WriteAsTiff(image, compression);
+  return TiffFileBytes(image, compression);
 }
 
 }  // namespace
@@ -331,9 +283,9 @@ TEST_F(PictureMaking, EveryLibraryFormatMakesItsPictures) {
       {"scan.tif", GradientTiff(400, 300, ioTiffLZW)},
       {"scan.TIFF", GradientTiff(300, 400, ioTiffDeflate)},
       {"page.fax", GradientTiff(200, 100, ioTiffUncompressed)},
-      {"logo.eps", BinaryEps(GradientTiff(160, 120, ioTiffPackBits))},
-      {"edit.psd", WriteAsPsd(psdImage)},
-      {"edit.pdd", WriteAsPsd(psdImage)},
+      {"logo.eps", BinaryEpsBytes(GradientTiff(160, 120, ioTiffPackBits))},
+      {"edit.psd", PsdFileBytes(psdImage)},
+      {"edit.pdd", PsdFileBytes(psdImage)},
       {"chart.wmf", wmf.Build()},
       {"chart.emf", EmfBuilder(96, 48).Build()},
   };
@@ -365,7 +317,7 @@ TEST_F(PictureMaking, DamagedFilesOfEveryFormatGiveOneLineAndTheBuildGoesOn) {
   const std::vector<uint8_t> tiff = GradientTiff(64, 48, ioTiffLZW);
   TIMBitmap psdImage;
   MakeImage(FormatCases()[0], psdImage);
-  const std::vector<uint8_t> psd = WriteAsPsd(psdImage);
+  const std::vector<uint8_t> psd = PsdFileBytes(psdImage);
   const std::string text = "%!PS-Adobe-3.0 EPSF-3.0\n";
   struct Case {
     std::string name;
