@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -142,10 +143,25 @@ struct TRow {
   std::string Make;
   // Shell command that prints File's pixels as PNM; empty for metafiles.
   std::string Reference;
-  // -1: the thumbnail must equal ours byte for byte; else the largest
-  // sample difference allowed between the decoded thumbnails.
+  // -1: the decode and the thumbnail must equal ours byte for byte; else
+  // the largest sample difference allowed between the decoded pictures.
   int Tolerance = -1;
+  // The reference gives Photo-CD luma and chroma planes, not RGB.
+  bool PhotoYcc = false;
 };
+
+// PhotoYCC to RGB as published, for the reference planes (as blue, green,
+// red bytes).
+void PhotoYccToRgb(TBitmap& b) {
+  auto clamp = [](double v) { return static_cast<uint8_t>(std::lround(std::fmin(255.0, std::fmax(0.0, v)))); };
+  for (int32_t y = 0; y < b.Height(); ++y) {
+    uint8_t* p = b.ScanLine(y);
+    for (int32_t x = 0; x < b.Width(); ++x, p += 3) {
+      const double l = 1.3584 * p[2], c1 = 2.2179 * (p[1] - 156), c2 = 1.8215 * (p[0] - 137);
+      p[2] = clamp(l + c2), p[1] = clamp(l - 0.194 * c1 - 0.509 * c2), p[0] = clamp(l + c1);
+    }
+  }
+}
 
 std::string Q(const std::string& s) { return "'" + s + "'"; }
 
@@ -186,9 +202,12 @@ TEST_F(InteropPictureFormats, EveryListedExtensionMatchesTheReferenceDecoder) {
        std::string(kIm) + " " + Q(d + "profiled.tif") + " -black-point-compensation -profile " + Q(kSrgbProfile) +
            " -depth 8 ppm:-",
        16},
-      // The base image of a Photo-CD pack; the YCC conversions of the two
-      // readers round differently.
-      {"photo.pcd", im + Q(d + "photo.pcd"), ref(d + "photo.pcd"), 8},
+      // The base image of a Photo-CD pack. ImageMagick lays a tone curve of
+      // its own over the highlights when it makes RGB, so its luma and
+      // chroma planes, put through the published PhotoYCC conversion,
+      // are the reference; only the rounding may differ.
+      {"photo.pcd", im + Q(d + "photo.pcd"),
+       std::string(kIm) + " " + Q(d + "photo.pcd[3]") + " -set colorspace sRGB -depth 8 ppm:-", 1, true},
       {"plain.bmp", im + Q("bmp3:" + d + "plain.bmp"), ref("bmp:" + d + "plain.bmp")},
       {"plain.dib", im + Q("bmp3:" + d + "plain.dib"), ref("bmp:" + d + "plain.dib")},
       {"runs.rle", im + "-colors 60 -type Palette -compress RLE " + Q("bmp3:" + d + "runs.rle"),
@@ -243,6 +262,7 @@ TEST_F(InteropPictureFormats, EveryListedExtensionMatchesTheReferenceDecoder) {
       codec_test::TNetpbm decoded;
       ASSERT_TRUE(codec_test::ReadNetpbm(pnm, decoded)) << row.Reference;
       references.push_back(ToBitmap(decoded));
+      if (row.PhotoYcc) PhotoYccToRgb(*references.back());
       ASSERT_FALSE(references.back()->Empty()) << row.Reference;
     }
     Add(row.File);

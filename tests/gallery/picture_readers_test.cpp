@@ -21,6 +21,7 @@
 #include "platform/jpeg.h"
 #include "tests/platform/metafile_builders.h"
 #include "tests/support/outside_tools.h"
+#include "tests/support/psp_writer.h"
 
 namespace {
 
@@ -165,6 +166,26 @@ TEST(PictureReaders, EveryPixelFormatOfAPsdBecomesItsColours) {
     TIMBitmap image;
     const std::vector<TIMRGB> expected = MakeImage(c, image);
     ExpectPixels(*ReadAsGallery("a.psd", PsdFileBytes(image)), expected, std::string("PSD ") + c.Name);
+  }
+}
+
+TEST(PictureReaders, PaintShopProTransparencyIsLaidOnWhite) {
+  const TFormatCase& c = FormatCases().back();
+  ASSERT_TRUE(c.Alpha);
+  TIMBitmap image;
+  const std::vector<TIMRGB> expected = MakeImage(c, image);
+  std::vector<uint8_t> rgb;
+  TPspWriterOptions options;
+  for (int32_t y = 0; y < kH; ++y)
+    for (int32_t x = 0; x < kW; ++x) {
+      const TIMRGB p = image.GetPixel24(x, y);
+      rgb.insert(rgb.end(), {p.Red, p.Green, p.Blue});
+      options.Alpha.push_back(image.GetAlphaBitmap()->RowPointer(y)[x]);
+    }
+  for (int32_t compression : {0, 1, 2}) {
+    options.Compression = compression;
+    ExpectPixels(*ReadAsGallery("a.psp", WritePspFile(options, kW, kH, rgb)), expected,
+                 "PSP compression " + std::to_string(compression));
   }
 }
 
