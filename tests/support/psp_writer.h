@@ -17,14 +17,16 @@
 
 struct TPspWriterOptions {
   // The file's major version: 3 (Paint Shop Pro 5), 4 (6), 5 (7), 6, 7 ...
+  // (past 8 with the newer raster layer extension block).
   int32_t MajorVersion = 5;
   // 0 none, 1 run-length, 2 LZ77 (zlib).
   int32_t Compression = 0;
-  // 24 (red, green and blue channels) or 8 (palette indexes; the image may
-  // hold at most 256 colours).
+  // 24 (red, green and blue channels), 48 (the same with 16-bit samples,
+  // each byte v stored as v * 257), 8 (palette indexes; the image may hold
+  // at most 256 colours) or 16 (gray only).
   int32_t BitDepth = 24;
-  // 8-bit only: the palette is the gray ramp and the image's red bytes are
-  // the gray levels; the attributes carry the greyscale flag.
+  // 8 and 16-bit: the image's red bytes are the gray levels (an 8-bit file
+  // has the gray ramp as palette); the attributes carry the greyscale flag.
   bool Greyscale = false;
   // Alpha per pixel (width x height bytes, 255 opaque); empty = no
   // transparency mask channel.
@@ -34,6 +36,9 @@ struct TPspWriterOptions {
   bool CompositeBank = false;
   // Resolution in pixels per inch.
   double Resolution = 72.0;
+  // Uncompressed rows padded to four bytes, as the layout's description
+  // suggests; files Paint Shop Pro writes store them unpadded (the default).
+  bool PadUncompressedRows = false;
 };
 
 // One raster layer: its pixels (red, green, blue per pixel, top row first),
@@ -137,7 +142,8 @@ inline std::vector<uint8_t> RunLength(const std::vector<uint8_t>& in) {
       ++lit;
     }
     out.push_back(static_cast<uint8_t>(lit));
-    out.insert(out.end(), in.begin() + static_cast<std::ptrdiff_t>(i), in.begin() + static_cast<std::ptrdiff_t>(i + lit));
+    const auto from = in.begin() + static_cast<std::ptrdiff_t>(i);
+    out.insert(out.end(), from, from + static_cast<std::ptrdiff_t>(lit));
     i += lit;
   }
   return out;
@@ -153,13 +159,12 @@ inline std::vector<uint8_t> Deflate(const std::vector<uint8_t>& in) {
 }
 
 // A channel block of one plane of width x height bytes.
-inline std::vector<uint8_t> Channel(int32_t major, int32_t compression, int32_t width, int32_t height,
+inline std::vector<uint8_t> Channel(int32_t major, int32_t compression, bool pad, int32_t width, int32_t height,
                                     const std::vector<uint8_t>& plane, uint16_t dibType, uint16_t channelType) {
   std::vector<uint8_t> stored;
   size_t unpacked = plane.size();
   if (compression == 0) {
-    // Uncompressed rows are padded to four bytes.
-    const size_t row = (static_cast<size_t>(width) + 3) / 4 * 4;
+    const size_t row = pad ? (static_cast<size_t>(width) + 3) / 4 * 4 : static_cast<size_t>(width);
     stored.assign(row * static_cast<size_t>(height), 0);
     for (int32_t y = 0; y < height; ++y)
       std::memcpy(stored.data() + row * static_cast<size_t>(y), plane.data() + static_cast<size_t>(width) * y,
@@ -241,16 +246,25 @@ inline std::vector<uint8_t> Channels(const TPspWriterOptions& o, int32_t width, 
                                      const std::vector<uint8_t>& rgb, const std::vector<uint8_t>& alpha,
                                      uint16_t colorDib, uint16_t maskDib, const TIndexed* indexed) {
   const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+  const bool wide = o.BitDepth == 16 || o.BitDepth == 48;
   std::vector<uint8_t> out;
-  auto add = [&out](const std::vector<uint8_t>& b) { out.insert(out.end(), b.begin(), b.end()); };
+  auto add = [&](const std::vector<uint8_t>& plane, uint16_t dib, uint16_t channel) {
+    std::vector<uint8_t> samples;
+    for (uint8_t v : plane) samples.insert(samples.end(), wide ? 2 : 1, v);  // v * 257, little-endian
+    const std::vector<uint8_t> b = Channel(o.MajorVersion, o.Compression, o.PadUncompressedRows,
+                                           wide ? 2 * width : width, height, samples, dib, channel);
+    out.insert(out.end(), b.begin(), b.end());
+  };
   if (indexed != nullptr) {
-    add(Channel(o.MajorVersion, o.Compression, width, height, indexed->Indexes, colorDib, kChannelComposite));
+    add(indexed->Indexes, colorDib, kChannelComposite);
+  } else if (o.BitDepth == 16) {
+    add(Plane(rgb, pixels, 0), colorDib, kChannelComposite);
   } else {
-    add(Channel(o.MajorVersion, o.Compression, width, height, Plane(rgb, pixels, 0), colorDib, kChannelRed));
-    add(Channel(o.MajorVersion, o.Compression, width, height, Plane(rgb, pixels, 1), colorDib, kChannelGreen));
-    add(Channel(o.MajorVersion, o.Compression, width, height, Plane(rgb, pixels, 2), colorDib, kChannelBlue));
+    add(Plane(rgb, pixels, 0), colorDib, kChannelRed);
+    add(Plane(rgb, pixels, 1), colorDib, kChannelGreen);
+    add(Plane(rgb, pixels, 2), colorDib, kChannelBlue);
   }
-  if (!alpha.empty()) add(Channel(o.MajorVersion, o.Compression, width, height, alpha, maskDib, kChannelComposite));
+  if (!alpha.empty()) add(alpha, maskDib, kChannelComposite);
   return out;
 }
 
@@ -288,12 +302,16 @@ inline std::vector<uint8_t> LayerBlock(const TPspWriterOptions& o, const TPspLay
   const uint16_t channels = static_cast<uint16_t>((indexed != nullptr ? 1 : 3) + (l.Alpha.empty() ? 0 : 1));
   std::vector<uint8_t> data;
   if (major == 3) {
-    f.Zeros(4);
     f.U16(bitmaps);
     f.U16(channels);
     data = f.B;
   } else {
     data = Chunk(major, f.B);
+    if (major > 8) {
+      // Newer files put a raster layer extension block before the bitmap chunk.
+      const std::vector<uint8_t> extension = Block(major, 0x21, Chunk(major, {0, 0, 0, 0}), 0);
+      data.insert(data.end(), extension.begin(), extension.end());
+    }
     TOut b;
     b.U16(bitmaps);
     b.U16(channels);
@@ -314,7 +332,7 @@ inline std::vector<uint8_t> CompositeBank(const TPspWriterOptions& o, const TPsp
   TOut a;
   a.I32(c.Width);
   a.I32(c.Height);
-  a.U16(24);
+  a.U16(static_cast<uint32_t>(o.BitDepth));
   a.U16(static_cast<uint32_t>(o.Compression));
   a.U16(1);          // planes
   a.U32(1u << 24);   // colours
@@ -344,7 +362,9 @@ inline std::vector<uint8_t> WritePspLayers(const TPspWriterOptions& Options, int
   using namespace psp_writer_detail;
   const int32_t major = Options.MajorVersion;
   if (major < 3) throw std::invalid_argument("PSP major version below 3");
-  if (Options.BitDepth != 8 && Options.BitDepth != 24) throw std::invalid_argument("PSP bit depth 8 or 24");
+  const int32_t depth = Options.BitDepth;
+  if (depth != 8 && depth != 24 && depth != 48 && !(depth == 16 && Options.Greyscale))
+    throw std::invalid_argument("PSP bit depth 8, 16 (gray), 24 or 48");
   TOut o;
   const char kSignature[] = "Paint Shop Pro Image File\n\x1a";
   o.B.insert(o.B.end(), kSignature, kSignature + 27);
@@ -413,5 +433,5 @@ inline std::vector<uint8_t> WritePspFile(const TPspWriterOptions& Options, int32
   layer.Alpha = Options.Alpha;
   TPspComposite composite{Width, Height, Rgb, Options.Alpha};
   return WritePspLayers(Options, Width, Height, {layer},
-                        Options.CompositeBank && Options.BitDepth == 24 ? &composite : nullptr);
+                        Options.CompositeBank && Options.BitDepth >= 24 ? &composite : nullptr);
 }

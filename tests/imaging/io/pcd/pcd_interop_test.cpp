@@ -66,13 +66,17 @@ TEST(InteropPcd, LandscapePackMatchesImageMagicksPlanes) {
   ASSERT_TRUE(HasTool(kMagick)) << "imagemagick is installed by scripts/install-deps.sh";
   TScratch dir;
   // Smooth colour changes and a sharp edge, so both chroma means and samples count.
-  CheckPack(dir, "-size 768x512 gradient:'rgb(20,40,200)-rgb(230,200,30)' -fill 'rgb(200,30,60)' -draw 'rectangle 100,100 301,211'",
+  CheckPack(dir,
+            "-size 768x512 gradient:'rgb(20,40,200)-rgb(230,200,30)' -fill 'rgb(200,30,60)' "
+            "-draw 'rectangle 100,100 301,211'",
             768, 512);
 }
 
 TEST(InteropPcd, PortraitPackComesOutUpright) {
   ASSERT_TRUE(HasTool(kMagick));
   TScratch dir;
-  CheckPack(dir, "-size 512x768 gradient:'rgb(250,250,250)-rgb(10,60,90)' -fill 'rgb(0,180,40)' -draw 'rectangle 0,0 60,40'",
+  CheckPack(dir,
+            "-size 512x768 gradient:'rgb(250,250,250)-rgb(10,60,90)' -fill 'rgb(0,180,40)' "
+            "-draw 'rectangle 0,0 60,40'",
             512, 768);
 }

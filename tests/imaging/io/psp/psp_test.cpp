@@ -76,19 +76,21 @@ TEST(PspRead, EveryVersionCompressionAndDepthReadsBackTheWrittenPixels) {
   const int32_t w = 13, h = 7;  // odd width: padded and packed rows differ
   std::vector<uint8_t> alpha(static_cast<size_t>(w * h));
   for (size_t i = 0; i < alpha.size(); ++i) alpha[i] = static_cast<uint8_t>(i * 29);
-  for (int32_t major : {3, 4, 5, 6, 7})
-    for (int32_t compression : {0, 1, 2})
-      for (int32_t depth : {24, 8, 0})
+  // Compression 3 here: none, rows padded to four bytes.
+  for (int32_t major : {3, 4, 5, 6, 7, 10})
+    for (int32_t compression : {0, 1, 2, 3})
+      for (int32_t depth : {24, 48, 8, 0, 16})  // 0: 8-bit gray
         for (bool withAlpha : {false, true})
           for (bool bank : {false, true}) {
-            if (bank && (major == 3 || depth != 24)) continue;
+            if (bank && (major == 3 || depth < 24)) continue;
             SCOPED_TRACE(testing::Message() << "v" << major << " comp " << compression << " depth " << depth
                                             << " alpha " << withAlpha << " bank " << bank);
             TPspWriterOptions o;
             o.MajorVersion = major;
-            o.Compression = compression;
+            o.Compression = compression % 3;
+            o.PadUncompressedRows = compression == 3;
             o.BitDepth = depth == 0 ? 8 : depth;
-            o.Greyscale = depth == 0;
+            o.Greyscale = depth == 0 || depth == 16;
             o.CompositeBank = bank;
             if (withAlpha) o.Alpha = alpha;
             const std::vector<uint8_t> rgb = Pixels(w, h, o.Greyscale);
@@ -101,8 +103,8 @@ TEST(PspRead, EveryVersionCompressionAndDepthReadsBackTheWrittenPixels) {
               for (int32_t y = 0; y < h; ++y)
                 for (int32_t x = 0; x < w; ++x) ASSERT_EQ(r.Mask->RowPointer(y)[x], alpha[size_t(y * w + x)]);
             }
-            EXPECT_EQ(r.Params.BitsPerSample, 8);
-            EXPECT_EQ(r.Params.SamplesPerPixel, o.BitDepth == 24 ? 3 : 1);
+            EXPECT_EQ(r.Params.BitsPerSample, o.BitDepth == 16 || o.BitDepth == 48 ? 16 : 8);
+            EXPECT_EQ(r.Params.SamplesPerPixel, o.BitDepth >= 24 ? 3 : 1);
           }
 }
 
@@ -161,7 +163,9 @@ TEST(PspRead, LayersAreLaidOverEachOtherWithAlphaOpacityAndVisibility) {
     using P = std::array<uint8_t, 3>;
     EXPECT_EQ(At(r.Bitmap, 0, 0), (P{200, 0, 0}));
     // 128/255 of blue over red.
-    const auto mixed = [](int src, int dst) { return static_cast<uint8_t>(std::lround((src * 128.0 + dst * 127.0) / 255)); };
+    const auto mixed = [](int src, int dst) {
+      return static_cast<uint8_t>(std::lround((src * 128.0 + dst * 127.0) / 255));
+    };
     EXPECT_EQ(At(r.Bitmap, 5, 1), (P{mixed(0, 200), 0, mixed(100, 0)}));
     EXPECT_EQ(At(r.Bitmap, 7, 2), (P{mixed(0, 200), 0, mixed(100, 0)}));
     EXPECT_EQ(At(r.Bitmap, 4, 1), (P{200, 0, 0}));
