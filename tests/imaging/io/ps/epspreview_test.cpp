@@ -22,7 +22,7 @@ std::vector<uint8_t> SmallTiff() {
 }
 
 void Put32(std::vector<uint8_t>& v, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) v[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+  for (size_t i = 0; i < 4; ++i) v.at(at + i) = static_cast<uint8_t>(value >> (8 * i));
 }
 
 // The read's tag ("" for a read that succeeded).
