@@ -1,37 +1,23 @@
 #include "gallery/PictureFormats.h"
 
+#include "gallery/PictureReaders.h"
 #include "platform/encoding.h"
 #include "platform/icon.h"
 #include "platform/jpeg.h"
+#include "platform/metafile.h"
 #include "platform/pngimage.h"
 #include "platform/sysutils.h"
 
 namespace {
-
-// Stands for a listed format whose decoder the program does not have yet:
-// loading raises, so the build reports the picture as unreadable and goes on.
-class TUnreadableGraphic final : public TGraphic {
- public:
-  explicit TUnreadableGraphic(std::string kind) : kind_(std::move(kind)) {}
-  int32_t Width() const override { return 0; }
-  int32_t Height() const override { return 0; }
-  bool Empty() const override { return true; }
-  void Draw(TCanvas&, const TRect&) const override {}
-  void LoadFromStream(TStream&) override { throw EInvalidGraphic(kind_ + " pictures cannot be read yet"); }
-  void SaveToStream(TStream&) const override { throw EInvalidGraphic(kind_ + " pictures cannot be written"); }
-  const char* ClassName() const override { return "TUnreadableGraphic"; }
-
- private:
-  std::string kind_;
-};
 
 template <class T>
 TGraphicFactory Make() {
   return [] { return std::unique_ptr<TGraphic>(std::make_unique<T>()); };
 }
 
-TGraphicFactory Unreadable(const char* kind) {
-  return [kind] { return std::unique_ptr<TGraphic>(std::make_unique<TUnreadableGraphic>(kind)); };
+// A format read by one of the imaging library's readers.
+TGraphicFactory Library(const char* kind, const char* className, TLibraryReader reader) {
+  return [=] { return std::unique_ptr<TGraphic>(std::make_unique<TLibraryPicture>(kind, className, reader)); };
 }
 
 }  // namespace
@@ -60,20 +46,22 @@ const TPictureFormatList& TPictureFormatList::Default() {
     l.Register("rle", "Run-length encoded bitmaps", Make<TBitmap>());
     l.Register("dib", "Device-independent bitmaps", Make<TBitmap>());
     l.Register("ico", "Icons", Make<TIcon>());
-    l.Register("wmf", "Windows metafiles", Unreadable("WMF"));
-    l.Register("emf", "Enhanced metafiles", Unreadable("EMF"));
+    l.Register("wmf", "Windows metafiles", Make<TMetafile>());
+    l.Register("emf", "Enhanced metafiles", Make<TMetafile>());
     l.Register("jfif", "JPEG images", Make<TJPEGImage>());
     l.Register("jpg", "JPEG images", Make<TJPEGImage>());
     l.Register("jpe", "JPEG images", Make<TJPEGImage>());
     l.Register("jpeg", "JPEG images", Make<TJPEGImage>());
-    l.Register("tiff", "TIFF images", Unreadable("TIFF"));
-    l.Register("tif", "TIFF images", Unreadable("TIFF"));
-    l.Register("fax", "Fax images", Unreadable("Fax"));
-    l.Register("eps", "Encapsulated PostScript images", Unreadable("EPS"));
-    l.Register("psd", "Photoshop images", Unreadable("PSD"));
-    l.Register("pdd", "Photoshop images", Unreadable("PSD"));
-    l.Register("pcd", "Kodak Photo-CD images", Unreadable("Photo-CD"));
-    l.Register("psp", "Paint Shop Pro images", Unreadable("Paint Shop Pro"));
+    const auto tiff = Library("TIFF", "TTiffPicture", &ReadTiffPicture);
+    l.Register("tiff", "TIFF images", tiff);
+    l.Register("tif", "TIFF images", tiff);
+    l.Register("fax", "Fax images", Library("Fax", "TTiffPicture", &ReadTiffPicture));
+    l.Register("eps", "Encapsulated PostScript images", Library("EPS", "TEpsPicture", &ReadEpsPicture));
+    const auto psd = Library("PSD", "TPsdPicture", &ReadPsdPicture);
+    l.Register("psd", "Photoshop images", psd);
+    l.Register("pdd", "Photoshop images", psd);
+    l.Register("pcd", "Kodak Photo-CD images", Library("Photo-CD", "TPcdPicture", &ReadPcdPicture));
+    l.Register("psp", "Paint Shop Pro images", Library("Paint Shop Pro", "TPspPicture", &ReadPspPicture));
     l.Register("png", "Portable network graphics", Make<TPngImage>());
     return l;
   }();

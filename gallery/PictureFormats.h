@@ -24,9 +24,11 @@ class TPictureFormatList {
   std::vector<std::string> Extensions() const;
 
   // The list the program reads with, filled on first use: bmp, rle and dib
-  // (TBitmap); ico (TIcon); jfif, jpg, jpe and jpeg (TJPEGImage); png
-  // (TPngImage); and tiff, tif, fax, eps, psd, pdd, pcd, psp, wmf and emf,
-  // whose graphics raise "... pictures cannot be read yet" when loaded.
+  // (TBitmap); ico (TIcon); wmf and emf (TMetafile); jfif, jpg, jpe and jpeg
+  // (TJPEGImage); png (TPngImage); and through the imaging library's
+  // readers (TLibraryPicture) tiff, tif and fax (TIFF, first page), eps (its
+  // TIFF preview), psd and pdd (the merged image), pcd (the base image) and
+  // psp (the composite image).
   static const TPictureFormatList& Default();
 
  private:

@@ -12,6 +12,7 @@
 #include "gallery/MakeGalleryBib.h"
 #include "gallery/PictureColours.h"
 #include "gallery/PictureFormats.h"
+#include "gallery/PictureReaders.h"
 #include "gallery/exif_reader.h"
 #include "imaging/model/proc/imagingproc.h"
 #include "imaging/model/bitmap/imbitmap.h"
@@ -20,6 +21,7 @@
 #include "platform/files.h"
 #include "platform/icon.h"
 #include "platform/jpeg.h"
+#include "platform/metafile.h"
 #include "platform/pngimage.h"
 #include "platform/sysutils.h"
 
@@ -207,19 +209,21 @@ std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, std::string& war
   } else if (const auto* png = dynamic_cast<const TPngImage*>(graphic.get())) {
     colours = std::make_unique<TSourceColours>(png->IccProfile());
   }
+  auto* library = dynamic_cast<TLibraryPicture*>(graphic.get());
+  if (library) colours = std::make_unique<TSourceColours>(library->IccProfile());
 
   auto bitmap = std::make_unique<TBitmap>();
   bitmap->SetPixelFormat(pf24bit);
   if (const auto* icon = dynamic_cast<const TIcon*>(graphic.get())) {
     // Transparent parts of an icon become white.
-    bitmap->SetSize(icon->Width(), icon->Height());
-    TCanvas& canvas = bitmap->Canvas();
-    canvas.Brush.Color = clWhite;
-    canvas.Brush.Style = bsSolid;
-    canvas.FillRect(Rect(0, 0, bitmap->Width(), bitmap->Height()));
-    DrawIcon(canvas, 0, 0, *icon);
+    DrawOnWhite(*icon, *bitmap, [icon](TCanvas& canvas) { DrawIcon(canvas, 0, 0, *icon); });
+  } else if (const auto* metafile = dynamic_cast<const TMetafile*>(graphic.get())) {
+    // At its own size on white, as a bitmap takes any graphic it cannot copy.
+    DrawOnWhite(*metafile, *bitmap, [metafile](TCanvas& canvas) { canvas.Draw(0, 0, *metafile); });
   } else if (jpeg) {
     jpeg->DecodeTo(*bitmap, warning);  // straight into the bitmap, no second copy
+  } else if (library) {
+    library->MoveTo(*bitmap, colours.get());  // the read image is given up, no second copy kept
   } else {
     bitmap->Assign(*graphic);
   }

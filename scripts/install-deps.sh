@@ -11,7 +11,7 @@ PACKAGES=(
   libjpeg-turbo-progs libtiff-tools netpbm libimage-exiftool-perl
   pngcheck giflib-tools gifsicle imagemagick
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  icoutils ghostscript qpdf poppler-utils
+  icoutils ghostscript libgs-common qpdf poppler-utils
   dcmtk libopenjp2-tools libopenjp2-7-dev
   libraw-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libcurl4-openssl-dev ffmpeg openssl python3

@@ -1,7 +1,8 @@
 // fuzz-link: qrcl_imaging_io
 // Photo-CD reading of arbitrary bytes: failures set the abort byte; a pack
-// shorter than its base image is refused. The input is read as it is, then
-// repeated up to a whole pack so that the base image's rows come from it too.
+// shorter than its base image is refused. The input is read as it is, and
+// some inputs again repeated up to a whole pack so that the base image's
+// rows come from them too.
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -31,7 +32,9 @@ void ReadOnce(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartCodecsOnce();
   ReadOnce(data, size);
-  if (size > 0 && size < kPackBytes) {
+  // A whole pack costs far more than its header; one input in eight (by its
+  // last byte) goes on to it, so the header's cases keep their pace.
+  if (size > 0 && size < kPackBytes && data[size - 1] % 8 == 0) {
     std::vector<uint8_t> pack(kPackBytes);
     for (size_t i = 0; i < pack.size(); ++i) pack[i] = data[i % size];
     ReadOnce(pack.data(), pack.size());

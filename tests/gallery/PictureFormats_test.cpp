@@ -22,36 +22,46 @@ TEST(PictureFormats, DefaultListChoosesTheDecoderByExtension) {
     const char* file;
     const char* graphic;
   } cases[] = {
-      {"a.jpg", "TJPEGImage"},   {"a.JPEG", "TJPEGImage"},     {"a.Jpe", "TJPEGImage"},
-      {"a.jfif", "TJPEGImage"},  {"a.gif", "TJPEGImage"},      {"a", "TJPEGImage"},
-      {"a.png.jpg", "TJPEGImage"}, {"a.jpg.png", "TPngImage"}, {"a.PNG", "TPngImage"},
-      {"a.bmp", "TBitmap"},      {"a.RLE", "TBitmap"},         {"a.dib", "TBitmap"},
-      {"a.ico", "TIcon"},        {"a.tif", "TUnreadableGraphic"}, {"a.TIFF", "TUnreadableGraphic"},
-      {"a.psd", "TUnreadableGraphic"}, {"a.wmf", "TUnreadableGraphic"}, {"/d.ico/a", "TJPEGImage"},
+      {"a.jpg", "TJPEGImage"},     {"a.JPEG", "TJPEGImage"},    {"a.Jpe", "TJPEGImage"},
+      {"a.jfif", "TJPEGImage"},    {"a.gif", "TJPEGImage"},     {"a", "TJPEGImage"},
+      {"a.png.jpg", "TJPEGImage"}, {"a.jpg.png", "TPngImage"},  {"a.PNG", "TPngImage"},
+      {"a.bmp", "TBitmap"},        {"a.RLE", "TBitmap"},        {"a.dib", "TBitmap"},
+      {"a.ico", "TIcon"},          {"a.tif", "TTiffPicture"},   {"a.TIFF", "TTiffPicture"},
+      {"a.fax", "TTiffPicture"},   {"a.eps", "TEpsPicture"},    {"a.psd", "TPsdPicture"},
+      {"a.Pdd", "TPsdPicture"},    {"a.pcd", "TPcdPicture"},    {"a.psp", "TPspPicture"},
+      {"a.wmf", "TMetafile"},      {"a.EMF", "TMetafile"},      {"/d.ico/a", "TJPEGImage"},
   };
   for (const Case& c : cases) EXPECT_STREQ(CreateGraphicForFile(c.file)->ClassName(), c.graphic) << c.file;
   EXPECT_EQ(TPictureFormatList::Default().Extensions().size(), 19u);
 }
 
-TEST(PictureFormats, FormatsWithoutDecoderSayWhatCannotBeRead) {
+TEST(PictureFormats, DamagedFilesSayWhichFormatRefusedThemAndWhy) {
   struct Case {
     const char* file;
+    std::string bytes;
     const char* message;
   } cases[] = {
-      {"a.tif", "TIFF pictures cannot be read yet"}, {"a.fax", "Fax pictures cannot be read yet"},
-      {"a.eps", "EPS pictures cannot be read yet"},  {"a.pdd", "PSD pictures cannot be read yet"},
-      {"a.pcd", "Photo-CD pictures cannot be read yet"}, {"a.psp", "Paint Shop Pro pictures cannot be read yet"},
-      {"a.emf", "EMF pictures cannot be read yet"},
+      {"a.tif", "", "TIFF image cannot be read: "},
+      {"a.fax", std::string("II*\0\x08\0\0\0", 8), "Fax image cannot be read: "},
+      {"a.eps", "%!PS-Adobe-3.0 EPSF-3.0\n", "EPS image cannot be read: not a binary EPS file"},
+      {"a.pdd", "8BPS", "PSD image cannot be read: "},
+      {"a.pcd", "", "Photo-CD image cannot be read: "},
+      {"a.psp", "", "Paint Shop Pro image cannot be read: "},
   };
   for (const Case& c : cases) {
-    TMemoryStream empty;
+    TMemoryStream stream;
+    if (!c.bytes.empty()) stream.WriteBuffer(c.bytes.data(), static_cast<int64_t>(c.bytes.size()));
+    stream.SetPosition(0);
     auto graphic = CreateGraphicForFile(c.file);
     try {
-      graphic->LoadFromStream(empty);
+      graphic->LoadFromStream(stream);
       ADD_FAILURE() << c.file << " loaded";
     } catch (const EInvalidGraphic& e) {
-      EXPECT_EQ(e.Message(), c.message);
+      EXPECT_EQ(e.Message().rfind(c.message, 0), 0u) << c.file << ": " << e.Message();
+      // The reader's reason follows.
+      EXPECT_GT(e.Message().size(), std::string(c.message).size() + 2) << c.file << ": " << e.Message();
     }
+    EXPECT_TRUE(graphic->Empty()) << c.file;
   }
 }
 

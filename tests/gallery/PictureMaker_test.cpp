@@ -238,7 +238,7 @@ TEST_F(PictureMaking, UnreadablePicturesAreReportedAndStayStale) {
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "Fehler beim Lesen von|" + (dir / "missing.jpg") + ": File does not exist|0",
                        "Fehler beim Lesen von|" + (dir / "anim.gif") + ": Not a JPEG file: starts with 0x47 0x49|1",
-                       "Fehler beim Lesen von|" + (dir / "scan.tif") + ": TIFF pictures cannot be read yet|2",
+                       "Fehler beim Lesen von|" + (dir / "scan.tif") + ": TIFF image cannot be read: damaged data (header)|2",
                        "Fehler beim Lesen von|" + (dir / "empty.bmp") + ": Picture has no pixels|3",
                        "Fehler beim Lesen von|" + (dir / "empty.jpg") + ": JPEG file is empty|4",
                        "Fehler beim Lesen von|" + (dir / "text.jpg") + ": Not a JPEG file: starts with 0x4a 0x75|5",
@@ -253,7 +253,7 @@ TEST_F(PictureMaking, UnreadablePicturesAreReportedAndStayStale) {
     LoadPicture(*g->PictureAt(2));
     FAIL();
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "TIFF pictures cannot be read yet");
+    EXPECT_EQ(e.Message(), "TIFF image cannot be read: damaged data (header)");
   }
 }
 

@@ -10,6 +10,7 @@
 #include "base/profile.h"
 #include "gallery/Bib.h"
 #include "gallery/GalleryBib.h"
+#include "imaging/startup/imaging_startup.h"
 
 namespace {
 
@@ -28,10 +29,13 @@ class SettingsEnvironment : public ::testing::Environment {
     file_ = folder_ + "/qrcl.ini";
     ::setenv("QRCL_INI", file_.c_str(), 1);
     StartupProfile();
+    // The picture readers need the imaging library started, as qrcl does.
+    StartupImaging();
     StartupGallerySettings();
   }
   void TearDown() override {
     ShutdownGallerySettings();
+    ShutdownImaging();
     ShutdownProfile();
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);

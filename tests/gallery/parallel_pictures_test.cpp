@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "gallery_test_support.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "library_files.h"
 #include "platform/graphics.h"
 #include "platform/jpeg.h"
 #include "process_support.h"
@@ -46,6 +49,18 @@ std::string Jpeg(int w, int h, int seed, int quality = 90) {
   Paint(b, w, h, seed);
   std::vector<uint8_t> bytes;
   EncodeJpeg(b, quality, bytes);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The painted picture as an LZW-compressed TIFF file or a PSD file, written
+// by the imaging library's writers.
+std::string LibraryFile(int w, int h, int seed, bool psd) {
+  TBitmap b;
+  Paint(b, w, h, seed);
+  TIMBitmap image;
+  image.AllocateImage(w, h, im24RGB);
+  for (int y = 0; y < h; ++y) std::memcpy(image.RowPointer(y), b.ScanLine(y), static_cast<size_t>(3 * w));
+  const std::vector<uint8_t> bytes = psd ? PsdFileBytes(image) : TiffFileBytes(image, ioTiffLZW);
   return std::string(bytes.begin(), bytes.end());
 }
 
@@ -92,6 +107,9 @@ class ParallelPictures : public ::testing::Test {
         {"winzig.jpg", Jpeg(16, 12, 8), "<img-jpeg type=\"specify\" quality=\"60\"/>"},
         {"mittel.jpeg", Jpeg(1000, 750, 9, 70), ""},
         {"quer.jpg", Jpeg(1800, 1000, 10), "<rotate>270</rotate>"},
+        // Read through the imaging library's readers.
+        {"scan.tif", LibraryFile(1600, 1200, 12, false), "<rotate>90</rotate>"},
+        {"ebene.psd", LibraryFile(900, 700, 13, true), ""},
     };
     std::string data;
     for (const TSource& s : sources) {
@@ -161,11 +179,13 @@ TEST_F(ParallelPictures, EightThreadsGiveWhatOneGives) {
   const TRun one = FullBuild("1");
   // The gallery does what it is meant to test: damaged and missing files are
   // reported, the others are made.
-  EXPECT_NE(one.Console.find("Fehler beim Lesen von  [6/14] pics/kaputt.jpg"), std::string::npos) << one.Console;
-  EXPECT_NE(one.Console.find("Fehler beim Lesen von  [7/14] pics/fehlt.jpg"), std::string::npos) << one.Console;
-  EXPECT_NE(one.Console.find("Fehler  [5/14] pics/halb.jpg: "), std::string::npos) << one.Console;
+  EXPECT_NE(one.Console.find("Fehler beim Lesen von  [6/16] pics/kaputt.jpg"), std::string::npos) << one.Console;
+  EXPECT_NE(one.Console.find("Fehler beim Lesen von  [7/16] pics/fehlt.jpg"), std::string::npos) << one.Console;
+  EXPECT_NE(one.Console.find("Fehler  [5/16] pics/halb.jpg: "), std::string::npos) << one.Console;
   EXPECT_EQ(one.Files.count("out/thumbs/thumbnail-0009.jpg"), 1u);  // the BMP
   EXPECT_EQ(one.Files.count("out/images/picture-0014.jpg"), 1u);
+  EXPECT_EQ(one.Files.count("out/thumbs/thumbnail-0015.jpg"), 1u);  // the TIFF
+  EXPECT_EQ(one.Files.count("out/images/picture-0016.jpg"), 1u);    // the PSD
   for (int round = 0; round < 3; ++round) ExpectSame(one, FullBuild("8"), "full build, round " + std::to_string(round));
   ExpectSame(one, FullBuild("3"), "full build on three threads");
 
@@ -173,6 +193,7 @@ TEST_F(ParallelPictures, EightThreadsGiveWhatOneGives) {
   auto damage = [&] {
     fs::remove(dir / "out/thumbs/thumbnail-0001.jpg");
     fs::remove(dir / "out/images/picture-0004.jpg");
+    fs::remove(dir / "out/thumbs/thumbnail-0015.jpg");
     WriteWholeFile(dir / "out/images/picture-0013.jpg", "changed");
   };
   const TRun built = FullBuild("1");

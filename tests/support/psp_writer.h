@@ -21,11 +21,12 @@ struct TPspWriterOptions {
   int32_t MajorVersion = 5;
   // 0 none, 1 run-length, 2 LZ77 (zlib).
   int32_t Compression = 0;
-  // 24 (red, green and blue channels) or 8 (palette indexes; the image may
-  // hold at most 256 colours).
+  // 24 (red, green and blue channels), 48 (the same with 16-bit samples,
+  // each byte v stored as v * 257), 8 (palette indexes; the image may hold
+  // at most 256 colours) or 16 (gray only).
   int32_t BitDepth = 24;
-  // 8-bit only: the palette is the gray ramp and the image's red bytes are
-  // the gray levels; the attributes carry the greyscale flag.
+  // 8 and 16-bit: the image's red bytes are the gray levels (an 8-bit file
+  // has the gray ramp as palette); the attributes carry the greyscale flag.
   bool Greyscale = false;
   // Alpha per pixel (width x height bytes, 255 opaque); empty = no
   // transparency mask channel.
@@ -122,28 +123,34 @@ inline std::vector<uint8_t> Chunk(int32_t major, const std::vector<uint8_t>& fie
 }
 
 // Run-length: a count above 128 repeats the next byte count - 128 times,
-// otherwise count literal bytes follow.
-inline std::vector<uint8_t> RunLength(const std::vector<uint8_t>& in) {
+// otherwise count literal bytes follow. Packets hold whole samples of
+// `unit` bytes (readers of 16-bit channels take them sample by sample).
+inline std::vector<uint8_t> RunLength(const std::vector<uint8_t>& in, size_t unit = 1) {
   std::vector<uint8_t> out;
-  size_t i = 0;
-  while (i < in.size()) {
-    size_t run = 1;
-    while (i + run < in.size() && in[i + run] == in[i] && run < 127) ++run;
+  const size_t n = in.size() / unit;
+  auto at = [&](size_t k) { return in.data() + k * unit; };
+  // Equal samples whose bytes are all alike, from sample k on.
+  auto runAt = [&](size_t k) {
+    size_t r = 1;
+    for (size_t b = 1; b < unit; ++b)
+      if (at(k)[b] != at(k)[0]) return r;
+    while (k + r < n && std::memcmp(at(k), at(k + r), unit) == 0 && (r + 1) * unit <= 127) ++r;
+    return r;
+  };
+  size_t k = 0;
+  while (k < n) {
+    const size_t run = runAt(k);
     if (run >= 3) {
-      out.push_back(static_cast<uint8_t>(128 + run));
-      out.push_back(in[i]);
-      i += run;
+      out.push_back(static_cast<uint8_t>(128 + run * unit));
+      out.push_back(at(k)[0]);
+      k += run;
       continue;
     }
-    size_t lit = 0;
-    while (i + lit < in.size() && lit < 128) {
-      if (i + lit + 2 < in.size() && in[i + lit] == in[i + lit + 1] && in[i + lit] == in[i + lit + 2]) break;
-      ++lit;
-    }
-    out.push_back(static_cast<uint8_t>(lit));
-    const auto from = in.begin() + static_cast<std::ptrdiff_t>(i);
-    out.insert(out.end(), from, from + static_cast<std::ptrdiff_t>(lit));
-    i += lit;
+    size_t lit = 1;
+    while (k + lit < n && (lit + 1) * unit <= 128 && runAt(k + lit) < 3) ++lit;
+    out.push_back(static_cast<uint8_t>(lit * unit));
+    out.insert(out.end(), at(k), at(k) + lit * unit);
+    k += lit;
   }
   return out;
 }
@@ -157,9 +164,11 @@ inline std::vector<uint8_t> Deflate(const std::vector<uint8_t>& in) {
   return out;
 }
 
-// A channel block of one plane of width x height bytes.
-inline std::vector<uint8_t> Channel(int32_t major, int32_t compression, bool pad, int32_t width, int32_t height,
-                                    const std::vector<uint8_t>& plane, uint16_t dibType, uint16_t channelType) {
+// A channel block of one plane of width x height bytes (samples of `unit`
+// bytes).
+inline std::vector<uint8_t> Channel(int32_t major, int32_t compression, bool pad, size_t unit, int32_t width,
+                                    int32_t height, const std::vector<uint8_t>& plane, uint16_t dibType,
+                                    uint16_t channelType) {
   std::vector<uint8_t> stored;
   size_t unpacked = plane.size();
   if (compression == 0) {
@@ -170,7 +179,7 @@ inline std::vector<uint8_t> Channel(int32_t major, int32_t compression, bool pad
                   static_cast<size_t>(width));
     unpacked = stored.size();
   } else if (compression == 1) {
-    stored = RunLength(plane);
+    stored = RunLength(plane, unit);
   } else {
     stored = Deflate(plane);
   }
@@ -245,14 +254,19 @@ inline std::vector<uint8_t> Channels(const TPspWriterOptions& o, int32_t width, 
                                      const std::vector<uint8_t>& rgb, const std::vector<uint8_t>& alpha,
                                      uint16_t colorDib, uint16_t maskDib, const TIndexed* indexed) {
   const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+  const bool wide = o.BitDepth == 16 || o.BitDepth == 48;
   std::vector<uint8_t> out;
   auto add = [&](const std::vector<uint8_t>& plane, uint16_t dib, uint16_t channel) {
-    const std::vector<uint8_t> b =
-        Channel(o.MajorVersion, o.Compression, o.PadUncompressedRows, width, height, plane, dib, channel);
+    std::vector<uint8_t> samples;
+    for (uint8_t v : plane) samples.insert(samples.end(), wide ? 2 : 1, v);  // v * 257, little-endian
+    const std::vector<uint8_t> b = Channel(o.MajorVersion, o.Compression, o.PadUncompressedRows, wide ? 2 : 1,
+                                           wide ? 2 * width : width, height, samples, dib, channel);
     out.insert(out.end(), b.begin(), b.end());
   };
   if (indexed != nullptr) {
     add(indexed->Indexes, colorDib, kChannelComposite);
+  } else if (o.BitDepth == 16) {
+    add(Plane(rgb, pixels, 0), colorDib, kChannelComposite);
   } else {
     add(Plane(rgb, pixels, 0), colorDib, kChannelRed);
     add(Plane(rgb, pixels, 1), colorDib, kChannelGreen);
@@ -326,7 +340,7 @@ inline std::vector<uint8_t> CompositeBank(const TPspWriterOptions& o, const TPsp
   TOut a;
   a.I32(c.Width);
   a.I32(c.Height);
-  a.U16(24);
+  a.U16(static_cast<uint32_t>(o.BitDepth));
   a.U16(static_cast<uint32_t>(o.Compression));
   a.U16(1);          // planes
   a.U32(1u << 24);   // colours
@@ -356,7 +370,9 @@ inline std::vector<uint8_t> WritePspLayers(const TPspWriterOptions& Options, int
   using namespace psp_writer_detail;
   const int32_t major = Options.MajorVersion;
   if (major < 3) throw std::invalid_argument("PSP major version below 3");
-  if (Options.BitDepth != 8 && Options.BitDepth != 24) throw std::invalid_argument("PSP bit depth 8 or 24");
+  const int32_t depth = Options.BitDepth;
+  if (depth != 8 && depth != 24 && depth != 48 && !(depth == 16 && Options.Greyscale))
+    throw std::invalid_argument("PSP bit depth 8, 16 (gray), 24 or 48");
   TOut o;
   const char kSignature[] = "Paint Shop Pro Image File\n\x1a";
   o.B.insert(o.B.end(), kSignature, kSignature + 27);
@@ -425,5 +441,5 @@ inline std::vector<uint8_t> WritePspFile(const TPspWriterOptions& Options, int32
   layer.Alpha = Options.Alpha;
   TPspComposite composite{Width, Height, Rgb, Options.Alpha};
   return WritePspLayers(Options, Width, Height, {layer},
-                        Options.CompositeBank && Options.BitDepth == 24 ? &composite : nullptr);
+                        Options.CompositeBank && Options.BitDepth >= 24 ? &composite : nullptr);
 }

@@ -70,6 +70,9 @@ std::vector<uint8_t> DecodeChannel(const TChannelData& Channel, int32_t Compress
     uint8_t* dst = plane.data() + y * Width;
     if (SampleBits == 8) {
       std::memcpy(dst, src, static_cast<size_t>(Width));
+    } else if (SampleBits == 16) {
+      // The high byte of each little-endian sample.
+      for (int64_t x = 0; x < Width; ++x) dst[x] = src[2 * x + 1];
     } else {
       const int32_t perByte = 8 / SampleBits;
       const int32_t maskBits = (1 << SampleBits) - 1;

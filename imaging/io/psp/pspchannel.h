@@ -24,8 +24,9 @@ struct TChannelData {
   uint16_t Type = 0;
 };
 
-// The plane of Width x Height samples of SampleBits (1, 4 or 8; 1 and 4 are
-// packed high bits first) as one byte per pixel. Rows may be padded to four
+// The plane of Width x Height samples of SampleBits (1, 4, 8 or 16; 1 and 4
+// are packed high bits first, 16 little-endian and cut to their high byte)
+// as one byte per pixel. Rows may be padded to four
 // bytes or not; the amount of data tells. Too little data, bad run lengths
 // or a damaged zlib stream throw the reader's error.
 std::vector<uint8_t> DecodeChannel(const TChannelData& Channel, int32_t Compression, int64_t Width, int64_t Height,

@@ -46,6 +46,15 @@ inline bool IsRasterLayer(int32_t major, uint8_t type) { return major == 3 ? typ
 // Composite image types inside the composite image bank.
 inline constexpr uint16_t kCompositeIsImage = 0;  // 1 is a thumbnail
 
+// Image depths: 1, 4 and 8-bit palette images, 8 and 16-bit gray, 24 and
+// 48-bit colour in separate red, green and blue channels.
+inline bool KnownDepth(int32_t depth, bool greyscale) {
+  return depth == 1 || depth == 4 || depth == 8 || depth == 24 || depth == 48 || (depth == 16 && greyscale);
+}
+inline bool IsRgbDepth(int32_t depth) { return depth == 24 || depth == 48; }
+// Bits of one sample of one channel; 16-bit samples are little-endian.
+inline int32_t SampleBits(int32_t depth) { return depth == 24 ? 8 : depth == 48 ? 16 : depth; }
+
 inline constexpr int32_t kMetricInch = 1;
 inline constexpr int32_t kMetricCm = 2;
 

@@ -169,14 +169,13 @@ void ReadLayer(const TFile& f, const TBlock& b, TImage& image) {
     info.Skip(info.U16LE());
   }
   const uint8_t type = info.U8();
-  const int64_t left = info.I32(), top = info.I32(), right = info.I32(), bottom = info.I32();
+  const int64_t left = info.I32(), top = info.I32();
+  info.Skip(8);  // right and bottom: the saved rectangle gives the size
   const int64_t savedLeft = info.I32(), savedTop = info.I32(), savedRight = info.I32(), savedBottom = info.I32();
   TBitmapPart part;
   part.Opacity = info.U8();
   info.U8();  // blending mode: every mode is laid on as normal
-  part.Visible = (info.U8() & 1) != 0;
-  (void)right;
-  (void)bottom;
+  part.Visible = info.U8() != 0;
   if (!IsRasterLayer(f.Major, type)) return;
   // Only the saved rectangle, given inside the layer's rectangle, is stored.
   part.Left = left + savedLeft;
@@ -263,7 +262,7 @@ TImage ReadStructure(const TFile& f) {
       if (b.Id != kImageBlock) FailRead("bad-header");
       ReadAttributes(f, b, image);
       haveAttributes = true;
-      if (image.Depth != 1 && image.Depth != 4 && image.Depth != 8 && image.Depth != 24) FailRead("bad-depth");
+      if (!KnownDepth(image.Depth, image.Greyscale)) FailRead("bad-depth");
       if (image.Compression > kCompLz77) FailRead("bad-compression");
       continue;
     }
@@ -287,12 +286,13 @@ bool UsableComposite(const TImage& image) {
   const TBitmapPart& c = image.Composite;
   if (!image.HasComposite || c.Width != image.Width || c.Height != image.Height) return false;
   if (c.Compression > kCompLz77) return false;
-  if (c.Depth == 24) return c.HasColor[1] && c.HasColor[2] && c.HasColor[3];
-  return (c.Depth == 1 || c.Depth == 4 || c.Depth == 8) && c.HasColor[0];
+  if (!KnownDepth(c.Depth, image.Greyscale)) return false;
+  if (IsRgbDepth(c.Depth)) return c.HasColor[1] && c.HasColor[2] && c.HasColor[3];
+  return c.HasColor[0];
 }
 
 bool HasColorData(const TBitmapPart& part) {
-  if (part.Depth == 24) return part.HasColor[1] && part.HasColor[2] && part.HasColor[3];
+  if (IsRgbDepth(part.Depth)) return part.HasColor[1] && part.HasColor[2] && part.HasColor[3];
   return part.HasColor[0];
 }
 
@@ -327,7 +327,7 @@ void LayOver(TPaintCanvas& canvas, const TBitmapPart& part, const std::vector<TI
     for (int64_t x = x0; x < x1; ++x) {
       const size_t at = static_cast<size_t>((y - part.Top) * part.Width + (x - part.Left));
       TIMRGB c;
-      if (part.Depth == 24)
+      if (IsRgbDepth(part.Depth))
         c = TIMRGB{planes[3][at], planes[2][at], planes[1][at]};
       else
         c = palette[planes[0][at]];
@@ -364,16 +364,18 @@ void Paint(TPaintCanvas& canvas, const TBitmapPart& part, const TImage& image, c
   const int64_t pixels = CheckImageHeader(part.Width, part.Height, part.Depth, part.ChannelBytes,
                                           TIOImageLimits{0, 0, kChannelMaxRatio});
   if (codec_detail::CodecPixelBudget > 0 && pixels > codec_detail::CodecPixelBudget) FailRead(kIOTagBudget);
-  const int32_t sampleBits = part.Depth == 24 ? 8 : part.Depth;
+  const int32_t sampleBits = SampleBits(part.Depth);
   std::array<std::vector<uint8_t>, 4> planes;
   for (int32_t i = 0; i < 4; ++i)
-    if (part.HasColor[static_cast<size_t>(i)] && (part.Depth == 24) == (i > 0))
+    if (part.HasColor[static_cast<size_t>(i)] && IsRgbDepth(part.Depth) == (i > 0))
       planes[static_cast<size_t>(i)] = DecodeChannel(part.Color[static_cast<size_t>(i)], part.Compression, part.Width,
                                                      part.Height, sampleBits, Progress);
   std::vector<uint8_t> mask;
-  if (part.HasMask) mask = DecodeChannel(part.Mask, part.Compression, part.Width, part.Height, 8, Progress);
+  // The transparency mask has the colour channels' sample size.
+  if (part.HasMask)
+    mask = DecodeChannel(part.Mask, part.Compression, part.Width, part.Height, std::max(8, sampleBits), Progress);
   // Gray images show their samples as they are, whatever palette they carry.
-  const bool gray = image.Greyscale && part.Depth == 8;
+  const bool gray = image.Greyscale && part.Depth >= 8;
   const std::vector<TIMRGB> palette =
       FullPalette(gray ? std::vector<TIMRGB>{} : part.Palette.empty() ? image.Palette : part.Palette, part.Depth);
   LayOver(canvas, part, palette, planes, mask, Progress);
@@ -382,8 +384,8 @@ void Paint(TPaintCanvas& canvas, const TBitmapPart& part, const TImage& image, c
 void SetParams(const TImage& image, TIOParamsVals& Params) {
   Params.Width = static_cast<int32_t>(image.Width);
   Params.Height = static_cast<int32_t>(image.Height);
-  Params.BitsPerSample = image.Depth == 24 ? 8 : image.Depth;
-  Params.SamplesPerPixel = image.Depth == 24 ? 3 : 1;
+  Params.BitsPerSample = SampleBits(image.Depth);
+  Params.SamplesPerPixel = IsRgbDepth(image.Depth) ? 3 : 1;
   Params.FreePalette();
   if (image.Depth <= 8 && !image.Greyscale && !image.Palette.empty())
     Params.SetPalette(image.Palette.data(), static_cast<int32_t>(image.Palette.size()));

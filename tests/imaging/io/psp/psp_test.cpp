@@ -79,10 +79,10 @@ TEST(PspRead, EveryVersionCompressionAndDepthReadsBackTheWrittenPixels) {
   // Compression 3 here: none, rows padded to four bytes.
   for (int32_t major : {3, 4, 5, 6, 7, 10})
     for (int32_t compression : {0, 1, 2, 3})
-      for (int32_t depth : {24, 8, 0})
+      for (int32_t depth : {24, 48, 8, 0, 16})  // 0: 8-bit gray
         for (bool withAlpha : {false, true})
           for (bool bank : {false, true}) {
-            if (bank && (major == 3 || depth != 24)) continue;
+            if (bank && (major == 3 || depth < 24)) continue;
             SCOPED_TRACE(testing::Message() << "v" << major << " comp " << compression << " depth " << depth
                                             << " alpha " << withAlpha << " bank " << bank);
             TPspWriterOptions o;
@@ -90,7 +90,7 @@ TEST(PspRead, EveryVersionCompressionAndDepthReadsBackTheWrittenPixels) {
             o.Compression = compression % 3;
             o.PadUncompressedRows = compression == 3;
             o.BitDepth = depth == 0 ? 8 : depth;
-            o.Greyscale = depth == 0;
+            o.Greyscale = depth == 0 || depth == 16;
             o.CompositeBank = bank;
             if (withAlpha) o.Alpha = alpha;
             const std::vector<uint8_t> rgb = Pixels(w, h, o.Greyscale);
@@ -103,8 +103,8 @@ TEST(PspRead, EveryVersionCompressionAndDepthReadsBackTheWrittenPixels) {
               for (int32_t y = 0; y < h; ++y)
                 for (int32_t x = 0; x < w; ++x) ASSERT_EQ(r.Mask->RowPointer(y)[x], alpha[size_t(y * w + x)]);
             }
-            EXPECT_EQ(r.Params.BitsPerSample, 8);
-            EXPECT_EQ(r.Params.SamplesPerPixel, o.BitDepth == 24 ? 3 : 1);
+            EXPECT_EQ(r.Params.BitsPerSample, o.BitDepth == 16 || o.BitDepth == 48 ? 16 : 8);
+            EXPECT_EQ(r.Params.SamplesPerPixel, o.BitDepth >= 24 ? 3 : 1);
           }
 }
 
@@ -307,4 +307,27 @@ TEST(PspChannel, PackedSamplesUnpackHighBitsFirst) {
   const uint8_t nibbles[] = {0x1F, 0xA0};  // one packed row of three 4-bit pixels
   pspchannel::TChannelData n{nibbles, 2, 2, 0, 0};
   EXPECT_EQ(pspchannel::DecodeChannel(n, 0, 3, 1, 4, progress.Record), (std::vector<uint8_t>{1, 15, 10}));
+}
+
+TEST(PspWriter, RunLengthPacketsHoldWholeSamplesAndDecodeBack) {
+  std::vector<uint8_t> data;
+  for (int32_t i = 0; i < 700; ++i) {
+    const uint8_t v = static_cast<uint8_t>(i < 300 ? 9 : (i * 37) % 11);  // a long run, then short ones
+    data.insert(data.end(), {v, v});
+  }
+  data.insert(data.end(), {1, 2, 1, 2, 1, 2, 1, 2});  // equal samples of unlike bytes: literals
+  for (size_t unit : {size_t{1}, size_t{2}}) {
+    SCOPED_TRACE(unit);
+    const std::vector<uint8_t> packed = psp_writer_detail::RunLength(data, unit);
+    for (size_t i = 0; i < packed.size();) {
+      const size_t count = packed[i] > 128 ? packed[i] - 128u : packed[i];
+      EXPECT_EQ(count % unit, 0u);
+      i += packed[i] > 128 ? 2 : 1 + count;
+    }
+    std::vector<uint8_t> back(data.size());
+    EXPECT_EQ(pspchannel::UnpackRunLength(packed.data(), static_cast<int64_t>(packed.size()), back.data(),
+                                          static_cast<int64_t>(back.size())),
+              static_cast<int64_t>(data.size()));
+    EXPECT_EQ(back, data);
+  }
 }

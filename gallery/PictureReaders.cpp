@@ -1,0 +1,173 @@
+#include "gallery/PictureReaders.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "gallery/PictureColours.h"
+#include "imaging/io/common/ioguard.h"
+#include "imaging/io/ioparams.h"
+#include "imaging/io/pcd/pcdcodec.h"
+#include "imaging/io/ps/epspreview.h"
+#include "imaging/io/psd/psdcodec.h"
+#include "imaging/io/psp/pspcodec.h"
+#include "imaging/io/tiff/tiffilt.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/colour/imicc.h"
+#include "imaging/model/core/improgress.h"
+#include "imaging/model/mask/immask.h"
+#include "platform/pixelbudget.h"
+#include "platform/sysutils.h"
+
+namespace {
+
+// CMYK rows through the file's CMYK profile into a new 24-bit image that
+// takes the place of `image`. Nothing changes when the profile cannot take
+// CMYK (then the model's conversion is used).
+void CmykThroughProfile(TIMBitmap& image, TSourceColours& colours) {
+  const int32_t width = image.Width(), height = image.Height();
+  TIMBitmap rgb;
+  if (!rgb.AllocateImage(width, height, im24RGB)) throw EOutOfMemory("Out of memory");
+  for (int32_t y = 0; y < height; ++y) {
+    // One row of each image at a time, which temporary-file storage allows.
+    if (!colours.CmykRowToBgr(image.RowPointer(y), rgb.RowPointer(y), static_cast<uint32_t>(width), true)) return;
+  }
+  rgb.AttachAlphaBitmap(image.AttachAlphaBitmap(nullptr));
+  rgb.MoveStorageTo(image);
+}
+
+}  // namespace
+
+void ImageToBitmap24(TIMBitmap& image, TBitmap& dest, TSourceColours* colours) {
+  dest.FreeImage();
+  dest.SetPixelFormat(pf24bit);
+  if (image.IsEmpty()) return;
+  if (image.GetPixelFormat() == imCMYK && colours != nullptr) CmykThroughProfile(image, *colours);
+  if (image.GetPixelFormat() != im24RGB) image.SetPixelFormat(im24RGB);
+  if (image.GetPixelFormat() != im24RGB || image.IsEmpty()) throw EOutOfMemory("Out of memory");
+  if (image.HasAlphaBitmap()) {
+    // The blend reads one byte of alpha per pixel.
+    TIMBitmap& alpha = *image.GetAlphaBitmap();
+    if (alpha.GetPixelFormat() != im8g) alpha.SetPixelFormat(im8g);
+    image.DiscardAlpha(true, clWhite);
+  }
+  const int32_t width = image.Width(), height = image.Height();
+  dest.SetSizeForOverwrite(width, height, pf24bit);
+  const auto rowBytes = static_cast<size_t>(width) * 3;
+  for (int32_t y = 0; y < height; ++y) std::memcpy(dest.ScanLine(y), image.RowPointer(y), rowBytes);
+  image.ReleaseImage(true);
+}
+
+void DrawOnWhite(const TGraphic& graphic, TBitmap& dest, const std::function<void(TCanvas&)>& draw) {
+  const int32_t width = graphic.Width(), height = graphic.Height();
+  if (!WithinPixelBudget(width, height))
+    throw EInvalidGraphic("Picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                          " pixels exceeds the pixel budget");
+  dest.SetPixelFormat(pf24bit);
+  dest.SetSize(width, height);
+  TCanvas& canvas = dest.Canvas();
+  canvas.Brush.Color = clWhite;
+  canvas.Brush.Style = bsSolid;
+  canvas.FillRect(Rect(0, 0, dest.Width(), dest.Height()));
+  draw(canvas);
+}
+
+// ---- The graphic ------------------------------------------------------------------------
+
+TLibraryPicture::TLibraryPicture(std::string kind, const char* className, TLibraryReader reader)
+    : kind_(std::move(kind)), className_(className), reader_(std::move(reader)) {}
+
+TLibraryPicture::~TLibraryPicture() = default;
+
+int32_t TLibraryPicture::Width() const { return image_ ? image_->Width() : 0; }
+int32_t TLibraryPicture::Height() const { return image_ ? image_->Height() : 0; }
+bool TLibraryPicture::Empty() const { return !image_ || image_->IsEmpty(); }
+
+void TLibraryPicture::LoadFromStream(TStream& stream) {
+  image_.reset();
+  icc_.clear();
+  auto image = std::make_unique<TIMBitmap>();
+  TIOParamsVals params;
+  // The file's own pixel format, so that CMYK can go through its profile.
+  params.IsNativePixelFormat = 1;
+  std::unique_ptr<TIMMask> mask;
+  std::atomic<uint8_t> abort{0};
+  ProgressRecord progress;
+  progress.Aborting = &abort;
+  // The guard also clears the reason a reader that fails without one
+  // would otherwise leave from an earlier read.
+  const bool read = GuardReader(progress, [&] { reader_(stream, *image, params, progress, mask); });
+  if (!read || abort.load() != 0) {
+    // Most failures carry a sentence; a bare tag ("header") is named as such.
+    const std::string& tag = LastIOErrorTag();
+    const std::string& message = LastIOErrorMessage();
+    const std::string reason = message.empty()  ? std::string("damaged data")
+                               : message == tag ? "damaged data (" + tag + ")"
+                                                : message;
+    throw EInvalidGraphic(kind_ + " image cannot be read: " + reason);
+  }
+  if (mask && !image->IsEmpty()) image->GetAlphaBitmap()->CopyFromMask(mask.get());
+  if (params.InputICCProfile && params.InputICCProfile->RawLength() > 0) {
+    const uint8_t* raw = params.InputICCProfile->RawData();
+    icc_.assign(raw, raw + params.InputICCProfile->RawLength());
+  }
+  image_ = std::move(image);
+}
+
+void TLibraryPicture::SaveToStream(TStream&) const {
+  throw EInvalidGraphic(kind_ + " pictures cannot be written");
+}
+
+void TLibraryPicture::MoveTo(TBitmap& dest, TSourceColours* colours) {
+  if (!image_) {
+    dest.FreeImage();
+    dest.SetPixelFormat(pf24bit);
+    return;
+  }
+  std::unique_ptr<TIMBitmap> image = std::move(image_);
+  ImageToBitmap24(*image, dest, colours);
+}
+
+bool TLibraryPicture::AssignTo(TBitmap& dest) const {
+  TIMBitmap copy;
+  if (image_) copy.AssignFrom(*image_);
+  ImageToBitmap24(copy, dest, nullptr);
+  return true;
+}
+
+void TLibraryPicture::Draw(TCanvas& canvas, const TRect& rect) const {
+  TBitmap decoded;
+  AssignTo(decoded);
+  decoded.Draw(canvas, rect);
+}
+
+// ---- The readers ------------------------------------------------------------------------
+
+void ReadTiffPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
+                     std::unique_ptr<TIMMask>& AlphaMask) {
+  // The first page; offsets count from the file's start.
+  Params.TiffImageIndex = 0;
+  int32_t imageCount = 0;
+  ReadTiff(&Bitmap, Stream, imageCount, false, false, false, AlphaMask, false, Progress, Params);
+}
+
+void ReadEpsPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
+                    std::unique_ptr<TIMMask>& AlphaMask) {
+  Params.TiffImageIndex = 0;
+  ReadEpsPreview(Stream, Bitmap, Params, Progress, AlphaMask);
+}
+
+void ReadPsdPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
+                    std::unique_ptr<TIMMask>&) {
+  // The merged image only; its alpha channel comes in the bitmap.
+  ReadPsdStream(Stream, Bitmap, Params, Progress, false, nullptr);
+}
+
+void ReadPcdPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
+                    std::unique_ptr<TIMMask>&) {
+  ReadPcd(Stream, Bitmap, Params, Progress, false);
+}
+
+void ReadPspPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
+                    std::unique_ptr<TIMMask>& AlphaMask) {
+  ReadPsp(Stream, Bitmap, Params, Progress, false, AlphaMask);
+}

@@ -1,0 +1,90 @@
+// Pictures the gallery reads through the imaging library's readers: TIFF
+// (first page), the TIFF preview of binary EPS files, PSD (merged image),
+// Photo-CD (base image) and Paint Shop Pro (composite image). Each is a
+// graphic of the class library's kind, so the format list can hand it out
+// like any other; whatever pixel format its reader gives becomes the 24-bit
+// bitmap picture making works on.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+
+class TIMBitmap;
+class TIMMask;
+class TIOParamsVals;
+class TSourceColours;
+struct ProgressRecord;
+
+// One of the library's readers: reads the file at the stream's start into
+// the bitmap and, when the file has transparency, the mask; bad data sets
+// the progress record's abort byte (the reason stays in LastIOErrorMessage).
+using TLibraryReader = std::function<void(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params,
+                                          ProgressRecord& Progress, std::unique_ptr<TIMMask>& AlphaMask)>;
+
+class TLibraryPicture final : public TGraphic {
+ public:
+  // `kind` names the format in messages ("TIFF"), `className` is what
+  // ClassName reports.
+  TLibraryPicture(std::string kind, const char* className, TLibraryReader reader);
+  ~TLibraryPicture() override;
+
+  int32_t Width() const override;
+  int32_t Height() const override;
+  bool Empty() const override;
+  const char* ClassName() const override { return className_; }
+
+  // Reads the whole picture in the reader's own pixel format. A file the
+  // reader rejects raises EInvalidGraphic "<kind> image cannot be read: " and
+  // the reader's reason; the graphic is then empty.
+  void LoadFromStream(TStream& stream) override;
+  // Raises EInvalidGraphic: the gallery only reads these formats.
+  void SaveToStream(TStream& stream) const override;
+  void Draw(TCanvas& canvas, const TRect& rect) const override;
+
+  // The ICC profile embedded in the file; empty when it has none.
+  const std::vector<uint8_t>& IccProfile() const { return icc_; }
+  // Makes `dest` the pf24bit picture and gives up the read image (the
+  // graphic is empty afterwards). CMYK pixels go through `colours` when it
+  // holds a CMYK profile, else through the library's CMYK conversion.
+  void MoveTo(TBitmap& dest, TSourceColours* colours);
+
+ protected:
+  bool AssignTo(TBitmap& dest) const override;
+
+ private:
+  std::string kind_;
+  const char* className_;
+  TLibraryReader reader_;
+  std::unique_ptr<TIMBitmap> image_;
+  std::vector<uint8_t> icc_;
+};
+
+// Makes `dest` a pf24bit copy of `image` (whose storage is used up): every
+// pixel format through the image model's conversion, except CMYK, which
+// goes through `colours` when that holds a CMYK profile; an alpha channel
+// is laid on white. Raises EOutOfMemory when the pixels cannot be had.
+void ImageToBitmap24(TIMBitmap& image, TBitmap& dest, TSourceColours* colours);
+
+// Makes `dest` a white pf24bit bitmap of the graphic's own size and lets
+// `draw` paint the graphic on it at (0, 0), the way a bitmap takes a graphic
+// it cannot copy pixel by pixel (icons, metafiles): transparent parts stay
+// white. Raises EInvalidGraphic "Picture has no pixels" for an empty size
+// and for a size past the pixel budget.
+void DrawOnWhite(const TGraphic& graphic, TBitmap& dest, const std::function<void(TCanvas&)>& draw);
+
+// The readers of the format list.
+void ReadTiffPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
+                     std::unique_ptr<TIMMask>& AlphaMask);
+void ReadEpsPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
+                    std::unique_ptr<TIMMask>& AlphaMask);
+void ReadPsdPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
+                    std::unique_ptr<TIMMask>& AlphaMask);
+void ReadPcdPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
+                    std::unique_ptr<TIMMask>& AlphaMask);
+void ReadPspPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
+                    std::unique_ptr<TIMMask>& AlphaMask);
