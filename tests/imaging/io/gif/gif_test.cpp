@@ -349,6 +349,8 @@ TEST(Gif, RowByRowDecodingMatchesTheIndexBuffer) {
   };
   TFrame transparentUsed = frame(40, 30, 2, false, 5);
   transparentUsed.Transparent = 3;
+  TFrame transparentInterlaced = transparentUsed;
+  transparentInterlaced.Interlaced = true;
   TFrame transparentUnused = transparentUsed;
   for (uint8_t& v : transparentUnused.Indexes) v &= 1;
   TFrame shortTransparentZero = cut(frame(37, 29, 8, false, 6), 300);
@@ -364,10 +366,13 @@ TEST(Gif, RowByRowDecodingMatchesTheIndexBuffer) {
     std::vector<TIMRGB> table;
     std::vector<TFrame> frames;
     bool native;
+    bool tempFile = false;  // bitmap rows in a temporary file, mapped one at a time
   };
   const std::vector<Case> cases = {
       {"rgb", colours256, {frame(300, 200, 8, false, 1)}, false},
       {"indexed interlaced", colours256, {frame(300, 200, 8, true, 2)}, true},
+      {"rgb, temporary file", colours256, {frame(120, 90, 8, false, 13)}, false, true},
+      {"indexed interlaced, temporary file", kFour, {transparentInterlaced}, true, true},
       {"transparent index used", kFour, {transparentUsed}, false},
       {"transparent index used, indexed", kFour, {transparentUsed}, true},
       {"transparent index unused", kFour, {transparentUnused}, false},
@@ -386,12 +391,16 @@ TEST(Gif, RowByRowDecodingMatchesTheIndexBuffer) {
     TRead rows, buffer;
     rows.Params.IsNativePixelFormat = c.native;
     buffer.Params.IsNativePixelFormat = c.native;
+    if (c.tempFile) rows.Bitmap.FileStorageThreshold = buffer.Bitmap.FileStorageThreshold = 1;
     ReadGif(file, rows);
     ReadGif(file, buffer, 0, false, BufferDecoder);
     ASSERT_EQ(rows.Progress.Failed(), buffer.Progress.Failed());
     EXPECT_EQ(rows.Count, buffer.Count);
     if (buffer.Progress.Failed()) continue;
     EXPECT_EQ(rows.Count, static_cast<int32_t>(c.frames.size()));
+    if (c.tempFile) {
+      EXPECT_EQ(rows.Bitmap.Location(), imTempFile);
+    }
     ASSERT_EQ(rows.Bitmap.GetPixelFormat(), buffer.Bitmap.GetPixelFormat());
     ASSERT_EQ(rows.Bitmap.Width(), buffer.Bitmap.Width());
     ASSERT_EQ(rows.Bitmap.Height(), buffer.Bitmap.Height());
