@@ -87,20 +87,27 @@ const std::vector<uint8_t>& Fixture() {
 
 // Ours as the library's callers get it by default (im24RGB with the
 // transparency mask worked out), and as 8-bit indices like giflib's raster,
-// with and without the mask.
+// with and without the mask. Each run decodes into a new bitmap; a 36 MB
+// im24RGB one is fresh memory from the system every time (past the C
+// library's largest heap block), whose first touch can cost more than the
+// decoding, so RgbKeptBitmap decodes into one bitmap kept between runs.
 struct Way {
   bool Native;
   bool NoMask;
+  bool KeepBitmap = false;
 };
 
 void Decode(benchmark::State& state, Way way) {
   const std::vector<uint8_t>& data = Fixture();
   TMemoryStream f;
   f.Write(data.data(), static_cast<int64_t>(data.size()));
+  TIMBitmap kept;
+  kept.FileStorageThreshold = int64_t{1} << 40;
   for (auto _ : state) {
     f.SetPosition(0);
-    TIMBitmap b;
-    b.FileStorageThreshold = int64_t{1} << 40;
+    TIMBitmap fresh;
+    fresh.FileStorageThreshold = int64_t{1} << 40;
+    TIMBitmap& b = way.KeepBitmap ? kept : fresh;
     TIOParamsVals p;
     p.GifLzwDecompress = GifLzwDecode;
     p.IsNativePixelFormat = way.Native;
@@ -131,6 +138,7 @@ void GiflibDecode(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK_CAPTURE(Decode, Rgb, Way{false, false})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Decode, RgbKeptBitmap, Way{false, false, true})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Decode, Indexed, Way{true, false})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Decode, IndexedNoMask, Way{true, true})->Unit(benchmark::kMillisecond);
 BENCHMARK(GiflibDecode)->Unit(benchmark::kMillisecond);

@@ -1,9 +1,11 @@
 // fuzz-link: qrcl_imaging_io
 // GIF reading of arbitrary bytes at frame index 0 and at a later frame:
-// failures set the abort byte, a mask matches the frame, and no sub-block
-// walk runs past the data or forever.
+// failures set the abort byte, a mask matches the frame, no sub-block walk
+// runs past the data or forever, and decoding row by row into the bitmap
+// gives what decoding into an index buffer first gives.
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "codec_fuzz_support.h"
@@ -11,26 +13,70 @@
 #include "imaging/io/gif/gifcodec.h"
 #include "imaging/io/gif/giflzw.h"
 
+namespace {
+
+// The library's decoder behind another address: the reader then takes
+// its index-buffer way.
+void BufferDecoder(TStream& stream, int32_t height, int32_t width, bool interlaced, uint8_t* buffer) {
+  GifLzwDecode(stream, height, width, interlaced, buffer);
+}
+
+struct TOutcome {
+  TIMBitmap Bitmap;
+  TIOParamsVals Params;
+  std::unique_ptr<TIMMask> Mask;
+  bool Failed = false;
+  int32_t Count = 0;
+};
+
+void Read(const uint8_t* data, size_t size, int32_t index, TGifLzwDecodeProc decoder, TOutcome& out) {
+  TMemoryStream stream;
+  InputToStream(stream, data, size);
+  out.Params.GifImageIndex = index;
+  out.Params.GifLzwDecompress = decoder;
+  out.Params.IsNativePixelFormat = size > 0 && (data[size - 1] & 1);
+  std::atomic<uint8_t> abort{0};
+  ProgressRecord progress;
+  progress.Aborting = &abort;
+  GifReadStream(stream, out.Bitmap, out.Count, out.Params, progress, false, out.Mask, false);
+  CheckDecoded(progress, out.Bitmap, out.Params);
+  out.Failed = abort.load() != 0;
+}
+
+bool SameRows(TIMBitmap& a, TIMBitmap& b) {
+  if (a.GetPixelFormat() != b.GetPixelFormat() || a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  const int64_t bits = int64_t{a.Width()} * a.GetBitsPerPixel();
+  const auto bytes = static_cast<size_t>((bits + 7) / 8);
+  for (int32_t y = 0; y < a.Height(); ++y)
+    if (std::memcmp(a.RowPointer(y), b.RowPointer(y), bytes) != 0) return false;
+  return true;
+}
+
+bool SameMasks(const TIMMask* a, const TIMMask* b) {
+  if ((a == nullptr) != (b == nullptr)) return false;
+  if (a == nullptr) return true;
+  if (a->Width != b->Width || a->Height != b->Height || a->AllSet != b->AllSet) return false;
+  for (int32_t y = 0; y < a->Height; ++y)
+    if (std::memcmp(a->RowPointer(y), b->RowPointer(y), static_cast<size_t>(a->Width)) != 0) return false;
+  return true;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartCodecsOnce();
   for (int32_t index : {0, 2}) {
-    TMemoryStream stream;
-    InputToStream(stream, data, size);
-    TIMBitmap bitmap;
-    TIOParamsVals params;
-    params.GifImageIndex = index;
-    params.GifLzwDecompress = GifLzwDecode;
-    params.IsNativePixelFormat = size > 0 && (data[size - 1] & 1);
-    std::unique_ptr<TIMMask> mask;
-    std::atomic<uint8_t> abort{0};
-    ProgressRecord progress;
-    progress.Aborting = &abort;
-    int32_t count = 0;
-    GifReadStream(stream, bitmap, count, params, progress, false, mask, false);
-    CheckDecoded(progress, bitmap, params);
-    if (mask && !bitmap.IsEmpty() && (mask->Width != bitmap.Width() || mask->Height != bitmap.Height()))
+    TOutcome rows, buffer;
+    Read(data, size, index, GifLzwDecode, rows);
+    Read(data, size, index, BufferDecoder, buffer);
+    if (rows.Mask && !rows.Bitmap.IsEmpty() &&
+        (rows.Mask->Width != rows.Bitmap.Width() || rows.Mask->Height != rows.Bitmap.Height()))
       __builtin_trap();
-    if (count < 0 || params.GifImageCount != count) __builtin_trap();
+    if (rows.Count < 0 || rows.Params.GifImageCount != rows.Count) __builtin_trap();
+    if (rows.Failed != buffer.Failed || rows.Count != buffer.Count) __builtin_trap();
+    if (rows.Failed) continue;
+    if (!SameRows(rows.Bitmap, buffer.Bitmap) || !SameMasks(rows.Mask.get(), buffer.Mask.get())) __builtin_trap();
+    if (rows.Params.Palette != buffer.Params.Palette) __builtin_trap();
   }
   return 0;
 }

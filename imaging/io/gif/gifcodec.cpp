@@ -1,6 +1,7 @@
 #include "imaging/io/gif/gifcodec.h"
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "imaging/io/common/iocursor.h"
@@ -8,6 +9,7 @@
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/common/iolimits.h"
 #include "imaging/io/common/ioprogress.h"
+#include "imaging/io/gif/giflzw.h"
 #include "imaging/io/gif/writerimage.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/model/colour/imcolorreduce.h"
@@ -72,8 +74,104 @@ struct TFrameDescriptor {
   uint8_t Flags = 0;
 };
 
+// Turns rows of palette indexes into the bitmap's rows and the mask: im8p
+// keeps the indexes, im24RGB takes each index's table colour, im1g packs
+// eight indexes a byte; pixels of the transparent index get mask value 0
+// (the mask is made at the first such pixel).
+class TFrameRows final : public TGifRowSink {
+ public:
+  TFrameRows(TIMBitmap& bitmap, TIMPixelFormatKind format, const TColorTable& table, int32_t width, int32_t height,
+             std::unique_ptr<TIMMask>* mask, int32_t transparentIndex)
+      : bitmap_(bitmap), format_(format), width_(width), height_(height), mask_(mask),
+        transparentIndex_(transparentIndex) {
+    // Each colour as the 4 bytes blue, green, red, and one that the next
+    // pixel overwrites.
+    for (size_t i = 0; i < table.size(); ++i) colors_[i] = static_cast<uint32_t>(PackRGB(table[i]));
+    if (format_ != im8p) scratch_.resize(static_cast<size_t>(width));
+  }
+
+  // Row y from `src` (Width indexes).
+  void Put(int32_t y, const uint8_t* src) {
+    if (format_ == im8p) {
+      uint8_t* row = bitmap_.RowPointer(y);
+      std::memcpy(row, src, static_cast<size_t>(width_));
+      MarkTransparent(y, row);
+    } else {
+      Expand(y, src);
+    }
+  }
+
+  // The decoder's sink: im8p rows are decoded in place, others by way of
+  // one row of indexes.
+  uint8_t* Row(int32_t y) override { return format_ == im8p ? (row_ = bitmap_.RowPointer(y)) : scratch_.data(); }
+  void Done(int32_t y) override {
+    if (format_ == im8p) MarkTransparent(y, row_);
+    else Expand(y, scratch_.data());
+  }
+
+  // Unless transparent pixels were found, no mask.
+  void FinishMask() {
+    if (mask_ == nullptr) return;
+    if (!maskMade_) {
+      mask_->reset();
+      return;
+    }
+    (*mask_)->RecheckFull();
+    if ((*mask_)->AllSet) mask_->reset();
+  }
+
+ private:
+  void Expand(int32_t y, const uint8_t* src) {
+    uint8_t* row = bitmap_.RowPointer(y);
+    if (format_ == im24RGB) {
+      const int32_t last = width_ - 1;
+      for (int32_t x = 0; x < last; ++x) std::memcpy(row + 3 * static_cast<size_t>(x), &colors_[src[x]], 4);
+      const uint32_t c = colors_[src[last]];
+      uint8_t* p = row + 3 * static_cast<size_t>(last);
+      p[0] = static_cast<uint8_t>(c);
+      p[1] = static_cast<uint8_t>(c >> 8);
+      p[2] = static_cast<uint8_t>(c >> 16);
+    } else {
+      std::fill(row, row + (width_ + 7) / 8, 0);
+      for (int32_t x = 0; x < width_; ++x)
+        if (src[x] == 1) row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+    }
+    MarkTransparent(y, src);
+  }
+
+  void MarkTransparent(int32_t y, const uint8_t* src) {
+    if (transparentIndex_ < 0) return;
+    const auto t = static_cast<uint8_t>(transparentIndex_);
+    if (std::memchr(src, t, static_cast<size_t>(width_)) == nullptr) return;
+    if (!maskMade_) {
+      std::unique_ptr<TIMMask>& mask = *mask_;
+      if (!mask) mask = std::make_unique<TIMMask>();
+      mask->AllocateMask(width_, height_, 8);
+      mask->FillWithValue(255);
+      maskMade_ = true;
+    }
+    TIMMask& mask = **mask_;
+    for (int32_t x = 0; x < width_; ++x)
+      if (src[x] == t) mask.SetPixel(x, y, 0);
+  }
+
+  TIMBitmap& bitmap_;
+  TIMPixelFormatKind format_;
+  int32_t width_;
+  int32_t height_;
+  std::unique_ptr<TIMMask>* mask_;  // null: no mask wanted
+  int32_t transparentIndex_;        // -1: no transparency
+  bool maskMade_ = false;
+  std::array<uint32_t, 256> colors_{};
+  std::vector<uint8_t> scratch_;
+  uint8_t* row_ = nullptr;
+};
+
 // Decodes the chosen frame (the cursor stands at its code-size byte) and
-// fills the parameters, the bitmap and the mask.
+// fills the parameters, the bitmap and the mask. With the library's own
+// LZW decoder rows go straight into the bitmap as they are decoded (a frame
+// that then fails leaves the bitmap partly filled); another decoder fills
+// an index buffer first.
 void ReadFrame(TIOStreamCursor& cur, TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params,
                ProgressRecord& Progress, bool ParamsOnly, std::unique_ptr<TIMMask>& Mask, bool NoMask,
                const TFrameDescriptor& frame, const TGraphicControl& gce, const TColorTable& table,
@@ -90,71 +188,68 @@ void ReadFrame(TIOStreamCursor& cur, TStream& Stream, TIMBitmap& Bitmap, TIOPara
   Params.GifInterlaced = (frame.Flags & 0x40) ? 1 : 0;
   Params.GifAction = static_cast<uint8_t>((gce.Flags >> 2) & 7);
 
-  std::vector<uint8_t> indexes;
+  auto setPalette = [&] {
+    Params.BitsPerSample = tableBits + 1;
+    Params.SetPalette(table.data(), 1 << Params.BitsPerSample);
+  };
   if (ParamsOnly) {
     if (cur.Has(1)) cur.Skip(1);
     SkipSubBlocks(cur);
-  } else {
-    // A frame of width or height 0 has nothing to decode (and would keep an
-    // interlaced decoder from ever finishing its rows); the index buffer
-    // stays within the pixel budget and what the LZW data can hold (a code
-    // of at most 12 bits yields at most 4,096 pixels).
-    CheckImageHeader(frame.Width, frame.Height, 8, cur.Remaining(), TIOImageLimits{65535, 65535, 2731});
-    indexes = ZeroBuffer(int64_t{frame.Width} * frame.Height);
-    TGifLzwDecodeProc decode = Params.GifLzwDecompress ? Params.GifLzwDecompress : DefaultGifDecodeProc;
-    const int64_t before = Stream.GetPosition();
-    if (decode != nullptr) decode(Stream, frame.Height, frame.Width, Params.GifInterlaced != 0, indexes.data());
-    if (decode == nullptr || Stream.GetPosition() == before) FailRead("bad-lzw");
-    cur.Seek(Stream.GetPosition() - cur.Base());
-    Percent(Progress, 70);
-    CheckAborting(Progress);
+    setPalette();
+    return;
   }
 
-  Params.BitsPerSample = tableBits + 1;
-  Params.SetPalette(table.data(), 1 << Params.BitsPerSample);
-  if (ParamsOnly) return;
-
+  // A frame of width or height 0 has nothing to decode (and would keep an
+  // interlaced decoder from ever finishing its rows); the index buffer
+  // stays within the pixel budget and what the LZW data can hold (a code
+  // of at most 12 bits yields at most 4,096 pixels).
+  CheckImageHeader(frame.Width, frame.Height, 8, cur.Remaining(), TIOImageLimits{65535, 65535, 2731});
   const TIMRGB black{0, 0, 0};
   const TIMRGB white{255, 255, 255};
-  const bool twoLevel = Params.BitsPerSample == 1 && table[0] == black && table[1] == white;
-  if (!twoLevel && (frame.Width > 65000 || frame.Height > 65000) && cur.Remaining() < 2000) FailRead("huge-frame");
+  const bool twoLevel = tableBits == 0 && table[0] == black && table[1] == white;
   const TIMPixelFormatKind format = twoLevel ? im1g : (Params.IsNativePixelFormat ? im8p : im24RGB);
-  if (!Bitmap.AllocateImage(frame.Width, frame.Height, format)) FailRead(kIOTagAlloc);
-  if (!NoMask) {
-    if (!Mask) Mask = std::make_unique<TIMMask>();
-    Mask->AllocateMask(frame.Width, frame.Height, 8);
-    Mask->FillWithValue(255);
-  }
-  if (format == im8p) {
-    for (int32_t i = 0; i < Params.ColorMapCount; ++i) Bitmap.SetPaletteEntry(i, table[i]);
-    Bitmap.QuantizeColors = Params.ColorMapCount;
-  }
-  const bool transparent = Params.GifTransparent != 0 && !NoMask;
-  for (int32_t y = 0; y < frame.Height; ++y) {
-    const uint8_t* src = indexes.data() + static_cast<size_t>(y) * frame.Width;
-    uint8_t* row = Bitmap.RowPointer(y);
+  const bool huge = !twoLevel && (frame.Width > 65000 || frame.Height > 65000);
+  const bool interlaced = Params.GifInterlaced != 0;
+  auto fillBitmap = [&] {
+    if (!Bitmap.AllocateImage(frame.Width, frame.Height, format)) FailRead(kIOTagAlloc);
     if (format == im8p) {
-      std::copy(src, src + frame.Width, row);
-    } else if (format == im24RGB) {
-      for (int32_t x = 0; x < frame.Width; ++x) {
-        const TIMRGB& c = table[src[x]];
-        row[3 * x] = c.Blue;
-        row[3 * x + 1] = c.Green;
-        row[3 * x + 2] = c.Red;
-      }
-    } else {
-      std::fill(row, row + (frame.Width + 7) / 8, 0);
-      for (int32_t x = 0; x < frame.Width; ++x)
-        if (src[x] == 1) row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+      const int32_t entries = 1 << (tableBits + 1);
+      for (int32_t i = 0; i < entries; ++i) Bitmap.SetPaletteEntry(i, table[i]);
+      Bitmap.QuantizeColors = entries;
     }
-    if (transparent)
-      for (int32_t x = 0; x < frame.Width; ++x)
-        if (src[x] == gce.TransparentIndex) Mask->SetPixel(x, y, 0);
+    return TFrameRows(Bitmap, format, table, frame.Width, frame.Height, NoMask ? nullptr : &Mask,
+                      Params.GifTransparent != 0 && !NoMask ? gce.TransparentIndex : -1);
+  };
+
+  TGifLzwDecodeProc decode = Params.GifLzwDecompress ? Params.GifLzwDecompress : DefaultGifDecodeProc;
+  const int64_t before = Stream.GetPosition();
+  if (decode == &GifLzwDecode && !huge) {
+    TGifLzwData data;
+    if (!GifLzwCollect(Stream, int64_t{frame.Width} * frame.Height, data)) FailRead("bad-lzw");
+    TFrameRows rows = fillBitmap();
+    if (!GifLzwDecodeRows(data, frame.Height, frame.Width, interlaced, rows, true)) {
+      Stream.SetPosition(before);
+      FailRead("bad-lzw");
+    }
+    cur.Seek(Stream.GetPosition() - cur.Base());
+    setPalette();
+    Percent(Progress, 70);
+    CheckAborting(Progress);
+    rows.FinishMask();
+    return;
   }
-  if (!NoMask) {
-    Mask->RecheckFull();
-    if (Mask->AllSet) Mask.reset();
-  }
+
+  std::vector<uint8_t> indexes = ZeroBuffer(int64_t{frame.Width} * frame.Height);
+  if (decode != nullptr) decode(Stream, frame.Height, frame.Width, interlaced, indexes.data());
+  if (decode == nullptr || Stream.GetPosition() == before) FailRead("bad-lzw");
+  cur.Seek(Stream.GetPosition() - cur.Base());
+  Percent(Progress, 70);
+  CheckAborting(Progress);
+  setPalette();
+  if (huge && cur.Remaining() < 2000) FailRead("huge-frame");
+  TFrameRows rows = fillBitmap();
+  for (int32_t y = 0; y < frame.Height; ++y) rows.Put(y, indexes.data() + static_cast<size_t>(y) * frame.Width);
+  rows.FinishMask();
 }
 
 // Writes the bytes collected in `out`; a short write sets `failed`.

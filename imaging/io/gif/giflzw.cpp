@@ -1,6 +1,8 @@
 #include "imaging/io/gif/giflzw.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -9,130 +11,177 @@
 namespace giflzw_detail {
 
 constexpr int32_t kMaxCodes = 4096;
+// Zero bytes after the collected data: the bit reader loads 8 bytes at a
+// time from any position up to the data's end.
+constexpr size_t kPad = 8;
+// Stream reads while collecting are at most this long, so a frame followed
+// by much more data does not read far past its terminator.
+constexpr size_t kMostPerRead = size_t{1} << 20;
 
-// Output cursor over the index buffer: rows in image order, with the
-// interlaced row sequence 0, 8, 16 ..., 4, 12 ..., 2, 6 ..., 1, 3, 5 ...
-// Each row is visited once; after the last one nothing more is stored.
-struct TRowCursor {
-  uint8_t* Buffer;
-  int64_t Width;
-  int64_t Height;
-  bool Interlaced;
-  int64_t Row = 0;
-  int64_t Column = 0;
-  int32_t Pass = 0;
-  int64_t Step = 8;
+// Output cursor: rows in image order, or the interlaced row sequence 0, 8,
+// 16 ..., 4, 12 ..., 2, 6 ..., 1, 3, 5 ... Each row is asked of the sink
+// once and done once it is full; after the last row the bytes go to a
+// scratch row that is never looked at (decoding goes on, as codes after
+// the image may still fail the frame).
+class TRowWriter {
+ public:
+  TRowWriter(TGifRowSink& sink, int32_t width, int32_t height, bool interlaced)
+      : sink_(sink), width_(width), height_(height), interlaced_(interlaced) {
+    dest_ = sink_.Row(0);
+  }
 
-  void Put(uint8_t value) {
-    if (Row >= Height) return;
-    Buffer[Row * Width + Column] = value;
-    if (++Column < Width) return;
-    Column = 0;
-    if (!Interlaced) {
-      ++Row;
+  // Free bytes in the current row.
+  int32_t Room() const { return width_ - column_; }
+  // The next `count` bytes of the current row (count <= Room()).
+  uint8_t* Take(int32_t count) {
+    uint8_t* at = dest_ + column_;
+    column_ += count;
+    return at;
+  }
+  // Called when Room() has come to 0.
+  void NextRow() {
+    column_ = 0;
+    if (finished_) return;
+    sink_.Done(row_);
+    Advance();
+    if (row_ < height_) {
+      dest_ = sink_.Row(row_);
       return;
     }
-    Row += Step;
-    while (Row >= Height) {
-      if (Pass > 0) Step /= 2;
-      ++Pass;
-      if (Pass > 3) {
-        Row = Height;  // every pass done
-        return;
-      }
-      Row = Step / 2;
+    finished_ = true;
+    discard_ = std::make_unique<uint8_t[]>(static_cast<size_t>(width_));
+    dest_ = discard_.get();
+  }
+  // Bytes of a string that goes on into the rows after this one.
+  void PutSpanning(const uint8_t* bytes, int32_t count) {
+    while (count > 0) {
+      const int32_t n = count < Room() ? count : Room();
+      std::memcpy(Take(n), bytes, static_cast<size_t>(n));
+      bytes += n;
+      count -= n;
+      if (Room() == 0) NextRow();
     }
   }
+  // Index 0 from the cursor to the end of the image.
+  void FillRest() {
+    while (!finished_) {
+      std::memset(dest_ + column_, 0, static_cast<size_t>(Room()));
+      column_ = width_;
+      NextRow();
+    }
+  }
+
+ private:
+  void Advance() {
+    if (!interlaced_) {
+      ++row_;
+      return;
+    }
+    row_ += step_;
+    while (row_ >= height_) {
+      if (pass_ > 0) step_ /= 2;
+      ++pass_;
+      if (pass_ > 3) {
+        row_ = height_;  // every pass done
+        return;
+      }
+      row_ = step_ / 2;
+    }
+  }
+
+  TGifRowSink& sink_;
+  int32_t width_;
+  int32_t height_;
+  bool interlaced_;
+  int32_t row_ = 0;
+  int32_t column_ = 0;
+  int32_t pass_ = 0;
+  int32_t step_ = 8;
+  bool finished_ = false;
+  uint8_t* dest_ = nullptr;
+  std::unique_ptr<uint8_t[]> discard_;
 };
 
 // Least-significant-bit-first reader over the collected data; bits past the
 // end read as 0.
-struct TBitReader {
-  const std::vector<uint8_t>& Data;
-  size_t Pos = 0;
-  uint32_t Acc = 0;
-  int32_t Bits = 0;
-  int64_t Consumed = 0;  // bits taken as codes
+class TBitReader {
+ public:
+  TBitReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
+  // Callers only read where a whole code is left (or the very first code,
+  // when the data holds at least one byte), so the 8 bytes loaded lie
+  // within the data and its zero padding.
   int32_t Code(int32_t width) {
-    while (Bits < width) {
-      const uint32_t b = Pos < Data.size() ? Data[Pos] : 0;
-      ++Pos;
-      Acc |= b << Bits;
-      Bits += 8;
-    }
-    const int32_t code = static_cast<int32_t>(Acc & ((1u << width) - 1));
-    Acc >>= width;
-    Bits -= width;
-    Consumed += width;
+    uint64_t word = 0;
+    std::memcpy(&word, data_ + (bit_ >> 3), sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    const auto code = static_cast<int32_t>((word >> (bit_ & 7)) & ((uint64_t{1} << width) - 1));
+    bit_ += static_cast<uint64_t>(width);
     return code;
   }
   // No whole code of `width` bits is left in the data.
-  bool UsedUp(int32_t width) const { return Consumed + width > static_cast<int64_t>(Data.size()) * 8; }
+  bool UsedUp(int32_t width) const { return bit_ + static_cast<uint64_t>(width) > uint64_t{size_} * 8; }
+  // Every byte of the data has been (at least partly) taken.
+  bool AllBytesTaken() const { return (bit_ + 7) / 8 >= size_; }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  uint64_t bit_ = 0;
 };
 
-// Reads the code-size byte and the sub-blocks; false when no code size can
-// be read.
-bool CollectData(TStream& stream, int32_t& codeSize, std::vector<uint8_t>& data) {
-  uint8_t b = 0;
-  if (stream.Read(&b, 1) != 1) return false;
-  codeSize = b;
-  for (;;) {
-    uint8_t len = 0;
-    if (stream.Read(&len, 1) != 1 || len == 0) break;
-    const size_t old = data.size();
-    data.resize(old + len);
-    const int64_t got = stream.Read(data.data() + old, len);
-    data.resize(old + static_cast<size_t>(got < 0 ? 0 : got));
-    if (got != len) break;
+// The string table: each code's previous code and last byte in one word
+// (so a walk down a string loads once per byte), its first byte and its
+// length.
+struct TStringTable {
+  std::array<uint32_t, kMaxCodes> Link;  // prefix | last byte << 16
+  std::array<uint8_t, kMaxCodes> First;
+  std::array<uint16_t, kMaxCodes> Length;
+};
+
+// Writes the string of `code` at the cursor: straight into the row when it
+// fits, else by way of `spill`.
+inline void PutString(const TStringTable& t, int32_t code, TRowWriter& out, uint8_t* spill) {
+  const int32_t length = t.Length[code];
+  if (length == 1) {
+    *out.Take(1) = static_cast<uint8_t>(t.Link[code] >> 16);
+    if (out.Room() == 0) out.NextRow();
+    return;
   }
-  return true;
+  const bool fits = length <= out.Room();
+  uint8_t* const start = fits ? out.Take(length) : spill;
+  uint8_t* p = start + length;
+  uint32_t c = static_cast<uint32_t>(code);
+  do {
+    const uint32_t link = t.Link[c];
+    *--p = static_cast<uint8_t>(link >> 16);
+    c = link & 0xFFFF;
+  } while (p != start);
+  if (!fits) out.PutSpanning(spill, length);
+  else if (out.Room() == 0) out.NextRow();
 }
 
 // Decodes; false on a failure that must put the stream back.
-bool DecodeCodes(const std::vector<uint8_t>& data, int32_t codeSize, TRowCursor& out) {
+bool DecodeCodes(const TGifLzwData& data, TRowWriter& out) {
+  const int32_t codeSize = data.CodeSize;
   const int32_t clear = 1 << codeSize;
   const int32_t end = clear + 1;
-  std::array<uint16_t, kMaxCodes + 1> prefix{};
-  std::array<uint8_t, kMaxCodes + 1> suffix{};
-  std::array<uint8_t, kMaxCodes + 1> stack{};
-  int32_t depth = 0;
-  // Pushes the string of `code` (last byte first); returns its first byte.
-  auto pushString = [&](int32_t code) -> uint8_t {
-    while (code >= clear && depth < kMaxCodes) {
-      stack[depth++] = suffix[code];
-      code = prefix[code];
-    }
-    const uint8_t root = static_cast<uint8_t>(code);
-    stack[depth++] = root;
-    return root;
-  };
-  auto flush = [&] {
-    while (depth > 0) out.Put(stack[--depth]);
-  };
+  auto table = std::make_unique<TStringTable>();
+  TStringTable& t = *table;
+  // Roots: one byte each (the low 8 bits of codes of a 9-bit code size).
+  for (int32_t c = 0; c < clear; ++c) {
+    t.Link[c] = static_cast<uint32_t>(static_cast<uint8_t>(c)) << 16;
+    t.First[c] = static_cast<uint8_t>(c);
+    t.Length[c] = 1;
+  }
+  std::array<uint8_t, kMaxCodes> spill;
 
-  TBitReader bits{data};
+  TBitReader bits(data.Bytes.get(), data.Size);
   int32_t width = codeSize + 1;
   int32_t next = clear + 2;
   int32_t limit = 1 << width;
   bool full = false;
   int32_t old = 0;
-  auto grow = [&] {
-    if (next < limit) return;
-    if (width == 12) {
-      full = true;
-    } else {
-      limit *= 2;
-      ++width;
-    }
-  };
-  auto addEntry = [&](uint8_t first) {
-    if (next > limit || next >= kMaxCodes) return;
-    suffix[next] = first;
-    prefix[next] = static_cast<uint16_t>(old);
-    ++next;
-    grow();
-  };
 
   int32_t code = bits.Code(width);
   bool afterClear = true;  // the first code is taken like one after a Clear
@@ -147,25 +196,36 @@ bool DecodeCodes(const std::vector<uint8_t>& data, int32_t codeSize, TRowCursor&
         if (bits.UsedUp(width)) return true;
         code = bits.Code(width);
       }
-      if (code == end) return bits.Pos >= data.size();
+      if (code == end) return bits.AllBytesTaken();
       if (code >= next) code = 0;
       old = code;
-      stack[depth++] = static_cast<uint8_t>(code);
+      PutString(t, code, out, spill.data());
       afterClear = false;
-    } else if (code < next) {
-      const uint8_t first = pushString(code);
-      addEntry(first);
-      old = code;
-    } else if (code == next) {
-      int32_t c = old;
-      while (c >= clear) c = prefix[c];
-      addEntry(static_cast<uint8_t>(c));
-      pushString(code);
+    } else if (code <= next) {
+      // A new entry: old's string and the first byte of this code's string
+      // (which, for the code being defined, is old's first byte). The table
+      // cannot be past its limit here: while next < 4,096 it stays at or
+      // below the limit, and a code is at most 4,095.
+      if (next <= limit && next < kMaxCodes) {
+        const uint8_t first = code < next ? t.First[code] : t.First[old];
+        t.Link[next] = static_cast<uint32_t>(old) | (static_cast<uint32_t>(first) << 16);
+        t.First[next] = t.First[old];
+        t.Length[next] = static_cast<uint16_t>(t.Length[old] + 1);
+        ++next;
+        if (next >= limit) {
+          if (width == 12) {
+            full = true;
+          } else {
+            limit *= 2;
+            ++width;
+          }
+        }
+      }
+      PutString(t, code, out, spill.data());
       old = code;
     } else {
       return false;
     }
-    flush();
     if (bits.UsedUp(width)) return true;
     code = bits.Code(width);
     if (full) {
@@ -174,6 +234,18 @@ bool DecodeCodes(const std::vector<uint8_t>& data, int32_t codeSize, TRowCursor&
     }
   }
 }
+
+// The index buffer of GifLzwDecode as a sink.
+class TBufferSink final : public TGifRowSink {
+ public:
+  TBufferSink(uint8_t* buffer, int32_t width) : buffer_(buffer), width_(width) {}
+  uint8_t* Row(int32_t y) override { return buffer_ + static_cast<size_t>(y) * static_cast<size_t>(width_); }
+  void Done(int32_t) override {}
+
+ private:
+  uint8_t* buffer_;
+  int32_t width_;
+};
 
 // Input order of the encoder: rows top down, or the four interlace passes.
 struct TPixelSource {
@@ -325,16 +397,82 @@ class TEncoder {
 
 using namespace giflzw_detail;
 
+bool GifLzwCollect(TStream& Stream, int64_t ExpectedPixels, TGifLzwData& Data) {
+  const int64_t start = Stream.GetPosition();
+  uint8_t codeSize = 0;
+  if (Stream.Read(&codeSize, 1) != 1 || codeSize < 2 || codeSize > 9) {
+    Stream.SetPosition(start);
+    return false;
+  }
+  Data.CodeSize = codeSize;
+  // One buffer for the whole frame: as long as the stream has left, but no
+  // longer than the pixels need at 12 bits each (and the sub-blocks' length
+  // bytes); data that does not fit (long runs of Clear codes) grows it.
+  const int64_t left = Stream.GetSize() - Stream.GetPosition();
+  const int64_t pixels = ExpectedPixels > 0 ? ExpectedPixels : 0;
+  const int64_t needed = pixels / 2 * 3 + pixels / 128 + 4096;
+  size_t capacity = static_cast<size_t>(left < needed ? (left > 0 ? left : 0) : needed) + kPad;
+  Data.Bytes.reset(new uint8_t[capacity]);
+  size_t size = 0;     // data bytes kept
+  size_t pending = 0;  // bytes still to come in the current sub-block
+  for (;;) {
+    if (capacity - kPad - size < 256) {
+      capacity = capacity * 2 + 256;
+      std::unique_ptr<uint8_t[]> grown(new uint8_t[capacity]);
+      std::memcpy(grown.get(), Data.Bytes.get(), size);
+      Data.Bytes = std::move(grown);
+    }
+    // Read raw bytes after the kept data and squeeze the length bytes out.
+    const size_t room = capacity - kPad - size;
+    const size_t want = room < kMostPerRead ? room : kMostPerRead;
+    uint8_t* const buf = Data.Bytes.get();
+    const int64_t got = Stream.Read(buf + size, static_cast<int64_t>(want));
+    if (got <= 0) break;
+    size_t at = size;
+    const size_t stop = size + static_cast<size_t>(got);
+    bool terminated = false;
+    while (at < stop) {
+      if (pending == 0) {
+        pending = buf[at++];
+        if (pending == 0) {
+          terminated = true;
+          break;
+        }
+        continue;
+      }
+      const size_t n = pending < stop - at ? pending : stop - at;
+      std::memmove(buf + size, buf + at, n);
+      size += n;
+      at += n;
+      pending -= n;
+    }
+    if (terminated) {
+      // Back to just after the terminator.
+      if (at < stop) Stream.Seek(-static_cast<int64_t>(stop - at), TSeekOrigin::soCurrent);
+      break;
+    }
+    if (static_cast<size_t>(got) < want) break;  // the stream has ended
+  }
+  std::memset(Data.Bytes.get() + size, 0, kPad);
+  Data.Size = size;
+  return true;
+}
+
+bool GifLzwDecodeRows(const TGifLzwData& Data, int32_t Height, int32_t Width, bool Interlaced, TGifRowSink& Sink,
+                      bool FillRest) {
+  TRowWriter out(Sink, Width, Height, Interlaced);
+  if (Data.Size > 0 && !DecodeCodes(Data, out)) return false;
+  if (FillRest) out.FillRest();
+  return true;
+}
+
 void GifLzwDecode(TStream& Stream, int32_t Height, int32_t Width, bool Interlaced, uint8_t* Buffer) {
   const int64_t start = Stream.GetPosition();
-  auto fail = [&] { Stream.SetPosition(start); };
-  if (Height < 1 || Width < 1 || Buffer == nullptr) return fail();
-  int32_t codeSize = 0;
-  std::vector<uint8_t> data;
-  if (!CollectData(Stream, codeSize, data) || codeSize < 2 || codeSize > 9) return fail();
-  if (data.empty()) return;
-  TRowCursor out{Buffer, Width, Height, Interlaced};
-  if (!DecodeCodes(data, codeSize, out)) fail();
+  if (Height < 1 || Width < 1 || Buffer == nullptr) return;
+  TGifLzwData data;
+  if (!GifLzwCollect(Stream, int64_t{Width} * Height, data)) return;
+  TBufferSink sink(Buffer, Width);
+  if (!GifLzwDecodeRows(data, Height, Width, Interlaced, sink, false)) Stream.SetPosition(start);
 }
 
 void GifLzwEncode(TStream& Stream, int32_t Height, int32_t Width, bool Interlaced, const uint8_t* Data,

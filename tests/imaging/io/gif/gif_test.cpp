@@ -88,12 +88,52 @@ struct TRead {
   int32_t Count = 0;
 };
 
-void ReadGif(const std::vector<uint8_t>& data, TRead& r, int32_t index = 0, bool paramsOnly = false) {
+void ReadGif(const std::vector<uint8_t>& data, TRead& r, int32_t index = 0, bool paramsOnly = false,
+             TGifLzwDecodeProc decoder = GifLzwDecode) {
   TMemoryStream s;
   LoadBytes(s, data);
   r.Params.GifImageIndex = index;
-  r.Params.GifLzwDecompress = GifLzwDecode;
+  r.Params.GifLzwDecompress = decoder;
   GifReadStream(s, r.Bitmap, r.Count, r.Params, r.Progress.Record, paramsOnly, r.Mask, false);
+}
+
+// The library's decoder behind another address: the reader then decodes
+// into an index buffer first instead of row by row into the bitmap.
+void BufferDecoder(TStream& stream, int32_t height, int32_t width, bool interlaced, uint8_t* buffer) {
+  GifLzwDecode(stream, height, width, interlaced, buffer);
+}
+
+// Image data (code size, sub-blocks, terminator) of `indexes` with only
+// the first `keep` data bytes left.
+std::vector<uint8_t> CutImageData(int32_t w, int32_t h, bool interlaced, const std::vector<uint8_t>& indexes,
+                                  int32_t bits, size_t keep) {
+  TMemoryStream s;
+  GifLzwEncode(s, h, w, interlaced, indexes.data(), bits);
+  const std::vector<uint8_t> coded = Bytes(s);
+  std::vector<uint8_t> data;
+  for (size_t at = 1; coded[at] != 0; at += coded[at] + 1)
+    data.insert(data.end(), coded.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                coded.begin() + static_cast<std::ptrdiff_t>(at + 1 + coded[at]));
+  if (data.size() > keep) data.resize(keep);
+  std::vector<uint8_t> out = {coded[0]};
+  for (size_t at = 0; at < data.size(); at += 255) {
+    const size_t n = std::min<size_t>(255, data.size() - at);
+    out.push_back(static_cast<uint8_t>(n));
+    out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
+               data.begin() + static_cast<std::ptrdiff_t>(at + n));
+  }
+  out.push_back(0);
+  return out;
+}
+
+// Bytes of row y that hold pixels.
+size_t PixelBytes(TIMBitmap& b) {
+  const int64_t w = b.Width();
+  switch (b.GetPixelFormat()) {
+    case im1g: return static_cast<size_t>((w + 7) / 8);
+    case im8p: return static_cast<size_t>(w);
+    default: return static_cast<size_t>(w * 3);
+  }
 }
 
 std::vector<uint8_t> Random(size_t n, int32_t bits, uint32_t seed) {
@@ -176,6 +216,62 @@ TEST(GifLzw, FailuresAndShortData) {
 
 // Once the table is full only Clear may follow; another code fails the
 // frame (other decoders would go on without adding entries).
+// Rows are asked for and done in the order of the code stream, each once;
+// with FillRest the rows the data did not reach are zero and done as well.
+TEST(GifLzw, RowsComeInStreamOrder) {
+  struct TRecorder final : TGifRowSink {
+    std::vector<uint8_t> Pixels;
+    int32_t Width = 0;
+    std::vector<int32_t> Asked, Finished;
+    uint8_t* Row(int32_t y) override {
+      Asked.push_back(y);
+      return Pixels.data() + static_cast<size_t>(y) * Width;
+    }
+    void Done(int32_t y) override { Finished.push_back(y); }
+  };
+  const std::vector<int32_t> order = {0, 8, 4, 2, 6, 10, 1, 3, 5, 7, 9};
+  const std::vector<uint8_t> in = Random(5 * 11, 3, 4);
+  for (size_t keep : {size_t{1000}, size_t{9}}) {
+    SCOPED_TRACE(keep);
+    TMemoryStream s;
+    LoadBytes(s, CutImageData(5, 11, true, in, 3, keep));
+    TGifLzwData data;
+    ASSERT_TRUE(GifLzwCollect(s, 55, data));
+    EXPECT_EQ(s.GetPosition(), s.GetSize());
+    TRecorder rec;
+    rec.Width = 5;
+    rec.Pixels.assign(55, 0xEE);
+    ASSERT_TRUE(GifLzwDecodeRows(data, 11, 5, true, rec, true));
+    EXPECT_EQ(rec.Asked, order);
+    EXPECT_EQ(rec.Finished, order);
+    if (keep == 1000) {
+      EXPECT_EQ(rec.Pixels, in);
+    } else {
+      EXPECT_EQ(rec.Pixels[0], in[0]);
+      EXPECT_EQ(rec.Pixels[54], 0);  // row 10, in the third pass
+    }
+  }
+}
+
+// Collecting stops right after the terminator however far the stream goes
+// on, and a bad code size puts the stream back.
+TEST(GifLzw, CollectStopsAtTheTerminator) {
+  const std::vector<uint8_t> in = Random(400 * 300, 8, 5);
+  TMemoryStream coded;
+  GifLzwEncode(coded, 300, 400, false, in.data(), 8);
+  std::vector<uint8_t> bytes = Bytes(coded);
+  const int64_t end = static_cast<int64_t>(bytes.size());
+  bytes.resize(bytes.size() + 3'000'000, 0x2C);
+  TMemoryStream s;
+  LoadBytes(s, bytes);
+  TGifLzwData data;
+  ASSERT_TRUE(GifLzwCollect(s, 100, data));
+  EXPECT_EQ(s.GetPosition(), end);
+  LoadBytes(s, {10, 1, 0, 0});
+  EXPECT_FALSE(GifLzwCollect(s, 1, data));
+  EXPECT_EQ(s.GetPosition(), 0);
+}
+
 TEST(GifLzw, CodeAfterFullTableFails) {
   // Codes at code size 2 written with the widths the decoder expects: a
   // Clear, then literal 0s, each of which after the first adds an entry,
@@ -226,6 +322,130 @@ TEST(GifLzw, CodeAfterFullTableFails) {
   LoadBytes(s, build(4));
   GifLzwDecode(s, 100, 100, false, out.data());
   EXPECT_EQ(s.GetPosition(), s.GetSize());
+}
+
+// Decoding rows straight into the bitmap gives what decoding into an index
+// buffer first gives: pixels, palette, mask, counts and failures, also for
+// data that end early (the pixels not reached are index 0) or fail.
+TEST(Gif, RowByRowDecodingMatchesTheIndexBuffer) {
+  const std::vector<TIMRGB> colours256 = [] {
+    std::vector<TIMRGB> t(256);
+    for (int32_t i = 0; i < 256; ++i)
+      t[i] = TIMRGB{static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 7)};
+    return t;
+  }();
+  auto frame = [](int32_t w, int32_t h, int32_t bits, bool interlaced, uint32_t seed) {
+    TFrame f;
+    f.Width = w;
+    f.Height = h;
+    f.Bits = bits;
+    f.Interlaced = interlaced;
+    f.Indexes = Random(static_cast<size_t>(w) * h, bits, seed);
+    return f;
+  };
+  auto cut = [](TFrame f, size_t keep) {
+    f.RawData = CutImageData(f.Width, f.Height, f.Interlaced, f.Indexes, f.Bits, keep);
+    return f;
+  };
+  TFrame transparentUsed = frame(40, 30, 2, false, 5);
+  transparentUsed.Transparent = 3;
+  TFrame transparentInterlaced = transparentUsed;
+  transparentInterlaced.Interlaced = true;
+  TFrame transparentUnused = transparentUsed;
+  for (uint8_t& v : transparentUnused.Indexes) v &= 1;
+  TFrame shortTransparentZero = cut(frame(37, 29, 8, false, 6), 300);
+  shortTransparentZero.Transparent = 0;
+  TFrame empty = frame(5, 4, 2, false, 7);
+  empty.RawData = {2, 0};
+  TFrame badCode = frame(4, 4, 2, false, 8);
+  badCode.RawData = {2, 2, 0xC4, 0x01, 0};  // 7 while the next free code is 6
+  TFrame endOfFile = frame(30, 20, 8, true, 9);
+  endOfFile.RawData = {8, 200, 1, 2, 3, 4};  // the file ends inside a sub-block
+  struct Case {
+    const char* name;
+    std::vector<TIMRGB> table;
+    std::vector<TFrame> frames;
+    bool native;
+    bool tempFile = false;  // bitmap rows in a temporary file, mapped one at a time
+  };
+  const std::vector<Case> cases = {
+      {"rgb", colours256, {frame(300, 200, 8, false, 1)}, false},
+      {"indexed interlaced", colours256, {frame(300, 200, 8, true, 2)}, true},
+      {"rgb, temporary file", colours256, {frame(120, 90, 8, false, 13)}, false, true},
+      {"indexed interlaced, temporary file", kFour, {transparentInterlaced}, true, true},
+      {"transparent index used", kFour, {transparentUsed}, false},
+      {"transparent index used, indexed", kFour, {transparentUsed}, true},
+      {"transparent index unused", kFour, {transparentUnused}, false},
+      {"short, transparent index 0", colours256, {shortTransparentZero}, false},
+      {"short interlaced", colours256, {cut(frame(33, 21, 8, true, 3), 200)}, false},
+      {"short interlaced, indexed", colours256, {cut(frame(33, 21, 8, true, 3), 200)}, true},
+      {"short two-level", {{0, 0, 0}, {255, 255, 255}}, {cut(frame(19, 40, 1, false, 4), 20)}, false},
+      {"no data", kFour, {empty}, false},
+      {"bad code", kFour, {badCode}, false},
+      {"file ends in the data", colours256, {endOfFile}, false},
+      {"first of three", kFour, {frame(9, 7, 2, false, 10), frame(3, 3, 2, true, 11), frame(4, 4, 2, false, 12)}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> file = BuildGif(c.table, c.frames);
+    TRead rows, buffer;
+    rows.Params.IsNativePixelFormat = c.native;
+    buffer.Params.IsNativePixelFormat = c.native;
+    if (c.tempFile) rows.Bitmap.FileStorageThreshold = buffer.Bitmap.FileStorageThreshold = 1;
+    ReadGif(file, rows);
+    ReadGif(file, buffer, 0, false, BufferDecoder);
+    ASSERT_EQ(rows.Progress.Failed(), buffer.Progress.Failed());
+    EXPECT_EQ(rows.Count, buffer.Count);
+    if (buffer.Progress.Failed()) continue;
+    EXPECT_EQ(rows.Count, static_cast<int32_t>(c.frames.size()));
+    if (c.tempFile) {
+      EXPECT_EQ(rows.Bitmap.Location(), imTempFile);
+    }
+    ASSERT_EQ(rows.Bitmap.GetPixelFormat(), buffer.Bitmap.GetPixelFormat());
+    ASSERT_EQ(rows.Bitmap.Width(), buffer.Bitmap.Width());
+    ASSERT_EQ(rows.Bitmap.Height(), buffer.Bitmap.Height());
+    const size_t bytes = PixelBytes(rows.Bitmap);
+    for (int32_t y = 0; y < rows.Bitmap.Height(); ++y) {
+      const std::vector<uint8_t> a(rows.Bitmap.RowPointer(y), rows.Bitmap.RowPointer(y) + bytes);
+      const std::vector<uint8_t> b(buffer.Bitmap.RowPointer(y), buffer.Bitmap.RowPointer(y) + bytes);
+      ASSERT_EQ(a, b) << "row " << y;
+    }
+    EXPECT_EQ(rows.Bitmap.QuantizeColors, buffer.Bitmap.QuantizeColors);
+    for (int32_t i = 0; i < rows.Bitmap.GetPaletteCount(); ++i) {
+      TIMRGB x, y;
+      rows.Bitmap.GetPaletteEntry(i, x);
+      buffer.Bitmap.GetPaletteEntry(i, y);
+      EXPECT_EQ(x, y) << "palette " << i;
+    }
+    EXPECT_EQ(rows.Params.BitsPerSample, buffer.Params.BitsPerSample);
+    EXPECT_EQ(rows.Params.Palette, buffer.Params.Palette);
+    ASSERT_EQ(rows.Mask == nullptr, buffer.Mask == nullptr);
+    if (!rows.Mask) continue;
+    EXPECT_EQ(rows.Mask->AllSet, buffer.Mask->AllSet);
+    for (int32_t y = 0; y < rows.Mask->Height; ++y)
+      for (int32_t x = 0; x < rows.Mask->Width; ++x)
+        ASSERT_EQ(rows.Mask->GetPixel(x, y), buffer.Mask->GetPixel(x, y)) << x << "," << y;
+  }
+}
+
+// Pixels a short frame does not reach are index 0, in the image and the
+// mask alike: here the last rows of an interlaced frame's last pass.
+TEST(Gif, PixelsNotReachedAreIndexZero) {
+  TFrame f;
+  f.Width = 16;
+  f.Height = 16;
+  f.Interlaced = true;
+  f.Indexes = std::vector<uint8_t>(256, 2);
+  f.Transparent = 0;
+  f.RawData = CutImageData(16, 16, true, f.Indexes, 2, 6);
+  TRead r;
+  ReadGif(BuildGif(kFour, {f}), r);
+  ASSERT_FALSE(r.Progress.Failed()) << LastIOErrorTag();
+  EXPECT_EQ(PixelOf(r.Bitmap, 0, 0), kFour[2]);
+  EXPECT_EQ(PixelOf(r.Bitmap, 15, 15), kFour[0]);
+  ASSERT_NE(r.Mask, nullptr);
+  EXPECT_EQ(r.Mask->GetPixel(0, 0), 255);
+  EXPECT_EQ(r.Mask->GetPixel(15, 15), 0);
 }
 
 TEST(Gif, ReadsChosenFrameOfThree) {
