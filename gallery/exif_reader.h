@@ -1,6 +1,6 @@
-// Reads the EXIF entries and IPTC records of a picture file. This is the only
-// border to the exiv2 library: nothing of it shows in this header, and
-// nothing it raises passes out of ReadPictureMetadata.
+// Reads the EXIF entries and IPTC records of a picture file, of the EXIF
+// directories the gallery knows (through the exiv2 border in platform/).
+// Nothing raised while reading passes out of ReadPictureMetadata.
 #pragma once
 
 #include <cstdint>
