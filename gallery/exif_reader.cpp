@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/exivmeta.h"
-
 namespace detail {
 namespace {
 
@@ -95,8 +93,7 @@ bool ReadPictureMetadata(const std::string& FileName, TPictureMetadata& Result) 
     raw.Raw = std::move(entry.Raw);
     Result.Exif.push_back(std::move(raw));
   }
-  Result.Iptc.reserve(read.Iptc.size());
-  for (TExivIptcRecord& record : read.Iptc) Result.Iptc.push_back({record.Record, record.DataSet, std::move(record.Value)});
+  Result.Iptc = std::move(read.Iptc);
   Result.ExifError = std::move(read.ExifError);
   return true;
 }
