@@ -1,6 +1,6 @@
-// Reads the EXIF entries and IPTC records of a picture file. This is the only
-// border to the exiv2 library: nothing of it shows in this header, and
-// nothing it raises passes out of ReadPictureMetadata.
+// Reads the EXIF entries and IPTC records of a picture file, of the EXIF
+// directories the gallery knows (through the exiv2 border in platform/).
+// Nothing raised while reading passes out of ReadPictureMetadata.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gallery/ExifTags.h"
+#include "platform/exivmeta.h"
 
 // TIFF field types of EXIF entries.
 enum : uint16_t {
@@ -34,13 +35,10 @@ struct TExifRawEntry {
   std::string Raw;      // value bytes, multi-byte numbers little-endian
 };
 
-// One IPTC dataset: its record, number and value bytes. Dates keep their
-// eight-digit form YYYYMMDD, times their HHMMSS+HHMM form.
-struct TIptcRawRecord {
-  uint16_t Record = 0;
-  uint16_t DataSet = 0;
-  std::string Value;
-};
+// One IPTC dataset: its record, number and value bytes, as the exiv2 border
+// gives it. Dates keep their eight-digit form YYYYMMDD, times their
+// HHMMSS+HHMM form.
+using TIptcRawRecord = TExivIptcRecord;
 
 struct TPictureMetadata {
   std::vector<TExifRawEntry> Exif;  // in the order the file's directories give

@@ -1,10 +1,10 @@
 // Reading and writing BMP file images for TBitmap.
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <limits>
 
 #include "platform/bmpformat.h"
+#include "platform/dibcore.h"
 #include "platform/graphics.h"
 
 namespace bmpfmt {
@@ -53,72 +53,6 @@ namespace {
 using namespace bmpfmt;
 
 const char kInvalidBitmap[] = "Bitmap image is not valid";
-
-// One colour channel read through a bit-field mask and scaled to 8 bits.
-struct Channel {
-  uint32_t mask = 0;
-  int shift = 0;
-  int length = 0;
-  explicit Channel(uint32_t m) : mask(m) {
-    if (m == 0) return;
-    shift = std::countr_zero(m);
-    length = 32 - std::countl_zero(m) - shift;
-  }
-  uint8_t Get(uint32_t v) const {
-    if (mask == 0) return 0;
-    uint64_t x = (v & mask) >> shift;
-    if (length > 8) return static_cast<uint8_t>(x >> (length - 8));
-    if (length == 8) return static_cast<uint8_t>(x);
-    uint64_t maxv = (uint64_t{1} << length) - 1;
-    return static_cast<uint8_t>(std::min<uint64_t>(x, maxv) * 255 / maxv);
-  }
-};
-
-// RLE4 / RLE8 streams code rows bottom-up: pairs (count, value) repeat a
-// value (RLE4: two alternating nibbles), (0, 0) ends a row, (0, 1) ends the
-// picture, (0, 2, dx, dy) moves the position, (0, n >= 3) starts n literal
-// pixels padded to a 16-bit boundary. Pixels past the row end are dropped; a
-// stream that ends early leaves the rest of the picture 0.
-void DecodeRle(Cursor& c, bool rle4, int32_t width, int32_t height, int64_t rowBytes, uint8_t* bits) {
-  int64_t x = 0, y = 0;
-  auto put = [&](uint8_t v) {
-    if (x >= 0 && x < width && y >= 0 && y < height) {
-      uint8_t* row = bits + rowBytes * y;
-      if (rle4) {
-        if (x & 1) row[x >> 1] = static_cast<uint8_t>((row[x >> 1] & 0xF0) | (v & 0x0F));
-        else row[x >> 1] = static_cast<uint8_t>((row[x >> 1] & 0x0F) | (v << 4));
-      } else {
-        row[x] = v;
-      }
-    }
-    ++x;
-  };
-  while (c.Left() >= 2 && y < height) {
-    uint8_t n = c.U8();
-    uint8_t v = c.U8();
-    if (n > 0) {
-      for (int k = 0; k < n && x < width; ++k) put(rle4 ? ((k & 1) ? (v & 0x0F) : (v >> 4)) : v);
-      continue;
-    }
-    if (v == 0) {
-      x = 0;
-      ++y;
-    } else if (v == 1) {
-      return;
-    } else if (v == 2) {
-      if (c.Left() < 2) return;
-      x += c.U8();
-      y += c.U8();
-    } else {
-      uint64_t bytes = rle4 ? (v + 1u) / 2u : v;
-      uint64_t padded = bytes + (bytes & 1u);
-      if (c.Left() < bytes) return;
-      const uint8_t* p = c.Take(bytes);
-      for (int k = 0; k < v; ++k) put(rle4 ? ((k & 1) ? (p[k >> 1] & 0x0F) : (p[k >> 1] >> 4)) : p[k]);
-      if (padded > bytes && c.Left() > 0) c.Skip(1);
-    }
-  }
-}
 
 uint32_t TotalBytes(int64_t v) {
   if (v < 0 || v > std::numeric_limits<uint32_t>::max()) throw EInvalidGraphic("Bitmap image is too large");
@@ -226,18 +160,14 @@ void TBitmap::LoadFromStream(TStream& stream) {
   uint64_t dataOffset = offBits != 0 ? offBits : tableStart + tableBytes;
   if (dataOffset < headersEnd || dataOffset > static_cast<uint64_t>(avail)) c.Fail();
   const uint64_t dataAvail = static_cast<uint64_t>(avail) - dataOffset;
-  const int64_t rowBytes = ((static_cast<int64_t>(width) * bits + 31) / 32) * 4;
+  const int64_t rowBytes = dibcore::RowBytes(width, bits);
   const bool rle = h.compression == BI_RLE8 || h.compression == BI_RLE4;
   uint64_t dataLen = 0;
   if (rle) {
     dataLen = (h.sizeImage > 0 && h.sizeImage <= dataAvail) ? h.sizeImage : dataAvail;
-    // A run-length stream codes at most 255 pixels per two bytes, but row
-    // ends and position moves let a few bytes skip whole areas; a tiny stream
-    // claiming a huge picture is refused before its pixels are allocated.
-    constexpr int64_t kRleFloorPixels = int64_t{1} << 22;
-    constexpr int64_t kRlePixelsPerByte = 4096;
-    int64_t pixels = static_cast<int64_t>(width) * height;
-    if (pixels > kRleFloorPixels && static_cast<uint64_t>(pixels) > dataLen * kRlePixelsPerByte) c.Fail();
+    // A tiny stream claiming a huge picture is refused before its pixels
+    // are allocated.
+    if (!dibcore::RlePlausible(static_cast<int64_t>(width) * height, dataLen, dibcore::kBmpRleFloorPixels)) c.Fail();
   } else {
     dataLen = static_cast<uint64_t>(rowBytes) * static_cast<uint64_t>(height);
     if (dataLen > dataAvail) c.Fail();
@@ -274,10 +204,13 @@ void TBitmap::LoadFromStream(TStream& stream) {
   TBitmap tmp;
   TBitmapAccess::Fill(tmp, width, height, format, bits <= 8 ? table : std::vector<TRGBQuad>{});
   if (rle) {
-    Cursor rc(data.data(), data.size(), kInvalidBitmap);
-    DecodeRle(rc, h.compression == BI_RLE4, width, height, tmp.rowBytes_, TBitmapAccess::Bits(tmp));
+    dibcore::DecodeRle(data.data(), data.size(), h.compression == BI_RLE4, width, height, tmp.rowBytes_,
+                       TBitmapAccess::Bits(tmp));
   } else {
-    Channel cr(rMask), cg(gMask), cb(bMask);
+    // Fields narrower than 8 bits are scaled to 0..255 (the 5-5-5 and 5-6-5
+    // layouts are kept as they are, above, and shifted when converted).
+    const dibcore::TChannel cr(rMask, dibcore::TNarrowField::Scale), cg(gMask, dibcore::TNarrowField::Scale),
+        cb(bMask, dibcore::TNarrowField::Scale);
     const int outBytes = format == pf32bit ? 4 : 3;
     for (int32_t i = 0; i < height; ++i) {
       // File row i is the bottom row of a bottom-up image; storage is bottom-up too.
@@ -289,10 +222,7 @@ void TBitmap::LoadFromStream(TStream& stream) {
         continue;
       }
       for (int32_t x = 0; x < width; ++x) {
-        uint32_t v = bits == 16 ? static_cast<uint32_t>(src[2 * x] | (src[2 * x + 1] << 8))
-                                : static_cast<uint32_t>(src[4 * x]) | (static_cast<uint32_t>(src[4 * x + 1]) << 8) |
-                                      (static_cast<uint32_t>(src[4 * x + 2]) << 16) |
-                                      (static_cast<uint32_t>(src[4 * x + 3]) << 24);
+        const uint32_t v = bits == 16 ? dibcore::Pixel16(src, x) : dibcore::Pixel32(src, x);
         uint8_t* p = dst + static_cast<int64_t>(x) * outBytes;
         p[0] = cb.Get(v);
         p[1] = cg.Get(v);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/bmpformat.h"
+#include "platform/dibcore.h"
 
 namespace {
 using namespace bmpfmt;
@@ -53,8 +54,11 @@ DecodedImage DecodeIconImage(const uint8_t* data, size_t size) {
       if (i < (1u << bits)) table.push_back((r << 16) | (g << 8) | b);
     }
   }
-  const int64_t colorRow = ((static_cast<int64_t>(img.width) * bits + 31) / 32) * 4;
-  const int64_t maskRow = ((static_cast<int64_t>(img.width) + 31) / 32) * 4;
+  const int64_t colorRow = dibcore::RowBytes(img.width, bits);
+  const int64_t maskRow = dibcore::RowBytes(img.width, 1);
+  // The 16-bit layout is 5-5-5, each field shifted to its top bits.
+  const dibcore::TChannel red(0x7C00, dibcore::TNarrowField::Shift), green(0x03E0, dibcore::TNarrowField::Shift),
+      blue(0x001F, dibcore::TNarrowField::Shift);
   const uint64_t colorBytes = static_cast<uint64_t>(colorRow) * static_cast<uint64_t>(img.height);
   const uint64_t maskBytes = static_cast<uint64_t>(maskRow) * static_cast<uint64_t>(img.height);
   const uint8_t* colors = c.Take(colorBytes);
@@ -82,8 +86,8 @@ DecodedImage DecodeIconImage(const uint8_t* data, size_t size) {
           break;
         }
         case 16: {
-          uint32_t w = static_cast<uint32_t>(row[2 * x] | (row[2 * x + 1] << 8));
-          v = (((w >> 10) & 31) << 19) | (((w >> 5) & 31) << 11) | ((w & 31) << 3);
+          const uint32_t w = dibcore::Pixel16(row, x);
+          v = (uint32_t{red.Get(w)} << 16) | (uint32_t{green.Get(w)} << 8) | blue.Get(w);
           break;
         }
         case 24: {
@@ -92,9 +96,8 @@ DecodedImage DecodeIconImage(const uint8_t* data, size_t size) {
           break;
         }
         case 32: {
-          const uint8_t* p = row + 4 * static_cast<int64_t>(x);
-          v = static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)) | (static_cast<uint32_t>(p[3]) << 24);
-          if (p[3] != 0) img.alpha = true;
+          v = dibcore::Pixel32(row, x);
+          if ((v >> 24) != 0) img.alpha = true;
           break;
         }
       }

@@ -4,34 +4,18 @@
 #include <cstring>
 #include <string>
 
-#include <png.h>
 #include <zlib.h>
+
+#include "platform/pnglib.h"
 
 namespace {
 
-// The simplified interface catches libpng's errors itself (its setjmp lives
-// inside libpng) and reports them as a zero result with a message, so no
-// jump ever crosses our frames. This owner frees what a failed or abandoned
-// read left behind.
-class PngReader {
- public:
-  PngReader() {
-    std::memset(&image_, 0, sizeof image_);
-    image_.version = PNG_IMAGE_VERSION;
-  }
-  ~PngReader() { png_image_free(&image_); }
-  PngReader(const PngReader&) = delete;
-  PngReader& operator=(const PngReader&) = delete;
+using pnglib::TPngMemoryImage;
 
-  png_image& image() { return image_; }
-  [[noreturn]] void Fail(const char* what) const {
-    std::string reason = image_.message[0] ? std::string(image_.message) : std::string("unknown error");
-    throw EInvalidGraphic(std::string(what) + ": " + reason);
-  }
-
- private:
-  png_image image_;
-};
+[[noreturn]] void Fail(const TPngMemoryImage& reader, const char* what) {
+  const std::string reason = reader.Message()[0] ? std::string(reader.Message()) : std::string("unknown error");
+  throw EInvalidGraphic(std::string(what) + ": " + reason);
+}
 
 uint32_t BigEndian32(const uint8_t* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
@@ -80,7 +64,7 @@ TPngChunks ScanChunks(const std::vector<uint8_t>& data) {
 // Bytes of the filtered rows of an image of the checked size (without
 // interlacing, which only adds filter bytes), from the bit depth and colour
 // type of the IHDR chunk, which libpng has checked to come first.
-int64_t RawBytes(const std::vector<uint8_t>& data, const png_image& img) {
+int64_t RawBytes(const std::vector<uint8_t>& data, const TPngMemoryImage& img) {
   const int depth = std::min<int>(data[24], 16);
   int channels = 1;
   switch (data[25]) {
@@ -89,22 +73,20 @@ int64_t RawBytes(const std::vector<uint8_t>& data, const png_image& img) {
     case 6: channels = 4; break;
     default: break;
   }
-  return int64_t{img.height} * (1 + (int64_t{img.width} * channels * depth + 7) / 8);
+  return int64_t{img.Height()} * (1 + (int64_t{img.Width()} * channels * depth + 7) / 8);
 }
 
 // zlib's deflate expands at most 1,032-fold (258 bytes from two bits, plus
 // block overhead), so image data that small cannot make a larger image.
 constexpr int64_t kMaxDeflateRatio = 1032;
 
-void OpenChecked(PngReader& reader, const std::vector<uint8_t>& data, int64_t budget) {
+void OpenChecked(TPngMemoryImage& img, const std::vector<uint8_t>& data, int64_t budget) {
   if (data.empty()) throw EInvalidGraphic("PNG image is not valid: the file is empty");
-  if (!png_image_begin_read_from_memory(&reader.image(), data.data(), data.size()))
-    reader.Fail("PNG image is not valid");
-  const png_image& img = reader.image();
-  if (img.width == 0 || img.height == 0) throw EInvalidGraphic("PNG image has no pixels");
-  const std::string size = std::to_string(img.width) + " x " + std::to_string(img.height);
-  if (img.width > INT32_MAX / 4 || img.height > INT32_MAX ||
-      int64_t{img.width} * int64_t{img.height} > budget)
+  if (!img.Begin(data.data(), data.size())) Fail(img, "PNG image is not valid");
+  if (img.Width() == 0 || img.Height() == 0) throw EInvalidGraphic("PNG image has no pixels");
+  const std::string size = std::to_string(img.Width()) + " x " + std::to_string(img.Height());
+  if (img.Width() > INT32_MAX / 4 || img.Height() > INT32_MAX ||
+      int64_t{img.Width()} * int64_t{img.Height()} > budget)
     throw EInvalidGraphic("PNG image of " + size + " pixels exceeds the pixel budget");
   const TPngChunks chunks = ScanChunks(data);
   if (chunks.ImageData * kMaxDeflateRatio < RawBytes(data, img))
@@ -146,10 +128,10 @@ void TPngImage::LoadFromStream(TStream& stream) {
   if (size > kMaxFileBytes) throw EInvalidGraphic("PNG file is too large");
   std::vector<uint8_t> data(static_cast<size_t>(size));
   if (size > 0) stream.ReadBuffer(data.data(), size);
-  PngReader reader;
+  TPngMemoryImage reader;
   OpenChecked(reader, data, PixelBudget);
-  width_ = static_cast<int32_t>(reader.image().width);
-  height_ = static_cast<int32_t>(reader.image().height);
+  width_ = static_cast<int32_t>(reader.Width());
+  height_ = static_cast<int32_t>(reader.Height());
   icc_ = InflateProfile(ScanChunks(data));
   data_ = std::move(data);
 }
@@ -163,24 +145,20 @@ void TPngImage::DecodeTo(TBitmap& dest) const {
   dest.FreeImage();
   dest.SetPixelFormat(pf24bit);
   if (data_.empty()) return;
-  PngReader reader;
+  TPngMemoryImage reader;
   OpenChecked(reader, data_, PixelBudget);
-  png_image& img = reader.image();
-  img.format = PNG_FORMAT_BGR;
   try {
-    dest.SetSize(static_cast<int32_t>(img.width), static_cast<int32_t>(img.height));
+    dest.SetSize(static_cast<int32_t>(reader.Width()), static_cast<int32_t>(reader.Height()));
   } catch (...) {
     dest.FreeImage();
     throw;
   }
   // TBitmap keeps its rows bottom-up in one block: the block starts with the
   // bottom row, which a negative stride tells libpng.
-  const png_color white = {255, 255, 255};
   if (dest.RowBytes() > INT32_MAX ||
-      !png_image_finish_read(&img, &white, dest.ScanLine(dest.Height() - 1),
-                             -static_cast<png_int_32>(dest.RowBytes()), nullptr)) {
+      !reader.FinishBgr(255, 255, 255, dest.ScanLine(dest.Height() - 1), -static_cast<int32_t>(dest.RowBytes()))) {
     dest.FreeImage();
-    reader.Fail("PNG image is not valid");
+    Fail(reader, "PNG image is not valid");
   }
 }
 

@@ -3,7 +3,6 @@
 // or read: the header size, the image size against the pixel budget, the
 // masks, the colour table and every row.
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -14,6 +13,7 @@
 #include "imaging/io/bmp/imdibexchange.h"
 #include "imaging/model/core/imutils.h"
 #include "platform/classes.h"
+#include "platform/dibcore.h"
 #include "platform/graphics.h"
 
 namespace dibdetail {
@@ -27,9 +27,7 @@ uint32_t LE32(const uint8_t* p) {
 
 enum class TParse { NoHeader, Bad, Ok };
 
-int64_t SourceRowLength(int32_t width, int32_t bitCount) {
-  return ((static_cast<int64_t>(width) * bitCount + 31) / 32) * 4;
-}
+int64_t SourceRowLength(int32_t width, int32_t bitCount) { return dibcore::RowBytes(width, bitCount); }
 
 bool IsRgbBitCount(uint16_t b) { return b == 1 || b == 4 || b == 8 || b == 16 || b == 24 || b == 32; }
 
@@ -91,13 +89,10 @@ TParse Parse(const uint8_t* dib, size_t size, const uint8_t* bits, size_t bitsSi
   // An image narrower than one macropixel has nothing to decode in any row;
   // taking it would let a header alone claim millions of empty rows.
   if (yuv && (YuvDataSize(v) < 1 || YuvDataSize(v) > static_cast<long double>(v.dataSize))) return TParse::Bad;
-  if (rle) {
-    // Runs and position moves let a few bytes cover many pixels, but not
-    // without bound: beyond 2^16 pixels at most 4096 pixels per byte (a
-    // one-colour picture coded in runs of 255 needs a byte per 128 pixels).
-    const int64_t pixels = static_cast<int64_t>(v.width) * v.height;
-    if (pixels > (int64_t{1} << 16) && static_cast<long double>(pixels) > 4096.0L * v.dataSize) return TParse::Bad;
-  }
+  // Runs and position moves let a few bytes cover many pixels, but not
+  // without bound.
+  if (rle && !dibcore::RlePlausible(static_cast<int64_t>(v.width) * v.height, v.dataSize, dibcore::kDibRleFloorPixels))
+    return TParse::Bad;
   if (rgb || fields) {
     const int64_t rowLen = SourceRowLength(v.width, v.bitCount);
     const int64_t lastRow = (static_cast<int64_t>(v.width) * v.bitCount + 7) / 8;
@@ -106,25 +101,6 @@ TParse Parse(const uint8_t* dib, size_t size, const uint8_t* bits, size_t bitsSi
   }
   return TParse::Ok;
 }
-
-// A channel of a bit-field pixel: the masked bits moved down to bit 0 and
-// brought to 8 bits by keeping their top 8 (or shifting a narrower field
-// up). Shifts are never negative, whatever the masks hold.
-struct TChannel {
-  uint32_t mask = 0;
-  int shift = 0;
-  int width = 0;
-  explicit TChannel(uint32_t m) : mask(m) {
-    if (m == 0) return;
-    shift = std::countr_zero(m);
-    width = MaskRunLength(m >> shift);
-  }
-  uint8_t Extract(uint32_t v) const {
-    if (mask == 0) return 0;
-    const uint32_t x = (v & mask) >> shift;
-    return static_cast<uint8_t>(width >= 8 ? x >> (width - 8) : x << (8 - width));
-  }
-};
 
 TRGBQuad TableEntry(const TDibView& v, uint32_t index) {
   if (index >= static_cast<uint64_t>(v.tableCount)) return TRGBQuad{};
@@ -144,7 +120,9 @@ void PutEntry(uint8_t* row, int32_t x, const TRGBQuad& q) {
 void DecodeRgbRows(const TDibView& v, const TRowSink& rowAt, bool mapMono) {
   const int64_t rowLen = SourceRowLength(v.width, v.bitCount);
   const int32_t w = v.width;
-  const TChannel red(v.masks[0]), green(v.masks[1]), blue(v.masks[2]);
+  // Fields narrower than 8 bits are shifted to their top bits.
+  const dibcore::TChannel red(v.masks[0], dibcore::TNarrowField::Shift),
+      green(v.masks[1], dibcore::TNarrowField::Shift), blue(v.masks[2], dibcore::TNarrowField::Shift);
   bool monoWhite[2] = {false, true};
   if (v.bitCount == 1 && mapMono) {
     for (uint32_t i = 0; i < 2; ++i) {
@@ -179,10 +157,10 @@ void DecodeRgbRows(const TDibView& v, const TRowSink& rowAt, bool mapMono) {
         break;
       case 16:
         for (int32_t x = 0; x < w; ++x) {
-          const uint32_t p = LE16(s + 2 * x);
-          d[3 * x] = blue.Extract(p);
-          d[3 * x + 1] = green.Extract(p);
-          d[3 * x + 2] = red.Extract(p);
+          const uint32_t p = dibcore::Pixel16(s, x);
+          d[3 * x] = blue.Get(p);
+          d[3 * x + 1] = green.Get(p);
+          d[3 * x + 2] = red.Get(p);
         }
         break;
       case 24:
@@ -191,10 +169,10 @@ void DecodeRgbRows(const TDibView& v, const TRowSink& rowAt, bool mapMono) {
       case 32:
         for (int32_t x = 0; x < w; ++x) {
           if (v.compression == kDibBitfields) {
-            const uint32_t p = LE32(s + 4 * x);
-            d[3 * x] = blue.Extract(p);
-            d[3 * x + 1] = green.Extract(p);
-            d[3 * x + 2] = red.Extract(p);
+            const uint32_t p = dibcore::Pixel32(s, x);
+            d[3 * x] = blue.Get(p);
+            d[3 * x + 1] = green.Get(p);
+            d[3 * x + 2] = red.Get(p);
           } else {
             d[3 * x] = s[4 * x];
             d[3 * x + 1] = s[4 * x + 1];

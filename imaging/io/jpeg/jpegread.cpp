@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "imaging/io/jpeg/jpegfilt.h"
-#include "imaging/io/jpeg/jpegglue.h"
+#include "platform/jpegglue.h"
 #include "imaging/io/common/ioerrors.h"
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/common/iolimits.h"

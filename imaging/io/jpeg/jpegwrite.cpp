@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "imaging/io/jpeg/jpegfilt.h"
-#include "imaging/io/jpeg/jpegglue.h"
+#include "platform/jpegglue.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/jpeg/jpegprogress.h"
 #include "imaging/model/colour/imcolorrows.h"

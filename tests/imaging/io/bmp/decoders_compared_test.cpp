@@ -1,8 +1,9 @@
 // The three decoders of packed DIBs side by side: the class library's BMP
 // loader (platform), its icon loader (platform) and the imaging library's
-// DIB decoder. The same pixel goes through each; the table pins where they
-// agree and the differences they have today, so that folding them onto one
-// decoding core changes this table on purpose, never by accident.
+// DIB decoder, all three on the one decoding core of platform/dibcore.h. The
+// same pixel goes through each; the table pins where they agree and the
+// differences they keep on purpose (each an option of the core), so that a
+// change of the core changes this table on purpose, never by accident.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -120,11 +121,17 @@ TEST(DibDecodersCompared, OnePixelThroughEachDecoder) {
       {"16 bits 5-6-5 fields, white", 16, 3, Masks(0xF800, 0x07E0, 0x001F), Row16(0xFFFF), false, "248,252,248",
        "248,252,248", ""},
       // Other fields narrower than 8 bits: the BMP loader scales them to
-      // 0..255, the DIB decoder shifts them up. A difference of today.
+      // 0..255, the DIB decoder shifts them up (TNarrowField::Scale and
+      // Shift of the core).
       {"16 bits 4-4-4 fields, white", 16, 3, Masks(0xF00, 0xF0, 0xF), Row16(0xFFF), false, "255,255,255",
        "240,240,240", ""},
       {"16 bits 4-4-4 fields, middle", 16, 3, Masks(0xF00, 0xF0, 0xF), Row16(0x888), false, "136,136,136",
        "128,128,128", ""},
+      // A mask with a gap: the field spans from its lowest to its highest
+      // bit in all three (red 1011b of 4 bits is 11 of 15), so no value
+      // wraps past 255 (the DIB decoder once made 192 of it).
+      {"16 bits, red mask with a gap", 16, 3, Masks(0xB00, 0xF0, 0xF), Row16(0xBFF), false, "187,255,255",
+       "176,240,240", ""},
   };
   for (const Case& c : cases) {
     const std::vector<uint8_t> dib = MakeDib(1, 1, c.bpp, c.compression, c.extra, {c.row});
@@ -137,8 +144,9 @@ TEST(DibDecodersCompared, OnePixelThroughEachDecoder) {
 }
 
 // Run-length blocks whose few bytes claim many pixels: both refuse a block
-// past 4096 pixels per data byte, but from different floors (the BMP loader
-// above 2^22 pixels, the DIB decoder above 2^16). A difference of today.
+// past 4096 pixels per data byte, from the floors the core names for each
+// (kBmpRleFloorPixels 2^22 for the BMP loader, kDibRleFloorPixels 2^16 for
+// the DIB decoder).
 TEST(DibDecodersCompared, RunLengthBlocksClaimingManyPixels) {
   struct Case {
     int32_t width, height;

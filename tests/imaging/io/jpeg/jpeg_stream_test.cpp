@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/io/jpeg/jpegglue.h"
+#include "platform/jpegglue.h"
 #include "tests/imaging/io/jpeg/jpeg_support.h"
 
 using namespace jpeg_test;

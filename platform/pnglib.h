@@ -1,12 +1,15 @@
-// The one wrapper of libpng for the PNG codec. libpng reports errors by
-// jumping out of the failing call; every call that can do so runs inside a
-// small function of its own that sets the jump target, holds no C++ object
-// and returns false when libpng gave up. The callers create their C++
-// objects before and turn false into their own error.
+// The one border to libpng, used by the imaging library's PNG codec and by
+// the class library's PNG graphic. libpng reports errors by jumping out of
+// the failing call; every call that can do so runs inside a small function
+// of its own that sets the jump target, holds no C++ object and returns
+// false when libpng gave up. The callers create their C++ objects before and
+// turn false into their own error. The simplified reading interface
+// (TPngMemoryImage) catches libpng's errors itself.
 #pragma once
 
 #include <png.h>
 
+#include <cstddef>
 #include <cstdint>
 
 class TStream;
@@ -61,5 +64,32 @@ struct TWriteHeader {
 bool WriteHeader(png_structp png, png_infop info, const TWriteHeader& h, int& passes);
 bool WriteRow(png_structp png, png_bytep row);
 bool WriteEnd(png_structp png, png_infop info);
+
+// A whole image read from bytes in memory through libpng's simplified
+// interface: Begin reads the header, FinishBgr decodes every row. Both give
+// false with libpng's reason in Message(); what a failed or abandoned read
+// left behind is freed with the object. The bytes stay the caller's.
+class TPngMemoryImage {
+ public:
+  TPngMemoryImage();
+  ~TPngMemoryImage();
+  TPngMemoryImage(const TPngMemoryImage&) = delete;
+  TPngMemoryImage& operator=(const TPngMemoryImage&) = delete;
+
+  bool Begin(const uint8_t* data, size_t size);
+  uint32_t Width() const { return image_.width; }
+  uint32_t Height() const { return image_.height; }
+  // Decodes into 8-bit blue, green, red: gray, palette and 16-bit images
+  // converted, an alpha channel composited on the background colour given.
+  // `memory` is
+  // the lowest address of the rows, `stride` bytes apart; a negative stride
+  // puts the image's first row last in memory (bottom-up rows).
+  bool FinishBgr(uint8_t red, uint8_t green, uint8_t blue, void* memory, int32_t stride);
+  // libpng's reason for the last failure; "" when it gave none.
+  const char* Message() const { return image_.message; }
+
+ private:
+  png_image image_;
+};
 
 }  // namespace pnglib

@@ -1,4 +1,4 @@
-#include "imaging/io/png/pnglib.h"
+#include "platform/pnglib.h"
 
 #include <csetjmp>
 #include <cstring>
@@ -149,6 +149,23 @@ bool WriteEnd(png_structp png, png_infop info) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_write_end(png, info);
   return true;
+}
+
+TPngMemoryImage::TPngMemoryImage() {
+  std::memset(&image_, 0, sizeof image_);
+  image_.version = PNG_IMAGE_VERSION;
+}
+
+TPngMemoryImage::~TPngMemoryImage() { png_image_free(&image_); }
+
+bool TPngMemoryImage::Begin(const uint8_t* data, size_t size) {
+  return png_image_begin_read_from_memory(&image_, data, size) != 0;
+}
+
+bool TPngMemoryImage::FinishBgr(uint8_t red, uint8_t green, uint8_t blue, void* memory, int32_t stride) {
+  image_.format = PNG_FORMAT_BGR;
+  const png_color background = {red, green, blue};
+  return png_image_finish_read(&image_, &background, memory, stride, nullptr) != 0;
 }
 
 }  // namespace pnglib

@@ -1,6 +1,9 @@
-#include "imaging/io/jpeg/jpegglue.h"
+#include "platform/jpegglue.h"
 
+#include <cstdlib>
 #include <cstring>
+
+#include <jerror.h>
 
 namespace jpeg_detail {
 namespace {
@@ -136,21 +139,46 @@ const char* const kMessages[kLastClassicMessage + 1] = {
     "Invalid SOS parameters for sequential JPEG",  // 122
     "Application transferred too many scanlines",  // 123
 };
-// Our own error: too many scans (outside the library's codes).
-constexpr int kTooManyScansCode = 1000;
+constexpr char kTooManyScansText[] = "JPEG file has too many scans";
 
 void ErrorExit(j_common_ptr cinfo) {
   auto* err = reinterpret_cast<TJpegErrorManager*>(cinfo->err);
   if (err->Aborting != nullptr) *err->Aborting = 1;
   err->ErrorCode = err->pub.msg_code;
+  if (err->ErrorCode == kTooManyScansCode)
+    std::memcpy(err->Message, kTooManyScansText, sizeof kTooManyScansText);
+  else
+    err->LibraryFormat(cinfo, err->Message);
   std::longjmp(err->jump, 1);
 }
 
+// Warnings that mean the image data is damaged: the decoder goes on with
+// what it can recover (missing parts gray). Header oddities (an unknown JFIF
+// revision, a bad ICC marker) do not count.
+bool TellsOfDamage(int code) {
+  switch (code) {
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_BOGUS_PROGRESSION:
+    case JWRN_EXTRANEOUS_DATA:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_JPEG_EOF:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Level -1 is a warning; higher levels are trace messages. Nothing is printed.
 void EmitMessage(j_common_ptr cinfo, int level) {
   auto* err = reinterpret_cast<TJpegErrorManager*>(cinfo->err);
   if (level < 0) {
     ++err->pub.num_warnings;
     err->WarningCode = err->pub.msg_code;
+    if (err->DamageWarning[0] == 0 && TellsOfDamage(err->pub.msg_code))
+      err->LibraryFormat(cinfo, err->DamageWarning);
   }
 }
 
@@ -166,7 +194,7 @@ void ResetErrorMgr(j_common_ptr cinfo) {
 void ProgressMonitor(j_common_ptr cinfo) {
   if (!cinfo->is_decompressor) return;
   auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
-  if (d->input_scan_number > kMaxScans) {
+  if (d->input_scan_number > reinterpret_cast<const TJpegScanLimit*>(cinfo->progress)->MaxScans) {
     cinfo->err->msg_code = kTooManyScansCode;
     ErrorExit(cinfo);
   }
@@ -265,6 +293,7 @@ void DestTerm(j_compress_ptr cinfo) {
 
 void InitErrorManager(TJpegErrorManager& err, std::atomic<uint8_t>* aborting) {
   jpeg_std_error(&err.pub);
+  err.LibraryFormat = err.pub.format_message;
   err.pub.error_exit = ErrorExit;
   err.pub.emit_message = EmitMessage;
   err.pub.output_message = OutputMessage;
@@ -273,6 +302,8 @@ void InitErrorManager(TJpegErrorManager& err, std::atomic<uint8_t>* aborting) {
   err.Aborting = aborting;
   err.ErrorCode = -1;
   err.WarningCode = 0;
+  err.Message[0] = 0;
+  err.DamageWarning[0] = 0;
 }
 
 std::string JpegMessageText(int code) {
@@ -309,7 +340,7 @@ void JpegStreamDest(j_compress_ptr cinfo, TJpegDest& dest, TStream& stream, std:
 TJpegDecompressor::TJpegDecompressor() {
   std::memset(&cinfo_, 0, sizeof(cinfo_));
   std::memset(&src_.pub, 0, sizeof(src_.pub));
-  std::memset(&progress_, 0, sizeof(progress_));
+  std::memset(&progress_.pub, 0, sizeof(progress_.pub));
 }
 
 TJpegDecompressor::~TJpegDecompressor() {
@@ -323,14 +354,31 @@ bool TJpegDecompressor::Create(std::atomic<uint8_t>* aborting) {
   jpeg_CreateDecompress(&cinfo_, JPEG_LIB_VERSION, sizeof(cinfo_));
   created_ = true;
   cinfo_.mem->max_memory_to_use = kMaxLibraryMemory;
-  progress_.progress_monitor = ProgressMonitor;
-  cinfo_.progress = &progress_;
+  progress_.pub.progress_monitor = ProgressMonitor;
+  cinfo_.progress = &progress_.pub;
   return true;
 }
 
 bool TJpegDecompressor::SaveMarkers(int code, unsigned int limit) {
   if (setjmp(err_.jump)) return false;
   jpeg_save_markers(&cinfo_, code, limit);
+  return true;
+}
+
+bool TJpegDecompressor::SetMemorySource(const uint8_t* data, size_t size) {
+  if (setjmp(err_.jump)) return false;
+  jpeg_mem_src(&cinfo_, data, static_cast<unsigned long>(size));
+  return true;
+}
+
+bool TJpegDecompressor::ReadIccProfile(JOCTET** profile, unsigned int* length) {
+  *profile = nullptr;
+  *length = 0;
+  if (setjmp(err_.jump)) return false;
+  if (!jpeg_read_icc_profile(&cinfo_, profile, length)) {
+    *profile = nullptr;
+    *length = 0;
+  }
   return true;
 }
 
@@ -400,6 +448,13 @@ TJpegCompressor::TJpegCompressor() {
 
 TJpegCompressor::~TJpegCompressor() {
   if (created_) jpeg_destroy_compress(&cinfo_);
+  std::free(memOut_);
+}
+
+bool TJpegCompressor::SetMemoryDest() {
+  if (setjmp(err_.jump)) return false;
+  jpeg_mem_dest(&cinfo_, &memOut_, &memSize_);
+  return true;
 }
 
 bool TJpegCompressor::Create(std::atomic<uint8_t>* aborting) {
@@ -420,7 +475,7 @@ bool TJpegCompressor::Setup(int width, int height, const Settings& s) {
   cinfo_.in_color_space = s.InputSpace;
   jpeg_set_defaults(&cinfo_);
   jpeg_set_colorspace(&cinfo_, s.JpegSpace);
-  cinfo_.density_unit = 1;
+  cinfo_.density_unit = static_cast<UINT8>(s.DensityUnit);
   cinfo_.X_density = static_cast<UINT16>(s.DensityX);
   cinfo_.Y_density = static_cast<UINT16>(s.DensityY);
   if (s.DctMethod >= 0) cinfo_.dct_method = static_cast<J_DCT_METHOD>(s.DctMethod);

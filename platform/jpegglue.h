@@ -1,8 +1,10 @@
-// The libjpeg-turbo border of the JPEG codec: the error manager, the stream
-// source and destination managers, the scan and memory limits, and one small
-// function per library call that can fail. Library errors longjmp back into
-// that small function only; it holds no object with a destructor and returns
-// false, which the caller turns into the abort flag or an EIMJpegException.
+// The one border to libjpeg-turbo, used by the class library's JPEG graphic
+// and by the imaging library's JPEG codec: the error manager, the stream and
+// memory source and destination managers, the scan and memory limits, and
+// one small function per library call that can fail. Library errors longjmp
+// back into that small function only; it holds no object with a destructor
+// and returns false, which the caller turns into its own error (the abort
+// flag, an EIMJpegException, an EJPEG).
 #pragma once
 
 #include <atomic>
@@ -26,11 +28,14 @@ namespace jpeg_detail {
 constexpr size_t kStreamBufferSize = 65536;
 // A progressive file needs a dozen scans or so; thousands of tiny scans are
 // a known way to make a small file take minutes, so more than this ends the
-// decode.
+// decode (the default of SetScanLimit).
 constexpr int kMaxScans = 300;
+// Message code of our own error "too many scans" (outside the library's).
+constexpr int kTooManyScansCode = 1000;
 // Ceiling of the library's own work memory (coefficient buffers of
 // progressive and multi-scan files, sample buffers). The pixel budget checked
-// after the header keeps honest files far below it.
+// after the header keeps honest files far below it (the default of
+// SetMemoryLimit).
 constexpr long kMaxLibraryMemory = 1L << 30;
 
 // The library's error manager with the caller's abort flag and the jump
@@ -44,6 +49,15 @@ struct TJpegErrorManager {
   int ErrorCode = -1;
   // Code of the last warning.
   int WarningCode = 0;
+  // The library's full text of that error (with its parameters filled in),
+  // "JPEG file has too many scans" for our own; "" while there is none.
+  char Message[JMSG_LENGTH_MAX] = {};
+  // The text of the first warning that tells of damaged image data
+  // ("Premature end of JPEG file", "Corrupt JPEG data: ..."); header
+  // oddities do not count. "" while there is none.
+  char DamageWarning[JMSG_LENGTH_MAX] = {};
+  // The library's own message formatter (ours leaves texts empty).
+  void (*LibraryFormat)(j_common_ptr, char*) = nullptr;
 };
 
 // Fills `err` from the library's defaults with our methods and attaches the
@@ -81,6 +95,13 @@ struct TJpegDest {
 };
 void JpegStreamDest(j_compress_ptr cinfo, TJpegDest& dest, TStream& stream, std::atomic<uint8_t>* aborting);
 
+// The progress monitor of a decompressor: it ends the decode after
+// MaxScans scans.
+struct TJpegScanLimit {
+  jpeg_progress_mgr pub;
+  int MaxScans = kMaxScans;
+};
+
 // A decompressor with its error manager, source and scan limit; destroyed
 // with the object. Create() must succeed before any other call.
 class TJpegDecompressor {
@@ -94,6 +115,14 @@ class TJpegDecompressor {
   jpeg_decompress_struct& Info() { return cinfo_; }
   TJpegErrorManager& Error() { return err_; }
   void SetSource(TStream& stream) { JpegStreamSrc(&cinfo_, src_, stream, err_.Aborting); }
+  // The library's own source over `size` bytes at `data`, which stay the
+  // caller's and must outlive the decode. At their end the library feeds an
+  // end-of-image marker and warns "Premature end of JPEG file".
+  bool SetMemorySource(const uint8_t* data, size_t size);
+  // Limits of this decode, set after Create: scans of the datastream, and
+  // bytes of the library's own work memory.
+  void SetScanLimit(int scans) { progress_.MaxScans = scans; }
+  void SetMemoryLimit(long bytes) { cinfo_.mem->max_memory_to_use = bytes; }
   // The library asks `fill` for more data instead of the stream; `fill`
   // gives it through SetSourceBytes and returns true (false: no more data,
   // the source ends the image). Exceptions of `fill` come back out of the
@@ -115,6 +144,10 @@ class TJpegDecompressor {
   // Error().ErrorCode).
   bool SaveMarkers(int code, unsigned int limit);
   bool ReadHeader(bool requireImage, int* result);
+  // The ICC profile of the saved APP2 markers (save them before the header
+  // is read), malloc'ed by the library: `*profile` is null when there is
+  // none or its markers are damaged. The caller frees it.
+  bool ReadIccProfile(JOCTET** profile, unsigned int* length);
   bool CalcOutputDimensions();
   bool StartDecompress();
   // Rows read (0..maxRows), or -1 on error.
@@ -130,7 +163,7 @@ class TJpegDecompressor {
   jpeg_decompress_struct cinfo_;
   TJpegErrorManager err_;
   TJpegSource src_;
-  jpeg_progress_mgr progress_;
+  TJpegScanLimit progress_;
   bool created_ = false;
 };
 
@@ -145,6 +178,11 @@ class TJpegCompressor {
   jpeg_compress_struct& Info() { return cinfo_; }
   TJpegErrorManager& Error() { return err_; }
   void SetDest(TStream& stream) { JpegStreamDest(&cinfo_, dest_, stream, err_.Aborting); }
+  // Writes into a buffer of the compressor's (see MemoryOutput).
+  bool SetMemoryDest();
+  // What was written into the memory destination.
+  const unsigned char* MemoryOutput() const { return memOut_; }
+  unsigned long MemoryOutputSize() const { return memSize_; }
 
   // Colour spaces, defaults, quality, density, coding switches: everything
   // set up before the first byte is written, in one guarded call.
@@ -153,6 +191,7 @@ class TJpegCompressor {
     J_COLOR_SPACE InputSpace = JCS_EXT_BGR;
     J_COLOR_SPACE JpegSpace = JCS_YCbCr;
     bool ForceJfif = false;
+    int DensityUnit = 1;  // JFIF: 0 aspect ratio only, 1 dots per inch, 2 per cm
     int DensityX = 300;
     int DensityY = 300;
     int DctMethod = -1;  // J_DCT_METHOD or -1 for the library default
@@ -172,6 +211,9 @@ class TJpegCompressor {
   jpeg_compress_struct cinfo_;
   TJpegErrorManager err_;
   TJpegDest dest_;
+  // The memory destination's buffer, grown by the library with malloc.
+  unsigned char* memOut_ = nullptr;
+  unsigned long memSize_ = 0;
   bool created_ = false;
 };
 

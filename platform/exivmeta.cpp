@@ -1,0 +1,138 @@
+#include "platform/exivmeta.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string_view>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <exiv2/exiv2.hpp>
+
+namespace {
+
+std::string ValueBytes(const Exiv2::Value& value) {
+  const long size = value.size();
+  if (size <= 0) return std::string();
+  std::string bytes(static_cast<size_t>(size), '\0');
+  const long copied = value.copy(reinterpret_cast<Exiv2::byte*>(bytes.data()), Exiv2::littleEndian);
+  bytes.resize(static_cast<size_t>(std::clamp<long>(copied, 0, size)));
+  if (bytes.size() > static_cast<size_t>(kMaxExivEntryBytes)) bytes.resize(kMaxExivEntryBytes);
+  return bytes;
+}
+
+void CopyExif(const Exiv2::ExifData& exif, TExivMetadata& result) {
+  for (const Exiv2::Exifdatum& datum : exif) {
+    TExivExifEntry entry;
+    entry.Group = datum.groupName();
+    entry.TagId = datum.tag();
+    entry.Type = static_cast<uint16_t>(datum.typeId());
+    entry.Count = static_cast<uint32_t>(std::max<long>(datum.count(), 0));
+    entry.Raw = ValueBytes(datum.value());
+    result.Exif.push_back(std::move(entry));
+  }
+}
+
+void CopyIptc(const Exiv2::IptcData& iptc, TExivMetadata& result) {
+  for (const Exiv2::Iptcdatum& datum : iptc) {
+    TExivIptcRecord record;
+    record.Record = datum.record();
+    record.DataSet = datum.tag();
+    // IPTC numbers are big-endian, so this gives the file's bytes back.
+    // Dates and times are kept by exiv2 as parsed values; copying them
+    // gives their eight- and eleven-character forms. Data it could not
+    // parse as a date stays a string with the file's bytes.
+    const Exiv2::Value& value = datum.value();
+    const long size = value.size();
+    if (size > 0) {
+      record.Value.assign(static_cast<size_t>(size), '\0');
+      const long copied = value.copy(reinterpret_cast<Exiv2::byte*>(record.Value.data()), Exiv2::bigEndian);
+      record.Value.resize(static_cast<size_t>(std::clamp<long>(copied, 0, size)));
+    }
+    result.Iptc.push_back(std::move(record));
+  }
+}
+
+bool ReadImage(Exiv2::Image::AutoPtr image, TExivMetadata& result) {
+  if (image.get() == nullptr) return false;
+  image->readMetadata();
+  CopyExif(image->exifData(), result);
+  CopyIptc(image->iptcData(), result);
+  return true;
+}
+
+// Largest JPEG file read into memory to retry without its EXIF block.
+constexpr std::streamoff kMaxRetryFileSize = 256 << 20;
+
+// The JPEG's bytes without its EXIF segments (APP1 starting "Exif\0\0"), or
+// an empty text when the file is no JPEG or too large.
+std::string JpegWithoutExif(const std::string& fileName) {
+  std::ifstream in(fileName, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in.tellg();
+  if (!in || size < 4 || size > kMaxRetryFileSize) return std::string();
+  in.seekg(0);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto at = [&bytes](size_t i) { return static_cast<uint8_t>(bytes[i]); };
+  if (bytes.size() < 4 || at(0) != 0xFF || at(1) != 0xD8) return std::string();
+  std::string out = bytes.substr(0, 2);
+  size_t pos = 2;
+  while (pos + 4 <= bytes.size() && at(pos) == 0xFF) {
+    const uint8_t marker = at(pos + 1);
+    if (marker == 0xDA || marker == 0xD9) break;  // image data follows: copied as it is
+    if (marker == 0xFF || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+      // Fill byte or a marker without a length.
+      out.append(bytes, pos, marker == 0xFF ? 1 : 2);
+      pos += marker == 0xFF ? 1 : 2;
+      continue;
+    }
+    const size_t length = static_cast<size_t>(at(pos + 2)) << 8 | at(pos + 3);
+    if (length < 2 || length > bytes.size() - pos - 2) break;
+    const bool isExif = marker == 0xE1 && length >= 8 && bytes.compare(pos + 4, 6, std::string_view("Exif\0\0", 6)) == 0;
+    if (!isExif) out.append(bytes, pos, length + 2);
+    pos += length + 2;
+  }
+  out.append(bytes, pos, std::string::npos);
+  return out;
+}
+
+bool ReadWithExiv2(const std::string& fileName, TExivMetadata& result) {
+  Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+  try {
+    return ReadImage(Exiv2::ImageFactory::open(fileName), result);
+  } catch (const Exiv2::AnyError& e) {
+    // exiv2 gives up on the whole file when the EXIF block is broken; the
+    // other metadata of a JPEG is still worth reading.
+    const std::string withoutExif = JpegWithoutExif(fileName);
+    if (withoutExif.empty()) throw;
+    result = TExivMetadata();
+    const bool parsed = ReadImage(
+        Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(withoutExif.data()),
+                                  static_cast<long>(withoutExif.size())),
+        result);
+    result.ExifError = e.what();
+    return parsed;
+  }
+}
+
+}  // namespace
+
+bool ReadExivMetadata(const std::string& fileName, TExivMetadata& result) {
+  result = TExivMetadata();
+  bool parsed = false;
+  // exiv2 keeps process-wide state (its log level, the XMP toolkit) that is
+  // not safe to use from several threads at once.
+  static std::mutex exiv2Mutex;
+  try {
+    std::lock_guard<std::mutex> lock(exiv2Mutex);
+    parsed = ReadWithExiv2(fileName, result);
+  } catch (...) {
+    // exiv2 raises for files it cannot read as images; for them, as for
+    // missing files, there is no metadata.
+    parsed = false;
+  }
+  if (!parsed) result = TExivMetadata();
+  return parsed;
+}
+
+#pragma GCC diagnostic pop

@@ -1,0 +1,131 @@
+// One file wraps each outside library, and the package is linked to the
+// library folder that holds that file and to no other: checked on the
+// sources and the CMake files themselves, so a second user of a C library
+// (or a package linked wholesale to a lower layer) fails here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct OutsideLibrary {
+  const char* name;
+  const char* headers;                 // regular expression on the bracketed include
+  std::vector<const char*> wrapper;    // the files that may include it
+  const char* folder;                  // the library folder whose target links it
+  std::vector<const char*> packages;   // its CMake targets
+};
+
+const OutsideLibrary kLibraries[] = {
+    {"libjpeg-turbo", R"(^(jpeglib|jerror|jconfig|jmorecfg)\.h$)", {"platform/jpegglue.h", "platform/jpegglue.cpp"},
+     "platform", {"JPEG::JPEG"}},
+    {"libpng", R"(^png(conf)?\.h$)", {"platform/pnglib.h", "platform/pnglib.cpp"}, "platform", {"PNG::PNG"}},
+    {"exiv2", R"(^exiv2/)", {"platform/exivmeta.cpp"}, "platform", {"PkgConfig::EXIV2"}},
+    {"FreeType and fontconfig", R"(^(ft2build\.h|freetype/|fontconfig/))", {"platform/fontengine_freetype.cpp"},
+     "platform", {"PkgConfig::FREETYPE", "PkgConfig::FONTCONFIG"}},
+    {"LittleCMS 2", R"(^lcms2)", {"imaging/model/colour/imicc.cpp"}, "imaging/model", {"PkgConfig::LCMS2"}},
+    {"OpenJPEG", R"(^openjpeg)", {"imaging/io/jp2/jp2codec.cpp"}, "imaging/io", {"PkgConfig::OPENJP2"}},
+    {"LibRaw", R"(^libraw/)", {"imaging/io/camera/imcamraw.cpp"}, "imaging/io", {"PkgConfig::LIBRAW"}},
+    {"FFmpeg", R"(^lib(avcodec|avformat|avutil|swscale)/)", {"imaging/io/avi/imavi.cpp"}, "imaging/io",
+     {"PkgConfig::FFMPEG"}},
+    {"libcurl", R"(^curl/)", {"imaging/io/download/imdownload.cpp"}, "imaging/io", {"PkgConfig::CURL"}},
+};
+
+// zlib still has several users, one per layer that inflates (the PNG
+// graphic's colour profile, the model's buffers, the zlib streams, the TIFF
+// strips); the list keeps it from growing while they wait to be folded.
+const char* const kZlibUsers[] = {"platform/pngimage.cpp", "imaging/model/colour/iminflate.cpp",
+                                  "imaging/io/imzlib.h", "imaging/io/tiff/tiffstrips.cpp"};
+
+const char* const kLibraryFolders[] = {"platform", "base", "imaging/model", "imaging/io", "imaging/view",
+                                       "imaging/dialogs", "imaging/startup", "gallery"};
+
+fs::path SourceRoot() { return fs::path(QRCL_TEST_DATA).parent_path().parent_path(); }
+
+bool IsSource(const fs::path& p) {
+  const std::string ext = p.extension().string();
+  return ext == ".h" || ext == ".cpp" || ext == ".inc";
+}
+
+struct Include {
+  std::string file;    // from the root
+  std::string target;  // inside the brackets
+};
+
+std::vector<Include> BracketIncludes(const fs::path& root) {
+  static const std::regex kInclude(R"re(^\s*#\s*include\s*<([^>]+)>)re");
+  std::vector<Include> result;
+  for (const char* folder : kLibraryFolders) {
+    if (!fs::is_directory(root / folder)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+      if (!entry.is_regular_file() || !IsSource(entry.path())) continue;
+      std::ifstream in(entry.path());
+      std::string line;
+      while (std::getline(in, line)) {
+        std::smatch m;
+        if (std::regex_search(line, m, kInclude))
+          result.push_back({fs::relative(entry.path(), root).generic_string(), m[1].str()});
+      }
+    }
+  }
+  return result;
+}
+
+bool Listed(const std::vector<const char*>& files, const std::string& file) {
+  return std::any_of(files.begin(), files.end(), [&](const char* f) { return file == f; });
+}
+
+TEST(OutsideLibraries, EachIsIncludedByItsOneWrapperOnly) {
+  const fs::path root = SourceRoot();
+  const std::vector<Include> includes = BracketIncludes(root);
+  ASSERT_GT(includes.size(), 500u);
+  for (const OutsideLibrary& lib : kLibraries) {
+    const std::regex header(lib.headers);
+    std::set<std::string> users;
+    for (const Include& inc : includes) {
+      if (!std::regex_search(inc.target, header)) continue;
+      users.insert(inc.file);
+      EXPECT_TRUE(Listed(lib.wrapper, inc.file)) << inc.file << " includes <" << inc.target << ">, which only the "
+                                                 << lib.name << " wrapper may";
+    }
+    EXPECT_FALSE(users.empty()) << lib.name << ": its wrapper no longer includes it";
+  }
+  const std::vector<const char*> zlibUsers(std::begin(kZlibUsers), std::end(kZlibUsers));
+  for (const Include& inc : includes)
+    if (inc.target == "zlib.h")
+      EXPECT_TRUE(Listed(zlibUsers, inc.file)) << inc.file << " is one more user of zlib";
+}
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(OutsideLibraries, EachPackageIsLinkedByTheFolderOfItsWrapper) {
+  const fs::path root = SourceRoot();
+  for (const OutsideLibrary& lib : kLibraries) {
+    for (const char* folder : kLibraryFolders) {
+      const fs::path cmake = root / folder / "CMakeLists.txt";
+      if (!fs::is_regular_file(cmake)) continue;
+      const std::string text = ReadText(cmake);
+      for (const char* package : lib.packages) {
+        const bool links = text.find(package) != std::string::npos;
+        EXPECT_EQ(links, std::string(folder) == lib.folder)
+            << folder << "/CMakeLists.txt and " << package << " (" << lib.name << ", wrapped in " << lib.folder << ")";
+      }
+    }
+  }
+}
+
+}  // namespace
