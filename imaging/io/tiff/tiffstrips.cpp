@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "imaging/io/common/impackbits.h"
 #include "imaging/io/common/ioerrors.h"
 #include "imaging/io/common/ioprogress.h"
 #include "imaging/io/tiff/faxcodec.h"
@@ -18,6 +19,51 @@
 #include "platform/sysutils.h"
 
 
+
+// zlib's state over one strip: rows are inflated straight into the row
+// buffer, never more than asked for (no zip bomb), and once the data ends
+// or fails every further row reads as zeros.
+struct TTiffStripState::Inflater {
+  Inflater(const uint8_t* data, int64_t size) : left(std::max<int64_t>(size, 0)), in(data) {
+    live = inflateInit(&z) == Z_OK;
+  }
+  ~Inflater() {
+    if (live) inflateEnd(&z);
+  }
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+
+  // Fills out[0, n): inflated bytes, zeros past the end of the data.
+  void Row(uint8_t* out, int64_t n) {
+    constexpr int64_t kSlice = int64_t{1} << 30;
+    int64_t produced = 0;
+    while (live && !ended && produced < n) {
+      if (z.avail_in == 0) {
+        if (left == 0) break;
+        const int64_t take = std::min(left, kSlice);
+        z.next_in = const_cast<Bytef*>(in);
+        z.avail_in = static_cast<uInt>(take);
+        in += take;
+        left -= take;
+      }
+      const int64_t room = std::min(n - produced, kSlice);
+      z.next_out = out + produced;
+      z.avail_out = static_cast<uInt>(room);
+      const int r = inflate(&z, Z_NO_FLUSH);
+      produced += room - z.avail_out;
+      if (r != Z_OK) ended = true;
+    }
+    if (produced < n) std::memset(out + produced, 0, static_cast<size_t>(n - produced));
+  }
+
+  z_stream z{};
+  int64_t left;
+  const uint8_t* in;
+  bool live = false;
+  bool ended = false;
+};
+
+TTiffStripState::~TTiffStripState() { FreeLzw(); }
 
 void TTiffStripState::FreeLzw() {
   if (LzwState != nullptr && LzwProc != nullptr) LzwProc(nullptr, 0, 0, LzwState);
@@ -32,8 +78,8 @@ void TTiffStripState::Start(uint8_t* data, int64_t size, int64_t rowBytes, int32
   Data = data;
   Size = size;
   Input = Consumed = BitPos = 0;
-  Inflated.clear();
-  InflatedDone = false;
+  Inflate.reset();
+  NextRow = 0;
   FreeLzw();
   // Room for the 4-bit split (2 x row bytes) and for one byte or word per
   // sample, with slack for whole-word reads.
@@ -46,37 +92,14 @@ void TTiffStripState::Start(uint8_t* data, int64_t size, int64_t rowBytes, int32
 namespace detail {
 namespace {
 
-// Inflates the strip into at most `cap` bytes; what zlib cannot give (a
-// damaged or short stream) stays zero.
-void InflateCapped(const uint8_t* data, int64_t size, int64_t cap, std::vector<uint8_t>& out) {
-  out.assign(static_cast<size_t>(std::max<int64_t>(cap, 0)), 0);
-  if (cap <= 0 || size <= 0) return;
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return;
-  constexpr int64_t kSlice = int64_t{1} << 30;
-  int64_t inLeft = size;
-  const uint8_t* in = data;
-  int64_t produced = 0;
-  int r = Z_OK;
-  while (r == Z_OK && produced < cap) {
-    if (z.avail_in == 0) {
-      if (inLeft == 0) break;
-      const int64_t n = std::min(inLeft, kSlice);
-      z.next_in = const_cast<Bytef*>(in);
-      z.avail_in = static_cast<uInt>(n);
-      in += n;
-      inLeft -= n;
-    }
-    const int64_t room = std::min(cap - produced, kSlice);
-    z.next_out = out.data() + produced;
-    z.avail_out = static_cast<uInt>(room);
-    r = inflate(&z, Z_NO_FLUSH);
-    produced += room - z.avail_out;
-  }
-  inflateEnd(&z);
-}
-
 void PackBitsRow(TTiffStripState& s, uint8_t* row, int64_t rowBytes, int32_t fillOrder) {
+  if (fillOrder != 2) {
+    int64_t used = 0;
+    UnpackBits(s.Data + s.Consumed, std::max<int64_t>(s.Size - s.Consumed, 0), row, rowBytes, &used);
+    s.Consumed += used;
+    return;
+  }
+  // Reversed bit order: every byte, headers too, is turned round on reading.
   int64_t produced = 0;
   auto next = [&](uint8_t& b) {
     if (s.Consumed >= s.Size) return false;
@@ -88,12 +111,7 @@ void PackBitsRow(TTiffStripState& s, uint8_t* row, int64_t rowBytes, int32_t fil
     uint8_t hb = 0;
     if (!next(hb)) break;
     const int n = static_cast<int8_t>(hb);
-    if (n >= 0 && fillOrder != 2 && s.Consumed + n + 1 <= s.Size && produced + n + 1 <= rowBytes) {
-      // A literal run wholly inside the strip and the row.
-      std::memcpy(row + produced, s.Data + s.Consumed, static_cast<size_t>(n + 1));
-      s.Consumed += n + 1;
-      produced += n + 1;
-    } else if (n >= 0) {
+    if (n >= 0) {
       for (int i = 0; i <= n; ++i) {
         uint8_t b = 0;
         if (!next(b)) break;
@@ -177,21 +195,12 @@ bool DecodeStripRow(int32_t RowIndex, TTiffStripState& S, int64_t RowBytes, int3
     }
     case 8:
     case 32946:
-      if (!S.InflatedDone) {
-        // The strip's expected size is a hard cap: no zip bomb, no growth.
-        InflateCapped(S.Data, S.Size, RowBytes * Rows, S.Inflated);
-        S.InflatedDone = true;
+      // Rows come in order; one asked for further on skips those between.
+      if (!S.Inflate || RowIndex < S.NextRow) {
+        S.Inflate = std::make_unique<TTiffStripState::Inflater>(S.Data, S.Size);
+        S.NextRow = 0;
       }
-      {
-        const int64_t at = RowBytes * RowIndex;
-        const int64_t have = std::clamp<int64_t>(static_cast<int64_t>(S.Inflated.size()) - at, 0, RowBytes);
-        if (bits >= 8 && have == RowBytes) {
-          S.Row = S.Inflated.data() + at;  // read in place
-          return true;
-        }
-        if (have > 0) std::memcpy(buf, S.Inflated.data() + at, static_cast<size_t>(have));
-        if (have < RowBytes) std::memset(buf + have, 0, static_cast<size_t>(RowBytes - have));
-      }
+      for (; S.NextRow <= RowIndex; ++S.NextRow) S.Inflate->Row(buf, RowBytes);
       break;
     case 32773:
       PackBitsRow(S, buf, RowBytes, fillOrder);
@@ -240,7 +249,16 @@ void UndoHorizontalPredictor(const TTIFFVars& Vars, uint8_t* Row, int32_t Width,
   if (Vars.Predictor != 2 || Width < 2 || Samples < 1) return;
   if (Vars.Compression != 5 && Vars.Compression != 8 && Vars.Compression != 32946) return;
   const int64_t count = int64_t{Width} * Samples;
-  if (Vars.BitsPerSample == 8) {
+  if (Vars.BitsPerSample == 8 && (Samples == 3 || Samples == 4)) {
+    // The running sums stay in registers rather than being read back.
+    uint8_t sum[4] = {Row[0], Row[1], Row[2], Samples == 4 ? Row[3] : uint8_t{0}};
+    for (int64_t i = Samples; i < count; i += Samples) {
+      for (int32_t c = 0; c < Samples; ++c) {
+        sum[c] = static_cast<uint8_t>(sum[c] + Row[i + c]);
+        Row[i + c] = sum[c];
+      }
+    }
+  } else if (Vars.BitsPerSample == 8) {
     for (int64_t i = Samples; i < count; ++i) Row[i] = static_cast<uint8_t>(Row[i] + Row[i - Samples]);
   } else if (Vars.BitsPerSample == 16) {
     const bool little = Vars.LittleEndian;
@@ -297,12 +315,15 @@ void ConvertRow(TTIFFVars& v, TIMPixelFormatKind format, const uint8_t* src, uin
       return;
     }
     if (spp == 3 && PlainRgbRows(v)) {
-      // The formula the row converter would apply: red and blue exchanged.
+      // The formula the row converter would apply: red and blue exchanged,
+      // in the scratch row that stays in cache, then copied whole (a block
+      // copy writes the bitmap's fresh memory far faster than byte stores).
       for (int32_t i = 0; i < n; ++i) {
-        dst[3 * i] = src[3 * i + 2];
-        dst[3 * i + 1] = src[3 * i + 1];
-        dst[3 * i + 2] = src[3 * i];
+        s[3 * i] = src[3 * i + 2];
+        s[3 * i + 1] = src[3 * i + 1];
+        s[3 * i + 2] = src[3 * i];
       }
+      std::memcpy(dst, s, static_cast<size_t>(n) * 3);
       return;
     }
     const uint8_t* rgb = src;

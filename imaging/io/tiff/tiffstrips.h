@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "imaging/io/tiff/tifflzw.h"
@@ -18,15 +19,16 @@ struct TTiffStripState {
   TTiffStripState() = default;
   TTiffStripState(const TTiffStripState&) = delete;
   TTiffStripState& operator=(const TTiffStripState&) = delete;
-  ~TTiffStripState() { FreeLzw(); }
+  ~TTiffStripState();
   void FreeLzw();
 
   uint8_t* Data = nullptr;  // the strip's bytes (the reader's buffer)
   int64_t Size = 0;
   int64_t Input = 0;     // next unread byte (uncompressed, MH, PackBits)
   int64_t Consumed = 0;  // PackBits
-  std::vector<uint8_t> Inflated;
-  bool InflatedDone = false;
+  struct Inflater;  // Deflate: zlib's state, rows inflated one by one
+  std::unique_ptr<Inflater> Inflate;
+  int32_t NextRow = 0;  // Deflate: the row the inflater gives next
   int64_t BitPos = 0;  // G3 and G4
   std::vector<uint8_t> Reference;
   TiffLzwDecoder* LzwState = nullptr;  // freed through LzwProc
