@@ -20,12 +20,19 @@
 
 
 
-// zlib's state over one strip: rows are inflated straight into the row
-// buffer, never more than asked for (no zip bomb), and once the data ends
-// or fails every further row reads as zeros.
+// zlib's state over one strip: inflates blocks of rows into a buffer that
+// stays in cache and hands rows out of it, never inflating more than the
+// strip's rows (no zip bomb); once the data ends or fails every further
+// byte reads as zero.
 struct TTiffStripState::Inflater {
-  Inflater(const uint8_t* data, int64_t size) : left(std::max<int64_t>(size, 0)), in(data) {
+  Inflater(const uint8_t* data, int64_t size, int64_t rowBytes, int32_t rows)
+      : left(std::max<int64_t>(size, 0)), in(data), rowBytes(std::max<int64_t>(rowBytes, 0)), rowsLeft(rows) {
     live = inflateInit(&z) == Z_OK;
+    // About 256 KiB of whole rows, at least one, at most the strip.
+    const int64_t perBlock = std::clamp<int64_t>((int64_t{1} << 18) / std::max<int64_t>(this->rowBytes, 1), 1,
+                                                 std::max(rows, 1));
+    capacity = perBlock * this->rowBytes;
+    block.reset(new uint8_t[static_cast<size_t>(capacity) + 1]);
   }
   ~Inflater() {
     if (live) inflateEnd(&z);
@@ -33,11 +40,24 @@ struct TTiffStripState::Inflater {
   Inflater(const Inflater&) = delete;
   Inflater& operator=(const Inflater&) = delete;
 
-  // Fills out[0, n): inflated bytes, zeros past the end of the data.
-  void Row(uint8_t* out, int64_t n) {
+  // The next row's RowBytes bytes, inside the block.
+  const uint8_t* NextRow() {
+    if (at + rowBytes > have) Refill();
+    const uint8_t* row = block.get() + at;
+    at += rowBytes;
+    return row;
+  }
+
+ private:
+  // Inflates a new block (whole blocks are used up before the next one);
+  // what the data cannot give is zero.
+  void Refill() {
     constexpr int64_t kSlice = int64_t{1} << 30;
+    // The last block holds only the rows the strip has left.
+    const int64_t want = std::min(capacity, std::max<int64_t>(rowsLeft, 1) * rowBytes);
+    rowsLeft -= want / std::max<int64_t>(rowBytes, 1);
     int64_t produced = 0;
-    while (live && !ended && produced < n) {
+    while (live && !ended && produced < want) {
       if (z.avail_in == 0) {
         if (left == 0) break;
         const int64_t take = std::min(left, kSlice);
@@ -46,19 +66,27 @@ struct TTiffStripState::Inflater {
         in += take;
         left -= take;
       }
-      const int64_t room = std::min(n - produced, kSlice);
-      z.next_out = out + produced;
+      const int64_t room = std::min(want - produced, kSlice);
+      z.next_out = block.get() + produced;
       z.avail_out = static_cast<uInt>(room);
       const int r = inflate(&z, Z_NO_FLUSH);
       produced += room - z.avail_out;
       if (r != Z_OK) ended = true;
     }
-    if (produced < n) std::memset(out + produced, 0, static_cast<size_t>(n - produced));
+    if (produced < want) std::memset(block.get() + produced, 0, static_cast<size_t>(want - produced));
+    have = want;
+    at = 0;
   }
 
   z_stream z{};
   int64_t left;
   const uint8_t* in;
+  int64_t rowBytes;
+  int64_t rowsLeft;  // rows of the strip not yet inflated
+  std::unique_ptr<uint8_t[]> block;
+  int64_t capacity = 0;
+  int64_t have = 0;
+  int64_t at = 0;
   bool live = false;
   bool ended = false;
 };
@@ -146,9 +174,9 @@ using namespace detail;
 
 bool DecodeStripRow(int32_t RowIndex, TTiffStripState& S, int64_t RowBytes, int32_t Width, int32_t Samples,
                     int32_t Rows, const TTIFFVars& Vars) {
-  uint8_t* buf = S.Buffer.data();
-  S.Row = buf;
   const int32_t bits = Vars.BitsPerSample;
+  uint8_t* buf = S.Target != nullptr && bits >= 8 ? S.Target : S.Buffer.data();
+  S.Row = buf;
   const int32_t fillOrder = Vars.FillOrder;
   switch (Vars.Compression) {
     case 1:
@@ -197,10 +225,18 @@ bool DecodeStripRow(int32_t RowIndex, TTiffStripState& S, int64_t RowBytes, int3
     case 32946:
       // Rows come in order; one asked for further on skips those between.
       if (!S.Inflate || RowIndex < S.NextRow) {
-        S.Inflate = std::make_unique<TTiffStripState::Inflater>(S.Data, S.Size);
+        S.Inflate = std::make_unique<TTiffStripState::Inflater>(S.Data, S.Size, RowBytes, Rows);
         S.NextRow = 0;
       }
-      for (; S.NextRow <= RowIndex; ++S.NextRow) S.Inflate->Row(buf, RowBytes);
+      {
+        const uint8_t* row = nullptr;
+        for (; S.NextRow <= RowIndex; ++S.NextRow) row = S.Inflate->NextRow();
+        if (bits >= 8) {
+          S.Row = const_cast<uint8_t*>(row);  // read in place
+          return true;
+        }
+        std::memcpy(buf, row, static_cast<size_t>(RowBytes));
+      }
       break;
     case 32773:
       PackBitsRow(S, buf, RowBytes, fillOrder);
@@ -481,6 +517,12 @@ void ConvertStripRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, Prog
   const bool bilevel = format == im1g;
   const bool complement = (Vars.Photometric == 0 && (Vars.Compression == 1 || Vars.Compression >= 5)) ||
                           (Vars.Photometric == 1 && Vars.Compression >= 2 && Vars.Compression <= 4);
+  // Plain 8-bit RGB from coders that write their output (Deflate, PackBits)
+  // decodes straight into the bitmap's row, its red and blue then exchanged
+  // there: no row copy.
+  const bool direct = format == im24RGB && spp == 3 && Vars.BitsPerSample == 8 && Vars.Photometric == 2 &&
+                      XPixel == 0 && n == Width && PlainRgbRows(Vars) &&
+                      (Vars.Compression == 8 || Vars.Compression == 32946 || Vars.Compression == 32773);
   int32_t lastPercent = -1;
   for (int32_t i = 0; i < Rows; ++i) {
     const int32_t y = FirstRow + i;
@@ -488,6 +530,28 @@ void ConvertStripRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, Prog
     if (bilevel && (Vars.Compression == 1 || Vars.Compression == 2 || Vars.Compression == 32773) &&
         std::max(s.Input, s.Consumed) >= StripSize)
       break;
+    if (direct) {
+      uint8_t* dst = Bitmap.RowPointer(y);
+      if (dst != nullptr) {
+        s.Target = dst;
+        DecodeStripRow(i, s, rowBytes, Width, spp, Rows, Vars);
+        s.Target = nullptr;
+        UndoHorizontalPredictor(Vars, s.Row, Width, spp);
+        if (s.Row == dst) {
+          for (int32_t x = 0; x < Width; ++x) std::swap(dst[3 * x], dst[3 * x + 2]);
+        } else {
+          const uint8_t* src = s.Row;
+          for (int32_t x = 0; x < Width; ++x) {
+            dst[3 * x] = src[3 * x + 2];
+            dst[3 * x + 1] = src[3 * x + 1];
+            dst[3 * x + 2] = src[3 * x];
+          }
+        }
+        ReportRow(Progress, lastPercent);
+        CheckAborting(Progress);
+        continue;
+      }
+    }
     if (!DecodeStripRow(i, s, rowBytes, Width, spp, Rows, Vars)) FailRead("lzw-data");
     UndoHorizontalPredictor(Vars, s.Row, Width, spp);
     uint8_t* dst = Bitmap.RowPointer(y);

@@ -34,6 +34,9 @@ struct TTiffStripState {
   TiffLzwDecoder* LzwState = nullptr;  // freed through LzwProc
   TTiffLzwDecompressor LzwProc = nullptr;
   std::vector<uint8_t> Buffer;  // the decoded row when it is not read in place
+  // When set, rows of whole-byte samples decode here instead of Buffer (the
+  // destination bitmap's row, RowBytes long).
+  uint8_t* Target = nullptr;
   uint8_t* Row = nullptr;       // the decoded row of the last call
 
   // Sizes the buffers for rows of RowBytes and Width pixels of Samples
