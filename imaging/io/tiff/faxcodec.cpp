@@ -281,39 +281,46 @@ int64_t FindDiff(const uint8_t* row, int64_t start, int32_t width, bool bit) {
 // entries. `out` grows as they come (a row's count, not its width).
 int64_t RowChanges(const uint8_t* row, int32_t width, std::vector<int32_t>& out) {
   const int64_t w = std::max(width, 0);
-  if (out.size() < 1024) out.resize(1024);
-  int32_t* c = out.data();
-  int64_t room = static_cast<int64_t>(out.size()) - 2;
-  int64_t n = 0;
   const int64_t rowBytes = (w + 7) >> 3;
-  uint64_t prev = 1;
+  int64_t n = 0;
+  uint64_t prev = 1;  // the pixel before the word, as bit 0 (white before the row)
   for (int64_t byte = 0; byte < rowBytes; byte += 8) {
+    // Eight bytes with pixel i of the word in bit i.
     uint64_t bits = 0;
     if (byte + 8 <= rowBytes) {
-      bits = LoadBigEndian64(row + byte);
+      std::memcpy(&bits, row + byte, 8);
+      bits = ReverseBitsInBytes(bits);
     } else {
-      for (int64_t i = 0; byte + i < rowBytes; ++i) bits |= uint64_t{row[byte + i]} << (56 - 8 * i);
+      for (int64_t i = 0; byte + i < rowBytes; ++i) bits |= uint64_t{row[byte + i]} << (8 * i);
+      bits = ReverseBitsInBytes(bits);
     }
     // A set bit where a pixel differs from the one before it.
-    uint64_t t = bits ^ ((bits >> 1) | (prev << 63));
-    prev = bits & 1;
-    while (t != 0) {
-      const int lead = __builtin_clzll(t);
-      const int64_t x = byte * 8 + lead;
-      if (x >= w) {
-        byte = rowBytes;  // the padding bits after the row
-        break;
-      }
-      if (n == room) {
-        out.resize(out.size() * 2);
-        c = out.data();
-        room = static_cast<int64_t>(out.size()) - 2;
-      }
-      c[n++] = static_cast<int32_t>(x);
-      t &= ~(uint64_t{1} << (63 - lead));
+    uint64_t t = bits ^ ((bits << 1) | prev);
+    prev = bits >> 63;
+    if (t == 0) continue;
+    // Up to 64 more; the two closing entries after them.
+    if (static_cast<int64_t>(out.size()) < n + 66) {
+      out.resize(std::max<size_t>(out.size() * 2, static_cast<size_t>(n + 66)));
+    }
+    int32_t* c = out.data();
+    const int64_t base = byte * 8;
+    if (base + 64 <= w) {
+      do {
+        c[n++] = static_cast<int32_t>(base + __builtin_ctzll(t));
+        t &= t - 1;
+      } while (t != 0);
+    } else {
+      // The last word: the padding bits after the row do not count.
+      do {
+        const int64_t x = base + __builtin_ctzll(t);
+        if (x >= w) break;
+        c[n++] = static_cast<int32_t>(x);
+        t &= t - 1;
+      } while (t != 0);
     }
   }
-  c[n] = c[n + 1] = static_cast<int32_t>(w);
+  if (static_cast<int64_t>(out.size()) < n + 2) out.resize(static_cast<size_t>(n + 2));
+  out[static_cast<size_t>(n)] = out[static_cast<size_t>(n + 1)] = static_cast<int32_t>(w);
   return n;
 }
 
