@@ -169,10 +169,9 @@ inline uint32_t FetchBits32(const uint8_t* data, int64_t length, int64_t bitPos,
   return static_cast<uint32_t>(window >> (8 - (bitPos & 7)));
 }
 
-inline int DecodeRunCode(const uint8_t* data, int64_t length, int64_t bitPos, int32_t fillOrder, int colour) {
-  if ((bitPos >> 3) >= length) return kEndOfData;
-  const uint32_t bits = FetchBits32(data, length, bitPos, fillOrder);
-  const CodeTable& table = Tables();
+// The run code (table index) that starts the 32 bits `bits`; kNoCode when
+// none does.
+inline int RunCodeOf(uint32_t bits, const CodeTable& table, int colour) {
   const CodeTable::Start& st = table.starts[colour][bits >> 24];
   if (st.Leaf) return st.Value;
   if (st.Node == 0) return kNoCode;
@@ -185,6 +184,51 @@ inline int DecodeRunCode(const uint8_t* data, int64_t length, int64_t bitPos, in
   }
   return kNoCode;
 }
+
+inline int DecodeRunCode(const uint8_t* data, int64_t length, int64_t bitPos, int32_t fillOrder, int colour) {
+  if ((bitPos >> 3) >= length) return kEndOfData;
+  return RunCodeOf(FetchBits32(data, length, bitPos, fillOrder), Tables(), colour);
+}
+
+// FetchBits32 over one strip with the next eight bytes kept in a register:
+// memory is read again only when the position leaves them.
+class BitCursor {
+ public:
+  BitCursor(const uint8_t* data, int64_t length, int32_t fillOrder)
+      : data_(data), length_(length), fillOrder_(fillOrder) {}
+  uint32_t Peek32(int64_t bitPos) {
+    if (static_cast<uint64_t>(bitPos - base_) > 32) Reload(bitPos);
+    return static_cast<uint32_t>((word_ << (bitPos - base_)) >> 32);
+  }
+  const uint8_t* Data() const { return data_; }
+  int64_t Length() const { return length_; }
+
+ private:
+  void Reload(int64_t bitPos) {
+    const int64_t byte = bitPos >> 3;
+    base_ = byte * 8;
+    if (byte >= 0 && byte + 8 <= length_) {
+      word_ = LoadBigEndian64(data_ + byte);
+      if (fillOrder_ == 2) word_ = ReverseBitsInBytes(word_);
+      return;
+    }
+    // Bytes outside the data read as zeros.
+    word_ = 0;
+    for (int i = 0; i < 8; ++i) {
+      if (byte + i < length_ && byte + i >= 0) {
+        uint8_t b = data_[byte + i];
+        if (fillOrder_ == 2) ReverseBits8(b);
+        word_ |= uint64_t{b} << (56 - 8 * i);
+      }
+    }
+  }
+
+  const uint8_t* data_;
+  int64_t length_;
+  int32_t fillOrder_;
+  int64_t base_ = INT64_MIN / 2;  // bit position of word_'s top bit
+  uint64_t word_ = 0;
+};
 
 // Mode codes: pass, horizontal, the seven vertical offsets, the two
 // extensions and EOL; index 0 is twelve zero bits.
@@ -520,14 +564,13 @@ namespace {
 
 // Sum of make-up codes up to a terminating code; -1 for an EOL or invalid
 // code, -2 for bits that start no code (damage).
-int64_t DecodeHorizontalRun(const uint8_t* data, int64_t length, int64_t& bitPos, int32_t fillOrder, int colour) {
-  const CodeTable& t = Tables();
+int64_t DecodeHorizontalRun(BitCursor& cursor, const CodeTable& t, int64_t& bitPos, int colour) {
   int64_t total = 0;
   for (;;) {
-    const int e = DecodeRunCode(data, length, bitPos, fillOrder, colour);
+    const int e = (bitPos >> 3) >= cursor.Length() ? kEndOfData : RunCodeOf(cursor.Peek32(bitPos), t, colour);
     if (e == kNoCode) return -2;
     const FaxCode& code = t.codes[colour][e];
-    if (e == kEndOfData && (bitPos >> 3) >= length) return -1;
+    if (e == kEndOfData && (bitPos >> 3) >= cursor.Length()) return -1;
     bitPos += code.length;
     if (code.run < 0) return -1;
     total += code.run;
@@ -545,6 +588,8 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
   const int64_t changeCount = RowChanges(Reference, Width, changeBuffer);
   const int32_t* changes = changeBuffer.data();
   int64_t cursor = 0;
+  BitCursor bitCursor(Data, Length, FillOrder);
+  const CodeTable& table = Tables();
   std::memset(Row, 0xFF, rowBytes);
   const int64_t endBits = Length * 8;
   int64_t a0 = -1;
@@ -556,11 +601,11 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
   while (a0 < Width && BitPos < endBits) {
     const int64_t modeStart = BitPos;
     int length = 0;
-    int m = DecodeModeCode(FetchBits32(Data, Length, BitPos, FillOrder), length);
+    int m = DecodeModeCode(bitCursor.Peek32(BitPos), length);
     BitPos += length;
     if (FillTolerant && m == kModeZeros) {
       // Fill: zero bits up to and including the next 1, inside the data.
-      while (BitPos < endBits && (FetchBits32(Data, Length, BitPos, FillOrder) >> 31) == 0) ++BitPos;
+      while (BitPos < endBits && (bitCursor.Peek32(BitPos) >> 31) == 0) ++BitPos;
       if (BitPos < endBits) ++BitPos;
       m = kModeEol;
     }
@@ -576,9 +621,9 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
       a0 = std::max(a0, b2);
     } else if (m == kModeHorizontal) {
       codeRead = true;
-      const int64_t r1 = DecodeHorizontalRun(Data, Length, BitPos, FillOrder, black ? 1 : 0);
+      const int64_t r1 = DecodeHorizontalRun(bitCursor, table, BitPos, black ? 1 : 0);
       if (r1 == -2) break;  // damaged data ends the row
-      const int64_t r2 = r1 < 0 ? -1 : DecodeHorizontalRun(Data, Length, BitPos, FillOrder, black ? 0 : 1);
+      const int64_t r2 = r1 < 0 ? -1 : DecodeHorizontalRun(bitCursor, table, BitPos, black ? 0 : 1);
       if (r2 == -2) break;
       if (r1 >= 0 && r2 >= 0) {
         const int64_t run1 = std::min<int64_t>(r1, Width - a0);
@@ -598,7 +643,7 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
       codeRead = true;
       // Uncompressed mode: consumed, not painted.
       while (BitPos < endBits && a0 < Width) {
-        const uint32_t bits = FetchBits32(Data, Length, BitPos, FillOrder);
+        const uint32_t bits = bitCursor.Peek32(BitPos);
         int p = 1;
         while (p <= 11 && ((bits >> (32 - p)) & 1) == 0) ++p;
         if (p > 11) {
@@ -611,7 +656,7 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
         } else if (p == 6) {
           a0 += 5;
         } else {
-          black = ((FetchBits32(Data, Length, BitPos, FillOrder) >> 31) & 1) != 0;
+          black = ((bitCursor.Peek32(BitPos) >> 31) & 1) != 0;
           ++BitPos;
           a0 += p - 7;
           break;
@@ -620,7 +665,7 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
     } else if (m == kModeEol) {
       if (!codeRead) {
         if (BitPos >= endBits) break;
-        const bool oneD = (FetchBits32(Data, Length, BitPos, FillOrder) >> 31) != 0;
+        const bool oneD = (bitCursor.Peek32(BitPos) >> 31) != 0;
         ++BitPos;
         if (oneD) {
           BitPos = DecodeRow1D(Row, Data, Length, FillOrder, BitPos, Width);
