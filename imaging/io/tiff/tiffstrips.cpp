@@ -351,15 +351,12 @@ void ConvertRow(TTIFFVars& v, TIMPixelFormatKind format, const uint8_t* src, uin
       return;
     }
     if (spp == 3 && PlainRgbRows(v)) {
-      // The formula the row converter would apply: red and blue exchanged,
-      // in the scratch row that stays in cache, then copied whole (a block
-      // copy writes the bitmap's fresh memory far faster than byte stores).
+      // The formula the row converter would apply: red and blue exchanged.
       for (int32_t i = 0; i < n; ++i) {
-        s[3 * i] = src[3 * i + 2];
-        s[3 * i + 1] = src[3 * i + 1];
-        s[3 * i + 2] = src[3 * i];
+        dst[3 * i] = src[3 * i + 2];
+        dst[3 * i + 1] = src[3 * i + 1];
+        dst[3 * i + 2] = src[3 * i];
       }
-      std::memcpy(dst, s, static_cast<size_t>(n) * 3);
       return;
     }
     const uint8_t* rgb = src;
@@ -517,12 +514,13 @@ void ConvertStripRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, Prog
   const bool bilevel = format == im1g;
   const bool complement = (Vars.Photometric == 0 && (Vars.Compression == 1 || Vars.Compression >= 5)) ||
                           (Vars.Photometric == 1 && Vars.Compression >= 2 && Vars.Compression <= 4);
-  // Plain 8-bit RGB from coders that write their output (Deflate, PackBits)
-  // decodes straight into the bitmap's row, its red and blue then exchanged
-  // there: no row copy.
+  // Plain 8-bit RGB goes to the bitmap's row in one pass: PackBits decodes
+  // straight into it, Deflate and LZW rows are read where their decoder
+  // left them; red and blue are exchanged on the way.
   const bool direct = format == im24RGB && spp == 3 && Vars.BitsPerSample == 8 && Vars.Photometric == 2 &&
                       XPixel == 0 && n == Width && PlainRgbRows(Vars) &&
-                      (Vars.Compression == 8 || Vars.Compression == 32946 || Vars.Compression == 32773);
+                      (Vars.Compression == 5 || Vars.Compression == 8 || Vars.Compression == 32946 ||
+                       Vars.Compression == 32773);
   int32_t lastPercent = -1;
   for (int32_t i = 0; i < Rows; ++i) {
     const int32_t y = FirstRow + i;
@@ -534,8 +532,9 @@ void ConvertStripRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, Prog
       uint8_t* dst = Bitmap.RowPointer(y);
       if (dst != nullptr) {
         s.Target = dst;
-        DecodeStripRow(i, s, rowBytes, Width, spp, Rows, Vars);
+        const bool decoded = DecodeStripRow(i, s, rowBytes, Width, spp, Rows, Vars);
         s.Target = nullptr;
+        if (!decoded) FailRead("lzw-data");
         UndoHorizontalPredictor(Vars, s.Row, Width, spp);
         if (s.Row == dst) {
           for (int32_t x = 0; x < Width; ++x) std::swap(dst[3 * x], dst[3 * x + 2]);
