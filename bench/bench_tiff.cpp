@@ -3,10 +3,16 @@
 // RGB picture in LZW (with predictor), Deflate and PackBits, and a 1-bit G4
 // page of 5,000 x 7,000; decode (ours: ReadTiff into an im24RGB or im1g
 // bitmap; libtiff: TIFFReadEncodedStrip of every strip) and encode (ours:
-// WriteTiff; libtiff: TIFFWriteEncodedStrip of the same rows). Compare the
-// pairs of one run (Codec/Libtiff).
+// WriteTiff into a file; libtiff: TIFFWriteEncodedStrip of the same rows
+// into a file). Compare the pairs of one run (Codec/Libtiff).
+//
+// Deflate: Debian's libtiff codes Deflate through libdeflate, which we do
+// not use; the Libtiff*/DeflateZlib pairs make libtiff use zlib at zlib's
+// default level (ours too), and ZlibUncompress/Deflate is plain zlib
+// `uncompress` of the same strips: the floor our decode can reach.
 #include <benchmark/benchmark.h>
 #include <tiffio.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <cstdint>
@@ -23,6 +29,7 @@
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/mask/immask.h"
 #include "imaging/model/imstartup.h"
+#include "platform/classes.h"
 
 namespace {
 
@@ -116,11 +123,15 @@ void Decode(benchmark::State& state, uint8_t compression) {
   }
 }
 
-void LibtiffDecode(benchmark::State& state, uint8_t compression) {
-  File& f = Encoded(compression);
+// libtiff's Deflate coder through zlib rather than libdeflate.
+constexpr int kZlibSubcodec = 256;
+
+void LibtiffDecode(benchmark::State& state, int compression) {
+  File& f = Encoded(static_cast<uint8_t>(compression & 0xFF));
   for (auto _ : state) {
     // Every strip into one raster of the whole image, as our reader fills a bitmap.
     TIFF* t = TIFFOpen(f.path.c_str(), "r");
+    if ((compression & kZlibSubcodec) != 0) TIFFSetField(t, TIFFTAG_DEFLATE_SUBCODEC, DEFLATE_SUBCODEC_ZLIB);
     const tmsize_t stripSize = TIFFStripSize(t);
     const tstrip_t strips = TIFFNumberOfStrips(t);
     std::vector<uint8_t> raster(static_cast<size_t>(stripSize) * strips);
@@ -130,16 +141,41 @@ void LibtiffDecode(benchmark::State& state, uint8_t compression) {
   }
 }
 
-void Encode(benchmark::State& state, uint8_t compression) {
-  Picture(compression == ioTiffG4FAX);
+// zlib's own uncompress of every strip of our Deflate file into one raster.
+void ZlibUncompress(benchmark::State& state) {
+  File& f = Encoded(ioTiffDeflate);
+  TIFF* t = TIFFOpen(f.path.c_str(), "r");
+  const tmsize_t stripSize = TIFFStripSize(t);
+  const tstrip_t strips = TIFFNumberOfStrips(t);
+  std::vector<std::vector<uint8_t>> raw(strips);
+  for (tstrip_t s = 0; s < strips; ++s) {
+    raw[s].resize(static_cast<size_t>(TIFFRawStripSize(t, s)));
+    TIFFReadRawStrip(t, s, raw[s].data(), static_cast<tmsize_t>(raw[s].size()));
+  }
+  TIFFClose(t);
   for (auto _ : state) {
-    TMemoryStream out;
-    WriteWith(out, compression);
-    benchmark::DoNotOptimize(out.Memory());
+    std::vector<uint8_t> raster(static_cast<size_t>(stripSize) * strips);
+    for (tstrip_t s = 0; s < strips; ++s) {
+      uLongf size = static_cast<uLongf>(stripSize);
+      uncompress(raster.data() + static_cast<size_t>(s) * stripSize, &size, raw[s].data(), raw[s].size());
+    }
+    benchmark::DoNotOptimize(raster.data());
   }
 }
 
-void LibtiffEncode(benchmark::State& state, uint8_t compression) {
+// Into a file, as libtiff's side writes one.
+void Encode(benchmark::State& state, uint8_t compression) {
+  Picture(compression == ioTiffG4FAX);
+  const std::string path = (std::filesystem::temp_directory_path() / "qrcl_bench_codec_out.tif").string();
+  for (auto _ : state) {
+    TFileStream out(path, fmCreate);
+    WriteWith(out, compression);
+  }
+  std::filesystem::remove(path);
+}
+
+void LibtiffEncode(benchmark::State& state, int fullCompression) {
+  const uint8_t compression = static_cast<uint8_t>(fullCompression & 0xFF);
   const bool page = compression == ioTiffG4FAX;
   TIMBitmap& b = Picture(page);
   const std::string path = (std::filesystem::temp_directory_path() / "qrcl_bench_libtiff_out.tif").string();
@@ -163,6 +199,11 @@ void LibtiffEncode(benchmark::State& state, uint8_t compression) {
                                                   : COMPRESSION_CCITTFAX4;
     TIFFSetField(t, TIFFTAG_COMPRESSION, c);
     if (c == COMPRESSION_LZW) TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    if (c == COMPRESSION_ADOBE_DEFLATE) {
+      // zlib's default level, as our writer's default.
+      TIFFSetField(t, TIFFTAG_ZIPQUALITY, Z_DEFAULT_COMPRESSION);
+      if ((fullCompression & kZlibSubcodec) != 0) TIFFSetField(t, TIFFTAG_DEFLATE_SUBCODEC, DEFLATE_SUBCODEC_ZLIB);
+    }
     for (int32_t y0 = 0, s = 0; y0 < h; y0 += rowsPerStrip, ++s) {
       const int32_t rows = std::min(rowsPerStrip, h - y0);
       for (int32_t r = 0; r < rows; ++r) {
@@ -191,6 +232,8 @@ BENCHMARK_CAPTURE(Decode, Lzw, ioTiffLZW)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LibtiffDecode, Lzw, ioTiffLZW)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Decode, Deflate, ioTiffDeflate)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LibtiffDecode, Deflate, ioTiffDeflate)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LibtiffDecode, DeflateZlib, ioTiffDeflate | kZlibSubcodec)->Unit(benchmark::kMillisecond);
+BENCHMARK(ZlibUncompress)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Decode, PackBits, ioTiffPackBits)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LibtiffDecode, PackBits, ioTiffPackBits)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Decode, G4Page, ioTiffG4FAX)->Unit(benchmark::kMillisecond);
@@ -199,6 +242,7 @@ BENCHMARK_CAPTURE(Encode, Lzw, ioTiffLZW)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LibtiffEncode, Lzw, ioTiffLZW)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, Deflate, ioTiffDeflate)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LibtiffEncode, Deflate, ioTiffDeflate)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LibtiffEncode, DeflateZlib, ioTiffDeflate | kZlibSubcodec)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, PackBits, ioTiffPackBits)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LibtiffEncode, PackBits, ioTiffPackBits)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, G4Page, ioTiffG4FAX)->Unit(benchmark::kMillisecond);

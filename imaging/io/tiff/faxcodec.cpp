@@ -1,6 +1,7 @@
 #include "imaging/io/tiff/faxcodec.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <mutex>
 
@@ -133,9 +134,29 @@ const CodeTable& Tables() {
 
 // ---- Bit reading ----
 
+// Every byte of w with its bits in reverse order.
+inline uint64_t ReverseBitsInBytes(uint64_t w) {
+  w = ((w >> 1) & 0x5555555555555555ull) | ((w & 0x5555555555555555ull) << 1);
+  w = ((w >> 2) & 0x3333333333333333ull) | ((w & 0x3333333333333333ull) << 2);
+  return ((w >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((w & 0x0F0F0F0F0F0F0F0Full) << 4);
+}
+
+// Eight bytes at p, the first in the top byte.
+inline uint64_t LoadBigEndian64(const uint8_t* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return __builtin_bswap64(w);
+}
+
 // The next 32 bits from BitPos, first bit in bit 31; bytes past Length are 0.
-uint32_t FetchBits32(const uint8_t* data, int64_t length, int64_t bitPos, int32_t fillOrder) {
+inline uint32_t FetchBits32(const uint8_t* data, int64_t length, int64_t bitPos, int32_t fillOrder) {
   const int64_t byte = bitPos >> 3;
+  if (byte >= 0 && byte + 8 <= length) {
+    // Inside the data: one load.
+    uint64_t w = LoadBigEndian64(data + byte);
+    if (fillOrder == 2) w = ReverseBitsInBytes(w);
+    return static_cast<uint32_t>((w << (bitPos & 7)) >> 32);
+  }
   uint8_t b[5] = {0, 0, 0, 0, 0};
   for (int i = 0; i < 5; ++i) {
     if (byte + i < length && byte + i >= 0) {
@@ -148,10 +169,9 @@ uint32_t FetchBits32(const uint8_t* data, int64_t length, int64_t bitPos, int32_
   return static_cast<uint32_t>(window >> (8 - (bitPos & 7)));
 }
 
-int DecodeRunCode(const uint8_t* data, int64_t length, int64_t bitPos, int32_t fillOrder, int colour) {
-  if ((bitPos >> 3) >= length) return kEndOfData;
-  const uint32_t bits = FetchBits32(data, length, bitPos, fillOrder);
-  const CodeTable& table = Tables();
+// The run code (table index) that starts the 32 bits `bits`; kNoCode when
+// none does.
+inline int RunCodeOf(uint32_t bits, const CodeTable& table, int colour) {
   const CodeTable::Start& st = table.starts[colour][bits >> 24];
   if (st.Leaf) return st.Value;
   if (st.Node == 0) return kNoCode;
@@ -165,6 +185,51 @@ int DecodeRunCode(const uint8_t* data, int64_t length, int64_t bitPos, int32_t f
   return kNoCode;
 }
 
+inline int DecodeRunCode(const uint8_t* data, int64_t length, int64_t bitPos, int32_t fillOrder, int colour) {
+  if ((bitPos >> 3) >= length) return kEndOfData;
+  return RunCodeOf(FetchBits32(data, length, bitPos, fillOrder), Tables(), colour);
+}
+
+// FetchBits32 over one strip with the next eight bytes kept in a register:
+// memory is read again only when the position leaves them.
+class BitCursor {
+ public:
+  BitCursor(const uint8_t* data, int64_t length, int32_t fillOrder)
+      : data_(data), length_(length), fillOrder_(fillOrder) {}
+  uint32_t Peek32(int64_t bitPos) {
+    if (static_cast<uint64_t>(bitPos - base_) > 32) Reload(bitPos);
+    return static_cast<uint32_t>((word_ << (bitPos - base_)) >> 32);
+  }
+  const uint8_t* Data() const { return data_; }
+  int64_t Length() const { return length_; }
+
+ private:
+  void Reload(int64_t bitPos) {
+    const int64_t byte = bitPos >> 3;
+    base_ = byte * 8;
+    if (byte >= 0 && byte + 8 <= length_) {
+      word_ = LoadBigEndian64(data_ + byte);
+      if (fillOrder_ == 2) word_ = ReverseBitsInBytes(word_);
+      return;
+    }
+    // Bytes outside the data read as zeros.
+    word_ = 0;
+    for (int i = 0; i < 8; ++i) {
+      if (byte + i < length_ && byte + i >= 0) {
+        uint8_t b = data_[byte + i];
+        if (fillOrder_ == 2) ReverseBits8(b);
+        word_ |= uint64_t{b} << (56 - 8 * i);
+      }
+    }
+  }
+
+  const uint8_t* data_;
+  int64_t length_;
+  int32_t fillOrder_;
+  int64_t base_ = INT64_MIN / 2;  // bit position of word_'s top bit
+  uint64_t word_ = 0;
+};
+
 // Mode codes: pass, horizontal, the seven vertical offsets, the two
 // extensions and EOL; index 0 is twelve zero bits.
 constexpr struct {
@@ -174,7 +239,29 @@ constexpr struct {
                 {0x3, 3},    {0x03, 6}, {0x03, 7}, {0x0F, 10}, {0x0F, 12}, {0x001, 12}};
 enum { kModeZeros = 0, kModePass = 1, kModeHorizontal = 2, kModeExt2D = 10, kModeExt1D = 11, kModeEol = 12 };
 
+// The mode whose code starts `bits`, and its length; bits that start no
+// mode read as twelve zeros. Every code that does not begin with six zeros
+// is at most seven bits long and found by one look-up of the first seven.
 int DecodeModeCode(uint32_t bits, int& length) {
+  struct Entry {
+    uint8_t mode;
+    uint8_t length;
+  };
+  static const auto kShort = [] {
+    std::array<Entry, 128> t{};
+    for (uint32_t v = 2; v < 128; ++v)
+      for (int m = 1; m <= 9; ++m)
+        if ((v >> (7 - kModes[m].length)) == kModes[m].code) {
+          t[v] = {static_cast<uint8_t>(m), kModes[m].length};
+          break;
+        }
+    return t;
+  }();
+  const uint32_t top = bits >> 25;
+  if (top >= 2) {
+    length = kShort[top].length;
+    return kShort[top].mode;
+  }
   for (int m = 0; m < 13; ++m) {
     if ((bits >> (32 - kModes[m].length)) == kModes[m].code) {
       length = kModes[m].length;
@@ -190,7 +277,7 @@ int DecodeModeCode(uint32_t bits, int& length) {
 inline bool PixelSet(const uint8_t* row, int64_t x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
 
 // Clears [from, to) of a row, clipped to [0, width).
-void ClearBitRange(uint8_t* row, int64_t from, int64_t to, int32_t width) {
+inline __attribute__((always_inline)) void ClearBitRange(uint8_t* row, int64_t from, int64_t to, int32_t width) {
   from = std::max<int64_t>(from, 0);
   to = std::min<int64_t>(to, width);
   if (from >= to) return;
@@ -208,35 +295,101 @@ void ClearBitRange(uint8_t* row, int64_t from, int64_t to, int32_t width) {
 }
 
 // First position at or after `start` whose pixel differs from `bit`; width
-// when there is none.
+// when there is none. Reads only the row's Ceil(width / 8) bytes, eight at a
+// time where it can.
 int64_t FindDiff(const uint8_t* row, int64_t start, int32_t width, bool bit) {
-  int64_t x = std::max<int64_t>(start, 0);
-  const uint8_t flip = bit ? 0xFF : 0x00;
-  while (x < width) {
-    // Bits that differ from `bit`, from x to the end of this byte.
-    const uint32_t diff = static_cast<uint8_t>((row[x >> 3] ^ flip) & (0xFF >> (x & 7)));
-    if (diff != 0) {
-      const int64_t at = (x & ~int64_t{7}) + (__builtin_clz(diff) - 24);
-      return std::min<int64_t>(at, width);
-    }
-    x = (x & ~int64_t{7}) + 8;
+  const int64_t x = std::max<int64_t>(start, 0);
+  if (x >= width) return width;
+  const uint64_t flip = bit ? ~uint64_t{0} : 0;
+  const int64_t rowBytes = (int64_t{width} + 7) >> 3;
+  int64_t byte = x >> 3;
+  // Bits that differ from `bit`, from x to the end of its byte.
+  const uint32_t head = static_cast<uint8_t>((row[byte] ^ flip) & (0xFFu >> (x & 7)));
+  if (head != 0) return std::min<int64_t>(byte * 8 + (__builtin_clz(head) - 24), width);
+  ++byte;
+  for (; byte + 8 <= rowBytes; byte += 8) {
+    const uint64_t w = LoadBigEndian64(row + byte) ^ flip;
+    if (w != 0) return std::min<int64_t>(byte * 8 + __builtin_clzll(w), width);
+  }
+  for (; byte < rowBytes; ++byte) {
+    const uint32_t d = static_cast<uint8_t>(row[byte] ^ flip);
+    if (d != 0) return std::min<int64_t>(byte * 8 + (__builtin_clz(d) - 24), width);
   }
   return width;
 }
 
-// b1 and b2 on a reference row whose ink bit is `blackBit`: b1 is the first
-// changing element after a0 (at or after 0 at the row's start) whose pixel
-// has the colour opposite to `black`; b2 the next change after it.
-void FindB1B2(const uint8_t* ref, int32_t width, int64_t a0, bool start, bool black, bool blackBit, int64_t& b1,
-              int64_t& b2) {
-  const bool cur = black ? blackBit : !blackBit;  // bit value of the current colour
-  if (start) {
-    b1 = FindDiff(ref, 0, width, !blackBit);  // first black pixel
-  } else {
-    b1 = FindDiff(ref, a0, width, !cur);
-    b1 = FindDiff(ref, b1, width, cur);
+// The changing elements of a row of Width pixels (1 = white, a white pixel
+// assumed before the row): the positions whose colour differs from the one
+// before, in order, so that even indexes turn to black and odd ones to
+// white; then Width twice. Returns their count without the two closing
+// entries. `out` grows as they come (a row's count, not its width).
+int64_t RowChanges(const uint8_t* row, int32_t width, std::vector<int32_t>& out) {
+  const int64_t w = std::max(width, 0);
+  const int64_t rowBytes = (w + 7) >> 3;
+  int64_t n = 0;
+  uint64_t prev = 1;  // the pixel before the word, as bit 0 (white before the row)
+  for (int64_t byte = 0; byte < rowBytes; byte += 8) {
+    // Eight bytes with pixel i of the word in bit i.
+    uint64_t bits = 0;
+    if (byte + 8 <= rowBytes) {
+      std::memcpy(&bits, row + byte, 8);
+      bits = ReverseBitsInBytes(bits);
+    } else {
+      for (int64_t i = 0; byte + i < rowBytes; ++i) bits |= uint64_t{row[byte + i]} << (8 * i);
+      bits = ReverseBitsInBytes(bits);
+    }
+    // A set bit where a pixel differs from the one before it.
+    uint64_t t = bits ^ ((bits << 1) | prev);
+    prev = bits >> 63;
+    if (t == 0) continue;
+    // Up to 64 more; the two closing entries after them.
+    if (static_cast<int64_t>(out.size()) < n + 66) {
+      out.resize(std::max<size_t>(out.size() * 2, static_cast<size_t>(n + 66)));
+    }
+    int32_t* c = out.data();
+    const int64_t base = byte * 8;
+    if (base + 64 <= w) {
+      do {
+        c[n++] = static_cast<int32_t>(base + __builtin_ctzll(t));
+        t &= t - 1;
+      } while (t != 0);
+    } else {
+      // The last word: the padding bits after the row do not count.
+      do {
+        const int64_t x = base + __builtin_ctzll(t);
+        if (x >= w) break;
+        c[n++] = static_cast<int32_t>(x);
+        t &= t - 1;
+      } while (t != 0);
+    }
   }
-  b2 = b1 < width ? FindDiff(ref, b1, width, PixelSet(ref, b1)) : width;
+  if (static_cast<int64_t>(out.size()) < n + 2) out.resize(static_cast<size_t>(n + 2));
+  out[static_cast<size_t>(n)] = out[static_cast<size_t>(n + 1)] = static_cast<int32_t>(w);
+  return n;
+}
+
+// b1 and b2 from the reference row's changing elements (see RowChanges):
+// at a row's start b1 is the first change to black at or after 0;
+// otherwise the first change after a0 to the colour opposite the current
+// one (white when `black`); b2 is the change after b1, Width when none.
+// `cursor` only ever moves forward while a0 does, and back when it resets.
+void FindB1B2(const int32_t* changes, int64_t count, int64_t a0, bool start, bool black, int64_t& cursor,
+              int64_t& b1, int64_t& b2) {
+  int64_t k = 0;
+  if (!start) {
+    k = std::min(cursor, count);
+    while (k > 0 && changes[k - 1] > a0) --k;
+    while (k < count && changes[k] <= a0) ++k;
+    cursor = k;
+    // Even indexes turn to black: the one wanted when the current colour is white.
+    if ((k & 1) != (black ? 1 : 0)) ++k;
+  }
+  if (k >= count) {
+    b1 = b2 = changes[count];
+    return;
+  }
+  b1 = changes[k];
+  b2 = changes[k + 1];
 }
 
 // ---- Bit writing ----
@@ -244,21 +397,21 @@ void FindB1B2(const uint8_t* ref, int32_t width, int64_t a0, bool start, bool bl
 class BitWriter {
  public:
   BitWriter(int32_t fillOrder, int32_t pendingBits, uint8_t pendingByte) : fillOrder_(fillOrder) {
-    bytes_.reserve(64);
+    bytes_.reserve(256);
     if (pendingBits > 0) {
-      bytes_.push_back(pendingByte);
-      bitPos_ = pendingBits;
+      uint8_t b = pendingByte;
+      if (fillOrder_ == 2) ReverseBits8(b);
+      acc_ = b >> (8 - pendingBits);
+      accBits_ = pendingBits;
     }
   }
+  // The low `count` (at most 24) bits of code, first the highest.
   void Put(uint32_t code, int count) {
-    for (int i = count - 1; i >= 0; --i) {
-      const int bit = (code >> i) & 1;
-      if ((bitPos_ & 7) == 0) bytes_.push_back(0);
-      if (bit) {
-        const int shift = fillOrder_ == 2 ? (bitPos_ & 7) : 7 - (bitPos_ & 7);
-        bytes_.back() = static_cast<uint8_t>(bytes_.back() | (1 << shift));
-      }
-      ++bitPos_;
+    acc_ = (acc_ << count) | (code & ((uint32_t{1} << count) - 1));
+    accBits_ += count;
+    while (accBits_ >= 8) {
+      accBits_ -= 8;
+      Emit(static_cast<uint8_t>(acc_ >> accBits_));
     }
   }
   void PutRun(int64_t run, int colour) {
@@ -275,23 +428,33 @@ class BitWriter {
   // Writes the whole bytes; the partial one stays pending (or is written
   // padded with zero bits when `pad`).
   void Flush(TStream& stream, uint8_t& aborting, TFaxEncoderState* state, bool pad) {
-    size_t whole = static_cast<size_t>(bitPos_ >> 3);
-    int rest = static_cast<int>(bitPos_ & 7);
+    uint8_t partial = 0;
+    if (accBits_ > 0) {
+      partial = static_cast<uint8_t>(acc_ << (8 - accBits_));
+      if (fillOrder_ == 2) ReverseBits8(partial);
+    }
+    int rest = accBits_;
     if (pad && rest > 0) {
-      ++whole;
+      bytes_.push_back(partial);
       rest = 0;
     }
-    if (whole > 0) WriteWithErrorFlag(stream, aborting, bytes_.data(), static_cast<int32_t>(whole));
+    if (!bytes_.empty()) WriteWithErrorFlag(stream, aborting, bytes_.data(), static_cast<int32_t>(bytes_.size()));
     if (state != nullptr) {
       state->PendingBits = rest;
-      state->PendingByte = rest > 0 ? bytes_[whole] : 0;
+      state->PendingByte = rest > 0 ? partial : 0;
     }
   }
 
  private:
+  void Emit(uint8_t b) {
+    if (fillOrder_ == 2) ReverseBits8(b);
+    bytes_.push_back(b);
+  }
+
   int32_t fillOrder_;
   std::vector<uint8_t> bytes_;
-  int64_t bitPos_ = 0;
+  uint64_t acc_ = 0;  // bits not yet in bytes_, the last in bit 0
+  int accBits_ = 0;
 };
 
 // Runs of a row whose ink bit is 1, white first.
@@ -401,14 +564,13 @@ namespace {
 
 // Sum of make-up codes up to a terminating code; -1 for an EOL or invalid
 // code, -2 for bits that start no code (damage).
-int64_t DecodeHorizontalRun(const uint8_t* data, int64_t length, int64_t& bitPos, int32_t fillOrder, int colour) {
-  const CodeTable& t = Tables();
+int64_t DecodeHorizontalRun(BitCursor& cursor, const CodeTable& t, int64_t& bitPos, int colour) {
   int64_t total = 0;
   for (;;) {
-    const int e = DecodeRunCode(data, length, bitPos, fillOrder, colour);
+    const int e = (bitPos >> 3) >= cursor.Length() ? kEndOfData : RunCodeOf(cursor.Peek32(bitPos), t, colour);
     if (e == kNoCode) return -2;
     const FaxCode& code = t.codes[colour][e];
-    if (e == kEndOfData && (bitPos >> 3) >= length) return -1;
+    if (e == kEndOfData && (bitPos >> 3) >= cursor.Length()) return -1;
     bitPos += code.length;
     if (code.run < 0) return -1;
     total += code.run;
@@ -422,6 +584,12 @@ int64_t DecodeHorizontalRun(const uint8_t* data, int64_t length, int64_t& bitPos
 int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool FillTolerant, int32_t FillOrder,
                     int64_t BitPos, uint8_t* Reference, int32_t Width) {
   const size_t rowBytes = RowBytes(Width);
+  thread_local std::vector<int32_t> changeBuffer;
+  const int64_t changeCount = RowChanges(Reference, Width, changeBuffer);
+  const int32_t* changes = changeBuffer.data();
+  int64_t cursor = 0;
+  BitCursor bitCursor(Data, Length, FillOrder);
+  const CodeTable& table = Tables();
   std::memset(Row, 0xFF, rowBytes);
   const int64_t endBits = Length * 8;
   int64_t a0 = -1;
@@ -433,11 +601,11 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
   while (a0 < Width && BitPos < endBits) {
     const int64_t modeStart = BitPos;
     int length = 0;
-    int m = DecodeModeCode(FetchBits32(Data, Length, BitPos, FillOrder), length);
+    int m = DecodeModeCode(bitCursor.Peek32(BitPos), length);
     BitPos += length;
     if (FillTolerant && m == kModeZeros) {
       // Fill: zero bits up to and including the next 1, inside the data.
-      while (BitPos < endBits && (FetchBits32(Data, Length, BitPos, FillOrder) >> 31) == 0) ++BitPos;
+      while (BitPos < endBits && (bitCursor.Peek32(BitPos) >> 31) == 0) ++BitPos;
       if (BitPos < endBits) ++BitPos;
       m = kModeEol;
     }
@@ -445,7 +613,7 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
     int64_t b1 = 0;
     int64_t b2 = 0;
     // Only pass and vertical modes look at the reference row.
-    if (m == kModePass || (m >= 3 && m <= 9)) FindB1B2(Reference, Width, a0, start, black, false, b1, b2);
+    if (m == kModePass || (m >= 3 && m <= 9)) FindB1B2(changes, changeCount, a0, start, black, cursor, b1, b2);
     if (a0 < 0) a0 = 0;
     if (m == kModePass) {
       codeRead = true;
@@ -453,9 +621,9 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
       a0 = std::max(a0, b2);
     } else if (m == kModeHorizontal) {
       codeRead = true;
-      const int64_t r1 = DecodeHorizontalRun(Data, Length, BitPos, FillOrder, black ? 1 : 0);
+      const int64_t r1 = DecodeHorizontalRun(bitCursor, table, BitPos, black ? 1 : 0);
       if (r1 == -2) break;  // damaged data ends the row
-      const int64_t r2 = r1 < 0 ? -1 : DecodeHorizontalRun(Data, Length, BitPos, FillOrder, black ? 0 : 1);
+      const int64_t r2 = r1 < 0 ? -1 : DecodeHorizontalRun(bitCursor, table, BitPos, black ? 0 : 1);
       if (r2 == -2) break;
       if (r1 >= 0 && r2 >= 0) {
         const int64_t run1 = std::min<int64_t>(r1, Width - a0);
@@ -475,7 +643,7 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
       codeRead = true;
       // Uncompressed mode: consumed, not painted.
       while (BitPos < endBits && a0 < Width) {
-        const uint32_t bits = FetchBits32(Data, Length, BitPos, FillOrder);
+        const uint32_t bits = bitCursor.Peek32(BitPos);
         int p = 1;
         while (p <= 11 && ((bits >> (32 - p)) & 1) == 0) ++p;
         if (p > 11) {
@@ -488,7 +656,7 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
         } else if (p == 6) {
           a0 += 5;
         } else {
-          black = ((FetchBits32(Data, Length, BitPos, FillOrder) >> 31) & 1) != 0;
+          black = ((bitCursor.Peek32(BitPos) >> 31) & 1) != 0;
           ++BitPos;
           a0 += p - 7;
           break;
@@ -497,7 +665,7 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
     } else if (m == kModeEol) {
       if (!codeRead) {
         if (BitPos >= endBits) break;
-        const bool oneD = (FetchBits32(Data, Length, BitPos, FillOrder) >> 31) != 0;
+        const bool oneD = (bitCursor.Peek32(BitPos) >> 31) != 0;
         ++BitPos;
         if (oneD) {
           BitPos = DecodeRow1D(Row, Data, Length, FillOrder, BitPos, Width);

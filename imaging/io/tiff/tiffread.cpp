@@ -78,10 +78,13 @@ bool ReadBlock(TStream& stream, const TiffIfdContext& c, int64_t offset, int64_t
   if (offset < 0 || pos < 0 || pos >= c.StreamSize) return false;
   const int64_t avail = c.StreamSize - pos;
   if (size <= 0 || size > avail) size = avail;
-  buf.assign(static_cast<size_t>(std::max(size, need)), 0);
+  // The buffer is reused from strip to strip: only what the stream does not
+  // fill is zeroed.
+  const int64_t total = std::max(size, need);
+  buf.resize(static_cast<size_t>(total));
   stream.Seek(pos, TSeekOrigin::soBeginning);
-  const int64_t got = stream.Read(buf.data(), size);
-  if (got < size) std::memset(buf.data() + std::max<int64_t>(got, 0), 0, static_cast<size_t>(size - std::max<int64_t>(got, 0)));
+  const int64_t got = std::max<int64_t>(stream.Read(buf.data(), size), 0);
+  if (got < total) std::memset(buf.data() + got, 0, static_cast<size_t>(total - got));
   return true;
 }
 

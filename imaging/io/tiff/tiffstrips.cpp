@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "imaging/io/common/impackbits.h"
 #include "imaging/io/common/ioerrors.h"
 #include "imaging/io/common/ioprogress.h"
 #include "imaging/io/tiff/faxcodec.h"
@@ -18,6 +19,79 @@
 #include "platform/sysutils.h"
 
 
+
+// zlib's state over one strip: inflates blocks of rows into a buffer that
+// stays in cache and hands rows out of it, never inflating more than the
+// strip's rows (no zip bomb); once the data ends or fails every further
+// byte reads as zero.
+struct TTiffStripState::Inflater {
+  Inflater(const uint8_t* data, int64_t size, int64_t rowBytes, int32_t rows)
+      : left(std::max<int64_t>(size, 0)), in(data), rowBytes(std::max<int64_t>(rowBytes, 0)), rowsLeft(rows) {
+    live = inflateInit(&z) == Z_OK;
+    // About 256 KiB of whole rows, at least one, at most the strip.
+    const int64_t perBlock = std::clamp<int64_t>((int64_t{1} << 18) / std::max<int64_t>(this->rowBytes, 1), 1,
+                                                 std::max(rows, 1));
+    capacity = perBlock * this->rowBytes;
+    block.reset(new uint8_t[static_cast<size_t>(capacity) + 1]);
+  }
+  ~Inflater() {
+    if (live) inflateEnd(&z);
+  }
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+
+  // The next row's RowBytes bytes, inside the block.
+  const uint8_t* NextRow() {
+    if (at + rowBytes > have) Refill();
+    const uint8_t* row = block.get() + at;
+    at += rowBytes;
+    return row;
+  }
+
+ private:
+  // Inflates a new block (whole blocks are used up before the next one);
+  // what the data cannot give is zero.
+  void Refill() {
+    constexpr int64_t kSlice = int64_t{1} << 30;
+    // The last block holds only the rows the strip has left.
+    const int64_t want = std::min(capacity, std::max<int64_t>(rowsLeft, 1) * rowBytes);
+    rowsLeft -= want / std::max<int64_t>(rowBytes, 1);
+    int64_t produced = 0;
+    while (live && !ended && produced < want) {
+      if (z.avail_in == 0) {
+        if (left == 0) break;
+        const int64_t take = std::min(left, kSlice);
+        z.next_in = const_cast<Bytef*>(in);
+        z.avail_in = static_cast<uInt>(take);
+        in += take;
+        left -= take;
+      }
+      const int64_t room = std::min(want - produced, kSlice);
+      z.next_out = block.get() + produced;
+      z.avail_out = static_cast<uInt>(room);
+      const int r = inflate(&z, Z_NO_FLUSH);
+      produced += room - z.avail_out;
+      if (r != Z_OK) ended = true;
+    }
+    if (produced < want) std::memset(block.get() + produced, 0, static_cast<size_t>(want - produced));
+    have = want;
+    at = 0;
+  }
+
+  z_stream z{};
+  int64_t left;
+  const uint8_t* in;
+  int64_t rowBytes;
+  int64_t rowsLeft;  // rows of the strip not yet inflated
+  std::unique_ptr<uint8_t[]> block;
+  int64_t capacity = 0;
+  int64_t have = 0;
+  int64_t at = 0;
+  bool live = false;
+  bool ended = false;
+};
+
+TTiffStripState::~TTiffStripState() { FreeLzw(); }
 
 void TTiffStripState::FreeLzw() {
   if (LzwState != nullptr && LzwProc != nullptr) LzwProc(nullptr, 0, 0, LzwState);
@@ -32,8 +106,8 @@ void TTiffStripState::Start(uint8_t* data, int64_t size, int64_t rowBytes, int32
   Data = data;
   Size = size;
   Input = Consumed = BitPos = 0;
-  Inflated.clear();
-  InflatedDone = false;
+  Inflate.reset();
+  NextRow = 0;
   FreeLzw();
   // Room for the 4-bit split (2 x row bytes) and for one byte or word per
   // sample, with slack for whole-word reads.
@@ -46,37 +120,14 @@ void TTiffStripState::Start(uint8_t* data, int64_t size, int64_t rowBytes, int32
 namespace detail {
 namespace {
 
-// Inflates the strip into at most `cap` bytes; what zlib cannot give (a
-// damaged or short stream) stays zero.
-void InflateCapped(const uint8_t* data, int64_t size, int64_t cap, std::vector<uint8_t>& out) {
-  out.assign(static_cast<size_t>(std::max<int64_t>(cap, 0)), 0);
-  if (cap <= 0 || size <= 0) return;
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return;
-  constexpr int64_t kSlice = int64_t{1} << 30;
-  int64_t inLeft = size;
-  const uint8_t* in = data;
-  int64_t produced = 0;
-  int r = Z_OK;
-  while (r == Z_OK && produced < cap) {
-    if (z.avail_in == 0) {
-      if (inLeft == 0) break;
-      const int64_t n = std::min(inLeft, kSlice);
-      z.next_in = const_cast<Bytef*>(in);
-      z.avail_in = static_cast<uInt>(n);
-      in += n;
-      inLeft -= n;
-    }
-    const int64_t room = std::min(cap - produced, kSlice);
-    z.next_out = out.data() + produced;
-    z.avail_out = static_cast<uInt>(room);
-    r = inflate(&z, Z_NO_FLUSH);
-    produced += room - z.avail_out;
-  }
-  inflateEnd(&z);
-}
-
 void PackBitsRow(TTiffStripState& s, uint8_t* row, int64_t rowBytes, int32_t fillOrder) {
+  if (fillOrder != 2) {
+    int64_t used = 0;
+    UnpackBits(s.Data + s.Consumed, std::max<int64_t>(s.Size - s.Consumed, 0), row, rowBytes, &used);
+    s.Consumed += used;
+    return;
+  }
+  // Reversed bit order: every byte, headers too, is turned round on reading.
   int64_t produced = 0;
   auto next = [&](uint8_t& b) {
     if (s.Consumed >= s.Size) return false;
@@ -88,12 +139,7 @@ void PackBitsRow(TTiffStripState& s, uint8_t* row, int64_t rowBytes, int32_t fil
     uint8_t hb = 0;
     if (!next(hb)) break;
     const int n = static_cast<int8_t>(hb);
-    if (n >= 0 && fillOrder != 2 && s.Consumed + n + 1 <= s.Size && produced + n + 1 <= rowBytes) {
-      // A literal run wholly inside the strip and the row.
-      std::memcpy(row + produced, s.Data + s.Consumed, static_cast<size_t>(n + 1));
-      s.Consumed += n + 1;
-      produced += n + 1;
-    } else if (n >= 0) {
+    if (n >= 0) {
       for (int i = 0; i <= n; ++i) {
         uint8_t b = 0;
         if (!next(b)) break;
@@ -128,9 +174,9 @@ using namespace detail;
 
 bool DecodeStripRow(int32_t RowIndex, TTiffStripState& S, int64_t RowBytes, int32_t Width, int32_t Samples,
                     int32_t Rows, const TTIFFVars& Vars) {
-  uint8_t* buf = S.Buffer.data();
-  S.Row = buf;
   const int32_t bits = Vars.BitsPerSample;
+  uint8_t* buf = S.Target != nullptr && bits >= 8 ? S.Target : S.Buffer.data();
+  S.Row = buf;
   const int32_t fillOrder = Vars.FillOrder;
   switch (Vars.Compression) {
     case 1:
@@ -177,20 +223,19 @@ bool DecodeStripRow(int32_t RowIndex, TTiffStripState& S, int64_t RowBytes, int3
     }
     case 8:
     case 32946:
-      if (!S.InflatedDone) {
-        // The strip's expected size is a hard cap: no zip bomb, no growth.
-        InflateCapped(S.Data, S.Size, RowBytes * Rows, S.Inflated);
-        S.InflatedDone = true;
+      // Rows come in order; one asked for further on skips those between.
+      if (!S.Inflate || RowIndex < S.NextRow) {
+        S.Inflate = std::make_unique<TTiffStripState::Inflater>(S.Data, S.Size, RowBytes, Rows);
+        S.NextRow = 0;
       }
       {
-        const int64_t at = RowBytes * RowIndex;
-        const int64_t have = std::clamp<int64_t>(static_cast<int64_t>(S.Inflated.size()) - at, 0, RowBytes);
-        if (bits >= 8 && have == RowBytes) {
-          S.Row = S.Inflated.data() + at;  // read in place
+        const uint8_t* row = nullptr;
+        for (; S.NextRow <= RowIndex; ++S.NextRow) row = S.Inflate->NextRow();
+        if (bits >= 8) {
+          S.Row = const_cast<uint8_t*>(row);  // read in place
           return true;
         }
-        if (have > 0) std::memcpy(buf, S.Inflated.data() + at, static_cast<size_t>(have));
-        if (have < RowBytes) std::memset(buf + have, 0, static_cast<size_t>(RowBytes - have));
+        std::memcpy(buf, row, static_cast<size_t>(RowBytes));
       }
       break;
     case 32773:
@@ -240,7 +285,16 @@ void UndoHorizontalPredictor(const TTIFFVars& Vars, uint8_t* Row, int32_t Width,
   if (Vars.Predictor != 2 || Width < 2 || Samples < 1) return;
   if (Vars.Compression != 5 && Vars.Compression != 8 && Vars.Compression != 32946) return;
   const int64_t count = int64_t{Width} * Samples;
-  if (Vars.BitsPerSample == 8) {
+  if (Vars.BitsPerSample == 8 && (Samples == 3 || Samples == 4)) {
+    // The running sums stay in registers rather than being read back.
+    uint8_t sum[4] = {Row[0], Row[1], Row[2], Samples == 4 ? Row[3] : uint8_t{0}};
+    for (int64_t i = Samples; i < count; i += Samples) {
+      for (int32_t c = 0; c < Samples; ++c) {
+        sum[c] = static_cast<uint8_t>(sum[c] + Row[i + c]);
+        Row[i + c] = sum[c];
+      }
+    }
+  } else if (Vars.BitsPerSample == 8) {
     for (int64_t i = Samples; i < count; ++i) Row[i] = static_cast<uint8_t>(Row[i] + Row[i - Samples]);
   } else if (Vars.BitsPerSample == 16) {
     const bool little = Vars.LittleEndian;
@@ -460,6 +514,13 @@ void ConvertStripRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, Prog
   const bool bilevel = format == im1g;
   const bool complement = (Vars.Photometric == 0 && (Vars.Compression == 1 || Vars.Compression >= 5)) ||
                           (Vars.Photometric == 1 && Vars.Compression >= 2 && Vars.Compression <= 4);
+  // Plain 8-bit RGB goes to the bitmap's row in one pass: PackBits decodes
+  // straight into it, Deflate and LZW rows are read where their decoder
+  // left them; red and blue are exchanged on the way.
+  const bool direct = format == im24RGB && spp == 3 && Vars.BitsPerSample == 8 && Vars.Photometric == 2 &&
+                      XPixel == 0 && n == Width && PlainRgbRows(Vars) &&
+                      (Vars.Compression == 5 || Vars.Compression == 8 || Vars.Compression == 32946 ||
+                       Vars.Compression == 32773);
   int32_t lastPercent = -1;
   for (int32_t i = 0; i < Rows; ++i) {
     const int32_t y = FirstRow + i;
@@ -467,6 +528,29 @@ void ConvertStripRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, Prog
     if (bilevel && (Vars.Compression == 1 || Vars.Compression == 2 || Vars.Compression == 32773) &&
         std::max(s.Input, s.Consumed) >= StripSize)
       break;
+    if (direct) {
+      uint8_t* dst = Bitmap.RowPointer(y);
+      if (dst != nullptr) {
+        s.Target = dst;
+        const bool decoded = DecodeStripRow(i, s, rowBytes, Width, spp, Rows, Vars);
+        s.Target = nullptr;
+        if (!decoded) FailRead("lzw-data");
+        UndoHorizontalPredictor(Vars, s.Row, Width, spp);
+        if (s.Row == dst) {
+          for (int32_t x = 0; x < Width; ++x) std::swap(dst[3 * x], dst[3 * x + 2]);
+        } else {
+          const uint8_t* src = s.Row;
+          for (int32_t x = 0; x < Width; ++x) {
+            dst[3 * x] = src[3 * x + 2];
+            dst[3 * x + 1] = src[3 * x + 1];
+            dst[3 * x + 2] = src[3 * x];
+          }
+        }
+        ReportRow(Progress, lastPercent);
+        CheckAborting(Progress);
+        continue;
+      }
+    }
     if (!DecodeStripRow(i, s, rowBytes, Width, spp, Rows, Vars)) FailRead("lzw-data");
     UndoHorizontalPredictor(Vars, s.Row, Width, spp);
     uint8_t* dst = Bitmap.RowPointer(y);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "imaging/io/tiff/tifflzw.h"
@@ -18,20 +19,24 @@ struct TTiffStripState {
   TTiffStripState() = default;
   TTiffStripState(const TTiffStripState&) = delete;
   TTiffStripState& operator=(const TTiffStripState&) = delete;
-  ~TTiffStripState() { FreeLzw(); }
+  ~TTiffStripState();
   void FreeLzw();
 
   uint8_t* Data = nullptr;  // the strip's bytes (the reader's buffer)
   int64_t Size = 0;
   int64_t Input = 0;     // next unread byte (uncompressed, MH, PackBits)
   int64_t Consumed = 0;  // PackBits
-  std::vector<uint8_t> Inflated;
-  bool InflatedDone = false;
+  struct Inflater;  // Deflate: zlib's state, rows inflated one by one
+  std::unique_ptr<Inflater> Inflate;
+  int32_t NextRow = 0;  // Deflate: the row the inflater gives next
   int64_t BitPos = 0;  // G3 and G4
   std::vector<uint8_t> Reference;
   TiffLzwDecoder* LzwState = nullptr;  // freed through LzwProc
   TTiffLzwDecompressor LzwProc = nullptr;
   std::vector<uint8_t> Buffer;  // the decoded row when it is not read in place
+  // When set, rows of whole-byte samples decode here instead of Buffer (the
+  // destination bitmap's row, RowBytes long).
+  uint8_t* Target = nullptr;
   uint8_t* Row = nullptr;       // the decoded row of the last call
 
   // Sizes the buffers for rows of RowBytes and Width pixels of Samples

@@ -14,36 +14,89 @@
 #include "imaging/model/quant/neurquant.h"
 
 
-void PackBitsEncodeRow(const uint8_t* Row, int64_t Length, std::vector<uint8_t>& Out) {
-  int64_t literalStart = 0;
-  int64_t literals = 0;
-  auto flush = [&] {
-    if (literals == 0) return;
-    Out.push_back(static_cast<uint8_t>(literals - 1));
-    Out.insert(Out.end(), Row + literalStart, Row + literalStart + literals);
-    literals = 0;
+int64_t PackBitsEncodeRow(const uint8_t* Row, int64_t Length, uint8_t* Out) {
+  uint8_t* o = Out;
+  // Literals [from, to) in pieces of at most 128 bytes.
+  auto literals = [&o, Row](int64_t from, int64_t to) {
+    while (from < to) {
+      const int64_t n = std::min<int64_t>(to - from, 128);
+      *o++ = static_cast<uint8_t>(n - 1);
+      std::memcpy(o, Row + from, static_cast<size_t>(n));
+      o += n;
+      from += n;
+    }
   };
   int64_t i = 0;
-  while (i < Length) {
-    int64_t run = 1;
-    while (i + run < Length && run < 128 && Row[i + run] == Row[i]) ++run;
-    if (run >= 4) {
-      flush();
-      Out.push_back(static_cast<uint8_t>(1 - run));
-      Out.push_back(Row[i]);
-      i += run;
+  int64_t pending = 0;  // first byte of the literals not yet written
+  while (i + 3 < Length) {
+    const uint8_t b = Row[i];
+    if (Row[i + 1] != b) {
+      ++i;
       continue;
     }
-    if (literals == 128) flush();
-    if (literals == 0) literalStart = i;
-    ++literals;
-    ++i;
+    if (Row[i + 2] != b) {
+      i += 2;
+      continue;
+    }
+    if (Row[i + 3] != b) {
+      i += 3;  // no run of four starts at i, i + 1 or i + 2
+      continue;
+    }
+    // Four equal bytes at i start a run of up to 128.
+    int64_t run = 4;
+    const int64_t most = std::min<int64_t>(Length - i, 128);
+    while (run < most && Row[i + run] == b) ++run;
+    literals(pending, i);
+    *o++ = static_cast<uint8_t>(1 - run);
+    *o++ = b;
+    i += run;
+    pending = i;
   }
-  flush();
+  literals(pending, Length);
+  return o - Out;
 }
 
 namespace detail {
 namespace {
+
+// Where the coders put a strip's bytes before they go to the file in large
+// writes (coders write rows, and the LZW coder blocks of 254 bytes: one
+// system call each on a file stream). Grows without zero-filling.
+class TStripSink final : public TStream {
+ public:
+  int64_t Read(void*, int64_t) override { return 0; }
+  int64_t Write(const void* buffer, int64_t count) override {
+    if (count <= 0) return 0;
+    if (size_ + count > capacity_) {
+      const int64_t grown = std::max(size_ + count, std::max<int64_t>(2 * capacity_, 65536));
+      std::unique_ptr<uint8_t[]> bigger(new uint8_t[static_cast<size_t>(grown)]);
+      if (size_ > 0) std::memcpy(bigger.get(), data_.get(), static_cast<size_t>(size_));
+      data_ = std::move(bigger);
+      capacity_ = grown;
+    }
+    std::memcpy(data_.get() + size_, buffer, static_cast<size_t>(count));
+    size_ += count;
+    return count;
+  }
+  // Only appends: the position is always the end.
+  int64_t Seek(int64_t, TSeekOrigin) override { return size_; }
+  int64_t GetSize() override { return size_; }
+  // Moves what was written to `stream` and starts empty.
+  void Drain(TStream& stream, uint8_t& aborting) {
+    int64_t at = 0;
+    while (at < size_) {
+      const int32_t n = static_cast<int32_t>(std::min<int64_t>(size_ - at, INT32_MAX));
+      WriteWithErrorFlag(stream, aborting, data_.get() + at, n);
+      at += n;
+    }
+    size_ = 0;
+  }
+
+ private:
+  std::unique_ptr<uint8_t[]> data_;
+  int64_t capacity_ = 0;
+  int64_t size_ = 0;
+};
 
 
 int32_t SamplesOut(TIMBitmap& b, const TiffWriterState& st) {
@@ -199,45 +252,53 @@ void WriteStrips(TStream& Stream, TIMBitmap& Bitmap, TiffWriterState& State, Tif
   int64_t rowsInStrip = 0;
   const uint8_t savedAccess = Bitmap.Access;
   Bitmap.Access = 1;
+  // Deflate goes straight to the stream through its own buffer; the other
+  // coders through the sink, drained past a mebibyte and at each strip's end.
+  TStripSink sinkStream;
+  TStream& out = comp == 32946 ? Stream : static_cast<TStream&>(sinkStream);
+  constexpr int64_t kDrainAt = int64_t{1} << 20;
   try {
     for (int32_t y = 0; y < height && aborting == 0; ++y) {
       Progress.Report(y);
       PrepareRow(Bitmap, y, State, row.data(), rowBytes, idx);
       const int32_t len = static_cast<int32_t>(rowBytes);
       switch (comp) {
-        case 2: EncodeRowMH(row.data(), Bitmap.Width(), Stream, State.FillOrder, aborting); break;
+        case 2: EncodeRowMH(row.data(), Bitmap.Width(), out, State.FillOrder, aborting); break;
         case 3:
           if (State.TwoD)
-            EncodeRowG3_2D(row.data(), Bitmap.Width(), Stream, State.FillOrder, aborting, fax);
+            EncodeRowG3_2D(row.data(), Bitmap.Width(), out, State.FillOrder, aborting, fax);
           else
-            EncodeRowG3(row.data(), Bitmap.Width(), Stream, State.FillOrder, aborting, fax);
+            EncodeRowG3(row.data(), Bitmap.Width(), out, State.FillOrder, aborting, fax);
           break;
-        case 4: EncodeRowG4(row.data(), Bitmap.Width(), Stream, State.FillOrder, aborting, fax); break;
-        case 5: lzwProc(row.data(), len, Stream, lzw); break;
-        case 32773:
-          packed.clear();
-          PackBitsEncodeRow(row.data(), rowBytes, packed);
-          WriteWithErrorFlag(Stream, aborting, packed.data(), static_cast<int32_t>(packed.size()));
+        case 4: EncodeRowG4(row.data(), Bitmap.Width(), out, State.FillOrder, aborting, fax); break;
+        case 5: lzwProc(row.data(), len, out, lzw); break;
+        case 32773: {
+          if (packed.size() < static_cast<size_t>(PackBitsBound(rowBytes))) packed.resize(static_cast<size_t>(PackBitsBound(rowBytes)));
+          const int64_t n = PackBitsEncodeRow(row.data(), rowBytes, packed.data());
+          WriteWithErrorFlag(out, aborting, packed.data(), static_cast<int32_t>(n));
           break;
+        }
         case 32946:
-          if (!zip) zip = std::make_unique<TZCompressionStream>(Stream, State.ZipLevel);
+          if (!zip) zip = std::make_unique<TZCompressionStream>(out, State.ZipLevel);
           zip->Write(row.data(), rowBytes);
           break;
-        default: WriteWithErrorFlag(Stream, aborting, row.data(), len); break;
+        default: WriteWithErrorFlag(out, aborting, row.data(), len); break;
       }
       ++rowsInStrip;
+      if (sinkStream.GetSize() >= kDrainAt) sinkStream.Drain(Stream, aborting);
       if (rowsInStrip == rowsPerStrip || y == height - 1) {
         // Finish the strip.
-        if (comp == 3 && !State.TwoD) EncodeRowG3(nullptr, Bitmap.Width(), Stream, State.FillOrder, aborting, fax);
+        if (comp == 3 && !State.TwoD) EncodeRowG3(nullptr, Bitmap.Width(), out, State.FillOrder, aborting, fax);
         if (comp == 3 && State.TwoD)
-          EncodeRowG3_2D(nullptr, Bitmap.Width(), Stream, State.FillOrder, aborting, fax);
-        if (comp == 4) EncodeRowG4(nullptr, Bitmap.Width(), Stream, State.FillOrder, aborting, fax);
-        if (comp == 5) lzwProc(nullptr, 0, Stream, lzw);
+          EncodeRowG3_2D(nullptr, Bitmap.Width(), out, State.FillOrder, aborting, fax);
+        if (comp == 4) EncodeRowG4(nullptr, Bitmap.Width(), out, State.FillOrder, aborting, fax);
+        if (comp == 5) lzwProc(nullptr, 0, out, lzw);
         if (zip) {
           zip->Finish();
           zip.reset();
         }
         fax = TFaxEncoderState{};
+        sinkStream.Drain(Stream, aborting);
         const int64_t end = Stream.GetPosition();
         if (end > int64_t{0xFFFFFFFF}) aborting = 1;
         offsets.push_back(static_cast<uint32_t>(stripStart));
@@ -253,7 +314,7 @@ void WriteStrips(TStream& Stream, TIMBitmap& Bitmap, TiffWriterState& State, Tif
     // A strip cut short by a failure: the coder frees its state on the
     // closing call, whose output no longer matters.
     try {
-      lzwProc(nullptr, 0, Stream, lzw);
+      lzwProc(nullptr, 0, out, lzw);
     } catch (const Exception&) {
     }
   }

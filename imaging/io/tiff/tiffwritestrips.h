@@ -56,5 +56,7 @@ void WriteStrips(TStream& Stream, TIMBitmap& Bitmap, TiffWriterState& State, Tif
 
 // One row in PackBits: runs of 4 or more equal bytes (at most 128) as
 // header 1 - run and the byte, everything else as literals of at most 128
-// bytes after a header of count - 1.
-void PackBitsEncodeRow(const uint8_t* Row, int64_t Length, std::vector<uint8_t>& Out);
+// bytes after a header of count - 1. Out holds PackBitsBound(Length)
+// bytes; returns the bytes written.
+int64_t PackBitsEncodeRow(const uint8_t* Row, int64_t Length, uint8_t* Out);
+inline int64_t PackBitsBound(int64_t Length) { return Length + (Length + 127) / 128 + 1; }

@@ -110,6 +110,28 @@ TEST(FaxCoders, EveryScheme_RoundTripsRowsOfEveryRunLength) {
   }
 }
 
+// Rows that change colour at nearly every pixel (thousands of changes, at
+// every bit position of a word) against references that do the same shifted.
+TEST(FaxCoders, TwoDimensionalRowsOfOnePixelRunsRoundTrip) {
+  for (int32_t width : {63, 64, 65, 5003}) {
+    const size_t bytes = static_cast<size_t>((width + 7) / 8);
+    Rows rows;
+    for (int r = 0; r < 10; ++r) {
+      std::vector<uint8_t> row(bytes, static_cast<uint8_t>(r % 3 == 0 ? 0x55 : r % 3 == 1 ? 0xAA : 0x5A));
+      if (r == 7) row[bytes / 2] = 0xFF;
+      if (width % 8 != 0) row.back() = static_cast<uint8_t>(row.back() & (0xFF << (8 - width % 8)));
+      rows.push_back(row);
+    }
+    for (Scheme scheme : {Scheme::G3_2D, Scheme::G4}) {
+      for (int32_t fillOrder : {1, 2}) {
+        const Rows back = Decode(Encode(rows, width, scheme, fillOrder), width, 10, scheme, fillOrder);
+        for (size_t r = 0; r < rows.size(); ++r)
+          ASSERT_EQ(back[r], Inverted(rows[r], width)) << "width " << width << " row " << r;
+      }
+    }
+  }
+}
+
 TEST(FaxCoders, RunCodesOfTheExtendedAndMakeUpTables) {
   // White 2561: make-up 2560 (000000011111) then terminating 1 (000111).
   std::vector<uint8_t> white((2561 + 7) / 8, 0);
