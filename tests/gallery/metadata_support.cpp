@@ -7,6 +7,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "tests/support/exiv_fixture.h"
+
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
 namespace {
@@ -40,13 +42,5 @@ std::string BareJpegBytes() { return std::string(reinterpret_cast<const char*>(k
 void WriteJpegWithMetadata(const std::string& path,
                            const std::function<void(Exiv2::ExifData&, Exiv2::IptcData&)>& fill) {
   WriteWholeFile(path, BareJpegBytes());
-  Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-  Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
-  image->readMetadata();
-  Exiv2::ExifData exif;
-  Exiv2::IptcData iptc;
-  fill(exif, iptc);
-  image->setExifData(exif);
-  image->setIptcData(iptc);
-  image->writeMetadata();
+  test_support::SetExivMetadata(path, fill);
 }

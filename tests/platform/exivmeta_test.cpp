@@ -12,6 +12,7 @@
 
 #include "platform/graphics.h"
 #include "platform/jpeg.h"
+#include "tests/support/exiv_fixture.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -30,14 +31,7 @@ void WriteJpeg(const std::string& path, void (*fill)(Exiv2::ExifData&, Exiv2::Ip
   ASSERT_NE(f, nullptr);
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
-  Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
-  image->readMetadata();
-  Exiv2::ExifData exif;
-  Exiv2::IptcData iptc;
-  fill(exif, iptc);
-  image->setExifData(exif);
-  image->setIptcData(iptc);
-  image->writeMetadata();
+  test_support::SetExivMetadata(path, fill);
 }
 
 std::string TempPath(const char* name) {

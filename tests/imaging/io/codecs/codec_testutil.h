@@ -18,8 +18,10 @@
 #include <vector>
 
 #include "imaging/io/common/ioguard.h"
+#include "imaging/io/ioparams.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/core/improgress.h"
+#include "imaging/model/mask/immask.h"
 #include "platform/classes.h"
 #include "tests/support/outside_tools.h"
 
@@ -32,6 +34,15 @@ struct TProgress {
   TProgress() { Record.Aborting = &Abort; }
   bool Failed() const { return Abort.load() != 0; }
   void Reset() { Abort = 0; }
+};
+
+// What one read of a codec leaves: the picture, its parameters, the
+// progress record and, for formats with transparency, the alpha mask.
+struct TReadResult {
+  TIMBitmap Bitmap;
+  TIOParamsVals Params;
+  TProgress Progress;
+  std::unique_ptr<TIMMask> Mask;
 };
 
 // An im24RGB image whose pixel (x, y) is color(x, y) as blue, green, red.

@@ -16,11 +16,7 @@ using namespace pcd_test;
 
 namespace {
 
-struct TRead {
-  TIMBitmap Bitmap;
-  TIOParamsVals Params;
-  TProgress Progress;
-};
+using TRead = TReadResult;
 
 void Read(const std::vector<uint8_t>& data, TRead& r, bool paramsOnly = false) {
   TMemoryStream s;

@@ -10,11 +10,7 @@ using namespace codec_test;
 
 namespace {
 
-struct TRead {
-  TIMBitmap Bitmap;
-  TIOParamsVals Params;
-  TProgress Progress;
-};
+using TRead = TReadResult;
 
 void ReadPcx(const std::vector<uint8_t>& data, TRead& r, bool paramsOnly = false) {
   TMemoryStream s;

@@ -44,11 +44,7 @@ std::vector<uint8_t> MakePng(uint32_t w, uint32_t h, uint8_t depth, uint8_t colo
   return out;
 }
 
-struct TRead {
-  TIMBitmap Bitmap;
-  TIOParamsVals Params;
-  TProgress Progress;
-};
+using TRead = TReadResult;
 
 void ReadPng(const std::vector<uint8_t>& data, TRead& r, bool paramsOnly = false) {
   TMemoryStream s;

@@ -17,12 +17,7 @@ using namespace codec_test;
 
 namespace {
 
-struct TRead {
-  TIMBitmap Bitmap;
-  TIOParamsVals Params;
-  TProgress Progress;
-  std::unique_ptr<TIMMask> Mask;
-};
+using TRead = TReadResult;
 
 void Read(const std::vector<uint8_t>& data, TRead& r, bool paramsOnly = false) {
   TMemoryStream s;

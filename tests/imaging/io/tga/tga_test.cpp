@@ -13,12 +13,7 @@ using namespace codec_test;
 
 namespace {
 
-struct TRead {
-  TIMBitmap Bitmap;
-  TIOParamsVals Params;
-  TProgress Progress;
-  std::unique_ptr<TIMMask> Mask;
-};
+using TRead = TReadResult;
 
 void ReadTarga(const std::vector<uint8_t>& data, TRead& r, bool paramsOnly = false) {
   TMemoryStream s;
