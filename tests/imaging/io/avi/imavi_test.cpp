@@ -64,15 +64,21 @@ class InteropAvi : public ::testing::Test {
     EXPECT_EQ(std::system(cmd.c_str()), 0) << "ffmpeg is needed (scripts/install-deps.sh): " << cmd;
     return out.string();
   }
-  // Frame n as ffmpeg decodes it, 24-bit blue-green-red rows top-down.
-  static std::vector<uint8_t> Reference(const std::string& avi, int n) {
+  // Every frame as ffmpeg decodes it, 24-bit blue-green-red rows top-down,
+  // one frame after the other (one ffmpeg run a file).
+  static std::vector<uint8_t> AllFrames(const std::string& avi) {
     const fs::path out = *dir_ / "ref.bgr";
-    const std::string cmd = "ffmpeg -nostdin -loglevel error -y -i " + avi + " -vf 'select=eq(n\\," +
-                            std::to_string(n) + ")' -frames:v 1 -f rawvideo -pix_fmt bgr24 -sws_flags neighbor " +
-                            out.string();
+    const std::string cmd = "ffmpeg -nostdin -loglevel error -y -i " + avi +
+                            " -f rawvideo -pix_fmt bgr24 -sws_flags neighbor " + out.string();
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     std::ifstream f(out, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+  }
+  // Frame n of what AllFrames gave (empty when there is no such frame).
+  static std::vector<uint8_t> Frame(const std::vector<uint8_t>& all, int n) {
+    constexpr size_t kFrame = 48 * 32 * 3;
+    if (all.size() < (n + 1) * kFrame) return {};
+    return std::vector<uint8_t>(all.begin() + n * kFrame, all.begin() + (n + 1) * kFrame);
   }
   static fs::path* dir_;
 };
@@ -93,6 +99,7 @@ TEST_F(InteropAvi, FramesOfEachCodecMatchFfmpeg) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string file = Make(c.name, c.args);
+    const std::vector<uint8_t> frames = AllFrames(file);
     TAviFrameReader r;
     ASSERT_EQ(r.Open(file), 6);
     EXPECT_EQ(AviFrameDelayOf(r.Info()), 40);
@@ -108,7 +115,7 @@ TEST_F(InteropAvi, FramesOfEachCodecMatchFfmpeg) {
       EXPECT_EQ(p.AviFrameDelay, 40);
       EXPECT_EQ(p.BitsPerSample, 8);
       EXPECT_EQ(p.SamplesPerPixel, 3);
-      const std::vector<uint8_t> ref = Reference(file, n);
+      const std::vector<uint8_t> ref = Frame(frames, n);
       ASSERT_EQ(ref.size(), size_t(48 * 32 * 3));
       int worst = 0;
       for (int y = 0; y < 32; ++y) {
@@ -156,8 +163,9 @@ TEST_F(InteropAvi, ComponentReadsFramesByIndex) {
   const std::string file = Make("component.avi", "-c:v rawvideo -pix_fmt bgr24");
   const std::string upper = (*dir_ / "COMPONENT.AVI").string();
   fs::copy_file(file, upper, fs::copy_options::overwrite_existing);
+  const std::vector<uint8_t> frames = AllFrames(file);
   auto compare = [&](TIMBitmap& b, int n) {
-    const std::vector<uint8_t> ref = Reference(file, n);
+    const std::vector<uint8_t> ref = Frame(frames, n);
     ASSERT_EQ(ref.size(), size_t(48 * 32 * 3));
     ASSERT_EQ(b.Width(), 48);
     ASSERT_EQ(b.Height(), 32);
