@@ -16,9 +16,18 @@ constexpr int32_t kFirstFree = 258;
 constexpr int32_t kTableSize = 4097;
 
 // Strings are kept as prefix code plus last byte, with the length and the
-// first byte of each, so that no entry needs storage of its own.
+// first byte of each, so that no entry needs storage of its own. A string is
+// written backwards from its last byte straight into the output.
+struct LzwEntry {
+  uint16_t prefix;
+  uint16_t length;
+  uint8_t suffix;
+  uint8_t first;
+};
+
 struct LzwDecoder {
   const uint8_t* input = nullptr;
+  int64_t inputBytes = 0;
   int64_t inputBits = 0;
   int64_t bitPos = 0;
   int32_t rowLength = 0;
@@ -30,85 +39,14 @@ struct LzwDecoder {
   bool error = false;
   bool ended = false;
   std::vector<uint8_t> output;
-  int32_t prefix[kTableSize] = {};
-  uint8_t suffix[kTableSize] = {};
-  uint8_t first[kTableSize] = {};
-  int32_t length[kTableSize] = {};
+  LzwEntry table[kTableSize] = {};
 
   LzwDecoder(const uint8_t* data, int64_t dataLength, int32_t rowLen) : input(data), rowLength(rowLen) {
-    inputBits = dataLength > 0 ? dataLength * 8 : 0;
+    inputBytes = dataLength > 0 ? dataLength : 0;
+    inputBits = inputBytes * 8;
     // A row plus the longest string always fits.
     output.assign(static_cast<size_t>(std::max(rowLen, 0)) + kTableSize + 8, 0);
-    for (int32_t i = 0; i < 256; ++i) {
-      suffix[i] = first[i] = static_cast<uint8_t>(i);
-      length[i] = 1;
-      prefix[i] = -1;
-    }
-  }
-
-  int32_t GetCode() {
-    if (bitPos + width > inputBits) return kEndCode;
-    uint32_t window = 0;
-    const int64_t byte = bitPos >> 3;
-    if ((byte + 4) * 8 <= inputBits) {
-      window = (uint32_t{input[byte]} << 24) | (uint32_t{input[byte + 1]} << 16) | (uint32_t{input[byte + 2]} << 8) |
-               input[byte + 3];
-    } else {
-      // Bytes past the strip read as zeros.
-      for (int i = 0; i < 4; ++i) {
-        window <<= 8;
-        if ((byte + i) * 8 < inputBits) window |= input[byte + i];
-      }
-    }
-    window <<= (bitPos & 7);
-    bitPos += width;
-    return static_cast<int32_t>(window >> (32 - width));
-  }
-
-  void ResetTable() {
-    next = kFirstFree;
-    width = 9;
-  }
-
-  void AppendString(int32_t code) {
-    if (error) return;
-    if (code >= next) {
-      error = true;
-      return;
-    }
-    const int32_t len = length[code];
-    uint8_t* dst = output.data() + outLen;
-    for (int32_t i = len - 1, c = code; i >= 0; --i) {
-      dst[i] = suffix[c];
-      c = prefix[c];
-    }
-    outLen += len;
-  }
-
-  void AddString(int32_t code) {
-    if (error) return;
-    if (next >= kTableSize || prev >= next) {
-      error = true;
-      return;
-    }
-    uint8_t x;
-    if (code < 256) {
-      x = static_cast<uint8_t>(code);
-    } else if (code >= next) {
-      error = true;
-      return;
-    } else {
-      x = first[code];
-    }
-    prefix[next] = prev;
-    suffix[next] = x;
-    first[next] = first[prev];
-    length[next] = length[prev] + 1;
-    ++next;
-    if (next == 511) width = 10;
-    if (next == 1023) width = 11;
-    if (next == 2047) width = 12;
-    if (next > 4096) error = true;
+    for (int32_t i = 0; i < 256; ++i) table[i] = {0, 1, static_cast<uint8_t>(i), static_cast<uint8_t>(i)};
   }
 
   uint8_t* DecodeRow() {
@@ -117,35 +55,113 @@ struct LzwDecoder {
     if (keep > 0 && handedOut > 0) std::memmove(output.data(), output.data() + handedOut, static_cast<size_t>(keep));
     outLen = keep;
     handedOut = rowLength;
-    while (outLen < rowLength && !ended) {
-      int32_t code = GetCode();
-      if (prev == -1) prev = code;
-      if (code == kClearCode) {
-        ResetTable();
-        code = GetCode();
-        if (code == kEndCode) {
-          ended = true;
-          break;
-        }
-        AppendString(code);
-        prev = code;
-      } else if (code == kEndCode) {
-        ended = true;
-        break;
-      } else if (code < next) {
-        AppendString(code);
-        AddString(code);
-      } else {
-        AddString(prev);
-        AppendString(next - 1);
-      }
-      prev = code;
-      if (error) return nullptr;
-    }
+    if (!ended && !error) Run();
     if (error) return nullptr;
     // A row cut short by the end of the data reads as zeros.
     if (outLen < rowLength) std::memset(output.data() + outLen, 0, static_cast<size_t>(rowLength - outLen));
     return output.data();
+  }
+
+ private:
+  // Decodes until the row is full, the data ends or a fault; the state lives
+  // in locals meanwhile so that writes to the output cannot force reloads.
+  void Run() {
+    const uint8_t* const in = input;
+    const int64_t bytes = inputBytes;
+    const int64_t totalBits = inputBits;
+    uint8_t* const out = output.data();
+    LzwEntry* const t = table;
+    const int64_t want = rowLength;
+    int64_t bp = bitPos;
+    int64_t o = outLen;
+    int32_t w = width;
+    int32_t p = prev;
+    int32_t nx = next;
+    bool fault = false;
+    bool end = false;
+
+    // The end of the data reads as the end code; bytes past it as zeros.
+    auto getCode = [&]() -> int32_t {
+      const int64_t byte = bp >> 3;
+      uint64_t window;
+      if (byte + 8 <= bytes) {
+        std::memcpy(&window, in + byte, 8);
+        window = __builtin_bswap64(window);
+      } else {
+        if (bp + w > totalBits) return kEndCode;
+        window = 0;
+        for (int i = 0; i < 8; ++i) {
+          window <<= 8;
+          if (byte + i < bytes) window |= in[byte + i];
+        }
+      }
+      const int32_t code = static_cast<int32_t>((window << (bp & 7)) >> (64 - w));
+      bp += w;
+      return code;
+    };
+    // False when the code names no string yet.
+    auto append = [&](int32_t code) -> bool {
+      if (code >= nx) return false;
+      const int32_t len = t[code].length;
+      uint8_t* dst = out + o + len;
+      for (int32_t i = len, c = code; i > 0; --i) {
+        *--dst = t[c].suffix;
+        c = t[c].prefix;
+      }
+      o += len;
+      return true;
+    };
+    // Adds the string of the previous code plus the first byte of `code`.
+    auto add = [&](int32_t code) -> bool {
+      if (nx >= kTableSize || p >= nx || code >= nx) return false;
+      const LzwEntry& before = t[p];
+      t[nx] = {static_cast<uint16_t>(p), static_cast<uint16_t>(before.length + 1), t[code].first, before.first};
+      ++nx;
+      if (nx == 511) w = 10;
+      if (nx == 1023) w = 11;
+      if (nx == 2047) w = 12;
+      return nx <= 4096;
+    };
+
+    while (o < want) {
+      int32_t code = getCode();
+      if (p == -1) p = code;
+      if (code == kClearCode) {
+        nx = kFirstFree;
+        w = 9;
+        code = getCode();
+        if (code == kEndCode) {
+          end = true;
+          break;
+        }
+        if (!append(code)) {
+          fault = true;
+          break;
+        }
+      } else if (code == kEndCode) {
+        end = true;
+        break;
+      } else if (code < nx) {
+        append(code);
+        if (!add(code)) {
+          fault = true;
+          break;
+        }
+      } else {
+        if (!add(p) || !append(nx - 1)) {
+          fault = true;
+          break;
+        }
+      }
+      p = code;
+    }
+    bitPos = bp;
+    outLen = o;
+    width = w;
+    prev = p;
+    next = nx;
+    error = fault;
+    ended = end;
   }
 };
 

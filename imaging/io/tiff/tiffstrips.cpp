@@ -535,6 +535,23 @@ void ConvertStripRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, Prog
         const bool decoded = DecodeStripRow(i, s, rowBytes, Width, spp, Rows, Vars);
         s.Target = nullptr;
         if (!decoded) FailRead("lzw-data");
+        const bool differenced = Vars.Predictor == 2 && Vars.Compression != 32773;
+        if (differenced && s.Row != dst) {
+          // The running sums and the exchange in one pass, the decoder's row left as it is.
+          const uint8_t* src = s.Row;
+          uint8_t r = 0, g = 0, b = 0;
+          for (int32_t x = 0; x < Width; ++x) {
+            r = static_cast<uint8_t>(r + src[3 * x]);
+            g = static_cast<uint8_t>(g + src[3 * x + 1]);
+            b = static_cast<uint8_t>(b + src[3 * x + 2]);
+            dst[3 * x] = b;
+            dst[3 * x + 1] = g;
+            dst[3 * x + 2] = r;
+          }
+          ReportRow(Progress, lastPercent);
+          CheckAborting(Progress);
+          continue;
+        }
         UndoHorizontalPredictor(Vars, s.Row, Width, spp);
         if (s.Row == dst) {
           for (int32_t x = 0; x < Width; ++x) std::swap(dst[3 * x], dst[3 * x + 2]);
