@@ -107,7 +107,6 @@ class TMetaPlayer {
 
   std::vector<TMetaState> stack_;
   bool inPath_ = false;
-  bool pathDone_ = false;
   std::vector<TMetaFigure> path_;
 };
 

@@ -101,8 +101,9 @@ TEST(OutsideLibraries, EachIsIncludedByItsOneWrapperOnly) {
   }
   const std::vector<const char*> zlibUsers(std::begin(kZlibUsers), std::end(kZlibUsers));
   for (const Include& inc : includes)
-    if (inc.target == "zlib.h")
+    if (inc.target == "zlib.h") {
       EXPECT_TRUE(Listed(zlibUsers, inc.file)) << inc.file << " is one more user of zlib";
+    }
 }
 
 std::string ReadText(const fs::path& p) {

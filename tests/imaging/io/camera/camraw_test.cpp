@@ -102,7 +102,9 @@ TEST(CameraRaw, RefusesWhatIsNoRawFile) {
     EXPECT_TRUE(r.Bitmap.IsEmpty());
     TMemoryStream s;
     if (!inputs[i].empty()) s.Write(inputs[i].data(), int64_t(inputs[i].size()));
-    if (i < 3) EXPECT_FALSE(IsRawStream(s));
+    if (i < 3) {
+      EXPECT_FALSE(IsRawStream(s));
+    }
   }
 }
 
@@ -196,6 +198,8 @@ TEST(CameraRaw, ReadsTheStreamInPiecesAndStopsAtItsEnd) {
     RawRun cut;
     cut.Read(std::vector<uint8_t>(dng.begin(), dng.begin() + long(keep)));
     // Either refused or decoded from what is there; never more rows than the header says.
-    if (cut.Abort == 0) EXPECT_LE(cut.Bitmap.Height(), 238);
+    if (cut.Abort == 0) {
+      EXPECT_LE(cut.Bitmap.Height(), 238);
+    }
   }
 }

@@ -37,7 +37,9 @@ TEST(JpegCodec, EveryColourSpaceRoundTrips) {
     EXPECT_EQ(rp.JpegColorSpace, r.space);
     EXPECT_EQ(rp.SamplesPerPixel, r.samples);
     EXPECT_EQ(d.Bitmap->CurrentPixelFormat(), im24RGB);
-    if (r.space != 1) EXPECT_LE(MaxDifference(*original, *d.Bitmap), r.tolerance);
+    if (r.space != 1) {
+      EXPECT_LE(MaxDifference(*original, *d.Bitmap), r.tolerance);
+    }
     if (r.space == 1) {
       // Gray comes out as three equal bytes.
       const uint8_t* px = d.Bitmap->RowPointer(7) + 3 * 9;
@@ -287,8 +289,12 @@ TEST(JpegBadInput, FaultsEndInTheAbortFlagNotACrash) {
     Decoded d = Decode(r.bytes, p);
     EXPECT_EQ(d.Aborted, r.aborted) << r.name;
     EXPECT_EQ(LastIOErrorTag(), r.tag) << r.name;
-    if (r.warnings) EXPECT_GE(p.JpegWarningCount, 1) << r.name;
-    if (std::string(r.name) == "over the pixel budget") EXPECT_TRUE(d.Bitmap->IsEmpty());
+    if (r.warnings) {
+      EXPECT_GE(p.JpegWarningCount, 1) << r.name;
+    }
+    if (std::string(r.name) == "over the pixel budget") {
+      EXPECT_TRUE(d.Bitmap->IsEmpty());
+    }
   }
 }
 

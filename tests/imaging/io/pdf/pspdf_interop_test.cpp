@@ -89,7 +89,9 @@ TEST_F(InteropPsPdf, GhostscriptDrawsEveryLosslessPageExactly) {
       wrong += ours[i].Red != pic.Pixels[i].Red || ours[i].Green != pic.Pixels[i].Green ||
                ours[i].Blue != pic.Pixels[i].Blue;
     EXPECT_EQ(wrong, 0u) << what;
-    if (c.Pdf) EXPECT_TRUE(RunCommand("qpdf --check " + path_ + " >/dev/null")) << what;
+    if (c.Pdf) {
+      EXPECT_TRUE(RunCommand("qpdf --check " + path_ + " >/dev/null")) << what;
+    }
   }
 }
 

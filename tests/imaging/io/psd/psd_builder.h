@@ -52,9 +52,9 @@ inline Buf Section(const Buf& body) {
 struct Layer {
   int32_t Top, Left, Bottom, Right;
   uint8_t Opacity = 255, Clipping = 0, Flags = 0;
-  std::string Name;
+  std::string Name{};
   // Channel id and its raw plane (row by row, stored uncompressed).
-  std::vector<std::pair<int16_t, Buf>> Channels;
+  std::vector<std::pair<int16_t, Buf>> Channels{};
   bool HasMask = false;
   int32_t MTop = 0, MLeft = 0, MBottom = 0, MRight = 0;
 };

@@ -233,12 +233,16 @@ TEST(PsdWrite, LayersWrittenAtTheirShownSize) {
         const bool transparent = x / 2 == 1 && y / 2 == 1;  // resampling greys its colour
         if (!c.useFilter) {
           ASSERT_EQ(b.GetAlphaAt(x, y), transparent ? 0 : 255);
-          if (!transparent) ASSERT_EQ(got, near) << x << "," << y;
+          if (!transparent) {
+            ASSERT_EQ(got, near) << x << "," << y;
+          }
         } else if (!(got == near)) {
           ++between;
         }
       }
-    if (c.useFilter) EXPECT_GT(between, 0) << "the filter blends neighbours";
+    if (c.useFilter) {
+      EXPECT_GT(between, 0) << "the filter blends neighbours";
+    }
   }
 }
 

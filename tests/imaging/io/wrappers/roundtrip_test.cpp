@@ -75,7 +75,9 @@ TEST(IOWrappersRoundTrip, EveryFormatWithReaderAndWriterReadsBackWhatItWrote) {
       ASSERT_GT(data.GetSize(), 0);
       // WBMP has no content test: it is read by kind, the others by content.
       data.SetPosition(0);
-      if (c.Kind != ioWBMP) EXPECT_EQ(DetectStreamFormat(data), c.Kind);
+      if (c.Kind != ioWBMP) {
+        EXPECT_EQ(DetectStreamFormat(data), c.Kind);
+      }
       TImagingIO reader;
       data.SetPosition(0);
       if (c.Kind == ioWBMP)
