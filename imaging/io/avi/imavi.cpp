@@ -180,8 +180,11 @@ bool TAviFrameReader::ReadFrameDib(int32_t Index, std::unique_ptr<uint8_t[]>& Di
           // The stream header's palette travels with the first packet only,
           // which a seek may have passed: hand it to the decoder again.
           const AVCodecParameters* par = vs->codecpar;
-          const int entries = 1 << par->bits_per_coded_sample;
-          const int bytes = std::min(entries * 4, par->extradata_size > 0 ? par->extradata_size : 0);
+          // At most 256 entries: the decoder's palette holds no more, and a
+          // header's bit count is not to be trusted beyond 8.
+          const int bitsPerEntry = std::clamp(par->bits_per_coded_sample, 1, 8);
+          const int entries = 1 << bitsPerEntry;
+          const int bytes = std::min({entries * 4, AVPALETTE_SIZE, std::max(par->extradata_size, 0)});
           if (bytes >= 4 && !av_packet_get_side_data(pkt, AV_PKT_DATA_PALETTE, nullptr)) {
             if (uint8_t* pal = av_packet_new_side_data(pkt, AV_PKT_DATA_PALETTE, AVPALETTE_SIZE)) {
               const uint8_t* src = par->extradata + par->extradata_size - bytes;
