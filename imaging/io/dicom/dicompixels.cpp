@@ -93,6 +93,10 @@ void DecodeDicomRle(const uint8_t* Data, int64_t Size, const TDicomImage& Image,
     int64_t end = s + 1 < segments ? int64_t(u32(8 + 4 * s)) : Size;
     if (start < 64 || start > Size) FailRead("bad-rle");
     if (end < start || end > Size) end = Size;
+    // Two bytes of a segment make at most 128 samples: a segment too short
+    // to hold its plane is cut short, and is refused as cut-short native
+    // data are (before a picture of absent samples is made).
+    if (plane > (end - start) / 2 * 128) FailRead(kIOTagTruncated);
     std::vector<uint8_t> p = ZeroBuffer(plane);
     UnpackBits(Data + start, end - start, p.data(), plane);
     planes.push_back(std::move(p));
@@ -130,50 +134,65 @@ void DicomRescaleWindow(TIMBitmap& Bitmap, const TDicomImage& Image) {
   const double center = Image.WindowCenter, width = Image.WindowWidth;
   const double low = std::trunc(center - 0.5 - (width - 1) / 2), high = std::trunc(center - 0.5 + (width - 1) / 2);
   const bool isSigned = Image.PixelRepresentation == 1;
-  std::vector<double> values(size_t(w * h));
-  double smallest = INFINITY, largest = -INFINITY;
+  // The mapping depends on the stored value alone: it is worked out once
+  // for each value the picture holds, then the extremes of those stretch
+  // the result over the full range.
+  const size_t kinds = wide ? 65536 : 256;
+  std::vector<uint8_t> present(kinds, 0);
   for (int64_t y = 0; y < h; ++y) {
     const uint8_t* row = Bitmap.RowPointer(int32_t(y));
-    for (int64_t x = 0; x < w; ++x) {
-      double s;
-      if (wide) {
+    if (wide) {
+      for (int64_t x = 0; x < w; ++x) {
         uint16_t u;
         std::memcpy(&u, row + 2 * x, 2);
-        s = isSigned ? double(int16_t(u)) : double(u);
-      } else {
-        s = isSigned ? double(int8_t(row[x])) : double(row[x]);
+        present[u] = 1;
       }
-      double v = s * Image.RescaleSlope + Image.RescaleIntercept;
-      if (windowed) {
-        if (width <= 1) {
-          v = v < center - 0.5 ? 0 : top;
-        } else if (v <= low) {
-          v = 0;
-        } else if (v >= high) {
-          v = top;
-        } else {
-          v = ((v - (center - 0.5)) / (width - 1) + 0.5) * top;
-        }
-      }
-      if (!std::isfinite(v)) v = 0;
-      values[size_t(y * w + x)] = v;
-      smallest = std::min(smallest, v);
-      largest = std::max(largest, v);
+    } else {
+      for (int64_t x = 0; x < w; ++x) present[row[x]] = 1;
     }
   }
+  std::vector<double> values(kinds, 0.0);
+  double smallest = INFINITY, largest = -INFINITY;
+  for (size_t k = 0; k < kinds; ++k) {
+    if (!present[k]) continue;
+    const double s = isSigned ? (wide ? double(int16_t(uint16_t(k))) : double(int8_t(uint8_t(k)))) : double(k);
+    double v = s * Image.RescaleSlope + Image.RescaleIntercept;
+    if (windowed) {
+      if (width <= 1) {
+        v = v < center - 0.5 ? 0 : top;
+      } else if (v <= low) {
+        v = 0;
+      } else if (v >= high) {
+        v = top;
+      } else {
+        v = ((v - (center - 0.5)) / (width - 1) + 0.5) * top;
+      }
+    }
+    if (!std::isfinite(v)) v = 0;
+    values[k] = v;
+    smallest = std::min(smallest, v);
+    largest = std::max(largest, v);
+  }
   const double span = largest - smallest;
+  std::vector<uint16_t> mapped(kinds, 0);
+  for (size_t k = 0; k < kinds; ++k) {
+    if (!present[k]) continue;
+    const double v = values[k];
+    double out = span > 0 ? (v - smallest) / span * top : v;
+    if (!std::isfinite(out)) out = 0;  // extremes so far apart that the span overflows
+    mapped[k] = uint16_t(std::clamp(std::trunc(out), 0.0, top));
+  }
   for (int64_t y = 0; y < h; ++y) {
     uint8_t* row = Bitmap.RowPointer(int32_t(y));
-    for (int64_t x = 0; x < w; ++x) {
-      const double v = values[size_t(y * w + x)];
-      double out = span > 0 ? (v - smallest) / span * top : v;
-      out = std::clamp(std::trunc(out), 0.0, top);
-      if (wide) {
-        const uint16_t u = uint16_t(out);
+    if (wide) {
+      for (int64_t x = 0; x < w; ++x) {
+        uint16_t u;
+        std::memcpy(&u, row + 2 * x, 2);
+        u = mapped[u];
         std::memcpy(row + 2 * x, &u, 2);
-      } else {
-        row[x] = uint8_t(out);
       }
+    } else {
+      for (int64_t x = 0; x < w; ++x) row[x] = uint8_t(mapped[row[x]]);
     }
   }
 }

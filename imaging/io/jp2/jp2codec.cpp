@@ -137,6 +137,46 @@ int ColourSpaceOf(const opj_image_t& image) {
   return chromaCoarser ? OPJ_CLRSPC_SYCC : OPJ_CLRSPC_SRGB;
 }
 
+namespace {
+
+uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+// Where the code stream starts: at once in a bare code stream, in the
+// contiguous code stream box of a JP2 file; -1 when no box holds one.
+int64_t CodeStreamStart(const uint8_t* data, int64_t size) {
+  if (size >= 2 && data[0] == 0xFF && data[1] == 0x4F) return 0;
+  int64_t at = 0;
+  while (size - at >= 8) {
+    int64_t length = Be32(data + at), header = 8;
+    if (length == 1) {
+      if (size - at < 16) return -1;
+      length = int64_t(uint64_t(Be32(data + at + 8)) << 32 | Be32(data + at + 12));
+      header = 16;
+    } else if (length == 0) {
+      length = size - at;
+    }
+    if (std::memcmp(data + at + 4, "jp2c", 4) == 0) return at + header;
+    if (length < header || length > size - at) return -1;
+    at += length;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int64_t CodeStreamTileCount(const uint8_t* data, int64_t size) {
+  const int64_t start = CodeStreamStart(data, size);
+  // SOC, then SIZ: marker, length, capabilities, then the reference grid,
+  // image offset, tile size and tile offset, four bytes each.
+  if (start < 0 || size - start < 40) return -1;
+  const uint8_t* siz = data + start + 2;
+  if (siz[0] != 0xFF || siz[1] != 0x51) return -1;
+  const int64_t xsiz = Be32(siz + 6), ysiz = Be32(siz + 10), xtsiz = Be32(siz + 22), ytsiz = Be32(siz + 26),
+                xtosiz = Be32(siz + 30), ytosiz = Be32(siz + 34);
+  if (xtsiz == 0 || ytsiz == 0 || xtosiz >= xsiz || ytosiz >= ysiz) return -1;
+  return ((xsiz - xtosiz + xtsiz - 1) / xtsiz) * ((ysiz - ytosiz + ytsiz - 1) / ytsiz);
+}
+
 }  // namespace jp2_detail
 
 using namespace jp2_detail;
@@ -163,6 +203,11 @@ void ReadJ2k(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Progress
       data = ZeroBuffer(left);
       if (Stream.Read(data.data(), left) != left) FailRead(kIOTagTruncated);
     }
+    // Every tile takes at least a tile-part header and its start of data
+    // (14 bytes): a code stream claiming many more tiles than its bytes
+    // could hold is refused before the decoder sets up each of them.
+    if (CodeStreamTileCount(data.data(), int64_t(data.size())) > int64_t(data.size()) / 14)
+      FailRead(kIOTagTruncated);
     TSource source{data.data(), int64_t(data.size())};
     TOpjStream stream(opj_stream_create(1 << 16, OPJ_TRUE));
     if (!stream) FailRead(kIOTagAlloc);

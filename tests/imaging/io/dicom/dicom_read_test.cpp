@@ -50,6 +50,20 @@ std::vector<uint16_t> Ramp() {
   return v;
 }
 
+// An RLE fragment whose segments each hold one run of 20 copies of the
+// plane's first byte.
+Buf RleFragment(const std::vector<Buf>& planes) {
+  Buf b(64, 0);
+  b[0] = uint8_t(planes.size());
+  for (size_t i = 0; i < planes.size(); ++i) {
+    const uint32_t at = uint32_t(b.size());
+    for (int k = 0; k < 4; ++k) b[4 + 4 * i + size_t(k)] = uint8_t(at >> (8 * k));
+    b.push_back(uint8_t(-19));  // 20 times the byte
+    b.push_back(planes[i][0]);
+  }
+  return b;
+}
+
 }  // namespace
 
 TEST(DicomRead, ByteOrdersAndVrFormsGiveTheSamePixels) {
@@ -163,23 +177,12 @@ TEST(DicomRead, LosslessFramesWithOffsetTable) {
 }
 
 TEST(DicomRead, RleGrayAndRgb) {
-  auto rle = [](const std::vector<Buf>& planes) {
-    Buf b(64, 0);
-    b[0] = uint8_t(planes.size());
-    for (size_t i = 0; i < planes.size(); ++i) {
-      const uint32_t at = uint32_t(b.size());
-      for (int k = 0; k < 4; ++k) b[4 + 4 * i + size_t(k)] = uint8_t(at >> (8 * k));
-      b.push_back(uint8_t(-19));  // 20 times the byte
-      b.push_back(planes[i][0]);
-    }
-    return b;
-  };
   Spec s;
   s.Syntax = "1.2.840.10008.1.2.5";
   s.Samples = 3;
   s.BitsAllocated = s.BitsStored = 8;
   s.Photometric = "RGB";
-  Read r(DicomFile(s, {}, {rle({Buf{10}, Buf{20}, Buf{30}})}));
+  Read r(DicomFile(s, {}, {RleFragment({Buf{10}, Buf{20}, Buf{30}})}));
   ASSERT_FALSE(r.Failed) << LastIOErrorTag();
   const TIMRGB c = PixelOf(r.Bitmap, 4, 3);
   EXPECT_EQ(c.Red, 10);
@@ -217,9 +220,17 @@ TEST(DicomRead, DamagedFiles) {
   Spec hs;
   hs.Rows = 65535;
   hs.Columns = 65535;
+  // A one-run segment for a picture of 200 x 300: far more samples than
+  // its two bytes can make.
+  Spec rs;
+  rs.Syntax = "1.2.840.10008.1.2.5";
+  rs.BitsAllocated = rs.BitsStored = 8;
+  rs.Rows = 200;
+  rs.Columns = 300;
   ExpectOutcomes(
       {
           {"good", good, false, ""},
+          {"RLE segment too short for its plane", DicomFile(rs, {}, {RleFragment({Buf{5}})}), true, "truncated"},
           {"pixels cut short", shortPixels, true, "truncated"},
           {"element past the end", longElement, true, "truncated"},
           {"fragment larger than the image", bigFragment, true, "fragment-mismatch"},

@@ -129,6 +129,27 @@ TEST(Jp2, ParamsOnlyAndBadData) {
   EXPECT_EQ(LastIOErrorTag(), "bad-magic");
 }
 
+TEST(Jp2, TilesTheBytesCannotHoldAreRefused) {
+  // A 64 x 64 picture claiming tiles of one pixel: 4,096 tiles, each
+  // needing at least 14 bytes of headers the file does not have.
+  auto image = MakeRgb(64, 64, Pattern);
+  for (int format : {0, 1}) {
+    SCOPED_TRACE(format);
+    TIOParamsVals p;
+    auto data = Write(*image, p, format);
+    size_t siz = 0;
+    while (siz + 1 < data.size() && !(data[siz] == 0xFF && data[siz + 1] == 0x51)) ++siz;
+    ASSERT_LT(siz + 30, data.size());
+    for (size_t at : {siz + 22, siz + 26}) data[at] = 0, data[at + 1] = 0, data[at + 2] = 0, data[at + 3] = 1;
+    for (bool paramsOnly : {false, true}) {
+      TIMBitmap b;
+      TIOParamsVals r;
+      EXPECT_FALSE(ReadBack(data, b, r, paramsOnly));
+      EXPECT_EQ(LastIOErrorTag(), "truncated");
+    }
+  }
+}
+
 TEST(InteropJp2, OpenJpegToolsBothWays) {
   ASSERT_TRUE(HasTool("opj_compress") && HasTool("opj_decompress") && HasTool("opj_dump"))
       << "libopenjp2-tools: scripts/install-deps.sh";
@@ -138,11 +159,14 @@ TEST(InteropJp2, OpenJpegToolsBothWays) {
   for (const char* ext : {"jp2", "j2k"}) {
     SCOPED_TRACE(ext);
     const std::string file = dir.File(std::string("o.") + ext);
-    ASSERT_TRUE(RunTool("opj_compress -i " + dir.File("a.ppm") + " -o " + file + " > /dev/null"));
-    TIMBitmap b;
-    TIOParamsVals p;
-    ASSERT_TRUE(ReadBack(ReadFile(file), b, p)) << LastIOErrorTag();
-    EXPECT_TRUE(SameRgb(b, *image));
+    // Whole, and in 30 tiles of 8 x 8.
+    for (const char* tiles : {"", " -t 8,8 -n 2"}) {
+      ASSERT_TRUE(RunTool("opj_compress -i " + dir.File("a.ppm") + " -o " + file + tiles + " > /dev/null"));
+      TIMBitmap b;
+      TIOParamsVals p;
+      ASSERT_TRUE(ReadBack(ReadFile(file), b, p)) << tiles << LastIOErrorTag();
+      EXPECT_TRUE(SameRgb(b, *image)) << tiles;
+    }
     // Ours, decoded by opj_decompress.
     TIOParamsVals w;
     w.J2kProgressionOrder = 1;
