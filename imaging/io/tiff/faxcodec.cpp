@@ -303,6 +303,26 @@ constexpr std::array<uint32_t, 128> kMoveModes = [] {
   return t;
 }();
 
+// Two modes at once from the first ten bits: kMoveModes of the first in the
+// low half and, when the first is vertical or pass and the next mode's code
+// ends within the ten bits as well, kMoveModes of that one in the high half
+// (0 otherwise; the mode after horizontal is after its runs).
+constexpr std::array<uint64_t, 1024> kModePairs = [] {
+  std::array<uint64_t, 1024> t{};
+  for (uint32_t v = 0; v < 1024; ++v) {
+    const uint32_t first = kMoveModes[v >> 3];
+    uint64_t entry = first;
+    const uint32_t length = first & 0xFF;
+    const uint32_t mode = (first >> 12) & 15;
+    if ((first & kOtherMode) == 0 && mode != kModeHorizontal) {
+      const uint32_t second = kMoveModes[((v << length) & 1023) >> 3];
+      if ((second & kOtherMode) == 0 && length + (second & 0xFF) <= 10) entry |= uint64_t{second} << 32;
+    }
+    t[v] = entry;
+  }
+  return t;
+}();
+
 // The mode whose code starts `bits`, and its length; bits that start no
 // mode read as twelve zeros.
 int DecodeModeCode(uint32_t bits, int& length) {
@@ -714,31 +734,31 @@ __attribute__((noinline)) bool DecodeMoveModes(Row2D& r) {
   const int64_t startBits = r.bitPos;
   int64_t bitPos = r.bitPos;
   // The bits from bitPos on, the first in the top bit, `valid` of them
-  // read (at least the seven a mode needs between refills).
+  // read (at least the ten a pair of modes needs between refills).
   uint64_t bits = 0;
   int64_t valid = 0;
   auto refill = [&]() {
     bits = LoadWindow(r.data, r.length, bitPos >> 3, r.fillOrder) << (bitPos & 7);
     valid = 64 - (bitPos & 7);
   };
-  auto nextMode = [&]() {
-    if (valid < 7) refill();
-    return kMoveModes[bits >> 57];
+  auto consume = [&](int64_t count) {
+    bitPos += count;
+    bits <<= count;
+    valid -= count;
   };
   const CodeTable& table = Tables();
-  uint32_t move = nextMode();
-  if ((move & kOtherMode) != 0) return false;
   int64_t a0 = r.a0;
   int64_t j = r.j;
   bool before = r.before;
   uint64_t black = static_cast<uint64_t>(j) & 1;
-  for (;;) {
-    bitPos += move & 0xFF;
-    bits <<= move & 0xFF;
-    valid -= move & 0xFF;
-    // Each mode on its own: which of them comes next is for the branch
-    // predictor to learn, and within each the next b1 mostly follows
-    // without a comparison. Past the row's end b1 no longer matters.
+  enum Outcome { kGoOn, kStop, kUnusual };
+  // One mode, its code consumed: a0, the flips and b1 follow it. Each mode
+  // on its own: which of them comes next is for the branch predictor to
+  // learn, and within each the next b1 mostly follows without a
+  // comparison. Past the row's end b1 no longer matters.
+  auto apply = [&](uint32_t move) __attribute__((always_inline)) {
+    const int64_t modeStart = bitPos;
+    consume(move & 0xFF);
     int64_t a1;
     switch ((move >> 12) & 15) {
       case kModePass:
@@ -766,20 +786,23 @@ __attribute__((noinline)) bool DecodeMoveModes(Row2D& r) {
         // Two runs, each make-up codes up to a terminating one. Anything
         // else (the data's end, an EOL, a code longer than 13 bits or
         // none) is left to the general decoder from this mode on.
-        const int64_t modeStart = bitPos - (move & 0xFF);
         int64_t runs[2];
         for (int i = 0; i < 2; ++i) {
           const int colour = static_cast<int>(black) ^ i;
           int64_t total = 0;
           for (;;) {
-            if (bitPos >= endBits) goto unusual;
+            if (bitPos >= endBits) {
+              bitPos = modeStart;
+              return kUnusual;
+            }
             if (valid < 13) refill();
             const uint8_t e = table.direct[colour][bits >> 51];
-            if (e >= 104) goto unusual;
+            if (e >= 104) {
+              bitPos = modeStart;
+              return kUnusual;
+            }
             const FaxCode& code = table.codes[colour][e];
-            bitPos += code.length;
-            bits <<= code.length;
-            valid -= code.length;
+            consume(code.length);
             total += code.run;
             if (e < 64) break;
           }
@@ -795,11 +818,6 @@ __attribute__((noinline)) bool DecodeMoveModes(Row2D& r) {
           while (changes[x] <= a1) ++x;
           before = ((static_cast<uint64_t>(x) & 1) ^ black) != 0;
           j = x + int64_t{before};
-        }
-        if (false) {
-        unusual:
-          bitPos = modeStart;
-          goto done;
         }
         break;
       }
@@ -819,11 +837,23 @@ __attribute__((noinline)) bool DecodeMoveModes(Row2D& r) {
     r.flips[at >> 6] ^= flip << (at & 63);
     black ^= flip;
     a0 = a1;
-    if (a0 >= width || bitPos >= endBits) break;
-    move = nextMode();
-    if ((move & kOtherMode) != 0) break;
+    return a0 >= width || bitPos >= endBits ? kStop : kGoOn;
+  };
+  // Two modes per look-up where the second one's code is in the first ten
+  // bits as well, so that reading the codes waits on half as many reads.
+  Outcome outcome = kGoOn;
+  for (;;) {
+    if (valid < 10) refill();
+    const uint64_t pair = kModePairs[bits >> 54];
+    const uint32_t first = static_cast<uint32_t>(pair);
+    if ((first & kOtherMode) != 0) break;
+    outcome = apply(first);
+    if (outcome != kGoOn) break;
+    const uint32_t second = static_cast<uint32_t>(pair >> 32);
+    if (second == 0) continue;
+    outcome = apply(second);
+    if (outcome != kGoOn) break;
   }
-done:
   r.black = black;
   r.bitPos = bitPos;
   r.a0 = a0;
