@@ -281,9 +281,9 @@ constexpr std::array<ShortMode, 128> kShortModes = [] {
   return t;
 }();
 
-// The same for the modes that move a0 to a reference change, packed in
-// one word: the vertical modes (a1 = b1 + offset, the colour flips) and
-// pass (a0 = b2); horizontal as well, with neither. Bits 0-7 the length (0 for every other code, which sets
+// The same packed in one word for the modes the main decoding loop takes:
+// the vertical modes (a1 = b1 + offset, the colour flips), pass (a0 = b2)
+// and horizontal. Bits 0-7 the length (0 for every other code, which sets
 // bit 8), bit 9 the flip, bits 10-11 the change list step (0 for b1, 1 for
 // b2), bits 12-15 the mode, bits 16-31 the offset.
 constexpr uint32_t kOtherMode = 1u << 8;
@@ -718,15 +718,12 @@ struct Row2D {
   }
 };
 
-// Vertical and pass modes from r.bitPos on (a0 inside the row, bits left),
-// most of the codes, in a loop of their own without a branch on which: a0
-// moves to b1 + offset or to b2 (never back, never before 0), with a flip
-// there for the vertical ones. Stops before any other code, at the row's
-// end or at the data's end; returns whether it read a code.
-//
-// The next b1 is found from the reference changes around this one alone,
-// never from a0, and read before this code is done with, so that each
-// code waits on little more than the one before.
+// Vertical, pass and horizontal modes from r.bitPos on (a0 inside the
+// row, bits left): nearly all the codes of a page, in a loop of their own.
+// Stops before any other code (and before a horizontal mode whose runs are
+// anything but plain codes of 13 bits or less), at the row's end or at the
+// data's end; returns whether it read a code. The row's state is kept in
+// registers meanwhile.
 __attribute__((noinline)) bool DecodeMoveModes(Row2D& r) {
   const int32_t* const changes = r.changes;
   const int64_t width = r.width;
