@@ -747,7 +747,7 @@ __attribute__((noinline)) bool DecodeMoveModes(Row2D& r) {
   int64_t a0 = r.a0;
   int64_t j = r.j;
   bool before = r.before;
-  uint64_t black = static_cast<uint64_t>(j) & 1;
+  uint64_t black = r.black;
   enum Outcome { kGoOn, kStop, kUnusual };
   // One mode, its code consumed: a0, the flips and b1 follow it. Each mode
   // on its own: which of them comes next is for the branch predictor to
