@@ -74,7 +74,12 @@ struct CodeTable {
     bool Leaf = false;
   };
   Start starts[2][256];
+  // The code the first 13 bits start (every code but the long EOLs fits):
+  // its table index, kNoCode when none does, kLongCode when it is longer.
+  uint8_t direct[2][1 << 13];
 };
+
+constexpr uint8_t kLongCode = 255;
 
 void FillCodes(FaxCode* c, const uint16_t (*term)[2], const uint16_t (*makeUp)[2]) {
   for (int i = 0; i < 64; ++i) c[i] = {static_cast<uint8_t>(term[i][1]), term[i][0], static_cast<int16_t>(i)};
@@ -126,6 +131,22 @@ const CodeTable& Tables() {
         }
         st.Node = node;
       }
+      for (uint32_t v = 0; v < (1u << 13); ++v) {
+        uint16_t node = 0;
+        uint8_t found = kLongCode;
+        for (int b = 12; b >= 0; --b) {
+          node = t.trees[colour][node].child[(v >> b) & 1];
+          if (node == 0) {
+            found = kNoCode;
+            break;
+          }
+          if (t.trees[colour][node].value != kNoCode) {
+            found = static_cast<uint8_t>(t.trees[colour][node].value);
+            break;
+          }
+        }
+        t.direct[colour][v] = found;
+      }
     }
     return t;
   }();
@@ -172,6 +193,8 @@ inline uint32_t FetchBits32(const uint8_t* data, int64_t length, int64_t bitPos,
 // The run code (table index) that starts the 32 bits `bits`; kNoCode when
 // none does.
 inline int RunCodeOf(uint32_t bits, const CodeTable& table, int colour) {
+  const uint8_t direct = table.direct[colour][bits >> 19];
+  if (direct != kLongCode) return direct;
   const CodeTable::Start& st = table.starts[colour][bits >> 24];
   if (st.Leaf) return st.Value;
   if (st.Node == 0) return kNoCode;
@@ -190,6 +213,19 @@ inline int DecodeRunCode(const uint8_t* data, int64_t length, int64_t bitPos, in
   return RunCodeOf(FetchBits32(data, length, bitPos, fillOrder), Tables(), colour);
 }
 
+// Eight bytes from `byte` on, the first in the top byte, in the order of
+// FillOrder 1; bytes outside the data read as zeros.
+inline uint64_t LoadWindow(const uint8_t* data, int64_t length, int64_t byte, int32_t fillOrder) {
+  uint64_t w = 0;
+  if (byte >= 0 && byte + 8 <= length) {
+    w = LoadBigEndian64(data + byte);
+  } else {
+    for (int i = 0; i < 8; ++i)
+      if (byte + i < length && byte + i >= 0) w |= uint64_t{data[byte + i]} << (56 - 8 * i);
+  }
+  return fillOrder == 2 ? ReverseBitsInBytes(w) : w;
+}
+
 // FetchBits32 over one strip with the next eight bytes kept in a register:
 // memory is read again only when the position leaves them.
 class BitCursor {
@@ -205,22 +241,8 @@ class BitCursor {
 
  private:
   void Reload(int64_t bitPos) {
-    const int64_t byte = bitPos >> 3;
-    base_ = byte * 8;
-    if (byte >= 0 && byte + 8 <= length_) {
-      word_ = LoadBigEndian64(data_ + byte);
-      if (fillOrder_ == 2) word_ = ReverseBitsInBytes(word_);
-      return;
-    }
-    // Bytes outside the data read as zeros.
-    word_ = 0;
-    for (int i = 0; i < 8; ++i) {
-      if (byte + i < length_ && byte + i >= 0) {
-        uint8_t b = data_[byte + i];
-        if (fillOrder_ == 2) ReverseBits8(b);
-        word_ |= uint64_t{b} << (56 - 8 * i);
-      }
-    }
+    base_ = (bitPos >> 3) * 8;
+    word_ = LoadWindow(data_, length_, bitPos >> 3, fillOrder_);
   }
 
   const uint8_t* data_;
@@ -239,28 +261,75 @@ constexpr struct {
                 {0x3, 3},    {0x03, 6}, {0x03, 7}, {0x0F, 10}, {0x0F, 12}, {0x001, 12}};
 enum { kModeZeros = 0, kModePass = 1, kModeHorizontal = 2, kModeExt2D = 10, kModeExt1D = 11, kModeEol = 12 };
 
+// What the first seven bits say when they do not begin with six zeros: the
+// mode whose code they start, its length and, for the vertical modes, a1
+// less b1. Every code that does not begin with six zeros is at most seven
+// bits long.
+struct ShortMode {
+  uint8_t mode;
+  uint8_t length;
+  int8_t offset;
+};
+constexpr std::array<ShortMode, 128> kShortModes = [] {
+  std::array<ShortMode, 128> t{};
+  for (uint32_t v = 2; v < 128; ++v)
+    for (int m = 1; m <= 9; ++m)
+      if ((v >> (7 - kModes[m].length)) == kModes[m].code) {
+        t[v] = {static_cast<uint8_t>(m), kModes[m].length, static_cast<int8_t>(m >= 3 ? m - 6 : 0)};
+        break;
+      }
+  return t;
+}();
+
+// The same packed in one word for the modes the main decoding loop takes:
+// the vertical modes (a1 = b1 + offset, the colour flips), pass (a0 = b2)
+// and horizontal. Bits 0-7 the length (0 for every other code, which sets
+// bit 8), bit 9 the flip, bits 10-11 the change list step (0 for b1, 1 for
+// b2), bits 12-15 the mode, bits 16-31 the offset.
+constexpr uint32_t kOtherMode = 1u << 8;
+constexpr std::array<uint32_t, 128> kMoveModes = [] {
+  std::array<uint32_t, 128> t{};
+  for (size_t v = 0; v < 128; ++v) {
+    const ShortMode& m = kShortModes[v];
+    const bool vertical = m.mode >= 3 && m.mode <= 9;
+    if (vertical || m.mode == kModePass)
+      t[v] = m.length | (vertical ? 1u << 9 : 1u << 10) | (uint32_t{m.mode} << 12) |
+             (static_cast<uint32_t>(static_cast<uint16_t>(m.offset)) << 16);
+    else if (m.mode == kModeHorizontal)
+      t[v] = m.length | (uint32_t{m.mode} << 12);
+    else
+      t[v] = kOtherMode;
+  }
+  return t;
+}();
+
+// Two modes at once from the first ten bits: kMoveModes of the first in the
+// low half and, when the first is vertical or pass and the next mode's code
+// ends within the ten bits as well, kMoveModes of that one in the high half
+// (0 otherwise; the mode after horizontal is after its runs).
+constexpr std::array<uint64_t, 1024> kModePairs = [] {
+  std::array<uint64_t, 1024> t{};
+  for (uint32_t v = 0; v < 1024; ++v) {
+    const uint32_t first = kMoveModes[v >> 3];
+    uint64_t entry = first;
+    const uint32_t length = first & 0xFF;
+    const uint32_t mode = (first >> 12) & 15;
+    if ((first & kOtherMode) == 0 && mode != kModeHorizontal) {
+      const uint32_t second = kMoveModes[((v << length) & 1023) >> 3];
+      if ((second & kOtherMode) == 0 && length + (second & 0xFF) <= 10) entry |= uint64_t{second} << 32;
+    }
+    t[v] = entry;
+  }
+  return t;
+}();
+
 // The mode whose code starts `bits`, and its length; bits that start no
-// mode read as twelve zeros. Every code that does not begin with six zeros
-// is at most seven bits long and found by one look-up of the first seven.
+// mode read as twelve zeros.
 int DecodeModeCode(uint32_t bits, int& length) {
-  struct Entry {
-    uint8_t mode;
-    uint8_t length;
-  };
-  static const auto kShort = [] {
-    std::array<Entry, 128> t{};
-    for (uint32_t v = 2; v < 128; ++v)
-      for (int m = 1; m <= 9; ++m)
-        if ((v >> (7 - kModes[m].length)) == kModes[m].code) {
-          t[v] = {static_cast<uint8_t>(m), kModes[m].length};
-          break;
-        }
-    return t;
-  }();
   const uint32_t top = bits >> 25;
   if (top >= 2) {
-    length = kShort[top].length;
-    return kShort[top].mode;
+    length = kShortModes[top].length;
+    return kShortModes[top].mode;
   }
   for (int m = 0; m < 13; ++m) {
     if ((bits >> (32 - kModes[m].length)) == kModes[m].code) {
@@ -318,15 +387,29 @@ int64_t FindDiff(const uint8_t* row, int64_t start, int32_t width, bool bit) {
   return width;
 }
 
+constexpr int64_t kClosingChanges = 8;
+
+// The set bits of w (without relying on a population count instruction).
+inline int BitCount(uint64_t w) {
+  w -= (w >> 1) & 0x5555555555555555ull;
+  w = (w & 0x3333333333333333ull) + ((w >> 2) & 0x3333333333333333ull);
+  w = (w + (w >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int>((w * 0x0101010101010101ull) >> 56);
+}
+
 // The changing elements of a row of Width pixels (1 = white, a white pixel
 // assumed before the row): the positions whose colour differs from the one
 // before, in order, so that even indexes turn to black and odd ones to
-// white; then Width twice. Returns their count without the two closing
-// entries. `out` grows as they come (a row's count, not its width).
+// white. They start at out[1]: out[0] is -1, a change before every
+// position, and kClosingChanges entries of Width follow them. Returns
+// their count. `out` grows as they come (a row's count, not its width).
 int64_t RowChanges(const uint8_t* row, int32_t width, std::vector<int32_t>& out) {
   const int64_t w = std::max(width, 0);
   const int64_t rowBytes = (w + 7) >> 3;
-  int64_t n = 0;
+  // n counts from the entry before the first change.
+  int64_t n = 1;
+  if (out.empty()) out.resize(64);
+  out[0] = -1;
   uint64_t prev = 1;  // the pixel before the word, as bit 0 (white before the row)
   for (int64_t byte = 0; byte < rowBytes; byte += 8) {
     // Eight bytes with pixel i of the word in bit i.
@@ -342,17 +425,26 @@ int64_t RowChanges(const uint8_t* row, int32_t width, std::vector<int32_t>& out)
     uint64_t t = bits ^ ((bits << 1) | prev);
     prev = bits >> 63;
     if (t == 0) continue;
-    // Up to 64 more; the two closing entries after them.
-    if (static_cast<int64_t>(out.size()) < n + 66) {
-      out.resize(std::max<size_t>(out.size() * 2, static_cast<size_t>(n + 66)));
+    // Up to 64 more (and up to 7 spare writes after them); the closing
+    // entries after them.
+    if (static_cast<int64_t>(out.size()) < n + 72 + kClosingChanges) {
+      out.resize(std::max<size_t>(out.size() * 2, static_cast<size_t>(n + 72 + kClosingChanges)));
     }
     int32_t* c = out.data();
     const int64_t base = byte * 8;
     if (base + 64 <= w) {
-      do {
-        c[n++] = static_cast<int32_t>(base + __builtin_ctzll(t));
-        t &= t - 1;
-      } while (t != 0);
+      // Eight at a time without a branch on each: the writes past the
+      // count are overwritten later.
+      const int count = BitCount(t);
+      int32_t* to = c + n;
+      for (int i = 0; i < count; i += 8, to += 8) {
+        for (int k = 0; k < 8; ++k) {
+          // The top bit only keeps the count defined once t is empty.
+          to[k] = static_cast<int32_t>(base + __builtin_ctzll(t | (uint64_t{1} << 63)));
+          t &= t - 1;
+        }
+      }
+      n += count;
     } else {
       // The last word: the padding bits after the row do not count.
       do {
@@ -363,33 +455,9 @@ int64_t RowChanges(const uint8_t* row, int32_t width, std::vector<int32_t>& out)
       } while (t != 0);
     }
   }
-  if (static_cast<int64_t>(out.size()) < n + 2) out.resize(static_cast<size_t>(n + 2));
-  out[static_cast<size_t>(n)] = out[static_cast<size_t>(n + 1)] = static_cast<int32_t>(w);
-  return n;
-}
-
-// b1 and b2 from the reference row's changing elements (see RowChanges):
-// at a row's start b1 is the first change to black at or after 0;
-// otherwise the first change after a0 to the colour opposite the current
-// one (white when `black`); b2 is the change after b1, Width when none.
-// `cursor` only ever moves forward while a0 does, and back when it resets.
-void FindB1B2(const int32_t* changes, int64_t count, int64_t a0, bool start, bool black, int64_t& cursor,
-              int64_t& b1, int64_t& b2) {
-  int64_t k = 0;
-  if (!start) {
-    k = std::min(cursor, count);
-    while (k > 0 && changes[k - 1] > a0) --k;
-    while (k < count && changes[k] <= a0) ++k;
-    cursor = k;
-    // Even indexes turn to black: the one wanted when the current colour is white.
-    if ((k & 1) != (black ? 1 : 0)) ++k;
-  }
-  if (k >= count) {
-    b1 = b2 = changes[count];
-    return;
-  }
-  b1 = changes[k];
-  b2 = changes[k + 1];
+  if (static_cast<int64_t>(out.size()) < n + kClosingChanges) out.resize(static_cast<size_t>(n + kClosingChanges));
+  for (int64_t i = n; i < n + kClosingChanges; ++i) out[static_cast<size_t>(i)] = static_cast<int32_t>(w);
+  return n - 1;
 }
 
 // ---- Bit writing ----
@@ -578,6 +646,219 @@ int64_t DecodeHorizontalRun(BitCursor& cursor, const CodeTable& t, int64_t& bitP
   }
 }
 
+// A two-dimensional row while it is decoded.
+//
+// The row is kept as the positions where its colour flips: bit p % 64 of
+// flips[p / 64] stands for position p (0 <= p <= width; later ones count
+// as the width). The row starts white; the colour at a position is the
+// parity of the flips up to it. The colour from a0 on is `black`, a0 only
+// moves on while codes are read, and every flip lies at or before it.
+//
+// While a0 is inside the row, b1 is changes[j]: the first reference change
+// after a0 to the colour opposite the current one (even indexes turn to
+// black; the closing entries lie after every such a0), and b2 the change
+// after it. Every change before j - 1 is at or before a0; `before` tells
+// whether changes[j - 1] is after it.
+struct Row2D {
+  Row2D(const uint8_t* data, int64_t length, int32_t fillOrder, const int32_t* changes, uint64_t* flips,
+        int64_t width, int64_t bitPos)
+      : data(data), length(length), fillOrder(fillOrder), endBits(length * 8), changes(changes), flips(flips),
+        width(width), bitPos(bitPos), cursor(data, length, fillOrder) {}
+
+  const uint8_t* data;
+  int64_t length;
+  int32_t fillOrder;
+  int64_t endBits;
+  const int32_t* changes;
+  uint64_t* flips;
+  int64_t width;
+  int64_t bitPos;
+  int64_t a0 = -1;
+  int64_t j = 0;
+  bool before = false;
+  uint64_t black = 0;
+  BitCursor cursor;
+
+  uint32_t Peek32(int64_t at) { return cursor.Peek32(at); }
+  void Flip(int64_t at) {
+    at = std::min(at, width);
+    flips[at >> 6] ^= uint64_t{1} << (at & 63);
+  }
+  // b1 again after a0 moved or the colour changed otherwise.
+  void FindB1() {
+    if (a0 >= width) return;
+    int64_t x = std::max<int64_t>(j - 1, 0);
+    while (changes[x] <= a0) ++x;
+    before = ((static_cast<uint64_t>(x) & 1) ^ black) != 0;
+    j = x + int64_t{before};
+  }
+  // The row with 1 = white; the bits after the width are white when the
+  // flips come in pairs.
+  void Store(uint8_t* row) const {
+    const int64_t rowBytes = (width + 7) >> 3;
+    uint64_t carry = 0;  // all ones where the word before ended black
+    for (int64_t byte = 0; byte < rowBytes; byte += 8) {
+      uint64_t x = flips[byte >> 3];
+      // Each bit becomes the parity of the flips up to it.
+      x ^= x << 1;
+      x ^= x << 2;
+      x ^= x << 4;
+      x ^= x << 8;
+      x ^= x << 16;
+      x ^= x << 32;
+      x ^= carry;
+      carry = 0 - (x >> 63);
+      const uint64_t out = ReverseBitsInBytes(~x);
+      if (byte + 8 <= rowBytes) {
+        std::memcpy(row + byte, &out, 8);
+      } else {
+        for (int64_t i = 0; byte + i < rowBytes; ++i) row[byte + i] = static_cast<uint8_t>(out >> (8 * i));
+      }
+    }
+  }
+};
+
+// Vertical, pass and horizontal modes from r.bitPos on (a0 inside the
+// row, bits left): nearly all the codes of a page, in a loop of their own.
+// Stops before any other code (and before a horizontal mode whose runs are
+// anything but plain codes of 13 bits or less), at the row's end or at the
+// data's end; returns whether it read a code. The row's state is kept in
+// registers meanwhile.
+__attribute__((noinline)) bool DecodeMoveModes(Row2D& r) {
+  const int32_t* const changes = r.changes;
+  const int64_t width = r.width;
+  const int64_t endBits = r.endBits;
+  const int64_t startBits = r.bitPos;
+  int64_t bitPos = r.bitPos;
+  // The bits from bitPos on, the first in the top bit, `valid` of them
+  // read (at least the ten a pair of modes needs between refills).
+  uint64_t bits = 0;
+  int64_t valid = 0;
+  auto refill = [&]() {
+    bits = LoadWindow(r.data, r.length, bitPos >> 3, r.fillOrder) << (bitPos & 7);
+    valid = 64 - (bitPos & 7);
+  };
+  auto consume = [&](int64_t count) {
+    bitPos += count;
+    bits <<= count;
+    valid -= count;
+  };
+  const CodeTable& table = Tables();
+  int64_t a0 = r.a0;
+  int64_t j = r.j;
+  bool before = r.before;
+  uint64_t black = r.black;
+  enum Outcome { kGoOn, kStop, kUnusual };
+  // One mode, its code consumed: a0, the flips and b1 follow it. Each mode
+  // on its own: which of them comes next is for the branch predictor to
+  // learn, and within each the next b1 mostly follows without a
+  // comparison. Past the row's end b1 no longer matters.
+  auto apply = [&](uint32_t move) __attribute__((always_inline)) {
+    const int64_t modeStart = bitPos;
+    consume(move & 0xFF);
+    int64_t a1;
+    switch ((move >> 12) & 15) {
+      case kModePass:
+        a1 = changes[j + 1];
+        j += 2;
+        before = false;
+        break;
+      case 6:  // V0
+        a1 = changes[j];
+        j += 1;
+        before = false;
+        break;
+      case 7:
+      case 8:
+      case 9: {  // right of b1
+        a1 = changes[j] + static_cast<int16_t>(move >> 16);
+        int64_t next = j + 1;
+        if (a1 < width)
+          while (changes[next] <= a1) next += 2;
+        before = changes[next - 1] > a1;
+        j = next;
+        break;
+      }
+      case kModeHorizontal: {
+        // Two runs, each make-up codes up to a terminating one. Anything
+        // else (the data's end, an EOL, a code longer than 13 bits or
+        // none) is left to the general decoder from this mode on.
+        int64_t runs[2];
+        for (int i = 0; i < 2; ++i) {
+          const int colour = static_cast<int>(black) ^ i;
+          int64_t total = 0;
+          for (;;) {
+            if (bitPos >= endBits) {
+              bitPos = modeStart;
+              return kUnusual;
+            }
+            if (valid < 13) refill();
+            const uint8_t e = table.direct[colour][bits >> 51];
+            if (e >= 104) {
+              bitPos = modeStart;
+              return kUnusual;
+            }
+            const FaxCode& code = table.codes[colour][e];
+            consume(code.length);
+            total += code.run;
+            if (e < 64) break;
+          }
+          runs[i] = total;
+        }
+        a1 = std::max<int64_t>(a0, 0);
+        a1 += std::min(runs[0], width - a1);
+        r.flips[a1 >> 6] ^= uint64_t{1} << (a1 & 63);
+        a1 += std::min(runs[1], width - a1);
+        r.flips[a1 >> 6] ^= uint64_t{1} << (a1 & 63);
+        if (a1 < width) {
+          int64_t x = std::max<int64_t>(j - 1, 0);
+          while (changes[x] <= a1) ++x;
+          before = ((static_cast<uint64_t>(x) & 1) ^ black) != 0;
+          j = x + int64_t{before};
+        }
+        break;
+      }
+      default:  // left of b1
+        a1 = std::max(a0, std::max<int64_t>(changes[j] + static_cast<int16_t>(move >> 16), 0));
+        if (before && changes[j - 1] > a1) {
+          j -= 1;
+          before = false;
+        } else {
+          before = changes[j] > a1;
+          j += 1;
+        }
+        break;
+    }
+    const uint64_t flip = (move >> 9) & 1;
+    const int64_t at = std::min(a1, width);
+    r.flips[at >> 6] ^= flip << (at & 63);
+    black ^= flip;
+    a0 = a1;
+    return a0 >= width || bitPos >= endBits ? kStop : kGoOn;
+  };
+  // Two modes per look-up where the second one's code is in the first ten
+  // bits as well, so that reading the codes waits on half as many reads.
+  Outcome outcome = kGoOn;
+  for (;;) {
+    if (valid < 10) refill();
+    const uint64_t pair = kModePairs[bits >> 54];
+    const uint32_t first = static_cast<uint32_t>(pair);
+    if ((first & kOtherMode) != 0) break;
+    outcome = apply(first);
+    if (outcome != kGoOn) break;
+    const uint32_t second = static_cast<uint32_t>(pair >> 32);
+    if (second == 0) continue;
+    outcome = apply(second);
+    if (outcome != kGoOn) break;
+  }
+  r.black = black;
+  r.bitPos = bitPos;
+  r.a0 = a0;
+  r.j = j;
+  r.before = before;
+  return bitPos != startBits;
+}
+
 }  // namespace
 }  // namespace detail
 
@@ -585,103 +866,100 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
                     int64_t BitPos, uint8_t* Reference, int32_t Width) {
   const size_t rowBytes = RowBytes(Width);
   thread_local std::vector<int32_t> changeBuffer;
-  const int64_t changeCount = RowChanges(Reference, Width, changeBuffer);
-  const int32_t* changes = changeBuffer.data();
-  int64_t cursor = 0;
-  BitCursor bitCursor(Data, Length, FillOrder);
+  thread_local std::vector<uint64_t> flipBuffer;
+  RowChanges(Reference, Width, changeBuffer);
+  const int64_t width = std::max<int64_t>(Width, 0);
+  flipBuffer.assign(static_cast<size_t>(width >> 6) + 1, 0);
+  Row2D r(Data, Length, FillOrder, changeBuffer.data() + 1, flipBuffer.data(), width, BitPos);
   const CodeTable& table = Tables();
-  std::memset(Row, 0xFF, rowBytes);
-  const int64_t endBits = Length * 8;
-  int64_t a0 = -1;
-  bool black = false;
   bool codeRead = false;
-  auto paintTo = [&](int64_t to) {
-    if (black) ClearBitRange(Row, a0, to, Width);
-  };
-  while (a0 < Width && BitPos < endBits) {
-    const int64_t modeStart = BitPos;
+  bool oneD = false;
+  while (r.a0 < Width && r.bitPos < r.endBits) {
+    if (DecodeMoveModes(r)) {
+      codeRead = true;
+      continue;
+    }
+    const int64_t modeStart = r.bitPos;
     int length = 0;
-    int m = DecodeModeCode(bitCursor.Peek32(BitPos), length);
-    BitPos += length;
+    int m = DecodeModeCode(r.Peek32(r.bitPos), length);
+    r.bitPos += length;
     if (FillTolerant && m == kModeZeros) {
       // Fill: zero bits up to and including the next 1, inside the data.
-      while (BitPos < endBits && (bitCursor.Peek32(BitPos) >> 31) == 0) ++BitPos;
-      if (BitPos < endBits) ++BitPos;
+      while (r.bitPos < r.endBits && (r.Peek32(r.bitPos) >> 31) == 0) ++r.bitPos;
+      if (r.bitPos < r.endBits) ++r.bitPos;
       m = kModeEol;
     }
-    const bool start = a0 < 0;
-    int64_t b1 = 0;
-    int64_t b2 = 0;
-    // Only pass and vertical modes look at the reference row.
-    if (m == kModePass || (m >= 3 && m <= 9)) FindB1B2(changes, changeCount, a0, start, black, cursor, b1, b2);
-    if (a0 < 0) a0 = 0;
-    if (m == kModePass) {
+    r.a0 = std::max<int64_t>(r.a0, 0);
+    if (m == kModeHorizontal) {
       codeRead = true;
-      paintTo(b2);
-      a0 = std::max(a0, b2);
-    } else if (m == kModeHorizontal) {
-      codeRead = true;
-      const int64_t r1 = DecodeHorizontalRun(bitCursor, table, BitPos, black ? 1 : 0);
+      const int colour = static_cast<int>(r.black);
+      const int64_t r1 = DecodeHorizontalRun(r.cursor, table, r.bitPos, colour);
       if (r1 == -2) break;  // damaged data ends the row
-      const int64_t r2 = r1 < 0 ? -1 : DecodeHorizontalRun(bitCursor, table, BitPos, black ? 0 : 1);
+      const int64_t r2 = r1 < 0 ? -1 : DecodeHorizontalRun(r.cursor, table, r.bitPos, colour ^ 1);
       if (r2 == -2) break;
       if (r1 >= 0 && r2 >= 0) {
-        const int64_t run1 = std::min<int64_t>(r1, Width - a0);
-        if (black) ClearBitRange(Row, a0, a0 + run1, Width);
-        a0 += run1;
-        const int64_t run2 = std::min<int64_t>(r2, Width - a0);
-        if (!black) ClearBitRange(Row, a0, a0 + run2, Width);
-        a0 += run2;
+        r.a0 += std::min<int64_t>(r1, Width - r.a0);
+        r.Flip(r.a0);
+        r.a0 += std::min<int64_t>(r2, Width - r.a0);
+        r.Flip(r.a0);
       }
-    } else if (m >= 3 && m <= 9) {
-      codeRead = true;
-      const int64_t a1 = std::max(a0, b1 + (m - 6));
-      paintTo(a1);
-      black = !black;
-      a0 = a1;
     } else if (m == kModeExt2D || m == kModeExt1D) {
       codeRead = true;
-      // Uncompressed mode: consumed, not painted.
-      while (BitPos < endBits && a0 < Width) {
-        const uint32_t bits = bitCursor.Peek32(BitPos);
+      // Uncompressed mode: consumed, not painted (left white), and it may
+      // set the colour.
+      if (r.black != 0) r.Flip(r.a0);
+      while (r.bitPos < r.endBits && r.a0 < Width) {
+        const uint32_t bits = r.Peek32(r.bitPos);
         int p = 1;
         while (p <= 11 && ((bits >> (32 - p)) & 1) == 0) ++p;
         if (p > 11) {
-          BitPos += 11;
+          r.bitPos += 11;
           break;
         }
-        BitPos += p;
+        r.bitPos += p;
         if (p <= 5) {
-          a0 += p;
+          r.a0 += p;
         } else if (p == 6) {
-          a0 += 5;
+          r.a0 += 5;
         } else {
-          black = ((bitCursor.Peek32(BitPos) >> 31) & 1) != 0;
-          ++BitPos;
-          a0 += p - 7;
+          r.black = r.Peek32(r.bitPos) >> 31;
+          ++r.bitPos;
+          r.a0 += p - 7;
           break;
         }
       }
+      if (r.black != 0) r.Flip(r.a0);
     } else if (m == kModeEol) {
       if (!codeRead) {
-        if (BitPos >= endBits) break;
-        const bool oneD = (bitCursor.Peek32(BitPos) >> 31) != 0;
-        ++BitPos;
-        if (oneD) {
-          BitPos = DecodeRow1D(Row, Data, Length, FillOrder, BitPos, Width);
+        if (r.bitPos >= r.endBits) break;
+        const bool oneDRow = (r.Peek32(r.bitPos) >> 31) != 0;
+        ++r.bitPos;
+        if (oneDRow) {
+          r.bitPos = DecodeRow1D(Row, Data, Length, FillOrder, r.bitPos, Width);
+          oneD = true;
           break;
         }
-        a0 = -1;
+        r.a0 = -1;
+        r.j = 0;
+        r.before = false;
         continue;
       }
-      paintTo(Width);
-      BitPos = modeStart;
+      // The current colour runs to the row's end.
+      if (r.black != 0) r.Flip(r.width);
+      r.black = 0;
+      r.bitPos = modeStart;
       break;
     }
     // Twelve zeros without fill tolerance: consumed, nothing else.
+    r.FindB1();
+  }
+  if (!oneD) {
+    // What was not decoded stays white.
+    if (r.black != 0) r.Flip(std::max<int64_t>(r.a0, 0));
+    r.Store(Row);
   }
   std::memcpy(Reference, Row, rowBytes);
-  return BitPos;
+  return r.bitPos;
 }
 
 // ---- Encoders -----------------------------------------------------------------------------------

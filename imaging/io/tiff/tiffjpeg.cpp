@@ -145,6 +145,14 @@ void ReadOldJpeg(TStream& Stream, TTiffDirectories& Dirs, TIMBitmap& Bitmap, Pro
   s.SetPosition(0);
   ReadJpegStream(s, nullptr, Bitmap, jp, Progress, false, false, false, false, true, true, -1, v.NativePixelFormat);
   RaiseIfFailed(Progress);
+  // The picture is the stream's, whatever size the directory gave (or left
+  // out, as EXIF thumbnails may): the parameters report what was read.
+  v.ImageWidth = Bitmap.Width();
+  v.ImageLength = Bitmap.Height();
+  if (v.Params != nullptr) {
+    v.Params->Width = Bitmap.Width();
+    v.Params->Height = Bitmap.Height();
+  }
 }
 
 void WriteJpegStrip(TStream& Stream, TIMBitmap& Bitmap, const TiffWriterState& State, TiffTagList& Tags,

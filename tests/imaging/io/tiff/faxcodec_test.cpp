@@ -132,6 +132,61 @@ TEST(FaxCoders, TwoDimensionalRowsOfOnePixelRunsRoundTrip) {
   }
 }
 
+// Rows of runs of mostly one to four pixels (half of them one), each the
+// one before shifted by -3..3
+// pixels with a few pixels changed: every vertical offset, against
+// reference changes close on either side of b1, and long runs now and then
+// (horizontal modes with make-up codes).
+TEST(FaxCoders, TwoDimensionalRowsShiftedByUpToThreePixelsRoundTrip) {
+  std::mt19937 rng(11);
+  for (int32_t width : {9, 64, 130, 3000}) {
+    const size_t bytes = static_cast<size_t>((width + 7) / 8);
+    auto pixel = [](const std::vector<uint8_t>& row, int32_t x) { return (row[x / 8] >> (7 - x % 8)) & 1; };
+    Rows rows;
+    std::vector<uint8_t> row(bytes, 0);
+    for (int32_t x = 0, black = 0; x < width; black ^= 1) {
+      const int32_t run = rng() % 2 == 0 ? 1 : 1 + static_cast<int32_t>(rng() % (rng() % 8 == 0 ? 200 : 4));
+      for (int32_t i = x; i < std::min(width, x + run); ++i)
+        if (black) row[i / 8] = static_cast<uint8_t>(row[i / 8] | (0x80 >> (i % 8)));
+      x += run;
+    }
+    for (int r = 0; r < 40; ++r) {
+      rows.push_back(row);
+      const int32_t shift = static_cast<int32_t>(rng() % 7) - 3;
+      std::vector<uint8_t> next(bytes, 0);
+      for (int32_t x = 0; x < width; ++x) {
+        const int32_t from = x - shift;
+        const bool black = from >= 0 && from < width ? pixel(row, from) != 0 : false;
+        if (black != (rng() % 50 == 0)) next[x / 8] = static_cast<uint8_t>(next[x / 8] | (0x80 >> (x % 8)));
+      }
+      row = next;
+    }
+    for (Scheme scheme : {Scheme::G3_2D, Scheme::G4}) {
+      for (int32_t fillOrder : {1, 2}) {
+        const Rows back =
+            Decode(Encode(rows, width, scheme, fillOrder), width, static_cast<int>(rows.size()), scheme, fillOrder);
+        for (size_t r = 0; r < rows.size(); ++r)
+          ASSERT_EQ(back[r], Inverted(rows[r], width)) << "width " << width << " row " << r;
+      }
+    }
+  }
+}
+
+// Foreign data may code a1 right of b1 past b2, where an encoder would
+// have used pass: the next b1 is still the first change after a1 of the
+// other colour, however many changes a1 passed.
+TEST(FaxCoders, VerticalModeRightOfB1PastSeveralChanges) {
+  // Reference: white to pixel 3, then one pixel each, black first.
+  uint8_t reference[2] = {0xF5, 0x55};
+  // VR3 (0000011): a1 = b1 (4) + 3, black from 7; then eight V0 codes
+  // follow the reference from b1 = 9 to the row's end.
+  const uint8_t data[] = {0x07, 0xFE};
+  uint8_t row[2] = {};
+  EXPECT_EQ(DecodeRow2D(row, data, 2, false, 1, 0, reference, 16), 15);
+  EXPECT_EQ(row[0], 0xFE);  // white to 6, black from 7
+  EXPECT_EQ(row[1], 0x55);  // black 8, then as the reference
+}
+
 TEST(FaxCoders, RunCodesOfTheExtendedAndMakeUpTables) {
   // White 2561: make-up 2560 (000000011111) then terminating 1 (000111).
   std::vector<uint8_t> white((2561 + 7) / 8, 0);
