@@ -62,6 +62,9 @@ std::vector<uint8_t> InflateBuffer(const void* Data, int64_t Size, int64_t Initi
       z.avail_out = static_cast<uInt>(room);
       const int r = CheckDecompressResult(inflate(&z, Z_NO_FLUSH));
       produced += room - z.avail_out;
+      // No dictionary is ever given: a stream asking for one cannot go on
+      // (inflate would answer the same forever).
+      if (r == Z_NEED_DICT) throw EZDecompressionError(ZLibErrorText(Z_NEED_DICT));
       if (r == Z_STREAM_END) break;
       if (static_cast<int64_t>(out.size()) - produced == 0) {
         if (static_cast<int64_t>(out.size()) >= MaxOutput)

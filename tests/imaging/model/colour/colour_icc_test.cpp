@@ -263,6 +263,14 @@ TEST(ColourInflate, BadDataRaisesWithZlibText) {
   }
   std::vector<uint8_t> junk = {0x78, 0x9c, 0xff, 0xff, 0xff, 0xff};
   EXPECT_THROW(InflateBuffer(junk.data(), 6, 0), EZDecompressionError);
+  // A stream whose header asks for a preset dictionary.
+  std::vector<uint8_t> needsDictionary = {0x78, 0xBB, 0x00, 0x00, 0x00, 0x01, 0x03, 0x00};
+  try {
+    InflateBuffer(needsDictionary.data(), static_cast<int64_t>(needsDictionary.size()), 0);
+    FAIL() << "stream asking for a dictionary accepted";
+  } catch (const EZDecompressionError& e) {
+    EXPECT_STREQ(e.what(), "need dictionary");
+  }
   EXPECT_THROW(InflateBuffer(packed.data(), static_cast<int64_t>(packed.size()), 0, 4000),
                EZDecompressionError);
   EXPECT_EQ(CheckCompressResult(1), 1);
