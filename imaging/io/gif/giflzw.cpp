@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 #include "platform/classes.h"
 
@@ -18,11 +17,24 @@ constexpr size_t kPad = 8;
 // by much more data does not read far past its terminator.
 constexpr size_t kMostPerRead = size_t{1} << 20;
 
-// Output cursor: rows in image order, or the interlaced row sequence 0, 8,
-// 16 ..., 4, 12 ..., 2, 6 ..., 1, 3, 5 ... Each row is asked of the sink
-// once and done once it is full; after the last row the bytes go to a
-// scratch row that is never looked at (decoding goes on, as codes after
-// the image may still fail the frame).
+// Moves `row`, in interlace pass `pass` (0 to 3), on to the next row of the
+// interlaced sequence 0, 8, 16 ..., 4, 12 ..., 2, 6 ..., 1, 3, 5 ...; at
+// `height` or past it once every pass is done.
+template <typename TRow>
+inline void NextInterlacedRow(TRow& row, int32_t& pass, TRow height) {
+  static constexpr int32_t kStep[4] = {8, 8, 4, 2};
+  static constexpr int32_t kNextStart[4] = {4, 2, 1, 0};
+  row += kStep[pass];
+  while (row >= height && pass < 3) {
+    row = kNextStart[pass];
+    ++pass;
+  }
+}
+
+// Output cursor: rows in image order, or in the interlaced sequence. Each
+// row is asked of the sink once and done once it is full; after the last
+// row the bytes go to a scratch row that is never looked at (decoding goes
+// on, as codes after the image may still fail the frame).
 class TRowWriter {
  public:
   TRowWriter(TGifRowSink& sink, int32_t width, int32_t height, bool interlaced)
@@ -77,16 +89,7 @@ class TRowWriter {
       ++row_;
       return;
     }
-    row_ += step_;
-    while (row_ >= height_) {
-      if (pass_ > 0) step_ /= 2;
-      ++pass_;
-      if (pass_ > 3) {
-        row_ = height_;  // every pass done
-        return;
-      }
-      row_ = step_ / 2;
-    }
+    NextInterlacedRow(row_, pass_, height_);
   }
 
   TGifRowSink& sink_;
@@ -96,7 +99,6 @@ class TRowWriter {
   int32_t row_ = 0;
   int32_t column_ = 0;
   int32_t pass_ = 0;
-  int32_t step_ = 8;
   bool finished_ = false;
   uint8_t* dest_ = nullptr;
   std::unique_ptr<uint8_t[]> discard_;
@@ -267,13 +269,7 @@ struct TPixelSource {
       if (!Interlaced) {
         ++Row;
       } else {
-        static constexpr int64_t kAdd[4] = {8, 8, 4, 2};
-        static constexpr int64_t kStart[4] = {4, 2, 1, 0};
-        Row += kAdd[Pass];
-        while (Row >= Height && Pass < 3) {
-          Row = kStart[Pass];
-          ++Pass;
-        }
+        NextInterlacedRow(Row, Pass, Height);
       }
     }
     return value;

@@ -236,7 +236,6 @@ class BitCursor {
     if (static_cast<uint64_t>(bitPos - base_) > 32) Reload(bitPos);
     return static_cast<uint32_t>((word_ << (bitPos - base_)) >> 32);
   }
-  const uint8_t* Data() const { return data_; }
   int64_t Length() const { return length_; }
 
  private:

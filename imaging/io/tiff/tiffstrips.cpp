@@ -321,6 +321,16 @@ bool PlainRgbRows(const TTIFFVars& v) {
           !v.IccProfiles.InputIccProfile->IsValid() || v.IccProfiles.InputIccProfile->Applied.load());
 }
 
+// Plain RGB rows into the bitmap, as the row converter would make them:
+// red and blue exchanged (src and dst apart).
+inline void RgbToBgr(const uint8_t* src, uint8_t* dst, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    dst[3 * i] = src[3 * i + 2];
+    dst[3 * i + 1] = src[3 * i + 1];
+    dst[3 * i + 2] = src[3 * i];
+  }
+}
+
 uint16_t Word(const uint8_t* p, bool little) {
   return little ? static_cast<uint16_t>(p[0] | (p[1] << 8)) : static_cast<uint16_t>((p[0] << 8) | p[1]);
 }
@@ -351,12 +361,7 @@ void ConvertRow(TTIFFVars& v, TIMPixelFormatKind format, const uint8_t* src, uin
       return;
     }
     if (spp == 3 && PlainRgbRows(v)) {
-      // The formula the row converter would apply: red and blue exchanged.
-      for (int32_t i = 0; i < n; ++i) {
-        dst[3 * i] = src[3 * i + 2];
-        dst[3 * i + 1] = src[3 * i + 1];
-        dst[3 * i + 2] = src[3 * i];
-      }
+      RgbToBgr(src, dst, n);
       return;
     }
     const uint8_t* rgb = src;
@@ -548,19 +553,12 @@ void ConvertStripRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, Prog
             dst[3 * x + 1] = g;
             dst[3 * x + 2] = r;
           }
-          ReportRow(Progress, lastPercent);
-          CheckAborting(Progress);
-          continue;
-        }
-        UndoHorizontalPredictor(Vars, s.Row, Width, spp);
-        if (s.Row == dst) {
-          for (int32_t x = 0; x < Width; ++x) std::swap(dst[3 * x], dst[3 * x + 2]);
         } else {
-          const uint8_t* src = s.Row;
-          for (int32_t x = 0; x < Width; ++x) {
-            dst[3 * x] = src[3 * x + 2];
-            dst[3 * x + 1] = src[3 * x + 1];
-            dst[3 * x + 2] = src[3 * x];
+          UndoHorizontalPredictor(Vars, s.Row, Width, spp);
+          if (s.Row == dst) {
+            for (int32_t x = 0; x < Width; ++x) std::swap(dst[3 * x], dst[3 * x + 2]);
+          } else {
+            RgbToBgr(s.Row, dst, Width);
           }
         }
         ReportRow(Progress, lastPercent);

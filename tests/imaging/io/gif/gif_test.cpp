@@ -103,6 +103,20 @@ void BufferDecoder(TStream& stream, int32_t height, int32_t width, bool interlac
   GifLzwDecode(stream, height, width, interlaced, buffer);
 }
 
+// Image data: the code size, `data` in sub-blocks of up to 255 bytes and
+// the terminator.
+std::vector<uint8_t> ImageData(uint8_t codeSize, const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> out = {codeSize};
+  for (size_t at = 0; at < data.size(); at += 255) {
+    const size_t n = std::min<size_t>(255, data.size() - at);
+    out.push_back(static_cast<uint8_t>(n));
+    out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
+               data.begin() + static_cast<std::ptrdiff_t>(at + n));
+  }
+  out.push_back(0);
+  return out;
+}
+
 // Image data (code size, sub-blocks, terminator) of `indexes` with only
 // the first `keep` data bytes left.
 std::vector<uint8_t> CutImageData(int32_t w, int32_t h, bool interlaced, const std::vector<uint8_t>& indexes,
@@ -115,15 +129,7 @@ std::vector<uint8_t> CutImageData(int32_t w, int32_t h, bool interlaced, const s
     data.insert(data.end(), coded.begin() + static_cast<std::ptrdiff_t>(at + 1),
                 coded.begin() + static_cast<std::ptrdiff_t>(at + 1 + coded[at]));
   if (data.size() > keep) data.resize(keep);
-  std::vector<uint8_t> out = {coded[0]};
-  for (size_t at = 0; at < data.size(); at += 255) {
-    const size_t n = std::min<size_t>(255, data.size() - at);
-    out.push_back(static_cast<uint8_t>(n));
-    out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
-               data.begin() + static_cast<std::ptrdiff_t>(at + n));
-  }
-  out.push_back(0);
-  return out;
+  return ImageData(coded[0], data);
 }
 
 // Bytes of row y that hold pixels.
@@ -304,15 +310,7 @@ TEST(GifLzw, CodeAfterFullTableFails) {
     put(last == 4 ? 0 : 5, last == 4 ? 3 : 12);
     if (last == 4) put(5, 3);
     if (bits > 0) bytes.push_back(static_cast<uint8_t>(acc & 0xFF));
-    std::vector<uint8_t> data = {2};
-    for (size_t at = 0; at < bytes.size(); at += 255) {
-      const size_t n = std::min<size_t>(255, bytes.size() - at);
-      data.push_back(static_cast<uint8_t>(n));
-      data.insert(data.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                  bytes.begin() + static_cast<std::ptrdiff_t>(at + n));
-    }
-    data.push_back(0);
-    return data;
+    return ImageData(2, bytes);
   };
   std::vector<uint8_t> out(100 * 100);
   TMemoryStream s;
