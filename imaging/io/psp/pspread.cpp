@@ -280,6 +280,11 @@ TImage ReadStructure(const TFile& f) {
   return image;
 }
 
+bool HasColorData(const TBitmapPart& part) {
+  if (IsRgbDepth(part.Depth)) return part.HasColor[1] && part.HasColor[2] && part.HasColor[3];
+  return part.HasColor[0];
+}
+
 // The stored composite serves when it covers the canvas with colour data in
 // a depth and compression this reader knows.
 bool UsableComposite(const TImage& image) {
@@ -287,13 +292,7 @@ bool UsableComposite(const TImage& image) {
   if (!image.HasComposite || c.Width != image.Width || c.Height != image.Height) return false;
   if (c.Compression > kCompLz77) return false;
   if (!KnownDepth(c.Depth, image.Greyscale)) return false;
-  if (IsRgbDepth(c.Depth)) return c.HasColor[1] && c.HasColor[2] && c.HasColor[3];
-  return c.HasColor[0];
-}
-
-bool HasColorData(const TBitmapPart& part) {
-  if (IsRgbDepth(part.Depth)) return part.HasColor[1] && part.HasColor[2] && part.HasColor[3];
-  return part.HasColor[0];
+  return HasColorData(c);
 }
 
 // A palette of 2^depth entries (256 at most): the file's, then gray for the
