@@ -86,7 +86,7 @@ struct TFile {
     TIOBufferCursor f = FirstChunk(b, next);
     TChannelData c;
     const int64_t stored = f.U32LE();
-    c.UnpackedLength = f.U32LE();
+    f.U32LE();  // unpacked length: the plane's size tells
     c.Dib = f.U16LE();
     c.Type = f.U16LE();
     if (stored > b.End - next) FailRead(kIOTagTruncated);

@@ -295,12 +295,12 @@ TEST(PspChannel, RunLengthCodes) {
 TEST(PspChannel, PackedSamplesUnpackHighBitsFirst) {
   // Two rows of 5 one-bit pixels, each row padded to four bytes.
   const uint8_t bits[] = {0b10110000, 0, 0, 0, 0b01001000, 0, 0, 0};
-  pspchannel::TChannelData c{bits, 8, 8, 0, 0};
+  pspchannel::TChannelData c{bits, 8};
   TProgress progress;
   const std::vector<uint8_t> plane = pspchannel::DecodeChannel(c, 0, 5, 2, 1, progress.Record);
   EXPECT_EQ(plane, (std::vector<uint8_t>{1, 0, 1, 1, 0, 0, 1, 0, 0, 1}));
   const uint8_t nibbles[] = {0x1F, 0xA0};  // one packed row of three 4-bit pixels
-  pspchannel::TChannelData n{nibbles, 2, 2, 0, 0};
+  pspchannel::TChannelData n{nibbles, 2};
   EXPECT_EQ(pspchannel::DecodeChannel(n, 0, 3, 1, 4, progress.Record), (std::vector<uint8_t>{1, 15, 10}));
 }
 
