@@ -362,7 +362,7 @@ void Paint(TPaintCanvas& canvas, const TBitmapPart& part, const TImage& image, c
     return;
   const int64_t pixels = CheckImageHeader(part.Width, part.Height, part.Depth, part.ChannelBytes,
                                           TIOImageLimits{0, 0, kChannelMaxRatio});
-  if (codec_detail::CodecPixelBudget > 0 && pixels > codec_detail::CodecPixelBudget) FailRead(kIOTagBudget);
+  codec_detail::CheckCodecPixelBudget(pixels);
   const int32_t sampleBits = SampleBits(part.Depth);
   std::array<std::vector<uint8_t>, 4> planes;
   for (int32_t i = 0; i < 4; ++i)
@@ -430,7 +430,7 @@ void ReadPsp(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Progress
     // canvas far beyond what the file could fill is damage.
     const int64_t pixels = CheckImageHeader(image.Width, image.Height, 24, static_cast<int64_t>(data.size()),
                                             TIOImageLimits{0, 0, kChannelMaxRatio});
-    if (codec_detail::CodecPixelBudget > 0 && pixels > codec_detail::CodecPixelBudget) FailRead(kIOTagBudget);
+    codec_detail::CheckCodecPixelBudget(pixels);
     SetParams(image, Params);
     if (ParamsOnly) return;
 
