@@ -10,16 +10,13 @@
 #include <vector>
 
 #include "codec_fuzz_support.h"
+#include "imaging/io/common/codec_support.h"
 #include "imaging/io/common/iocursor.h"
 #include "imaging/io/ps/epspreview.h"
 #include "imaging/io/tiff/tifflzw.h"
 #include "imaging/io/tiff/tiffread.h"
 
 namespace {
-
-void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
-  for (int i = 0; i < 4; ++i) v[at + static_cast<size_t>(i)] = static_cast<uint8_t>(x >> (8 * i));
-}
 
 void ReadOnce(const std::vector<uint8_t>& bytes, bool native) {
   TMemoryStream stream;
@@ -59,10 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> wrapped(static_cast<size_t>(kEpsBinaryHeaderSize), 0);
   const uint8_t magic[4] = {0xC5, 0xD0, 0xD3, 0xC6};
   std::memcpy(wrapped.data(), magic, 4);
-  Put32(wrapped, 4, static_cast<uint32_t>(kEpsBinaryHeaderSize));
-  Put32(wrapped, 8, sizeof ps - 1);
-  Put32(wrapped, 20, static_cast<uint32_t>(kEpsBinaryHeaderSize + sizeof ps - 1));
-  Put32(wrapped, 24, static_cast<uint32_t>(size));
+  codec_detail::PutLe32(wrapped.data() + 4, static_cast<uint32_t>(kEpsBinaryHeaderSize));
+  codec_detail::PutLe32(wrapped.data() + 8, sizeof ps - 1);
+  codec_detail::PutLe32(wrapped.data() + 20, static_cast<uint32_t>(kEpsBinaryHeaderSize + sizeof ps - 1));
+  codec_detail::PutLe32(wrapped.data() + 24, static_cast<uint32_t>(size));
   wrapped[28] = wrapped[29] = 0xFF;
   wrapped.insert(wrapped.end(), ps, ps + sizeof ps - 1);
   wrapped.insert(wrapped.end(), data, data + size);

@@ -100,11 +100,15 @@ struct TPaletteTable {
 // common budget applies).
 inline int64_t CodecPixelBudget = 0;
 
+// "budget" when `pixels` pass the lower budget of the fuzz targets.
+inline void CheckCodecPixelBudget(int64_t pixels) {
+  if (CodecPixelBudget > 0 && pixels > CodecPixelBudget) FailRead(kIOTagBudget);
+}
+
 // The header check, then the image allocated with every byte of every row
 // (alignment included) cleared. Throws the check's tag, or "alloc".
 inline void AllocateCleared(TIMBitmap& bitmap, int64_t width, int64_t height, TIMPixelFormatKind format) {
-  const int64_t pixels = CheckImageHeader(width, height, PixelFormatBits[format], 0);
-  if (CodecPixelBudget > 0 && pixels > CodecPixelBudget) FailRead(kIOTagBudget);
+  CheckCodecPixelBudget(CheckImageHeader(width, height, PixelFormatBits[format], 0));
   if (!bitmap.AllocateImage(static_cast<int32_t>(width), static_cast<int32_t>(height), format))
     FailRead(kIOTagAlloc);
   const int32_t rowLength = bitmap.GetRowLength();

@@ -2,7 +2,6 @@
 // luma and chroma rows, chroma doubled to full size, PhotoYCC to RGB, and
 // the picture turned upright.
 #include <algorithm>
-#include <array>
 #include <vector>
 
 #include "imaging/io/common/iocursor.h"

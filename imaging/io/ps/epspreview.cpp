@@ -39,9 +39,8 @@ bool IsBinaryEpsStream(TStream& Stream) {
 
 TEpsBinaryHeader ReadEpsBinaryHeader(TIOCursor& Cursor) {
   Cursor.Seek(0);
-  uint8_t head[4] = {};
-  if (!Cursor.Has(4)) FailRead("not-binary-eps", "not a binary EPS file (no preview header)");
-  Cursor.Read(head, 4);
+  uint8_t head[4] = {};  // zeros, never the magic, when the data are shorter
+  if (Cursor.Has(4)) Cursor.Read(head, 4);
   if (!std::equal(head, head + 4, kMagic)) FailRead("not-binary-eps", "not a binary EPS file (no preview header)");
   const int64_t size = Cursor.Size();
   if (size < kEpsBinaryHeaderSize) throw EIOTruncated(size);

@@ -188,10 +188,13 @@ TIMBitmap* FileBitmap(const TPsdLayer& layer, TIMPixelFormatKind format, TOwned&
     b = Keep(owned, std::move(scaled));
   }
   if (b->CurrentPixelFormat() != format) {
-    auto copy = std::make_unique<TIMBitmap>();
-    copy->AssignFrom(*b);
-    copy->ChangePixelFormat(format);
-    b = Keep(owned, std::move(copy));
+    // A resampled bitmap is already a copy of our own.
+    if (b == layer.Bitmap.get()) {
+      auto copy = std::make_unique<TIMBitmap>();
+      copy->AssignFrom(*b);
+      b = Keep(owned, std::move(copy));
+    }
+    b->ChangePixelFormat(format);
   }
   return b;
 }

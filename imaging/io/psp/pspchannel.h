@@ -19,7 +19,6 @@ inline constexpr int64_t kChannelMaxRatio = 1040;
 struct TChannelData {
   const uint8_t* Bytes = nullptr;
   int64_t Length = 0;
-  int64_t UnpackedLength = 0;
   uint16_t Dib = 0;
   uint16_t Type = 0;
 };

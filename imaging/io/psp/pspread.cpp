@@ -86,7 +86,7 @@ struct TFile {
     TIOBufferCursor f = FirstChunk(b, next);
     TChannelData c;
     const int64_t stored = f.U32LE();
-    c.UnpackedLength = f.U32LE();
+    f.U32LE();  // unpacked length: the plane's size tells
     c.Dib = f.U16LE();
     c.Type = f.U16LE();
     if (stored > b.End - next) FailRead(kIOTagTruncated);
@@ -280,6 +280,11 @@ TImage ReadStructure(const TFile& f) {
   return image;
 }
 
+bool HasColorData(const TBitmapPart& part) {
+  if (IsRgbDepth(part.Depth)) return part.HasColor[1] && part.HasColor[2] && part.HasColor[3];
+  return part.HasColor[0];
+}
+
 // The stored composite serves when it covers the canvas with colour data in
 // a depth and compression this reader knows.
 bool UsableComposite(const TImage& image) {
@@ -287,13 +292,7 @@ bool UsableComposite(const TImage& image) {
   if (!image.HasComposite || c.Width != image.Width || c.Height != image.Height) return false;
   if (c.Compression > kCompLz77) return false;
   if (!KnownDepth(c.Depth, image.Greyscale)) return false;
-  if (IsRgbDepth(c.Depth)) return c.HasColor[1] && c.HasColor[2] && c.HasColor[3];
-  return c.HasColor[0];
-}
-
-bool HasColorData(const TBitmapPart& part) {
-  if (IsRgbDepth(part.Depth)) return part.HasColor[1] && part.HasColor[2] && part.HasColor[3];
-  return part.HasColor[0];
+  return HasColorData(c);
 }
 
 // A palette of 2^depth entries (256 at most): the file's, then gray for the
@@ -363,7 +362,7 @@ void Paint(TPaintCanvas& canvas, const TBitmapPart& part, const TImage& image, c
     return;
   const int64_t pixels = CheckImageHeader(part.Width, part.Height, part.Depth, part.ChannelBytes,
                                           TIOImageLimits{0, 0, kChannelMaxRatio});
-  if (codec_detail::CodecPixelBudget > 0 && pixels > codec_detail::CodecPixelBudget) FailRead(kIOTagBudget);
+  codec_detail::CheckCodecPixelBudget(pixels);
   const int32_t sampleBits = SampleBits(part.Depth);
   std::array<std::vector<uint8_t>, 4> planes;
   for (int32_t i = 0; i < 4; ++i)
@@ -431,7 +430,7 @@ void ReadPsp(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Progress
     // canvas far beyond what the file could fill is damage.
     const int64_t pixels = CheckImageHeader(image.Width, image.Height, 24, static_cast<int64_t>(data.size()),
                                             TIOImageLimits{0, 0, kChannelMaxRatio});
-    if (codec_detail::CodecPixelBudget > 0 && pixels > codec_detail::CodecPixelBudget) FailRead(kIOTagBudget);
+    codec_detail::CheckCodecPixelBudget(pixels);
     SetParams(image, Params);
     if (ParamsOnly) return;
 

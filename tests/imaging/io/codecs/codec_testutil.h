@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -68,6 +69,12 @@ inline TIMRGB Pattern(int32_t x, int32_t y) {
 inline TIMRGB PixelOf(TIMBitmap& b, int32_t x, int32_t y) {
   const uint8_t* p = b.RowPointer(y) + 3 * x;
   return TIMRGB{p[0], p[1], p[2]};
+}
+
+// The im24RGB pixel (x, y) as red, green, blue.
+inline std::array<uint8_t, 3> RgbAt(TIMBitmap& b, int32_t x, int32_t y) {
+  const uint8_t* p = b.RowPointer(y) + 3 * x;
+  return {p[2], p[1], p[0]};
 }
 
 // Every pixel of two im24RGB images equal (sizes too).

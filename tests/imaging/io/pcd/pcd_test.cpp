@@ -26,11 +26,6 @@ void Read(const std::vector<uint8_t>& data, TRead& r, bool paramsOnly = false) {
 
 using TRgb = std::array<uint8_t, 3>;
 
-TRgb At(TIMBitmap& b, int32_t x, int32_t y) {
-  const uint8_t* p = b.RowPointer(y) + 3 * x;
-  return {p[2], p[1], p[0]};
-}
-
 }  // namespace
 
 TEST(PcdRead, KnownYccValuesGiveKnownColours) {
@@ -56,7 +51,7 @@ TEST(PcdRead, KnownYccValuesGiveKnownColours) {
   ASSERT_EQ(r.Bitmap.Width(), 768);
   ASSERT_EQ(r.Bitmap.Height(), 512);
   EXPECT_EQ(r.Bitmap.GetPixelFormat(), im24RGB);
-  for (auto [x, y] : {std::pair{0, 0}, {767, 511}, {300, 201}}) EXPECT_EQ(At(r.Bitmap, x, y), (TRgb{136, 117, 233}));
+  for (auto [x, y] : {std::pair{0, 0}, {767, 511}, {300, 201}}) EXPECT_EQ(RgbAt(r.Bitmap, x, y), (TRgb{136, 117, 233}));
   EXPECT_EQ(r.Params.Width, 768);
   EXPECT_EQ(r.Params.BitsPerSample, 8);
   EXPECT_EQ(r.Params.SamplesPerPixel, 3);
@@ -74,10 +69,10 @@ TEST(PcdRead, LumaRowsAndCoSitedChromaLandInPlace) {
     for (int32_t x = 0; x < kW; x += 29) {
       const int32_t ex = x & ~1, ey = y & ~1;
       const TIMRGB want = pcdformat::PhotoYccToRgb(luma(ex, ey), c1(ex / 2, ey / 2), 137);
-      ASSERT_EQ(At(r.Bitmap, ex, ey), (TRgb{want.Red, want.Green, want.Blue})) << ex << "," << ey;
+      ASSERT_EQ(RgbAt(r.Bitmap, ex, ey), (TRgb{want.Red, want.Green, want.Blue})) << ex << "," << ey;
       // Red depends on luma alone here (chroma 2 is neutral).
       const TIMRGB gray = pcdformat::PhotoYccToRgb(luma(x, y), 156, 137);
-      ASSERT_EQ(At(r.Bitmap, x, y)[0], gray.Red) << x << "," << y;
+      ASSERT_EQ(RgbAt(r.Bitmap, x, y)[0], gray.Red) << x << "," << y;
     }
 }
 
@@ -112,9 +107,9 @@ TEST(PcdRead, TurnedPacksComeOutUpright) {
     ASSERT_EQ(r.Bitmap.Height(), c.H);
     EXPECT_EQ(r.Params.Width, c.W);
     EXPECT_EQ(r.Params.Height, c.H);
-    EXPECT_EQ(At(r.Bitmap, c.MarkX, c.MarkY)[1], 255);
-    EXPECT_EQ(At(r.Bitmap, c.W / 2, c.H / 2)[1], 0);
-    EXPECT_EQ(At(r.Bitmap, c.W - 1 - c.MarkX, c.H - 1 - c.MarkY)[1], 0);
+    EXPECT_EQ(RgbAt(r.Bitmap, c.MarkX, c.MarkY)[1], 255);
+    EXPECT_EQ(RgbAt(r.Bitmap, c.W / 2, c.H / 2)[1], 0);
+    EXPECT_EQ(RgbAt(r.Bitmap, c.W - 1 - c.MarkX, c.H - 1 - c.MarkY)[1], 0);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "imaging/io/common/codec_support.h"
 #include "imaging/io/common/iocursor.h"
 #include "imaging/io/common/ioerrors.h"
 #include "imaging/io/common/ioguard.h"
@@ -19,10 +20,6 @@ namespace {
 std::vector<uint8_t> SmallTiff() {
   std::unique_ptr<TIMBitmap> image = MakeRgb(6, 4, [](int32_t x, int32_t y) { return TIMRGB{uint8_t(x * 40), uint8_t(y * 60), 90}; });
   return TiffFileBytes(*image, ioTiffLZW);
-}
-
-void Put32(std::vector<uint8_t>& v, size_t at, uint32_t value) {
-  for (size_t i = 0; i < 4; ++i) v.at(at + i) = static_cast<uint8_t>(value >> (8 * i));
 }
 
 // The read's tag ("" for a read that succeeded).
@@ -72,7 +69,7 @@ TEST(EpsPreview, SectionsOutsideTheFileAreRefusedBeforeReading) {
   const std::vector<uint8_t> good = BinaryEpsBytes(SmallTiff());
   auto with = [&](size_t at, uint32_t value) {
     std::vector<uint8_t> v = good;
-    Put32(v, at, value);
+    codec_detail::PutLe32(v.data() + at, value);
     return v;
   };
   std::vector<uint8_t> cut(good.begin(), good.end() - 1);

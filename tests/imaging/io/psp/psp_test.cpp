@@ -46,12 +46,6 @@ std::vector<uint8_t> Solid(int32_t w, int32_t h, uint8_t r, uint8_t g, uint8_t b
   return rgb;
 }
 
-// The bitmap's pixel (x, y) as red, green, blue.
-std::array<uint8_t, 3> At(TIMBitmap& b, int32_t x, int32_t y) {
-  const uint8_t* p = b.RowPointer(y) + 3 * x;
-  return {p[2], p[1], p[0]};
-}
-
 ::testing::AssertionResult SamePixels(TIMBitmap& b, int32_t w, int32_t h, const std::vector<uint8_t>& rgb,
                                       bool gray = false) {
   if (b.Width() != w || b.Height() != h || b.GetPixelFormat() != im24RGB)
@@ -60,7 +54,7 @@ std::array<uint8_t, 3> At(TIMBitmap& b, int32_t x, int32_t y) {
     for (int32_t x = 0; x < w; ++x) {
       const size_t i = 3 * static_cast<size_t>(y * w + x);
       const std::array<uint8_t, 3> want = {rgb[i], gray ? rgb[i] : rgb[i + 1], gray ? rgb[i] : rgb[i + 2]};
-      if (At(b, x, y) != want) return ::testing::AssertionFailure() << "pixel " << x << "," << y;
+      if (RgbAt(b, x, y) != want) return ::testing::AssertionFailure() << "pixel " << x << "," << y;
     }
   return ::testing::AssertionSuccess();
 }
@@ -156,17 +150,17 @@ TEST(PspRead, LayersAreLaidOverEachOtherWithAlphaOpacityAndVisibility) {
     ASSERT_EQ(r.Bitmap.Width(), 8);
     EXPECT_EQ(r.Mask, nullptr);  // the bottom layer covers the canvas
     using P = std::array<uint8_t, 3>;
-    EXPECT_EQ(At(r.Bitmap, 0, 0), (P{200, 0, 0}));
+    EXPECT_EQ(RgbAt(r.Bitmap, 0, 0), (P{200, 0, 0}));
     // 128/255 of blue over red.
     const auto mixed = [](int src, int dst) {
       return static_cast<uint8_t>(std::lround((src * 128.0 + dst * 127.0) / 255));
     };
-    EXPECT_EQ(At(r.Bitmap, 5, 1), (P{mixed(0, 200), 0, mixed(100, 0)}));
-    EXPECT_EQ(At(r.Bitmap, 7, 2), (P{mixed(0, 200), 0, mixed(100, 0)}));
-    EXPECT_EQ(At(r.Bitmap, 4, 1), (P{200, 0, 0}));
-    EXPECT_EQ(At(r.Bitmap, 0, 4), (P{200, 0, 0}));
-    EXPECT_EQ(At(r.Bitmap, 1, 4), (P{0, 255, 0}));
-    EXPECT_EQ(At(r.Bitmap, 1, 5), (P{0, 255, 0}));
+    EXPECT_EQ(RgbAt(r.Bitmap, 5, 1), (P{mixed(0, 200), 0, mixed(100, 0)}));
+    EXPECT_EQ(RgbAt(r.Bitmap, 7, 2), (P{mixed(0, 200), 0, mixed(100, 0)}));
+    EXPECT_EQ(RgbAt(r.Bitmap, 4, 1), (P{200, 0, 0}));
+    EXPECT_EQ(RgbAt(r.Bitmap, 0, 4), (P{200, 0, 0}));
+    EXPECT_EQ(RgbAt(r.Bitmap, 1, 4), (P{0, 255, 0}));
+    EXPECT_EQ(RgbAt(r.Bitmap, 1, 5), (P{0, 255, 0}));
   }
 }
 
@@ -183,8 +177,8 @@ TEST(PspRead, UncoveredCanvasIsClearWhite) {
   ASSERT_NE(r.Mask, nullptr);
   EXPECT_EQ(r.Mask->RowPointer(0)[0], 0);
   EXPECT_EQ(r.Mask->RowPointer(1)[2], 255);
-  EXPECT_EQ(At(r.Bitmap, 0, 0), (std::array<uint8_t, 3>{255, 255, 255}));
-  EXPECT_EQ(At(r.Bitmap, 3, 2), (std::array<uint8_t, 3>{10, 20, 30}));
+  EXPECT_EQ(RgbAt(r.Bitmap, 0, 0), (std::array<uint8_t, 3>{255, 255, 255}));
+  EXPECT_EQ(RgbAt(r.Bitmap, 3, 2), (std::array<uint8_t, 3>{10, 20, 30}));
 }
 
 TEST(PspRead, StoredCompositeIsPreferredToTheLayers) {
@@ -198,13 +192,13 @@ TEST(PspRead, StoredCompositeIsPreferredToTheLayers) {
   TRead r;
   Read(WritePspLayers(o, 3, 2, {l}, &c), r);
   ASSERT_FALSE(r.Progress.Failed()) << LastIOErrorTag();
-  EXPECT_EQ(At(r.Bitmap, 2, 1), (std::array<uint8_t, 3>{90, 80, 70}));
+  EXPECT_EQ(RgbAt(r.Bitmap, 2, 1), (std::array<uint8_t, 3>{90, 80, 70}));
   // A composite of another size is no view of the canvas: the layers serve.
   TPspComposite small{2, 2, Solid(2, 2, 90, 80, 70), {}};
   TRead r2;
   Read(WritePspLayers(o, 3, 2, {l}, &small), r2);
   ASSERT_FALSE(r2.Progress.Failed()) << LastIOErrorTag();
-  EXPECT_EQ(At(r2.Bitmap, 0, 0), (std::array<uint8_t, 3>{1, 2, 3}));
+  EXPECT_EQ(RgbAt(r2.Bitmap, 0, 0), (std::array<uint8_t, 3>{1, 2, 3}));
 }
 
 TEST(PspRead, ContentTestKeepsThePosition) {
@@ -295,12 +289,12 @@ TEST(PspChannel, RunLengthCodes) {
 TEST(PspChannel, PackedSamplesUnpackHighBitsFirst) {
   // Two rows of 5 one-bit pixels, each row padded to four bytes.
   const uint8_t bits[] = {0b10110000, 0, 0, 0, 0b01001000, 0, 0, 0};
-  pspchannel::TChannelData c{bits, 8, 8, 0, 0};
+  pspchannel::TChannelData c{bits, 8};
   TProgress progress;
   const std::vector<uint8_t> plane = pspchannel::DecodeChannel(c, 0, 5, 2, 1, progress.Record);
   EXPECT_EQ(plane, (std::vector<uint8_t>{1, 0, 1, 1, 0, 0, 1, 0, 0, 1}));
   const uint8_t nibbles[] = {0x1F, 0xA0};  // one packed row of three 4-bit pixels
-  pspchannel::TChannelData n{nibbles, 2, 2, 0, 0};
+  pspchannel::TChannelData n{nibbles, 2};
   EXPECT_EQ(pspchannel::DecodeChannel(n, 0, 3, 1, 4, progress.Record), (std::vector<uint8_t>{1, 15, 10}));
 }
 
