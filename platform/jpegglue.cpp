@@ -388,12 +388,6 @@ bool TJpegDecompressor::ReadHeader(bool requireImage, int* result) {
   return true;
 }
 
-bool TJpegDecompressor::CalcOutputDimensions() {
-  if (setjmp(err_.jump)) return false;
-  jpeg_calc_output_dimensions(&cinfo_);
-  return true;
-}
-
 bool TJpegDecompressor::StartDecompress() {
   if (setjmp(err_.jump)) return false;
   jpeg_start_decompress(&cinfo_);
