@@ -96,7 +96,7 @@ void TLibraryPicture::LoadFromStream(TStream& stream) {
   // The guard also clears the reason a reader that fails without one
   // would otherwise leave from an earlier read.
   const bool read = GuardReader(progress, [&] { reader_(stream, *image, params, progress, mask); });
-  if (!read || abort.load() != 0) {
+  if (!read) {
     // Most failures carry a sentence; a bare tag ("header") is named as such.
     const std::string& tag = LastIOErrorTag();
     const std::string& message = LastIOErrorMessage();

@@ -255,6 +255,18 @@ boolean SrcFillByRoutine(j_decompress_ptr cinfo) {
   return TRUE;
 }
 
+// Makes `src` the decompressor's source, with its buffer and the given fill
+// method.
+void InstallSource(j_decompress_ptr cinfo, TJpegSource& src, boolean (*fill)(j_decompress_ptr)) {
+  if (!src.Buffer) src.Buffer = std::make_unique<JOCTET[]>(kStreamBufferSize);
+  src.pub.init_source = SrcInit;
+  src.pub.fill_input_buffer = fill;
+  src.pub.skip_input_data = SrcSkip;
+  src.pub.resync_to_restart = jpeg_resync_to_restart;
+  src.pub.term_source = SrcTerm;
+  cinfo->src = &src.pub;
+}
+
 // ---- destination ----
 void WriteOut(TJpegDest* dest, size_t count) {
   int64_t put = 0;
@@ -313,18 +325,12 @@ std::string JpegMessageText(int code) {
 }
 
 void JpegStreamSrc(j_decompress_ptr cinfo, TJpegSource& src, TStream& stream, std::atomic<uint8_t>* aborting) {
-  if (!src.Buffer) src.Buffer = std::make_unique<JOCTET[]>(kStreamBufferSize);
-  src.pub.init_source = SrcInit;
-  src.pub.fill_input_buffer = SrcFill;
-  src.pub.skip_input_data = SrcSkip;
-  src.pub.resync_to_restart = jpeg_resync_to_restart;
-  src.pub.term_source = SrcTerm;
+  InstallSource(cinfo, src, SrcFill);
   src.pub.next_input_byte = nullptr;
   src.pub.bytes_in_buffer = 0;
   src.Stream = &stream;
   src.Aborting = aborting;
   src.StartOfFile = true;
-  cinfo->src = &src.pub;
 }
 
 void JpegStreamDest(j_compress_ptr cinfo, TJpegDest& dest, TStream& stream, std::atomic<uint8_t>* aborting) {
@@ -388,12 +394,6 @@ bool TJpegDecompressor::ReadHeader(bool requireImage, int* result) {
   return true;
 }
 
-bool TJpegDecompressor::CalcOutputDimensions() {
-  if (setjmp(err_.jump)) return false;
-  jpeg_calc_output_dimensions(&cinfo_);
-  return true;
-}
-
 bool TJpegDecompressor::StartDecompress() {
   if (setjmp(err_.jump)) return false;
   jpeg_start_decompress(&cinfo_);
@@ -412,16 +412,8 @@ bool TJpegDecompressor::FinishDecompress() {
 }
 
 void TJpegDecompressor::SetFillRoutine(std::function<bool()> fill) {
-  if (!src_.Buffer) src_.Buffer = std::make_unique<JOCTET[]>(kStreamBufferSize);
   src_.Fill = std::move(fill);
-  src_.pub.fill_input_buffer = SrcFillByRoutine;
-  if (src_.pub.init_source == nullptr) {
-    src_.pub.init_source = SrcInit;
-    src_.pub.skip_input_data = SrcSkip;
-    src_.pub.resync_to_restart = jpeg_resync_to_restart;
-    src_.pub.term_source = SrcTerm;
-  }
-  cinfo_.src = &src_.pub;
+  InstallSource(&cinfo_, src_, SrcFillByRoutine);
 }
 
 void TJpegDecompressor::RethrowFillFailure() {

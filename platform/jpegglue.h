@@ -148,7 +148,6 @@ class TJpegDecompressor {
   // is read), malloc'ed by the library: `*profile` is null when there is
   // none or its markers are damaged. The caller frees it.
   bool ReadIccProfile(JOCTET** profile, unsigned int* length);
-  bool CalcOutputDimensions();
   bool StartDecompress();
   // Rows read (0..maxRows), or -1 on error.
   int ReadScanlines(JSAMPARRAY rows, int maxRows);

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,17 +12,10 @@
 #include "imaging/io/psd/psdcodec.h"
 #include "imaging/io/tiff/tiffilt.h"
 #include "imaging/model/bitmap/imbitmap.h"
-#include "imaging/model/core/improgress.h"
 #include "platform/classes.h"
+#include "tests/imaging/io/codecs/codec_testutil.h"
 
 namespace library_files_detail {
-
-inline std::vector<uint8_t> Bytes(TMemoryStream& s) {
-  std::vector<uint8_t> v(static_cast<size_t>(s.GetSize()));
-  s.SetPosition(0);
-  if (!v.empty()) s.ReadBuffer(v.data(), static_cast<int64_t>(v.size()));
-  return v;
-}
 
 // Runs one writer with fresh parameters (`compression` for TIFF).
 template <class Write>
@@ -31,12 +23,10 @@ std::vector<uint8_t> Written(uint8_t compression, Write write) {
   TMemoryStream s;
   TIOParamsVals params;
   params.TiffCompression = compression;
-  std::atomic<uint8_t> abort{0};
-  ProgressRecord progress;
-  progress.Aborting = &abort;
-  write(s, params, progress);
-  EXPECT_EQ(abort.load(), 0);
-  return Bytes(s);
+  codec_test::TProgress progress;
+  write(s, params, progress.Record);
+  EXPECT_FALSE(progress.Failed());
+  return codec_test::Bytes(s);
 }
 
 }  // namespace library_files_detail

@@ -273,13 +273,7 @@ TEST_F(InteropPictureFormats, EveryListedExtensionMatchesTheReferenceDecoder) {
         << ext;
 
   Build(bmFull);
-  std::vector<std::string> expected;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const std::string n = std::to_string(i + 1), at = "|" + std::to_string(i);
-    expected.push_back("Erzeuge|thumbnail-" + n + ".jpg" + at);
-    expected.push_back("Erzeuge|picture-" + n + ".jpg" + at);
-  }
-  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(lines, MadeLines(rows.size()));
 
   for (size_t i = 0; i < rows.size(); ++i) {
     const TRow& row = rows[i];

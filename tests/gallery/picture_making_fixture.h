@@ -52,6 +52,17 @@ class PictureMaking : public ::testing::Test {
     EXPECT_EQ(p.LastImageWidth, imageW);
     EXPECT_EQ(p.LastImageHeight, imageH);
   }
+  // The lines a build records when it makes the thumbnail and the display
+  // image of each of the first `count` pictures.
+  static std::vector<std::string> MadeLines(size_t count) {
+    std::vector<std::string> made;
+    for (size_t i = 0; i < count; ++i) {
+      const std::string n = std::to_string(i + 1), at = "|" + std::to_string(i);
+      made.push_back("Erzeuge|thumbnail-" + n + ".jpg" + at);
+      made.push_back("Erzeuge|picture-" + n + ".jpg" + at);
+    }
+    return made;
+  }
   std::string Out(const std::string& name) const { return g->DestDir + (g->DestDir.back() == '/' ? "" : "/") + name; }
 
   TempDir dir;

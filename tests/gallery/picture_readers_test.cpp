@@ -315,13 +315,7 @@ TEST_F(PictureMaking, EveryLibraryFormatMakesItsPictures) {
     Add(name);
   }
   EXPECT_TRUE(Build(bmFull));
-  std::vector<std::string> expected;
-  for (size_t i = 0; i < files.size(); ++i) {
-    const std::string n = std::to_string(i + 1), at = "|" + std::to_string(i);
-    expected.push_back("Erzeuge|thumbnail-" + n + ".jpg" + at);
-    expected.push_back("Erzeuge|picture-" + n + ".jpg" + at);
-  }
-  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(lines, MadeLines(files.size()));
   const struct {
     int32_t w, h, tw, th;
   } sizes[] = {{400, 300, 150, 112}, {300, 400, 112, 150}, {200, 100, 150, 75}, {160, 120, 150, 112},

@@ -353,14 +353,13 @@ void ReadRawStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bo
     Params.SetRawGetExifThumbnail(0);
     ReadRawStream(Stream, Bitmap, Params, true, Progress);
     Params.SetRawGetExifThumbnail(1);
+    // A decoder that does not know the camera has not failed this load:
+    // the preview is the picture asked for, or the full decode follows.
+    if (Progress.Aborting) Progress.Aborting->store(0);
     if (HasThumbnail(Params)) {
-      // The preview is the picture asked for: a decoder that does not
-      // know the camera has not failed this load.
       Bitmap.AssignFrom(*Params.ExifThumbnail);
-      if (Progress.Aborting) Progress.Aborting->store(0);
       return;
     }
-    if (Progress.Aborting) Progress.Aborting->store(0);
     Stream.SetPosition(0);
   }
   GuardReader(Progress, [&] { ReadRawBody(Stream, Bitmap, Params, ParamsOnly, Progress); });

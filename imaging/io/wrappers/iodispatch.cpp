@@ -204,9 +204,10 @@ void TImagingIO::LoadFromWebAddress(const std::string& Url) {
     stream.SetPosition(0);
     // An error page or a picture no stream loader reads is a failed load,
     // which the caller learns from AbortFlag and the finish event.
-    if (StreamKindLoads(DetectStreamFormat(stream))) {
+    const int32_t kind = DetectStreamFormat(stream);
+    if (StreamKindLoads(kind)) {
       stream.SetPosition(0);
-      LoadStreamDetected(stream);
+      LoadStreamAs(stream, kind);
       return;
     }
   }
