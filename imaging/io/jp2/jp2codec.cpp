@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/io/common/codec_support.h"
 #include "imaging/io/common/ioerrors.h"
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/common/iolimits.h"
@@ -139,7 +140,7 @@ int ColourSpaceOf(const opj_image_t& image) {
 
 namespace {
 
-uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+using codec_detail::GetBe32;
 
 // Where the code stream starts: at once in a bare code stream, in the
 // contiguous code stream box of a JP2 file; -1 when no box holds one.
@@ -147,10 +148,10 @@ int64_t CodeStreamStart(const uint8_t* data, int64_t size) {
   if (size >= 2 && data[0] == 0xFF && data[1] == 0x4F) return 0;
   int64_t at = 0;
   while (size - at >= 8) {
-    int64_t length = Be32(data + at), header = 8;
+    int64_t length = GetBe32(data + at), header = 8;
     if (length == 1) {
       if (size - at < 16) return -1;
-      length = int64_t(uint64_t(Be32(data + at + 8)) << 32 | Be32(data + at + 12));
+      length = int64_t(uint64_t(GetBe32(data + at + 8)) << 32 | GetBe32(data + at + 12));
       header = 16;
     } else if (length == 0) {
       length = size - at;
@@ -171,8 +172,9 @@ int64_t CodeStreamTileCount(const uint8_t* data, int64_t size) {
   if (start < 0 || size - start < 40) return -1;
   const uint8_t* siz = data + start + 2;
   if (siz[0] != 0xFF || siz[1] != 0x51) return -1;
-  const int64_t xsiz = Be32(siz + 6), ysiz = Be32(siz + 10), xtsiz = Be32(siz + 22), ytsiz = Be32(siz + 26),
-                xtosiz = Be32(siz + 30), ytosiz = Be32(siz + 34);
+  const int64_t xsiz = GetBe32(siz + 6), ysiz = GetBe32(siz + 10);
+  const int64_t xtsiz = GetBe32(siz + 22), ytsiz = GetBe32(siz + 26);
+  const int64_t xtosiz = GetBe32(siz + 30), ytosiz = GetBe32(siz + 34);
   if (xtsiz == 0 || ytsiz == 0 || xtosiz >= xsiz || ytosiz >= ysiz) return -1;
   return ((xsiz - xtosiz + xtsiz - 1) / xtsiz) * ((ysiz - ytosiz + ytsiz - 1) / ytsiz);
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "imaging/io/common/codec_support.h"
+
 namespace psdformat {
 
 inline constexpr int64_t kHeaderSize = 26;
@@ -47,18 +49,16 @@ struct TPsdHeader {
   }
 };
 
-inline uint32_t Be16(const uint8_t* p) { return uint32_t(p[0] << 8 | p[1]); }
-inline uint32_t Be32(const uint8_t* p) { return Be16(p) << 16 | Be16(p + 2); }
 
 inline TPsdHeader ParseHeader(const uint8_t* p) {
   TPsdHeader h;
   h.Signature = std::memcmp(p, "8BPS", 4) == 0;
-  h.Version = int32_t(Be16(p + 4));
-  h.Channels = int32_t(Be16(p + 12));
-  h.Height = Be32(p + 14);
-  h.Width = Be32(p + 18);
-  h.Depth = int32_t(Be16(p + 22));
-  h.Mode = int32_t(Be16(p + 24));
+  h.Version = int32_t(codec_detail::GetBe16(p + 4));
+  h.Channels = int32_t(codec_detail::GetBe16(p + 12));
+  h.Height = codec_detail::GetBe32(p + 14);
+  h.Width = codec_detail::GetBe32(p + 18);
+  h.Depth = int32_t(codec_detail::GetBe16(p + 22));
+  h.Mode = int32_t(codec_detail::GetBe16(p + 24));
   return h;
 }
 
