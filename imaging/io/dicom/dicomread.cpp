@@ -70,8 +70,7 @@ TJpegFrameInfo JpegFrameInfo(const uint8_t* data, int64_t size) {
       continue;
     }
     const int64_t length = int64_t(data[at + 2]) << 8 | data[at + 3];
-    const bool sof = code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
-    if (sof) {
+    if (IsJpegFrameMarker(code)) {
       if (at + 10 > size) return {};
       const uint8_t* f = data + at + 4;
       return TJpegFrameInfo{code, f[0], f[1] << 8 | f[2], f[3] << 8 | f[4], f[5]};

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "imaging/io/common/iolimits.h"
+#include "imaging/io/jpeg/jpegfilt.h"
 
 namespace ljpeg_detail {
 
@@ -108,7 +109,7 @@ TLosslessJpegResult DecodeLosslessJpeg(const uint8_t* Data, int64_t Size, TLossl
     const int64_t end = pos + length;
     if (end > Size) break;
     int64_t p = pos + 2;
-    if (code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC) {
+    if (IsJpegFrameMarker(code)) {
       if (end - p < 6) return R::Failed;
       precision = Data[p];
       height = word(p + 1);

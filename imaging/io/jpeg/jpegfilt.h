@@ -14,6 +14,11 @@
 
 QRCL_DECLARE_EXCEPTION(EIMJpegException, Exception)
 
+// Whether a marker starts a frame header (SOF0..SOF15 but DHT, JPG and DAC).
+inline bool IsJpegFrameMarker(int32_t Marker) {
+  return Marker >= 0xC0 && Marker <= 0xCF && Marker != 0xC4 && Marker != 0xC8 && Marker != 0xCC;
+}
+
 // Position of a JPEG datastream start (FF D8 FF) at the current position or
 // up to 99 bytes after it, or -1; the position is restored.
 int64_t FindJpegStart(TStream& Stream);

@@ -54,10 +54,6 @@ bool SkipSegment(TStream& s) {
   return true;
 }
 
-bool IsFrameHeader(uint8_t m) {
-  return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
-}
-
 }  // namespace
 
 int64_t FindJpegStart(TStream& Stream) {
@@ -107,7 +103,7 @@ void ReadJpegIccProfile(TStream& Stream, TIOParamsVals& Params) {
     if (b != 0xFF) continue;
     uint8_t m = 0;
     if (!ReadByte(in, m)) break;
-    if (IsFrameHeader(m) || m == 0xD9) break;
+    if (IsJpegFrameMarker(m) || m == 0xD9) break;
     if (m == 0xE2) {
       int32_t length = 0;
       if (!ReadSegmentLength(in, length)) break;
