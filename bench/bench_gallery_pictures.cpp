@@ -21,7 +21,7 @@
 #include "gallery/MakeGalleryBib.h"
 #include "imaging/model/proc/imagingproc.h"
 #include "platform/classes.h"
-#include "platform/jpeg.h"
+#include "platform/gdi/jpeg.h"
 
 namespace {
 

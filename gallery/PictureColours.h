@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/gdi/graphics.h"
 
 class TIMICC;
 

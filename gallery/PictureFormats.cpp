@@ -2,10 +2,10 @@
 
 #include "gallery/PictureReaders.h"
 #include "platform/encoding.h"
-#include "platform/icon.h"
-#include "platform/jpeg.h"
-#include "platform/metafile.h"
-#include "platform/pngimage.h"
+#include "platform/gdi/icon.h"
+#include "platform/gdi/jpeg.h"
+#include "platform/gdi/metafile.h"
+#include "platform/gdi/pngimage.h"
 #include "platform/sysutils.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/gdi/graphics.h"
 
 using TGraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
 

@@ -19,10 +19,10 @@
 #include "imaging/model/filters/imfilters.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
-#include "platform/icon.h"
-#include "platform/jpeg.h"
-#include "platform/metafile.h"
-#include "platform/pngimage.h"
+#include "platform/gdi/icon.h"
+#include "platform/gdi/jpeg.h"
+#include "platform/gdi/metafile.h"
+#include "platform/gdi/pngimage.h"
 #include "platform/sysutils.h"
 
 namespace {

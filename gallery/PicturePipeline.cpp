@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "imaging/model/core/imparallel.h"
-#include "platform/pixelmemory.h"
+#include "platform/gdi/pixelmemory.h"
 
 TPicturePipeline::TPicturePipeline(TPictureMaker& maker, std::vector<TImageNode*> pictures, int32_t threads)
     : maker_(maker), pictures_(std::move(pictures)), threads_(std::max(threads, 1)), slots_(pictures_.size()) {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/gdi/graphics.h"
 
 class TIMBitmap;
 class TIMMask;

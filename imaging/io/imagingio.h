@@ -27,8 +27,8 @@
 #include "imaging/model/core/msglanguage.h"
 #include "platform/classes.h"
 #include "platform/components.h"
-#include "platform/extctrls.h"
-#include "platform/fonts.h"
+#include "platform/ui/extctrls.h"
+#include "platform/gdi/fonts.h"
 #include "platform/threads.h"
 
 class TAviFrameReader;

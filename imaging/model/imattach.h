@@ -11,8 +11,8 @@
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/proc/imview_iface.h"
 #include "platform/components.h"
-#include "platform/extctrls.h"
-#include "platform/graphics.h"
+#include "platform/ui/extctrls.h"
+#include "platform/gdi/graphics.h"
 
 class TIMAttachedComponent : public TComponent {
  public:

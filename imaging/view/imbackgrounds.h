@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/fonts.h"  // TFontStyles
-#include "platform/graphics.h"
+#include "platform/gdi/fonts.h"  // TFontStyles
+#include "platform/gdi/graphics.h"
 
 // Logical font description as the system's font calls take it; only the
 // weight and the three style flags are read here.

@@ -12,7 +12,7 @@
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/core/imdefs.h"
 #include "platform/classes.h"
-#include "platform/graphics.h"
+#include "platform/gdi/graphics.h"
 #include "platform/guid.h"
 
 class TIMLayer : public TObject {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/graphics.h"
+#include "platform/gdi/graphics.h"
 
 // The canvas takes Font and Brush. The box is w = text width + 12 by h =
 // text height + 12; X and Y are raised to 0, then lowered to CanvasWidth -

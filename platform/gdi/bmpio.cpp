@@ -3,9 +3,9 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/bmpformat.h"
-#include "platform/dibcore.h"
-#include "platform/graphics.h"
+#include "platform/gdi/bmpformat.h"
+#include "platform/gdi/dibcore.h"
+#include "platform/gdi/graphics.h"
 
 namespace bmpfmt {
 

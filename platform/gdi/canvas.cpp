@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/graphics.h"
+#include "platform/gdi/graphics.h"
 
 namespace {
 uint32_t ApplyPenMode(TPenMode mode, uint32_t pen, uint32_t dest) {

@@ -1,4 +1,4 @@
-#include "platform/dibcore.h"
+#include "platform/gdi/dibcore.h"
 
 #include <bit>
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/metaplay.h"
+#include "platform/gdi/metaplay.h"
 
 namespace {
 struct TEmfHeader {

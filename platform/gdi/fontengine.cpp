@@ -1,5 +1,5 @@
 // The synthetic font engine and the process-wide engine that canvases use.
-#include "platform/fontengine.h"
+#include "platform/gdi/fontengine.h"
 
 #include <algorithm>
 #include <cstdlib>

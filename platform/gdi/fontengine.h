@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/fonts.h"
+#include "platform/gdi/fonts.h"
 
 // Vertical metrics of a font at a size, in whole pixels. The baseline lies
 // Ascent rows below the top of the text cell; the cell is Ascent + Descent

@@ -16,7 +16,7 @@
 #include <string>
 #include <tuple>
 
-#include "platform/fontengine.h"
+#include "platform/gdi/fontengine.h"
 
 namespace {
 

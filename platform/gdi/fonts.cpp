@@ -1,15 +1,15 @@
 // TFont and the text calls of TCanvas: text is UTF-8, drawn with the
 // process-wide font engine at the top-left of its cell, over the brush
 // colour unless the brush is clear.
-#include "platform/fonts.h"
+#include "platform/gdi/fonts.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
 #include "platform/encoding.h"
-#include "platform/fontengine.h"
-#include "platform/graphics.h"
+#include "platform/gdi/fontengine.h"
+#include "platform/gdi/graphics.h"
 
 int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
   if (c == 0) return -1;

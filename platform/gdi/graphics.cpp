@@ -1,4 +1,4 @@
-#include "platform/graphics.h"
+#include "platform/gdi/graphics.h"
 
 #include <algorithm>
 #include <cstring>

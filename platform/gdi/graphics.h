@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/classes.h"
-#include "platform/fonts.h"
-#include "platform/pixelmemory.h"
+#include "platform/gdi/fonts.h"
+#include "platform/gdi/pixelmemory.h"
 #include "platform/tobject.h"
 
 // ---- Colours -----------------------------------------------------------------

@@ -1,11 +1,11 @@
-#include "platform/icon.h"
+#include "platform/gdi/icon.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/bmpformat.h"
-#include "platform/dibcore.h"
+#include "platform/gdi/bmpformat.h"
+#include "platform/gdi/dibcore.h"
 
 namespace {
 using namespace bmpfmt;

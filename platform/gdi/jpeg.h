@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/gdi/graphics.h"
 #include "platform/pixelbudget.h"
 #include "platform/sysutils.h"
 

@@ -1,6 +1,6 @@
-#include "platform/metafile.h"
+#include "platform/gdi/metafile.h"
 
-#include "platform/metaplay.h"
+#include "platform/gdi/metaplay.h"
 #include "platform/sysutils.h"
 
 void TMetafile::LoadFromStream(TStream& stream) {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/gdi/graphics.h"
 
 class TMetafile : public TGraphic {
  public:

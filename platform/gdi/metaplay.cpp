@@ -1,9 +1,9 @@
-#include "platform/metaplay.h"
+#include "platform/gdi/metaplay.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/fontengine.h"
+#include "platform/gdi/fontengine.h"
 
 namespace {
 constexpr long double kPi = 3.14159265358979323846264338327950288L;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/metaraster.h"
+#include "platform/gdi/metaraster.h"
 
 enum : int { kObjNone = 0, kObjPen = 1, kObjBrush = 2, kObjFont = 3, kObjOther = 4 };
 

@@ -1,10 +1,10 @@
-#include "platform/metaraster.h"
+#include "platform/gdi/metaraster.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "platform/fontengine.h"
+#include "platform/gdi/fontengine.h"
 #include "platform/sysutils.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/gdi/graphics.h"
 
 struct TMetaPoint {
   long double X = 0;

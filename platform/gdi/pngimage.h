@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/gdi/graphics.h"
 #include "platform/pixelbudget.h"
 #include "platform/sysutils.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/encoding.h"
-#include "platform/metaplay.h"
+#include "platform/gdi/metaplay.h"
 
 namespace {
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;

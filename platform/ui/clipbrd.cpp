@@ -1,4 +1,4 @@
-#include "platform/clipbrd.h"
+#include "platform/ui/clipbrd.h"
 
 #include <mutex>
 #include <vector>

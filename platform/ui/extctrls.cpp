@@ -1,4 +1,4 @@
-#include "platform/extctrls.h"
+#include "platform/ui/extctrls.h"
 
 TBitmap& TPicture::Bitmap() {
   if (auto* bitmap = dynamic_cast<TBitmap*>(graphic_.get())) return *bitmap;

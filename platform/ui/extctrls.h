@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/components.h"
-#include "platform/graphics.h"
+#include "platform/gdi/graphics.h"
 
 class TPicture {
  public:

@@ -1,4 +1,4 @@
-#include "platform/messages.h"
+#include "platform/ui/messages.h"
 
 #include <chrono>
 #include <condition_variable>

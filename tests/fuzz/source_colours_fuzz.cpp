@@ -9,8 +9,8 @@
 
 #include "fuzz_support.h"
 #include "gallery/PictureColours.h"
-#include "platform/jpeg.h"
-#include "platform/pngimage.h"
+#include "platform/gdi/jpeg.h"
+#include "platform/gdi/pngimage.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "imaging/model/bitmap/imbitmap.h"
 #include "library_files.h"
 #include "picture_making_fixture.h"
-#include "platform/jpeg.h"
-#include "tests/platform/metafile_builders.h"
+#include "platform/gdi/jpeg.h"
+#include "tests/platform/gdi/metafile_builders.h"
 #include "tests/support/outside_tools.h"
 #include "tests/support/psp_writer.h"
 

@@ -30,7 +30,7 @@ const OutsideLibrary kLibraries[] = {
      "platform", {"JPEG::JPEG"}},
     {"libpng", R"(^png(conf)?\.h$)", {"platform/pnglib.h", "platform/pnglib.cpp"}, "platform", {"PNG::PNG"}},
     {"exiv2", R"(^exiv2/)", {"platform/exivmeta.cpp"}, "platform", {"PkgConfig::EXIV2"}},
-    {"FreeType and fontconfig", R"(^(ft2build\.h|freetype/|fontconfig/))", {"platform/fontengine_freetype.cpp"},
+    {"FreeType and fontconfig", R"(^(ft2build\.h|freetype/|fontconfig/))", {"platform/gdi/fontengine_freetype.cpp"},
      "platform", {"PkgConfig::FREETYPE", "PkgConfig::FONTCONFIG"}},
     {"LittleCMS 2", R"(^lcms2)", {"imaging/model/colour/imicc.cpp"}, "imaging/model", {"PkgConfig::LCMS2"}},
     {"OpenJPEG", R"(^openjpeg)", {"imaging/io/jp2/jp2codec.cpp"}, "imaging/io", {"PkgConfig::OPENJP2"}},
@@ -43,7 +43,7 @@ const OutsideLibrary kLibraries[] = {
 // zlib still has several users, one per layer that inflates (the PNG
 // graphic's colour profile, the model's buffers, the zlib streams, the TIFF
 // strips); the list keeps it from growing while they wait to be folded.
-const char* const kZlibUsers[] = {"platform/pngimage.cpp", "imaging/model/colour/iminflate.cpp",
+const char* const kZlibUsers[] = {"platform/gdi/pngimage.cpp", "imaging/model/colour/iminflate.cpp",
                                   "imaging/io/imzlib.h", "imaging/io/tiff/tiffstrips.cpp"};
 
 const char* const kLibraryFolders[] = {"platform", "base", "imaging/model", "imaging/io", "imaging/view",

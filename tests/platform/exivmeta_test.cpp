@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/jpeg.h"
+#include "platform/gdi/graphics.h"
+#include "platform/gdi/jpeg.h"
 #include "tests/support/exiv_fixture.h"
 
 #pragma GCC diagnostic push

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/messages.h"
+#include "platform/ui/messages.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/graphics.h"
-#include "platform/messages.h"
+#include "platform/gdi/graphics.h"
+#include "platform/ui/messages.h"
 #include "platform/tobject.h"
 
 // Set by the first video or scanner object; the library's shutdown clears it

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "imaging/model/core/imdefs.h"
-#include "platform/messages.h"
+#include "platform/ui/messages.h"
 #include "platform/tobject.h"
 
 class TIMBitmap;

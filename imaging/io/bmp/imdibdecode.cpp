@@ -13,8 +13,8 @@
 #include "imaging/io/bmp/imdibexchange.h"
 #include "imaging/model/core/imutils.h"
 #include "platform/classes.h"
-#include "platform/dibcore.h"
-#include "platform/graphics.h"
+#include "platform/gdi/dibcore.h"
+#include "platform/gdi/graphics.h"
 
 namespace dibdetail {
 namespace {

@@ -6,7 +6,7 @@
 #include "imaging/io/iothreads.h"
 #include "imaging/io/metafile/metaimport.h"
 #include "platform/files.h"
-#include "platform/metafile.h"
+#include "platform/gdi/metafile.h"
 
 // ---- AVI frames ----------------------------------------------------------------------------
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/graphics.h"
+#include "platform/gdi/graphics.h"
 
 class TIMBrush {
  public:

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "imaging/model/bitmap/imbitmap.h"
-#include "platform/clipbrd.h"
+#include "platform/ui/clipbrd.h"
 #include "platform/sysutils.h"
 
 int64_t GlobalStorageThreshold = 0;

@@ -21,9 +21,9 @@
 #include "imaging/model/core/msglanguage.h"
 #include "platform/classes.h"
 #include "platform/components.h"
-#include "platform/extctrls.h"
-#include "platform/fonts.h"
-#include "platform/graphics.h"
+#include "platform/ui/extctrls.h"
+#include "platform/gdi/fonts.h"
+#include "platform/gdi/graphics.h"
 
 // The class library's plain event: the sender only.
 using TNotifyEvent = std::function<void(TObject* Sender)>;

@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "platform/components.h"
-#include "platform/graphics.h"
-#include "platform/messages.h"
+#include "platform/gdi/graphics.h"
+#include "platform/ui/messages.h"
 
 class TIMBitmap;
 class TIMMask;

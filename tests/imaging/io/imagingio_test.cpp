@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/extctrls.h"
+#include "platform/ui/extctrls.h"
 #include "tests/imaging/io/io_test_support.h"
 
 using iotest::FakeView;

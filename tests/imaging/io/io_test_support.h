@@ -6,7 +6,7 @@
 
 #include "imaging/model/imattach.h"
 #include "imaging/model/proc/imview_iface.h"
-#include "platform/messages.h"
+#include "platform/ui/messages.h"
 #include "tests/imaging/model/proc_test_support.h"
 
 namespace iotest {

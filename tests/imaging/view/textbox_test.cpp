@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "platform/fontengine.h"
+#include "platform/gdi/fontengine.h"
 
 namespace {
 

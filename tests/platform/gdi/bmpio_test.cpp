@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "bytes_test_support.h"
+#include "platform/gdi/graphics.h"
+#include "tests/platform/bytes_test_support.h"
 
 namespace {
 using platformtest::Bytes;

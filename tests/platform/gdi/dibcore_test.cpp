@@ -1,6 +1,6 @@
 // The shared DIB decoding core: bit-field channels under both options, and
 // the limit on run-length streams that claim many pixels for few bytes.
-#include "platform/dibcore.h"
+#include "platform/gdi/dibcore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "platform/fonts.h"
+#include "platform/gdi/fonts.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "platform/fontengine.h"
-#include "platform/graphics.h"
+#include "platform/gdi/fontengine.h"
+#include "platform/gdi/graphics.h"
 
 namespace {
 

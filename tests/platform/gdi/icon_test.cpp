@@ -1,10 +1,10 @@
-#include "platform/icon.h"
+#include "platform/gdi/icon.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "bytes_test_support.h"
+#include "tests/platform/bytes_test_support.h"
 
 namespace {
 using platformtest::Bytes;

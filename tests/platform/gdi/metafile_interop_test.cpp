@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/metafile.h"
-#include "tests/platform/metafile_builders.h"
+#include "platform/gdi/metafile.h"
+#include "tests/platform/gdi/metafile_builders.h"
 
 namespace {
 struct Ppm {

@@ -1,4 +1,4 @@
-#include "platform/metafile.h"
+#include "platform/gdi/metafile.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/fontengine.h"
+#include "platform/gdi/fontengine.h"
 #include "platform/sysutils.h"
-#include "tests/platform/metafile_builders.h"
+#include "tests/platform/gdi/metafile_builders.h"
 
 namespace {
 constexpr uint32_t kBg = 0x00FFFFFF;

@@ -1,4 +1,4 @@
-#include "platform/pixelmemory.h"
+#include "platform/gdi/pixelmemory.h"
 
 #include <gtest/gtest.h>
 

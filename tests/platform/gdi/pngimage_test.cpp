@@ -1,4 +1,4 @@
-#include "platform/pngimage.h"
+#include "platform/gdi/pngimage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "platform/extctrls.h"
+#include "platform/ui/extctrls.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "platform/icon.h"
+#include "platform/gdi/icon.h"
 
 TEST(Picture, BitmapIsMadeOnDemandAndStaysTheSameObject) {
   TPicture picture;
