@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -324,8 +325,11 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
   // Loads and saves through a format record's procedures.
   void RegistryRead(const FormatRecord& Record, TStream* Stream, const std::string* FileName);
   void RegistryWrite(const FormatRecord& Record, TStream* Stream, const std::string* FileName);
-  void AddThread(TIMIOThread* Thread);
+  // A new worker joins the running list; finished ones are joined and freed.
+  void AddThread(std::unique_ptr<TIMIOThread> Thread);
+  // Called by a worker as its last step: it moves to the finished list.
   void RemoveThread(TIMIOThread* Thread);
+  static void JoinFinished(std::vector<std::unique_ptr<TIMIOThread>>& Finished);
 
   TColor background_ = 0;
   uint8_t monoReductionMethod_ = 1;
@@ -342,7 +346,11 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
   // SLOT(ps-pdf): pending multi-page PostScript and PDF output come with
   // those writers.
 
-  // Running workers, guarded by ioThreadsLock_ (and nothing else is).
+  // The component's workers, guarded by ioThreadsLock_ (and nothing else
+  // is): those running their task, and those done but not yet joined. A
+  // worker leaving the running list signals ioThreadsChanged_.
   TCriticalSection ioThreadsLock_;
-  std::vector<TIMIOThread*> ioThreads_;
+  std::condition_variable_any ioThreadsChanged_;
+  std::vector<std::unique_ptr<TIMIOThread>> ioThreads_;
+  std::vector<std::unique_ptr<TIMIOThread>> finishedThreads_;
 };

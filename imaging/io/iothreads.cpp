@@ -1,91 +1,67 @@
 #include "imaging/io/iothreads.h"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
+#include <utility>
 
 #include "imaging/io/imagingio.h"
 
-TIMIOThread::TIMIOThread(TImagingIO& Owner, TIOCallKind CallKind_) : OwnerIO(Owner), CallKind(CallKind_) {}
+TIMIOThread::TIMIOThread(TImagingIO& Owner, TIOCallKind CallKind_, std::function<void()> Task)
+    : OwnerIO(Owner), CallKind(CallKind_), task_(std::move(Task)) {}
 
-void TIMIOThread::Launch(TIMIOThread* Thread) {
-  Thread->OwnerIO.AddThread(Thread);
-  Thread->Resume();
+void TIMIOThread::Start(TImagingIO& Owner, TIOCallKind CallKind, std::function<void()> Task) {
+  auto thread = std::make_unique<TIMIOThread>(Owner, CallKind, std::move(Task));
+  TIMIOThread* raw = thread.get();
+  Owner.AddThread(std::move(thread));
+  raw->Resume();
 }
 
 void TIMIOThread::StartWithFileName(TImagingIO& Owner, const std::string& FileName,
                                     std::function<void(const std::string&)> Method) {
-  auto* t = CreateSuspended<TIMIOThread>(Owner, ctFileName);
-  t->fileName_ = FileName;
-  t->procFileName_ = std::move(Method);
-  Launch(t);
+  Start(Owner, ctFileName, [Method = std::move(Method), FileName] { Method(FileName); });
 }
 
 void TIMIOThread::StartWithStream(TImagingIO& Owner, TStream& Stream, std::function<void(TStream&)> Method) {
-  auto* t = CreateSuspended<TIMIOThread>(Owner, ctStream);
-  t->stream_ = &Stream;
-  t->procStream_ = std::move(Method);
-  Launch(t);
+  Start(Owner, ctStream, [Method = std::move(Method), &Stream] { Method(Stream); });
 }
 
 void TIMIOThread::StartWithFileNameFunc(TImagingIO& Owner, const std::string& FileName,
                                         std::function<int32_t(const std::string&)> Method) {
-  auto* t = CreateSuspended<TIMIOThread>(Owner, ctFileNameFunc);
-  t->fileName_ = FileName;
-  t->funcFileName_ = std::move(Method);
-  Launch(t);
+  // The result is dropped: the finish event tells how the load went.
+  Start(Owner, ctFileNameFunc, [Method = std::move(Method), FileName] { Method(FileName); });
 }
 
 void TIMIOThread::StartWithStreamFunc(TImagingIO& Owner, TStream& Stream,
                                       std::function<int32_t(TStream&)> Method) {
-  auto* t = CreateSuspended<TIMIOThread>(Owner, ctStreamFunc);
-  t->stream_ = &Stream;
-  t->funcStream_ = std::move(Method);
-  Launch(t);
+  Start(Owner, ctStreamFunc, [Method = std::move(Method), &Stream] { Method(Stream); });
 }
 
 void TIMIOThread::StartWithFileNameKind(TImagingIO& Owner, const std::string& FileName, int32_t FileKind,
                                         std::function<void(const std::string&, int32_t)> Method) {
-  auto* t = CreateSuspended<TIMIOThread>(Owner, ctFileNameKind);
-  t->fileName_ = FileName;
-  t->fileKind_ = FileKind;
-  t->procFileNameKind_ = std::move(Method);
-  Launch(t);
+  Start(Owner, ctFileNameKind, [Method = std::move(Method), FileName, FileKind] { Method(FileName, FileKind); });
 }
 
 void TIMIOThread::StartWithStreamKind(TImagingIO& Owner, TStream& Stream, int32_t FileKind,
                                       std::function<void(TStream&, int32_t)> Method) {
-  auto* t = CreateSuspended<TIMIOThread>(Owner, ctStreamKind);
-  t->stream_ = &Stream;
-  t->fileKind_ = FileKind;
-  t->procStreamKind_ = std::move(Method);
-  Launch(t);
+  Start(Owner, ctStreamKind, [Method = std::move(Method), &Stream, FileKind] { Method(Stream, FileKind); });
 }
 
 void TIMIOThread::StartWithIndex(TImagingIO& Owner, int32_t Index, std::function<void(int32_t)> Method) {
-  auto* t = CreateSuspended<TIMIOThread>(Owner, ctIndex);
-  t->index_ = Index;
-  t->procIndex_ = std::move(Method);
-  Launch(t);
+  Start(Owner, ctIndex, [Method = std::move(Method), Index] { Method(Index); });
 }
 
 void TIMIOThread::StartWithFileNameSize(TImagingIO& Owner, const std::string& FileName, int32_t Width,
                                         int32_t Height, bool WithAlpha,
                                         std::function<void(const std::string&, int32_t, int32_t, bool)> Method) {
-  auto* t = CreateSuspended<TIMIOThread>(Owner, ctFileNameSize);
-  t->fileName_ = FileName;
-  t->width_ = Width;
-  t->height_ = Height;
-  t->withAlpha_ = WithAlpha;
-  t->procFileNameSize_ = std::move(Method);
-  Launch(t);
+  Start(Owner, ctFileNameSize, [Method = std::move(Method), FileName, Width, Height, WithAlpha] {
+    Method(FileName, Width, Height, WithAlpha);
+  });
 }
 
 void TIMIOThread::StartWithUrl(TImagingIO& Owner, const std::string& Url,
                                std::function<void(const std::string&)> Method) {
-  auto* t = CreateSuspended<TIMIOThread>(Owner, ctUrl);
-  t->fileName_ = Url;
-  t->procFileName_ = std::move(Method);
-  Launch(t);
+  Start(Owner, ctUrl, [Method = std::move(Method), Url] { Method(Url); });
 }
 
 void TIMIOThread::Execute() {
@@ -95,58 +71,53 @@ void TIMIOThread::Execute() {
     ThreadId = GetCurrentThreadId();
   }
   try {
-    switch (CallKind) {
-      case ctFileName:
-      case ctUrl:
-        procFileName_(fileName_);
-        break;
-      case ctStream:
-        procStream_(*stream_);
-        break;
-      case ctFileNameFunc:
-        funcFileName_(fileName_);
-        break;
-      case ctStreamFunc:
-        funcStream_(*stream_);
-        break;
-      case ctFileNameKind:
-        procFileNameKind_(fileName_, fileKind_);
-        break;
-      case ctStreamKind:
-        procStreamKind_(*stream_, fileKind_);
-        break;
-      case ctIndex:
-        procIndex_(index_);
-        break;
-      case ctFileNameSize:
-        procFileNameSize_(fileName_, width_, height_, withAlpha_);
-        break;
-    }
+    task_();
   } catch (...) {
     // Failures end the operation; they never reach the application.
     OwnerIO.AbortFlag.store(1);
   }
-  FreeOnTerminate.store(true);
-  // Last: once out of the list the owner may be destroyed.
+  // Last: once out of the running list the owner may be destroyed (its
+  // destructor joins this thread before freeing it).
   OwnerIO.RemoveThread(this);
 }
 
 // ---- The component's side -------------------------------------------------------------------
 
-void TImagingIO::AddThread(TIMIOThread* Thread) {
-  std::lock_guard<TCriticalSection> guard(ioThreadsLock_);
-  ioThreads_.push_back(Thread);
+void TImagingIO::AddThread(std::unique_ptr<TIMIOThread> Thread) {
+  std::vector<std::unique_ptr<TIMIOThread>> finished;
+  {
+    std::lock_guard<TCriticalSection> guard(ioThreadsLock_);
+    ioThreads_.push_back(std::move(Thread));
+    finished.swap(finishedThreads_);
+  }
+  JoinFinished(finished);
 }
 
 void TImagingIO::RemoveThread(TIMIOThread* Thread) {
   std::lock_guard<TCriticalSection> guard(ioThreadsLock_);
-  ioThreads_.erase(std::remove(ioThreads_.begin(), ioThreads_.end(), Thread), ioThreads_.end());
+  auto it = std::find_if(ioThreads_.begin(), ioThreads_.end(),
+                         [Thread](const std::unique_ptr<TIMIOThread>& t) { return t.get() == Thread; });
+  if (it != ioThreads_.end()) {
+    finishedThreads_.push_back(std::move(*it));
+    ioThreads_.erase(it);
+  }
+  ioThreadsChanged_.notify_all();
+}
+
+void TImagingIO::JoinFinished(std::vector<std::unique_ptr<TIMIOThread>>& Finished) {
+  // Outside the list lock: a finished worker only has to leave its thread
+  // function, which takes no lock of the component.
+  for (auto& t : Finished) {
+    t->WaitFor();
+    t.reset();
+  }
+  Finished.clear();
 }
 
 bool TImagingIO::IsInsideIoThread() {
   const uint32_t self = GetCurrentThreadId();
   std::lock_guard<TCriticalSection> guard(ioThreadsLock_);
-  return std::any_of(ioThreads_.begin(), ioThreads_.end(), [self](TIMIOThread* t) { return t->ThreadId == self; });
+  return std::any_of(ioThreads_.begin(), ioThreads_.end(), [self](const std::unique_ptr<TIMIOThread>& t) { return t->ThreadId == self; });
 }
 
 bool TImagingIO::RunsInBackground() { return !OwnsWorkBitmap() && BackgroundMode.load() && !IsInsideIoThread(); }
@@ -158,22 +129,21 @@ int32_t TImagingIO::IoThreadCount() {
 
 void TImagingIO::ResumeThreads() {
   std::lock_guard<TCriticalSection> guard(ioThreadsLock_);
-  for (TIMIOThread* t : ioThreads_)
+  for (const auto& t : ioThreads_)
     if (t->Suspended()) t->Resume();
 }
 
 void TImagingIO::WaitThreads(bool Abort) {
-  for (;;) {
-    ResumeThreads();
-    size_t count;
-    {
-      std::lock_guard<TCriticalSection> guard(ioThreadsLock_);
-      if (Abort) AbortFlag.store(1);
-      count = ioThreads_.size();
-    }
-    if (count == 0) return;
-    Sleep(0);
+  ResumeThreads();
+  std::vector<std::unique_ptr<TIMIOThread>> finished;
+  {
+    std::unique_lock<TCriticalSection> lock(ioThreadsLock_);
+    if (Abort) AbortFlag.store(1);
+    // Sleeps until the last running worker has left the list.
+    ioThreadsChanged_.wait(lock, [this] { return ioThreads_.empty(); });
+    finished.swap(finishedThreads_);
   }
+  JoinFinished(finished);
 }
 
 namespace detail {

@@ -1,8 +1,10 @@
 // Worker threads of the I/O component: one TIMIOThread per load or save that
-// the asynchronous rule sends to the background. The thread calls the same
-// operation of its component again (which then runs inline, since the caller
-// is now one of the component's workers), keeps itself in the component's
-// thread list while it runs and frees itself at the end.
+// the asynchronous rule sends to the background. The thread runs one task,
+// the same operation of its component called again with its arguments (it
+// then runs inline, since the caller is now one of the component's workers).
+// The component owns its workers: a worker sits in the component's running
+// list while its task runs, then moves itself to the finished list, and the
+// component joins and frees finished workers on its next start or wait.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +16,8 @@
 
 class TImagingIO;
 
-// Which stored call a worker makes.
+// Which operation shape a worker was started for (the task knows the call;
+// the kind names it).
 enum TIOCallKind : int32_t {
   ctFileName = 0,
   ctStream = 1,
@@ -29,12 +32,15 @@ enum TIOCallKind : int32_t {
 
 class TIMIOThread : public TThread {
  public:
-  // Use the Start... functions; the object is created suspended.
-  TIMIOThread(TImagingIO& Owner, TIOCallKind CallKind);
+  // Use Start or the Start... functions; the object is created suspended.
+  TIMIOThread(TImagingIO& Owner, TIOCallKind CallKind, std::function<void()> Task);
 
-  // Each starts a worker that makes one call with its arguments: the
-  // thread is created suspended, joins the owner's list under its lock and
-  // is resumed. Strings are copied; the stream is borrowed.
+  // Starts a worker that runs Task: the thread is created suspended, joins
+  // the owner's running list under its lock and is resumed.
+  static void Start(TImagingIO& Owner, TIOCallKind CallKind, std::function<void()> Task);
+
+  // Each starts a worker that makes one call with its arguments. Strings
+  // are copied; the stream is borrowed.
   static void StartWithFileName(TImagingIO& Owner, const std::string& FileName,
                                 std::function<void(const std::string&)> Method);
   static void StartWithStream(TImagingIO& Owner, TStream& Stream, std::function<void(TStream&)> Method);
@@ -54,28 +60,12 @@ class TIMIOThread : public TThread {
   TImagingIO& OwnerIO;
   const TIOCallKind CallKind;
   // The running thread's id; written by the thread under the owner's list
-  // lock before the call starts, and read under that lock.
+  // lock before the task starts, and read under that lock.
   uint32_t ThreadId = 0;
 
  protected:
   void Execute() override;
 
  private:
-  static void Launch(TIMIOThread* Thread);
-
-  std::string fileName_;
-  TStream* stream_ = nullptr;
-  int32_t fileKind_ = 0;
-  int32_t index_ = 0;
-  int32_t width_ = 0;
-  int32_t height_ = 0;
-  bool withAlpha_ = false;
-  std::function<void(const std::string&)> procFileName_;
-  std::function<void(TStream&)> procStream_;
-  std::function<int32_t(const std::string&)> funcFileName_;
-  std::function<int32_t(TStream&)> funcStream_;
-  std::function<void(const std::string&, int32_t)> procFileNameKind_;
-  std::function<void(TStream&, int32_t)> procStreamKind_;
-  std::function<void(int32_t)> procIndex_;
-  std::function<void(const std::string&, int32_t, int32_t, bool)> procFileNameSize_;
+  std::function<void()> task_;
 };

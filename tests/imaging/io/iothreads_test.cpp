@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <algorithm>
+#include <chrono>
+#include <latch>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/imaging/io/fake_codec.h"
@@ -224,4 +230,59 @@ TEST(IOThreadKinds, EveryCallKindMakesItsCallWithItsArguments) {
                                          "namekind c 8",   "size d.wmf 10x20 alpha", "stream",
                                          "streamfunc",     "streamkind 11",  "url http://x/y.png"};
   EXPECT_EQ(calls, want);
+}
+
+namespace {
+// CPU time the calling thread has used so far.
+std::chrono::nanoseconds ThreadCpuTime() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+}  // namespace
+
+TEST(IOThreadsLifetime, WaitThreadsSleepsWhileAWorkerRuns) {
+  // The worker is held at a latch for 300 ms; a waiter that polled would
+  // spend most of that time on the processor.
+  TImagingIO io;
+  std::latch release(1);
+  TIMIOThread::StartWithIndex(io, 0, [&release](int32_t) { release.wait(); });
+  std::thread opener([&release] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    release.count_down();
+  });
+  const auto before = ThreadCpuTime();
+  io.WaitThreads(false);
+  const auto used = ThreadCpuTime() - before;
+  opener.join();
+  EXPECT_EQ(io.IoThreadCount(), 0);
+  EXPECT_LT(used, std::chrono::milliseconds(30));
+}
+
+TEST(IOThreadsLifetime, DestroyingTheComponentJoinsAndFreesItsWorkers) {
+  // Each task holds a token; once the component is gone the workers are
+  // joined and freed, so no task (and no token copy) outlives it.
+  auto token = std::make_shared<int>(0);
+  std::atomic<int> ran{0};
+  std::latch release(1);
+  std::thread opener;
+  {
+    TImagingIO io;
+    // One worker finished before the next starts, one still running when
+    // the component is destroyed.
+    TIMIOThread::StartWithIndex(io, 1, [token, &ran](int32_t) { ran.fetch_add(1); });
+    io.WaitThreads(false);
+    TIMIOThread::StartWithIndex(io, 2, [token, &ran, &release](int32_t) {
+      release.wait();
+      ran.fetch_add(1);
+    });
+    EXPECT_EQ(io.IoThreadCount(), 1);
+    opener = std::thread([&release] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      release.count_down();
+    });
+  }
+  opener.join();
+  EXPECT_EQ(ran.load(), 2);
+  EXPECT_EQ(token.use_count(), 1);
 }
