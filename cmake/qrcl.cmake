@@ -34,10 +34,16 @@ function(qrcl_test_folder name folder)
   target_compile_definitions(${name} PRIVATE
     QRCL_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     QRCL_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  # Suites named Interop* compare against outside tools and carry the CTest
-  # label "interop"; every test gets a time-out so a broken limit fails fast.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-Interop*"
-                       PROPERTIES TIMEOUT ${QRCL_TEST_TIMEOUT})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "Interop*"
-                       PROPERTIES TIMEOUT ${QRCL_TEST_TIMEOUT} LABELS interop)
+  # Every test gets a time-out so a broken limit fails fast. The program is
+  # listed once; suites named Interop* compare against outside tools and get
+  # the CTest label "interop" from a script CTest runs after the listing.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${QRCL_TEST_TIMEOUT})
+  set(label_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+  file(WRITE ${label_script}
+       "foreach(test IN LISTS ${name}_TESTS)\n"
+       "  if(test MATCHES \"^Interop\")\n"
+       "    set_tests_properties(\"\${test}\" PROPERTIES LABELS interop)\n"
+       "  endif()\n"
+       "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_script})
 endfunction()
