@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds every fuzz target with clang and libFuzzer (address and
 # undefined-behaviour sanitizers on) and runs each for a short time, starting
-# from a scratch copy of its seed corpus. Usage: scripts/fuzz.sh [seconds-per-target]
+# from a scratch copy of its seed corpus. Before fuzzing, every committed
+# corpus is replayed once under the sanitizers (CTest's fuzz_replay_ tests),
+# so a seed that trips them fails the run whatever the fuzzing finds.
+# Usage: scripts/fuzz.sh [seconds-per-target]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-${QRCL_FUZZ_SECONDS:-15}}
@@ -12,6 +15,7 @@ CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelW
 targets=$(cmake --build "$BUILD_DIR" --target help | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\):.*/\1/p')
 [[ -n "$targets" ]] || { echo "no fuzz targets"; exit 0; }
 cmake --build "$BUILD_DIR" --target $targets
+ctest --test-dir "$BUILD_DIR" -R '^fuzz_replay_' --output-on-failure -j "$(nproc)"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 status=0

@@ -1,22 +1,39 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs to build, test and
-# benchmark. Safe to run again: only missing packages are installed, and the
-# package lists are refreshed at most once per run.
+# Installs the Debian packages the project needs. Usage:
+#   scripts/install-deps.sh build   what building qrcl and running it needs
+#   scripts/install-deps.sh [all]   that, plus what the tests, the comparisons
+#                                   with outside tools, fuzzing and the
+#                                   benchmarks need
+# Safe to run again: only missing packages are installed, and the package
+# lists are refreshed at most once per run.
 set -euo pipefail
 
-PACKAGES=(
-  build-essential g++ ccache clang libclang-rt-14-dev cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev libtiff-dev libgif-dev
+# Compilers, build tools, the libraries qrcl links and the fonts it draws with.
+BUILD_PACKAGES=(
+  build-essential g++ ccache cmake ninja-build pkg-config
   libjpeg62-turbo-dev libpng-dev zlib1g-dev liblcms2-dev libexiv2-dev
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  libopenjp2-7-dev libraw-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libcurl4-openssl-dev
+)
+# Test frameworks, the outside tools the interop tests compare against,
+# clang for fuzzing, and Google Benchmark.
+TEST_PACKAGES=(
+  clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libtiff-dev libgif-dev
   libjpeg-turbo-progs libtiff-tools netpbm libimage-exiftool-perl
   pngcheck giflib-tools gifsicle imagemagick
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core
   icoutils ghostscript libgs-common qpdf poppler-utils
-  dcmtk libopenjp2-tools libopenjp2-7-dev
-  libraw-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
-  libcurl4-openssl-dev ffmpeg openssl python3
+  dcmtk libopenjp2-tools
+  ffmpeg openssl python3
   libwmf-bin
 )
+
+case "${1:-all}" in
+  build) PACKAGES=("${BUILD_PACKAGES[@]}") ;;
+  all) PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  *) echo "usage: $0 [build|all]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the whole test suite
+# Installs what is missing (the test, interop, fuzzing and benchmark packages
+# besides the build ones), builds everything and runs the whole test suite
 # (unit tests, integration tests and the replay of every fuzz corpus). Under CI
 # (CI=true) the build leaves out debug information to save time, and every
 # fuzz target also runs briefly with libFuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh all
 if [[ "${CI:-}" == "true" ]]; then
   bash scripts/build.sh -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
 else
