@@ -17,9 +17,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
+
+#include "tests/layout/include_scan.h"
 
 namespace fs = std::filesystem;
 
@@ -65,7 +66,6 @@ struct Include {
 };
 
 std::vector<Include> QuotedIncludes(const fs::path& root, const std::string& folder) {
-  static const std::regex kInclude(R"re(^\s*#\s*include\s*"([^"]+)")re");
   std::vector<Include> result;
   if (!fs::is_directory(root / folder)) return result;
   for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
@@ -75,9 +75,8 @@ std::vector<Include> QuotedIncludes(const fs::path& root, const std::string& fol
     int number = 0;
     while (std::getline(in, text)) {
       ++number;
-      std::smatch m;
-      if (std::regex_search(text, m, kInclude))
-        result.push_back({fs::relative(entry.path(), root).generic_string(), number, m[1].str()});
+      if (auto target = layout::IncludeTarget(text, '"', '"'))
+        result.push_back({fs::relative(entry.path(), root).generic_string(), number, *target});
     }
   }
   return result;

@@ -7,11 +7,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/layout/include_scan.h"
 
 namespace fs = std::filesystem;
 
@@ -19,25 +20,27 @@ namespace {
 
 struct OutsideLibrary {
   const char* name;
-  const char* headers;                 // regular expression on the bracketed include
+  // The bracketed includes that belong to it: a name ending in ".h" is
+  // matched whole, any other is a prefix (a folder "x/" or a stem).
+  std::vector<const char*> headers;
   std::vector<const char*> wrapper;    // the files that may include it
   const char* folder;                  // the library folder whose target links it
   std::vector<const char*> packages;   // its CMake targets
 };
 
 const OutsideLibrary kLibraries[] = {
-    {"libjpeg-turbo", R"(^(jpeglib|jerror|jconfig|jmorecfg)\.h$)", {"platform/jpegglue.h", "platform/jpegglue.cpp"},
+    {"libjpeg-turbo", {"jpeglib.h", "jerror.h", "jconfig.h", "jmorecfg.h"}, {"platform/jpegglue.h", "platform/jpegglue.cpp"},
      "platform", {"JPEG::JPEG"}},
-    {"libpng", R"(^png(conf)?\.h$)", {"platform/pnglib.h", "platform/pnglib.cpp"}, "platform", {"PNG::PNG"}},
-    {"exiv2", R"(^exiv2/)", {"platform/exivmeta.cpp"}, "platform", {"PkgConfig::EXIV2"}},
-    {"FreeType and fontconfig", R"(^(ft2build\.h|freetype/|fontconfig/))", {"platform/gdi/fontengine_freetype.cpp"},
+    {"libpng", {"png.h", "pngconf.h"}, {"platform/pnglib.h", "platform/pnglib.cpp"}, "platform", {"PNG::PNG"}},
+    {"exiv2", {"exiv2/"}, {"platform/exivmeta.cpp"}, "platform", {"PkgConfig::EXIV2"}},
+    {"FreeType and fontconfig", {"ft2build.h", "freetype/", "fontconfig/"}, {"platform/gdi/fontengine_freetype.cpp"},
      "platform", {"PkgConfig::FREETYPE", "PkgConfig::FONTCONFIG"}},
-    {"LittleCMS 2", R"(^lcms2)", {"imaging/model/colour/imicc.cpp"}, "imaging/model", {"PkgConfig::LCMS2"}},
-    {"OpenJPEG", R"(^openjpeg)", {"imaging/io/jp2/jp2codec.cpp"}, "imaging/io", {"PkgConfig::OPENJP2"}},
-    {"LibRaw", R"(^libraw/)", {"imaging/io/camera/imcamraw.cpp"}, "imaging/io", {"PkgConfig::LIBRAW"}},
-    {"FFmpeg", R"(^lib(avcodec|avformat|avutil|swscale)/)", {"imaging/io/avi/imavi.cpp"}, "imaging/io",
+    {"LittleCMS 2", {"lcms2"}, {"imaging/model/colour/imicc.cpp"}, "imaging/model", {"PkgConfig::LCMS2"}},
+    {"OpenJPEG", {"openjpeg"}, {"imaging/io/jp2/jp2codec.cpp"}, "imaging/io", {"PkgConfig::OPENJP2"}},
+    {"LibRaw", {"libraw/"}, {"imaging/io/camera/imcamraw.cpp"}, "imaging/io", {"PkgConfig::LIBRAW"}},
+    {"FFmpeg", {"libavcodec/", "libavformat/", "libavutil/", "libswscale/"}, {"imaging/io/avi/imavi.cpp"}, "imaging/io",
      {"PkgConfig::FFMPEG"}},
-    {"libcurl", R"(^curl/)", {"imaging/io/download/imdownload.cpp"}, "imaging/io", {"PkgConfig::CURL"}},
+    {"libcurl", {"curl/"}, {"imaging/io/download/imdownload.cpp"}, "imaging/io", {"PkgConfig::CURL"}},
 };
 
 // zlib still has several users, one per layer that inflates (the PNG
@@ -62,7 +65,6 @@ struct Include {
 };
 
 std::vector<Include> BracketIncludes(const fs::path& root) {
-  static const std::regex kInclude(R"re(^\s*#\s*include\s*<([^>]+)>)re");
   std::vector<Include> result;
   for (const char* folder : kLibraryFolders) {
     if (!fs::is_directory(root / folder)) continue;
@@ -71,13 +73,19 @@ std::vector<Include> BracketIncludes(const fs::path& root) {
       std::ifstream in(entry.path());
       std::string line;
       while (std::getline(in, line)) {
-        std::smatch m;
-        if (std::regex_search(line, m, kInclude))
-          result.push_back({fs::relative(entry.path(), root).generic_string(), m[1].str()});
+        if (auto target = layout::IncludeTarget(line, '<', '>'))
+          result.push_back({fs::relative(entry.path(), root).generic_string(), *target});
       }
     }
   }
   return result;
+}
+
+bool IsHeaderOf(const OutsideLibrary& lib, const std::string& target) {
+  return std::any_of(lib.headers.begin(), lib.headers.end(), [&](const std::string& h) {
+    const bool whole = h.size() >= 2 && h.compare(h.size() - 2, 2, ".h") == 0;
+    return whole ? target == h : target.compare(0, h.size(), h) == 0;
+  });
 }
 
 bool Listed(const std::vector<const char*>& files, const std::string& file) {
@@ -89,10 +97,9 @@ TEST(OutsideLibraries, EachIsIncludedByItsOneWrapperOnly) {
   const std::vector<Include> includes = BracketIncludes(root);
   ASSERT_GT(includes.size(), 500u);
   for (const OutsideLibrary& lib : kLibraries) {
-    const std::regex header(lib.headers);
     std::set<std::string> users;
     for (const Include& inc : includes) {
-      if (!std::regex_search(inc.target, header)) continue;
+      if (!IsHeaderOf(lib, inc.target)) continue;
       users.insert(inc.file);
       EXPECT_TRUE(Listed(lib.wrapper, inc.file)) << inc.file << " includes <" << inc.target << ">, which only the "
                                                  << lib.name << " wrapper may";
