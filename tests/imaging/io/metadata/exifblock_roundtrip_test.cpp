@@ -2,6 +2,8 @@
 // thumbnail, and the marker that has to fit a JPEG segment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "imaging/io/jpeg/jpegfilt.h"
@@ -54,8 +56,13 @@ std::vector<uint8_t> BlockWithThumbnail(TIMBitmap& thumb) {
   tiff.SetPosition(0);
   WriteTiff(tiff, true, &thumb, progress, thumbParams);
   EXPECT_EQ(abort.load(), 0);
-  std::vector<uint8_t> block{'E', 'x', 'i', 'f', 0, 0};
-  block.insert(block.end(), tiff.Memory(), tiff.Memory() + tiff.GetSize());
+  // Sized once and filled: growing a six-byte vector by the TIFF bytes
+  // made GCC warn of an out-of-bounds copy it cannot see through.
+  static const uint8_t kHeader[] = {'E', 'x', 'i', 'f', 0, 0};
+  const uint8_t* data = tiff.Memory();
+  std::vector<uint8_t> block(sizeof(kHeader) + static_cast<size_t>(tiff.GetSize()));
+  std::copy(std::begin(kHeader), std::end(kHeader), block.begin());
+  std::copy(data, data + tiff.GetSize(), block.begin() + sizeof(kHeader));
   return block;
 }
 
