@@ -1,5 +1,7 @@
 // Downloads from local HTTP and HTTPS servers started by the test on
-// 127.0.0.1 (python3's http.server; the certificate is made by openssl).
+// 127.0.0.1 (python3's http.server, with the committed test certificate).
+// Each test runs in a process of its own, so a server starts only when a
+// test of the process first asks for its address.
 #include "imaging/io/download/imdownload.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +10,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +17,7 @@
 
 #include "platform/classes.h"
 #include "tests/imaging/io/download/local_server.h"
+#include "tests/imaging/io/download/test_certificate.h"
 
 namespace {
 
@@ -60,27 +62,27 @@ class DownloadServers : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = new fs::path(fs::temp_directory_path() / ("qrcl_download_" + std::to_string(getpid())));
     fs::create_directories(*dir_);
-    const std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
-                            " -addext subjectAltName=IP:127.0.0.1 -keyout " +
-                            (*dir_ / "key.pem").string() + " -out " + (*dir_ / "cert.pem").string() +
-                            " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << "openssl is needed (scripts/install-deps.sh)";
-    plain_ = new LocalServer(*dir_, false);
-    tls_ = new LocalServer(*dir_, true);
-    ASSERT_GT(plain_->Port(), 0) << "python3 is needed (scripts/install-deps.sh)";
-    ASSERT_GT(tls_->Port(), 0);
+    std::ofstream(*dir_ / "cert.pem") << localserver::kTestCertificate;
+    std::ofstream(*dir_ / "key.pem") << localserver::kTestKey;
   }
   static void TearDownTestSuite() {
     delete plain_;
     delete tls_;
+    plain_ = nullptr;
+    tls_ = nullptr;
     fs::remove_all(*dir_);
     delete dir_;
   }
+  static int Port(LocalServer*& server, bool tls) {
+    if (!server) server = new LocalServer(*dir_, tls);
+    EXPECT_GT(server->Port(), 0) << "python3 is needed (scripts/install-deps.sh)";
+    return server->Port();
+  }
   static std::string Http(const std::string& path) {
-    return "http://127.0.0.1:" + std::to_string(plain_->Port()) + path;
+    return "http://127.0.0.1:" + std::to_string(Port(plain_, false)) + path;
   }
   static std::string Https(const std::string& path) {
-    return "https://127.0.0.1:" + std::to_string(tls_->Port()) + path;
+    return "https://127.0.0.1:" + std::to_string(Port(tls_, true)) + path;
   }
   static TDownloadLimits Trusting() {
     TDownloadLimits l;
