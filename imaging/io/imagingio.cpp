@@ -19,8 +19,6 @@ TImagingIO::~TImagingIO() {
   WaitThreads(false);
   CloseMediaFile();
   CloseAviFile();
-  // SLOT(ps-pdf): close a pending multi-page PostScript or PDF output here
-  // once those writers exist.
   DetachAll();
   parameters_.reset();
   scannerParams_.reset();

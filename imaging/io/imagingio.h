@@ -116,8 +116,8 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
   uint8_t GetMonoReductionMethod() const { return monoReductionMethod_; }
   void SetMonoReductionMethod(uint8_t Value);
 
-  // SLOT(previews dialog): ShowPreviewsDialog comes with the parameters
-  // dialog; the settings below are what it reads.
+  // The settings below are what a parameters dialog would read; there is
+  // no such dialog (ShowPreviewsDialog) yet.
 
   // ---- Settings ----
   TMsgLanguage MsgLanguage = msSystem;
@@ -343,8 +343,9 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
   std::unique_ptr<TIMDirectShow> mediaFileObject_;
   // The open AVI file of OpenAviFile, nullptr when none.
   std::unique_ptr<TAviFrameReader> avi_;
-  // SLOT(ps-pdf): pending multi-page PostScript and PDF output come with
-  // those writers.
+  // No multi-page PostScript or PDF document is kept open here: a save as
+  // PS or PDF writes a document of one page (the writers' document
+  // functions can build longer ones).
 
   // The component's workers, guarded by ioThreadsLock_ (and nothing else
   // is): those running their task, and those done but not yet joined. A

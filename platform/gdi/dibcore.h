@@ -1,5 +1,7 @@
-// The one decoding core of device-independent bitmaps, shared by the class
-// library's BMP and icon loaders and by the imaging library's DIB exchange:
+// The decoding core of device-independent bitmaps, shared by the class
+// library's BMP and icon loaders and by the imaging library's DIB exchange
+// (the imaging library's BMP file reader, imaging/io/bmp/bmp_read.cpp and
+// bmp_rle.cpp, still decodes bit fields and run lengths on its own):
 // row sizes, bit-field channels, pixel reads, and run-length streams with the
 // limit on how many pixels their few bytes may claim. Where the callers
 // differ on purpose, the difference is an explicit option here.

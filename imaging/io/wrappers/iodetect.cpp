@@ -41,8 +41,8 @@ int64_t HeadBytes(TStream& s, int64_t start, uint8_t* buf, int count) {
   return got;
 }
 
-// SLOT(layers), SLOT(objects): their content tests come with those formats; until then they answer
-// false here.
+// The layers and objects files have no reader and no content test yet; their
+// rows answer false.
 bool NotYetKnown(TStream&) { return false; }
 
 using TContentTest = bool (*)(TStream&);

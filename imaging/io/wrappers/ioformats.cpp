@@ -158,8 +158,8 @@ void ReadDicomHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, Prog
 void ReadPsdHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
                  std::unique_ptr<TIMMask>&, bool paramsOnly) {
   TPsdLayerList layers;
-  // SLOT(psd layers): the layers go to an attached display control once
-  // the viewer exists; until then only the path without a view is taken.
+  // The layers serve only the transparency of a one-layer file below; with
+  // or without an attached display control the merged image is the picture.
   ReadPsdStream(s, b, p, pr, false, paramsOnly ? nullptr : &layers);
   if (paramsOnly || IsAborting(pr) || layers.size() != 1 || p.GetExifThumbnail != 0 || b.IsEmpty()) return;
   TIMBitmap& layer = *layers.front().Bitmap;
@@ -225,7 +225,7 @@ const std::array<TIOFormatHooks, 19>& HookTable() {
       {ioPXM, &ReadPnmHook, LoadSteps(ioPXM, true, true, false), &WritePnmHook, SaveSteps(ioPXM, true)},
       {ioWBMP, &ReadWbmpHook, LoadSteps(ioWBMP, true, false, false), &WriteWbmpHook, SaveSteps(ioWBMP, true)},
       {ioDCX, &ReadDcxHook, LoadSteps(ioDCX), &WriteDcxHook, SaveSteps(ioDCX, false), nullptr, false, true},
-      // One-page documents; multi-page output is kept open by the component.
+      // One-page documents: the component keeps no multi-page document open.
       {ioPS, nullptr, {}, &WritePsHook, SaveSteps(ioPS, true)},
       {ioPDF, nullptr, {}, &WritePdfHook, SaveSteps(ioPDF, true)},
       {ioJP2, &ReadJ2kHook, LoadSteps(ioJP2), &WriteJp2Hook, SaveSteps(ioJP2, true)},

@@ -1,6 +1,6 @@
 // The three decoders of packed DIBs side by side: the class library's BMP
 // loader (platform), its icon loader (platform) and the imaging library's
-// DIB decoder, all three on the one decoding core of platform/gdi/dibcore.h. The
+// DIB decoder, all three on the decoding core of platform/gdi/dibcore.h. The
 // same pixel goes through each; the table pins where they agree and the
 // differences they keep on purpose (each an option of the core), so that a
 // change of the core changes this table on purpose, never by accident.
