@@ -92,7 +92,9 @@ class LocalServer {
         execlp("python3", "python3", script.c_str(), portFile.c_str(), nullptr);
       _exit(127);
     }
-    for (int i = 0; i < 200 && !fs::exists(portFile); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // python3 takes seconds to start on a busy machine; 30 s before the
+    // test gives up on its server.
+    for (int i = 0; i < 600 && !fs::exists(portFile); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::ifstream(portFile) >> port_;
   }
   ~LocalServer() {
