@@ -28,8 +28,12 @@ void TMaker::MarkChanged() {
   Dirty = true;
 }
 
-void TMaker::ReportProgress(const std::string& text, const std::string& argument, int32_t index) {
-  if (OnProgress) OnProgress(text, argument, index, Abort);
+void TMaker::ReportStep(const std::string& text, const std::string& argument, int32_t index) {
+  if (OnProgress) OnProgress(text, argument, index, TProgressSeverity::Step, Abort);
+}
+
+void TMaker::ReportError(const std::string& text, const std::string& argument, int32_t index) {
+  if (OnProgress) OnProgress(text, argument, index, TProgressSeverity::Error, Abort);
 }
 
 void TMaker::SetStringTracked(std::string& field, const std::string& value) {
@@ -101,7 +105,7 @@ void TMaker::ReadAllMetadata() {
   const auto& pictures = Gallery.Pictures();
   for (size_t i = 0; i < pictures.size(); ++i) {
     TImageNode* p = pictures[i];
-    ReportProgress("Lese Metadaten", "", static_cast<int32_t>(i));
+    ReportStep("Lese Metadaten", "", static_cast<int32_t>(i));
     p->Metadata = std::make_unique<TImageInfo>();
     p->Metadata->LoadMetadata(p->Filename);
   }
@@ -128,21 +132,21 @@ void TMaker::MakePictures() {
     try {
       source = pipeline ? pipeline->Next() : Pictures.LoadPicture(*p);
     } catch (const std::exception& e) {
-      ReportProgress("Fehler beim Lesen von", p->Filename + ": " + e.what(), position);
+      ReportError("Fehler beim Lesen von", p->Filename + ": " + e.what(), position);
       continue;
     }
     if (!source) continue;
     if (const std::string warning = source->Warning(); !warning.empty())
-      ReportProgress("Fehler", p->Filename + ": " + warning, position);
+      ReportError("Fehler", p->Filename + ": " + warning, position);
     SetIntTracked(p->OriginalWidth, source->Width());
     SetIntTracked(p->OriginalHeight, source->Height());
     if (p->ThumbStale) {
-      ReportProgress("Erzeuge", p->ThumbName, position);
+      ReportStep("Erzeuge", p->ThumbName, position);
       if (Abort) return;
       Pictures.MakeThumbnail(*this, *p, position, *source);
     }
     if (p->ImageStale) {
-      ReportProgress("Erzeuge", p->ImageName, position);
+      ReportStep("Erzeuge", p->ImageName, position);
       if (Abort) return;
       Pictures.MakeImage(*this, *p, position, *source);
     }
@@ -164,7 +168,7 @@ void TMaker::ExpandPage(std::string& text, TImageNode* picture, int32_t page, co
                         int32_t index) {
   const TExpandResult result = ExpandTemplate(*this, text, picture, page);
   if (!result.Complete)
-    ReportProgress("Fehler", result.Problem + " in " + pageName + "; der Rest der Seite bleibt unverändert", index);
+    ReportError("Fehler", result.Problem + " in " + pageName + "; der Rest der Seite bleibt unverändert", index);
 }
 
 namespace {
@@ -191,7 +195,7 @@ bool TMaker::RefusesPageTarget(const std::string& path, int32_t index) {
     if (sources_->Contains(path)) what = "a source picture";
   }
   if (what == nullptr) return false;
-  ReportProgress("Fehler", "Page \"" + path + "\" would overwrite " + what + "; not written", index);
+  ReportError("Fehler", "Page \"" + path + "\" would overwrite " + what + "; not written", index);
   return true;
 }
 
@@ -199,7 +203,7 @@ bool TMaker::ReadTemplate(const std::string& fileName, std::string& text, int32_
   const std::string problem = TryLoadTemplate(fileName, text);
   if (problem.empty()) return true;
   if (badTemplates_.insert(fileName).second)
-    ReportProgress("Fehler", "Template \"" + fileName + "\" " + problem + "; keine Seite daraus geschrieben", index);
+    ReportError("Fehler", "Template \"" + fileName + "\" " + problem + "; keine Seite daraus geschrieben", index);
   return false;
 }
 
@@ -215,7 +219,7 @@ bool TMaker::WritePage(const std::string& templateName, const std::string& pageD
     SaveStringToFile(text, path);
   } catch (const EInOutError& e) {
     // The old page stays whole; the next pages may still fit.
-    ReportProgress("Fehler", e.what(), index);
+    ReportError("Fehler", e.what(), index);
     return false;
   }
   return true;
@@ -229,7 +233,7 @@ void TMaker::MakeIndexPages() {
   else PageCount = count / perPage + (count % perPage > 0 ? 1 : 0);
   const std::string pageDir = Gallery.PageDir();
   for (int32_t n = 1; n <= PageCount; ++n) {
-    ReportProgress("Erzeuge Index-Seite " + IntToStr(n), "", -1);
+    ReportStep("Erzeuge Index-Seite " + IntToStr(n), "", -1);
     if (Abort) return;
     WritePage(Gallery.TemplateIndex, pageDir, IndexPageName(Gallery, n), nullptr, n, -1);
   }
@@ -241,7 +245,7 @@ void TMaker::MakeImagePages() {
   for (size_t i = 0; i < pictures.size(); ++i) {
     TImageNode* p = pictures[i];
     const auto position = static_cast<int32_t>(i);
-    ReportProgress("Erzeuge", p->PageName, position);
+    ReportStep("Erzeuge", p->PageName, position);
     if (Abort) return;
     if (WritePage(Gallery.TemplatePage, pageDir, p->PageName, p, 0, position))
       SetStringTracked(p->LastPageFilename, p->PageName);

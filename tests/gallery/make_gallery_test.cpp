@@ -78,7 +78,10 @@ class MakeGallery : public ::testing::Test {
   bool Build(BuildMode mode) {
     lines.clear();
     return BuildGallery(*g, mode,
-                        [this](const std::string& t, const std::string& a, int32_t i, bool& abort) {
+                        [this](const std::string& t, const std::string& a, int32_t i, TProgressSeverity severity,
+                               bool& abort) {
+                          // Every report that tells of something not made is an error, and only those.
+                          EXPECT_EQ(severity == TProgressSeverity::Error, t.rfind("Fehler", 0) == 0) << t;
                           lines.push_back(t + "|" + a + "|" + std::to_string(i));
                           if (abortAt == t + "|" + a) abort = true;
                         },
@@ -307,7 +310,7 @@ TEST_F(MakeGallery, CheckpointsRecordWhatWasMade) {
     recorded.clear();
     for (TImageNode* p : g->Pictures()) recorded.push_back(p->LastThumbFilename);
   };
-  auto progress = [](const std::string&, const std::string&, int32_t, bool&) {};
+  auto progress = [](const std::string&, const std::string&, int32_t, TProgressSeverity, bool&) {};
   // Interval 0: after every picture that changed something.
   EXPECT_TRUE(BuildGallery(*g, bmFull, progress, &fake, checkpoint, 0));
   EXPECT_EQ(checkpoints, 4);
