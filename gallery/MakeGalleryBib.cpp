@@ -67,10 +67,23 @@ void TMaker::Run() {
   MakeImagePages();
 }
 
+namespace {
+
+// True when `made` exists and is older than the source picture: the photo
+// was edited (rotated, retouched, replaced) after `made` was made from it.
+bool MadeBeforeEdit(const TFileStamp* source, const std::string& made) {
+  TFileStamp stamp;
+  return source != nullptr && GetFileStamp(made, stamp) && source->ModifiedNs > stamp.ModifiedNs;
+}
+
+}  // namespace
+
 void TMaker::CheckStaleParts() {
   const std::string imageDir = Gallery.ImageDir();
   const std::string thumbDir = Gallery.ThumbDir();
   for (TImageNode* p : Gallery.Pictures()) {
+    TFileStamp sourceStamp;
+    const TFileStamp* source = Mode == bmChangedOnly && GetFileStamp(p->Filename, sourceStamp) ? &sourceStamp : nullptr;
     p->ThumbName = p->DestThumbFilename;
     p->ImageName = p->DestImgFilename;
     p->PageName = p->DestPageFilename;
@@ -87,13 +100,14 @@ void TMaker::CheckStaleParts() {
     if (!p->ImageName.empty()) {
       const std::string path = imageDir + p->ImageName;
       const bool current = FileExists(path) && GetFileSize64(path) == p->ImageFileSize &&
-                           p->ImageName == p->LastImageFilename;
+                           p->ImageName == p->LastImageFilename && !MadeBeforeEdit(source, path);
       if (!current) {
         p->ImageWidth = p->ImageHeight = 0;
         p->ImageFileSize = 0;
       }
     }
-    if (!FileExists(thumbDir + p->ThumbName) || p->ThumbName != p->LastThumbFilename) {
+    if (!FileExists(thumbDir + p->ThumbName) || p->ThumbName != p->LastThumbFilename ||
+        MadeBeforeEdit(source, thumbDir + p->ThumbName)) {
       p->ThumbWidth = p->ThumbHeight = 0;
     }
     p->ImageStale = p->ImageWidth == 0 || p->ImageHeight == 0;

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <new>
 #include <set>
@@ -171,6 +172,33 @@ TEST_F(MakeGallery, ChangedOnlyMakesWhatIsStale) {
   fake.made.clear();
   Build(bmFull);
   EXPECT_EQ(fake.made.size(), 6u);
+}
+
+// A photo edited after its thumbnail or display image was made (mirrored,
+// retouched, replaced by a resized copy) makes that file stale in "/M", even
+// when the name and the recorded size still match.
+TEST_F(MakeGallery, ChangedOnlyRemakesWhatIsOlderThanItsEditedSource) {
+  Add(3);
+  for (TImageNode* p : g->Pictures()) WriteWholeFile(p->Filename, "photo");
+  const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  for (TImageNode* p : g->Pictures()) std::filesystem::last_write_time(p->Filename, past);
+  Build(bmFull);
+  fake.made.clear();
+  EXPECT_FALSE(Build(bmChangedOnly));
+  EXPECT_TRUE(fake.made.empty());
+
+  // The second photo edited now; the third one's display image made again
+  // by hand before the thumbnail (only the thumbnail is older than the edit).
+  WriteWholeFile(g->PictureAt(1)->Filename, "edited");
+  const auto made = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(30);
+  std::filesystem::last_write_time(g->DestDir + "thumbnail-0003.jpg", made - std::chrono::minutes(1));
+  std::filesystem::last_write_time(g->DestDir + "picture-0003.jpg", made + std::chrono::minutes(1));
+  std::filesystem::last_write_time(g->PictureAt(2)->Filename, made);
+  Build(bmChangedOnly);
+  EXPECT_EQ(fake.made, (std::vector<std::string>{"thumbnail-0002.jpg", "picture-0002.jpg", "thumbnail-0003.jpg"}));
+  fake.made.clear();
+  EXPECT_FALSE(Build(bmChangedOnly));
+  EXPECT_TRUE(fake.made.empty());
 }
 
 TEST_F(MakeGallery, PicturesThatCannotBeLoaded) {
