@@ -15,7 +15,7 @@ PACKAGES=(
   dcmtk libopenjp2-tools libopenjp2-7-dev
   libraw-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libcurl4-openssl-dev ffmpeg openssl python3
-  libwmf-bin
+  libwmf-bin tidy
 )
 
 missing=()
