@@ -61,9 +61,8 @@ TEST(InteropExampleGallery, EveryPageIsCleanHtml) {
             std::string::npos);
   EXPECT_NE(page.find("<a href=\"page-0003.htm\" rel=\"next\" title=\"n\xC3\xA4" "chstes Bild\"><img src=\"thumbs/thumbnail-0003.jpg\""),
             std::string::npos);
-  // Maker and model each once, in their own rows.
-  EXPECT_NE(page.find("<dt>Hersteller</dt><dd>Quillory Optics</dd>"), std::string::npos);
-  EXPECT_NE(page.find("<dt>Modell</dt><dd>QX-1 Synthetik</dd>"), std::string::npos);
+  // The camera names its maker once.
+  EXPECT_NE(page.find("<dt>Kamera</dt><dd>Quillory Optics QX-1 Synthetik</dd>"), std::string::npos);
 }
 
 }  // namespace
