@@ -89,7 +89,7 @@ inline const char* RefEnd(const char* p, const char* end) {
 }
 
 // At an "&" (q): takes the reference name and moves q past its ";", or,
-// for a lone "&", moves q past the "&" and returns false (the "&" is dropped).
+// for a lone "&", moves q past the "&" and returns false.
 inline bool TakeReference(const char*& q, const char* end, std::string& name) {
   const char* semi = RefEnd(q + 1, end);
   if (semi == nullptr) {
@@ -107,6 +107,14 @@ inline std::string RemoveWs(std::string_view s) {
   for (char c : s)
     if (!IsWs(c)) out += c;
   return out;
+}
+
+// A "<" that starts no markup: followed by a character that begins no name
+// and is none of "/", "!", "?" (a "<" at the very end still counts as an
+// unfinished tag).
+inline bool IsBareLessThan(const char* p) {
+  const char c = p[1];
+  return c != 0 && c != '/' && c != '!' && c != '?' && !IsNameStart(c);
 }
 
 // The five predefined entities; nullptr for any other name.
@@ -131,6 +139,7 @@ inline std::string AsciiUpper(std::string_view s) {
 // pseudo-attributes go to `attrs`.
 struct PiParts {
   const char* end;
+  bool closed;  // false: the text ended before "?>"
   std::string target;
   std::string content;
 };

@@ -166,6 +166,7 @@ PiParts ScanPiAt(const char* p, TAttrList& attrs) {
   PiParts r;
   const char* close = std::strstr(p + 2, "?>");
   r.end = close ? close + 1 : LastChar(p + 2);
+  r.closed = close != nullptr;
   const char* t = p + 2;
   const char* te = TokenEnd(t, [](char c) { return IsWs(c) || c == '?'; });
   r.target.assign(t, te);
@@ -272,6 +273,7 @@ void TXmlParser::DoReset() {
   expanding_.clear();
   budget_ = std::make_shared<ExpansionBudget>();
   outerDepth_ = 0;
+  ClearRecoveries();
 }
 
 void TXmlParser::SetBuffer(std::string_view text) {
@@ -387,6 +389,50 @@ void TXmlParser::RewindScan() {
   pendingError_.clear();
   expanding_.clear();
   budget_ = std::make_shared<ExpansionBudget>();
+  ClearRecoveries();
+}
+
+void TXmlParser::ClearRecoveries() {
+  Recoveries.clear();
+  RecoveryCount = 0;
+  lineCursor_ = nullptr;
+}
+
+bool TXmlParser::LineAndColumn(const char* pos, int32_t& line, int32_t& column) const {
+  line = column = 0;
+  const char* text = Buffer();
+  if (text == nullptr || pos == nullptr || pos < text || pos > text + (buffer_.size() - 1)) return false;
+  if (lineCursor_ == nullptr || pos < lineCursor_) {
+    // A signature is no character of the text.
+    lineCursor_ = Match(text, kUtf8Signature) && pos >= text + 3 ? text + 3 : text;
+    cursorLine_ = 1;
+    cursorColumn_ = 1;
+  }
+  for (const char* q = lineCursor_; q < pos; ++q) {
+    if (*q == '\n') {
+      ++cursorLine_;
+      cursorColumn_ = 1;
+    } else if ((static_cast<unsigned char>(*q) & 0xC0) != 0x80) {
+      ++cursorColumn_;  // continuation bytes belong to the character before
+    }
+  }
+  lineCursor_ = pos;
+  line = cursorLine_;
+  column = cursorColumn_;
+  return true;
+}
+
+void TXmlParser::AddRecovery(const char* pos, const std::string& message) {
+  ++RecoveryCount;
+  if (Recoveries.size() >= static_cast<size_t>(kMaxRecoveries)) return;
+  TXmlRecovery r;
+  LineAndColumn(pos, r.Line, r.Column);
+  r.Message = Clean(message);
+  Recoveries.push_back(std::move(r));
+}
+
+void TXmlParser::BareAmpersand(const char* at) {
+  AddRecovery(at, "\"&\" that starts no reference, kept as it stands");
 }
 
 // ---- Parser: text helpers -----------------------------------------------------------------------
@@ -466,7 +512,7 @@ bool TXmlParser::NextPart() {
       ScanDoctype(p);
     else if (Match(p, "<![CDATA["))
       ScanCData(p);
-    else if (*p == '<')
+    else if (*p == '<' && !IsBareLessThan(p))
       ScanTag(p);
     else
       ScanText(p);
@@ -487,6 +533,7 @@ void TXmlParser::ScanDeclaration(const char* p) {
     Standalone = PartAttributes.AttributeValue("standalone") == "yes";
   }
   const char* close = std::strstr(stop, "?>");
+  if (close == nullptr) AddRecovery(p, "the text ends inside the XML declaration");
   PartEnd = close ? close + 1 : LastChar(stop);
   CurrentEncoding = encoding.empty() ? std::string("UTF-8") : AsciiUpper(encoding);
   PartKind = xpDeclaration;
@@ -497,6 +544,7 @@ void TXmlParser::ScanDeclaration(const char* p) {
 
 void TXmlParser::ScanComment(const char* p) {
   const char* close = std::strstr(p + 4, "-->");
+  if (close == nullptr) AddRecovery(p, "the text ends inside a comment");
   PartEnd = close ? close + 2 : LastChar(p + 4);
   PartKind = xpComment;
   scanPos_ = PartEnd + 1;
@@ -505,6 +553,7 @@ void TXmlParser::ScanComment(const char* p) {
 void TXmlParser::ScanProcessingInstruction(const char* p) {
   PartKind = xpProcessingInstruction;
   PiParts pi = ScanPiAt(p, PartAttributes);
+  if (!pi.closed) AddRecovery(p, "the text ends inside a processing instruction");
   PartEnd = pi.end;
   PartName = Clean(pi.target);
   PartContent = Clean(pi.content);
@@ -514,6 +563,7 @@ void TXmlParser::ScanProcessingInstruction(const char* p) {
 void TXmlParser::ScanCData(const char* p) {
   const char* s = p + 9;
   const char* close = std::strstr(s, "]]>");
+  if (close == nullptr) AddRecovery(p, "the text ends inside a CDATA section");
   const char* e = close ? close : s + std::strlen(s);
   PartContent = DecodeText(std::string(s, e));
   PartEnd = close ? close + 2 : LastChar(s);
@@ -533,6 +583,7 @@ void TXmlParser::ScanTag(const char* p) {
   const char* stop = PartAttributes.ParseAttributes(e);
   if (*stop == '/') PartKind = xpEmptyTag;
   PartEnd = FindOrLast(stop, '>');
+  if (std::strchr(stop, '>') == nullptr) AddRecovery(p, "the text ends inside the tag <" + std::string(n, e) + ">");
   scanPos_ = PartEnd + 1;
   if (PartKind == xpStartTag || PartKind == xpEmptyTag) {
     ApplyAttributeDefaults(PartName, PartAttributes);
@@ -574,8 +625,13 @@ std::string TXmlParser::ExpandAttrValue(const std::string& value, bool decode) {
     std::string name;
     const bool isRef = TakeReference(q, end, name);
     run = q;
-    if (!isRef) continue;
-    const TEntityDef* d = ResolveReference(name, 191, out);
+    if (!isRef) {
+      // Recorded at the tag: the value is a copy by now.
+      BareAmpersand(PartStart);
+      run = q - 1;
+      continue;
+    }
+    const TEntityDef* d = ResolveReference(name, 191, out, PartStart);
     if (d == nullptr || !CanEnter(name, false)) continue;
     if (d->IsExternal()) {
       out += ExternalEntityText(*d);
@@ -589,15 +645,20 @@ std::string TXmlParser::ExpandAttrValue(const std::string& value, bool decode) {
   return out;
 }
 
-const TEntityDef* TXmlParser::ResolveReference(const std::string& name, int32_t badCode, std::string& out) {
+const TEntityDef* TXmlParser::ResolveReference(const std::string& name, int32_t badCode, std::string& out,
+                                               const char* at) {
   if (const char* pre = PredefinedEntity(name)) {
     out += pre;
   } else if (name[0] == '#') {
     int32_t v;
-    out += CodePointToText(TryStrToInt(name.substr(1), v) ? v : badCode);
+    const bool number = TryStrToInt(name.substr(1), v);
+    if (!number || v <= 0 || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
+      AddRecovery(at, "character reference &" + name + "; stands for no character");
+    out += CodePointToText(number ? v : badCode);
   } else if (const TEntityDef* d = GeneralEntities.Find(name)) {
     return d;
   } else {
+    AddRecovery(at, "reference to the undeclared entity &" + name + "; read as its name");
     out += Clean(name);  // undeclared: kept as its name
   }
   return nullptr;
@@ -650,6 +711,11 @@ void TXmlParser::ScanText(const char* p) {
   for (;;) {
     const char c = *q;
     if (c == '<') {
+      if (IsBareLessThan(q)) {
+        AddRecovery(q, "\"<\" that starts no markup, kept as it stands");
+        ++q;
+        continue;
+      }
       flush(q);
       break;
     }
@@ -664,11 +730,16 @@ void TXmlParser::ScanText(const char* p) {
       continue;
     }
     flush(q);
+    const char* amp = q;
     std::string name;
     const bool isRef = TakeReference(q, nullptr, name);
     run = q;
-    if (!isRef) continue;
-    if (const TEntityDef* d = ResolveReference(name, 32, PartContent)) {
+    if (!isRef) {
+      BareAmpersand(amp);
+      run = amp;
+      continue;
+    }
+    if (const TEntityDef* d = ResolveReference(name, 32, PartContent, amp)) {
       if (const char* t = EnterGeneralEntity(*d, q)) run = q = t;
     }
   }

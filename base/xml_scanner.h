@@ -14,6 +14,12 @@
 // sets TXmlParser::AllowExternalEntities, and then only from regular files
 // inside the document's own folder. Faults of that kind are handed out as
 // parts of kind xpError; the scan goes on after them.
+//
+// Malformed markup never stops the scan either, but every place where the
+// scanner had to guess (a bare "&" or "<", a reference it cannot resolve, a
+// construct the text ends inside) is recorded with its line and column in
+// TXmlParser::Recoveries, so that a caller can tell a document read as
+// written from one read by guesswork.
 #pragma once
 
 #include <algorithm>
@@ -49,6 +55,8 @@ constexpr uint64_t kExternalEntityCost = 16u * 1024u;
 constexpr int kMaxDtdDeclarations = 50000;
 // Largest document or external entity file that is loaded (bytes).
 constexpr int64_t kMaxDocumentSize = 256ll * 1024 * 1024;
+// Recoveries one scan pass records in detail; the rest are only counted.
+constexpr int kMaxRecoveries = 1000;
 
 // ---- Enumerations ------------------------------------------------------------
 
@@ -329,6 +337,15 @@ class TEntityStack {
 
 // ---- The scanner -----------------------------------------------------------------------
 
+// A place where the document is not well-formed and the scanner read on by a
+// guess. Line and column are 1-based (columns count characters); both are 0
+// when the place lies in an entity's text rather than in the document.
+struct TXmlRecovery {
+  int32_t Line = 0;
+  int32_t Column = 0;
+  std::string Message;
+};
+
 class TXmlParser {
  public:
   TXmlParser();
@@ -373,6 +390,22 @@ class TXmlParser {
   bool AllowExternalEntities = false;
   // Expansion budget of one scan pass (see kMaxEntityExpansion).
   uint64_t MaxEntityExpansion = kMaxEntityExpansion;
+
+  // What the current scan pass had to guess at, in the order met (at most
+  // kMaxRecoveries of them; RecoveryCount counts all). Each place is recorded
+  // once: a bare "&" is kept as a literal "&", a "<" that starts no markup
+  // as a literal "<", a reference to an undeclared entity is read as its
+  // name, and a comment, tag or section the text ends inside ends there.
+  // Cleared by RewindScan, Reset and loads.
+  std::vector<TXmlRecovery> Recoveries;
+  int64_t RecoveryCount = 0;
+  // Records a recovery at `pos` (a position in the loaded document or in an
+  // entity's text); callers that check more than the scanner does (element
+  // nesting) record theirs here too.
+  void AddRecovery(const char* pos, const std::string& message);
+  // Line and column of a position in the loaded document (see
+  // TXmlRecovery); false, with both 0, for a position outside it.
+  bool LineAndColumn(const char* pos, int32_t& line, int32_t& column) const;
 
   // Frees the document and the declarations and sets the document fields to
   // their defaults (encodings "UTF-8", NormalizeWhitespace true). The part
@@ -440,13 +473,17 @@ class TXmlParser {
   // Appends the text of a predefined entity or character reference
   // (`badCode` stands for a number that is no character) or an undeclared
   // name; a declared general entity is returned for the caller to read.
-  const TEntityDef* ResolveReference(const std::string& name, int32_t badCode, std::string& out);
+  // `at` is the "&", where a guess is recorded.
+  const TEntityDef* ResolveReference(const std::string& name, int32_t badCode, std::string& out, const char* at);
+  // At an "&" that starts no reference: records it; the "&" stays in the text.
+  void BareAmpersand(const char* at);
   static std::string Clean(std::string_view text);
   static std::string Clean(const char* begin, const char* end) {
     return Clean(std::string_view(begin, static_cast<size_t>(end - begin)));
   }
   void EmitPendingError();
   void DoReset();
+  void ClearRecoveries();
   bool Anchored(const TEntityStackNode& node) const;
 
   // DTD (xml_dtd.cpp).
@@ -496,6 +533,11 @@ class TXmlParser {
   std::shared_ptr<ExpansionBudget> budget_;
   int outerDepth_ = 0;  // entity depth of the parser this one reads an external entity for
   std::string pendingError_;
+  // Where the last LineAndColumn call ended, so that recoveries recorded in
+  // document order cost one pass over the text together.
+  mutable const char* lineCursor_ = nullptr;
+  mutable int32_t cursorLine_ = 1;
+  mutable int32_t cursorColumn_ = 1;
 };
 
 // Conversions between the program's text and UTF-8. The program's text is

@@ -110,58 +110,35 @@ void AssignImageText(TImageNode& node, const std::string& name, const std::strin
   else if (name == "last-image-filesize") node.LastImageFilesize = ReadInt64(content);
 }
 
-void ReadImageNode(TImageNode& node, TXmlParser& parser) {
-  while (parser.NextPart()) {
-    switch (parser.PartKind) {
-      case xpStartTag:
-        SwitchNormalisation(parser);
-        break;
-      case xpEmptyTag: {
-        const TAttrList& attrs = parser.PartAttributes;
-        if (parser.PartName == "img-size") {
-          node.ImgSizeType = ParseImgSizeMode(attrs.AttributeValue("type"));
-          node.ImgMaxWidth = StrToIntDef(attrs.AttributeValue("maxwidth"), 0);
-          node.ImgMaxHeight = StrToIntDef(attrs.AttributeValue("maxheight"), 0);
-        } else if (parser.PartName == "img-jpeg") {
-          node.ImgJpegType = ParseImgJpegMode(attrs.AttributeValue("type"));
-          node.ImgJpegQuality = StrToIntDef(attrs.AttributeValue("quality"), 80);
-        }
-        break;
-      }
-      case xpEndTag:
-        parser.NormalizeWhitespace = true;
-        if (parser.PartName == "image") goto done;
-        break;
-      case xpText:
-        AssignImageText(node, parser.PartName, parser.PartContent);
-        break;
-      default:
-        break;
-    }
-  }
-done:
+// Fills in the target names an image block leaves out from the names it
+// recorded last; called when the block ends (or the file ends inside it).
+void FinishImageNode(TImageNode& node) {
   if (node.DestThumbFilename.empty()) node.DestThumbFilename = node.LastThumbFilename;
   if (node.DestImgFilename.empty()) node.DestImgFilename = node.LastImageFilename;
   if (node.DestPageFilename.empty()) node.DestPageFilename = node.LastPageFilename;
 }
 
-void ReadMiniThumbnail(TImageNode* node, int32_t index, TXmlParser& parser, const TLoadWarningEvent& onWarning) {
-  while (parser.NextPart()) {
-    if (parser.PartKind == xpEndTag) {
-      parser.NormalizeWhitespace = true;
-      return;
-    }
-    if (parser.PartKind != xpText || parser.PartName != "mini-thumbnail") continue;
-    if (node == nullptr || !node->Gallery->HandleGridThumbs) continue;
-    std::string error;
-    std::unique_ptr<TBitmap> bitmap = DecodeMiniThumbnail(parser.PartContent, error);
-    node->FreeMiniThumbnail();
-    if (bitmap) {
-      node->MiniThumbnail = std::move(bitmap);
-    } else if (onWarning) {
-      onWarning("Warnung: Das Mini-Thumbnail von Bild " + IntToStr(index) + " ist fehlerhaft und wird verworfen (" +
-                error + ").");
-    }
+void AssignImageTag(TImageNode& node, const std::string& name, const TAttrList& attrs) {
+  if (name == "img-size") {
+    node.ImgSizeType = ParseImgSizeMode(attrs.AttributeValue("type"));
+    node.ImgMaxWidth = StrToIntDef(attrs.AttributeValue("maxwidth"), 0);
+    node.ImgMaxHeight = StrToIntDef(attrs.AttributeValue("maxheight"), 0);
+  } else if (name == "img-jpeg") {
+    node.ImgJpegType = ParseImgJpegMode(attrs.AttributeValue("type"));
+    node.ImgJpegQuality = StrToIntDef(attrs.AttributeValue("quality"), 80);
+  }
+}
+
+void ReadMiniThumbnail(TImageNode* node, int32_t index, const std::string& content, const TLoadWarningEvent& onWarning) {
+  if (node == nullptr || !node->Gallery->HandleGridThumbs) return;
+  std::string error;
+  std::unique_ptr<TBitmap> bitmap = DecodeMiniThumbnail(content, error);
+  node->FreeMiniThumbnail();
+  if (bitmap) {
+    node->MiniThumbnail = std::move(bitmap);
+  } else if (onWarning) {
+    onWarning("Warnung: Das Mini-Thumbnail von Bild " + IntToStr(index) + " ist fehlerhaft und wird verworfen (" +
+              error + ").");
   }
 }
 
@@ -393,7 +370,154 @@ bool SaveGalleryOver(const TGallery& g, const std::string& fileName, TFileStamp&
 
 // ---- Reader ------------------------------------------------------------------------
 
-bool LoadGallery(TGallery& g, const std::string& fileName, const TLoadWarningEvent& onWarning) {
+namespace {
+
+// Reads the parts of a loaded definition file into a gallery, keeping track
+// of which elements are open. The scanner already records where the text is
+// not well-formed; this adds what only the nesting shows: an element closed
+// by force (by the end tag of an element around it, or an <image> begun
+// inside another), an end tag that matches no open element, and the end of
+// the file inside an element. Texts go where they always went (to the
+// element named last), so a well-formed file reads as it always did.
+class TDefinitionReader {
+ public:
+  TDefinitionReader(TGallery& g, TXmlParser& parser, const TLoadWarningEvent& onWarning)
+      : g_(g), parser_(parser), onWarning_(onWarning) {}
+
+  // False when the first element is not "quillory".
+  bool Read() {
+    bool first = true;
+    while (parser_.NextPart()) {
+      switch (parser_.PartKind) {
+        case xpStartTag:
+          if (first && parser_.PartName != "quillory") return false;
+          first = false;
+          StartTag();
+          break;
+        case xpEmptyTag:
+          if (image_ != nullptr) AssignImageTag(*image_, parser_.PartName, parser_.PartAttributes);
+          break;
+        case xpEndTag:
+          parser_.NormalizeWhitespace = true;
+          EndTag();
+          break;
+        case xpText:
+          Text();
+          break;
+        case xpError:
+          parser_.AddRecovery(nullptr, parser_.PartContent);
+          break;
+        default:
+          break;
+      }
+    }
+    if (!open_.empty()) {
+      const OpenElement& inner = open_.back();
+      parser_.AddRecovery(parser_.PartStart, "the file ends inside the element <" + inner.Name + "> begun at " +
+                                                 Where(inner.Line, inner.Column));
+      if (image_ != nullptr) FinishImageNode(*image_);
+    }
+    return true;
+  }
+
+ private:
+  struct OpenElement {
+    std::string Name;
+    int32_t Line = 0;
+    int32_t Column = 0;
+  };
+
+  static std::string Where(int32_t line, int32_t column) {
+    return line > 0 ? "line " + IntToStr(line) + ", column " + IntToStr(column) : std::string("an entity");
+  }
+
+  void StartTag() {
+    const std::string& name = parser_.PartName;
+    if (name == "image" && image_ != nullptr) {
+      // Images do not nest: the open one ended where this one begins, which
+      // keeps both pictures (the usual slip is a forgotten </image>).
+      const size_t at = OpenIndex("image");
+      CloseDownTo(at, "<image>");
+      open_.resize(at);
+    }
+    OpenElement e;
+    e.Name = name;
+    parser_.LineAndColumn(parser_.PartStart, e.Line, e.Column);
+    open_.push_back(std::move(e));
+    SwitchNormalisation(parser_);
+    if (name == "image") {
+      image_ = g_.AddPicture();
+    } else if (name == "mini-thumbnail") {
+      miniIndex_ = StrToIntDef(parser_.PartAttributes.AttributeValue("index"), -1);
+      inMini_ = miniIndex_ >= 0;
+    } else if (image_ == nullptr && !inMini_) {
+      ClearAtStartTag(g_, name);
+    }
+  }
+
+  void EndTag() {
+    const std::string& name = parser_.PartName;
+    const size_t at = OpenIndex(name);
+    if (at == open_.size()) {
+      parser_.AddRecovery(parser_.PartStart, "the end tag </" + name + "> matches no open element; ignored");
+      return;
+    }
+    CloseDownTo(at + 1, "</" + name + ">");
+    Closed(name);
+    open_.resize(at);
+  }
+
+  // Closes the elements above position `keep` of the open list, each as a
+  // recovery, because `by` ended them.
+  void CloseDownTo(size_t keep, const std::string& by) {
+    for (size_t i = open_.size(); i > keep; --i) {
+      const OpenElement& e = open_[i - 1];
+      parser_.AddRecovery(parser_.PartStart, "the element <" + e.Name + "> begun at " + Where(e.Line, e.Column) +
+                                                 " is not closed; " + by + " closes it");
+      Closed(e.Name);
+    }
+  }
+
+  void Closed(const std::string& name) {
+    if (name == "image" && image_ != nullptr) {
+      FinishImageNode(*image_);
+      image_ = nullptr;
+    } else if (name == "mini-thumbnail") {
+      inMini_ = false;
+    }
+  }
+
+  // The innermost open element of that name; open_.size() when none is open.
+  size_t OpenIndex(const std::string& name) const {
+    for (size_t i = open_.size(); i > 0; --i)
+      if (open_[i - 1].Name == name) return i - 1;
+    return open_.size();
+  }
+
+  void Text() {
+    if (image_ != nullptr) {
+      AssignImageText(*image_, parser_.PartName, parser_.PartContent);
+    } else if (inMini_) {
+      if (parser_.PartName == "mini-thumbnail")
+        ReadMiniThumbnail(g_.PictureAt(miniIndex_), miniIndex_, parser_.PartContent, onWarning_);
+    } else {
+      AssignHeadText(g_, parser_.PartName, parser_.PartContent);
+    }
+  }
+
+  TGallery& g_;
+  TXmlParser& parser_;
+  const TLoadWarningEvent& onWarning_;
+  std::vector<OpenElement> open_;
+  TImageNode* image_ = nullptr;
+  bool inMini_ = false;
+  int32_t miniIndex_ = -1;
+};
+
+}  // namespace
+
+bool LoadGallery(TGallery& g, const std::string& fileName, const TLoadWarningEvent& onWarning, int64_t* recoveries) {
+  if (recoveries != nullptr) *recoveries = 0;
   TXmlParser parser;
   if (!parser.LoadDocument(fileName, kLoadFileMode)) return false;
   if (std::string_view(parser.DocumentText()).substr(0, 5) != "<?xml") return false;
@@ -407,34 +531,18 @@ bool LoadGallery(TGallery& g, const std::string& fileName, const TLoadWarningEve
   }
   g.DefinitionFileName = fileName;
   parser.RewindScan();
-  bool first = true;
-  while (parser.NextPart()) {
-    switch (parser.PartKind) {
-      case xpStartTag: {
-        SwitchNormalisation(parser);
-        if (first && parser.PartName != "quillory") return false;
-        first = false;
-        if (parser.PartName == "image") {
-          TImageNode* node = g.AddPicture();
-          ReadImageNode(*node, parser);
-        } else if (parser.PartName == "mini-thumbnail") {
-          const int32_t index = StrToIntDef(parser.PartAttributes.AttributeValue("index"), -1);
-          if (index >= 0) ReadMiniThumbnail(g.PictureAt(index), index, parser, onWarning);
-        } else {
-          ClearAtStartTag(g, parser.PartName);
-        }
-        break;
-      }
-      case xpEndTag:
-        parser.NormalizeWhitespace = true;
-        break;
-      case xpText:
-        AssignHeadText(g, parser.PartName, parser.PartContent);
-        break;
-      default:
-        break;
+  TDefinitionReader reader(g, parser, onWarning);
+  if (!reader.Read()) return false;
+  if (onWarning) {
+    for (const TXmlRecovery& r : parser.Recoveries) {
+      std::string line = "Warnung: " + fileName;
+      if (r.Line > 0) line += ", Zeile " + IntToStr(r.Line) + ", Spalte " + IntToStr(r.Column);
+      onWarning(line + ": " + r.Message);
     }
+    if (const int64_t more = parser.RecoveryCount - static_cast<int64_t>(parser.Recoveries.size()); more > 0)
+      onWarning("Warnung: " + fileName + ": " + IntToStr(more) + " weitere solche Stellen");
   }
+  if (recoveries != nullptr) *recoveries = parser.RecoveryCount;
   return true;
 }
 

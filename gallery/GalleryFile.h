@@ -22,7 +22,14 @@ using TLoadWarningEvent = std::function<void(const std::string& text)>;
 // is not "quillory" (the model is then untouched). Bytes that are no UTF-8
 // are read as Windows-1252 characters, with one warning. Sets the gallery's
 // DefinitionFileName.
-bool LoadGallery(TGallery& gallery, const std::string& fileName, const TLoadWarningEvent& onWarning = {});
+// A file that is not well-formed is read as far as sense can be made of it
+// (a bare "&" stays an "&", an element left open is closed where an element
+// around it ends, an <image> begun inside another ends the other); each
+// such place is one warning with its line and column, and `recoveries`
+// (when given) receives their number. Writing such a file back would make
+// every guess permanent, so callers leave it alone when the number is not 0.
+bool LoadGallery(TGallery& gallery, const std::string& fileName, const TLoadWarningEvent& onWarning = {},
+                 int64_t* recoveries = nullptr);
 
 // Writes the whole file to a temporary file beside it and renames that over
 // the original, so a failure never leaves a truncated definition file.

@@ -2,6 +2,7 @@
 #include "gallery/ImageInfo.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "gallery/exif_decode.h"
@@ -64,6 +65,22 @@ bool TryTextToFloat(std::string_view text, long double& value) {
 int32_t Wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
 
 uint64_t Magnitude(int64_t v) { return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
+
+// "Make Model", or the model alone when it already begins with the maker's
+// first word (compared without regard to case: "NIKON CORPORATION" and
+// "NIKON D750" give "NIKON D750").
+std::string CameraText(const std::string& make, const std::string& model) {
+  if (make.empty()) return model;
+  if (model.empty()) return make;
+  const std::string firstWord = make.substr(0, make.find(' '));
+  const bool named = model.size() >= firstWord.size() &&
+                     std::equal(firstWord.begin(), firstWord.end(), model.begin(), [](char a, char b) {
+                       return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                     }) &&
+                     (model.size() == firstWord.size() || IsBlankChar(model[firstWord.size()]) ||
+                      model[firstWord.size()] == '-');
+  return named ? model : make + " " + model;
+}
 
 }  // namespace
 }  // namespace detail
@@ -549,6 +566,21 @@ void TImageInfo::AddCalculatedAttributes() {
       calc->SetDateTime(0, v);
       AddAttribute(std::move(calc));
     }
+  });
+  guarded([this] {
+    // The camera as one text, the maker named once: most models already
+    // begin with the maker's name ("Canon" and "Canon PowerShot SX60 HS").
+    TImageAttribute* make = nullptr;
+    TImageAttribute* model = nullptr;
+    const bool hasMake = FindAttribute("EXIF-MAKE", make);
+    const bool hasModel = FindAttribute("EXIF-MODEL", model);
+    if (!hasMake && !hasModel) return;
+    const std::string camera = detail::CameraText(hasMake ? std::string(detail::Trim(make->GetAsString(0))) : "",
+                                                  hasModel ? std::string(detail::Trim(model->GetAsString(0))) : "");
+    if (camera.empty()) return;
+    auto calc = std::make_unique<TImageAttributeString>("CALC-CAMERA", nullptr, 1, -1);
+    calc->SetString(0, camera);
+    AddAttribute(std::move(calc));
   });
   static constexpr const char* kGpsPairs[][2] = {{"EXIF-GPSLATITUDE", "EXIF-GPSLATITUDEREF"},
                                                  {"EXIF-GPSLONGITUDE", "EXIF-GPSLONGITUDEREF"},

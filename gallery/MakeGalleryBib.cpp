@@ -28,8 +28,12 @@ void TMaker::MarkChanged() {
   Dirty = true;
 }
 
-void TMaker::ReportProgress(const std::string& text, const std::string& argument, int32_t index) {
-  if (OnProgress) OnProgress(text, argument, index, Abort);
+void TMaker::ReportStep(const std::string& text, const std::string& argument, int32_t index) {
+  if (OnProgress) OnProgress(text, argument, index, TProgressSeverity::Step, Abort);
+}
+
+void TMaker::ReportError(const std::string& text, const std::string& argument, int32_t index) {
+  if (OnProgress) OnProgress(text, argument, index, TProgressSeverity::Error, Abort);
 }
 
 void TMaker::SetStringTracked(std::string& field, const std::string& value) {
@@ -63,10 +67,23 @@ void TMaker::Run() {
   MakeImagePages();
 }
 
+namespace {
+
+// True when `made` exists and is older than the source picture: the photo
+// was edited (rotated, retouched, replaced) after `made` was made from it.
+bool MadeBeforeEdit(const TFileStamp* source, const std::string& made) {
+  TFileStamp stamp;
+  return source != nullptr && GetFileStamp(made, stamp) && source->ModifiedNs > stamp.ModifiedNs;
+}
+
+}  // namespace
+
 void TMaker::CheckStaleParts() {
   const std::string imageDir = Gallery.ImageDir();
   const std::string thumbDir = Gallery.ThumbDir();
   for (TImageNode* p : Gallery.Pictures()) {
+    TFileStamp sourceStamp;
+    const TFileStamp* source = Mode == bmChangedOnly && GetFileStamp(p->Filename, sourceStamp) ? &sourceStamp : nullptr;
     p->ThumbName = p->DestThumbFilename;
     p->ImageName = p->DestImgFilename;
     p->PageName = p->DestPageFilename;
@@ -83,13 +100,14 @@ void TMaker::CheckStaleParts() {
     if (!p->ImageName.empty()) {
       const std::string path = imageDir + p->ImageName;
       const bool current = FileExists(path) && GetFileSize64(path) == p->ImageFileSize &&
-                           p->ImageName == p->LastImageFilename;
+                           p->ImageName == p->LastImageFilename && !MadeBeforeEdit(source, path);
       if (!current) {
         p->ImageWidth = p->ImageHeight = 0;
         p->ImageFileSize = 0;
       }
     }
-    if (!FileExists(thumbDir + p->ThumbName) || p->ThumbName != p->LastThumbFilename) {
+    if (!FileExists(thumbDir + p->ThumbName) || p->ThumbName != p->LastThumbFilename ||
+        MadeBeforeEdit(source, thumbDir + p->ThumbName)) {
       p->ThumbWidth = p->ThumbHeight = 0;
     }
     p->ImageStale = p->ImageWidth == 0 || p->ImageHeight == 0;
@@ -101,7 +119,7 @@ void TMaker::ReadAllMetadata() {
   const auto& pictures = Gallery.Pictures();
   for (size_t i = 0; i < pictures.size(); ++i) {
     TImageNode* p = pictures[i];
-    ReportProgress("Lese Metadaten", "", static_cast<int32_t>(i));
+    ReportStep("Lese Metadaten", "", static_cast<int32_t>(i));
     p->Metadata = std::make_unique<TImageInfo>();
     p->Metadata->LoadMetadata(p->Filename);
   }
@@ -128,21 +146,21 @@ void TMaker::MakePictures() {
     try {
       source = pipeline ? pipeline->Next() : Pictures.LoadPicture(*p);
     } catch (const std::exception& e) {
-      ReportProgress("Fehler beim Lesen von", p->Filename + ": " + e.what(), position);
+      ReportError("Fehler beim Lesen von", p->Filename + ": " + e.what(), position);
       continue;
     }
     if (!source) continue;
     if (const std::string warning = source->Warning(); !warning.empty())
-      ReportProgress("Fehler", p->Filename + ": " + warning, position);
+      ReportError("Fehler", p->Filename + ": " + warning, position);
     SetIntTracked(p->OriginalWidth, source->Width());
     SetIntTracked(p->OriginalHeight, source->Height());
     if (p->ThumbStale) {
-      ReportProgress("Erzeuge", p->ThumbName, position);
+      ReportStep("Erzeuge", p->ThumbName, position);
       if (Abort) return;
       Pictures.MakeThumbnail(*this, *p, position, *source);
     }
     if (p->ImageStale) {
-      ReportProgress("Erzeuge", p->ImageName, position);
+      ReportStep("Erzeuge", p->ImageName, position);
       if (Abort) return;
       Pictures.MakeImage(*this, *p, position, *source);
     }
@@ -164,7 +182,7 @@ void TMaker::ExpandPage(std::string& text, TImageNode* picture, int32_t page, co
                         int32_t index) {
   const TExpandResult result = ExpandTemplate(*this, text, picture, page);
   if (!result.Complete)
-    ReportProgress("Fehler", result.Problem + " in " + pageName + "; der Rest der Seite bleibt unverändert", index);
+    ReportError("Fehler", result.Problem + " in " + pageName + "; der Rest der Seite bleibt unverändert", index);
 }
 
 namespace {
@@ -191,7 +209,7 @@ bool TMaker::RefusesPageTarget(const std::string& path, int32_t index) {
     if (sources_->Contains(path)) what = "a source picture";
   }
   if (what == nullptr) return false;
-  ReportProgress("Fehler", "Page \"" + path + "\" would overwrite " + what + "; not written", index);
+  ReportError("Fehler", "Page \"" + path + "\" would overwrite " + what + "; not written", index);
   return true;
 }
 
@@ -199,7 +217,7 @@ bool TMaker::ReadTemplate(const std::string& fileName, std::string& text, int32_
   const std::string problem = TryLoadTemplate(fileName, text);
   if (problem.empty()) return true;
   if (badTemplates_.insert(fileName).second)
-    ReportProgress("Fehler", "Template \"" + fileName + "\" " + problem + "; keine Seite daraus geschrieben", index);
+    ReportError("Fehler", "Template \"" + fileName + "\" " + problem + "; keine Seite daraus geschrieben", index);
   return false;
 }
 
@@ -215,7 +233,7 @@ bool TMaker::WritePage(const std::string& templateName, const std::string& pageD
     SaveStringToFile(text, path);
   } catch (const EInOutError& e) {
     // The old page stays whole; the next pages may still fit.
-    ReportProgress("Fehler", e.what(), index);
+    ReportError("Fehler", e.what(), index);
     return false;
   }
   return true;
@@ -229,7 +247,7 @@ void TMaker::MakeIndexPages() {
   else PageCount = count / perPage + (count % perPage > 0 ? 1 : 0);
   const std::string pageDir = Gallery.PageDir();
   for (int32_t n = 1; n <= PageCount; ++n) {
-    ReportProgress("Erzeuge Index-Seite " + IntToStr(n), "", -1);
+    ReportStep("Erzeuge Index-Seite " + IntToStr(n), "", -1);
     if (Abort) return;
     WritePage(Gallery.TemplateIndex, pageDir, IndexPageName(Gallery, n), nullptr, n, -1);
   }
@@ -241,7 +259,7 @@ void TMaker::MakeImagePages() {
   for (size_t i = 0; i < pictures.size(); ++i) {
     TImageNode* p = pictures[i];
     const auto position = static_cast<int32_t>(i);
-    ReportProgress("Erzeuge", p->PageName, position);
+    ReportStep("Erzeuge", p->PageName, position);
     if (Abort) return;
     if (WritePage(Gallery.TemplatePage, pageDir, p->PageName, p, 0, position))
       SetStringTracked(p->LastPageFilename, p->PageName);

@@ -18,10 +18,16 @@ class TImageNode;
 class TPictureMaker;
 class TSourceFiles;
 
-// Progress receiver: Text, Argument, Index (picture position, -1 for none)
-// and the maker's Abort flag, which the receiver may set to stop the build.
-using TBuildProgressEvent =
-    std::function<void(const std::string& text, const std::string& argument, int32_t index, bool& abort)>;
+// What a progress report stands for: a step of the build, or something that
+// was not made (the text then usually begins with "Fehler"; the run's exit
+// code follows from the severity, never from the text).
+enum class TProgressSeverity : uint8_t { Step, Error };
+
+// Progress receiver: Text, Argument, Index (picture position, -1 for none),
+// Severity and the maker's Abort flag, which the receiver may set to stop
+// the build.
+using TBuildProgressEvent = std::function<void(const std::string& text, const std::string& argument, int32_t index,
+                                               TProgressSeverity severity, bool& abort)>;
 // Records what the build has made so far (the program writes the definition
 // file back); called during long builds and when an exception ends one.
 using TBuildCheckpointEvent = std::function<void()>;
@@ -51,7 +57,9 @@ class TMaker {
   void Run();
   // Sets Changed and Dirty; for changes made outside the tracked setters.
   void MarkChanged();
-  void ReportProgress(const std::string& text, const std::string& argument, int32_t index);
+  // A step of the build, and something that was not made.
+  void ReportStep(const std::string& text, const std::string& argument, int32_t index);
+  void ReportError(const std::string& text, const std::string& argument, int32_t index);
   // Assign when different (strings compared exactly) and set Changed; every
   // change of a recorded value during the build goes through one of these.
   void SetStringTracked(std::string& field, const std::string& value);

@@ -90,9 +90,9 @@ bool Reported(TMaker& maker, int32_t position, Body body) {
     body();
     return true;
   } catch (const std::exception& e) {
-    maker.ReportProgress("Fehler", e.what(), position);
+    maker.ReportError("Fehler", e.what(), position);
   } catch (...) {
-    maker.ReportProgress("Fehler", "Unknown error", position);
+    maker.ReportError("Fehler", "Unknown error", position);
   }
   return false;
 }

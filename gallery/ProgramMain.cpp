@@ -67,13 +67,17 @@ class TDefinitionWriter {
     GetFileStamp(fileName_, stamp_);
   }
   bool Refused() const { return refused_; }
+  // Leaves the file as it is for the whole run, saying why in one line.
+  void Keep(const std::string& reason) {
+    if (refused_) return;
+    refused_ = true;
+    ReportError("Galerie-Datei \"" + fileName_ + "\" " + reason +
+                " und bleibt, wie sie ist; die Werte dieses Laufs werden nicht zur\xC3\xBC""ck geschrieben");
+  }
   // Raises EInOutError when the file cannot be written.
   void Save() {
     if (refused_ || SaveGalleryOver(g_, fileName_, stamp_)) return;
-    refused_ = true;
-    ReportError("Galerie-Datei \"" + fileName_ +
-                "\" wurde w\xC3\xA4hrend des Laufs ge\xC3\xA4ndert und bleibt, wie sie ist; die Werte dieses Laufs "
-                "werden nicht zur\xC3\xBC""ck geschrieben");
+    Keep("wurde w\xC3\xA4hrend des Laufs ge\xC3\xA4ndert");
   }
   // A save during the build: a failure is reported and the build goes on.
   void Checkpoint() {
@@ -107,8 +111,9 @@ std::string TCallbackObject::ProgressLine(const std::string& text, const std::st
   return line;
 }
 
-void TCallbackObject::PrintProgress(const std::string& text, const std::string& argument, int32_t index, bool&) {
-  if (text.rfind("Fehler", 0) == 0) ++ErrorCount;
+void TCallbackObject::PrintProgress(const std::string& text, const std::string& argument, int32_t index,
+                                    TProgressSeverity severity, bool&) {
+  if (severity == TProgressSeverity::Error) ++ErrorCount;
   writeLine_(ProgressLine(text, argument, index, Gallery.PictureCount()));
 }
 
@@ -136,7 +141,14 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLi
     // What is read is stamped first: a change made while it is read or
     // while the build runs keeps the file from being written over.
     TDefinitionWriter definition(*gallery, fileName, writeLine, errors);
-    LoadGallery(*gallery, fileName, writeLine);
+    int64_t recoveries = 0;
+    LoadGallery(*gallery, fileName, writeLine, &recoveries);
+    // Written back, a file that had to be read by guesswork would keep the
+    // guesses for good (a picture dropped, "&" lost); the run still builds
+    // what it could read.
+    if (recoveries > 0)
+      definition.Keep("ist kein wohlgeformtes XML (" + IntToStr(recoveries) +
+                      (recoveries == 1 ? " Stelle" : " Stellen") + ", siehe oben)");
 
     if (mode == bmHtmlOnly && !HasPictureInfo(*gallery)) {
       writeLine("Die alleinige Erzeugung der HTML-Dateien ist nicht möglich, da hierzu Bild-Informationen fehlen.");
@@ -162,8 +174,9 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLi
       try {
         built = BuildGallery(
             *gallery, mode,
-            [&printer, &options](const std::string& text, const std::string& argument, int32_t index, bool& abort) {
-              printer.PrintProgress(text, argument, index, abort);
+            [&printer, &options](const std::string& text, const std::string& argument, int32_t index,
+                                 TProgressSeverity severity, bool& abort) {
+              printer.PrintProgress(text, argument, index, severity, abort);
               if (options.Interrupted != nullptr && options.Interrupted->load()) abort = true;
             },
             options.Pictures, [&definition] { definition.Checkpoint(); }, options.CheckpointSeconds);

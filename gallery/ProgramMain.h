@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "gallery/MakeGalleryBib.h"
+
 class TGallery;
 class TPictureMaker;
 
@@ -20,11 +22,12 @@ class TCallbackObject {
  public:
   TCallbackObject(const TGallery& gallery, TLineWriter writeLine) : Gallery(gallery), writeLine_(std::move(writeLine)) {}
   const TGallery& Gallery;  // not owned
-  // Lines printed that begin with "Fehler": something was not made.
+  // Reports of severity Error printed: something was not made.
   int32_t ErrorCount = 0;
   // Text, then "  [Index/Count]" when Index >= 0, then a space and Argument.
   // Never sets Abort.
-  void PrintProgress(const std::string& text, const std::string& argument, int32_t index, bool& abort);
+  void PrintProgress(const std::string& text, const std::string& argument, int32_t index, TProgressSeverity severity,
+                     bool& abort);
   static std::string ProgressLine(const std::string& text, const std::string& argument, int32_t index, int32_t count);
 
  private:

@@ -26,7 +26,7 @@ TEST_PACKAGES=(
   icoutils ghostscript libgs-common qpdf poppler-utils
   dcmtk libopenjp2-tools
   ffmpeg openssl python3
-  libwmf-bin
+  libwmf-bin tidy
 )
 
 case "${1:-all}" in

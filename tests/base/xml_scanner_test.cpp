@@ -27,11 +27,15 @@ TEST(XmlScanner, PartSequences) {
       {"", ""},
       {"<a>  x  y  </a>", "<a> T(x y) </a>"},
       {"<a> </a>", "<a> </a>"},  // a blank-only text is skipped
-      {"<a>AT&T</a>", "<a> T(ATT) </a>"},
+      // A bare "&" stays in the text, as browsers keep it.
+      {"<a>AT&T</a>", "<a> T(AT&T) </a>"},
       // A stray "&" must not swallow markup up to some later ";".
-      {"<a>AT&T rocks</a><b>x;</b>", "<a> T(ATT rocks) </a> <b> T(x;) </b>"},
+      {"<a>AT&T rocks</a><b>x;</b>", "<a> T(AT&T rocks) </a> <b> T(x;) </b>"},
       // Nor text up to a ";" across characters that no name holds.
-      {"<a>Q&A|B; x&y(1); R&D.2;</a>", "<a> T(QA|B; xy(1); RD.2) </a>"},
+      {"<a>Q&A|B; x&y(1); R&D.2;</a>", "<a> T(Q&A|B; x&y(1); RD.2) </a>"},
+      // A "<" that starts no markup is text too.
+      {"<a>1 < 2 <= 3 <3</a>", "<a> T(1 < 2 <= 3 <3) </a>"},
+      {"< b", "T(< b)"},
       {"<a>&lt;b&gt;</a>", "<a> T(<b>) </a>"},
       {"<a>&#x41;&#66;&#X43;&#$44;</a>", "<a> T(ABCD) </a>"},
       {"<a>&#8364;|&#20013;|&#228;</a>", "<a> T(€|中|ä) </a>"},
@@ -55,8 +59,8 @@ TEST(XmlScanner, PartSequences) {
       {"<a b=\"1", "<a>"},
       {"<a", "<a>"},
       {"<", "<>"},
-      {"&", ""},
-      {"x&", "T(x)"},
+      {"&", "T(&)"},
+      {"x&", "T(x&)"},
       {"<!DOCTYPE", "!DOCTYPE"},
       {"<!DOCTYPE r [", "!DOCTYPE"},
       {"<?xml ", "?xml"},
@@ -155,7 +159,7 @@ TEST(XmlScanner, AttributeValueExpansion) {
   EXPECT_EQ(a.AttributeValue("t"), "1 2 3 4");
   EXPECT_EQ(a.AttributeValue("r"), "<>&'\"");
   EXPECT_EQ(a.AttributeValue("c"), "AB¿");
-  EXPECT_EQ(a.AttributeValue("lone"), "ATT");
+  EXPECT_EQ(a.AttributeValue("lone"), "AT&T");
   EXPECT_EQ(a.AttributeValue("u"), "nope");
   EXPECT_EQ(a.AttributeValue("e"), "ä¿");
   for (const auto& attr : a) EXPECT_EQ(attr->ValueKind, avNormal);
@@ -394,6 +398,60 @@ TEST(XmlScanner, EveryTruncationEnds) {
       EXPECT_FALSE(p.NextPart());
     }
   }
+}
+
+// The places a pass read by a guess, "line:column message", joined by " | ".
+std::string RecoveriesOf(TXmlParser& p) {
+  std::string out;
+  for (const TXmlRecovery& r : p.Recoveries) {
+    if (!out.empty()) out += " | ";
+    out += std::to_string(r.Line) + ":" + std::to_string(r.Column) + " " + r.Message;
+  }
+  return out;
+}
+
+// Every guess is recorded once, at the first character of what it is about
+// (a tag for its attribute values), with columns in characters; a
+// well-formed document records none.
+TEST(XmlScanner, RecoveriesCarryLineAndColumn) {
+  const PartsCase cases[] = {
+      {"<?xml version=\"1.0\"?>\r\n<a x=\"&amp;&#65;\">&lt;&#x42;<![CDATA[&<]]><!-- & < --><?pi & ?></a>\r\n", ""},
+      {"<a>\n  Tom & Jerry</a>", "2:7 \"&\" that starts no reference, kept as it stands"},
+      {"<a>\xC3\xA4 < b</a>", "1:6 \"<\" that starts no markup, kept as it stands"},
+      {"<r>\n <a t=\"R&D\" u=\"&q;\"/></r>",
+       "2:2 \"&\" that starts no reference, kept as it stands | 2:2 reference to the undeclared entity &q; read as its name"},
+      {"<a>&nope;&#zz;&#0;</a>",
+       "1:4 reference to the undeclared entity &nope; read as its name | 1:10 character reference &#zz; stands for no "
+       "character | 1:15 character reference &#0; stands for no character"},
+      {"<a>x<!-- open", "1:5 the text ends inside a comment"},
+      {"<a>x<![CDATA[open", "1:5 the text ends inside a CDATA section"},
+      {"<?pi open", "1:1 the text ends inside a processing instruction"},
+      {"<?xml version=\"1.0\"", "1:1 the text ends inside the XML declaration"},
+      {"<a>\n<b\n  c=\"1\"", "2:1 the text ends inside the tag <b>"},
+      {"<a c=\"1>\n</a>", "1:1 the text ends inside the tag <a>"},
+      {"\xEF\xBB\xBF<a>&</a>", "1:4 \"&\" that starts no reference, kept as it stands"},  // the signature is no column
+  };
+  for (const auto& c : cases) {
+    TXmlParser p;
+    p.LoadFromText(c.doc);
+    Walk(p);
+    EXPECT_EQ(RecoveriesOf(p), c.parts) << c.doc;
+    EXPECT_EQ(p.RecoveryCount, static_cast<int64_t>(p.Recoveries.size())) << c.doc;
+    // A second pass records the same places, not twice as many.
+    const std::string first = RecoveriesOf(p);
+    p.RewindScan();
+    Walk(p);
+    EXPECT_EQ(RecoveriesOf(p), first) << c.doc;
+  }
+}
+
+TEST(XmlScanner, RecoveriesAreCountedPastTheDetailedOnes) {
+  TXmlParser p;
+  p.LoadFromText("<a>" + std::string(kMaxRecoveries + 5, '&') + "</a>");
+  Walk(p);
+  EXPECT_EQ(p.Recoveries.size(), static_cast<size_t>(kMaxRecoveries));
+  EXPECT_EQ(p.RecoveryCount, kMaxRecoveries + 5);
+  EXPECT_EQ(p.Recoveries.back().Column, 3 + kMaxRecoveries);
 }
 
 }  // namespace

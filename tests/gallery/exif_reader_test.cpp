@@ -116,6 +116,34 @@ TEST(ExifReader, CameraPicture) {
   EXPECT_EQ(attribute->TagId, 0);
 }
 
+TEST(ExifReader, CameraNamesTheMakerOnce) {
+  struct Case {
+    const char* make;
+    const char* model;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Canon", "Canon PowerShot SX60 HS", "Canon PowerShot SX60 HS"},
+      {"NIKON CORPORATION", "NIKON D750", "NIKON D750"},
+      {"SONY", "ILCE-7M3", "SONY ILCE-7M3"},
+      {"Apple", "iPhone 12", "Apple iPhone 12"},
+      {"Canonical", "Canon X", "Canonical Canon X"},  // a longer maker name is no prefix
+      {"Canon ", "", "Canon"},
+      {nullptr, "EOS 5D", "EOS 5D"},
+  };
+  TempDir folder;
+  for (const auto& c : cases) {
+    const std::string file = (folder / "camera.jpg");
+    WriteJpegWithMetadata(file, [&c](Exiv2::ExifData& exif, Exiv2::IptcData&) {
+      if (c.make != nullptr) exif["Exif.Image.Make"] = c.make;
+      if (*c.model != '\0') exif["Exif.Image.Model"] = c.model;
+    });
+    TImageInfo info;
+    info.LoadMetadata(file);
+    EXPECT_EQ(Text(info, "CALC-CAMERA", ""), c.expected) << (c.make ? c.make : "-") << " / " << c.model;
+  }
+}
+
 TEST(ExifReader, ExposureTimeZeroAndLongExposure) {
   TempDir folder;
   const std::string zero = (folder / "zero.jpg");

@@ -129,7 +129,12 @@ TEST_F(GalleryFile, SaveAndLoadGiveTheSameModel) {
   const std::string path = dir / "g.gdf";
   SaveGallery(g, path);
   TGallery back;
-  ASSERT_TRUE(LoadGallery(back, path));
+  int64_t recoveries = -1;
+  std::vector<std::string> warnings;
+  ASSERT_TRUE(LoadGallery(back, path, [&](const std::string& w) { warnings.push_back(w); }, &recoveries));
+  // What the writer writes is well-formed: nothing had to be guessed.
+  EXPECT_EQ(recoveries, 0);
+  EXPECT_TRUE(warnings.empty());
   EXPECT_EQ(GalleryXml(back), GalleryXml(g));
   EXPECT_EQ(back.PictureAt(1)->Rotate, -1);
   EXPECT_EQ(back.GalleryName, g.GalleryName);
@@ -231,7 +236,9 @@ TEST_F(GalleryFile, ReadingRules) {
       "<image><filename>/p/b.jpg</filename><rotate>90</rotate><img-jpeg type=\"specify\">x</img-jpeg></image>\r\n"
       "</data>\r\n");
   TGallery g;
-  ASSERT_TRUE(LoadGallery(g, path));
+  int64_t recoveries = -1;
+  ASSERT_TRUE(LoadGallery(g, path, {}, &recoveries));
+  EXPECT_EQ(recoveries, 0);
   EXPECT_EQ(g.DestDir, "/out/");
   EXPECT_EQ(g.ThumbsDestDir, "t/");
   EXPECT_EQ(g.ThumbsUrlPrefix, "thumbs/");

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <new>
 #include <set>
@@ -78,7 +79,10 @@ class MakeGallery : public ::testing::Test {
   bool Build(BuildMode mode) {
     lines.clear();
     return BuildGallery(*g, mode,
-                        [this](const std::string& t, const std::string& a, int32_t i, bool& abort) {
+                        [this](const std::string& t, const std::string& a, int32_t i, TProgressSeverity severity,
+                               bool& abort) {
+                          // Every report that tells of something not made is an error, and only those.
+                          EXPECT_EQ(severity == TProgressSeverity::Error, t.rfind("Fehler", 0) == 0) << t;
                           lines.push_back(t + "|" + a + "|" + std::to_string(i));
                           if (abortAt == t + "|" + a) abort = true;
                         },
@@ -168,6 +172,33 @@ TEST_F(MakeGallery, ChangedOnlyMakesWhatIsStale) {
   fake.made.clear();
   Build(bmFull);
   EXPECT_EQ(fake.made.size(), 6u);
+}
+
+// A photo edited after its thumbnail or display image was made (mirrored,
+// retouched, replaced by a resized copy) makes that file stale in "/M", even
+// when the name and the recorded size still match.
+TEST_F(MakeGallery, ChangedOnlyRemakesWhatIsOlderThanItsEditedSource) {
+  Add(3);
+  for (TImageNode* p : g->Pictures()) WriteWholeFile(p->Filename, "photo");
+  const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  for (TImageNode* p : g->Pictures()) std::filesystem::last_write_time(p->Filename, past);
+  Build(bmFull);
+  fake.made.clear();
+  EXPECT_FALSE(Build(bmChangedOnly));
+  EXPECT_TRUE(fake.made.empty());
+
+  // The second photo edited now; the third one's display image made again
+  // by hand before the thumbnail (only the thumbnail is older than the edit).
+  WriteWholeFile(g->PictureAt(1)->Filename, "edited");
+  const auto made = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(30);
+  std::filesystem::last_write_time(g->DestDir + "thumbnail-0003.jpg", made - std::chrono::minutes(1));
+  std::filesystem::last_write_time(g->DestDir + "picture-0003.jpg", made + std::chrono::minutes(1));
+  std::filesystem::last_write_time(g->PictureAt(2)->Filename, made);
+  Build(bmChangedOnly);
+  EXPECT_EQ(fake.made, (std::vector<std::string>{"thumbnail-0002.jpg", "picture-0002.jpg", "thumbnail-0003.jpg"}));
+  fake.made.clear();
+  EXPECT_FALSE(Build(bmChangedOnly));
+  EXPECT_TRUE(fake.made.empty());
 }
 
 TEST_F(MakeGallery, PicturesThatCannotBeLoaded) {
@@ -307,7 +338,7 @@ TEST_F(MakeGallery, CheckpointsRecordWhatWasMade) {
     recorded.clear();
     for (TImageNode* p : g->Pictures()) recorded.push_back(p->LastThumbFilename);
   };
-  auto progress = [](const std::string&, const std::string&, int32_t, bool&) {};
+  auto progress = [](const std::string&, const std::string&, int32_t, TProgressSeverity, bool&) {};
   // Interval 0: after every picture that changed something.
   EXPECT_TRUE(BuildGallery(*g, bmFull, progress, &fake, checkpoint, 0));
   EXPECT_EQ(checkpoints, 4);

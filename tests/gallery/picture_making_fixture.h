@@ -39,7 +39,7 @@ class PictureMaking : public ::testing::Test {
   }
   bool Build(BuildMode mode) {
     lines.clear();
-    return BuildGallery(*g, mode, [this](const std::string& t, const std::string& a, int32_t i, bool&) {
+    return BuildGallery(*g, mode, [this](const std::string& t, const std::string& a, int32_t i, TProgressSeverity, bool&) {
       if (t.rfind("Lese Metadaten", 0) == 0 || t.rfind("Erzeuge Index", 0) == 0) return;
       if (t == "Erzeuge" && a.find(".htm") != std::string::npos) return;
       lines.push_back(t + "|" + a + "|" + std::to_string(i));

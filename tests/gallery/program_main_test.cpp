@@ -152,6 +152,7 @@ struct StubPicture : TSourcePicture {
 class StubPictureMaker : public TPictureMaker {
  public:
   std::unique_ptr<TSourcePicture> LoadPicture(TImageNode& p) override {
+    loaded.push_back(p.Filename);
     if (during && ExtractFileName(p.Filename) == duringAt) during();
     return std::make_unique<StubPicture>();
   }
@@ -168,6 +169,7 @@ class StubPictureMaker : public TPictureMaker {
   }
   std::function<void()> during;
   std::string duringAt, failAt;
+  std::vector<std::string> loaded;  // the source names asked for, in order
 };
 
 class ProgramMainBuild : public ProgramMainTest {
@@ -288,6 +290,93 @@ TEST_F(ProgramMainBuild, InterruptedBuildsRecordWhatWasMade) {
                       "Fehler Abgebrochen; was bis hierher erzeugt wurde, bleibt erhalten"),
             lines.end());
   EXPECT_FALSE(PathExists(dir / "out/sub/index.htm"));
+}
+
+}  // namespace
+
+namespace {
+
+// A hand-written definition file with a slip in it is read as far as sense
+// can be made of it and built, but never written back: the rewrite would
+// make every guess permanent (a picture gone from the list, "&" lost from a
+// caption or a file name). Each guess is one warning with its place.
+TEST_F(ProgramMainBuild, MalformedDefinitionFileIsBuiltButNeverWrittenBack) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> data;  // lines 4 on; line 3 is "<data>"
+    bool cut;                       // the file ends right after the data lines
+    std::vector<std::string> files, captions;  // captions as the pages show them
+    // "line:column message"; a column given as 0 means one past the line's end.
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"an <image> left open",
+       {"<image><filename>p1.jpg</filename></image>", "<image><filename>p2.jpg</filename><caption>two</caption>",
+        "<image><filename>p3.jpg</filename></image>"},
+       false,
+       {"p1.jpg", "p2.jpg", "p3.jpg"},
+       {"", "two", ""},
+       {"6:1 the element <image> begun at line 5, column 1 is not closed; <image> closes it"}},
+      {"a bare & in a file name and a caption",
+       {"<image><filename>Tom & Jerry.jpg</filename><caption>Tom & Jerry</caption></image>"},
+       false,
+       {"Tom & Jerry.jpg"},
+       {"Tom &amp; Jerry"},
+       {"4:22 \"&\" that starts no reference, kept as it stands",
+        "4:57 \"&\" that starts no reference, kept as it stands"}},
+      {"a misspelt end tag",
+       {"<image><filename>p1.jpg</filename><caption>two</captoin></image>"},
+       false,
+       {"p1.jpg"},
+       {"two"},
+       {"4:47 the end tag </captoin> matches no open element; ignored",
+        "4:57 the element <caption> begun at line 4, column 35 is not closed; </image> closes it"}},
+      {"a file cut off halfway",
+       {"<image><filename>p1.jpg</filename></image>", "<image><filename>p2.jpg</filename><capt"},
+       true,
+       {"p1.jpg", "p2.jpg"},
+       {"", ""},
+       {"5:35 the text ends inside the tag <capt>", "5:0 the file ends inside the element <capt> begun at line 5, column 35"}},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir / "g.gdf";
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<quillory><head>" + FullHead() + "</head>\r\n<data>";
+    for (const std::string& line : c.data) text += "\r\n" + line;
+    if (!c.cut) text += "\r\n</data></quillory>\r\n";
+    WriteWholeFile(path, text);
+    stub.loaded.clear();
+    EXPECT_EQ(RunWith({path}), kExitWithErrors) << c.what;
+
+    EXPECT_EQ(ReadWholeFile(path), text) << c.what;
+    std::vector<std::string> expected;
+    for (const std::string& w : c.warnings) {
+      const size_t colon = w.find(':'), blank = w.find(' ');
+      const int line = std::stoi(w.substr(0, colon));
+      int column = std::stoi(w.substr(colon + 1, blank - colon - 1));
+      if (column == 0) column = static_cast<int>(c.data[static_cast<size_t>(line - 4)].size()) + 1;
+      expected.push_back("Warnung: " + path + ", Zeile " + std::to_string(line) + ", Spalte " + std::to_string(column) +
+                         ": " + w.substr(blank + 1));
+    }
+    std::vector<std::string> warnings, errors;
+    for (const std::string& l : lines) {
+      if (l.rfind("Warnung", 0) == 0) warnings.push_back(l);
+      if (l.rfind("Fehler", 0) == 0) errors.push_back(l);
+    }
+    EXPECT_EQ(warnings, expected) << c.what;
+    const std::string places = expected.size() == 1 ? "1 Stelle" : std::to_string(expected.size()) + " Stellen";
+    EXPECT_EQ(errors, std::vector<std::string>{"Fehler Galerie-Datei \"" + path + "\" ist kein wohlgeformtes XML (" +
+                                               places + ", siehe oben) und bleibt, wie sie ist; die Werte dieses "
+                                               "Laufs werden nicht zur\xC3\xBC" "ck geschrieben"})
+        << c.what;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Evtl. geänderte Werte werden zurück geschrieben"), 0) << c.what;
+    EXPECT_EQ(lines[lines.size() - 2], "Fertig.") << c.what;
+    // What could be read was built.
+    EXPECT_EQ(stub.loaded, c.files) << c.what;
+    for (size_t i = 0; i < c.captions.size(); ++i)
+      EXPECT_EQ(ReadWholeFile(dir / ("out/sub/page-000" + std::to_string(i + 1) + ".htm")),
+                c.captions[i] + "\r\n<!-- Erstellt mit Quillory 1.5.1 -->")
+          << c.what;
+  }
 }
 
 }  // namespace
