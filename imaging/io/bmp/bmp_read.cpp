@@ -223,6 +223,14 @@ void Read32(TStream& s, TIMBitmap& bitmap, const TBmpHeader& h, bool ignoreAlpha
   if (!ignoreAlpha && (!anyAlpha || mask->AllSet)) mask.reset();
 }
 
+// A palette of black and white in either order, or too short to say (a
+// 1-bit picture then stays 1-bit).
+bool IsBlackWhitePalette(const TIOParamsVals& p) {
+  if (p.ColorMapCount < 2 || p.Palette.size() < 2) return true;
+  const TIMRGB black{0, 0, 0}, white{255, 255, 255};
+  return (p.Palette[0] == black && p.Palette[1] == white) || (p.Palette[0] == white && p.Palette[1] == black);
+}
+
 }  // namespace
 
 void BmpRowProgress(ProgressRecord& Progress, int32_t percent, int32_t& last) {
@@ -264,7 +272,10 @@ void ReadBmpBody(TStream& Stream, TIMBitmap& Bitmap, int32_t DataSize, bool Igno
   if (h.Width == 0 || h.Height == 0) ParamsOnly = true;
   const bool indexed = h.BitCount == 4 || h.BitCount == 8;
   TIMPixelFormatKind format = im24RGB;
-  if (h.BitCount == 1) format = im1g;
+  // Two colours other than black and white are read through the palette: an
+  // im1g bitmap would lose them.
+  const bool colouredBits = h.BitCount == 1 && !IsBlackWhitePalette(Params);
+  if (h.BitCount == 1 && !colouredBits) format = im1g;
   if (indexed && Params.IsNativePixelFormat != 0) format = im8p;
   switch (h.BitCount) {
     case 1: case 4: case 8:
@@ -294,6 +305,15 @@ void ReadBmpBody(TStream& Stream, TIMBitmap& Bitmap, int32_t DataSize, bool Igno
     case 1: {
       if (h.Compression != 0) break;
       TBmpPixelReader reader(Stream, h, Progress);
+      if (colouredBits) {
+        const TIMRGB colours[2] = {Params.Palette[0], Params.Palette[1]};
+        reader.ForEachRow([&](const uint8_t* src, int32_t y) {
+          uint8_t* dst = Bitmap.RowPointer(y);
+          for (int32_t x = 0; x < h.Width; ++x)
+            std::memcpy(dst + 3 * static_cast<ptrdiff_t>(x), &colours[(src[x >> 3] >> (7 - (x & 7))) & 1], 3);
+        });
+        break;
+      }
       const size_t n = static_cast<size_t>(std::min<int64_t>(reader.RowLength(), Bitmap.GetRowLength()));
       reader.ForEachRow([&](const uint8_t* src, int32_t y) { std::memcpy(Bitmap.RowPointer(y), src, n); });
       if (Params.ColorMapCount == 2 && Params.Palette[0] == TIMRGB{255, 255, 255} &&

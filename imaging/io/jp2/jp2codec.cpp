@@ -259,13 +259,31 @@ void ReadJ2k(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Progress
         failed)
       FailRead("j2k-error");
     settle();
+    // The alpha component: the one the file marks as opacity, else a single
+    // component after the colour ones.
+    int32_t alphaComp = -1;
+    for (int32_t c = used; c < int32_t(image->numcomps) && alphaComp < 0; ++c)
+      if (image->comps[c].alpha != 0) alphaComp = c;
+    if (alphaComp < 0 && int32_t(image->numcomps) == used + 1) alphaComp = used;
     // Component data checked before use: present and as large as stated.
-    for (int32_t c = 0; c < used; ++c) {
+    for (int32_t c = 0; c < std::max(used, alphaComp + 1); ++c) {
+      if (c >= used && c != alphaComp) continue;
       const opj_image_comp_t& comp = image->comps[c];
-      if (comp.data == nullptr || comp.w < 1 || comp.h < 1) FailRead("j2k-components");
+      if (comp.data == nullptr || comp.w < 1 || comp.h < 1 || comp.dx < 1 || comp.dy < 1 || comp.prec < 1 ||
+          comp.prec > 31)
+        FailRead("j2k-components");
     }
-    const bool mono = gray && image->comps[0].prec == 1;
+    const bool mono = gray && image->comps[0].prec == 1 && alphaComp < 0;
     if (!Bitmap.AllocateImage(int32_t(w), int32_t(h), mono ? im1g : im24RGB)) FailRead(kIOTagAlloc);
+    TIMBitmap* alpha = alphaComp >= 0 ? Bitmap.GetAlphaBitmap() : nullptr;
+    // The sample of component `comp` that covers pixel (x, y).
+    auto sample = [&](const opj_image_comp_t& comp, int64_t x, int64_t y) {
+      int64_t cx = (int64_t(image->x0) + x) / comp.dx - comp.x0;
+      int64_t cy = (int64_t(image->y0) + y) / comp.dy - comp.y0;
+      if (cx < 0 || cx >= comp.w) cx = 0;
+      if (cy < 0 || cy >= comp.h) cy = 0;
+      return To8(comp.data[cy * comp.w + cx], comp);
+    };
     static const TYcc ycc;
     ProgressStart(Progress, h);
     uint8_t v[3];
@@ -273,15 +291,10 @@ void ReadJ2k(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Progress
       CheckAborting(Progress);
       uint8_t* row = Bitmap.RowPointer(int32_t(y));
       if (mono) std::memset(row, 0, size_t(Bitmap.RowLength()));
+      uint8_t* alphaRow = alpha != nullptr ? alpha->RowPointer(int32_t(y)) : nullptr;
       for (int64_t x = 0; x < w; ++x) {
-        for (int32_t c = 0; c < used; ++c) {
-          const opj_image_comp_t& comp = image->comps[c];
-          int64_t cx = (int64_t(image->x0) + x) / comp.dx - comp.x0;
-          int64_t cy = (int64_t(image->y0) + y) / comp.dy - comp.y0;
-          if (cx < 0 || cx >= comp.w) cx = 0;
-          if (cy < 0 || cy >= comp.h) cy = 0;
-          v[c] = To8(comp.data[cy * comp.w + cx], comp);
-        }
+        for (int32_t c = 0; c < used; ++c) v[c] = sample(image->comps[c], x, y);
+        if (alphaRow != nullptr) alphaRow[x] = sample(image->comps[alphaComp], x, y);
         if (mono) {
           if (v[0] != 0) row[x >> 3] |= uint8_t(0x80 >> (x & 7));
         } else if (gray) {

@@ -346,8 +346,9 @@ void ReadPnmBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool
           for (int32_t x = 0; x < width; ++x) {
             for (int c = 0; c < 3; ++c) {
               const size_t i = 6 * static_cast<size_t>(x) + 2 * c;
-              const int64_t v = std::min<int64_t>((line[i] << 8) | line[i + 1], maximum);
-              row[3 * static_cast<ptrdiff_t>(x) + 2 - c] = static_cast<uint8_t>(v >> 8);
+              // Scaled by the maximum, not cut to the high byte: a maximum of
+              // 1000 would otherwise leave 0..3.
+              row[3 * static_cast<ptrdiff_t>(x) + 2 - c] = Scale((line[i] << 8) | line[i + 1], maximum);
             }
           }
         }

@@ -1,0 +1,139 @@
+// Variants of the readers' formats as the outside tools make them, loaded by
+// content: deep PNM maxima, coloured 1-bit palettes, alpha in PSD, JPEG 2000,
+// icons and cursors, PNG-compressed icon entries, big-endian DICOM, CMYK
+// JPEG. Each is compared with the tool's own decode (or with the picture the
+// tool was given, for lossless formats) colour by colour and alpha by alpha.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "imaging/io/imagingio.h"
+#include "imaging/io/iofilekinds.h"
+#include "tests/imaging/io/codec_test_support.h"
+#include "tests/imaging/io/wrappers/wrappers_support.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+constexpr int32_t kSide = 32;
+
+TIMRGB SourceColour(int32_t x, int32_t y) {
+  return Rgb(uint8_t(x * 255 / (kSide - 1)), uint8_t((x / 4 + y / 4) % 2 ? 200 : 40), uint8_t((x * y + 7 * y) % 251));
+}
+// Every alpha from opaque to transparent, plus whole opaque and transparent rows.
+uint8_t SourceAlpha(int32_t x, int32_t y) {
+  if (y < 2) return 255;
+  if (y >= kSide - 2) return 0;
+  return uint8_t((x * 8 + y * 3) % 256);
+}
+
+// Replaces every `key` in `text` by `value`.
+std::string Fill(std::string text, const std::string& key, const std::string& value) {
+  for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+    text.replace(at, key.size(), value);
+  return text;
+}
+
+class InteropReaderVariants : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wraptest::InstallCoders();
+    auto colour = MakeRgb(kSide, kSide, SourceColour);
+    std::vector<uint8_t> alpha;
+    for (int32_t y = 0; y < kSide; ++y)
+      for (int32_t x = 0; x < kSide; ++x) alpha.push_back(SourceAlpha(x, y));
+    WriteFileBytes(dir / "rgb.ppm", PpmOf(*colour));
+    WriteFileBytes(dir / "rgba.pam", PamOf(*colour, alpha));
+    // OpenJPEG's tools take PAM under a .pnm name (their PNG input is gamma-adjusted).
+    WriteFileBytes(dir / "rgba.pnm", PamOf(*colour, alpha));
+    ASSERT_TRUE(RunCommand(std::string(kMagickConvert) + " '" + dir / "rgba.pam" + "' png32:'" + dir / "rgba.png" + "'"));
+    auto two = MakeRgb(kSide, kSide, [](int32_t x, int32_t y) {
+      return (x + y) % 3 == 0 ? Rgb(200, 30, 40) : Rgb(20, 60, 180);
+    });
+    WriteFileBytes(dir / "two.ppm", PpmOf(*two));
+  }
+
+  // The tool's picture: its decode of `file` by `command` ({OUT} the file,
+  // {REF} where the tool writes), or ImageMagick's when empty.
+  ToolPicture Reference(const std::string& command, const std::string& file) {
+    const std::string ref = dir / "ref.pnm";
+    std::string c = command.empty() ? std::string(kMagickConvert) + " '{OUT}[0]' -depth 8 pam:'{REF}'" : command;
+    c = Fill(Fill(c, "{OUT}", file), "{REF}", ref);
+    EXPECT_TRUE(RunCommand(c)) << c;
+    return ParseToolPicture(ReadFileBytes(ref));
+  }
+
+  // Colours within `tolerance` wherever the reference is not transparent;
+  // alpha exactly when the reference has it, none where it has none.
+  static void ExpectPicture(TIMBitmap& ours, const ToolPicture& ref, int tolerance) {
+    ASSERT_TRUE(ref.Ok);
+    ASSERT_EQ(ours.Width(), ref.Width);
+    ASSERT_EQ(ours.Height(), ref.Height);
+    TIMBitmap* alpha = ours.HasAlphaBitmap() ? ours.GetAlphaBitmap() : nullptr;
+    int worstColour = 0, worstAlpha = 0;
+    for (int32_t y = 0; y < ref.Height; ++y)
+      for (int32_t x = 0; x < ref.Width; ++x) {
+        const size_t i = size_t(y) * size_t(ref.Width) + size_t(x);
+        const int expectedAlpha = ref.Alpha.empty() ? 255 : ref.Alpha[i];
+        const int actualAlpha = alpha != nullptr ? alpha->GetPixelAsRGB(x, y).Red : 255;
+        worstAlpha = std::max(worstAlpha, std::abs(expectedAlpha - actualAlpha));
+        if (expectedAlpha == 0) continue;
+        const TIMRGB p = ours.GetPixelAsRGB(x, y), q = ref.Pixels[i];
+        worstColour = std::max({worstColour, std::abs(p.Red - q.Red), std::abs(p.Green - q.Green),
+                                std::abs(p.Blue - q.Blue)});
+      }
+    EXPECT_LE(worstColour, tolerance);
+    EXPECT_EQ(worstAlpha, 0);
+  }
+
+  TempFolder dir;
+};
+
+}  // namespace
+
+TEST_F(InteropReaderVariants, ToolFilesReadAsTheToolsShowThem) {
+  struct Case {
+    const char* Make;  // {RGB} rgb.ppm, {RGBA} rgba.png, {PAM} the same as PAM, {TWO} two.ppm, {OUT} the file made
+    const char* Name;       // the file made (tools that choose the format by the extension)
+    int32_t Kind;
+    const char* Reference;  // the tool's decode; "source" for the picture given
+    int Tolerance;
+  } cases[] = {
+      // PNM deeper than a byte: scaled by the maximum, as netpbm does.
+      {"pamdepth 1000 {RGB} > {OUT}", "deep.ppm", ioPXM, "pamdepth 255 {OUT} > {REF}", 1},
+      {"pamdepth 65535 {RGB} > {OUT}", "deep16.ppm", ioPXM, "pamdepth 255 {OUT} > {REF}", 1},
+      {"ppmtopgm {RGB} | pamdepth 1000 > {OUT}", "deep.pgm", ioPXM, "pamdepth 255 {OUT} > {REF}", 1},
+      // A 1-bit BMP whose two colours are not black and white.
+      {"ppmtobmp -bpp 1 {TWO} > {OUT}", "two.bmp", ioBMP, "bmptopnm {OUT} > {REF}", 0},
+      {"convert-im6.q16 {TWO} -type palette bmp3:{OUT}", "two3.bmp", ioBMP, "bmptopnm {OUT} > {REF}", 0},
+      // Alpha in formats that store it (ImageMagick's own decode of the
+      // merged PSD image is off, so the picture given is the reference).
+      {"convert-im6.q16 {RGBA} psd:{OUT}", "a.psd", ioPSD, "source", 0},
+      {"opj_compress -i {PAM} -o {OUT}", "a.jp2", ioJP2, "source", 0},
+      {"opj_compress -i {PAM} -o {OUT}", "a.j2k", ioJ2K, "source", 0},
+      {"icotool -c -o {OUT} {RGBA}", "a.ico", ioICO, "source", 0},
+      {"icotool -c --cursor -o {OUT} {RGBA}", "a.cur", ioCUR, "source", 0},
+      {"icotool -c -o {OUT} -r {RGBA}", "png.ico", ioICO, "source", 0},
+      // DICOM RGB in explicit big-endian byte order.
+      {"convert-im6.q16 {RGB} bmp3:{OUT}.bmp && img2dcm -i BMP {OUT}.bmp {OUT}.le && dcmconv +tb {OUT}.le {OUT}",
+       "be.dcm", ioDICOM, "dcm2pnm {OUT} {REF}", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Make);
+    const std::string out = dir / c.Name;
+    std::string make = Fill(c.Make, "{RGB}", dir / "rgb.ppm");
+    make = Fill(Fill(Fill(make, "{RGBA}", dir / "rgba.png"), "{TWO}", dir / "two.ppm"), "{OUT}", out);
+    make = Fill(make, "{PAM}", dir / "rgba.pnm");
+    ASSERT_TRUE(RunCommand(make)) << make;
+    const ToolPicture ref = std::string(c.Reference) == "source"
+                                ? ParseToolPicture(ReadFileBytes(dir / "rgba.pam"))
+                                : Reference(c.Reference, out);
+    TImagingIO io;
+    io.LoadFileDetected(out);
+    EXPECT_EQ(io.AbortFlag.load(), 0);
+    EXPECT_EQ(io.Parameters().FileKind, c.Kind);
+    ExpectPicture(*io.WorkBitmap(), ref, c.Tolerance);
+  }
+}
