@@ -137,3 +137,112 @@ TEST_F(InteropReaderVariants, ToolFilesReadAsTheToolsShowThem) {
     ExpectPicture(*io.WorkBitmap(), ref, c.Tolerance);
   }
 }
+
+TEST_F(InteropReaderVariants, CmykJpegSamplesAsImageMagickReadsThem) {
+  // ImageMagick's own CMYK file and ours in CMYK and YCCK (all with Adobe's
+  // marker), and a TIFF with JPEG strips from tiffcp (without it). ImageMagick gives ink amounts; the bitmap keeps 255 minus ink.
+  // The colours also come out near ImageMagick's, whichever CMYK-to-RGB
+  // conversion is in force.
+  const std::string magick = dir / "im.jpg";
+  ASSERT_TRUE(RunCommand(std::string(kMagickConvert) + " '" + dir / "rgb.ppm" + "' -colorspace CMYK -quality 98 '" +
+                         magick + "'"));
+  // JPEG strips of a CMYK TIFF hold ink amounts and no Adobe marker.
+  const std::string strips = dir / "strips.tif";
+  ASSERT_TRUE(RunCommand(std::string(kMagickConvert) + " '" + dir / "rgb.ppm" + "' -colorspace CMYK -compress none '" +
+                         dir / "plain.tif" + "' && tiffcp -c jpeg:98 '" + dir / "plain.tif" + "' '" + strips + "'"));
+  std::vector<std::string> files = {magick, strips};
+  for (uint8_t space : {3, 4}) {
+    TImagingIO io;
+    io.LoadFileDetected(dir / "rgb.ppm");
+    io.Parameters().JpegColorSpace = space;
+    io.Parameters().JpegQuality = 98;
+    files.push_back(dir / ("ours" + std::to_string(space) + ".jpg"));
+    io.SaveFileByExtension(files.back());
+    ASSERT_EQ(io.AbortFlag.load(), 0);
+  }
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    ASSERT_TRUE(RunCommand(std::string(kMagickConvert) + " '" + file + "' -depth 8 cmyk:'" + dir / "ink.raw" + "'"));
+    const Bytes ink = ReadFileBytes(dir / "ink.raw");
+    ASSERT_EQ(ink.size(), size_t(4 * kSide * kSide));
+    TImagingIO native;
+    native.SetNativePixelFormat(true);
+    native.Parameters().JpegDCTMethod = 0;  // the slow integer transform, as ImageMagick's
+    native.LoadFileDetected(file);
+    ASSERT_EQ(native.AbortFlag.load(), 0);
+    TIMBitmap& cmyk = *native.WorkBitmap();
+    ASSERT_EQ(cmyk.CurrentPixelFormat(), imCMYK);
+    int worst = 0;
+    for (int32_t y = 0; y < kSide; ++y)
+      for (int32_t x = 0; x < 4 * kSide; ++x)
+        worst = std::max(worst, std::abs(cmyk.RowPointer(y)[x] - (255 - ink[size_t(y * 4 * kSide + x)])));
+    EXPECT_LE(worst, 1);
+
+    ASSERT_TRUE(RunCommand(std::string(kMagickConvert) + " '" + file + "' -colorspace sRGB -depth 8 ppm:'" +
+                           dir / "rgb-ref.ppm" + "'"));
+    const ToolPicture rgb = ParseToolPicture(ReadFileBytes(dir / "rgb-ref.ppm"));
+    ASSERT_TRUE(rgb.Ok);
+    TImagingIO io;
+    io.LoadFileDetected(file);
+    ASSERT_EQ(io.AbortFlag.load(), 0);
+    double sum = 0;
+    for (int32_t y = 0; y < kSide; ++y)
+      for (int32_t x = 0; x < kSide; ++x) {
+        const TIMRGB p = io.WorkBitmap()->GetPixelAsRGB(x, y), q = rgb.Pixels[size_t(y * kSide + x)];
+        sum += std::abs(p.Red - q.Red) + std::abs(p.Green - q.Green) + std::abs(p.Blue - q.Blue);
+      }
+    EXPECT_LE(sum / (3.0 * kSide * kSide), 40.0);
+  }
+}
+
+TEST_F(InteropReaderVariants, OurJpeg2000AlphaComesBack) {
+  // Our own files, as OpenJPEG's decoder also sees them.
+  for (const char* name : {"ours.jp2", "ours.j2k"}) {
+    SCOPED_TRACE(name);
+    TImagingIO io;
+    io.LoadFileDetected(dir / "rgba.png");
+    ASSERT_TRUE(io.WorkBitmap()->HasAlphaBitmap());
+    io.SaveFileByExtension(dir / name);
+    ASSERT_EQ(io.AbortFlag.load(), 0);
+    const ToolPicture source = ParseToolPicture(ReadFileBytes(dir / "rgba.pam"));
+    ASSERT_TRUE(RunCommand("opj_decompress -i '" + dir / name + "' -o '" + dir / "dec.tif" + "' && " + kMagickConvert +
+                           " '" + dir / "dec.tif" + "' -depth 8 pam:'" + dir / "dec.pam" + "'"));
+    const ToolPicture theirs = ParseToolPicture(ReadFileBytes(dir / "dec.pam"));
+    TImagingIO back;
+    back.LoadFileDetected(dir / name);
+    EXPECT_EQ(back.AbortFlag.load(), 0);
+    ExpectPicture(*back.WorkBitmap(), theirs, 0);
+    ExpectPicture(*back.WorkBitmap(), source, 0);
+  }
+}
+
+TEST_F(InteropReaderVariants, IconEntriesPastTheBitmapOnes) {
+  // icotool: a 16-pixel bitmap entry, then a PNG-compressed 256-pixel one.
+  // Entries of 256 pixels count after the others; an index past every entry
+  // fails instead of giving an empty picture.
+  auto big = MakeRgb(256, 256, [](int32_t x, int32_t y) { return Rgb(uint8_t(x), uint8_t(y), uint8_t(x ^ y)); });
+  WriteFileBytes(dir / "big.ppm", PpmOf(*big));
+  const std::string ico = dir / "two.ico";
+  ASSERT_TRUE(RunCommand(std::string(kMagickConvert) + " '" + dir / "big.ppm" + "' -resize 16x16 png32:'" +
+                         dir / "small.png" + "' && " + kMagickConvert + " '" + dir / "big.ppm" + "' png32:'" +
+                         dir / "big.png" + "' && icotool -c -o '" + ico + "' '" + dir / "small.png" + "' -r '" +
+                         dir / "big.png" + "'"));
+  struct Case {
+    int32_t Index;
+    int32_t Side;  // 0: the read fails
+  } cases[] = {{0, 16}, {1, 256}, {2, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Index);
+    TImagingIO io;
+    io.Parameters().IcoImageIndex = c.Index;
+    io.LoadFileDetected(ico);
+    if (c.Side == 0) {
+      EXPECT_NE(io.AbortFlag.load(), 0);
+      continue;
+    }
+    ASSERT_EQ(io.AbortFlag.load(), 0);
+    EXPECT_EQ(io.WorkBitmap()->Width(), c.Side);
+    EXPECT_EQ(io.Parameters().IcoSizes[1].Width, 256);
+    if (c.Side == 256) ExpectPicture(*io.WorkBitmap(), Reference("", dir / "big.png"), 0);
+  }
+}
