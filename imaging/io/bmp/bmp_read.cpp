@@ -28,6 +28,7 @@ struct TBmpHeader {
   uint32_t Compression = 0;
   uint32_t ImageSize = 0;
   uint32_t Masks[3] = {0, 0, 0};  // red, green, blue
+  uint32_t AlphaMask = 0;         // headers from 56 bytes on
 };
 
 // A resolution of 0 dpi gives the library default.
@@ -94,6 +95,7 @@ void ReadHeaders(TStream& s, TBmpHeader& h, TIOParamsVals& params) {
     // themselves at offset 40; a 40-byte header is followed by them.
     if (h.HeaderSize >= 52 && h.HeaderSize != 64) {
       for (int i = 0; i < 3; ++i) h.Masks[i] = GetLe32(info + 40 + 4 * i);
+      if (h.HeaderSize >= 56) h.AlphaMask = GetLe32(info + 52);
     } else {
       uint8_t m[12];
       ReadZeroFilled(s, m, 12);
@@ -334,7 +336,9 @@ void ReadBmpBody(TStream& Stream, TIMBitmap& Bitmap, int32_t DataSize, bool Igno
       break;
     }
     case 32:
-      Read32(Stream, Bitmap, h, IgnoreAlpha, Mask, Progress);
+      // A header that names the fourth byte alpha is taken at its word,
+      // whatever the caller's switch for plain 32-bit files says.
+      Read32(Stream, Bitmap, h, IgnoreAlpha && !(h.Compression == 3 && h.AlphaMask == 0xFF000000u), Mask, Progress);
       break;
     default:
       break;

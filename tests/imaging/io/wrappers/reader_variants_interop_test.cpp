@@ -105,17 +105,33 @@ TEST_F(InteropReaderVariants, ToolFilesReadAsTheToolsShowThem) {
       {"pamdepth 1000 {RGB} > {OUT}", "deep.ppm", ioPXM, "pamdepth 255 {OUT} > {REF}", 1},
       {"pamdepth 65535 {RGB} > {OUT}", "deep16.ppm", ioPXM, "pamdepth 255 {OUT} > {REF}", 1},
       {"ppmtopgm {RGB} | pamdepth 1000 > {OUT}", "deep.pgm", ioPXM, "pamdepth 255 {OUT} > {REF}", 1},
+      {"pamdepth 1000 {RGB} | pnmtoplainpnm > {OUT}", "plain.ppm", ioPXM, "pamdepth 255 {OUT} > {REF}", 1},
+      {"ppmtopgm {RGB} | pgmtopbm | pnmtoplainpnm > {OUT}", "plain.pbm", ioPXM, "pnmtopnm {OUT} > {REF}", 0},
+      // BMP layouts netpbm and ImageMagick write.
+      {"pnmquant 16 {RGB} | ppmtobmp -bpp 4 > {OUT}", "q4.bmp", ioBMP, "bmptopnm {OUT} > {REF}", 0},
+      {"pnmquant 200 {RGB} | ppmtobmp -bpp 8 > {OUT}", "q8.bmp", ioBMP, "bmptopnm {OUT} > {REF}", 0},
+      {"ppmtobmp -os2 {RGB} > {OUT}", "os2.bmp", ioBMP, "bmptopnm {OUT} > {REF}", 0},
+      {"pnmquant 16 {RGB} | ppmtobmp -os2 -bpp 4 > {OUT}", "os2q4.bmp", ioBMP, "bmptopnm {OUT} > {REF}", 0},
+      {"convert-im6.q16 {RGBA} bmp:{OUT}", "v5a.bmp", ioBMP, "source", 0},
+      {"convert-im6.q16 {RGB} -type palette -compress rle bmp3:{OUT}", "rle8.bmp", ioBMP, "", 0},
       // A 1-bit BMP whose two colours are not black and white.
       {"ppmtobmp -bpp 1 {TWO} > {OUT}", "two.bmp", ioBMP, "bmptopnm {OUT} > {REF}", 0},
       {"convert-im6.q16 {TWO} -type palette bmp3:{OUT}", "two3.bmp", ioBMP, "bmptopnm {OUT} > {REF}", 0},
       // Alpha in formats that store it (ImageMagick's own decode of the
       // merged PSD image is off, so the picture given is the reference).
       {"convert-im6.q16 {RGBA} psd:{OUT}", "a.psd", ioPSD, "source", 0},
+      {"convert-im6.q16 {RGBA} -depth 16 psd:{OUT}", "a16.psd", ioPSD, "source", 0},
+      {"convert-im6.q16 {RGBA} -colorspace gray psd:{OUT}", "ga.psd", ioPSD,
+       "convert-im6.q16 '{OUT}[1]' -depth 8 pam:{REF}", 0},
+      {"convert-im6.q16 {RGBA} -compress none psd:{OUT}", "raw.psd", ioPSD, "source", 0},
       {"opj_compress -i {PAM} -o {OUT}", "a.jp2", ioJP2, "source", 0},
       {"opj_compress -i {PAM} -o {OUT}", "a.j2k", ioJ2K, "source", 0},
       {"icotool -c -o {OUT} {RGBA}", "a.ico", ioICO, "source", 0},
       {"icotool -c --cursor -o {OUT} {RGBA}", "a.cur", ioCUR, "source", 0},
       {"icotool -c -o {OUT} -r {RGBA}", "png.ico", ioICO, "source", 0},
+      {"convert-im6.q16 {RGBA} -colorspace gray -depth 8 pam:{OUT}.pam && opj_compress -i {OUT}.pam -o {OUT}",
+       "ga.jp2", ioJP2, "", 0},
+      {"convert-im6.q16 {RGBA} -define icon:auto-resize=32 ico:{OUT}", "im.ico", ioICO, "", 0},
       // DICOM RGB in explicit big-endian byte order.
       {"convert-im6.q16 {RGB} bmp3:{OUT}.bmp && img2dcm -i BMP {OUT}.bmp {OUT}.le && dcmconv +tb {OUT}.le {OUT}",
        "be.dcm", ioDICOM, "dcm2pnm {OUT} {REF}", 0},
