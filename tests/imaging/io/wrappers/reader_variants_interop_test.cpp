@@ -131,6 +131,8 @@ TEST_F(InteropReaderVariants, ToolFilesReadAsTheToolsShowThem) {
       {"icotool -c -o {OUT} -r {RGBA}", "png.ico", ioICO, "source", 0},
       {"convert-im6.q16 {RGBA} -colorspace gray -depth 8 pam:{OUT}.pam && opj_compress -i {OUT}.pam -o {OUT}",
        "ga.jp2", ioJP2, "", 0},
+      {"pamdepth 65535 {PAM} > {OUT}.pnm && opj_compress -i {OUT}.pnm -o {OUT}", "a16.jp2", ioJP2, "source", 1},
+      {"opj_compress -i {PAM} -o {OUT} -mct 0", "nomct.j2k", ioJ2K, "source", 0},
       {"convert-im6.q16 {RGBA} -define icon:auto-resize=32 ico:{OUT}", "im.ico", ioICO, "", 0},
       // DICOM RGB in explicit big-endian byte order.
       {"convert-im6.q16 {RGB} bmp3:{OUT}.bmp && img2dcm -i BMP {OUT}.bmp {OUT}.le && dcmconv +tb {OUT}.le {OUT}",
