@@ -138,6 +138,13 @@ void DecodeIconPixels(TStream& s, TIMBitmap& bitmap, const TIconImage& im, const
       ReadZeroFilled(s, rowBuffer.data(), xorRow);
       std::memcpy(bitmap.RowPointer(h - 1 - k), rowBuffer.data(), n);
     }
+    // The AND mask is a 24-bit icon's only transparency.
+    if (mask == nullptr || BytesLeft(s) < andRow * h) return;
+    for (int32_t k = 0; k < h; ++k) {
+      ReadZeroFilled(s, rowBuffer.data(), andRow);
+      for (int32_t x = 0; x < w; ++x)
+        if (AndBit(rowBuffer.data(), x)) mask->SetPixel(x, h - 1 - k, 0);
+    }
     return;
   }
   if (im.BitCount != 32) return;

@@ -129,6 +129,12 @@ TEST_F(InteropReaderVariants, ToolFilesReadAsTheToolsShowThem) {
       {"icotool -c -o {OUT} {RGBA}", "a.ico", ioICO, "source", 0},
       {"icotool -c --cursor -o {OUT} {RGBA}", "a.cur", ioCUR, "source", 0},
       {"icotool -c -o {OUT} -r {RGBA}", "png.ico", ioICO, "source", 0},
+      {"icotool -c -b 24 -o {OUT} {RGBA}", "b24.ico", ioICO, "", 0},
+      {"pnmquant 200 {RGB} | pnmtopng > {OUT}.png && icotool -c -b 8 -o {OUT} {OUT}.png", "b8.ico", ioICO, "", 0},
+      // 16-bit fields fill the top of the byte (31 gives 248), as every
+      // decoder of the library does; ImageMagick stretches them.
+      {"convert-im6.q16 {RGB} -define bmp:subtype=RGB565 bmp:{OUT}", "565.bmp", ioBMP, "", 7},
+      {"convert-im6.q16 {RGB} -define bmp:subtype=RGB555 bmp:{OUT}", "555.bmp", ioBMP, "", 7},
       {"convert-im6.q16 {RGBA} -colorspace gray -depth 8 pam:{OUT}.pam && opj_compress -i {OUT}.pam -o {OUT}",
        "ga.jp2", ioJP2, "", 0},
       {"pamdepth 65535 {PAM} > {OUT}.pnm && opj_compress -i {OUT}.pnm -o {OUT}", "a16.jp2", ioJP2, "source", 1},
