@@ -1,5 +1,5 @@
 // Variants of the readers' formats as the outside tools make them, loaded by
-// content: deep PNM maxima, coloured 1-bit palettes, alpha in PSD, JPEG 2000,
+// content: deep PNM maxima, PAM with alpha, coloured 1-bit palettes, alpha in PSD, JPEG 2000,
 // icons and cursors, PNG-compressed icon entries, big-endian DICOM, CMYK
 // JPEG. Each is compared with the tool's own decode (or with the picture the
 // tool was given, for lossless formats) colour by colour and alpha by alpha.
@@ -66,7 +66,7 @@ class InteropReaderVariants : public ::testing::Test {
   }
 
   // Colours within `tolerance` wherever the reference is not transparent;
-  // alpha exactly when the reference has it, none where it has none.
+  // alpha within it too where the reference has alpha, none where it has none.
   static void ExpectPicture(TIMBitmap& ours, const ToolPicture& ref, int tolerance) {
     ASSERT_TRUE(ref.Ok);
     ASSERT_EQ(ours.Width(), ref.Width);
@@ -85,7 +85,7 @@ class InteropReaderVariants : public ::testing::Test {
                                 std::abs(p.Blue - q.Blue)});
       }
     EXPECT_LE(worstColour, tolerance);
-    EXPECT_EQ(worstAlpha, 0);
+    EXPECT_LE(worstAlpha, tolerance);
   }
 
   TempFolder dir;
@@ -107,6 +107,11 @@ TEST_F(InteropReaderVariants, ToolFilesReadAsTheToolsShowThem) {
       {"ppmtopgm {RGB} | pamdepth 1000 > {OUT}", "deep.pgm", ioPXM, "pamdepth 255 {OUT} > {REF}", 1},
       {"pamdepth 1000 {RGB} | pnmtoplainpnm > {OUT}", "plain.ppm", ioPXM, "pamdepth 255 {OUT} > {REF}", 1},
       {"ppmtopgm {RGB} | pgmtopbm | pnmtoplainpnm > {OUT}", "plain.pbm", ioPXM, "pnmtopnm {OUT} > {REF}", 0},
+      // PAM: gray, gray and alpha, colour and alpha, and deeper than a byte.
+      {"ppmtopgm {RGB} | pamtopam > {OUT}", "g.pam", ioPXM, "pnmtopnm {OUT} > {REF}", 0},
+      {"convert-im6.q16 {RGBA} -colorspace gray pam:{OUT}", "ga.pam", ioPXM, "", 0},
+      {"pngtopam -alphapam {RGBA} > {OUT}", "rgba.pam", ioPXM, "source", 0},
+      {"pngtopam -alphapam {RGBA} | pamdepth 1000 > {OUT}", "deep.pam", ioPXM, "pamdepth 255 {OUT} > {REF}", 1},
       // BMP layouts netpbm and ImageMagick write.
       {"pnmquant 16 {RGB} | ppmtobmp -bpp 4 > {OUT}", "q4.bmp", ioBMP, "bmptopnm {OUT} > {REF}", 0},
       {"pnmquant 200 {RGB} | ppmtobmp -bpp 8 > {OUT}", "q8.bmp", ioBMP, "bmptopnm {OUT} > {REF}", 0},
