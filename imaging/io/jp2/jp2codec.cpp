@@ -344,12 +344,16 @@ void WriteJ2k(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Progres
       copy->ChangePixelFormat(im24RGB);
       src = copy.get();
     }
-    TIMBitmap* alpha = !gray && Bitmap.HasAlphaBitmap() ? Bitmap.GetAlphaBitmap() : nullptr;
+    // Alpha goes with gray and colour alike (not with 1-bit samples, which
+    // would keep only its top bit).
+    TIMBitmap* alpha = Bitmap.HasAlphaBitmap() && (!gray || bits >= 8) ? Bitmap.GetAlphaBitmap() : nullptr;
     if (alpha != nullptr) {
       alpha->RecheckFull();
       if (alpha->AllSet) alpha = nullptr;
     }
-    const int32_t comps = gray ? 1 : alpha != nullptr ? 4 : 3;
+    // Gray or colour components, then the alpha component when there is one.
+    const int32_t colourComps = gray ? 1 : 3;
+    const int32_t comps = colourComps + (alpha != nullptr ? 1 : 0);
     std::vector<opj_image_cmptparm_t> cp(static_cast<size_t>(comps));
     for (auto& c : cp) {
       std::memset(&c, 0, sizeof(c));
@@ -364,7 +368,7 @@ void WriteJ2k(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Progres
     image->x0 = image->y0 = 0;
     image->x1 = uint32_t(w);
     image->y1 = uint32_t(h);
-    if (comps == 4) image->comps[3].alpha = 1;
+    if (alpha != nullptr) image->comps[colourComps].alpha = 1;
     auto scale = [&](uint32_t byte) { return int32_t(std::trunc(double(byte) / 255.0 * maxVal)); };
     ProgressStart(Progress, h);
     for (int32_t y = 0; y < h; ++y) {
@@ -381,8 +385,8 @@ void WriteJ2k(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Progres
           image->comps[0].data[i] = scale(row[3 * x + 2]);
           image->comps[1].data[i] = scale(row[3 * x + 1]);
           image->comps[2].data[i] = scale(row[3 * x]);
-          if (comps == 4) image->comps[3].data[i] = scale(alpha->RowPointer(y)[x]);
         }
+        if (alpha != nullptr) image->comps[colourComps].data[i] = scale(alpha->RowPointer(y)[x]);
       }
       ProgressRow(Progress, y);
     }

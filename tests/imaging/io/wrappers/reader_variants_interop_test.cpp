@@ -225,12 +225,18 @@ TEST_F(InteropReaderVariants, CmykJpegSamplesAsImageMagickReadsThem) {
 }
 
 TEST_F(InteropReaderVariants, OurJpeg2000AlphaComesBack) {
-  // Our own files, as OpenJPEG's decoder also sees them.
-  for (const char* name : {"ours.jp2", "ours.j2k"}) {
+  // Our own files, colour and gray, as OpenJPEG's decoder also sees them.
+  struct Case {
+    const char* Name;
+    uint8_t Space;  // 0 gray, 1 RGB
+  } cases[] = {{"ours.jp2", 1}, {"ours.j2k", 1}, {"gray.jp2", 0}};
+  for (const Case& c : cases) {
+    const char* name = c.Name;
     SCOPED_TRACE(name);
     TImagingIO io;
     io.LoadFileDetected(dir / "rgba.png");
     ASSERT_TRUE(io.WorkBitmap()->HasAlphaBitmap());
+    io.Parameters().J2kColorSpace = c.Space;
     io.SaveFileByExtension(dir / name);
     ASSERT_EQ(io.AbortFlag.load(), 0);
     const ToolPicture source = ParseToolPicture(ReadFileBytes(dir / "rgba.pam"));
@@ -241,7 +247,8 @@ TEST_F(InteropReaderVariants, OurJpeg2000AlphaComesBack) {
     back.LoadFileDetected(dir / name);
     EXPECT_EQ(back.AbortFlag.load(), 0);
     ExpectPicture(*back.WorkBitmap(), theirs, 0);
-    ExpectPicture(*back.WorkBitmap(), source, 0);
+    EXPECT_TRUE(theirs.Alpha == source.Alpha);
+    if (c.Space == 1) ExpectPicture(*back.WorkBitmap(), source, 0);
   }
 }
 
