@@ -28,6 +28,7 @@ struct TBmpHeader {
   uint32_t Compression = 0;
   uint32_t ImageSize = 0;
   uint32_t Masks[3] = {0, 0, 0};  // red, green, blue
+  uint32_t AlphaMask = 0;         // headers from 56 bytes on
 };
 
 // A resolution of 0 dpi gives the library default.
@@ -94,6 +95,7 @@ void ReadHeaders(TStream& s, TBmpHeader& h, TIOParamsVals& params) {
     // themselves at offset 40; a 40-byte header is followed by them.
     if (h.HeaderSize >= 52 && h.HeaderSize != 64) {
       for (int i = 0; i < 3; ++i) h.Masks[i] = GetLe32(info + 40 + 4 * i);
+      if (h.HeaderSize >= 56) h.AlphaMask = GetLe32(info + 52);
     } else {
       uint8_t m[12];
       ReadZeroFilled(s, m, 12);
@@ -223,6 +225,14 @@ void Read32(TStream& s, TIMBitmap& bitmap, const TBmpHeader& h, bool ignoreAlpha
   if (!ignoreAlpha && (!anyAlpha || mask->AllSet)) mask.reset();
 }
 
+// A palette of black and white in either order, or too short to say (a
+// 1-bit picture then stays 1-bit).
+bool IsBlackWhitePalette(const TIOParamsVals& p) {
+  if (p.ColorMapCount < 2 || p.Palette.size() < 2) return true;
+  const TIMRGB black{0, 0, 0}, white{255, 255, 255};
+  return (p.Palette[0] == black && p.Palette[1] == white) || (p.Palette[0] == white && p.Palette[1] == black);
+}
+
 }  // namespace
 
 void BmpRowProgress(ProgressRecord& Progress, int32_t percent, int32_t& last) {
@@ -264,7 +274,10 @@ void ReadBmpBody(TStream& Stream, TIMBitmap& Bitmap, int32_t DataSize, bool Igno
   if (h.Width == 0 || h.Height == 0) ParamsOnly = true;
   const bool indexed = h.BitCount == 4 || h.BitCount == 8;
   TIMPixelFormatKind format = im24RGB;
-  if (h.BitCount == 1) format = im1g;
+  // Two colours other than black and white are read through the palette: an
+  // im1g bitmap would lose them.
+  const bool colouredBits = h.BitCount == 1 && !IsBlackWhitePalette(Params);
+  if (h.BitCount == 1 && !colouredBits) format = im1g;
   if (indexed && Params.IsNativePixelFormat != 0) format = im8p;
   switch (h.BitCount) {
     case 1: case 4: case 8:
@@ -294,6 +307,15 @@ void ReadBmpBody(TStream& Stream, TIMBitmap& Bitmap, int32_t DataSize, bool Igno
     case 1: {
       if (h.Compression != 0) break;
       TBmpPixelReader reader(Stream, h, Progress);
+      if (colouredBits) {
+        const TIMRGB colours[2] = {Params.Palette[0], Params.Palette[1]};
+        reader.ForEachRow([&](const uint8_t* src, int32_t y) {
+          uint8_t* dst = Bitmap.RowPointer(y);
+          for (int32_t x = 0; x < h.Width; ++x)
+            std::memcpy(dst + 3 * static_cast<ptrdiff_t>(x), &colours[(src[x >> 3] >> (7 - (x & 7))) & 1], 3);
+        });
+        break;
+      }
       const size_t n = static_cast<size_t>(std::min<int64_t>(reader.RowLength(), Bitmap.GetRowLength()));
       reader.ForEachRow([&](const uint8_t* src, int32_t y) { std::memcpy(Bitmap.RowPointer(y), src, n); });
       if (Params.ColorMapCount == 2 && Params.Palette[0] == TIMRGB{255, 255, 255} &&
@@ -314,7 +336,9 @@ void ReadBmpBody(TStream& Stream, TIMBitmap& Bitmap, int32_t DataSize, bool Igno
       break;
     }
     case 32:
-      Read32(Stream, Bitmap, h, IgnoreAlpha, Mask, Progress);
+      // A header that names the fourth byte alpha is taken at its word,
+      // whatever the caller's switch for plain 32-bit files says.
+      Read32(Stream, Bitmap, h, IgnoreAlpha && !(h.Compression == 3 && h.AlphaMask == 0xFF000000u), Mask, Progress);
       break;
     default:
       break;

@@ -133,6 +133,9 @@ struct TReader {
   ProgressRecord& Progress;
   TDicomImage Image;
   bool BigEndian = false;
+  // Pixel data written as 16-bit words in big-endian order (OW): bytes of
+  // 8-bit samples stand swapped in pairs.
+  bool PixelWordsBigEndian = false;
   std::string TransferSyntax;
 
   void Walk(TIOBufferCursor& cur, TIMBitmap& bitmap, bool paramsOnly) {
@@ -166,6 +169,7 @@ struct TReader {
         length = u32();
       }
       if (group == 0x7FE0 && element == 0x0010) {
+        PixelWordsBigEndian = swap && explicitForm && two == "OW";
         SetImageParams();
         if (!paramsOnly) DecodePixelData(cur, bitmap);
         return;
@@ -266,6 +270,10 @@ struct TReader {
       // Fragments of a coding not read here (JPEG-LS, JPEG 2000, MPEG,
       // hierarchical JPEG...) are not pixels.
       FailRead("unsupported-transfer-syntax", "pixel data coded as " + TransferSyntax + " are not read");
+    } else if (PixelWordsBigEndian && Image.BitsAllocated <= 8) {
+      std::vector<uint8_t> bytes(data, data + size);
+      for (size_t i = 0; i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
+      DecodeDicomNative(bytes.data(), size, Image, BigEndian, bitmap);
     } else {
       DecodeDicomNative(data, size, Image, BigEndian, bitmap);
     }

@@ -7,6 +7,7 @@
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/ico/icofilt.h"
+#include "imaging/io/png/pngcodec.h"
 #include "imaging/model/core/imutils.h"
 #include "platform/sysutils.h"
 
@@ -72,7 +73,6 @@ struct TIconImage {
   int32_t BitCount = 0;
   bool Mono = false;  // an im1g image
   TIMRGB Background;
-  bool DecodeDirect = true;  // 24 and 32 bits are decoded (icons only)
 };
 
 int64_t AndRowLength(int32_t width) { return AlignedRowSize(width, 1, 32); }
@@ -132,12 +132,18 @@ void DecodeIconPixels(TStream& s, TIMBitmap& bitmap, const TIconImage& im, const
     }
     return;
   }
-  if (!im.DecodeDirect) return;
   if (im.BitCount == 24) {
     const size_t n = static_cast<size_t>(std::min<int64_t>(xorRow, bitmap.GetRowLength()));
     for (int32_t k = 0; k < h; ++k) {
       ReadZeroFilled(s, rowBuffer.data(), xorRow);
       std::memcpy(bitmap.RowPointer(h - 1 - k), rowBuffer.data(), n);
+    }
+    // The AND mask is a 24-bit icon's only transparency.
+    if (mask == nullptr || BytesLeft(s) < andRow * h) return;
+    for (int32_t k = 0; k < h; ++k) {
+      ReadZeroFilled(s, rowBuffer.data(), andRow);
+      for (int32_t x = 0; x < w; ++x)
+        if (AndBit(rowBuffer.data(), x)) mask->SetPixel(x, h - 1 - k, 0);
     }
     return;
   }
@@ -190,6 +196,26 @@ void AllocateAndDecode(TStream& s, TIMBitmap& bitmap, const TIconImage& im, cons
   DecodeIconPixels(s, bitmap, im, params, ignoreAlpha, ignoreAlpha ? nullptr : mask.get());
 }
 
+// An entry whose data are a PNG file (as icons of 256 pixels mostly are)
+// is read by the PNG reader, its alpha kept in the bitmap. False for an
+// entry of bitmap data.
+bool ReadPngEntry(TStream& s, int64_t at, const TIconEntry& e, TIMBitmap& bitmap, TIOParamsVals& params,
+                  std::unique_ptr<TIMMask>& mask, ProgressRecord& progress, bool paramsOnly) {
+  static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  uint8_t head[8] = {};
+  s.SetPosition(at);
+  ReadZeroFilled(s, head, 8);
+  s.SetPosition(at);
+  if (std::memcmp(head, kPngSignature, 8) != 0) return false;
+  if (static_cast<int64_t>(e.DataSize) > BytesLeft(s)) FailRead(kIOTagTruncated);
+  TMemoryStream png;
+  png.CopyFrom(s, e.DataSize);
+  png.SetPosition(0);
+  ReadPngStream(png, bitmap, params, progress, paramsOnly);
+  mask.reset();
+  return true;
+}
+
 }  // namespace
 
 bool IsIcoStream(TStream& Stream) { return IsIconDirectory(Stream, 1); }
@@ -210,7 +236,8 @@ void ReadIcoBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool
     return;
   }
   const int32_t count = GetLe16(head + 4);
-  if (Params.IcoImageIndex < 0 || Params.IcoImageIndex >= count) return;
+  // An index the directory does not have is a failure, not an empty picture.
+  if (Params.IcoImageIndex < 0 || Params.IcoImageIndex >= count) FailRead("icon-index");
   const std::vector<TIconEntry> entries = ReadDirectory(Stream, count);
   Params.IcoSizes.fill(TIOIcoSize{});
   Params.IcoBitCounts.fill(0);
@@ -226,9 +253,20 @@ void ReadIcoBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool
     if (sized == Params.IcoImageIndex) selected = &e;
     ++sized;
   }
-  // Fewer icons with a size than the index asks for: nothing to read.
-  if (selected == nullptr) return;
+  // Entries of 256 pixels (a side written as 0) come after all the others,
+  // in directory order, so the index of every other entry stays the same.
+  for (const TIconEntry& e : entries) {
+    if (e.Width != 0 && e.Height != 0) continue;
+    if (sized < 16) {
+      Params.IcoSizes[static_cast<size_t>(sized)] = TIOIcoSize{e.Width != 0 ? e.Width : 256, e.Height != 0 ? e.Height : 256};
+      Params.IcoBitCounts[static_cast<size_t>(sized)] = e.Word6 != 0 ? e.Word6 : 32;
+    }
+    if (sized == Params.IcoImageIndex) selected = &e;
+    ++sized;
+  }
+  if (selected == nullptr) FailRead("icon-index");
   const TIconEntry& e = *selected;
+  if (ReadPngEntry(Stream, start + e.Offset, e, Bitmap, Params, Mask, Progress, ParamsOnly)) return;
   Stream.SetPosition(start + e.Offset);
   uint8_t info[40];
   ReadZeroFilled(Stream, info, 40);
@@ -273,16 +311,17 @@ void ReadIcoBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool
 }
 
 void ReadCurBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool IgnoreAlpha,
-                 std::unique_ptr<TIMMask>& Mask, bool ParamsOnly) {
+                 std::unique_ptr<TIMMask>& Mask, ProgressRecord& Progress, bool ParamsOnly) {
   const int64_t start = Stream.GetPosition();
   uint8_t head[6];
   ReadZeroFilled(Stream, head, 6);
   const int32_t count = GetLe16(head + 4);
-  if (Params.CurImageIndex < 0 || Params.CurImageIndex >= count) return;
+  if (Params.CurImageIndex < 0 || Params.CurImageIndex >= count) FailRead("icon-index");
   const std::vector<TIconEntry> entries = ReadDirectory(Stream, count);
   const TIconEntry& e = entries[static_cast<size_t>(Params.CurImageIndex)];
   Params.CurHotSpotX = e.Word4;
   Params.CurHotSpotY = e.Word6;
+  if (ReadPngEntry(Stream, start + e.Offset, e, Bitmap, Params, Mask, Progress, ParamsOnly)) return;
   Stream.SetPosition(start + e.Offset);
   uint8_t info[40];
   ReadZeroFilled(Stream, info, 40);
@@ -293,14 +332,14 @@ void ReadCurBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool
 
   TIconImage im;
   im.Background = Params.CurBackground;
-  im.DecodeDirect = false;
   im.Width = e.Width != 0 ? e.Width : headerWidth;
   im.Height = e.Height != 0 ? e.Height : headerHeight / 2;
   im.BitCount = GetLe16(info + 14);
   if (im.BitCount == 0) im.BitCount = MaskUpperBound(e.ColorCount);
   if (im.BitCount <= 0) FailRead("no-bit-count");
-  Params.SamplesPerPixel = 1;
-  Params.BitsPerSample = im.BitCount;
+  // Deep cursors (24 and 32 bits) are decoded as icons are, alpha included.
+  Params.SamplesPerPixel = im.BitCount == 32 ? 4 : im.BitCount > 8 ? 3 : 1;
+  Params.BitsPerSample = im.BitCount > 8 ? 8 : im.BitCount;
   CheckIconSize(im);
   Params.FreePalette();
   int32_t colours = 0;
@@ -326,5 +365,5 @@ void ReadIcoStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bo
 
 void ReadCurStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool IgnoreAlpha,
                    std::unique_ptr<TIMMask>& Mask, ProgressRecord& Progress, bool ParamsOnly) {
-  GuardReader(Progress, [&] { ReadCurBody(Stream, Bitmap, Params, IgnoreAlpha, Mask, ParamsOnly); });
+  GuardReader(Progress, [&] { ReadCurBody(Stream, Bitmap, Params, IgnoreAlpha, Mask, Progress, ParamsOnly); });
 }

@@ -259,13 +259,31 @@ void ReadJ2k(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Progress
         failed)
       FailRead("j2k-error");
     settle();
+    // The alpha component: the one the file marks as opacity, else a single
+    // component after the colour ones.
+    int32_t alphaComp = -1;
+    for (int32_t c = used; c < int32_t(image->numcomps) && alphaComp < 0; ++c)
+      if (image->comps[c].alpha != 0) alphaComp = c;
+    if (alphaComp < 0 && int32_t(image->numcomps) == used + 1) alphaComp = used;
     // Component data checked before use: present and as large as stated.
-    for (int32_t c = 0; c < used; ++c) {
+    for (int32_t c = 0; c < std::max(used, alphaComp + 1); ++c) {
+      if (c >= used && c != alphaComp) continue;
       const opj_image_comp_t& comp = image->comps[c];
-      if (comp.data == nullptr || comp.w < 1 || comp.h < 1) FailRead("j2k-components");
+      if (comp.data == nullptr || comp.w < 1 || comp.h < 1 || comp.dx < 1 || comp.dy < 1 || comp.prec < 1 ||
+          comp.prec > 31)
+        FailRead("j2k-components");
     }
-    const bool mono = gray && image->comps[0].prec == 1;
+    const bool mono = gray && image->comps[0].prec == 1 && alphaComp < 0;
     if (!Bitmap.AllocateImage(int32_t(w), int32_t(h), mono ? im1g : im24RGB)) FailRead(kIOTagAlloc);
+    TIMBitmap* alpha = alphaComp >= 0 ? Bitmap.GetAlphaBitmap() : nullptr;
+    // The sample of component `comp` that covers pixel (x, y).
+    auto sample = [&](const opj_image_comp_t& comp, int64_t x, int64_t y) {
+      int64_t cx = (int64_t(image->x0) + x) / comp.dx - comp.x0;
+      int64_t cy = (int64_t(image->y0) + y) / comp.dy - comp.y0;
+      if (cx < 0 || cx >= comp.w) cx = 0;
+      if (cy < 0 || cy >= comp.h) cy = 0;
+      return To8(comp.data[cy * comp.w + cx], comp);
+    };
     static const TYcc ycc;
     ProgressStart(Progress, h);
     uint8_t v[3];
@@ -273,15 +291,10 @@ void ReadJ2k(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Progress
       CheckAborting(Progress);
       uint8_t* row = Bitmap.RowPointer(int32_t(y));
       if (mono) std::memset(row, 0, size_t(Bitmap.RowLength()));
+      uint8_t* alphaRow = alpha != nullptr ? alpha->RowPointer(int32_t(y)) : nullptr;
       for (int64_t x = 0; x < w; ++x) {
-        for (int32_t c = 0; c < used; ++c) {
-          const opj_image_comp_t& comp = image->comps[c];
-          int64_t cx = (int64_t(image->x0) + x) / comp.dx - comp.x0;
-          int64_t cy = (int64_t(image->y0) + y) / comp.dy - comp.y0;
-          if (cx < 0 || cx >= comp.w) cx = 0;
-          if (cy < 0 || cy >= comp.h) cy = 0;
-          v[c] = To8(comp.data[cy * comp.w + cx], comp);
-        }
+        for (int32_t c = 0; c < used; ++c) v[c] = sample(image->comps[c], x, y);
+        if (alphaRow != nullptr) alphaRow[x] = sample(image->comps[alphaComp], x, y);
         if (mono) {
           if (v[0] != 0) row[x >> 3] |= uint8_t(0x80 >> (x & 7));
         } else if (gray) {
@@ -331,12 +344,16 @@ void WriteJ2k(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Progres
       copy->ChangePixelFormat(im24RGB);
       src = copy.get();
     }
-    TIMBitmap* alpha = !gray && Bitmap.HasAlphaBitmap() ? Bitmap.GetAlphaBitmap() : nullptr;
+    // Alpha goes with gray and colour alike (not with 1-bit samples, which
+    // would keep only its top bit).
+    TIMBitmap* alpha = Bitmap.HasAlphaBitmap() && (!gray || bits >= 8) ? Bitmap.GetAlphaBitmap() : nullptr;
     if (alpha != nullptr) {
       alpha->RecheckFull();
       if (alpha->AllSet) alpha = nullptr;
     }
-    const int32_t comps = gray ? 1 : alpha != nullptr ? 4 : 3;
+    // Gray or colour components, then the alpha component when there is one.
+    const int32_t colourComps = gray ? 1 : 3;
+    const int32_t comps = colourComps + (alpha != nullptr ? 1 : 0);
     std::vector<opj_image_cmptparm_t> cp(static_cast<size_t>(comps));
     for (auto& c : cp) {
       std::memset(&c, 0, sizeof(c));
@@ -351,7 +368,7 @@ void WriteJ2k(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Progres
     image->x0 = image->y0 = 0;
     image->x1 = uint32_t(w);
     image->y1 = uint32_t(h);
-    if (comps == 4) image->comps[3].alpha = 1;
+    if (alpha != nullptr) image->comps[colourComps].alpha = 1;
     auto scale = [&](uint32_t byte) { return int32_t(std::trunc(double(byte) / 255.0 * maxVal)); };
     ProgressStart(Progress, h);
     for (int32_t y = 0; y < h; ++y) {
@@ -368,8 +385,8 @@ void WriteJ2k(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Progres
           image->comps[0].data[i] = scale(row[3 * x + 2]);
           image->comps[1].data[i] = scale(row[3 * x + 1]);
           image->comps[2].data[i] = scale(row[3 * x]);
-          if (comps == 4) image->comps[3].data[i] = scale(alpha->RowPointer(y)[x]);
         }
+        if (alpha != nullptr) image->comps[colourComps].data[i] = scale(alpha->RowPointer(y)[x]);
       }
       ProgressRow(Progress, y);
     }

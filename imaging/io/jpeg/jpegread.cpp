@@ -172,22 +172,29 @@ int32_t DecodeRows(TJpegDecompressor& dec, TIMBitmap& Bitmap, TIOParamsVals& Par
     profiles.DefaultICCProfile = &Params.DefaultICCProfile();
   }
   const TConvertRowsProc convert = ConvertRowsProc.load();
+  // Adobe's APP14 marker says the samples are stored as 255 minus ink, as
+  // the bitmap keeps them; without it they are ink amounts (TIFF's JPEG
+  // strips), which the caller's switch asks to complement.
+  const bool complementCmyk = invertCmyk && !c.saw_Adobe_marker;
   TJpegRowProgress progress(Progress, aborting, c.output_height);
   int32_t rows = 0;
   while (c.output_scanline < c.output_height && rows < maxRows) {
     uint8_t* row = Bitmap.RowPointer(rows);
     if (row == nullptr) break;
     // Rows that need a conversion pass decode into the buffer first.
-    const bool viaBuffer = (plan.OutSpace == JCS_CMYK && plan.Format == im24RGB) ||
+    const bool viaBuffer = (plan.OutSpace == JCS_CMYK && (plan.Format == im24RGB || complementCmyk)) ||
                            (plan.OutSpace == JCS_EXT_BGR && profileInEffect && c.jpeg_color_space != JCS_GRAYSCALE);
     JSAMPROW target = viaBuffer ? buffer.data() : row;
     int got = dec.ReadScanlines(&target, 1);
     if (got < 0) break;
     if (viaBuffer && got > 0) {
       if (plan.OutSpace == JCS_CMYK) {
-        if (invertCmyk)
+        if (complementCmyk)
           for (size_t i = 0; i < static_cast<size_t>(width) * 4; ++i) buffer[i] = static_cast<uint8_t>(~buffer[i]);
-        convert(buffer.data(), crfCMYKStored, row, crfBGR, width, profileInEffect ? &profiles : nullptr);
+        if (plan.Format == imCMYK)
+          std::memcpy(row, buffer.data(), static_cast<size_t>(width) * 4);
+        else
+          convert(buffer.data(), crfCMYKStored, row, crfBGR, width, profileInEffect ? &profiles : nullptr);
       } else {
         convert(buffer.data(), crfBGR, row, crfBGR, width, &profiles);
       }

@@ -112,8 +112,35 @@ struct TPnmHeader {
   int64_t Width = -1;
   int64_t Height = -1;
   int64_t Maximum = -1;
+  int64_t Depth = -1;  // samples per pixel of a PAM (P7) file
   bool Bitmap() const { return Magic == "P1" || Magic == "P4"; }
 };
+
+// The keyword header of a PAM file after its magic, up to ENDHDR: WIDTH,
+// HEIGHT, DEPTH and MAXVAL each followed by a number (the tuple type is not
+// needed: the depth says gray, gray and alpha, colour, or colour and alpha).
+void ReadPamHeader(TPnmSource& src, TPnmHeader& h, TStringList* comments) {
+  std::string t;
+  int64_t* pending = nullptr;
+  for (;;) {
+    NextToken(src, t);
+    if (t.empty() || t == "ENDHDR") return;
+    if (IsComment(t)) {
+      if (comments != nullptr) comments->Add(t.substr(1));
+    } else if (pending != nullptr) {
+      *pending = PnmTokenValue(t);
+      pending = nullptr;
+    } else if (t == "WIDTH") {
+      pending = &h.Width;
+    } else if (t == "HEIGHT") {
+      pending = &h.Height;
+    } else if (t == "DEPTH") {
+      pending = &h.Depth;
+    } else if (t == "MAXVAL") {
+      pending = &h.Maximum;
+    }
+  }
+}
 
 void ReadHeader(TPnmSource& src, TPnmHeader& h, TStringList* comments) {
   std::string t;
@@ -128,6 +155,10 @@ void ReadHeader(TPnmSource& src, TPnmHeader& h, TStringList* comments) {
     if (field == 0) {
       h.Magic = t;
       if (h.Bitmap()) h.Maximum = 1;
+      if (h.Magic == "P7") {
+        ReadPamHeader(src, h, comments);
+        return;
+      }
     } else if (field == 1) {
       h.Width = PnmTokenValue(t);
     } else if (field == 2) {
@@ -202,6 +233,14 @@ bool IsPnmStream(TStream& Stream) {
     ++i;
     if (field == 0) {
       magic = t;
+      if (magic == "P7") {
+        TPnmHeader h;
+        ReadPamHeader(src, h, nullptr);
+        width = h.Width;
+        height = h.Height;
+        field = 2;
+        break;
+      }
       if (magic.size() != 2 || magic[0] != 'P' || magic[1] < '1' || magic[1] > '6') break;
     } else if (field == 1) {
       width = PnmTokenValue(t);
@@ -237,7 +276,8 @@ void ReadPnmBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool
   Progress.Step = 100.0 / height;
   const char kind = h.Magic.size() == 2 && h.Magic[0] == 'P' ? h.Magic[1] : '?';
   // A maximum of 0 or less, or one past 16 bits, describes no samples.
-  if (kind < '1' || kind > '6') FailRead("bad-magic");
+  if (kind < '1' || kind > '7') FailRead("bad-magic");
+  if (kind == '7' && (h.Depth < 1 || h.Depth > 4)) FailRead("bad-depth");
   if (h.Maximum <= 0 || h.Maximum > 65535) FailRead("bad-maximum");
   const bool wide = h.Maximum > 255;
   TIMPixelFormatKind format = im24RGB;
@@ -254,6 +294,10 @@ void ReadPnmBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool
     case '3':
       Params.BitsPerSample = 8;
       Params.SamplesPerPixel = 3;
+      break;
+    case '7':
+      Params.BitsPerSample = wide ? 16 : 8;
+      Params.SamplesPerPixel = static_cast<int32_t>(h.Depth);
       break;
     default:
       Params.BitsPerSample = wide ? 16 : 8;
@@ -308,6 +352,35 @@ void ReadPnmBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool
       InvertBitmapBits(Bitmap);
       break;
     }
+    case '7': {
+      // Gray, gray and alpha, colour, colour and alpha; every sample scaled
+      // by the maximum, words most significant byte first.
+      const int64_t depth = h.Depth;
+      const int sampleBytes = wide ? 2 : 1;
+      const bool hasAlpha = depth == 2 || depth == 4;
+      std::vector<uint8_t> line(static_cast<size_t>(width * depth * sampleBytes));
+      for (int32_t y = 0; y < height; ++y) {
+        src.ReadBlock(line.data(), static_cast<int64_t>(line.size()));
+        auto sample = [&](int64_t i) {
+          const size_t at = static_cast<size_t>(i) * sampleBytes;
+          return Scale(wide ? (line[at] << 8) | line[at + 1] : line[at], maximum);
+        };
+        uint8_t* row = Bitmap.RowPointer(y);
+        for (int32_t x = 0; x < width; ++x) {
+          const int64_t i = x * depth;
+          uint8_t* px = row + 3 * static_cast<ptrdiff_t>(x);
+          px[2] = sample(i);
+          px[1] = depth >= 3 ? sample(i + 1) : px[2];
+          px[0] = depth >= 3 ? sample(i + 2) : px[2];
+        }
+        if (hasAlpha) {
+          uint8_t* alpha = Bitmap.GetAlphaBitmap()->RowPointer(y);
+          for (int32_t x = 0; x < width; ++x) alpha[x] = sample(x * depth + depth - 1);
+        }
+        rows.RowDone();
+      }
+      break;
+    }
     case '5': {
       // Samples above 255 take two bytes, most significant first.
       const int sampleBytes = wide ? 2 : 1;
@@ -346,8 +419,9 @@ void ReadPnmBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool
           for (int32_t x = 0; x < width; ++x) {
             for (int c = 0; c < 3; ++c) {
               const size_t i = 6 * static_cast<size_t>(x) + 2 * c;
-              const int64_t v = std::min<int64_t>((line[i] << 8) | line[i + 1], maximum);
-              row[3 * static_cast<ptrdiff_t>(x) + 2 - c] = static_cast<uint8_t>(v >> 8);
+              // Scaled by the maximum, not cut to the high byte: a maximum of
+              // 1000 would otherwise leave 0..3.
+              row[3 * static_cast<ptrdiff_t>(x) + 2 - c] = Scale((line[i] << 8) | line[i + 1], maximum);
             }
           }
         }

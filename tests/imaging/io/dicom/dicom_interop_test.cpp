@@ -1,6 +1,6 @@
 // DICOM files through dcmtk: our native files re-coded by dcmcjpeg (lossless
-// JPEG, first-order and other predictors), dcmcrle (RLE) and img2dcm
-// (baseline JPEG) read here with the pixels of the original; dcmdump reads
+// JPEG, first-order and other predictors), dcmcrle (RLE), dcmconv (other
+// byte orders and implicit VR) and img2dcm (baseline JPEG) read here with the pixels of the original; dcmdump reads
 // the native files made for these tests.
 #include <gtest/gtest.h>
 
@@ -63,7 +63,8 @@ TEST(InteropDicom, DcmtkRecodedFilesReadAsTheOriginal) {
     ASSERT_TRUE(RunTool("dcmdump " + dir.File("n.dcm") + " > /dev/null"));
     Decoded native(ReadFile(dir.File("n.dcm")));
     ASSERT_FALSE(native.Progress.Failed()) << LastIOErrorTag();
-    for (const char* recode : {"dcmcjpeg +e1", "dcmcjpeg +el +sv 7", "dcmcjpeg +el +sv 4", "dcmcrle"}) {
+    for (const char* recode : {"dcmcjpeg +e1", "dcmcjpeg +el +sv 7", "dcmcjpeg +el +sv 4", "dcmcrle", "dcmconv +tb",
+                               "dcmconv +ti", "dcmconv +te"}) {
       SCOPED_TRACE(recode);
       ASSERT_TRUE(RunTool(std::string(recode) + " " + dir.File("n.dcm") + " " + dir.File("c.dcm")));
       Decoded coded(ReadFile(dir.File("c.dcm")));

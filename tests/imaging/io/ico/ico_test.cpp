@@ -143,10 +143,15 @@ TEST_F(IcoTest, EntriesWithoutSizeAreSkipped) {
   EXPECT_EQ(r->Params.IcoSizes[0].Width, 2);
   EXPECT_EQ(r->Params.IcoSizes[0].Height, 1);
   EXPECT_EQ(r->Params.IcoBitCounts[0], 24);  // no bit count, no colour count
-  EXPECT_EQ(r->Params.IcoSizes[1].Width, 0);
-  // Index 1 is beyond the sized entries: nothing read, no failure.
-  auto beyond = ReadIcon(MakeIconFile(1, {unsized, sized}), false, 1);
-  EXPECT_EQ(beyond->Progress.Flag(), 0);
+  // The entry without a size (256 pixels) counts after the sized ones.
+  EXPECT_EQ(r->Params.IcoSizes[1].Width, 256);
+  auto after = ReadIcon(MakeIconFile(1, {unsized, sized}), false, 1);
+  EXPECT_EQ(after->Progress.Flag(), 0);
+  EXPECT_EQ(after->Params.BitsPerSample, 1);
+  EXPECT_FALSE(after->Bitmap.IsEmpty());
+  // An index past every entry is a failure, not an empty picture.
+  auto beyond = ReadIcon(MakeIconFile(1, {unsized, sized}), false, 2);
+  EXPECT_NE(beyond->Progress.Flag(), 0);
   EXPECT_TRUE(beyond->Bitmap.IsEmpty());
 }
 
