@@ -71,7 +71,7 @@ void ReadGpsFields(const TiffIfdContext& gps, TIOParamsVals& p) {
   std::string version;
   GetTagInlineString(0, version, gps);
   p.ExifGPSVersionID = BytesToDottedText(version);
-  for (const auto& [tag, field] : kGpsReferences) GetTagInlineString(tag, p.*field, gps);
+  for (const auto& [tag, field] : kGpsReferences) GetTagString(tag, p.*field, gps);
   for (const auto& [tag, field] : kGpsTexts) GetTagString(tag, p.*field, gps);
   p.ExifGPSAltitudeRef = std::to_string(GetTagValue(5, 0, gps));
   for (const auto& [tag, field] : kGpsTriples)

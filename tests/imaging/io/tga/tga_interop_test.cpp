@@ -67,3 +67,53 @@ TEST(InteropTga, WrittenFilesReadInTgatoppmAndIdentify) {
     EXPECT_EQ(out.find("True") != std::string::npos || out.find("Blend") != std::string::npos, c.mask) << out;
   }
 }
+
+// Two-level and sixteen-colour images are written a byte per pixel (gray,
+// and a 16-entry colour map): tgatoppm and ImageMagick refuse Targa files
+// of depth 1 and 4. Our reader gives the same pixels back.
+TEST(InteropTga, OneBitAndSixteenColourFilesReadElsewhere) {
+  ASSERT_TRUE(HasTool("tgatoppm") && HasTool("convert"));
+  TScratch dir;
+  struct Case {
+    int32_t bps;
+    bool rle;
+    uint8_t type, mapLength;
+  };
+  for (const Case& c : {Case{1, true, 3, 0}, Case{1, false, 3, 0}, Case{4, true, 1, 16}, Case{4, false, 1, 16}}) {
+    SCOPED_TRACE(testing::Message() << c.bps << " bits, rle " << c.rle);
+    auto image = c.bps == 1 ? MakeRgb(37, 9, [](int32_t x, int32_t y) {
+      return (x + y) % 3 == 0 ? TIMRGB{255, 255, 255} : TIMRGB{0, 0, 0};
+    })
+                            : MakeRgb(37, 9, Pattern);
+    TIOParamsVals wp;
+    wp.SamplesPerPixel = 1;
+    wp.BitsPerSample = c.bps;
+    wp.TgaCompressed = c.rle;
+    TMemoryStream s;
+    TProgress progress;
+    WriteTga(s, *image, wp, progress.Record, nullptr);
+    ASSERT_FALSE(progress.Failed());
+    const std::vector<uint8_t> bytes = Bytes(s);
+    EXPECT_EQ(bytes[2], c.type);
+    EXPECT_EQ(bytes[5], c.mapLength);
+    EXPECT_EQ(bytes[16], 8);  // bits per pixel
+    WriteFile(dir.File("w.tga"), bytes);
+    ASSERT_TRUE(RunTool("tgatoppm " + dir.File("w.tga") + " > " + dir.File("w.ppm")));
+    TNetpbm ppm;
+    ASSERT_TRUE(ReadNetpbm(dir.File("w.ppm"), ppm));
+    EXPECT_TRUE(SameAsNetpbm(*image, ppm));
+    ASSERT_TRUE(RunTool("convert " + dir.File("w.tga") + " -depth 8 ppm:" + dir.File("m.ppm")));
+    TNetpbm magick;
+    ASSERT_TRUE(ReadNetpbm(dir.File("m.ppm"), magick));
+    EXPECT_TRUE(SameAsNetpbm(*image, magick));
+    TMemoryStream in;
+    LoadBytes(in, bytes);
+    TIMBitmap b;
+    TIOParamsVals p;
+    TProgress readProgress;
+    std::unique_ptr<TIMMask> mask;
+    ReadTga(in, b, p, readProgress.Record, false, mask, false);
+    ASSERT_FALSE(readProgress.Failed()) << LastIOErrorTag();
+    EXPECT_TRUE(SameRgb(b, *image));
+  }
+}
