@@ -363,7 +363,7 @@ void GifWriteStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, P
     TIMRGB c0, c1;
     work = OneBitWorkImage(Bitmap, owned, c0, c1);
   } else if (Bitmap.GetPixelFormat() != im8p && Bitmap.GetPixelFormat() != im24RGB &&
-             !(Bitmap.GetPixelFormat() == im8g && bits == 8 && !Bitmap.HasAlphaBitmap())) {
+             !(Bitmap.GetPixelFormat() == im8g && bits == 8)) {
     // A GIF holds palette indices only: gray levels at full depth go
     // through a gray palette as they are; every other layout is written
     // from its colours.
@@ -393,11 +393,41 @@ void GifWriteStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, P
         indexes[static_cast<size_t>(y) * width + x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
     }
   } else if (format == im8g) {
-    // Entry v is the gray level v, so each sample is its own index.
-    for (int32_t i = 0; i < 256; ++i) palette[i] = TIMRGB{uint8_t(i), uint8_t(i), uint8_t(i)};
+    // A gray palette: without alpha entry v is level v, so each sample is
+    // its own index; with alpha the levels of the opaque pixels in order,
+    // up to the 255 entries left (further levels take the nearest entry).
+    std::array<int32_t, 256> slot{};
+    slot.fill(-1);
+    int32_t used = 0;
     for (int32_t y = 0; y < height; ++y) {
       const uint8_t* row = work->RowPointer(y);
-      std::copy(row, row + width, indexes.begin() + static_cast<std::ptrdiff_t>(y) * width);
+      for (int32_t x = 0; x < width; ++x) {
+        if (alpha && Bitmap.GetAlphaAt(x, y) != 255) continue;
+        const uint8_t v = row[x];
+        if (slot[v] >= 0) continue;
+        if (!alpha) {
+          slot[v] = v;
+        } else if (used < entries) {
+          slot[v] = used++;
+        } else {
+          continue;
+        }
+        palette[slot[v]] = TIMRGB{v, v, v};
+      }
+    }
+    for (int32_t y = 0; y < height; ++y) {
+      const uint8_t* row = work->RowPointer(y);
+      for (int32_t x = 0; x < width; ++x) {
+        const uint8_t v = row[x];
+        int32_t index;
+        if (alpha && Bitmap.GetAlphaAt(x, y) != 255)
+          index = entries;
+        else if (slot[v] >= 0)
+          index = slot[v];
+        else
+          index = NearestPaletteIndex(palette.data(), used, PackedColor(TIMRGB{v, v, v}));
+        indexes[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(index);
+      }
     }
   } else {
     quantizer = std::make_unique<TIMQuantizer>(*work, palette.data(), entries);

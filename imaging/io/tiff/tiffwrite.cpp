@@ -105,7 +105,7 @@ int64_t WriteSubIfd(TiffTagList& sub) { return sub.WriteIfd(0); }
 // only when its field holds a value (unset fields are 0, -1 or empty): a
 // zero or empty entry is malformed for many tags and claims a value the
 // picture never had.
-void AddExifTags(TiffTagList& image, TStream& stream, uint8_t& aborting, TIOParamsVals& p) {
+void AddExifTags(TiffTagList& image, TStream& stream, uint8_t& aborting, TIOParamsVals& p, bool InJpeg) {
   image.AddAsciiTag(270, p.ExifImageDescription);
   // The resolutions are required: the picture's own when none was stored.
   const double dpiX = p.ExifXResolution != 0 ? p.ExifXResolution : (p.DpiX > 0 ? p.DpiX : DefaultDpiX);
@@ -121,8 +121,11 @@ void AddExifTags(TiffTagList& image, TStream& stream, uint8_t& aborting, TIOPara
   image.AddAsciiTag(272, p.ExifModel);
   image.AddAsciiTag(306, p.ExifDateTime);
   if (AnyNonZero(p.ExifWhitePoint.data(), 2)) AddRationals(image, 318, p.ExifWhitePoint.data(), 2);
+  // Required in a JPEG file: the JPEG library's chroma samples are centred.
   if (p.ExifYCbCrPositioning == 1 || p.ExifYCbCrPositioning == 2)
     image.AddShortTag(531, static_cast<uint16_t>(p.ExifYCbCrPositioning));
+  else if (InJpeg)
+    image.AddShortTag(531, 1);
   if (AnyNonZero(p.ExifPrimaryChromaticities.data(), 6)) AddRationals(image, 319, p.ExifPrimaryChromaticities.data(), 6);
   if (AnyNonZero(p.ExifYCbCrCoefficients.data(), 3)) AddRationals(image, 529, p.ExifYCbCrCoefficients.data(), 3);
   if (AnyNonZero(p.ExifReferenceBlackWhite.data(), 6)) AddRationals(image, 532, p.ExifReferenceBlackWhite.data(), 6);
@@ -155,7 +158,15 @@ void AddExifTags(TiffTagList& image, TStream& stream, uint8_t& aborting, TIOPara
   // The version is required; four digit characters, no NUL.
   const std::string version = WithoutTrailingNuls(p.ExifExifVersion);
   AddUndefinedTag(exif, 36864, version.empty() ? std::string("0230") : version, 4);
-  if (!WithoutTrailingNuls(p.ExifFlashPixVersion).empty()) AddUndefinedTag(exif, 40960, p.ExifFlashPixVersion, 4);
+  // Required in a JPEG file, with their standard values when unset:
+  // Flashpix 1.0, colour space "uncalibrated" (nothing is claimed), and the
+  // components Y, Cb, Cr in that order.
+  if (!WithoutTrailingNuls(p.ExifFlashPixVersion).empty())
+    AddUndefinedTag(exif, 40960, p.ExifFlashPixVersion, 4);
+  else if (InJpeg)
+    AddUndefinedTag(exif, 40960, "0100", 4);
+  if (InJpeg && p.ExifColorSpace == 0) exif.AddShortTag(40961, 0xFFFF);
+  if (InJpeg) AddUndefinedTag(exif, 37121, std::string("\1\2\3\0", 4), 4);
   for (const auto& [tag, field] : kExifTexts) exif.AddAsciiTag(tag, p.*field);
   if (!p.ExifUserComment.empty()) {
     // An 8-byte character code, then the text without a terminator.
@@ -267,6 +278,17 @@ int32_t WriteTiff(TStream& Stream, bool Insert, TIMBitmap* Bitmap, ProgressRecor
       Params.SamplesPerPixel = format == im8g ? 1 : 3;
       if (format == im24RGB && (Params.TiffPhotometInterpret <= 1 || Params.TiffPhotometInterpret == 3))
         Params.TiffPhotometInterpret = 2;
+    }
+    // Gray with transparency: the directory layouts here carry alpha with
+    // RGB only, so the image is written as RGB and alpha rather than lose it.
+    const bool grayAlpha = (format == im8g || format == im16gray) && work->HasAlphaBitmap() &&
+                           !work->GetAlphaBitmap()->AllSet && !jpeg &&
+                           (Params.TiffCompression == ioTiffUncompressed || Params.TiffCompression >= ioTiffLZW);
+    if (grayAlpha) {
+      if (!convertTo(im24RGB)) return 0;
+      Params.BitsPerSample = 8;
+      Params.SamplesPerPixel = 3;
+      Params.TiffPhotometInterpret = 2;
     }
     // One-channel bitmaps keep their own layout: the rows are written as
     // they are stored.
@@ -436,7 +458,7 @@ int32_t WriteTiff(TStream& Stream, bool Insert, TIMBitmap* Bitmap, ProgressRecor
 
   TiffTagList tags(Stream, aborting);
   if (Params.ExifHasExifData != 0) {
-    AddExifTags(tags, Stream, aborting, Params);
+    AddExifTags(tags, Stream, aborting, Params, Bitmap == nullptr);
   } else {
     tags.AddAsciiTag(270, Params.TiffImageDescription);
     tags.AddRationalTag(282, 1, Params.DpiX);

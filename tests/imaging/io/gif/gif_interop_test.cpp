@@ -6,6 +6,7 @@
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/gif/gifcodec.h"
 #include "imaging/io/gif/giflzw.h"
+#include "imaging/io/gif/writerimage.h"
 #include "tests/imaging/io/codecs/codec_testutil.h"
 
 using namespace codec_test;
@@ -106,13 +107,12 @@ TEST(InteropGif, WrittenFilesReadInGiflibAndGifsicle) {
 
 namespace {
 
-// A copy of `source` in `format`.
+// A copy of `source` in `format`, alpha channel included (the source keeps
+// its own).
 std::unique_ptr<TIMBitmap> InFormat(TIMBitmap& source, TIMPixelFormatKind format) {
-  auto b = TIMBitmap::CreateSized(source.Width(), source.Height(), format);
-  if (source.GetPixelFormat() == format)
-    b->AssignFrom(source);
-  else
-    b->ConvertPixelFormat(source);
+  if (format != source.GetPixelFormat()) return ConvertedCopy(source, format);
+  auto b = std::make_unique<TIMBitmap>();
+  b->AssignFrom(source);
   return b;
 }
 
