@@ -9,6 +9,23 @@
 
 using namespace codec_test;
 
+namespace {
+
+// Our reader gives `image` from the Targa bytes.
+::testing::AssertionResult ReadsAs(const std::vector<uint8_t>& bytes, TIMBitmap& image) {
+  TMemoryStream s;
+  LoadBytes(s, bytes);
+  TIMBitmap b;
+  TIOParamsVals p;
+  TProgress progress;
+  std::unique_ptr<TIMMask> mask;
+  ReadTga(s, b, p, progress.Record, false, mask, false);
+  if (progress.Failed()) return ::testing::AssertionFailure() << "read failed: " << LastIOErrorTag();
+  return SameRgb(b, image);
+}
+
+}  // namespace
+
 TEST(InteropTga, ReadsPpmtotgaFiles) {
   ASSERT_TRUE(HasTool("ppmtotga")) << "netpbm is installed by scripts/install-deps.sh";
   TScratch dir;
@@ -17,15 +34,7 @@ TEST(InteropTga, ReadsPpmtotgaFiles) {
   for (const char* options : {"-rgb", "-rgb -norle", "-cmap", "-cmap -norle"}) {
     SCOPED_TRACE(options);
     ASSERT_TRUE(RunTool(std::string("ppmtotga ") + options + " " + dir.File("a.ppm") + " > " + dir.File("a.tga")));
-    TMemoryStream s;
-    LoadBytes(s, ReadFile(dir.File("a.tga")));
-    TIMBitmap b;
-    TIOParamsVals p;
-    TProgress progress;
-    std::unique_ptr<TIMMask> mask;
-    ReadTga(s, b, p, progress.Record, false, mask, false);
-    ASSERT_FALSE(progress.Failed()) << LastIOErrorTag();
-    EXPECT_TRUE(SameRgb(b, *image));
+    EXPECT_TRUE(ReadsAs(ReadFile(dir.File("a.tga")), *image));
   }
 }
 
@@ -106,14 +115,6 @@ TEST(InteropTga, OneBitAndSixteenColourFilesReadElsewhere) {
     TNetpbm magick;
     ASSERT_TRUE(ReadNetpbm(dir.File("m.ppm"), magick));
     EXPECT_TRUE(SameAsNetpbm(*image, magick));
-    TMemoryStream in;
-    LoadBytes(in, bytes);
-    TIMBitmap b;
-    TIOParamsVals p;
-    TProgress readProgress;
-    std::unique_ptr<TIMMask> mask;
-    ReadTga(in, b, p, readProgress.Record, false, mask, false);
-    ASSERT_FALSE(readProgress.Failed()) << LastIOErrorTag();
-    EXPECT_TRUE(SameRgb(b, *image));
+    EXPECT_TRUE(ReadsAs(bytes, *image));
   }
 }

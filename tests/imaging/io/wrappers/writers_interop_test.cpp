@@ -38,6 +38,20 @@ std::vector<uint8_t> MagickRgba(const std::string& file, const std::string& scra
   return ReadFileBytes(scratch);
 }
 
+// Saves `image` through the component `io` as `kind` into `file` and reads
+// ImageMagick's RGBA decode of it into `rgba`.
+::testing::AssertionResult SavedAndDecoded(TImagingIO& io, TIMBitmap& image, int32_t kind, const std::string& file,
+                                           std::vector<uint8_t>& rgba) {
+  io.WorkBitmap()->AssignFrom(image);
+  std::remove(file.c_str());
+  io.SaveKindToFile(file, kind);
+  if (io.AbortFlag.load() != 0) return ::testing::AssertionFailure() << "the save failed";
+  rgba = MagickRgba(file, file + ".rgba");
+  if (rgba.size() != size_t{kW} * kH * 4)
+    return ::testing::AssertionFailure() << ShellOutput("convert '" + file + "' null: 2>&1");
+  return ::testing::AssertionSuccess();
+}
+
 struct Kind {
   const char* Ext;
   int32_t Kind;
@@ -64,13 +78,8 @@ TEST(InteropWriters, EveryPixelFormatOfEveryWriterReadsInImageMagick) {
       auto image = InFormat(*blocks, f);
       auto expected = InFormat(*image, im24RGB);
       TImagingIO io;
-      io.WorkBitmap()->AssignFrom(*image);
-      const std::string file = dir / (std::string("w.") + k.Ext);
-      std::remove(file.c_str());
-      io.SaveKindToFile(file, k.Kind);
-      ASSERT_EQ(io.AbortFlag.load(), 0);
-      const std::vector<uint8_t> rgba = MagickRgba(file, dir / "w.rgba");
-      ASSERT_EQ(rgba.size(), size_t{kW} * kH * 4) << ShellOutput("convert '" + file + "' null: 2>&1");
+      std::vector<uint8_t> rgba;
+      ASSERT_TRUE(SavedAndDecoded(io, *image, k.Kind, dir / (std::string("w.") + k.Ext), rgba));
       int worst = 0;
       double sum = 0;
       for (int32_t y = 0; y < kH; ++y)
@@ -116,15 +125,10 @@ TEST(InteropWriters, AlphaSurvivesEveryFormatThatStoresIt) {
       for (int32_t y = 0; y < kH; ++y)
         for (int32_t x = 0; x < kW; ++x) image->SetAlphaAt(x, y, alphaAt(x, y));
       auto expected = InFormat(*image, im24RGB);
+      image->GetAlphaBitmap()->AllSet = false;
       TImagingIO io;
-      io.WorkBitmap()->AssignFrom(*image);
-      io.WorkBitmap()->GetAlphaBitmap()->AllSet = false;
-      const std::string file = dir / (std::string("a.") + k.Ext);
-      std::remove(file.c_str());
-      io.SaveKindToFile(file, k.Kind);
-      ASSERT_EQ(io.AbortFlag.load(), 0);
-      const std::vector<uint8_t> rgba = MagickRgba(file, dir / "a.rgba");
-      ASSERT_EQ(rgba.size(), size_t{kW} * kH * 4) << ShellOutput("convert '" + file + "' null: 2>&1");
+      std::vector<uint8_t> rgba;
+      ASSERT_TRUE(SavedAndDecoded(io, *image, k.Kind, dir / (std::string("a.") + k.Ext), rgba));
       int bad = 0;
       for (int32_t y = 0; y < kH && bad < 3; ++y)
         for (int32_t x = 0; x < kW && bad < 3; ++x) {
