@@ -1,5 +1,6 @@
 #include "imaging/io/gif/gifcodec.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -361,11 +362,15 @@ void GifWriteStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, P
   if (bits == 1) {
     TIMRGB c0, c1;
     work = OneBitWorkImage(Bitmap, owned, c0, c1);
-  } else if (Bitmap.GetPixelFormat() == im1g) {
+  } else if (Bitmap.GetPixelFormat() != im8p && Bitmap.GetPixelFormat() != im24RGB &&
+             !(Bitmap.GetPixelFormat() == im8g && bits == 8)) {
+    // A GIF holds palette indices only: gray levels at full depth go
+    // through a gray palette as they are; every other layout is written
+    // from its colours.
     work = WorkImageIn(Bitmap, im24RGB, owned);
   }
   const TIMPixelFormatKind format = work->GetPixelFormat();
-  if (format != im1g && format != im8p && format != im24RGB) return SetAborting(Progress);
+  if (format != im1g && format != im8p && format != im8g && format != im24RGB) return SetAborting(Progress);
 
   // With one bit per pixel both entries are colours: the alpha channel is
   // not written (the image bits are 0 and 1 and would reach the reserved
@@ -386,6 +391,43 @@ void GifWriteStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, P
       const uint8_t* row = work->RowPointer(y);
       for (int32_t x = 0; x < width; ++x)
         indexes[static_cast<size_t>(y) * width + x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+    }
+  } else if (format == im8g) {
+    // A gray palette: without alpha entry v is level v, so each sample is
+    // its own index; with alpha the levels of the opaque pixels in order,
+    // up to the 255 entries left (further levels take the nearest entry).
+    std::array<int32_t, 256> slot{};
+    slot.fill(-1);
+    int32_t used = 0;
+    for (int32_t y = 0; y < height; ++y) {
+      const uint8_t* row = work->RowPointer(y);
+      for (int32_t x = 0; x < width; ++x) {
+        if (alpha && Bitmap.GetAlphaAt(x, y) != 255) continue;
+        const uint8_t v = row[x];
+        if (slot[v] >= 0) continue;
+        if (!alpha) {
+          slot[v] = v;
+        } else if (used < entries) {
+          slot[v] = used++;
+        } else {
+          continue;
+        }
+        palette[slot[v]] = TIMRGB{v, v, v};
+      }
+    }
+    for (int32_t y = 0; y < height; ++y) {
+      const uint8_t* row = work->RowPointer(y);
+      for (int32_t x = 0; x < width; ++x) {
+        const uint8_t v = row[x];
+        int32_t index;
+        if (alpha && Bitmap.GetAlphaAt(x, y) != 255)
+          index = entries;
+        else if (slot[v] >= 0)
+          index = slot[v];
+        else
+          index = NearestPaletteIndex(palette.data(), used, PackedColor(TIMRGB{v, v, v}));
+        indexes[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(index);
+      }
     }
   } else {
     quantizer = std::make_unique<TIMQuantizer>(*work, palette.data(), entries);
@@ -458,15 +500,21 @@ void GifWriteStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, P
   } catch (...) {
     return SetAborting(Progress);
   }
-  out.insert(out.end(), {0x21, 0xFE});
+  // A comment extension without sub-blocks makes giflib refuse the file:
+  // it is written only when there is a line to carry.
+  std::vector<uint8_t> comment;
   for (int32_t i = 0; i < Params.GifComments.Count(); ++i) {
     const std::string& line = Params.GifComments[i];
     if (line.empty()) continue;
     const size_t n = line.size() < 255 ? line.size() : 255;
-    out.push_back(static_cast<uint8_t>(n));
-    out.insert(out.end(), line.begin(), line.begin() + static_cast<std::ptrdiff_t>(n));
+    comment.push_back(static_cast<uint8_t>(n));
+    comment.insert(comment.end(), line.begin(), line.begin() + static_cast<std::ptrdiff_t>(n));
   }
-  out.push_back(0);
+  if (!comment.empty()) {
+    out.insert(out.end(), {0x21, 0xFE});
+    out.insert(out.end(), comment.begin(), comment.end());
+    out.push_back(0);
+  }
   out.push_back(0x3B);
   Flush(Stream, out, failed);
   if (failed) return SetAborting(Progress);

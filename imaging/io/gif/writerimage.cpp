@@ -18,7 +18,23 @@ TIMBitmap* OneBitWorkImage(TIMBitmap& Source, std::unique_ptr<TIMBitmap>& Owned,
 
 TIMBitmap* WorkImageIn(TIMBitmap& Source, TIMPixelFormatKind Format, std::unique_ptr<TIMBitmap>& Owned) {
   if (Source.GetPixelFormat() == Format) return &Source;
-  Owned = TIMBitmap::CreateSized(Source.Width(), Source.Height(), Format);
-  Owned->ConvertPixelFormat(Source);
+  Owned = ConvertedCopy(Source, Format);
   return Owned.get();
+}
+
+std::unique_ptr<TIMBitmap> ConvertedCopy(TIMBitmap& Source, TIMPixelFormatKind Format) {
+  auto copy = TIMBitmap::CreateSized(Source.Width(), Source.Height(), Format);
+  if (!copy) return copy;
+  // The conversion takes the source's alpha channel over: it is set aside
+  // and given back, and the copy gets one of its own.
+  std::unique_ptr<TIMBitmap> alpha = Source.AttachAlphaBitmap(nullptr);
+  copy->ConvertPixelFormat(Source);
+  if (alpha) {
+    auto own = std::make_unique<TIMBitmap>();
+    own->AssignFrom(*alpha);
+    own->AllSet = alpha->AllSet;
+    copy->AttachAlphaBitmap(std::move(own));
+    Source.AttachAlphaBitmap(std::move(alpha));
+  }
+  return copy;
 }

@@ -1,4 +1,4 @@
-// The working images of the GIF, PCX, PNG and Targa writers: the image to
+// The working images of the GIF, PCX, PNG, Targa and TIFF writers: the image to
 // write in the one format the writer's layout takes, made only when the
 // caller's image is in another.
 #pragma once
@@ -16,3 +16,7 @@ TIMBitmap* OneBitWorkImage(TIMBitmap& Source, std::unique_ptr<TIMBitmap>& Owned,
 // Source itself when it is in Format, else a copy converted to it (in
 // Owned).
 TIMBitmap* WorkImageIn(TIMBitmap& Source, TIMPixelFormatKind Format, std::unique_ptr<TIMBitmap>& Owned);
+
+// A copy of Source in Format with a copy of its alpha channel; Source keeps
+// its own (a saved image is not changed by the save).
+std::unique_ptr<TIMBitmap> ConvertedCopy(TIMBitmap& Source, TIMPixelFormatKind Format);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "imaging/io/ioparams.h"
 #include "imaging/model/bitmap/imbitmap.h"
@@ -31,6 +32,13 @@ int32_t JpegStreamLength(TStream& Stream);
 // Joins the ICC profile carried in APP2 "ICC_PROFILE" chunks before the frame
 // header and loads it into Params' input profile; the position is restored.
 void ReadJpegIccProfile(TStream& Stream, TIOParamsVals& Params);
+
+// Whether an APP2 payload is an "ICC_PROFILE" chunk.
+bool IsJpegIccChunk(const uint8_t* Data, int64_t Length);
+// The APP2 payloads that carry Profile: the signature, sequence number
+// (from 1), chunk count and at most 65519 profile bytes each. Empty when
+// the profile is empty or needs more than 255 chunks.
+std::vector<std::vector<uint8_t>> JpegIccChunks(const uint8_t* Profile, int64_t Length);
 
 // Decodes one JPEG datastream of Stream into Bitmap and fills Params; returns
 // the rows decoded. TablesStream (may be null) holds an abbreviated tables

@@ -1,5 +1,7 @@
 // Marker walks over a JPEG datastream without the library: the content
-// test, the length of a datastream and the joining of an ICC profile.
+// test, the length of a datastream and the joining (and splitting) of an ICC
+// profile.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -16,6 +18,8 @@ constexpr int32_t kWalkBufferSize = 8192;
 // and chunk count come before the data.
 constexpr char kIccSignature[] = "ICC_PROFILE";
 constexpr int32_t kIccHeaderBytes = 14;
+// Profile bytes in one chunk: a marker's payload less the chunk header.
+constexpr int64_t kIccChunkData = 65533 - kIccHeaderBytes;
 
 // Restores the stream position when the walk ends, however it ends.
 class TPositionKeeper {
@@ -131,4 +135,25 @@ void ReadJpegIccProfile(TStream& Stream, TIOParamsVals& Params) {
   profile.reserve(total);
   for (const auto& c : chunks) profile.insert(profile.end(), c.begin(), c.end());
   Params.GetInputICCProfile().LoadFromBuffer(profile.data(), static_cast<int64_t>(profile.size()));
+}
+
+bool IsJpegIccChunk(const uint8_t* Data, int64_t Length) {
+  return Data != nullptr && Length >= kIccHeaderBytes && std::memcmp(Data, kIccSignature, sizeof(kIccSignature)) == 0;
+}
+
+std::vector<std::vector<uint8_t>> JpegIccChunks(const uint8_t* Profile, int64_t Length) {
+  std::vector<std::vector<uint8_t>> chunks;
+  if (Profile == nullptr || Length <= 0) return chunks;
+  const int64_t count = (Length + kIccChunkData - 1) / kIccChunkData;
+  if (count > 255) return chunks;
+  for (int64_t i = 0; i < count; ++i) {
+    const int64_t at = i * kIccChunkData;
+    const int64_t n = std::min(kIccChunkData, Length - at);
+    std::vector<uint8_t> chunk(kIccSignature, kIccSignature + sizeof(kIccSignature));
+    chunk.push_back(static_cast<uint8_t>(i + 1));
+    chunk.push_back(static_cast<uint8_t>(count));
+    chunk.insert(chunk.end(), Profile + at, Profile + at + n);
+    chunks.push_back(std::move(chunk));
+  }
+  return chunks;
 }

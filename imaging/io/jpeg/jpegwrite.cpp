@@ -2,17 +2,20 @@
 #include <memory>
 #include <vector>
 
+#include "imaging/io/gif/writerimage.h"
 #include "imaging/io/jpeg/jpegfilt.h"
 #include "platform/jpegglue.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/jpeg/jpegprogress.h"
 #include "imaging/model/colour/imcolorrows.h"
+#include "imaging/model/colour/imicc.h"
 
 namespace {
 
 using jpeg_detail::TJpegCompressor;
 using jpeg_detail::TJpegRowProgress;
 
+constexpr uint8_t kMarkerApp2 = 0xE2;
 constexpr uint8_t kMarkerApp14 = 0xEE;
 
 jpeg_detail::TJpegCompressor::Settings SettingsFrom(const TIOParamsVals& Params) {
@@ -61,12 +64,11 @@ void WriteJpegStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, 
   TIMBitmap* source = &Bitmap;
   std::unique_ptr<TIMBitmap> converted;
   if (Bitmap.CurrentPixelFormat() != im24RGB && !Bitmap.IsEmpty()) {
-    converted = TIMBitmap::CreateSized(Bitmap.Width(), Bitmap.Height(), im24RGB);
+    converted = ConvertedCopy(Bitmap, im24RGB);
     if (!converted || converted->IsEmpty()) {
       aborting->store(1);
       return;
     }
-    converted->ConvertPixelFormat(Bitmap);
     source = converted.get();
   }
   const int32_t width = source->Width();
@@ -90,6 +92,18 @@ void WriteJpegStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, 
     if (!enc.WriteMarker(list.MarkerType(i), list.MarkerData(i), static_cast<unsigned int>(list.MarkerLength(i))))
       RaiseLibraryError(enc.Error());
   }
+
+  // The input profile travels in APP2 chunks (where readers look for it),
+  // unless the stored markers carry one already or the pixels were
+  // converted through it.
+  bool hasIcc = false;
+  for (int32_t i = 0; i < list.Count(); ++i)
+    hasIcc = hasIcc || (list.MarkerType(i) == kMarkerApp2 && IsJpegIccChunk(list.MarkerData(i), list.MarkerLength(i)));
+  const TIMICC* profile = Params.InputICCProfile.get();
+  if (!hasIcc && profile != nullptr && profile->IsValid() && !profile->Applied.load())
+    for (const std::vector<uint8_t>& chunk : JpegIccChunks(profile->RawData(), profile->RawLength()))
+      if (!enc.WriteMarker(kMarkerApp2, chunk.data(), static_cast<unsigned int>(chunk.size())))
+        RaiseLibraryError(enc.Error());
 
   const bool cmykInput = settings.InputComponents == 4;
   std::vector<uint8_t> buffer(cmykInput ? static_cast<size_t>(width) * 4 : 0);

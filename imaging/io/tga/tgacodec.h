@@ -1,7 +1,8 @@
 // Truevision Targa files: the content test, a reader for colour-mapped,
 // true-colour and gray images (raw or run-length coded, 1 to 32 bits, alpha
 // as a mask, the extension area's author, date, job, key colour, aspect
-// ratio and gamma) and a writer at 1, 4, 8, 24 or 32 bits that always ends
+// ratio and gamma) and a writer of 8-bit gray or colour-mapped, 24- or 32-bit
+// files (two-level and 16-colour images a byte per pixel) that always ends
 // with an extension area and the Targa 2.0 footer.
 #pragma once
 

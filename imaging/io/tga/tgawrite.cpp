@@ -107,16 +107,20 @@ void WriteTga(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Progres
     depth = Mask != nullptr && !Mask->AllSet ? 32 : 24;
     if (depth == 32) Params.TgaCompressed = 0;
   }
-  const bool gray = depth == 8 && Params.TgaGrayLevel;
+  // One bit and sixteen colours are stored a byte per pixel: other
+  // programs do not read Targa files of depth 1 or 4. Two-level images
+  // become gray 0 and 255, sixteen colours a 16-entry colour map.
+  const bool gray = depth == 1 || (depth == 8 && Params.TgaGrayLevel);
   const bool mapped = depth == 4 || (depth == 8 && !gray);
   const bool packed = Params.TgaCompressed != 0;
+  const int32_t fileDepth = depth < 8 ? 8 : depth;
 
   std::vector<uint8_t> out;
   // The image id is one length byte's worth: 254 characters and a NUL.
   const std::string id = Params.TgaImageId.substr(0, 254);
   out.push_back(static_cast<uint8_t>(id.size() + 1));
   out.push_back(mapped ? 1 : 0);
-  const uint8_t type = mapped ? 1 : (depth == 1 || gray ? 3 : 2);
+  const uint8_t type = mapped ? 1 : (gray ? 3 : 2);
   out.push_back(static_cast<uint8_t>(packed ? type + 8 : type));
   Put16(out, 0);
   Put16(out, mapped ? (1 << depth) : 0);
@@ -125,7 +129,7 @@ void WriteTga(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Progres
   Put16(out, Params.TgaYPos);
   Put16(out, width);
   Put16(out, height);
-  out.push_back(static_cast<uint8_t>(depth));
+  out.push_back(static_cast<uint8_t>(fileDepth));
   out.push_back(static_cast<uint8_t>(depth == 32 ? 0x28 : 0x20));
   out.insert(out.end(), id.begin(), id.end());
   out.push_back(0);
@@ -147,32 +151,24 @@ void WriteTga(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Progres
     const bool mono = work->GetPixelFormat() == im1g;
     auto bit = [&](int32_t x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; };
     out.clear();
-    if (depth == 1) {
-      out.assign(row, row + (width + 7) / 8);
-    } else if (depth == 4) {
-      out.assign(static_cast<size_t>((width + 1) / 2), 0);
-      for (int32_t x = 0; x < width; ++x) {
-        const uint8_t v = mono ? static_cast<uint8_t>(bit(x)) : indexOf(row + 3 * x);
-        out[x / 2] |= static_cast<uint8_t>((v & 15) << ((x & 1) ? 0 : 4));
+    for (int32_t x = 0; x < width; ++x) {
+      uint8_t* d = px.data() + static_cast<size_t>(x) * pixelBytes;
+      if (depth == 1) {
+        d[0] = bit(x) ? 255 : 0;
+      } else if (depth <= 8) {
+        d[0] = mono ? static_cast<uint8_t>(bit(x)) : indexOf(row + 3 * x);
+        if (gray) d[0] = static_cast<uint8_t>(RGBToGray(palette[d[0]]));
+      } else if (mono) {
+        d[0] = d[1] = d[2] = bit(x) ? 255 : 0;
+      } else {
+        std::memcpy(d, row + 3 * x, 3);
       }
-    } else {
-      for (int32_t x = 0; x < width; ++x) {
-        uint8_t* d = px.data() + static_cast<size_t>(x) * pixelBytes;
-        if (depth == 8) {
-          d[0] = mono ? static_cast<uint8_t>(bit(x)) : indexOf(row + 3 * x);
-          if (gray) d[0] = static_cast<uint8_t>(RGBToGray(palette[d[0]]));
-        } else if (mono) {
-          d[0] = d[1] = d[2] = bit(x) ? 255 : 0;
-        } else {
-          std::memcpy(d, row + 3 * x, 3);
-        }
-        if (depth == 32) d[3] = static_cast<uint8_t>(Mask->GetPixel(x, y));
-      }
-      if (packed)
-        EncodeRow(px.data(), width, pixelBytes, out);
-      else
-        out.assign(px.begin(), px.begin() + static_cast<ptrdiff_t>(width) * pixelBytes);
+      if (depth == 32) d[3] = static_cast<uint8_t>(Mask->GetPixel(x, y));
     }
+    if (packed)
+      EncodeRow(px.data(), width, pixelBytes, out);
+    else
+      out.assign(px.begin(), px.begin() + static_cast<ptrdiff_t>(width) * pixelBytes);
     WriteWithErrorFlag(Stream, failed, out.data(), static_cast<int32_t>(out.size()));
     ProgressRow(Progress, y);
   }

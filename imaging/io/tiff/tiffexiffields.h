@@ -32,7 +32,11 @@ inline const TExifField<double> kExifRationals[] = {
     {37382, &TIOExifFields::ExifSubjectDistance},       {37386, &TIOExifFields::ExifFocalLength},
     {41486, &TIOExifFields::ExifFocalPlaneXResolution}, {41487, &TIOExifFields::ExifFocalPlaneYResolution},
     {41493, &TIOExifFields::ExifExposureIndex}};
-// SHORT values; the second table's fields hold -1 when absent and are then
+// The rationals above that are signed (SRATIONAL): shutter speed,
+// brightness and exposure bias are APEX values below zero at times.
+inline bool IsSignedExifRational(uint16_t Tag) { return Tag == 37377 || Tag == 37379 || Tag == 37380; }
+
+// SHORT values (file source and scene type: one UNDEFINED byte); the second table's fields hold -1 when absent and are then
 // not written.
 inline const TExifField<int32_t> kExifShorts[] = {
     {34850, &TIOExifFields::ExifExposureProgram}, {37383, &TIOExifFields::ExifMeteringMode},

@@ -159,7 +159,9 @@ void WriteJpegStrip(TStream& Stream, TIMBitmap& Bitmap, const TiffWriterState& S
                     ProgressRecord& Progress, uint8_t& Aborting) {
   TIOParamsVals jp;
   jp.JpegQuality = State.JpegQuality;
-  jp.JpegColorSpace = static_cast<uint8_t>(State.JpegColorSpace);
+  // Gray bitmaps give one-component (gray) JPEG data.
+  const bool gray = Bitmap.CurrentPixelFormat() == im8g;
+  jp.JpegColorSpace = static_cast<uint8_t>(gray ? 1 : State.JpegColorSpace);
   TMemoryStream jpeg;
   try {
     WriteJpegStream(jpeg, Bitmap, jp, Progress);
@@ -201,5 +203,5 @@ void WriteJpegStrip(TStream& Stream, TIMBitmap& Bitmap, const TiffWriterState& S
   Tags.AddLongTag(279, static_cast<uint32_t>(length - scan));
   Tags.AddLongTag(273, static_cast<uint32_t>(at + scan));
   Tags.AddShortTag(512, 1);
-  Tags.AddShortsTag(530, {2, 2});
+  if (!gray) Tags.AddShortsTag(530, {2, 2});
 }

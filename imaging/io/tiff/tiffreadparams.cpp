@@ -56,7 +56,9 @@ void ReadExifFields(const TiffIfdContext& image, const TiffIfdContext& exif, TIO
   p.ExifDigitalZoomRatio = GetTagRational(41988, exif);
   for (const auto& [tag, field] : kExifShorts) p.*field = Int(GetTagValue(tag, 0, exif));
   for (const auto& [tag, field] : kExifOptionalShorts) p.*field = Int(GetTagValue(tag, 0, exif));
-  for (int i = 0; i < 2; ++i) p.SetExifISOSpeedRating(i, Int(GetTagValueAt(34855, i, exif)));
+  // One value or two: a single rating is not repeated into the second.
+  const std::vector<int64_t> iso = GetTagArray(34855, exif);
+  for (size_t i = 0; i < 2; ++i) p.SetExifISOSpeedRating(static_cast<int32_t>(i), i < iso.size() ? Int(iso[i]) : 0);
   for (const auto& [tag, field] : kExifTexts) GetTagString(tag, p.*field, exif);
   GetTagInlineString(36864, p.ExifExifVersion, exif);
   GetTagInlineString(40960, p.ExifFlashPixVersion, exif);
@@ -71,7 +73,7 @@ void ReadGpsFields(const TiffIfdContext& gps, TIOParamsVals& p) {
   std::string version;
   GetTagInlineString(0, version, gps);
   p.ExifGPSVersionID = BytesToDottedText(version);
-  for (const auto& [tag, field] : kGpsReferences) GetTagInlineString(tag, p.*field, gps);
+  for (const auto& [tag, field] : kGpsReferences) GetTagString(tag, p.*field, gps);
   for (const auto& [tag, field] : kGpsTexts) GetTagString(tag, p.*field, gps);
   p.ExifGPSAltitudeRef = std::to_string(GetTagValue(5, 0, gps));
   for (const auto& [tag, field] : kGpsTriples)

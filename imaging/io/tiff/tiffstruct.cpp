@@ -131,6 +131,7 @@ int64_t EntryFirstValue(const TiffTagEntry& Entry, const TiffIfdContext& Context
     case 3:
       return little ? (Entry.Value & 0xFFFF) : (Entry.Value >> 16);
     case 1:
+    case 7:  // one UNDEFINED byte sits where a BYTE would
       return little ? (Entry.Value & 0xFF) : (Entry.Value >> 24);
     default:
       return Entry.Value;
@@ -229,13 +230,15 @@ void GetTagString(uint16_t Tag, std::string& Text, const TiffIfdContext& Context
     // Short texts sit in the value field; their terminating NUL is not
     // text either.
     GetTagInlineString(Tag, Text, Context);
-    if (!Text.empty() && Text.back() == '\0') Text.pop_back();
-    return;
+  } else {
+    Text.assign(static_cast<size_t>(e->Count), '\0');
+    const int64_t got = TiffReadAt(Context, e->Value, Text.data(), e->Count);
+    Text.resize(static_cast<size_t>(got));
   }
-  Text.assign(static_cast<size_t>(e->Count), '\0');
-  const int64_t got = TiffReadAt(Context, e->Value, Text.data(), e->Count);
-  Text.resize(static_cast<size_t>(got));
+  // The terminating NUL is not text, nor, in ASCII values, are the NULs
+  // some writers pad with (other types may end in a meaningful 0 byte).
   if (!Text.empty() && Text.back() == '\0') Text.pop_back();
+  while (e->FieldType == 2 && !Text.empty() && Text.back() == '\0') Text.pop_back();
 }
 
 void GetTagWideString(uint16_t Tag, std::string& Text, const TiffIfdContext& Context) {
@@ -432,8 +435,9 @@ void TiffTagList::AddInlineByteTag(uint16_t Tag, const std::string& Text) {
 
 void TiffTagList::AddAsciiTag(uint16_t Tag, const std::string& Text) {
   if (Text.empty()) return;
-  if (Text.size() <= 4) {
-    AddInlineAsciiTag(Tag, Text);
+  // The count includes the terminating NUL, inline too.
+  if (Text.size() < 4) {
+    AddEntry(Tag, 2, static_cast<uint32_t>(Text.size() + 1), PackInline(Text));
     return;
   }
   const uint32_t pos = WriteData(Text.c_str(), static_cast<int64_t>(Text.size()) + 1);

@@ -77,7 +77,8 @@ double GetTagRationalAt(uint16_t Tag, int32_t Index, const TiffIfdContext& Conte
 // the bytes the stream holds; empty when absent.
 std::vector<uint8_t> GetTagBytes(uint16_t Tag, const TiffIfdContext& Context);
 // ASCII text: count 1..4 inline, above 4 read at the offset, one last NUL
-// dropped in both cases ("Foo" with its NUL is "Foo"); above 1048575 Text
+// dropped in both cases ("Foo" with its NUL is "Foo"), every trailing NUL
+// when the entry's type is ASCII ("S", NUL, NUL is "S"); above 1048575 Text
 // is left unchanged. Empty when absent.
 void GetTagString(uint16_t Tag, std::string& Text, const TiffIfdContext& Context);
 // Count 1..4: the first Count bytes of the value field in file order; any

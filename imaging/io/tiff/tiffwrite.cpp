@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "imaging/io/common/ioprogress.h"
+#include "imaging/io/gif/writerimage.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/metadata/imannot.h"
 #include "imaging/io/tiff/tiffexiffields.h"
@@ -23,18 +24,37 @@
 namespace detail {
 namespace {
 
-void AddRationals(TiffTagList& list, uint16_t tag, const double* values, size_t count) {
-  std::vector<int32_t> pairs;
+// RATIONAL values, or SRATIONAL ones (type 10) when Signed.
+void AddRationals(TiffTagList& list, uint16_t tag, const double* values, size_t count, bool Signed = false) {
+  std::vector<uint8_t> bytes;
   for (size_t i = 0; i < count; ++i) {
     int32_t den = 1;
     const int32_t num = DoubleToRational(den, values[i]);
-    pairs.push_back(num);
-    pairs.push_back(den);
+    for (const int32_t v : {num, den})
+      for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * k)));
   }
-  list.AddRationalsTag(tag, pairs);
+  list.AddDataTag(tag, Signed ? 10 : 5, static_cast<uint32_t>(count), bytes.data(), static_cast<int64_t>(bytes.size()));
 }
 
-void AddRational(TiffTagList& list, uint16_t tag, double value) { AddRationals(list, tag, &value, 1); }
+void AddRational(TiffTagList& list, uint16_t tag, double value, bool Signed = false) {
+  AddRationals(list, tag, &value, 1, Signed);
+}
+
+bool AnyNonZero(const double* values, size_t count) {
+  return std::any_of(values, values + count, [](double v) { return v != 0; });
+}
+
+// UNDEFINED bytes: the text cut or padded with NULs to Size bytes.
+void AddUndefinedTag(TiffTagList& list, uint16_t tag, std::string text, size_t Size) {
+  text.resize(Size, '\0');
+  list.AddDataTag(tag, 7, static_cast<uint32_t>(Size), text.data(), static_cast<int64_t>(Size));
+}
+
+// A text without the NULs a file may have left at its end.
+std::string WithoutTrailingNuls(std::string text) {
+  while (!text.empty() && text.back() == '\0') text.pop_back();
+  return text;
+}
 
 // The maker-note block rebuilt with the entries whose data stay below
 // `limit` bytes, each entry's data copied from inside the old block only,
@@ -81,11 +101,18 @@ void AddMakerNoteTag(TiffTagList& list, TStream& stream, uint8_t& aborting, TIMT
 
 int64_t WriteSubIfd(TiffTagList& sub) { return sub.WriteIfd(0); }
 
-void AddExifTags(TiffTagList& image, TStream& stream, uint8_t& aborting, TIOParamsVals& p) {
+// The EXIF and GPS tags, each with its standard type and count, and each
+// only when its field holds a value (unset fields are 0, -1 or empty): a
+// zero or empty entry is malformed for many tags and claims a value the
+// picture never had.
+void AddExifTags(TiffTagList& image, TStream& stream, uint8_t& aborting, TIOParamsVals& p, bool InJpeg) {
   image.AddAsciiTag(270, p.ExifImageDescription);
-  if (p.ExifXResolution != 0) image.AddRationalTag(282, 1, TruncClamp32(p.ExifXResolution));
-  if (p.ExifYResolution != 0) image.AddRationalTag(283, 1, TruncClamp32(p.ExifYResolution));
-  image.AddShortTag(274, static_cast<uint16_t>(p.TiffOrientation));
+  // The resolutions are required: the picture's own when none was stored.
+  const double dpiX = p.ExifXResolution != 0 ? p.ExifXResolution : (p.DpiX > 0 ? p.DpiX : DefaultDpiX);
+  const double dpiY = p.ExifYResolution != 0 ? p.ExifYResolution : (p.DpiY > 0 ? p.DpiY : DefaultDpiY);
+  image.AddRationalTag(282, 1, TruncClamp32(dpiX));
+  image.AddRationalTag(283, 1, TruncClamp32(dpiY));
+  if (p.TiffOrientation >= 1 && p.TiffOrientation <= 8) image.AddShortTag(274, static_cast<uint16_t>(p.TiffOrientation));
   image.AddShortTag(296, 2);
   image.AddAsciiTag(305, p.ExifSoftware);
   for (const auto& [tag, field] : kExifXPTexts) image.AddWideStringTag(tag, p.*field);
@@ -93,34 +120,83 @@ void AddExifTags(TiffTagList& image, TStream& stream, uint8_t& aborting, TIOPara
   image.AddAsciiTag(271, p.ExifMake);
   image.AddAsciiTag(272, p.ExifModel);
   image.AddAsciiTag(306, p.ExifDateTime);
-  AddRationals(image, 318, p.ExifWhitePoint.data(), 2);
-  image.AddShortTag(531, static_cast<uint16_t>(p.ExifYCbCrPositioning));
-  AddRationals(image, 319, p.ExifPrimaryChromaticities.data(), 6);
-  AddRationals(image, 529, p.ExifYCbCrCoefficients.data(), 3);
-  AddRationals(image, 532, p.ExifReferenceBlackWhite.data(), 6);
+  if (AnyNonZero(p.ExifWhitePoint.data(), 2)) AddRationals(image, 318, p.ExifWhitePoint.data(), 2);
+  // Required in a JPEG file: the JPEG library's chroma samples are centred.
+  if (p.ExifYCbCrPositioning == 1 || p.ExifYCbCrPositioning == 2)
+    image.AddShortTag(531, static_cast<uint16_t>(p.ExifYCbCrPositioning));
+  else if (InJpeg)
+    image.AddShortTag(531, 1);
+  if (AnyNonZero(p.ExifPrimaryChromaticities.data(), 6)) AddRationals(image, 319, p.ExifPrimaryChromaticities.data(), 6);
+  if (AnyNonZero(p.ExifYCbCrCoefficients.data(), 3)) AddRationals(image, 529, p.ExifYCbCrCoefficients.data(), 3);
+  if (AnyNonZero(p.ExifReferenceBlackWhite.data(), 6)) AddRationals(image, 532, p.ExifReferenceBlackWhite.data(), 6);
   image.AddAsciiTag(33432, p.ExifRightsNotice);
 
   TiffTagList exif(stream, aborting);
-  for (const auto& [tag, field] : kExifRationals) AddRational(exif, tag, p.*field);
+  for (const auto& [tag, field] : kExifRationals)
+    if (p.*field != 0) AddRational(exif, tag, p.*field, IsSignedExifRational(tag));
   if (p.ExifDigitalZoomRatio != -1) AddRational(exif, 41988, p.ExifDigitalZoomRatio);
-  for (const auto& [tag, field] : kExifShorts) exif.AddShortTag(tag, static_cast<uint16_t>(p.*field));
+  for (const auto& [tag, field] : kExifShorts) {
+    const int32_t value = p.*field;
+    if (value == 0) continue;
+    if (tag == 41728 || tag == 41729) {
+      // File source and scene type are one UNDEFINED byte.
+      const uint8_t b = static_cast<uint8_t>(value);
+      exif.AddDataTag(tag, 7, 1, &b, 1);
+    } else if ((tag == 40962 || tag == 40963) && (value < 0 || value > 0xFFFF)) {
+      exif.AddLongTag(tag, static_cast<uint32_t>(value));
+    } else {
+      exif.AddShortTag(tag, static_cast<uint16_t>(value));
+    }
+  }
   for (const auto& [tag, field] : kExifOptionalShorts)
     if (p.*field != -1) exif.AddShortTag(tag, static_cast<uint16_t>(p.*field));
-  exif.AddShortsTag(34855, {static_cast<uint16_t>(p.ExifISOSpeedRatings[0]), static_cast<uint16_t>(p.ExifISOSpeedRatings[1])});
-  exif.AddInlineAsciiTag(36864, p.ExifExifVersion.substr(0, 4));
-  if (!p.ExifFlashPixVersion.empty()) exif.AddInlineAsciiTag(40960, p.ExifFlashPixVersion.substr(0, 4));
+  if (p.ExifISOSpeedRatings[0] != 0) {
+    std::vector<uint16_t> iso{static_cast<uint16_t>(p.ExifISOSpeedRatings[0])};
+    if (p.ExifISOSpeedRatings[1] != 0) iso.push_back(static_cast<uint16_t>(p.ExifISOSpeedRatings[1]));
+    exif.AddShortsTag(34855, iso);
+  }
+  // The version is required; four digit characters, no NUL.
+  const std::string version = WithoutTrailingNuls(p.ExifExifVersion);
+  AddUndefinedTag(exif, 36864, version.empty() ? std::string("0230") : version, 4);
+  // Required in a JPEG file, with their standard values when unset:
+  // Flashpix 1.0, colour space "uncalibrated" (nothing is claimed), and the
+  // components Y, Cb, Cr in that order.
+  if (!WithoutTrailingNuls(p.ExifFlashPixVersion).empty())
+    AddUndefinedTag(exif, 40960, p.ExifFlashPixVersion, 4);
+  else if (InJpeg)
+    AddUndefinedTag(exif, 40960, "0100", 4);
+  if (InJpeg && p.ExifColorSpace == 0) exif.AddShortTag(40961, 0xFFFF);
+  if (InJpeg) AddUndefinedTag(exif, 37121, std::string("\1\2\3\0", 4), 4);
   for (const auto& [tag, field] : kExifTexts) exif.AddAsciiTag(tag, p.*field);
-  if (!p.ExifUserComment.empty()) exif.AddAsciiTag(37510, p.ExifUserCommentCode + p.ExifUserComment);
+  if (!p.ExifUserComment.empty()) {
+    // An 8-byte character code, then the text without a terminator.
+    std::string code = p.ExifUserCommentCode.empty() ? std::string("ASCII", 5) : p.ExifUserCommentCode;
+    code.resize(8, '\0');
+    AddUndefinedTag(exif, 37510, code + p.ExifUserComment, 8 + p.ExifUserComment.size());
+  }
   AddMakerNoteTag(exif, stream, aborting, p.ExifMakerNote, 1024);
   image.AddLongTag(34665, static_cast<uint32_t>(WriteSubIfd(exif)));
 
   if (p.ExifGPSVersionID.empty()) return;
   TiffTagList gps(stream, aborting);
-  gps.AddInlineByteTag(0, DottedTextToBytes(p.ExifGPSVersionID));
-  for (const auto& [tag, field] : kGpsReferences) gps.AddInlineAsciiTag(tag, (p.*field).substr(0, 4));
-  for (const auto& [tag, field] : kGpsTriples) AddRationals(gps, tag, (p.*field).data(), 3);
-  for (const auto& [tag, field] : kGpsRationals) AddRational(gps, tag, p.*field);
-  gps.AddByteTag(5, static_cast<uint8_t>(StrToIntDef(p.ExifGPSAltitudeRef, 0)));
+  std::string gpsVersion = DottedTextToBytes(p.ExifGPSVersionID);
+  gpsVersion.resize(4, '\0');
+  gps.AddInlineByteTag(0, gpsVersion);
+  for (const auto& [tag, field] : kGpsReferences) gps.AddAsciiTag(tag, WithoutTrailingNuls(p.*field));
+  // A coordinate or measure is written when it is not zero or when its
+  // reference (the tag before it) is set: 0 degrees is a place.
+  auto referenced = [&p](uint16_t tag) {
+    for (const auto& [refTag, field] : kGpsReferences)
+      if (refTag + 1 == tag && refTag != 10) return !WithoutTrailingNuls(p.*field).empty();
+    return false;
+  };
+  for (const auto& [tag, field] : kGpsTriples)
+    if (AnyNonZero((p.*field).data(), 3) || referenced(tag) || (tag == 7 && !p.ExifGPSDateStamp.empty()))
+      AddRationals(gps, tag, (p.*field).data(), 3);
+  const int32_t altitudeRef = StrToIntDef(p.ExifGPSAltitudeRef, 0);
+  for (const auto& [tag, field] : kGpsRationals)
+    if (p.*field != 0 || referenced(tag) || (tag == 6 && altitudeRef != 0)) AddRational(gps, tag, p.*field);
+  if (p.ExifGPSAltitude != 0 || altitudeRef != 0) gps.AddByteTag(5, static_cast<uint8_t>(altitudeRef));
   for (const auto& [tag, field] : kGpsTexts) gps.AddAsciiTag(tag, p.*field);
   image.AddLongTag(34853, static_cast<uint32_t>(WriteSubIfd(gps)));
 }
@@ -169,18 +245,50 @@ int32_t WriteTiff(TStream& Stream, bool Insert, TIMBitmap* Bitmap, ProgressRecor
   bool fax = false;
   if (work != nullptr) {
     TIMPixelFormatKind format = work->CurrentPixelFormat();
+    // The working image in another layout; the caller's image (and its
+    // alpha channel) stay as they are.
+    auto convertTo = [&](TIMPixelFormatKind target) {
+      std::unique_ptr<TIMBitmap> copy = ConvertedCopy(*work, target);
+      if (!copy || copy->IsEmpty()) {
+        aborting = 1;
+        return false;
+      }
+      owned = std::move(copy);
+      work = owned.get();
+      format = target;
+      return true;
+    };
     // Formats TIFF has no layout for here (float gray, CIELab, 32-bit RGB)
     // are written as 24-bit RGB rather than as a file without strips.
     if (format != im1g && format != im8p && format != im8g && format != im16gray && format != im24RGB &&
         format != imCMYK && format != imRGB48) {
-      owned = TIMBitmap::CreateSized(work->Width(), work->Height(), im24RGB);
-      if (!owned || owned->IsEmpty()) {
-        aborting = 1;
-        return 0;
-      }
-      owned->ConvertPixelFormat(*work);
-      work = owned.get();
-      format = im24RGB;
+      if (!convertTo(im24RGB)) return 0;
+    }
+    // JPEG strips hold 8-bit gray or 8-bit colour samples: gray bitmaps
+    // (two-level ones, and any with gray JPEG asked for) give gray strips,
+    // palette and deeper layouts colour strips, so the file never says one
+    // layout while its strips hold another, nor drops the compression.
+    const bool jpeg = Params.TiffCompression == ioTiffJPEG || Params.TiffCompression == ioTiffOldJPEG;
+    const bool grayJpeg = Params.TiffJpegColorSpace == 1;
+    if (jpeg && (format != im24RGB || grayJpeg)) {
+      const TIMPixelFormatKind target =
+          (grayJpeg || format == im8g || format == im16gray || format == im1g) ? im8g : im24RGB;
+      if (format != target && !convertTo(target)) return 0;
+      Params.BitsPerSample = 8;
+      Params.SamplesPerPixel = format == im8g ? 1 : 3;
+      if (format == im24RGB && (Params.TiffPhotometInterpret <= 1 || Params.TiffPhotometInterpret == 3))
+        Params.TiffPhotometInterpret = 2;
+    }
+    // Gray with transparency: the directory layouts here carry alpha with
+    // RGB only, so the image is written as RGB and alpha rather than lose it.
+    const bool grayAlpha = (format == im8g || format == im16gray) && work->HasAlphaBitmap() &&
+                           !work->GetAlphaBitmap()->AllSet && !jpeg &&
+                           (Params.TiffCompression == ioTiffUncompressed || Params.TiffCompression >= ioTiffLZW);
+    if (grayAlpha) {
+      if (!convertTo(im24RGB)) return 0;
+      Params.BitsPerSample = 8;
+      Params.SamplesPerPixel = 3;
+      Params.TiffPhotometInterpret = 2;
     }
     // One-channel bitmaps keep their own layout: the rows are written as
     // they are stored.
@@ -191,23 +299,18 @@ int32_t WriteTiff(TStream& Stream, bool Insert, TIMBitmap* Bitmap, ProgressRecor
     }
     const bool oneBit = Params.BitsPerSample == 1 && Params.SamplesPerPixel == 1;
     if (format == im1g && !oneBit) {
-      owned = TIMBitmap::CreateSized(work->Width(), work->Height(), im24RGB);
-      owned->ConvertPixelFormat(*work);
-      work = owned.get();
+      if (!convertTo(im24RGB)) return 0;
     } else if (oneBit && format != im1g) {
       TIMRGB c0, c1;
       std::unique_ptr<TIMBitmap> two = TwoColorBitmap(*work, c0, c1);
-      if (!two) {
-        two = TIMBitmap::CreateSized(work->Width(), work->Height(), im1g);
-        two->ConvertPixelFormat(*work);
-      }
+      if (!two) two = ConvertedCopy(*work, im1g);
       owned = std::move(two);
       work = owned.get();
     }
     format = work->CurrentPixelFormat();
     if (Params.SamplesPerPixel == 1 &&
         ((Params.BitsPerSample >= 2 && Params.BitsPerSample <= 8) || Params.BitsPerSample == 16) && format != im1g &&
-        format != im16gray) {
+        format != im16gray && !(jpeg && format == im8g)) {
       const int32_t colours = std::min(1 << std::min(Params.BitsPerSample, 8), 256);
       palette.assign(static_cast<size_t>(colours), TIMRGB{});
       quantizer = std::make_unique<TIMQuantizer>(*work, palette.data(), colours);
@@ -275,8 +378,10 @@ int32_t WriteTiff(TStream& Stream, bool Insert, TIMBitmap* Bitmap, ProgressRecor
       case ioTiffJPEG:
         st.Compression = 7;
         st.JpegQuality = Params.TiffJpegQuality;
-        st.JpegColorSpace = Params.TiffJpegColorSpace == 4 ? 0 : Params.TiffJpegColorSpace;
-        if (Params.TiffJpegColorSpace == 2) st.OutPhotometric = 6;
+        // Colour strips are YCbCr or RGB (the directory has no CMYK layout
+        // for them); gray ones come from a gray bitmap.
+        st.JpegColorSpace = Params.TiffJpegColorSpace == 2 ? 2 : 0;
+        if (Params.TiffJpegColorSpace == 2 && format != im8g) st.OutPhotometric = 6;
         break;
       case ioTiffPackBits: st.Compression = 32773; break;
       case ioTiffDeflate:
@@ -353,7 +458,7 @@ int32_t WriteTiff(TStream& Stream, bool Insert, TIMBitmap* Bitmap, ProgressRecor
 
   TiffTagList tags(Stream, aborting);
   if (Params.ExifHasExifData != 0) {
-    AddExifTags(tags, Stream, aborting, Params);
+    AddExifTags(tags, Stream, aborting, Params, Bitmap == nullptr);
   } else {
     tags.AddAsciiTag(270, Params.TiffImageDescription);
     tags.AddRationalTag(282, 1, Params.DpiX);
@@ -430,9 +535,9 @@ int32_t WriteTiff(TStream& Stream, bool Insert, TIMBitmap* Bitmap, ProgressRecor
         tags.AddShortsTag(320, map);
       }
     }
-  } else {
-    AddMetadataTags(tags, Params);
   }
+  // Without an image the directory is an EXIF block's: IPTC, XMP and the
+  // ICC profile have markers of their own in a JPEG file, not tags here.
   if (aborting != 0) return result;
   const int64_t ifd = tags.WriteIfd(Insert ? linkValue : 0);
   const int64_t end = Stream.GetPosition();

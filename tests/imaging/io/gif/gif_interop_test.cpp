@@ -6,6 +6,7 @@
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/gif/gifcodec.h"
 #include "imaging/io/gif/giflzw.h"
+#include "imaging/io/gif/writerimage.h"
 #include "tests/imaging/io/codecs/codec_testutil.h"
 
 using namespace codec_test;
@@ -102,4 +103,95 @@ TEST(InteropGif, WrittenFilesReadInGiflibAndGifsicle) {
         ASSERT_TRUE(s[0] == c.Red && s[1] == c.Green && s[2] == c.Blue) << x << "," << y;
       }
   }
+}
+
+namespace {
+
+// A copy of `source` in `format`, alpha channel included (the source keeps
+// its own).
+std::unique_ptr<TIMBitmap> InFormat(TIMBitmap& source, TIMPixelFormatKind format) {
+  if (format != source.GetPixelFormat()) return ConvertedCopy(source, format);
+  auto b = std::make_unique<TIMBitmap>();
+  b->AssignFrom(source);
+  return b;
+}
+
+// gif2rgb's decode of a file, or empty when giflib refuses it.
+std::vector<uint8_t> Gif2Rgb(const TScratch& dir, const std::string& gif) {
+  if (!RunTool("gif2rgb -1 -o " + dir.File("w.rgb") + " " + gif)) return {};
+  return ReadFile(dir.File("w.rgb"));
+}
+
+}  // namespace
+
+// Every layout the writer is handed reads in giflib with the colours the
+// image has as 24-bit colour (a few colours each, so the palette holds them
+// exactly); gray images keep all 256 levels through a gray palette. No
+// comment is written when there is none: giflib refuses an empty comment
+// extension.
+TEST(InteropGif, EveryPixelFormatReadsInGiflib) {
+  ASSERT_TRUE(HasTool("gif2rgb") && HasTool("giftext"));
+  TScratch dir;
+  const auto colours = MakeRgb(23, 11, Pattern);
+  const auto ramp = MakeRgb(16, 16, [](int32_t x, int32_t y) {
+    const auto g = static_cast<uint8_t>(y * 16 + x);
+    return TIMRGB{g, g, g};
+  });
+  struct Case {
+    const char* name;
+    TIMPixelFormatKind format;
+    bool gray;  // the 256-level ramp rather than the six colours
+  };
+  for (const Case& c : {Case{"rgb", im24RGB, false}, Case{"gray ramp", im8g, true}, Case{"gray16 ramp", im16gray, true},
+                        Case{"palette", im8p, false}, Case{"rgb48", imRGB48, false}, Case{"rgbx", im32RGBX, false},
+                        Case{"cmyk", imCMYK, false}, Case{"two-level", im1g, false}}) {
+    SCOPED_TRACE(c.name);
+    TIMBitmap& base = c.gray ? *ramp : *colours;
+    auto image = InFormat(base, c.format);
+    auto expected = InFormat(*image, im24RGB);
+    TIOParamsVals wp;
+    wp.BitsPerSample = 8;
+    wp.GifLzwCompress = GifLzwEncode;
+    TProgress progress;
+    ASSERT_TRUE(GifWriteFile(dir.File("w.gif"), *image, wp, progress.Record)) << LastIOErrorTag();
+    const std::vector<uint8_t> bytes = ReadFile(dir.File("w.gif"));
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes[bytes.size() - 2], 0) << "the image data ends right before the trailer";
+    std::string text;
+    EXPECT_TRUE(RunTool("giftext " + dir.File("w.gif"), &text));
+    EXPECT_NE(text.find("GIF file terminated normally"), std::string::npos) << text;
+    const std::vector<uint8_t> rgb = Gif2Rgb(dir, dir.File("w.gif"));
+    ASSERT_EQ(rgb.size(), static_cast<size_t>(base.Width()) * base.Height() * 3);
+    for (int32_t y = 0; y < base.Height(); ++y)
+      for (int32_t x = 0; x < base.Width(); ++x) {
+        const uint8_t* s = rgb.data() + (static_cast<size_t>(y) * base.Width() + x) * 3;
+        const TIMRGB e = PixelOf(*expected, x, y);
+        ASSERT_TRUE(s[0] == e.Red && s[1] == e.Green && s[2] == e.Blue) << x << "," << y;
+      }
+  }
+}
+
+// A gray image with an alpha channel keeps its transparency (through the
+// colour path, one entry kept for the transparent index).
+TEST(InteropGif, GrayWithAlphaKeepsItsTransparentPixels) {
+  ASSERT_TRUE(HasTool("giftext"));
+  TScratch dir;
+  auto colours = MakeRgb(12, 7, Pattern);
+  auto image = InFormat(*colours, im8g);
+  image->GetAlphaBitmap()->RowPointer(3)[5] = 0;
+  TIOParamsVals wp;
+  wp.BitsPerSample = 8;
+  wp.GifLzwCompress = GifLzwEncode;
+  TProgress progress;
+  ASSERT_TRUE(GifWriteFile(dir.File("a.gif"), *image, wp, progress.Record));
+  std::string text;
+  ASSERT_TRUE(RunTool("giftext " + dir.File("a.gif"), &text));
+  EXPECT_NE(text.find("Transparency on: yes"), std::string::npos) << text;
+  TIMBitmap b;
+  TIOParamsVals p;
+  std::unique_ptr<TIMMask> mask;
+  ASSERT_TRUE(ReadGifFile(dir.File("a.gif"), b, p, mask));
+  ASSERT_NE(mask, nullptr);
+  EXPECT_EQ(mask->GetPixel(5, 3), 0);
+  EXPECT_EQ(mask->GetPixel(6, 3), 255);
 }

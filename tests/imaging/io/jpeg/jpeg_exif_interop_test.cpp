@@ -13,6 +13,8 @@
 
 #include "imaging/io/metadata/exifblock.h"
 #include "imaging/io/metadata/imxmp.h"
+#include "imaging/io/tiff/tiffilt.h"
+#include "imaging/io/wrappers/iojpegmarkers.h"
 #include "tests/imaging/io/jpeg/jpeg_support.h"
 #include "tests/support/temp_folder.h"
 
@@ -42,12 +44,6 @@ std::map<std::string, std::string> ExifTags(const std::string& file) {
   }
   pclose(p);
   return tags;
-}
-
-// GPS references are read as their inline bytes, NUL included.
-std::string Ref(std::string s) {
-  while (!s.empty() && s.back() == '\0') s.pop_back();
-  return s;
 }
 
 double Number(const std::map<std::string, std::string>& tags, const std::string& key) {
@@ -107,12 +103,12 @@ TEST_F(InteropJpegExif, ExiftoolTagsReachOurFields) {
   EXPECT_DOUBLE_EQ(p.ExifDigitalZoomRatio, 1.5);
   EXPECT_EQ(p.ExifFocalLengthIn35mmFilm, 52);
   EXPECT_EQ(p.ExifUserComment.substr(0, 5), "hello");
-  EXPECT_EQ(Ref(p.ExifGPSLatitudeRef), "N");
+  EXPECT_EQ(p.ExifGPSLatitudeRef, "N");
   EXPECT_DOUBLE_EQ(p.ExifGPSLatitude[0] + p.ExifGPSLatitude[1] / 60 + p.ExifGPSLatitude[2] / 3600, 48.5);
   EXPECT_DOUBLE_EQ(p.ExifGPSLongitude[0] + p.ExifGPSLongitude[1] / 60 + p.ExifGPSLongitude[2] / 3600, 11.25);
   EXPECT_DOUBLE_EQ(p.ExifGPSAltitude, 520);
-  EXPECT_EQ(Ref(p.ExifGPSDestLatitudeRef), "S");
-  EXPECT_EQ(Ref(p.ExifGPSDestLongitudeRef), "W");
+  EXPECT_EQ(p.ExifGPSDestLatitudeRef, "S");
+  EXPECT_EQ(p.ExifGPSDestLongitudeRef, "W");
   // cjpeg's JFIF header gives an aspect ratio only: the resolution is EXIF's.
   EXPECT_EQ(p.DpiX, 180);
   EXPECT_EQ(p.DpiY, 180);
@@ -191,7 +187,7 @@ TEST_F(InteropJpegExif, OurExifBlockReadsBackInExiftool) {
   TIOParamsVals again;
   Decode(ReadFile(out), again);
   EXPECT_EQ(again.ExifModel, "Changed");
-  EXPECT_EQ(Ref(again.ExifGPSLongitudeRef), "E");
+  EXPECT_EQ(again.ExifGPSLongitudeRef, "E");
 }
 
 TEST_F(InteropJpegExif, ExiftoolIptcRecordsReachTheList) {
@@ -239,4 +235,169 @@ TEST_F(InteropJpegExif, ThumbnailsTravelBothWays) {
                   (dir / "back.pnm") + " " + (dir / "back.jpg")),
             0);
   EXPECT_EQ(Capture("head -c 9 " + (dir / "back.pnm")), "P6\n20 12\n");
+}
+
+namespace {
+
+// exiftool -validate's warnings on a file, less those exiftool's own files
+// show too: it asks for the image size in the EXIF directory, which the
+// writer cannot know to be right once the picture was resized.
+std::vector<std::string> ValidationWarnings(const std::string& file) {
+  std::vector<std::string> warnings;
+  std::istringstream out(Capture("exiftool -validate -warning -a -s " + file));
+  std::string line;
+  while (std::getline(out, line)) {
+    if (line.rfind("Warning", 0) != 0) continue;
+    if (line.find("ExifImageWidth") != std::string::npos || line.find("ExifImageHeight") != std::string::npos) continue;
+    warnings.push_back(line);
+  }
+  return warnings;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& l : lines) all += l + "\n";
+  return all;
+}
+
+}  // namespace
+
+// The EXIF we write passes exiftool's validation: each tag with its standard
+// type and count (the version as 4 undefined bytes, signed APEX values as
+// SRATIONAL, file source and scene type as one byte, references with their
+// NUL), no tag for a field that holds nothing (the tags a JPEG file requires
+// get their standard values), the resolutions always, and IPTC, XMP and the
+// ICC profile in their own markers rather than in IFD0.
+TEST_F(InteropJpegExif, ExiftoolFindsNothingToWarnAboutInOurExif) {
+  const std::string source = Fixture(
+      "val.jpg", std::string(kCameraTags) +
+                     " -ExposureCompensation=-0.7 -BrightnessValue=-1.5 -ShutterSpeedValue=0.004 -FileSource#=3 "
+                     "-SceneType#=1 -ColorSpace#=1 -GPSStatus#=A -ExifVersion=0231");
+  TIOParamsVals read;
+  Decoded d = Decode(ReadFile(source), read);
+  ASSERT_EQ(read.ExifHasExifData, 1);
+  EXPECT_DOUBLE_EQ(read.ExifExposureBiasValue, -0.7);
+  EXPECT_EQ(read.ExifFileSource, 3);
+  EXPECT_EQ(read.ExifGPSStatus, "A");
+
+  struct Case {
+    const char* name;
+    bool fromCamera;  // the fields read above, or none at all
+  };
+  for (const Case& c : {Case{"camera fields", true}, Case{"no fields", false}}) {
+    SCOPED_TRACE(c.name);
+    TIOParamsVals p;
+    if (c.fromCamera) {
+      CopyExifFields(read, p);
+      p.XmpPacket =
+          "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta xmlns:x='adobe:ns:meta/'/>"
+          "<?xpacket end='w'?>";
+      p.IptcRecords.AddRecord(2, 5, "Titel", 5);
+    }
+    p.ExifHasExifData = 1;
+    p.SetDpiX(0);
+    p.SetDpiY(0);
+    p.JpegMarkers.Clear();
+    PrepareJpegMarkers(p);
+    const std::string out = dir / "out.jpg";
+    WriteFile(out, Encode(*d.Bitmap, p));
+    const std::vector<std::string> warnings = ValidationWarnings(out);
+    EXPECT_TRUE(warnings.empty()) << Joined(warnings);
+    const auto tags = ExifTags(out);
+    EXPECT_EQ(tags.count("IFD0:XResolution"), 1u);
+    EXPECT_EQ(tags.count("IFD0:ApplicationRecordVersion") + tags.count("IFD0:XMP") + tags.count("IFD0:ObjectName"), 0u);
+    // Required in a JPEG file: the written value, or the standard one.
+    EXPECT_EQ(tags.count("ExifIFD:ColorSpace") ? tags.at("ExifIFD:ColorSpace") : "", c.fromCamera ? "1" : "65535");
+    EXPECT_EQ(tags.count("IFD0:YCbCrPositioning") ? tags.at("IFD0:YCbCrPositioning") : "", "1");
+    if (!c.fromCamera) continue;
+    for (const char* key : {"ExifIFD:ISO", "ExifIFD:ExifVersion", "ExifIFD:FileSource", "ExifIFD:SceneType",
+                            "GPS:GPSLatitudeRef", "GPS:GPSStatus", "IPTC:ObjectName"})
+      ASSERT_EQ(tags.count(key), 1u) << key;
+    EXPECT_EQ(tags.at("ExifIFD:ISO"), "200");
+    EXPECT_EQ(tags.at("ExifIFD:ExifVersion"), "0231");
+    EXPECT_DOUBLE_EQ(Number(tags, "ExifIFD:ExposureCompensation"), -0.7);
+    EXPECT_DOUBLE_EQ(Number(tags, "ExifIFD:BrightnessValue"), -1.5);
+    EXPECT_EQ(tags.at("ExifIFD:FileSource"), "3");
+    EXPECT_EQ(tags.at("ExifIFD:SceneType"), "1");
+    EXPECT_EQ(tags.at("GPS:GPSLatitudeRef"), "N");
+    EXPECT_EQ(tags.at("GPS:GPSStatus"), "A");
+    EXPECT_EQ(tags.at("IPTC:ObjectName"), "Titel");
+    // And back through our reader, to the same fields.
+    TIOParamsVals again;
+    Decode(ReadFile(out), again);
+    EXPECT_DOUBLE_EQ(again.ExifExposureBiasValue, -0.7);
+    EXPECT_NEAR(again.ExifShutterSpeedValue, read.ExifShutterSpeedValue, 1e-6);
+    EXPECT_EQ(again.ExifFileSource, 3);
+    EXPECT_EQ(again.ExifSceneType, 1);
+    EXPECT_EQ(again.ExifISOSpeedRatings[0], 200);
+    EXPECT_EQ(again.ExifExifVersion, "0231");
+    EXPECT_EQ(again.ExifGPSLatitudeRef, "N");
+    EXPECT_EQ(again.ExifUserComment.substr(0, 5), "hello");
+  }
+}
+
+// A TIFF file with EXIF and GPS directories passes the same validation
+// (exiftool asks for a GPS processing method in TIFF files, its own too).
+TEST_F(InteropJpegExif, ExiftoolFindsNothingToWarnAboutInOurTiffExif) {
+  TIOParamsVals read;
+  Decoded d = Decode(ReadFile(Fixture("t.jpg", kCameraTags)), read);
+  TIOParamsVals p;
+  CopyExifFields(read, p);
+  p.ExifHasExifData = 1;
+  TMemoryStream s;
+  std::atomic<uint8_t> abort{0};
+  ProgressRecord progress;
+  progress.Aborting = &abort;
+  WriteTiff(s, false, d.Bitmap.get(), progress, p);
+  ASSERT_EQ(abort.load(), 0);
+  const std::string out = dir / "out.tif";
+  WriteFile(out, Bytes(s));
+  std::vector<std::string> warnings = ValidationWarnings(out);
+  std::erase_if(warnings, [](const std::string& w) { return w.find("GPSProcessingMethod") != std::string::npos; });
+  EXPECT_TRUE(warnings.empty()) << Joined(warnings);
+  const auto tags = ExifTags(out);
+  ASSERT_EQ(tags.count("GPS:GPSLongitudeRef"), 1u);
+  EXPECT_EQ(tags.at("GPS:GPSLongitudeRef"), "E");
+}
+
+// The input profile is written as APP2 chunks, where exiftool and our own
+// reader find it; a profile larger than one marker is split and joined.
+TEST_F(InteropJpegExif, InputProfileGoesIntoApp2Chunks) {
+  TIOParamsVals p;
+  p.GetInputICCProfile().LoadSystemSRGB();
+  ASSERT_TRUE(p.InputICCProfile->IsValid());
+  auto image = Gradient(24, 16);
+  const std::string out = dir / "icc.jpg";
+  WriteFile(out, Encode(*image, p));
+  const std::string profileFile = dir / "icc.icc";
+  ASSERT_EQ(Shell("exiftool -b -ICC_Profile " + out + " > " + profileFile), 0);
+  const std::vector<uint8_t> fromTool = ReadFile(profileFile);
+  const std::vector<uint8_t> ours(p.InputICCProfile->RawData(), p.InputICCProfile->RawData() + p.InputICCProfile->RawLength());
+  EXPECT_EQ(fromTool, ours);
+  TIOParamsVals back;
+  ReadOptions o;
+  o.DiscardIcc = false;
+  Decode(ReadFile(out), back, o);
+  ASSERT_NE(back.InputICCProfile, nullptr);
+  const std::vector<uint8_t> read(back.InputICCProfile->RawData(),
+                                  back.InputICCProfile->RawData() + back.InputICCProfile->RawLength());
+  EXPECT_EQ(read, ours);
+
+  // 150000 bytes: three chunks, numbered 1..3 of 3, joined back in order.
+  std::vector<uint8_t> big(150000);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7 + i / 251);
+  const auto chunks = JpegIccChunks(big.data(), static_cast<int64_t>(big.size()));
+  ASSERT_EQ(chunks.size(), 3u);
+  std::vector<uint8_t> segments;
+  for (size_t i = chunks.size(); i-- > 0;) {  // out of order in the file
+    EXPECT_LE(chunks[i].size(), 65533u);
+    EXPECT_EQ(chunks[i][12], i + 1);
+    EXPECT_EQ(chunks[i][13], 3);
+    const std::vector<uint8_t> seg = Segment(0xE2, chunks[i]);
+    segments.insert(segments.end(), seg.begin(), seg.end());
+  }
+  const std::string split = dir / "split.jpg";
+  WriteFile(split, InsertAfterSoi(Encode(*image, back), segments));
+  ASSERT_EQ(Shell("exiftool -b -ICC_Profile " + split + " > " + profileFile), 0);
+  EXPECT_EQ(ReadFile(profileFile), big);
 }

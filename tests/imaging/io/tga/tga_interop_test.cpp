@@ -9,6 +9,23 @@
 
 using namespace codec_test;
 
+namespace {
+
+// Our reader gives `image` from the Targa bytes.
+::testing::AssertionResult ReadsAs(const std::vector<uint8_t>& bytes, TIMBitmap& image) {
+  TMemoryStream s;
+  LoadBytes(s, bytes);
+  TIMBitmap b;
+  TIOParamsVals p;
+  TProgress progress;
+  std::unique_ptr<TIMMask> mask;
+  ReadTga(s, b, p, progress.Record, false, mask, false);
+  if (progress.Failed()) return ::testing::AssertionFailure() << "read failed: " << LastIOErrorTag();
+  return SameRgb(b, image);
+}
+
+}  // namespace
+
 TEST(InteropTga, ReadsPpmtotgaFiles) {
   ASSERT_TRUE(HasTool("ppmtotga")) << "netpbm is installed by scripts/install-deps.sh";
   TScratch dir;
@@ -17,15 +34,7 @@ TEST(InteropTga, ReadsPpmtotgaFiles) {
   for (const char* options : {"-rgb", "-rgb -norle", "-cmap", "-cmap -norle"}) {
     SCOPED_TRACE(options);
     ASSERT_TRUE(RunTool(std::string("ppmtotga ") + options + " " + dir.File("a.ppm") + " > " + dir.File("a.tga")));
-    TMemoryStream s;
-    LoadBytes(s, ReadFile(dir.File("a.tga")));
-    TIMBitmap b;
-    TIOParamsVals p;
-    TProgress progress;
-    std::unique_ptr<TIMMask> mask;
-    ReadTga(s, b, p, progress.Record, false, mask, false);
-    ASSERT_FALSE(progress.Failed()) << LastIOErrorTag();
-    EXPECT_TRUE(SameRgb(b, *image));
+    EXPECT_TRUE(ReadsAs(ReadFile(dir.File("a.tga")), *image));
   }
 }
 
@@ -65,5 +74,47 @@ TEST(InteropTga, WrittenFilesReadInTgatoppmAndIdentify) {
     ASSERT_TRUE(RunTool("identify -format '%w %h %A' " + dir.File("w.tga"), &out));
     EXPECT_EQ(out.substr(0, 5), "35 6 ");
     EXPECT_EQ(out.find("True") != std::string::npos || out.find("Blend") != std::string::npos, c.mask) << out;
+  }
+}
+
+// Two-level and sixteen-colour images are written a byte per pixel (gray,
+// and a 16-entry colour map): tgatoppm and ImageMagick refuse Targa files
+// of depth 1 and 4. Our reader gives the same pixels back.
+TEST(InteropTga, OneBitAndSixteenColourFilesReadElsewhere) {
+  ASSERT_TRUE(HasTool("tgatoppm") && HasTool("convert"));
+  TScratch dir;
+  struct Case {
+    int32_t bps;
+    bool rle;
+    uint8_t type, mapLength;
+  };
+  for (const Case& c : {Case{1, true, 3, 0}, Case{1, false, 3, 0}, Case{4, true, 1, 16}, Case{4, false, 1, 16}}) {
+    SCOPED_TRACE(testing::Message() << c.bps << " bits, rle " << c.rle);
+    auto image = c.bps == 1 ? MakeRgb(37, 9, [](int32_t x, int32_t y) {
+      return (x + y) % 3 == 0 ? TIMRGB{255, 255, 255} : TIMRGB{0, 0, 0};
+    })
+                            : MakeRgb(37, 9, Pattern);
+    TIOParamsVals wp;
+    wp.SamplesPerPixel = 1;
+    wp.BitsPerSample = c.bps;
+    wp.TgaCompressed = c.rle;
+    TMemoryStream s;
+    TProgress progress;
+    WriteTga(s, *image, wp, progress.Record, nullptr);
+    ASSERT_FALSE(progress.Failed());
+    const std::vector<uint8_t> bytes = Bytes(s);
+    EXPECT_EQ(bytes[2], c.type);
+    EXPECT_EQ(bytes[5], c.mapLength);
+    EXPECT_EQ(bytes[16], 8);  // bits per pixel
+    WriteFile(dir.File("w.tga"), bytes);
+    ASSERT_TRUE(RunTool("tgatoppm " + dir.File("w.tga") + " > " + dir.File("w.ppm")));
+    TNetpbm ppm;
+    ASSERT_TRUE(ReadNetpbm(dir.File("w.ppm"), ppm));
+    EXPECT_TRUE(SameAsNetpbm(*image, ppm));
+    ASSERT_TRUE(RunTool("convert " + dir.File("w.tga") + " -depth 8 ppm:" + dir.File("m.ppm")));
+    TNetpbm magick;
+    ASSERT_TRUE(ReadNetpbm(dir.File("m.ppm"), magick));
+    EXPECT_TRUE(SameAsNetpbm(*image, magick));
+    EXPECT_TRUE(ReadsAs(bytes, *image));
   }
 }

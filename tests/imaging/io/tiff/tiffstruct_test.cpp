@@ -236,8 +236,8 @@ TEST(TiffStructure, TagListWritesInlineAndOutOfLineValues) {
   uint8_t aborting = 0;
   s.WriteBuffer("IIxx", 3);  // odd position: data must land on even ones
   TiffTagList list(s, aborting);
-  list.AddAsciiTag(270, "abcd");
-  list.AddAsciiTag(305, "abcde");
+  list.AddAsciiTag(270, "abc");  // with its NUL it fits the value field
+  list.AddAsciiTag(305, "abcd");  // with its NUL it does not
   list.AddAsciiTag(306, "");
   list.AddShortsTag(297, {1, 2});
   list.AddShortsTag(258, {8, 8, 8});
@@ -251,7 +251,7 @@ TEST(TiffStructure, TagListWritesInlineAndOutOfLineValues) {
   for (const TiffTagEntry& e : list.Entries) {
     if (e.Tag == 270) {
       EXPECT_EQ(e.Count, 4u);
-      EXPECT_EQ(e.Value, 0x64636261u);
+      EXPECT_EQ(e.Value, 0x00636261u);
     }
     if (e.Tag == 305) ascii = &e;
     if (e.Tag == 297) {
@@ -262,8 +262,8 @@ TEST(TiffStructure, TagListWritesInlineAndOutOfLineValues) {
     }
   }
   ASSERT_NE(ascii, nullptr);
-  EXPECT_EQ(ascii->Count, 6u);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.Memory()) + ascii->Value, 6), std::string("abcde\0", 6));
+  EXPECT_EQ(ascii->Count, 5u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.Memory()) + ascii->Value, 5), std::string("abcd\0", 5));
 }
 
 }  // namespace

@@ -152,3 +152,115 @@ INSTANTIATE_TEST_SUITE_P(Files, InteropTiffWrite, ::testing::ValuesIn(kWriteCase
                          [](const ::testing::TestParamInfo<WriteCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The colours of a bitmap as a 3-channel anymap.
+Pnm ColoursOf(TIMBitmap& b) {
+  Pnm p;
+  p.width = b.Width();
+  p.height = b.Height();
+  p.channels = 3;
+  for (int32_t y = 0; y < b.Height(); ++y)
+    for (int32_t x = 0; x < b.Width(); ++x) {
+      const TIMRGB c = b.GetPixelAsRGB(x, y);
+      p.samples.insert(p.samples.end(), {c.Red, c.Green, c.Blue});
+    }
+  return p;
+}
+
+// JPEG's loss: small on average, never gross at a pixel.
+void ExpectCloseColours(TIMBitmap& b, const Pnm& expected, const std::string& what) {
+  ASSERT_EQ(b.Width(), expected.width) << what;
+  ASSERT_EQ(b.Height(), expected.height) << what;
+  int64_t total = 0;
+  int worst = 0;
+  for (int32_t y = 0; y < expected.height; ++y)
+    for (int32_t x = 0; x < expected.width; ++x) {
+      const TIMRGB c = b.GetPixelAsRGB(x, y);
+      const int got[3] = {c.Red, c.Green, c.Blue};
+      for (int k = 0; k < 3; ++k) {
+        const int d = std::abs(got[k] - expected.At(x, y, k));
+        total += d;
+        worst = std::max(worst, d);
+      }
+    }
+  EXPECT_LT(total / static_cast<int64_t>(expected.samples.size()), 4) << what;
+  EXPECT_LE(worst, 40) << what;
+}
+
+struct JpegCase {
+  const char* name;
+  TIMPixelFormatKind format;
+  uint8_t colorSpace;     // TiffJpegColorSpace
+  const char* expectTag;  // a tiffdump fragment the file must show
+};
+
+}  // namespace
+
+// JPEG compression is kept for every layout: gray (and two-level) bitmaps
+// become one-component gray strips, the others colour strips; tiffdump shows
+// the layout the strips have, and tifftopnm and our reader decode them to
+// the image's colours within JPEG's loss.
+TEST(InteropTiffWriteJpeg, EveryLayoutGivesJpegStripsLibtiffReads) {
+  REQUIRE_TOOLS("tiff2rgba", "tifftopnm", "tiffdump", "tiffinfo");
+  InstallCoders();
+  TempFolder dir;
+  // Smooth, so that JPEG's loss stays small; blocks of 8 for the two-level one.
+  Pnm smooth = PatternImage(48, 32, 3, 255, 5);
+  for (int32_t y = 0; y < smooth.height; ++y)
+    for (int32_t x = 0; x < smooth.width; ++x)
+      for (int32_t c = 0; c < 3; ++c)
+        smooth.samples[(static_cast<size_t>(y) * smooth.width + x) * 3 + c] =
+            static_cast<uint16_t>(c == 0 ? 40 + 3 * x : c == 1 ? 60 + 4 * y : 100 + x + y);
+  Pnm gray = smooth;
+  for (size_t i = 0; i < gray.samples.size(); i += 3) gray.samples[i + 1] = gray.samples[i + 2] = gray.samples[i];
+  const JpegCase cases[] = {
+      {"gray", im8g, 2, "Photometric (262) SHORT (3) 1<1>"},
+      {"gray16", im16gray, 2, "BitsPerSample (258) SHORT (3) 1<8>"},
+      {"two-level", im1g, 2, "SamplesPerPixel (277) SHORT (3) 1<1>"},
+      {"palette", im8p, 2, "Photometric (262) SHORT (3) 1<6>"},
+      {"rgb48", imRGB48, 2, "BitsPerSample (258) SHORT (3) 3<8 8 8>"},
+      {"cmyk", imCMYK, 2, "SamplesPerPixel (277) SHORT (3) 1<3>"},
+      {"rgb", im24RGB, 0, "Photometric (262) SHORT (3) 1<2>"},
+      {"rgb as gray", im24RGB, 1, "Photometric (262) SHORT (3) 1<1>"},
+  };
+  for (const JpegCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool grayLevels = c.format == im8g || c.format == im16gray || c.format == im1g || c.colorSpace == 1;
+    Pnm src = grayLevels ? gray : smooth;
+    if (c.format == im1g)
+      for (int32_t y = 0; y < src.height; ++y)
+        for (int32_t x = 0; x < src.width; ++x)
+          for (int32_t k = 0; k < 3; ++k)
+            src.samples[(static_cast<size_t>(y) * src.width + x) * 3 + k] = ((x / 8 + y / 8) % 2) ? 255 : 0;
+    std::unique_ptr<TIMBitmap> bitmap = BitmapFrom(src, im24RGB);
+    if (c.format != im24RGB) {
+      auto converted = TIMBitmap::CreateSized(bitmap->Width(), bitmap->Height(), c.format);
+      converted->ConvertPixelFormat(*bitmap);
+      bitmap = std::move(converted);
+    }
+    const Pnm expected = ColoursOf(*bitmap);
+    TIOParamsVals params;
+    params.TiffCompression = ioTiffJPEG;
+    params.TiffJpegColorSpace = c.colorSpace;
+    params.TiffJpegQuality = 95;
+    const std::string file = dir / "out.tif";
+    ASSERT_TRUE(WriteFile(file, bitmap.get(), params));
+    const std::string dump = Output("tiffdump " + file);
+    EXPECT_NE(dump.find("Compression (259) SHORT (3) 1<7>"), std::string::npos) << dump;
+    EXPECT_NE(dump.find(c.expectTag), std::string::npos) << dump;
+    EXPECT_NE(Output("tiffinfo " + file).find("Compression Scheme: JPEG"), std::string::npos);
+    // tifftopnm takes YCbCr JPEG strips only through tiff2rgba's decode.
+    ASSERT_TRUE(RunTool("tiff2rgba -n " + file + " " + (dir / "rgba.tif")));
+    ASSERT_TRUE(RunTool("tifftopnm " + (dir / "rgba.tif") + " > " + (dir / "ref.pnm")));
+    Pnm ref;
+    ASSERT_TRUE(ReadPnm(dir / "ref.pnm", ref));
+    ExpectCloseColours(*BitmapFrom(ref, ref.channels == 3 ? im24RGB : im8g), expected, "libtiff");
+    TIMBitmap back;
+    TIOParamsVals readParams;
+    int32_t count = 0;
+    ASSERT_TRUE(ReadFile(file, back, readParams, count)) << LastIOErrorTag();
+    ExpectCloseColours(back, expected, "own reader");
+  }
+}
