@@ -1,0 +1,99 @@
+#include "platform/testing/probes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "platform/classes.h"
+#include "platform/pnglib.h"
+#include "platform/ui/compose.h"
+#include "platform/ui/forms.h"
+
+const TBitmap& surface(TWinControl& control) { return control.Surface(); }
+
+std::unique_ptr<TBitmap> composedImage(TWinControl& window) {
+  auto picture = std::make_unique<TBitmap>();
+  ComposeWindowImage(window, *picture);
+  return picture;
+}
+
+bool snapshotPng(const TBitmap& picture, const std::string& path) {
+  if (picture.Empty() || picture.PixelFormat() != pf24bit) return false;
+  const std::string temp = path + ".tmp";
+  bool ok = false;
+  try {
+    TFileStream stream(temp, fmCreate);
+    pnglib::TPngIO io;
+    io.Stream = &stream;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    if (pnglib::CreateWriter(io, png, info)) {
+      pnglib::TWriteHeader header;
+      header.Width = static_cast<png_uint_32>(picture.Width());
+      header.Height = static_cast<png_uint_32>(picture.Height());
+      header.ColorType = PNG_COLOR_TYPE_RGB;
+      header.Bgr = true;  // the surface rows are blue, green, red
+      int passes = 1;
+      ok = pnglib::WriteHeader(png, info, header, passes);
+      std::vector<uint8_t> row(static_cast<size_t>(picture.Width()) * 3);
+      for (int32_t y = 0; ok && y < picture.Height(); ++y) {
+        std::copy_n(picture.ScanLine(y), row.size(), row.data());
+        ok = pnglib::WriteRow(png, row.data());
+      }
+      ok = ok && pnglib::WriteEnd(png, info) && io.ShortWrite == 0;
+    }
+    pnglib::DestroyWriter(png, info);
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  std::error_code ec;
+  if (ok) std::filesystem::rename(temp, path, ec);
+  if (!ok || ec) std::filesystem::remove(temp, ec);
+  return ok && !ec;
+}
+
+bool snapshotPng(TWinControl& window, const std::string& path) { return snapshotPng(*composedImage(window), path); }
+
+int snapshotShownForms(const std::string& folder, const std::string& prefix) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  int written = 0;
+  for (TCustomForm* form : Application().Forms()) {
+    if (!form->Showing() || !form->HandleAllocated()) continue;
+    const std::string path = (std::filesystem::path(folder) / (prefix + "-" + std::to_string(written) + ".png")).string();
+    if (snapshotPng(*form, path)) ++written;
+  }
+  return written;
+}
+
+namespace {
+
+class SnapshotListener : public testing::EmptyTestEventListener {
+ public:
+  explicit SnapshotListener(std::string folder) : folder_(std::move(folder)) {}
+  void OnTestPartResult(const testing::TestPartResult& result) override {
+    if (!result.failed()) return;
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    if (!info) return;
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    snapshotShownForms(folder_, name);
+  }
+
+ private:
+  std::string folder_;
+};
+
+}  // namespace
+
+void installSnapshotListener() {
+  static bool installed = false;
+  const char* folder = std::getenv("QRCL_TEST_SNAPSHOTS");
+  if (installed || !folder || !*folder) return;
+  installed = true;
+  testing::UnitTest::GetInstance()->listeners().Append(new SnapshotListener(folder));
+}
