@@ -55,6 +55,9 @@ void Driver::key(uint16_t vk, TShiftState shift) {
   if (shift & ssCtrl) InputKey(VK_CONTROL, true);
   if (shift & ssAlt) InputKey(VK_MENU, true);
   InputKey(vk, true);
+  // A person holds a key for a moment: the press is handled before the
+  // release arrives (the focus may move in between).
+  session_.pump();
   InputKey(vk, false);
   if (shift & ssAlt) InputKey(VK_MENU, false);
   if (shift & ssCtrl) InputKey(VK_CONTROL, false);

@@ -26,6 +26,9 @@ Session::~Session() {
   ResetInputState();
   SetFocusWindow(0);
   SetLocaleLanguageHook({});
+  ResetSystemMetrics();
+  ResetDeviceCaps();
+  SetTickCountOrigin(0);
   SetCurrentClock(nullptr);
   SetFontEngine(std::move(previousFonts_));
   InstallBackend(std::move(previousBackend_));

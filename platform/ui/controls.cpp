@@ -625,6 +625,8 @@ bool TWinControl::ControlWantsKey(uint16_t key, LPARAM keyData) {
 }
 
 void TWinControl::DispatchPosted(TMessage& Message) {
+  if (Message.Msg >= WM_KEYDOWN && Message.Msg <= WM_SYSKEYUP && Message.Msg != WM_CHAR)
+    SyncKeyState(static_cast<uint16_t>(Message.WParam), Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN);
   Application().Guard([&] {
     switch (Message.Msg) {
       case WM_KEYDOWN:

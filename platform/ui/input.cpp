@@ -10,8 +10,12 @@
 namespace {
 
 struct TInputState {
+  // The keys as they are now (GetAsyncKeyState) and as they were when the
+  // message being handled was made (GetKeyState).
   std::array<bool, 256> Down{};
   std::array<bool, 256> Toggled{};
+  std::array<bool, 256> SyncDown{};
+  std::array<bool, 256> SyncToggled{};
   TPoint Cursor{};
   HWND Capture = 0;
   HWND Hover = 0;
@@ -104,6 +108,7 @@ void InputMouseButton(TMouseButton button, bool down, int32_t x, int32_t y) {
   if (s.Cursor.X != x || s.Cursor.Y != y) InputMouseMove(x, y);
   const HWND target = MouseTarget(s.Cursor);
   const uint16_t key = ButtonKey(button);
+  SyncKeyState(key, down);
   if (down) {
     s.Down[key] = true;
     s.Toggled[key] = !s.Toggled[key];
@@ -189,9 +194,16 @@ int16_t GetAsyncKeyState(int32_t key) {
 int16_t GetKeyState(int32_t key) {
   if (key < 0 || key > 255) return 0;
   const TInputState& s = State();
-  int16_t result = s.Down[static_cast<size_t>(key)] ? static_cast<int16_t>(0x8000) : 0;
-  if (s.Toggled[static_cast<size_t>(key)]) result |= 1;
+  int16_t result = s.SyncDown[static_cast<size_t>(key)] ? static_cast<int16_t>(0x8000) : 0;
+  if (s.SyncToggled[static_cast<size_t>(key)]) result |= 1;
   return result;
+}
+
+void SyncKeyState(uint16_t key, bool down) {
+  TInputState& s = State();
+  const size_t k = key & 0xFF;
+  if (down && !s.SyncDown[k]) s.SyncToggled[k] = !s.SyncToggled[k];
+  s.SyncDown[k] = down;
 }
 
 TShiftState CurrentShiftState() {

@@ -59,7 +59,10 @@ void InputChar(uint32_t CodePoint);
 // Forgets held keys and buttons, capture, hover and the last click.
 void ResetInputState();
 
-// Key state: bit 15 set while down; GetKeyState's bit 0 toggles with each press.
+// Key state: bit 15 set while down; GetKeyState's bit 0 toggles with each
+// press. GetAsyncKeyState tells the state now, GetKeyState the state when
+// the key message being handled was made (the dispatch of each key message
+// brings it up to that message).
 int16_t GetAsyncKeyState(int32_t Key);
 int16_t GetKeyState(int32_t Key);
 // The shift keys and buttons held now.
@@ -79,6 +82,8 @@ HWND HoverWindow();
 // The window under a screen point (topmost shown form, then its children).
 HWND WindowFromPoint(TPoint Screen);
 
+// Called when a key message is dispatched.
+void SyncKeyState(uint16_t Key, bool Down);
 // Called by the focus code.
 void SetFocusWindow(HWND Wnd);
 // A window is being destroyed: capture, hover, focus and the last click
