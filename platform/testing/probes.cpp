@@ -2,13 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
-#include "platform/classes.h"
-#include "platform/pnglib.h"
 #include "platform/ui/compose.h"
 #include "platform/ui/forms.h"
 
@@ -20,40 +17,7 @@ std::unique_ptr<TBitmap> composedImage(TWinControl& window) {
   return picture;
 }
 
-bool snapshotPng(const TBitmap& picture, const std::string& path) {
-  if (picture.Empty() || picture.PixelFormat() != pf24bit) return false;
-  const std::string temp = path + ".tmp";
-  bool ok = false;
-  try {
-    TFileStream stream(temp, fmCreate);
-    pnglib::TPngIO io;
-    io.Stream = &stream;
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    if (pnglib::CreateWriter(io, png, info)) {
-      pnglib::TWriteHeader header;
-      header.Width = static_cast<png_uint_32>(picture.Width());
-      header.Height = static_cast<png_uint_32>(picture.Height());
-      header.ColorType = PNG_COLOR_TYPE_RGB;
-      header.Bgr = true;  // the surface rows are blue, green, red
-      int passes = 1;
-      ok = pnglib::WriteHeader(png, info, header, passes);
-      std::vector<uint8_t> row(static_cast<size_t>(picture.Width()) * 3);
-      for (int32_t y = 0; ok && y < picture.Height(); ++y) {
-        std::copy_n(picture.ScanLine(y), row.size(), row.data());
-        ok = pnglib::WriteRow(png, row.data());
-      }
-      ok = ok && pnglib::WriteEnd(png, info) && io.ShortWrite == 0;
-    }
-    pnglib::DestroyWriter(png, info);
-  } catch (const std::exception&) {
-    ok = false;
-  }
-  std::error_code ec;
-  if (ok) std::filesystem::rename(temp, path, ec);
-  if (!ok || ec) std::filesystem::remove(temp, ec);
-  return ok && !ec;
-}
+bool snapshotPng(const TBitmap& picture, const std::string& path) { return SavePicturePng(picture, path); }
 
 bool snapshotPng(TWinControl& window, const std::string& path) { return snapshotPng(*composedImage(window), path); }
 

@@ -1,7 +1,11 @@
 #include "platform/ui/compose.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <vector>
 
+#include "platform/classes.h"
+#include "platform/pnglib.h"
 #include "platform/sysmetrics.h"
 
 namespace {
@@ -17,14 +21,14 @@ void Fill(TBitmap& dest, const TRect& rect, const TRect& clip, TColor color) {
   const TRect r = Intersect(rect, clip);
   if (IsEmpty(r)) return;
   const TColor rgb = ColorToRGB(color);
-  for (int32_t y = r.Top; y < r.Bottom; ++y) {
-    uint8_t* row = dest.ScanLine(y);
-    for (int32_t x = r.Left; x < r.Right; ++x) {
-      row[3 * x] = GetBValue(rgb);
-      row[3 * x + 1] = GetGValue(rgb);
-      row[3 * x + 2] = GetRValue(rgb);
-    }
+  // One row by pixels, the others copied from it.
+  uint8_t* first = dest.ScanLine(r.Top) + 3 * r.Left;
+  for (int32_t x = 0; x < r.Width(); ++x) {
+    first[3 * x] = GetBValue(rgb);
+    first[3 * x + 1] = GetGValue(rgb);
+    first[3 * x + 2] = GetRValue(rgb);
   }
+  for (int32_t y = r.Top + 1; y < r.Bottom; ++y) std::copy_n(first, 3 * r.Width(), dest.ScanLine(y) + 3 * r.Left);
 }
 
 void Blit(TBitmap& dest, int32_t dx, int32_t dy, const TBitmap& src, const TRect& clip) {
@@ -99,4 +103,39 @@ void ComposeWindowImage(TWinControl& window, TBitmap& dest) {
   const TRect all{0, 0, window.Width(), window.Height()};
   Fill(dest, all, all, clBtnFace);
   if (window.HandleAllocated()) Compose(window, dest, 0, 0, all);
+}
+
+bool SavePicturePng(const TBitmap& picture, const std::string& path) {
+  if (picture.Empty() || picture.PixelFormat() != pf24bit) return false;
+  const std::string temp = path + ".tmp";
+  bool ok = false;
+  try {
+    TFileStream stream(temp, fmCreate);
+    pnglib::TPngIO io;
+    io.Stream = &stream;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    if (pnglib::CreateWriter(io, png, info)) {
+      pnglib::TWriteHeader header;
+      header.Width = static_cast<png_uint_32>(picture.Width());
+      header.Height = static_cast<png_uint_32>(picture.Height());
+      header.ColorType = PNG_COLOR_TYPE_RGB;
+      header.Bgr = true;  // the surface rows are blue, green, red
+      int passes = 1;
+      ok = pnglib::WriteHeader(png, info, header, passes);
+      std::vector<uint8_t> row(static_cast<size_t>(picture.Width()) * 3);
+      for (int32_t y = 0; ok && y < picture.Height(); ++y) {
+        std::copy_n(picture.ScanLine(y), row.size(), row.data());
+        ok = pnglib::WriteRow(png, row.data());
+      }
+      ok = ok && pnglib::WriteEnd(png, info) && io.ShortWrite == 0;
+    }
+    pnglib::DestroyWriter(png, info);
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  std::error_code ec;
+  if (ok) std::filesystem::rename(temp, path, ec);
+  if (!ok || ec) std::filesystem::remove(temp, ec);
+  return ok && !ec;
 }

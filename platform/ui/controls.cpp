@@ -420,30 +420,38 @@ void TWinControl::Update() {
   if (alive.expired()) return;
   painting_ = false;
   if (before && before->Width() == surface_.Width() && before->Height() == surface_.Height()) {
-    const int64_t rowBytes = surface_.RowBytes();
+    // Row by row: mark what the region covers, put the rest back.
+    const int32_t width = surface_.Width();
+    std::vector<uint8_t> covered(static_cast<size_t>(width));
     for (int32_t y = 0; y < surface_.Height(); ++y) {
+      std::fill(covered.begin(), covered.end(), 0);
+      for (const TRect& r : region.Rects())
+        if (y >= r.Top && y < r.Bottom) std::fill(covered.begin() + r.Left, covered.begin() + r.Right, 1);
       uint8_t* row = surface_.ScanLine(y);
       const uint8_t* old = before->ScanLine(y);
-      for (int32_t x = 0; x < surface_.Width(); ++x)
-        if (!region.Contains(x, y)) std::copy_n(old + 3 * x, 3, row + 3 * x);
-      (void)rowBytes;
+      for (int32_t x = 0; x < width;) {
+        int32_t end = x;
+        while (end < width && covered[static_cast<size_t>(end)] == covered[static_cast<size_t>(x)]) ++end;
+        if (!covered[static_cast<size_t>(x)]) std::copy(old + 3 * x, old + 3 * end, row + 3 * x);
+        x = end;
+      }
     }
   }
 }
 
-void TWinControl::PaintTree() {
-  if (!window_ || !Showing()) return;
+bool TWinControl::PaintTree() {
+  if (!window_ || !Showing()) return false;
   std::weak_ptr<bool> alive = AliveToken();
+  bool painted = NeedsPaint();
   Update();
-  if (alive.expired()) return;
+  if (alive.expired()) return painted;
   for (TControl* child : std::vector<TControl*>(controls_)) {
     auto* win = dynamic_cast<TWinControl*>(child);
     if (!win) continue;
-    std::weak_ptr<bool> childAlive = win->AliveToken();
-    win->PaintTree();
-    if (alive.expired()) return;
-    (void)childAlive;
+    painted = win->PaintTree() || painted;
+    if (alive.expired()) return painted;
   }
+  return painted;
 }
 
 void TWinControl::WMEraseBkgnd(TMessage& Message) {

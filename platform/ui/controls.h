@@ -301,8 +301,9 @@ class TWinControl : public TControl {
 
   // Used by the window-system side (scroll bars): the client size changed.
   void ClientAreaChanged(int32_t oldClientWidth, int32_t oldClientHeight);
-  // Paints this window and then its children when they have an update area.
-  void PaintTree();
+  // Paints this window and then its children when they have an update area;
+  // true when anything was painted.
+  bool PaintTree();
   // Finds the control that owns a window.
   static TWinControl* FindControl(HWND wnd);
 

@@ -170,8 +170,7 @@ void TApplication::ProcessMessages() {
   FreeReleased();
   for (TCustomForm* form : std::vector<TCustomForm*>(forms_)) {
     if (std::find(forms_.begin(), forms_.end(), form) == forms_.end()) continue;
-    const bool painted = form->Showing() && form->HandleAllocated();
-    form->PaintTree();
+    const bool painted = form->PaintTree();
     FreeReleased();
     if (painted && std::find(forms_.begin(), forms_.end(), form) != forms_.end() && WindowSystemHooks())
       WindowSystemHooks()->FormPainted(*form);
