@@ -402,7 +402,7 @@ void TWinControl::Update() {
   // The area outside the update region must come through painting
   // unchanged: keep a copy when the region is not the whole surface.
   const TRect client = ClientRect();
-  const bool whole = region.Rects().size() == 1 && region.Box().Left == 0 && region.Box().Top == 0 &&
+  const bool whole = region.Region().Kind() == SIMPLEREGION && region.Box().Left == 0 && region.Box().Top == 0 &&
                      region.Box().Right == client.Right && region.Box().Bottom == client.Bottom;
   std::unique_ptr<TBitmap> before;
   if (!whole) {
@@ -425,8 +425,10 @@ void TWinControl::Update() {
     std::vector<uint8_t> covered(static_cast<size_t>(width));
     for (int32_t y = 0; y < surface_.Height(); ++y) {
       std::fill(covered.begin(), covered.end(), 0);
-      for (const TRect& r : region.Rects())
-        if (y >= r.Top && y < r.Bottom) std::fill(covered.begin() + r.Left, covered.begin() + r.Right, 1);
+      for (const TRegion::TBand& band : region.Region().Bands())
+        if (y >= band.Top && y < band.Bottom)
+          for (size_t i = 0; i + 1 < band.Xs.size(); i += 2)
+            std::fill(covered.begin() + band.Xs[i], covered.begin() + band.Xs[i + 1], 1);
       uint8_t* row = surface_.ScanLine(y);
       const uint8_t* old = before->ScanLine(y);
       for (int32_t x = 0; x < width;) {

@@ -2,38 +2,18 @@
 
 #include <algorithm>
 
-namespace {
-bool Inside(const TRect& inner, const TRect& outer) {
-  return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
-         inner.Bottom <= outer.Bottom;
-}
-}  // namespace
-
 void TUpdateRegion::Add(const TRect& rect, const TRect& bounds) {
-  TRect r{std::max(rect.Left, bounds.Left), std::max(rect.Top, bounds.Top), std::min(rect.Right, bounds.Right),
-          std::min(rect.Bottom, bounds.Bottom)};
+  const TRect r{std::max(rect.Left, bounds.Left), std::max(rect.Top, bounds.Top), std::min(rect.Right, bounds.Right),
+                std::min(rect.Bottom, bounds.Bottom)};
   if (r.Left >= r.Right || r.Top >= r.Bottom) return;
-  for (const TRect& have : rects_)
-    if (Inside(r, have)) return;
-  rects_.erase(std::remove_if(rects_.begin(), rects_.end(), [&](const TRect& have) { return Inside(have, r); }),
-               rects_.end());
-  rects_.push_back(r);
-}
-
-TRect TUpdateRegion::Box() const {
-  if (rects_.empty()) return TRect{};
-  TRect box = rects_.front();
-  for (const TRect& r : rects_) {
-    box.Left = std::min(box.Left, r.Left);
-    box.Top = std::min(box.Top, r.Top);
-    box.Right = std::max(box.Right, r.Right);
-    box.Bottom = std::max(box.Bottom, r.Bottom);
+  // A window's area stays far inside the region budget (two bands per
+  // rectangle at most); should a union ever fail, paint the whole box.
+  std::optional<TRegion> sum = TRegion::Combine(region_, TRegion::FromRect(r), RGN_OR);
+  if (sum) {
+    region_ = std::move(*sum);
+    return;
   }
-  return box;
-}
-
-bool TUpdateRegion::Contains(int32_t x, int32_t y) const {
-  for (const TRect& r : rects_)
-    if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom) return true;
-  return false;
+  const TRect box = region_.Box();
+  region_ = TRegion::FromRect(TRect{std::min(box.Left, r.Left), std::min(box.Top, r.Top),
+                                    std::max(box.Right, r.Right), std::max(box.Bottom, r.Bottom)});
 }

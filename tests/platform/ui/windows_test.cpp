@@ -182,7 +182,7 @@ TEST(Windows, ResizeInvalidatesAllOrTheNewStrips) {
       {0, 80, 70, {{0, 0, 80, 70}}},
       {CS_HREDRAW | CS_VREDRAW, 90, 60, {{80, 0, 90, 60}}},
       {CS_HREDRAW | CS_VREDRAW, 80, 70, {{0, 60, 80, 70}}},
-      {CS_HREDRAW | CS_VREDRAW, 90, 70, {{80, 0, 90, 70}, {0, 60, 90, 70}}},
+      {CS_HREDRAW | CS_VREDRAW, 90, 70, {{80, 0, 90, 60}, {0, 60, 90, 70}}},  // as bands
       {CS_HREDRAW | CS_VREDRAW, 70, 50, {}},
       {CS_VREDRAW, 90, 60, {{0, 0, 90, 60}}},  // width changed, CS_HREDRAW kept
   };
