@@ -25,6 +25,8 @@ Session::~Session() {
   Application().OnException = nullptr;
   ResetInputState();
   SetFocusWindow(0);
+  Screen().Cursor = crDefault;
+  SetCursor(0);
   SetLocaleLanguageHook({});
   ResetSystemMetrics();
   ResetDeviceCaps();

@@ -318,6 +318,7 @@ void TWinControl::CreateHandle() {
   surface_.SetSize(ClientWidth(), ClientHeight());
   update_.Clear();
   InvalidateRect(nullptr, true);
+  frameDirty_ = true;
   CreateChildHandles();
 }
 
@@ -444,7 +445,12 @@ void TWinControl::Update() {
 bool TWinControl::PaintTree() {
   if (!window_ || !Showing()) return false;
   std::weak_ptr<bool> alive = AliveToken();
-  bool painted = NeedsPaint();
+  bool painted = NeedsPaint() || frameDirty_;
+  if (frameDirty_) {
+    frameDirty_ = false;
+    Application().Guard([&] { Perform(WM_NCPAINT, 1, 0); });
+    if (alive.expired()) return painted;
+  }
   Update();
   if (alive.expired()) return painted;
   for (TControl* child : std::vector<TControl*>(controls_)) {
@@ -480,6 +486,7 @@ void TWinControl::SetVisible(bool value) {
 
 void TWinControl::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
   const int32_t oldClientWidth = ClientWidth(), oldClientHeight = ClientHeight();
+  if (window_ && (width != width_ || height != height_)) frameDirty_ = true;
   TControl::SetBounds(left, top, width, height);
   ClientAreaChanged(oldClientWidth, oldClientHeight);
 }

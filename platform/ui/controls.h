@@ -18,7 +18,8 @@
 // not take a message calls the base class's handler, whose last stop is
 // DefaultHandler.
 //
-// Painting: Invalidate adds to the update area (with or without erasing).
+// Painting: a window whose frame is new (created or resized) first gets
+// WM_NCPAINT. Invalidate adds to the update area (with or without erasing).
 // Application.ProcessMessages paints every showing window that has an update
 // area, parents before children: WM_ERASEBKGND unless every invalidation
 // since the last paint asked for no erasing, then WM_PAINT, during which the
@@ -367,6 +368,8 @@ class TWinControl : public TControl {
   TBitmap surface_;
   TUpdateRegion update_;
   bool erase_ = false;
+  // The frame needs WM_NCPAINT (after creation and size changes).
+  bool frameDirty_ = false;
   bool ctl3D_ = true;
   bool parentCtl3D_ = true;
   TScrollBarInfo hbar_, vbar_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 
 #include "platform/sysmetrics.h"
@@ -112,7 +113,12 @@ void TCustomForm::CMDialogKey(TMessage& Message) {
 // ---- TApplication -----------------------------------------------------------------------
 
 TApplication& Application() {
-  static TApplication application;
+  static TApplication application = [] {
+    TApplication a;
+    std::error_code ec;
+    a.ExeName = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    return a;
+  }();
   return application;
 }
 

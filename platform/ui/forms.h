@@ -50,6 +50,7 @@ class TForm : public TCustomForm {};
 class TApplication {
  public:
   TCustomForm* MainForm = nullptr;
+  // The program file's full path.
   std::string ExeName;
   std::string Title;
 

@@ -100,7 +100,13 @@ void InputMouseMove(int32_t x, int32_t y) {
   const HWND under = WindowFromPoint(s.Cursor);
   UpdateHover(Live(s.Capture) ? (under == s.Capture ? under : 0) : under);
   const HWND target = MouseTarget(s.Cursor);
-  if (target) PostMessage(target, WM_MOUSEMOVE, MouseFlags(), ClientPoint(target, s.Cursor));
+  if (!target) return;
+  // The cursor shown is the screen's forced one, else the control's own.
+  if (TWinControl* control = Live(target)) {
+    const TCursor cursor = Screen().Cursor != crDefault ? Screen().Cursor : control->Cursor;
+    SetCursor(Screen().Cursors(cursor));
+  }
+  PostMessage(target, WM_MOUSEMOVE, MouseFlags(), ClientPoint(target, s.Cursor));
 }
 
 void InputMouseButton(TMouseButton button, bool down, int32_t x, int32_t y) {

@@ -58,6 +58,30 @@ TEST(Services, CursorsAndTheirRegistry) {
   EXPECT_EQ(SetCursor(before), zoom);
 }
 
+TEST(Services, TheCursorFollowsTheControlUnderTheMouse) {
+  Session session;
+  TForm& host = session.hostForm(100, 100);
+  Driver driver(session);
+  TCustomControl cross, plain;
+  cross.Cursor = crCross;
+  cross.SetBounds(0, 0, 50, 50);
+  cross.SetParent(&host);
+  plain.SetBounds(50, 0, 50, 50);
+  plain.SetParent(&host);
+  driver.hover(cross, 5, 5);
+  EXPECT_EQ(GetCursor(), Screen().Cursors(crCross));
+  driver.hover(plain, 5, 5);
+  EXPECT_EQ(GetCursor(), Screen().Cursors(crDefault));
+  Screen().Cursor = crHourGlass;  // forced for the whole screen
+  driver.hover(cross, 6, 6);
+  EXPECT_EQ(GetCursor(), Screen().Cursors(crHourGlass));
+  Screen().Cursor = crDefault;
+}
+
+TEST(Services, ApplicationKnowsItsProgramFile) {
+  EXPECT_NE(Application().ExeName.find("test_platform"), std::string::npos) << Application().ExeName;
+}
+
 TEST(Services, ScreenAndSettableMetrics) {
   Session session;
   EXPECT_EQ(Screen().PixelsPerInch(), 96);

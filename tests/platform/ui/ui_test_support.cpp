@@ -17,6 +17,7 @@ std::string MessageName(uint32_t msg) {
     case WM_KILLFOCUS: return "KILLFOCUS";
     case WM_PAINT: return "PAINT";
     case WM_ERASEBKGND: return "ERASE";
+    case WM_NCPAINT: return "NCPAINT";
     case WM_GETDLGCODE: return "GETDLGCODE";
     case WM_KEYDOWN: return "KEYDOWN";
     case WM_KEYUP: return "KEYUP";

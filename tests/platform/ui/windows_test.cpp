@@ -118,6 +118,18 @@ TEST(Windows, PaintsParentsFirstInZOrder) {
   EXPECT_TRUE(f.log.empty()) << "painting validates";
 }
 
+TEST(Windows, NewOrResizedFramesArePaintedFirst) {
+  Fixture f;
+  f.b->SetBounds(100, 10, 90, 60);
+  f.session.pump();
+  EXPECT_EQ(f.log, (std::vector<std::string>{"b:SIZE", "b:NCPAINT", "b:ERASE", "b:PAINT"}));
+  f.log.clear();
+  f.b->SetBounds(120, 10, 90, 60);  // moved only
+  f.b->RecreateWnd();
+  f.session.pump();
+  EXPECT_EQ(f.log, (std::vector<std::string>{"b:NCPAINT", "b:ERASE", "b:PAINT"}));
+}
+
 TEST(Windows, EraseUnlessEveryInvalidationSaidNoErase) {
   struct Case {
     std::vector<bool> erases;
