@@ -20,16 +20,23 @@ class Painted : public TCustomControl {
   }
 };
 
-void BM_ProcessMessagesInvalidated(benchmark::State& state) {
-  Session session;
+// `count` windows of 40 x 30 in rows of 25 on a shown 1024 x 768 form,
+// painted once.
+std::vector<std::unique_ptr<Painted>> Windows(Session& session, int64_t count) {
   TForm& form = session.hostForm(1024, 768);
   std::vector<std::unique_ptr<Painted>> windows;
-  for (int64_t i = 0; i < state.range(0); ++i) {
+  for (int64_t i = 0; i < count; ++i) {
     windows.push_back(std::make_unique<Painted>());
     windows.back()->SetBounds(static_cast<int32_t>((i % 25) * 40), static_cast<int32_t>((i / 25) * 30), 40, 30);
     windows.back()->SetParent(&form);
   }
   session.pump();
+  return windows;
+}
+
+void BM_ProcessMessagesInvalidated(benchmark::State& state) {
+  Session session;
+  auto windows = Windows(session, state.range(0));
   for (auto _ : state) {
     for (auto& w : windows) w->Invalidate();
     Application().ProcessMessages();
@@ -41,14 +48,7 @@ BENCHMARK(BM_ProcessMessagesInvalidated)->Arg(20)->Arg(200);
 // Half of each window invalidated: the paint keeps the other half.
 void BM_ProcessMessagesPartlyInvalidated(benchmark::State& state) {
   Session session;
-  TForm& form = session.hostForm(1024, 768);
-  std::vector<std::unique_ptr<Painted>> windows;
-  for (int64_t i = 0; i < state.range(0); ++i) {
-    windows.push_back(std::make_unique<Painted>());
-    windows.back()->SetBounds(static_cast<int32_t>((i % 25) * 40), static_cast<int32_t>((i / 25) * 30), 40, 30);
-    windows.back()->SetParent(&form);
-  }
-  session.pump();
+  auto windows = Windows(session, state.range(0));
   const TRect half{0, 0, 20, 30};
   for (auto _ : state) {
     for (auto& w : windows) w->InvalidateRect(&half, true);

@@ -8,21 +8,23 @@
 
 namespace {
 
-struct Recorder {
-  Session& session;
+// A session with one 100 ms timer that records the clock at each firing.
+struct Recorded {
+  Session session;
+  const uint64_t t0 = session.clock().NowMs();
   std::vector<uint64_t> times;
-  TNotifyEvent handler() {
-    return [this](TObject*) { times.push_back(session.clock().NowMs()); };
+  TTimer timer;
+  Recorded() {
+    timer.SetInterval(100);
+    timer.SetOnTimer([this](TObject*) { times.push_back(session.clock().NowMs()); });
   }
 };
 
 TEST(Timers, AdvanceFiresEveryDueTimeJumpFiresOnce) {
-  Session session;
-  const uint64_t t0 = session.clock().NowMs();
-  Recorder rec{session, {}};
-  TTimer timer;
-  timer.SetInterval(100);
-  timer.SetOnTimer(rec.handler());
+  Recorded rec;
+  auto& session = rec.session;
+  auto& timer = rec.timer;
+  const uint64_t t0 = rec.t0;
   session.clock().Advance(350);
   EXPECT_EQ(rec.times, (std::vector<uint64_t>{t0 + 100, t0 + 200, t0 + 300}));
   EXPECT_EQ(session.clock().NowMs(), t0 + 350);
@@ -45,12 +47,10 @@ TEST(Timers, TwoTimersFireInTimeOrderWithTiesByAge) {
 }
 
 TEST(Timers, AChangeRestartsThePeriod) {
-  Session session;
-  const uint64_t t0 = session.clock().NowMs();
-  Recorder rec{session, {}};
-  TTimer timer;
-  timer.SetInterval(100);
-  timer.SetOnTimer(rec.handler());
+  Recorded rec;
+  auto& session = rec.session;
+  auto& timer = rec.timer;
+  const uint64_t t0 = rec.t0;
   session.clock().Advance(50);
   timer.SetInterval(100);  // same value: still a restart
   session.clock().Advance(120);
