@@ -88,7 +88,8 @@ void Driver::type(const std::string& utf8) {
 
 void Driver::scroll(TWinControl& c, int32_t bar, int32_t code, int32_t thumb) {
   const uint32_t msg = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
-  PostMessage(c.Handle(), msg, static_cast<WPARAM>((code & 0xFFFF) | ((thumb & 0xFFFF) << 16)), 0);
+  const uint32_t wparam = (static_cast<uint32_t>(code) & 0xFFFF) | ((static_cast<uint32_t>(thumb) & 0xFFFF) << 16);
+  PostMessage(c.Handle(), msg, wparam, 0);
   session_.pump();
 }
 

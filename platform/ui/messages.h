@@ -85,7 +85,7 @@ constexpr LRESULT DLGC_WANTCHARS = 0x0080;
 
 // Packing of two 16-bit halves, as the mouse and size messages carry them.
 constexpr LPARAM MakeLParam(int32_t low, int32_t high) {
-  return static_cast<LPARAM>(static_cast<uint32_t>((low & 0xFFFF) | ((high & 0xFFFF) << 16)));
+  return static_cast<LPARAM>((static_cast<uint32_t>(low) & 0xFFFF) | ((static_cast<uint32_t>(high) & 0xFFFF) << 16));
 }
 constexpr int16_t LoWordSigned(intptr_t v) { return static_cast<int16_t>(v & 0xFFFF); }
 constexpr int16_t HiWordSigned(intptr_t v) { return static_cast<int16_t>((v >> 16) & 0xFFFF); }

@@ -375,3 +375,50 @@ TEST(Windows, SnapshotReadsBackEqual) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Windows, DriverScrollPostsCodeAndSixteenBitThumb) {
+  Session session;
+  TForm& host = session.hostForm(100, 100);
+  Driver driver(session);
+  struct Bars : TCustomControl {
+    std::vector<std::pair<uint32_t, WPARAM>> seen;
+    void WMVScroll(TMessage& m) override { seen.emplace_back(m.Msg, m.WParam); }
+    void WMHScroll(TMessage& m) override { seen.emplace_back(m.Msg, m.WParam); }
+  } bars;
+  bars.SetParent(&host);
+  driver.scroll(bars, SB_VERT, SB_THUMBTRACK, 40000);
+  driver.scroll(bars, SB_HORZ, SB_PAGEDOWN);
+  ASSERT_EQ(bars.seen.size(), 2u);
+  EXPECT_EQ(bars.seen[0].first, WM_VSCROLL);
+  EXPECT_EQ(bars.seen[0].second & 0xFFFF, WPARAM(SB_THUMBTRACK));
+  EXPECT_EQ(bars.seen[0].second >> 16, WPARAM(40000));
+  EXPECT_EQ(bars.seen[1].first, WM_HSCROLL);
+  EXPECT_EQ(bars.seen[1].second, WPARAM(SB_PAGEDOWN));
+}
+
+TEST(Windows, ComposedPictureDrawsFramesAndBarsAroundTheSurface) {
+  Session session;
+  TForm& host = session.hostForm(120, 100);
+  std::vector<std::string> log;
+  LogControl framed(log, "f");
+  framed.AddExStyle = WS_EX_CLIENTEDGE;
+  framed.SetBounds(10, 10, 60, 50);
+  framed.SetParent(&host);
+  ShowScrollBar(framed.Handle(), SB_VERT, true);
+  session.pump();
+  auto picture = composedImage(host);
+  // The sunken edge: shadow on the outer top-left, highlight on the outer
+  // bottom-right; the client from (12, 12); the bar in the last 17 columns
+  // inside the edge.
+  EXPECT_EQ(SurfacePixel(*picture, 10, 30), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(SurfacePixel(*picture, 69, 30), ColorToRGB(clBtnHighlight));
+  EXPECT_EQ(SurfacePixel(*picture, 12, 12), clRed);
+  EXPECT_EQ(SurfacePixel(*picture, 12 + 38, 40), clRed);
+  EXPECT_EQ(framed.ClientWidth(), 60 - 4 - 17);
+  EXPECT_NE(SurfacePixel(*picture, 12 + 39, 40), clRed) << "the bar begins after the client area";
+  EXPECT_EQ(SurfacePixel(*picture, 5, 5), ColorToRGB(clBtnFace)) << "the form's own erase";
+}
+
+}  // namespace
