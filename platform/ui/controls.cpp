@@ -47,6 +47,11 @@ uint16_t ShortCut(uint16_t Key, TShiftState Shift) {
   return result;
 }
 
+LRESULT SendMessage(HWND Wnd, uint32_t Msg, WPARAM WParam, LPARAM LParam) {
+  TWinControl* control = IsWindow(Wnd) ? TWinControl::FindControl(Wnd) : nullptr;
+  return control ? control->Perform(Msg, WParam, LParam) : 0;
+}
+
 TCustomForm* GetParentForm(const TControl* control) {
   while (control && control->Parent()) control = control->Parent();
   return const_cast<TCustomForm*>(dynamic_cast<const TCustomForm*>(control));
@@ -428,8 +433,10 @@ void TWinControl::Update() {
       std::fill(covered.begin(), covered.end(), 0);
       for (const TRegion::TBand& band : region.Region().Bands())
         if (y >= band.Top && y < band.Bottom)
-          for (size_t i = 0; i + 1 < band.Xs.size(); i += 2)
-            std::fill(covered.begin() + band.Xs[i], covered.begin() + band.Xs[i + 1], 1);
+          for (size_t i = 0; i + 1 < band.Xs.size(); i += 2) {
+            const int32_t from = std::clamp(band.Xs[i], 0, width), to = std::clamp(band.Xs[i + 1], 0, width);
+            std::fill(covered.begin() + from, covered.begin() + to, 1);
+          }
       uint8_t* row = surface_.ScanLine(y);
       const uint8_t* old = before->ScanLine(y);
       for (int32_t x = 0; x < width;) {
@@ -496,6 +503,8 @@ void TWinControl::ClientAreaChanged(int32_t oldClientWidth, int32_t oldClientHei
   const int32_t w = ClientWidth(), h = ClientHeight();
   if (w == oldClientWidth && h == oldClientHeight) return;
   surface_.SetSize(w, h);
+  update_.ClipTo(ClientRect());
+  if (update_.Empty()) erase_ = false;
   Perform(WM_SIZE, 0, MakeLParam(w, h));
   if (!window_) return;
   const uint32_t cls = params_.WindowClassStyle;

@@ -390,5 +390,9 @@ class TCustomControl : public TWinControl {
   void PaintWindow() override { Paint(); }
 };
 
+// Sends a message to a window's control at once (as Perform); 0 for a
+// handle that names no window.
+LRESULT SendMessage(HWND Wnd, uint32_t Msg, WPARAM WParam, LPARAM LParam);
+
 // The form a control sits on (nullptr when it is on none).
 TCustomForm* GetParentForm(const TControl* control);

@@ -17,3 +17,9 @@ void TUpdateRegion::Add(const TRect& rect, const TRect& bounds) {
   region_ = TRegion::FromRect(TRect{std::min(box.Left, r.Left), std::min(box.Top, r.Top),
                                     std::max(box.Right, r.Right), std::max(box.Bottom, r.Bottom)});
 }
+
+void TUpdateRegion::ClipTo(const TRect& bounds) {
+  // Cutting never grows a region, so the intersection stays in the budget.
+  std::optional<TRegion> cut = TRegion::Combine(region_, TRegion::FromRect(bounds), RGN_AND);
+  region_ = cut ? std::move(*cut) : TRegion();
+}

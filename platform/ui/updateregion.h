@@ -15,6 +15,8 @@ class TUpdateRegion {
   // Adds the rectangle (clipped to `bounds`); empty rectangles add nothing.
   void Add(const TRect& rect, const TRect& bounds);
   void Clear() { region_ = TRegion(); }
+  // Keeps only what lies inside `bounds` (after the client area shrank).
+  void ClipTo(const TRect& bounds);
   TRect Box() const { return region_.Box(); }
   bool Contains(int32_t x, int32_t y) const { return region_.Contains(x, y); }
   // The rectangles of the area, band by band, left to right.

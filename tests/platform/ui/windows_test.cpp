@@ -65,6 +65,8 @@ TEST(Windows, HandlesFollowTheParentAndTheShownForm) {
   EXPECT_NE(child.Handle(), old) << "handles are never reused";
   EXPECT_FALSE(IsWindow(old));
   EXPECT_FALSE(PostMessage(old, WM_PAINT, 0, 0)) << "a post to a stale handle fails";
+  EXPECT_EQ(SendMessage(old, WM_ERASEBKGND, 0, 0), 0);
+  EXPECT_EQ(SendMessage(child.Handle(), WM_ERASEBKGND, 0, 0), 1) << "sent at once to the live window";
   EXPECT_EQ(TWinControl::FindControl(old), nullptr);
   EXPECT_EQ(TWinControl::FindControl(child.Handle()), &child);
 }
@@ -206,7 +208,7 @@ TEST(Windows, ResizeInvalidatesAllOrTheNewStrips) {
     f.log.clear();
     f.b->SetBounds(100, 10, c.w, c.h);
     EXPECT_EQ(f.log, std::vector<std::string>{"b:SIZE"});
-    const auto& rects = f.b->UpdateRegion().Rects();
+    const auto rects = f.b->UpdateRegion().Rects();
     ASSERT_EQ(rects.size(), c.update.size()) << c.drop << " " << c.w << "x" << c.h;
     for (size_t i = 0; i < rects.size(); ++i) {
       EXPECT_EQ(rects[i].Left, c.update[i].Left);
@@ -215,6 +217,18 @@ TEST(Windows, ResizeInvalidatesAllOrTheNewStrips) {
       EXPECT_EQ(rects[i].Bottom, c.update[i].Bottom);
     }
   }
+}
+
+TEST(Windows, APendingUpdateAreaShrinksWithTheClientArea) {
+  Fixture f;
+  const TRect right{60, 0, 80, 60};
+  f.a->InvalidateRect(&right, false);
+  ShowScrollBar(f.a->Handle(), SB_VERT, true);  // the client is now 63 wide
+  const auto rects = f.a->UpdateRegion().Rects();
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_EQ(rects[0].Right, 63);
+  f.session.pump();  // paints only inside the surface
+  EXPECT_EQ(SurfacePixel(surface(*f.a), 62, 5), clRed);
 }
 
 TEST(Windows, OneSizeMessagePerScrollBarChange) {
