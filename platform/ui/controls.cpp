@@ -460,9 +460,12 @@ bool TWinControl::PaintTree() {
   }
   Update();
   if (alive.expired()) return painted;
-  for (TControl* child : std::vector<TControl*>(controls_)) {
-    auto* win = dynamic_cast<TWinControl*>(child);
-    if (!win) continue;
+  // A handler may free a sibling: each child is checked before its turn.
+  std::vector<std::pair<TWinControl*, std::weak_ptr<bool>>> children;
+  for (TControl* child : controls_)
+    if (auto* win = dynamic_cast<TWinControl*>(child)) children.emplace_back(win, win->AliveToken());
+  for (auto& [win, childAlive] : children) {
+    if (childAlive.expired()) continue;
     painted = win->PaintTree() || painted;
     if (alive.expired()) return painted;
   }

@@ -366,6 +366,27 @@ TEST(Windows, AControlMayFreeItselfInItsOwnHandler) {
   EXPECT_EQ(host.ControlCount(), 0);
 }
 
+TEST(Windows, APaintHandlerMayFreeASibling) {
+  Session session;
+  TForm& host = session.hostForm(100, 100);
+  auto* victim = new TCustomControl;
+  struct Killer : TCustomControl {
+    TCustomControl** victim = nullptr;
+    void Paint() override {
+      delete *victim;
+      *victim = nullptr;
+    }
+  } killer;
+  killer.victim = &victim;
+  killer.SetBounds(0, 0, 10, 10);
+  killer.SetParent(&host);
+  victim->SetBounds(20, 0, 10, 10);
+  victim->SetParent(&host);
+  session.pump();  // killer paints first and frees the victim before its turn
+  EXPECT_EQ(victim, nullptr);
+  EXPECT_EQ(host.ControlCount(), 1);
+}
+
 TEST(Windows, SnapshotReadsBackEqual) {
   Fixture f;
   f.a->Invalidate();
