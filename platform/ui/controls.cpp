@@ -63,6 +63,7 @@ TControl::TControl() = default;
 
 TControl::~TControl() {
   *alive_ = false;
+  Application().CancelRelease(this);
   if (parent_) parent_->RemoveControl(this);
 }
 

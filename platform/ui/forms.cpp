@@ -133,6 +133,10 @@ void TApplication::ScheduleRelease(TControl* control) {
   if (std::find(released_.begin(), released_.end(), control) == released_.end()) released_.push_back(control);
 }
 
+void TApplication::CancelRelease(TControl* control) {
+  released_.erase(std::remove(released_.begin(), released_.end(), control), released_.end());
+}
+
 void TApplication::FreeReleased() {
   while (!released_.empty()) {
     TControl* control = released_.front();

@@ -73,6 +73,8 @@ class TApplication {
   // Frees the controls whose Release was called.
   void FreeReleased();
   void ScheduleRelease(TControl* control);
+  // A released control was freed some other way first.
+  void CancelRelease(TControl* control);
 
  private:
   std::vector<TCustomForm*> forms_;

@@ -341,6 +341,11 @@ TEST(Windows, AControlMayFreeItselfInItsOwnHandler) {
   EXPECT_FALSE(IsWindow(wnd));
   EXPECT_EQ(host.ComponentCount(), 0);
   EXPECT_EQ(host.ControlCount(), 0);
+  // Released, then freed by its owner before the next pump: freed once.
+  auto* early = TComponent::CreateOwned<TCustomControl>(host);
+  early->Release();
+  host.RemoveComponent(early).reset();
+  session.pump();
   // Unowned and deleted inside its own handler: the rest of the queue for
   // it is dropped and nothing touches it again.
   struct SelfDeleting : TCustomControl {
