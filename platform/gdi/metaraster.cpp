@@ -35,20 +35,7 @@ bool UsesSource(uint32_t rop) {
   return ((t >> 2) & 0x33) != (t & 0x33);
 }
 
-struct TEdge {
-  long double X0, Y0, X1, Y1;
-  int Dir;
-};
 }  // namespace
-
-int32_t MetaRound(long double v) {
-  if (!(v == v)) return 0;
-  v = std::floor(v + 0.5L);
-  // Within +-2^29, so that a width, or the sum of two edges, is an int32.
-  if (v > 536870912.0L) return 536870912;
-  if (v < -536870912.0L) return -536870912;
-  return static_cast<int32_t>(v);
-}
 
 TRect MetaRect(long double x1, long double y1, long double x2, long double y2) {
   int32_t l = MetaRound(x1), t = MetaRound(y1), r = MetaRound(x2), b = MetaRound(y2);
@@ -201,54 +188,19 @@ uint32_t TMetaRaster::BrushPixel(const TMetaBrush& brush, int32_t x, int32_t y, 
 void TMetaRaster::Fill(const std::vector<TMetaFigure>& figures, bool winding, const TMetaBrush& brush, TColor bkColor,
                        int bkMode, int rop2) {
   if (brush.Style == kBsNull) return;
-  std::vector<TEdge> edges;
-  long double top = 1e30L, bottom = -1e30L;
-  for (const TMetaFigure& f : figures) {
-    const size_t n = f.Points.size();
-    for (size_t i = 0; i < n; ++i) {
-      const TMetaPoint& a = f.Points[i];
-      const TMetaPoint& b = f.Points[(i + 1) % n];
-      long double x0 = MetaRound(a.X), y0 = MetaRound(a.Y), x1 = MetaRound(b.X), y1 = MetaRound(b.Y);
-      if (y0 == y1) continue;
-      edges.push_back(y0 < y1 ? TEdge{x0, y0, x1, y1, 1} : TEdge{x1, y1, x0, y0, -1});
-      top = std::min(top, std::min(y0, y1));
-      bottom = std::max(bottom, std::max(y0, y1));
-    }
-  }
-  if (edges.empty()) return;
-  std::sort(edges.begin(), edges.end(), [](const TEdge& a, const TEdge& b) { return a.Y0 < b.Y0; });
-  const int32_t yFirst = std::max<int32_t>(Clip.Top, MetaRound(top) - 1);
-  const int32_t yEnd = std::min<int32_t>(Clip.Bottom, MetaRound(bottom) + 1);
-  std::vector<std::pair<long double, int>> xs;
-  std::vector<const TEdge*> active;
-  size_t next = 0;
-  for (int32_t y = yFirst; y < yEnd; ++y) {
-    const long double yc = y + 0.5L;
-    while (next < edges.size() && edges[next].Y0 <= yc) active.push_back(&edges[next++]);
-    xs.clear();
-    size_t keep = 0;
-    for (const TEdge* e : active) {
-      if (e->Y1 <= yc) continue;
-      active[keep++] = e;
-      xs.emplace_back(e->X0 + (yc - e->Y0) * (e->X1 - e->X0) / (e->Y1 - e->Y0), e->Dir);
-    }
-    active.resize(keep);
-    std::sort(xs.begin(), xs.end());
-    int count = 0;
-    for (size_t i = 0; i + 1 < xs.size(); ++i) {
-      count += winding ? xs[i].second : 1;
-      const bool inside = winding ? count != 0 : (count & 1) != 0;
-      if (!inside) continue;
-      long double a = std::ceil(xs[i].first - 0.5L), b = std::ceil(xs[i + 1].first - 0.5L);
-      int32_t x0 = static_cast<int32_t>(std::max<long double>(a, Clip.Left));
-      int32_t x1 = static_cast<int32_t>(std::min<long double>(b, Clip.Right));
-      for (int32_t x = x0; x < x1; ++x) {
-        bool draw;
-        uint32_t c = BrushPixel(brush, x, y, bkColor, bkMode, draw);
-        if (draw) Plot(x, y, c, rop2);
-      }
-    }
-  }
+  ScanPolygons(figures, winding, Clip.Top, Clip.Bottom,
+               [&](int32_t top, int32_t bottom, const std::vector<int32_t>& xs) {
+                 for (int32_t y = top; y < bottom; ++y)
+                   for (size_t i = 0; i + 1 < xs.size(); i += 2) {
+                     const int32_t x0 = std::max(xs[i], Clip.Left), x1 = std::min(xs[i + 1], Clip.Right);
+                     for (int32_t x = x0; x < x1; ++x) {
+                       bool draw;
+                       const uint32_t c = BrushPixel(brush, x, y, bkColor, bkMode, draw);
+                       if (draw) Plot(x, y, c, rop2);
+                     }
+                   }
+                 return true;
+               });
 }
 
 void TMetaRaster::Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t color, uint32_t bk, bool opaque,

@@ -12,17 +12,11 @@
 #include <vector>
 
 #include "platform/gdi/graphics.h"
+#include "platform/gdi/scanconvert.h"
 
-struct TMetaPoint {
-  long double X = 0;
-  long double Y = 0;
-};
-
-// One figure of device points; closed figures join the last point to the first.
-struct TMetaFigure {
-  std::vector<TMetaPoint> Points;
-  bool Closed = false;
-};
+// Device points and figures are those of the shared scan converter.
+using TMetaPoint = TScanPoint;
+using TMetaFigure = TScanFigure;
 
 // Pen styles, brush styles and modes as the metafile records number them.
 enum : int { kPsSolid = 0, kPsDash = 1, kPsDot = 2, kPsDashDot = 3, kPsDashDotDot = 4, kPsNull = 5, kPsInsideFrame = 6 };
@@ -112,7 +106,7 @@ inline uint32_t MetaColor(uint32_t colorRef) { return colorRef & 0xFFFFFF; }
 TRect MetaRect(long double x1, long double y1, long double x2, long double y2);
 // Whole pixel nearest to v, held within +-2^29 (widths and sums of two
 // such values fit an int32).
-int32_t MetaRound(long double v);
+inline int32_t MetaRound(long double v) { return ScanRound(v); }
 // Points of an ellipse arc in device space: centre, radii, start angle and
 // sweep in radians (positive sweeps run clockwise on screen).
 void MetaArcPoints(std::vector<TMetaPoint>& out, long double cx, long double cy, long double rx, long double ry,

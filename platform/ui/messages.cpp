@@ -1,17 +1,27 @@
 #include "platform/ui/messages.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/threads.h"
+
+struct TQueuedMessage {
+  uint64_t Sequence = 0;
+  TMessage Message;
+};
 
 struct TWindowQueue {
   mutable std::mutex Lock;
   std::condition_variable Posted;
-  std::deque<TMessage> Messages;
+  std::deque<TQueuedMessage> Messages;
+  uint32_t OwnerThread = 0;
+  // Read and written only on the owner thread.
+  TWindowHandle::TWndProc WndProc;
 };
 
 namespace detail {
@@ -28,11 +38,22 @@ TWindowRegistry& Registry() {
   return registry;
 }
 
+std::atomic<uint64_t> gSequence{0};
+
 std::shared_ptr<TWindowQueue> FindQueue(HWND Wnd) {
   TWindowRegistry& registry = Registry();
   std::lock_guard<std::mutex> guard(registry.Lock);
   auto it = registry.Windows.find(Wnd);
   return it == registry.Windows.end() ? nullptr : it->second;
+}
+
+std::vector<std::pair<HWND, std::shared_ptr<TWindowQueue>>> ThreadQueues(uint32_t thread) {
+  std::vector<std::pair<HWND, std::shared_ptr<TWindowQueue>>> result;
+  TWindowRegistry& registry = Registry();
+  std::lock_guard<std::mutex> guard(registry.Lock);
+  for (const auto& [wnd, queue] : registry.Windows)
+    if (queue->OwnerThread == thread) result.emplace_back(wnd, queue);
+  return result;
 }
 
 }  // namespace
@@ -43,7 +64,8 @@ bool PostMessage(HWND Wnd, uint32_t Msg, WPARAM WParam, LPARAM LParam) {
   if (!queue) return false;
   {
     std::lock_guard<std::mutex> guard(queue->Lock);
-    queue->Messages.push_back(TMessage{Wnd, Msg, WParam, LParam});
+    // Numbered under the queue's lock, so each queue stays in number order.
+    queue->Messages.push_back(TQueuedMessage{++detail::gSequence, TMessage{Wnd, Msg, WParam, LParam, 0}});
   }
   queue->Posted.notify_all();
   return true;
@@ -51,8 +73,53 @@ bool PostMessage(HWND Wnd, uint32_t Msg, WPARAM WParam, LPARAM LParam) {
 
 bool IsWindow(HWND Wnd) { return Wnd != 0 && detail::FindQueue(Wnd) != nullptr; }
 
+int32_t DispatchThreadMessages(const std::function<void()>& BetweenMessages) {
+  const uint64_t last = detail::gSequence.load();
+  int32_t handled = 0;
+  for (;;) {
+    // The oldest message among the thread's windows that was posted before
+    // the call began. Windows come and go in handlers, so look again each time.
+    std::shared_ptr<TWindowQueue> oldest;
+    uint64_t best = UINT64_MAX;
+    for (const auto& [wnd, queue] : detail::ThreadQueues(GetCurrentThreadId())) {
+      std::lock_guard<std::mutex> guard(queue->Lock);
+      if (!queue->Messages.empty() && queue->Messages.front().Sequence <= last &&
+          queue->Messages.front().Sequence < best) {
+        best = queue->Messages.front().Sequence;
+        oldest = queue;
+      }
+    }
+    if (!oldest) return handled;
+    TMessage message;
+    {
+      std::lock_guard<std::mutex> guard(oldest->Lock);
+      message = oldest->Messages.front().Message;
+      oldest->Messages.pop_front();
+    }
+    // A copy, so that a handler that destroys its window (and so the
+    // procedure's owner) does not pull the procedure from under the call.
+    TWindowHandle::TWndProc proc = oldest->WndProc;
+    if (proc && IsWindow(message.Wnd)) {
+      ++handled;
+      proc(message);
+    }
+    if (BetweenMessages) BetweenMessages();
+  }
+}
+
+int32_t ThreadQueuedCount() {
+  int32_t count = 0;
+  for (const auto& [wnd, queue] : detail::ThreadQueues(GetCurrentThreadId())) {
+    std::lock_guard<std::mutex> guard(queue->Lock);
+    count += static_cast<int32_t>(queue->Messages.size());
+  }
+  return count;
+}
+
 TWindowHandle::TWindowHandle(TWndProc WndProc)
-    : ownerThread_(GetCurrentThreadId()), wndProc_(std::move(WndProc)), queue_(std::make_shared<TWindowQueue>()) {
+    : ownerThread_(GetCurrentThreadId()), queue_(std::make_shared<TWindowQueue>()) {
+  queue_->OwnerThread = ownerThread_;
+  queue_->WndProc = std::move(WndProc);
   detail::TWindowRegistry& registry = detail::Registry();
   std::lock_guard<std::mutex> guard(registry.Lock);
   // Handles are never reused, so a message meant for a destroyed window
@@ -68,20 +135,23 @@ TWindowHandle::~TWindowHandle() {
   registry.Windows.erase(handle_);
 }
 
-void TWindowHandle::SetWndProc(TWndProc WndProc) { wndProc_ = std::move(WndProc); }
+void TWindowHandle::SetWndProc(TWndProc WndProc) { queue_->WndProc = std::move(WndProc); }
 
 int32_t TWindowHandle::PumpMessages() {
   int32_t handled = 0;
+  // Held here: the procedure may destroy this window object.
+  std::shared_ptr<TWindowQueue> queue = queue_;
   for (;;) {
     TMessage message;
     {
-      std::lock_guard<std::mutex> guard(queue_->Lock);
-      if (queue_->Messages.empty()) return handled;
-      message = queue_->Messages.front();
-      queue_->Messages.pop_front();
+      std::lock_guard<std::mutex> guard(queue->Lock);
+      if (queue->Messages.empty()) return handled;
+      message = queue->Messages.front().Message;
+      queue->Messages.pop_front();
     }
     ++handled;
-    if (wndProc_) wndProc_(message);
+    TWndProc proc = queue->WndProc;
+    if (proc) proc(message);
   }
 }
 

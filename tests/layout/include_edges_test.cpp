@@ -2,7 +2,11 @@
 // every quoted include of a library folder names a file from the repository
 // root, and points only at the folder itself or at a folder below it.
 //
-//   platform            the runtime layer, below everything
+//   platform            the runtime layer, below everything; within it
+//                       the root on nothing, gdi on the root, ui on gdi,
+//                       backend on ui, testing on all of them; the
+//                       libraries see platform without its testing folder,
+//                       which only tests/ and bench/ include
 //   base                on platform
 //   imaging/model       on platform
 //   imaging/io          on the model (what it needs of the viewer, the model
@@ -31,18 +35,27 @@ struct FolderRule {
   std::vector<const char*> mayInclude;  // besides itself
 };
 
+// A file belongs to the longest folder of this table that holds it; a rule
+// names the folders (exactly, not their subfolders) whose files it may
+// include.
+#define PLATFORM_PRODUCT "platform", "platform/gdi", "platform/ui", "platform/backend"
 const FolderRule kRules[] = {
     {"platform", {}},
-    {"base", {"platform"}},
-    {"imaging/model", {"platform"}},
-    {"imaging/io", {"platform", "imaging/model"}},
-    {"imaging/view", {"platform", "imaging/model", "imaging/io"}},
-    {"imaging/dialogs", {"platform", "imaging/model", "imaging/io", "imaging/view"}},
-    {"imaging/startup", {"platform", "imaging/model", "imaging/io", "imaging/view", "imaging/dialogs"}},
+    {"platform/gdi", {"platform"}},
+    {"platform/ui", {"platform", "platform/gdi"}},
+    {"platform/backend", {"platform", "platform/gdi", "platform/ui"}},
+    {"platform/testing", {PLATFORM_PRODUCT}},
+    {"base", {PLATFORM_PRODUCT}},
+    {"imaging/model", {PLATFORM_PRODUCT}},
+    {"imaging/io", {PLATFORM_PRODUCT, "imaging/model"}},
+    {"imaging/view", {PLATFORM_PRODUCT, "imaging/model", "imaging/io"}},
+    {"imaging/dialogs", {PLATFORM_PRODUCT, "imaging/model", "imaging/io", "imaging/view"}},
+    {"imaging/startup", {PLATFORM_PRODUCT, "imaging/model", "imaging/io", "imaging/view", "imaging/dialogs"}},
     {"gallery",
-     {"platform", "base", "imaging/model", "imaging/io", "imaging/view", "imaging/dialogs", "imaging/startup"}},
-    {"example", {"platform"}},
+     {PLATFORM_PRODUCT, "base", "imaging/model", "imaging/io", "imaging/view", "imaging/dialogs", "imaging/startup"}},
+    {"example", {PLATFORM_PRODUCT}},
 };
+#undef PLATFORM_PRODUCT
 
 // Folders whose code may include anything that exists (test and benchmark
 // programs reach into the libraries they check).
@@ -82,26 +95,32 @@ std::vector<Include> QuotedIncludes(const fs::path& root, const std::string& fol
   return result;
 }
 
+// The folder of the table that a path from the root belongs to ("" for none).
+std::string OwnerFolder(const std::string& path) {
+  std::string owner;
+  for (const FolderRule& rule : kRules)
+    if (StartsWithFolder(path, rule.folder) && std::string(rule.folder).size() > owner.size()) owner = rule.folder;
+  return owner;
+}
+
 std::string Where(const Include& inc) { return inc.file + ":" + std::to_string(inc.line) + ": \"" + inc.target + "\""; }
 
 TEST(IncludeEdges, LibraryFoldersIncludeOnlyDownwards) {
   const fs::path root = SourceRoot();
   ASSERT_TRUE(fs::is_directory(root / "imaging" / "model")) << root;
-  std::vector<std::string> checkedFolders;
-  for (const FolderRule& rule : kRules) checkedFolders.push_back(rule.folder);
   size_t seen = 0;
   for (const FolderRule& rule : kRules) {
     for (const Include& inc : QuotedIncludes(root, rule.folder)) {
+      // A subfolder with a rule of its own is judged by that rule.
+      if (OwnerFolder(inc.file) != rule.folder) continue;
       ++seen;
       EXPECT_TRUE(fs::is_regular_file(root / inc.target))
           << Where(inc) << " is no file from the repository root";
-      if (StartsWithFolder(inc.target, rule.folder)) continue;
-      const bool allowed = std::any_of(rule.mayInclude.begin(), rule.mayInclude.end(), [&](const char* below) {
-        return StartsWithFolder(inc.target, below);
-      });
-      const bool known = std::any_of(checkedFolders.begin(), checkedFolders.end(), [&](const std::string& f) {
-        return StartsWithFolder(inc.target, f);
-      });
+      const std::string targetFolder = OwnerFolder(inc.target);
+      if (targetFolder == rule.folder) continue;
+      const bool allowed = std::any_of(rule.mayInclude.begin(), rule.mayInclude.end(),
+                                       [&](const char* below) { return targetFolder == below; });
+      const bool known = !targetFolder.empty();
       EXPECT_TRUE(allowed) << Where(inc) << (known ? ": " + std::string(rule.folder) + " may not include it"
                                                    : ": not a library folder");
     }
@@ -121,6 +140,23 @@ TEST(IncludeEdges, TestsAndBenchesIncludeExistingFiles) {
   }
 }
 
+// The test support never reaches a product: no source outside tests/ and
+// bench/ (in any folder, with a rule or without) includes it.
+TEST(IncludeEdges, OnlyTestsAndBenchesIncludeTheTestSupport) {
+  const fs::path root = SourceRoot();
+  for (const auto& entry : fs::directory_iterator(root)) {
+    const std::string top = entry.path().filename().string();
+    if (!entry.is_directory() || top == "tests" || top == "bench" || top == "platform" || top[0] == '.' ||
+        top.rfind("build", 0) == 0)
+      continue;
+    for (const Include& inc : QuotedIncludes(root, top))
+      EXPECT_FALSE(StartsWithFolder(inc.target, "platform/testing")) << Where(inc);
+  }
+  for (const Include& inc : QuotedIncludes(root, "platform"))
+    if (!StartsWithFolder(inc.file, "platform/testing"))
+      EXPECT_FALSE(StartsWithFolder(inc.target, "platform/testing")) << Where(inc);
+}
+
 // The rule table itself: a folder named twice or one rule that lets a lower
 // folder reach a higher one would silently weaken the check above.
 TEST(IncludeEdges, RulesFormOneOrder) {
@@ -136,6 +172,7 @@ TEST(IncludeEdges, RulesFormOneOrder) {
       EXPECT_GE(rank(below), 0) << below;
       EXPECT_LT(rank(below), static_cast<int>(i)) << kRules[i].folder << " may include the higher " << below;
       EXPECT_STRNE(below, "gallery");
+      EXPECT_STRNE(below, "platform/testing") << "the test support is for tests and benchmarks only";
     }
   }
 }

@@ -15,7 +15,10 @@
 #include <vector>
 
 #include "imaging/model/bitmap/imbitmap.h"
+#include "platform/clock.h"
+#include "platform/sysmetrics.h"
 #include "platform/ui/clipbrd.h"
+#include "platform/ui/input.h"
 #include "platform/sysutils.h"
 
 int64_t GlobalStorageThreshold = 0;
@@ -224,14 +227,18 @@ void WriteBase64Lines(TStream& stream, TStream& text, int32_t lineLength) {
 bool OpenClipboardRetry() {
   for (int attempt = 0; attempt < 10; ++attempt) {
     if (OpenClipboard()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Through the window thread's clock: a test's clock only moves.
+    if (attempt < 9) CurrentClock().Wait(20);
   }
   return false;
 }
 
-bool IsRemoteSession() { return false; }
+bool IsRemoteSession() { return GetSystemMetrics(SM_REMOTESESSION) != 0; }
 
-bool IsPrimaryButtonDown() { return false; }
+bool IsPrimaryButtonDown() {
+  const int32_t button = GetSystemMetrics(SM_SWAPBUTTON) != 0 ? VK_RBUTTON : VK_LBUTTON;
+  return GetAsyncKeyState(button) < 0;
+}
 
 int32_t UrlProtocolKind(const std::string& text) {
   auto startsWith = [&](const char* prefix) {

@@ -1,10 +1,14 @@
 // The library's start-up and shutdown in their order: the word table is
-// filled by the start-up and emptied by the shutdown.
+// filled by the start-up and emptied by the shutdown; start-up shows no
+// window and loads no font.
 #include "imaging/startup/imaging_startup.h"
 
 #include <gtest/gtest.h>
 
 #include "imaging/model/core/imwords.h"
+#include "platform/gdi/fontengine.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/windowhooks.h"
 
 TEST(ImagingStartup, FillsAndClearsTheWordTable) {
   ShutdownImaging();
@@ -16,3 +20,18 @@ TEST(ImagingStartup, FillsAndClearsTheWordTable) {
   EXPECT_EQ(GetDialogWord(0, msEnglish), "");
   StartupImaging();
 }
+
+namespace {
+
+// Start-up is what every program runs, the console generator included: it
+// must not reach for a window backend or load a font.
+TEST(ImagingStartup, OpensNoWindowAndLoadsNoFont) {
+  ShutdownImaging();
+  SetFontEngine(nullptr);  // drop an engine an earlier test may have made
+  StartupImaging();
+  EXPECT_EQ(SetFontEngine(nullptr), nullptr) << "start-up made a font engine";
+  EXPECT_EQ(WindowSystemHooks(), nullptr) << "start-up installed a window backend";
+  EXPECT_TRUE(Application().Forms().empty());
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include "platform/testing/session.h"
+
+#include "platform/gdi/fontengine.h"
+#include "platform/sysmetrics.h"
+#include "platform/ui/input.h"
+
+Session::Session(uint32_t seed) : random_(seed) {
+  auto backend = std::make_unique<HeadlessBackend>();
+  backend_ = backend.get();
+  previousBackend_ = InstallBackend(std::move(backend));
+  previousFonts_ = SetFontEngine(CreateSyntheticFontEngine());
+  SetCurrentClock(&clock_);
+  SetTickCountOrigin(0);
+  ResetSystemMetrics();
+  ResetDeviceCaps();
+  SetLocaleLanguageHook([] { return 0x0409; });
+  ResetInputState();
+  SetFocusWindow(0);
+  Application().OnException = [this](const std::string& text) { exceptions_.push_back(text); };
+}
+
+Session::~Session() {
+  forms_.clear();
+  Application().ProcessMessages();
+  Application().OnException = nullptr;
+  ResetInputState();
+  SetFocusWindow(0);
+  Screen().Cursor = crDefault;
+  SetCursor(0);
+  SetLocaleLanguageHook({});
+  ResetSystemMetrics();
+  ResetDeviceCaps();
+  SetTickCountOrigin(0);
+  SetCurrentClock(nullptr);
+  SetFontEngine(std::move(previousFonts_));
+  InstallBackend(std::move(previousBackend_));
+}
+
+TForm& Session::hostForm(int32_t w, int32_t h) {
+  forms_.push_back(std::make_unique<TForm>());
+  TForm& form = *forms_.back();
+  form.SetBounds(0, 0, w, h);
+  form.Show();
+  Application().ProcessMessages();
+  return form;
+}

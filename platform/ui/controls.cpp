@@ -1,0 +1,679 @@
+#include "platform/ui/controls.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/sysmetrics.h"
+#include "platform/sysutils.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/input.h"
+
+namespace {
+
+// The windows of the controls, for the calls that take a window handle.
+std::unordered_map<HWND, TWinControl*>& HandleMap() {
+  static std::unordered_map<HWND, TWinControl*> map;
+  return map;
+}
+
+TShiftState ShiftFromMouseFlags(WPARAM flags) {
+  TShiftState s = 0;
+  if (flags & MK_SHIFT) s |= ssShift;
+  if (flags & MK_CONTROL) s |= ssCtrl;
+  if (flags & MK_LBUTTON) s |= ssLeft;
+  if (flags & MK_RBUTTON) s |= ssRight;
+  if (flags & MK_MBUTTON) s |= ssMiddle;
+  if (GetKeyState(VK_MENU) < 0) s |= ssAlt;
+  return s;
+}
+
+TShiftState KeyShift(LPARAM keyData) {
+  TShiftState s = 0;
+  if (GetKeyState(VK_SHIFT) < 0) s |= ssShift;
+  if (GetKeyState(VK_CONTROL) < 0) s |= ssCtrl;
+  if (keyData & kKeyDataAlt) s |= ssAlt;
+  return s;
+}
+
+bool IsTopLevel(const TControl* control) { return dynamic_cast<const TCustomForm*>(control) != nullptr; }
+
+}  // namespace
+
+uint16_t ShortCut(uint16_t Key, TShiftState Shift) {
+  uint16_t result = Key & 0x1FFF;
+  if (Shift & ssShift) result |= scShift;
+  if (Shift & ssCtrl) result |= scCtrl;
+  if (Shift & ssAlt) result |= scAlt;
+  return result;
+}
+
+LRESULT SendMessage(HWND Wnd, uint32_t Msg, WPARAM WParam, LPARAM LParam) {
+  TWinControl* control = IsWindow(Wnd) ? TWinControl::FindControl(Wnd) : nullptr;
+  return control ? control->Perform(Msg, WParam, LParam) : 0;
+}
+
+TCustomForm* GetParentForm(const TControl* control) {
+  while (control && control->Parent()) control = control->Parent();
+  return const_cast<TCustomForm*>(dynamic_cast<const TCustomForm*>(control));
+}
+
+// ---- TControl --------------------------------------------------------------------------
+
+TControl::TControl() = default;
+
+TControl::~TControl() {
+  *alive_ = false;
+  Application().CancelRelease(this);
+  if (parent_) parent_->RemoveControl(this);
+}
+
+void TControl::SetParent(TWinControl* parent) {
+  if (parent == parent_) return;
+  if (parent == this) throw EInvalidOperation("A control cannot have itself as its parent");
+  if (auto* self = dynamic_cast<TWinControl*>(this); self && parent_ && self->HandleAllocated()) {
+    // A window leaves with its old parent's window.
+    self->DestroyHandle();
+  }
+  if (parent_) parent_->RemoveControl(this);
+  parent_ = parent;
+  if (parent_) {
+    parent_->InsertControl(this);
+    if (auto* self = dynamic_cast<TWinControl*>(this); self && parent_->HandleAllocated()) self->CreateHandle();
+  }
+}
+
+void TControl::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  const int32_t oldWidth = width_, oldHeight = height_;
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  if (oldWidth != width || oldHeight != height) BoundsChanged(oldWidth, oldHeight);
+}
+
+TPoint TControl::ClientOrigin() const {
+  TPoint origin = parent_ ? parent_->ClientOrigin() : TPoint{};
+  int32_t frame = 0;
+  if (auto* win = dynamic_cast<const TWinControl*>(this)) frame = win->FrameWidth();
+  return TPoint{origin.X + left_ + frame, origin.Y + top_ + frame};
+}
+
+TPoint TControl::ClientToScreen(TPoint p) const {
+  const TPoint o = ClientOrigin();
+  return TPoint{p.X + o.X, p.Y + o.Y};
+}
+
+TPoint TControl::ScreenToClient(TPoint p) const {
+  const TPoint o = ClientOrigin();
+  return TPoint{p.X - o.X, p.Y - o.Y};
+}
+
+void TControl::SetVisible(bool value) {
+  if (visible_ == value) return;
+  visible_ = value;
+  if (parent_) parent_->Invalidate();
+}
+
+bool TControl::Showing() const { return visible_ && parent_ && parent_->Showing(); }
+
+void TControl::SetEnabled(bool value) {
+  if (enabled_ == value) return;
+  enabled_ = value;
+  Invalidate();
+}
+
+void TControl::SetDesigning(bool value) {
+  if (value)
+    componentState_ |= csDesigning;
+  else
+    componentState_ &= ~csDesigning;
+}
+
+LRESULT TControl::Perform(uint32_t Msg, WPARAM WParam, LPARAM LParam) {
+  TMessage message;
+  if (auto* win = dynamic_cast<TWinControl*>(this)) message.Wnd = win->WindowHandle();
+  message.Msg = Msg;
+  message.WParam = WParam;
+  message.LParam = LParam;
+  WndProc(message);
+  return message.Result;
+}
+
+void TControl::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+      WMMouse(Message);
+      break;
+    case WM_MOUSEWHEEL:
+      WMMouseWheel(Message);
+      break;
+    case CM_MOUSEENTER:
+      CMMouseEnter(Message);
+      break;
+    case CM_MOUSELEAVE:
+      CMMouseLeave(Message);
+      break;
+    default:
+      DefaultHandler(Message);
+  }
+}
+
+void TControl::Invalidate() {}
+
+void TControl::Release() { Application().ScheduleRelease(this); }
+
+void TControl::WMMouse(TMessage& Message) {
+  const int32_t x = LoWordSigned(Message.LParam), y = HiWordSigned(Message.LParam);
+  TShiftState shift = ShiftFromMouseFlags(Message.WParam);
+  switch (Message.Msg) {
+    case WM_MOUSEMOVE:
+      MouseMove(shift, x, y);
+      break;
+    case WM_LBUTTONDOWN:
+      MouseDown(mbLeft, shift, x, y);
+      break;
+    case WM_RBUTTONDOWN:
+      MouseDown(mbRight, shift, x, y);
+      break;
+    case WM_MBUTTONDOWN:
+      MouseDown(mbMiddle, shift, x, y);
+      break;
+    case WM_LBUTTONDBLCLK:
+      MouseDown(mbLeft, shift | ssDouble, x, y);
+      break;
+    case WM_RBUTTONDBLCLK:
+      MouseDown(mbRight, shift | ssDouble, x, y);
+      break;
+    case WM_MBUTTONDBLCLK:
+      MouseDown(mbMiddle, shift | ssDouble, x, y);
+      break;
+    case WM_LBUTTONUP: {
+      std::weak_ptr<bool> alive = AliveToken();
+      MouseUp(mbLeft, shift, x, y);
+      if (!alive.expired() && (ControlStyle & csClickEvents) && x >= 0 && y >= 0 && x < ClientWidth() &&
+          y < ClientHeight())
+        Click();
+      break;
+    }
+    case WM_RBUTTONUP:
+      MouseUp(mbRight, shift, x, y);
+      break;
+    case WM_MBUTTONUP:
+      MouseUp(mbMiddle, shift, x, y);
+      break;
+  }
+}
+
+void TControl::WMMouseWheel(TMessage& Message) {
+  const int32_t delta = HiWordSigned(static_cast<intptr_t>(Message.WParam));
+  TShiftState shift = ShiftFromMouseFlags(Message.WParam & 0xFFFF);
+  const TPoint pos{LoWordSigned(Message.LParam), HiWordSigned(Message.LParam)};
+  if (DoMouseWheel(shift, delta, pos))
+    Message.Result = 1;
+  else if (parent_)
+    Message.Result = parent_->Perform(Message.Msg, Message.WParam, Message.LParam);
+}
+
+bool TControl::DoMouseWheel(TShiftState Shift, int32_t WheelDelta, TPoint MousePos) {
+  bool handled = false;
+  if (OnMouseWheel) OnMouseWheel(this, Shift, WheelDelta, MousePos, handled);
+  if (!handled) {
+    if (WheelDelta < 0 && OnMouseWheelDown)
+      OnMouseWheelDown(this, Shift, MousePos, handled);
+    else if (WheelDelta > 0 && OnMouseWheelUp)
+      OnMouseWheelUp(this, Shift, MousePos, handled);
+  }
+  return handled;
+}
+
+void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
+}
+
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+}
+
+void TControl::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
+  if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
+}
+
+void TControl::Click() {
+  if (OnClick) OnClick(this);
+}
+
+// ---- TWinControl -----------------------------------------------------------------------
+
+TWinControl::TWinControl() { surface_.SetPixelFormat(pf24bit); }
+
+TWinControl::~TWinControl() {
+  if (TCustomForm* form = GetParentForm(this)) form->ControlDestroying(this);
+  DestroyHandle();
+  // Children outlive their parent's vector only as orphans.
+  for (TControl* child : controls_) child->parent_ = nullptr;
+  controls_.clear();
+}
+
+void TWinControl::InsertControl(TControl* control) { controls_.push_back(control); }
+
+void TWinControl::RemoveControl(TControl* control) {
+  controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+  if (HandleAllocated()) Invalidate();
+}
+
+HWND TWinControl::Handle() {
+  HandleNeeded();
+  return window_->Handle();
+}
+
+HWND TWinControl::WindowHandle() const { return window_ ? window_->Handle() : 0; }
+
+void TWinControl::HandleNeeded() {
+  if (window_) return;
+  if (parent_) {
+    parent_->HandleNeeded();
+    if (window_) return;
+  } else if (!IsTopLevel(this)) {
+    throw EInvalidOperation("Control '" + Name + "' has no parent window");
+  }
+  CreateHandle();
+}
+
+void TWinControl::CreateParams(TCreateParams& Params) {
+  Params = TCreateParams{};
+  Params.Caption = Name;
+  Params.Style = (parent_ ? WS_CHILD : 0) | (visible_ ? WS_VISIBLE : 0);
+  Params.X = left_;
+  Params.Y = top_;
+  Params.Width = width_;
+  Params.Height = height_;
+  Params.WndParent = parent_ ? parent_->WindowHandle() : 0;
+  Params.WindowClassStyle = CS_HREDRAW | CS_VREDRAW | ((ControlStyle & csDoubleClicks) ? CS_DBLCLKS : 0);
+}
+
+void TWinControl::CreateWnd() {
+  window_ = std::make_unique<TWindowHandle>([this](TMessage& m) { DispatchPosted(m); });
+  HandleMap()[window_->Handle()] = this;
+}
+
+void TWinControl::DestroyWnd() {
+  if (!window_) return;
+  const HWND wnd = window_->Handle();
+  ForgetWindow(wnd);
+  HandleMap().erase(wnd);
+  window_.reset();
+}
+
+void TWinControl::CreateHandle() {
+  if (window_) return;
+  CreateParams(params_);
+  hbar_.Shown = (params_.Style & WS_HSCROLL) != 0;
+  vbar_.Shown = (params_.Style & WS_VSCROLL) != 0;
+  CreateWnd();
+  surface_.SetSize(ClientWidth(), ClientHeight());
+  update_.Clear();
+  InvalidateRect(nullptr, true);
+  frameDirty_ = true;
+  CreateChildHandles();
+}
+
+void TWinControl::CreateChildHandles() {
+  for (TControl* child : std::vector<TControl*>(controls_))
+    if (auto* win = dynamic_cast<TWinControl*>(child)) win->CreateHandle();
+}
+
+void TWinControl::DestroyHandle() {
+  if (!window_) return;
+  for (TControl* child : controls_)
+    if (auto* win = dynamic_cast<TWinControl*>(child)) win->DestroyHandle();
+  DestroyWnd();
+  params_ = TCreateParams{};
+  surface_.SetSize(0, 0);
+  update_.Clear();
+  erase_ = false;
+}
+
+void TWinControl::RecreateWnd() {
+  if (!window_) return;
+  const bool hadFocus = Focused();
+  DestroyHandle();
+  CreateHandle();
+  if (hadFocus) SetFocusWindow(WindowHandle());
+}
+
+int32_t TWinControl::FrameWidth() const {
+  TCreateParams params = params_;
+  if (!window_) const_cast<TWinControl*>(this)->CreateParams(params);
+  if (params.ExStyle & WS_EX_CLIENTEDGE) return GetSystemMetrics(SM_CXEDGE);
+  if (params.Style & WS_BORDER) return GetSystemMetrics(SM_CXBORDER);
+  return 0;
+}
+
+int32_t TWinControl::ClientWidth() const {
+  int32_t w = width_ - 2 * FrameWidth() - (vbar_.Shown ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+  return std::max(w, 0);
+}
+
+int32_t TWinControl::ClientHeight() const {
+  int32_t h = height_ - 2 * FrameWidth() - (hbar_.Shown ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+  return std::max(h, 0);
+}
+
+void TWinControl::SetCtl3D(bool value) {
+  parentCtl3D_ = false;
+  if (ctl3D_ == value) return;
+  ctl3D_ = value;
+  for (TControl* child : controls_)
+    if (auto* win = dynamic_cast<TWinControl*>(child); win && win->parentCtl3D_) {
+      win->SetCtl3D(value);
+      win->parentCtl3D_ = true;
+    }
+}
+
+void TWinControl::SetParentCtl3D(bool value) {
+  parentCtl3D_ = value;
+  if (value && parent_ && ctl3D_ != parent_->ctl3D_) {
+    SetCtl3D(parent_->ctl3D_);
+    parentCtl3D_ = true;
+  }
+}
+
+void TWinControl::Invalidate() { InvalidateRect(nullptr, true); }
+
+void TWinControl::InvalidateRect(const TRect* rect, bool erase) {
+  if (!window_) return;
+  const TRect client = ClientRect();
+  const bool wasEmpty = update_.Empty();
+  update_.Add(rect ? *rect : client, client);
+  if (erase && !update_.Empty()) erase_ = true;
+  if (wasEmpty && update_.Empty()) erase_ = false;
+}
+
+void TWinControl::Update() {
+  if (!window_ || update_.Empty() || !Showing()) return;
+  const TUpdateRegion region = update_;
+  const bool erase = erase_;
+  update_.Clear();
+  erase_ = false;
+  // The area outside the update region must come through painting
+  // unchanged: keep a copy when the region is not the whole surface.
+  const TRect client = ClientRect();
+  const bool whole = region.Region().Kind() == SIMPLEREGION && region.Box().Left == 0 && region.Box().Top == 0 &&
+                     region.Box().Right == client.Right && region.Box().Bottom == client.Bottom;
+  std::unique_ptr<TBitmap> before;
+  if (!whole) {
+    before = std::make_unique<TBitmap>();
+    before->Assign(surface_);
+  }
+  std::weak_ptr<bool> alive = AliveToken();
+  Application().Guard([&] {
+    if (erase) Perform(WM_ERASEBKGND, 0, 0);
+    if (alive.expired()) return;
+    painting_ = true;
+    paintClip_ = region.Box();
+    Perform(WM_PAINT, 0, 0);
+  });
+  if (alive.expired()) return;
+  painting_ = false;
+  if (before && before->Width() == surface_.Width() && before->Height() == surface_.Height()) {
+    // Row by row: mark what the region covers, put the rest back.
+    const int32_t width = surface_.Width();
+    std::vector<uint8_t> covered(static_cast<size_t>(width));
+    for (int32_t y = 0; y < surface_.Height(); ++y) {
+      std::fill(covered.begin(), covered.end(), 0);
+      for (const TRegion::TBand& band : region.Region().Bands())
+        if (y >= band.Top && y < band.Bottom)
+          for (size_t i = 0; i + 1 < band.Xs.size(); i += 2) {
+            const int32_t from = std::clamp(band.Xs[i], 0, width), to = std::clamp(band.Xs[i + 1], 0, width);
+            std::fill(covered.begin() + from, covered.begin() + to, 1);
+          }
+      uint8_t* row = surface_.ScanLine(y);
+      const uint8_t* old = before->ScanLine(y);
+      for (int32_t x = 0; x < width;) {
+        int32_t end = x;
+        while (end < width && covered[static_cast<size_t>(end)] == covered[static_cast<size_t>(x)]) ++end;
+        if (!covered[static_cast<size_t>(x)]) std::copy(old + 3 * x, old + 3 * end, row + 3 * x);
+        x = end;
+      }
+    }
+  }
+}
+
+bool TWinControl::PaintTree() {
+  if (!window_ || !Showing()) return false;
+  std::weak_ptr<bool> alive = AliveToken();
+  bool painted = NeedsPaint() || frameDirty_;
+  if (frameDirty_) {
+    frameDirty_ = false;
+    Application().Guard([&] { Perform(WM_NCPAINT, 1, 0); });
+    if (alive.expired()) return painted;
+  }
+  Update();
+  if (alive.expired()) return painted;
+  // A handler may free a sibling: each child is checked before its turn.
+  std::vector<std::pair<TWinControl*, std::weak_ptr<bool>>> children;
+  for (TControl* child : controls_)
+    if (auto* win = dynamic_cast<TWinControl*>(child)) children.emplace_back(win, win->AliveToken());
+  for (auto& [win, childAlive] : children) {
+    if (childAlive.expired()) continue;
+    painted = win->PaintTree() || painted;
+    if (alive.expired()) return painted;
+  }
+  return painted;
+}
+
+void TWinControl::WMEraseBkgnd(TMessage& Message) {
+  if (!(ControlStyle & csOpaque)) {
+    TCanvas& canvas = surface_.Canvas();
+    const TBrush saved = canvas.Brush;
+    canvas.Brush.Color = ColorToRGB(Color);
+    canvas.Brush.Style = bsSolid;
+    canvas.FillRect(ClientRect());
+    canvas.Brush = saved;
+  }
+  Message.Result = 1;
+}
+
+void TWinControl::WMPaint(TMessage& Message) { PaintWindow(); }
+
+void TWinControl::SetVisible(bool value) {
+  if (Visible() == value) return;
+  TControl::SetVisible(value);
+  if (value) Invalidate();
+  if (!value && Focused())
+    if (TCustomForm* form = GetParentForm(this)) form->SetFocusedControl(nullptr);
+}
+
+void TWinControl::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
+  const int32_t oldClientWidth = ClientWidth(), oldClientHeight = ClientHeight();
+  if (window_ && (width != width_ || height != height_)) frameDirty_ = true;
+  TControl::SetBounds(left, top, width, height);
+  ClientAreaChanged(oldClientWidth, oldClientHeight);
+}
+
+void TWinControl::ClientAreaChanged(int32_t oldClientWidth, int32_t oldClientHeight) {
+  if (!window_) return;
+  const int32_t w = ClientWidth(), h = ClientHeight();
+  if (w == oldClientWidth && h == oldClientHeight) return;
+  surface_.SetSize(w, h);
+  update_.ClipTo(ClientRect());
+  if (update_.Empty()) erase_ = false;
+  Perform(WM_SIZE, 0, MakeLParam(w, h));
+  if (!window_) return;
+  const uint32_t cls = params_.WindowClassStyle;
+  const bool whole = (w != oldClientWidth && (cls & CS_HREDRAW)) || (h != oldClientHeight && (cls & CS_VREDRAW));
+  if (whole) {
+    InvalidateRect(nullptr, true);
+    return;
+  }
+  // Only what the window gained needs painting.
+  if (w > oldClientWidth) {
+    const TRect strip{oldClientWidth, 0, w, h};
+    InvalidateRect(&strip, true);
+  }
+  if (h > oldClientHeight) {
+    const TRect strip{0, oldClientHeight, w, h};
+    InvalidateRect(&strip, true);
+  }
+}
+
+TWinControl* TWinControl::FindControl(HWND wnd) {
+  auto it = HandleMap().find(wnd);
+  return it == HandleMap().end() ? nullptr : it->second;
+}
+
+TWinControl* TWinControl::ControlAtPos(TPoint p) {
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    auto* win = dynamic_cast<TWinControl*>(*it);
+    if (!win || !win->Visible() || !win->HandleAllocated()) continue;
+    const TRect b = win->BoundsRect();
+    if (p.X >= b.Left && p.X < b.Right && p.Y >= b.Top && p.Y < b.Bottom) {
+      const int32_t frame = win->FrameWidth();
+      return win->ControlAtPos(TPoint{p.X - b.Left - frame, p.Y - b.Top - frame});
+    }
+  }
+  return this;
+}
+
+bool TWinControl::CanFocus() const {
+  TCustomForm* form = GetParentForm(this);
+  if (!form || !form->Shown()) return false;
+  for (const TControl* c = this; c; c = c->Parent())
+    if (!c->Visible() || !c->Enabled()) return false;
+  return true;
+}
+
+bool TWinControl::Focused() const { return window_ && GetFocus() == window_->Handle(); }
+
+void TWinControl::SetFocus() {
+  if (!CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
+  GetParentForm(this)->SetFocusedControl(this);
+}
+
+void TWinControl::DoEnter() {
+  if (OnEnter) OnEnter(this);
+}
+
+void TWinControl::DoExit() {
+  if (OnExit) OnExit(this);
+}
+
+void TWinControl::KeyDown(uint16_t& Key, TShiftState Shift) {
+  if (OnKeyDown) OnKeyDown(this, Key, Shift);
+}
+
+void TWinControl::KeyUp(uint16_t& Key, TShiftState Shift) {
+  if (OnKeyUp) OnKeyUp(this, Key, Shift);
+}
+
+void TWinControl::KeyPress(uint32_t& Key) {
+  if (OnKeyPress) OnKeyPress(this, Key);
+}
+
+void TWinControl::WMKeyDown(TMessage& Message) {
+  uint16_t key = static_cast<uint16_t>(Message.WParam);
+  KeyDown(key, KeyShift(Message.LParam));
+  if (key == 0) Message.Result = 1;
+}
+
+void TWinControl::WMKeyUp(TMessage& Message) {
+  uint16_t key = static_cast<uint16_t>(Message.WParam);
+  KeyUp(key, KeyShift(Message.LParam));
+  if (key == 0) Message.Result = 1;
+}
+
+void TWinControl::CNChar(TMessage& Message) {
+  uint32_t key = static_cast<uint32_t>(Message.WParam);
+  KeyPress(key);
+  // A handler that sets the key to 0 has eaten the character.
+  Message.Result = key == 0 ? 1 : 0;
+  Message.WParam = key;
+}
+
+void TWinControl::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_SIZE: WMSize(Message); break;
+    case WM_SETFOCUS: WMSetFocus(Message); break;
+    case WM_KILLFOCUS: WMKillFocus(Message); break;
+    case WM_PAINT: WMPaint(Message); break;
+    case WM_ERASEBKGND: WMEraseBkgnd(Message); break;
+    case WM_NCPAINT: WMNCPaint(Message); break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: WMKeyDown(Message); break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP: WMKeyUp(Message); break;
+    case WM_CHAR: WMChar(Message); break;
+    case CN_CHAR: CNChar(Message); break;
+    case WM_GETDLGCODE: WMGetDlgCode(Message); break;
+    case CM_WANTSPECIALKEY: CMWantSpecialKey(Message); break;
+    case WM_HSCROLL: WMHScroll(Message); break;
+    case WM_VSCROLL: WMVScroll(Message); break;
+    case WM_TIMER: WMTimer(Message); break;
+    case WM_CUT: WMCut(Message); break;
+    case WM_COPY: WMCopy(Message); break;
+    case WM_PASTE: WMPaste(Message); break;
+    case WM_UNDO: WMUndo(Message); break;
+    default: TControl::WndProc(Message);
+  }
+}
+
+bool TWinControl::ControlWantsKey(uint16_t key, LPARAM keyData) {
+  LRESULT mask = 0;
+  switch (key) {
+    case VK_TAB: mask = DLGC_WANTTAB; break;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_HOME:
+    case VK_END: mask = DLGC_WANTARROWS; break;
+    case VK_RETURN:
+    case VK_ESCAPE: mask = DLGC_WANTALLKEYS; break;
+    default: return true;
+  }
+  std::weak_ptr<bool> alive = AliveToken();
+  if (Perform(CM_WANTSPECIALKEY, key, keyData) != 0) return true;
+  if (alive.expired()) return false;
+  if (Perform(WM_GETDLGCODE, 0, 0) & (mask | DLGC_WANTALLKEYS)) return true;
+  if (alive.expired()) return false;
+  TCustomForm* form = GetParentForm(this);
+  if (form && form->Perform(CM_DIALOGKEY, key, keyData) != 0) return false;
+  return !alive.expired();
+}
+
+void TWinControl::DispatchPosted(TMessage& Message) {
+  if (Message.Msg >= WM_KEYDOWN && Message.Msg <= WM_SYSKEYUP && Message.Msg != WM_CHAR)
+    SyncKeyState(static_cast<uint16_t>(Message.WParam), Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN);
+  Application().Guard([&] {
+    switch (Message.Msg) {
+      case WM_KEYDOWN:
+      case WM_SYSKEYDOWN:
+        if (ControlWantsKey(static_cast<uint16_t>(Message.WParam), Message.LParam))
+          Perform(Message.Msg, Message.WParam, Message.LParam);
+        break;
+      case WM_CHAR: {
+        TMessage cn = Message;
+        cn.Msg = CN_CHAR;
+        std::weak_ptr<bool> alive = AliveToken();
+        WndProc(cn);
+        if (!alive.expired() && cn.Result == 0) Perform(WM_CHAR, cn.WParam, Message.LParam);
+        break;
+      }
+      default:
+        WndProc(Message);
+    }
+  });
+}

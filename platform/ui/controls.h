@@ -1,0 +1,398 @@
+// Controls and windows. A TControl has a place in its parent, a size and the
+// mouse and keyboard events; a TWinControl owns a window once it has one: a
+// TWindowHandle with its queue, a retained 24-bit surface of the client area
+// and the area that waits to be painted; a TCustomControl paints through a
+// canvas on that surface.
+//
+// When a control has a window: when its parent has one (setting the parent
+// or creating the parent's window creates the children's), when it is a
+// shown form, or on HandleNeeded (which first gives the parent its window). A
+// control without a parent has none and HandleNeeded raises.
+//
+// Client area = bounds minus the frame (WS_EX_CLIENTEDGE: the edge metric on
+// each side, 2; WS_BORDER: the border metric, 1) minus each shown scroll bar
+// (the bar metric, 17).
+//
+// Messages: Perform/SendMessage call the virtual WndProc at once; WndProc
+// hands the known messages to their virtual handlers; a handler that does
+// not take a message calls the base class's handler, whose last stop is
+// DefaultHandler.
+//
+// Painting: a window whose frame is new (created or resized) first gets
+// WM_NCPAINT. Invalidate adds to the update area (with or without erasing).
+// Application.ProcessMessages paints every showing window that has an update
+// area, parents before children: WM_ERASEBKGND unless every invalidation
+// since the last paint asked for no erasing, then WM_PAINT, during which the
+// surface is clipped to the update area (PaintClipRect is its box); the area
+// is then validated. Canvas drawing outside painting goes to the same
+// surface unclipped.
+//
+// Keyboard pipeline, for a key pressed while a control has the focus:
+//   Tab, arrows, Page Up/Down, Home, End, Enter, Escape first ask
+//   CM_WANTSPECIALKEY; when that answers 0, WM_GETDLGCODE; when that does not
+//   want the key either, the form gets it as CM_DIALOGKEY, and a form that
+//   takes it (non-zero result) ends it there. Otherwise:
+//   WM_KEYDOWN -> KeyDown(Key, Shift) -> OnKeyDown;
+//   WM_CHAR -> CN_CHAR -> KeyPress(Key, a Unicode code point) -> OnKeyPress
+//   (a key set to 0 ends there; else WM_CHAR reaches WndProc);
+//   WM_KEYUP -> KeyUp -> OnKeyUp.
+//   The Alt key is bit 29 of the key data (LParam).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/components.h"
+#include "platform/gdi/graphics.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/updateregion.h"
+
+// Window styles, extended styles and class styles.
+constexpr uint32_t WS_CHILD = 0x40000000;
+constexpr uint32_t WS_VISIBLE = 0x10000000;
+constexpr uint32_t WS_BORDER = 0x00800000;
+constexpr uint32_t WS_VSCROLL = 0x00200000;
+constexpr uint32_t WS_HSCROLL = 0x00100000;
+constexpr uint32_t WS_TABSTOP = 0x00010000;
+constexpr uint32_t WS_EX_CLIENTEDGE = 0x00000200;
+constexpr uint32_t CS_VREDRAW = 0x0001;
+constexpr uint32_t CS_HREDRAW = 0x0002;
+constexpr uint32_t CS_DBLCLKS = 0x0008;
+
+struct TCreateParams {
+  std::string Caption;
+  uint32_t Style = 0;
+  uint32_t ExStyle = 0;
+  int32_t X = 0, Y = 0, Width = 0, Height = 0;
+  HWND WndParent = 0;
+  uint32_t WindowClassStyle = 0;
+};
+
+using TShiftState = uint16_t;
+constexpr TShiftState ssShift = 0x01;
+constexpr TShiftState ssAlt = 0x02;
+constexpr TShiftState ssCtrl = 0x04;
+constexpr TShiftState ssLeft = 0x08;
+constexpr TShiftState ssRight = 0x10;
+constexpr TShiftState ssMiddle = 0x20;
+constexpr TShiftState ssDouble = 0x40;
+
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+
+// Shortcut words: the key code with these bits for the shift keys.
+constexpr uint16_t scShift = 0x2000;
+constexpr uint16_t scCtrl = 0x4000;
+constexpr uint16_t scAlt = 0x8000;
+uint16_t ShortCut(uint16_t Key, TShiftState Shift);
+// Bit 29 of a key message's data: the Alt key was down.
+constexpr LPARAM kKeyDataAlt = LPARAM(1) << 29;
+
+using TCursor = int16_t;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crNone = -1;
+constexpr TCursor crArrow = -2;
+constexpr TCursor crCross = -3;
+constexpr TCursor crIBeam = -4;
+constexpr TCursor crSizeNESW = -6;
+constexpr TCursor crSizeNS = -7;
+constexpr TCursor crSizeNWSE = -8;
+constexpr TCursor crSizeWE = -9;
+constexpr TCursor crUpArrow = -10;
+constexpr TCursor crHourGlass = -11;
+constexpr TCursor crNo = -18;
+constexpr TCursor crHandPoint = -21;
+constexpr TCursor crSizeAll = -22;
+
+// ControlStyle flags.
+constexpr uint32_t csAcceptsControls = 0x0001;
+constexpr uint32_t csCaptureMouse = 0x0002;
+constexpr uint32_t csClickEvents = 0x0008;
+constexpr uint32_t csFramed = 0x0010;
+constexpr uint32_t csOpaque = 0x0040;
+constexpr uint32_t csDoubleClicks = 0x0080;
+// ComponentState flags.
+constexpr uint32_t csLoading = 0x0001;
+constexpr uint32_t csDestroying = 0x0008;
+constexpr uint32_t csDesigning = 0x0010;
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y)>;
+using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
+using TKeyPressEvent = std::function<void(TObject* Sender, uint32_t& Key)>;
+using TMouseWheelEvent =
+    std::function<void(TObject* Sender, TShiftState Shift, int32_t WheelDelta, TPoint MousePos, bool& Handled)>;
+using TMouseWheelUpDownEvent = std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
+
+class TWinControl;
+class TCustomForm;
+
+// One scroll bar of a window (the scroll-bar calls keep it).
+struct TScrollBarInfo {
+  int32_t Min = 0;
+  int32_t Max = 100;
+  uint32_t Page = 0;
+  int32_t Pos = 0;
+  int32_t TrackPos = 0;
+  bool Shown = false;
+  uint32_t DisabledArrows = 0;  // ESB_* flags
+};
+
+class TControl : public TComponent {
+ public:
+  TControl();
+  ~TControl() override;
+
+  TWinControl* Parent() const { return parent_; }
+  virtual void SetParent(TWinControl* parent);
+
+  int32_t Left() const { return left_; }
+  int32_t Top() const { return top_; }
+  int32_t Width() const { return width_; }
+  int32_t Height() const { return height_; }
+  TRect BoundsRect() const { return TRect{left_, top_, left_ + width_, top_ + height_}; }
+  virtual void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height);
+  void SetWidth(int32_t w) { SetBounds(left_, top_, w, height_); }
+  void SetHeight(int32_t h) { SetBounds(left_, top_, width_, h); }
+  void SetLeft(int32_t x) { SetBounds(x, top_, width_, height_); }
+  void SetTop(int32_t y) { SetBounds(left_, y, width_, height_); }
+  virtual int32_t ClientWidth() const { return width_; }
+  virtual int32_t ClientHeight() const { return height_; }
+  TRect ClientRect() const { return TRect{0, 0, ClientWidth(), ClientHeight()}; }
+  // Client point to screen and back (a form sits at its Left, Top).
+  TPoint ClientToScreen(TPoint p) const;
+  TPoint ScreenToClient(TPoint p) const;
+  // Where the client area's (0, 0) lies in the parent's client area.
+  virtual TPoint ClientOrigin() const;
+
+  bool Visible() const { return visible_; }
+  virtual void SetVisible(bool value);
+  // Visible, and so are all parents, up to a shown form.
+  virtual bool Showing() const;
+  bool Enabled() const { return enabled_; }
+  virtual void SetEnabled(bool value);
+  TCursor Cursor = crDefault;
+  TColor Color = clBtnFace;
+  uint32_t ControlStyle = csCaptureMouse | csClickEvents | csDoubleClicks;
+  uint32_t ComponentState() const { return componentState_; }
+  // The form designer marks a control as being designed; tests do it here.
+  void SetDesigning(bool value);
+
+  // Sends a message at once through WndProc; returns its result.
+  LRESULT Perform(uint32_t Msg, WPARAM WParam, LPARAM LParam);
+  virtual void WndProc(TMessage& Message);
+  // The end of every handler chain: leaves Result 0.
+  virtual void DefaultHandler(TMessage& Message) {}
+
+  virtual void Invalidate();
+  // Frees the control once the message being handled is done (a handler
+  // may call it on its own control).
+  void Release();
+
+  TNotifyEvent OnClick;
+  TMouseEvent OnMouseDown;
+  TMouseEvent OnMouseUp;
+  TMouseMoveEvent OnMouseMove;
+  TMouseWheelEvent OnMouseWheel;
+  TMouseWheelUpDownEvent OnMouseWheelUp;
+  TMouseWheelUpDownEvent OnMouseWheelDown;
+
+  // Gone when the control is destroyed; dispatch code holds one to see
+  // whether a handler freed the control.
+  std::weak_ptr<bool> AliveToken() const { return alive_; }
+
+ protected:
+  virtual void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  virtual void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  virtual void MouseMove(TShiftState Shift, int32_t X, int32_t Y);
+  virtual void Click();
+  // Fires OnMouseWheel, then (when not handled) OnMouseWheelDown for a
+  // negative delta or OnMouseWheelUp; true when handled.
+  virtual bool DoMouseWheel(TShiftState Shift, int32_t WheelDelta, TPoint MousePos);
+
+  // The message handlers; each override calls its base for what it leaves.
+  virtual void WMMouse(TMessage& Message);
+  virtual void WMMouseWheel(TMessage& Message);
+  virtual void CMMouseEnter(TMessage& Message) { DefaultHandler(Message); }
+  virtual void CMMouseLeave(TMessage& Message) { DefaultHandler(Message); }
+
+  // Size changes come here before the window hears of them.
+  virtual void BoundsChanged(int32_t oldWidth, int32_t oldHeight) {}
+
+  TWinControl* parent_ = nullptr;
+  int32_t left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  bool visible_ = true;
+  bool enabled_ = true;
+  uint32_t componentState_ = 0;
+
+ private:
+  friend class TWinControl;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// A control with its own window.
+class TWinControl : public TControl {
+ public:
+  TWinControl();
+  ~TWinControl() override;
+
+  int32_t ControlCount() const { return static_cast<int32_t>(controls_.size()); }
+  // In z-order, the lowest first.
+  TControl* Controls(int32_t index) const { return controls_.at(static_cast<size_t>(index)); }
+
+  bool HandleAllocated() const { return window_ != nullptr; }
+  // The window, created on demand (HandleNeeded).
+  HWND Handle();
+  // 0 without a window (never creates one).
+  HWND WindowHandle() const;
+  void HandleNeeded();
+  void RecreateWnd();
+  // The window style flags of the last created window (0 without one).
+  const TCreateParams& WindowParams() const { return params_; }
+
+  int32_t ClientWidth() const override;
+  int32_t ClientHeight() const override;
+  // Frame width on each side from the window's styles.
+  int32_t FrameWidth() const;
+
+  bool Ctl3D() const { return ctl3D_; }
+  virtual void SetCtl3D(bool value);
+  bool ParentCtl3D() const { return parentCtl3D_; }
+  void SetParentCtl3D(bool value);
+
+  void Invalidate() override;
+  // Adds `rect` of the client area (the whole client area for nullptr) to the
+  // update area.
+  void InvalidateRect(const TRect* rect, bool erase);
+  const TUpdateRegion& UpdateRegion() const { return update_; }
+  // True while some invalidation since the last paint asked for erasing.
+  bool ErasePending() const { return erase_; }
+  // Erases and paints now when the window has an update area.
+  void Update();
+
+  // The retained client-area surface (empty without a window).
+  TBitmap& Surface() { return surface_; }
+  const TBitmap& Surface() const { return surface_; }
+
+  bool CanFocus() const;
+  bool Focused() const;
+  virtual void SetFocus();
+  TNotifyEvent OnEnter;
+  TNotifyEvent OnExit;
+  TKeyEvent OnKeyDown;
+  TKeyEvent OnKeyUp;
+  TKeyPressEvent OnKeyPress;
+
+  void WndProc(TMessage& Message) override;
+  void SetVisible(bool value) override;
+  void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override;
+
+  // The control that contains the client point, among the showing window
+  // children, topmost first; this control when none does.
+  TWinControl* ControlAtPos(TPoint clientPoint);
+
+  // The window's scroll bars (horizontal, vertical); FlatScrollBars tells
+  // whether they were made flat.
+  TScrollBarInfo& ScrollBar(bool vertical) { return vertical ? vbar_ : hbar_; }
+  const TScrollBarInfo& ScrollBar(bool vertical) const { return vertical ? vbar_ : hbar_; }
+  bool FlatScrollBars = false;
+
+  // Used by the window-system side (scroll bars): the client size changed.
+  void ClientAreaChanged(int32_t oldClientWidth, int32_t oldClientHeight);
+  // Paints this window and then its children when they have an update area;
+  // true when anything was painted.
+  bool PaintTree();
+  // Finds the control that owns a window.
+  static TWinControl* FindControl(HWND wnd);
+
+  // Called when the window has an update area and nobody painted it yet.
+  bool NeedsPaint() const { return !update_.Empty(); }
+
+  // Fired by SetFocus through the form; public so the focus code reaches it.
+  void DoEnter();
+  void DoExit();
+
+ protected:
+  virtual void CreateParams(TCreateParams& Params);
+  virtual void CreateWnd();
+  virtual void DestroyWnd();
+  virtual void CreateHandle();
+  void DestroyHandle();
+
+  virtual void KeyDown(uint16_t& Key, TShiftState Shift);
+  virtual void KeyUp(uint16_t& Key, TShiftState Shift);
+  virtual void KeyPress(uint32_t& Key);
+
+  virtual void WMSize(TMessage& Message) { DefaultHandler(Message); }
+  virtual void WMSetFocus(TMessage& Message) { DefaultHandler(Message); }
+  virtual void WMKillFocus(TMessage& Message) { DefaultHandler(Message); }
+  virtual void WMPaint(TMessage& Message);
+  virtual void WMEraseBkgnd(TMessage& Message);
+  virtual void WMNCPaint(TMessage& Message) { DefaultHandler(Message); }
+  virtual void WMKeyDown(TMessage& Message);
+  virtual void WMKeyUp(TMessage& Message);
+  virtual void WMChar(TMessage& Message) { DefaultHandler(Message); }
+  virtual void CNChar(TMessage& Message);
+  virtual void WMGetDlgCode(TMessage& Message) { DefaultHandler(Message); }
+  virtual void CMWantSpecialKey(TMessage& Message) { DefaultHandler(Message); }
+  virtual void WMHScroll(TMessage& Message) { DefaultHandler(Message); }
+  virtual void WMVScroll(TMessage& Message) { DefaultHandler(Message); }
+  virtual void WMTimer(TMessage& Message) { DefaultHandler(Message); }
+  virtual void WMCut(TMessage& Message) { DefaultHandler(Message); }
+  virtual void WMCopy(TMessage& Message) { DefaultHandler(Message); }
+  virtual void WMPaste(TMessage& Message) { DefaultHandler(Message); }
+  virtual void WMUndo(TMessage& Message) { DefaultHandler(Message); }
+  // Painting of a window that has no canvas: nothing. TCustomControl paints.
+  virtual void PaintWindow() {}
+
+  // While WM_PAINT runs: the box of the area being painted.
+  TRect paintClip_{};
+  bool painting_ = false;
+
+ private:
+  friend class TControl;
+  void InsertControl(TControl* control);
+  void RemoveControl(TControl* control);
+  void CreateChildHandles();
+  void ResizeSurface();
+  void DispatchPosted(TMessage& Message);
+  // The key pipeline's first steps; false when the form took the key.
+  bool ControlWantsKey(uint16_t key, LPARAM keyData);
+
+  std::vector<TControl*> controls_;
+  std::unique_ptr<TWindowHandle> window_;
+  TCreateParams params_;
+  TBitmap surface_;
+  TUpdateRegion update_;
+  bool erase_ = false;
+  // The frame needs WM_NCPAINT (after creation and size changes).
+  bool frameDirty_ = false;
+  bool ctl3D_ = true;
+  bool parentCtl3D_ = true;
+  TScrollBarInfo hbar_, vbar_;
+};
+
+// A windowed control that paints itself on a canvas.
+class TCustomControl : public TWinControl {
+ public:
+  // The surface's canvas; drawing on it outside painting goes straight to
+  // the surface.
+  TCanvas& Canvas() { return Surface().Canvas(); }
+  // The box of the area being painted while Paint runs, else the client rect.
+  TRect PaintClipRect() const { return painting_ ? paintClip_ : ClientRect(); }
+
+ protected:
+  // Draws the control; called under WM_PAINT.
+  virtual void Paint() {}
+  void PaintWindow() override { Paint(); }
+};
+
+// Sends a message to a window's control at once (as Perform); 0 for a
+// handle that names no window.
+LRESULT SendMessage(HWND Wnd, uint32_t Msg, WPARAM WParam, LPARAM LParam);
+
+// The form a control sits on (nullptr when it is on none).
+TCustomForm* GetParentForm(const TControl* control);
