@@ -33,6 +33,8 @@
 
 class TAviFrameReader;
 class TImagingIO;
+struct PdfDocument;
+struct PsDocument;
 class TIMIOThread;
 
 // Options of the parameters dialog.
@@ -259,6 +261,25 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
   QRCL_IO_FORMAT_OPS(Dicom, 28)
 #undef QRCL_IO_FORMAT_OPS
 
+  // Headerless raw pixels (kind 21): the data fills the working bitmap in
+  // the size and pixel format it already has, laid out as the parameters'
+  // Raw* fields say; no resolution steps. An empty file name does nothing
+  // at all.
+  void LoadRawPixelsFromFile(const std::string& FileName);
+  void LoadRawPixelsFromStream(TStream& Stream);
+
+  // ---- Multi-page PostScript and PDF output ----
+  // A document kept open between pages, with the stream it is written to
+  // (owned). It stays open until ClosePSFile or ClosePDFFile, which write
+  // its end into the stream and free both; the destructor closes what is
+  // still open. The one-page saves above never use them.
+  std::unique_ptr<PsDocument> PsJob;
+  std::unique_ptr<TStream> PsStream;
+  std::unique_ptr<PdfDocument> PdfJob;
+  std::unique_ptr<TStream> PdfStream;
+  void ClosePSFile();
+  void ClosePDFFile();
+
   // Animated GIF: composing frame n reads frames 0..n again; the composer
   // walks at most this many frames (the rest of the file is not shown).
   static constexpr int32_t kGifComposeFrameCap = 4096;
@@ -365,8 +386,6 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
   std::unique_ptr<TIMDirectShow> mediaFileObject_;
   // The open AVI file of OpenAviFile, nullptr when none.
   std::unique_ptr<TAviFrameReader> avi_;
-  // SLOT(ps-pdf): pending multi-page PostScript and PDF output come with
-  // those writers.
 
   // Running workers, guarded by ioThreadsLock_ (and nothing else is).
   TCriticalSection ioThreadsLock_;

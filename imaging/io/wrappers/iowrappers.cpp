@@ -9,6 +9,7 @@
 #include "imaging/io/iofilekinds.h"
 #include "imaging/io/ioregistry.h"
 #include "imaging/io/iothreads.h"
+#include "imaging/io/raw/rawpixels.h"
 #include "imaging/io/tiff/tiffilt.h"
 #include "imaging/io/wrappers/ioformats.h"
 #include "platform/files.h"
@@ -130,6 +131,42 @@ int32_t TImagingIO::LoadKindBody(TStream* Stream, int32_t Kind, const std::strin
     LoadStreamFrame(*Stream, hooks->Load, read);
   if (Kind == ioGIF) return gifFrames;
   return Kind == ioTIFF ? parameters_->TiffImageCount : parameters_->ImageCount;
+}
+
+namespace detail {
+namespace {
+
+TIOLoadSteps RawPixelSteps() {
+  TIOLoadSteps steps;
+  steps.FileKind = ioRawPixels;
+  steps.ResetDpi = false;
+  steps.EqualizeDpi = false;
+  steps.TellView = false;
+  return steps;
+}
+
+void ReadRawPixels(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, std::unique_ptr<TIMMask>&) {
+  ReadRawPixelStream(s, b, p, pr);
+}
+
+}  // namespace
+}  // namespace detail
+
+void TImagingIO::LoadRawPixelsFromFile(const std::string& FileName) {
+  if (FileName.empty()) return;
+  if (RunsInBackground()) {
+    TIMIOThread::StartWithFileName(*this, FileName, [this](const std::string& name) { LoadRawPixelsFromFile(name); });
+    return;
+  }
+  LoadFileFrame(FileName, detail::RawPixelSteps(), &detail::ReadRawPixels);
+}
+
+void TImagingIO::LoadRawPixelsFromStream(TStream& Stream) {
+  if (RunsInBackground()) {
+    TIMIOThread::StartWithStream(*this, Stream, [this](TStream& s) { LoadRawPixelsFromStream(s); });
+    return;
+  }
+  LoadStreamFrame(Stream, detail::RawPixelSteps(), &detail::ReadRawPixels);
 }
 
 void TImagingIO::SaveKindToStream(TStream& Stream, int32_t Kind) {

@@ -7,6 +7,7 @@
 #include "imaging/io/iofilekinds.h"
 #include "imaging/io/ioregistry.h"
 #include "imaging/io/common/imdebuglog.h"
+#include "platform/sysutils.h"
 #include "platform/files.h"
 #include "tests/support/temp_folder.h"
 
@@ -50,3 +51,12 @@ TEST(IOStartup, DebugLogIsWrittenOnlyWhenNamed) {
 }
 
 TEST(IOStartup, WindowsVersionClassIsTheEveryOtherCase) { EXPECT_EQ(GetWindowsVersionClass(), 0); }
+
+TEST(IOStartup, ADebugLogThatCannotBeWrittenRaises) {
+  TempFolder dir;
+  DebugLogFileName = dir.Path() + "/no such folder/debug.log";
+  EXPECT_THROW(AppendDebugLog("line"), EInOutError);
+  DebugLogFileName = dir.Path();  // a folder is no file
+  EXPECT_THROW(AppendDebugLog("line"), EInOutError);
+  DebugLogFileName.clear();
+}

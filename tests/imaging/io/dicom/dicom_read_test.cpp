@@ -7,6 +7,7 @@
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/dicom/dicomcodec.h"
 #include "imaging/io/dicom/dicomdict.h"
+#include "imaging/io/jpeg/jpegfilt.h"
 #include "tests/imaging/io/codecs/codec_testutil.h"
 #include "tests/imaging/io/dicom/dicom_builder.h"
 
@@ -321,4 +322,30 @@ TEST(DicomRead, LossyJpegFrameMustMatchTheHeader) {
     EXPECT_TRUE(r.Failed);
     EXPECT_EQ(LastIOErrorTag(), row.tag);
   }
+}
+
+TEST(DicomRead, LossyJpegFrameIsDecodedWithoutReportingProgress) {
+  Spec s;  // 4 rows, 5 columns
+  s.Syntax = "1.2.840.10008.1.2.4.50";
+  s.BitsStored = s.BitsAllocated = 8;
+  s.Samples = 3;
+  s.Photometric = "YBR_FULL_422";
+  auto rgb = MakeRgb(5, 4, [](int32_t x, int32_t y) { return TIMRGB{uint8_t(40 * x), uint8_t(50 * y), 90}; });
+  TMemoryStream jpeg;
+  TIOParamsVals fresh;
+  TProgress written;
+  WriteJpegStream(jpeg, *rgb, fresh, written.Record);
+  ASSERT_FALSE(written.Failed());
+  const Buf frame(jpeg.Memory(), jpeg.Memory() + jpeg.GetSize());
+  TMemoryStream file;
+  LoadBytes(file, DicomFile(s, {}, {frame}));
+  TIMBitmap bitmap;
+  TIOParamsVals params;
+  TProgress progress;
+  int reports = 0;
+  progress.Record.OnProgress = [&](TObject*, int32_t) { ++reports; };
+  ReadDicomStream(file, params, bitmap, progress.Record, false);
+  ASSERT_FALSE(progress.Failed()) << LastIOErrorTag();
+  EXPECT_EQ(bitmap.Width(), 5);
+  EXPECT_EQ(reports, 0);
 }
