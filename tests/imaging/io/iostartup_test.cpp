@@ -7,6 +7,7 @@
 #include "imaging/io/iofilekinds.h"
 #include "imaging/io/ioregistry.h"
 #include "imaging/io/common/imdebuglog.h"
+#include "imaging/model/colour/imicc.h"
 #include "platform/sysutils.h"
 #include "platform/files.h"
 #include "tests/support/temp_folder.h"
@@ -51,6 +52,18 @@ TEST(IOStartup, DebugLogIsWrittenOnlyWhenNamed) {
 }
 
 TEST(IOStartup, WindowsVersionClassIsTheEveryOtherCase) { EXPECT_EQ(GetWindowsVersionClass(), 0); }
+
+TEST(IOStartup, ShutdownFreesTheCmykProfiles) {
+  StartupImagingIO();
+  ASSERT_TRUE(InitCmykTransforms());
+  EXPECT_TRUE(CmykProfilesMade());
+  ShutdownImagingIO();
+  EXPECT_FALSE(CmykProfilesMade());
+  // A conversion after that makes them again.
+  EXPECT_TRUE(InitCmykTransforms());
+  EXPECT_NE(CmykProfile(), nullptr);
+  StartupIODefaults();
+}
 
 TEST(IOStartup, ADebugLogThatCannotBeWrittenRaises) {
   TempFolder dir;
