@@ -136,14 +136,8 @@ int32_t TImagingIO::LoadKindBody(TStream* Stream, int32_t Kind, const std::strin
 namespace detail {
 namespace {
 
-TIOLoadSteps RawPixelSteps() {
-  TIOLoadSteps steps;
-  steps.FileKind = ioRawPixels;
-  steps.ResetDpi = false;
-  steps.EqualizeDpi = false;
-  steps.TellView = false;
-  return steps;
-}
+// Kind 21 without any resolution step.
+constexpr TIOLoadSteps kRawPixelSteps{ioRawPixels, false, false, false};
 
 void ReadRawPixels(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, std::unique_ptr<TIMMask>&) {
   ReadRawPixelStream(s, b, p, pr);
@@ -158,7 +152,7 @@ void TImagingIO::LoadRawPixelsFromFile(const std::string& FileName) {
     TIMIOThread::StartWithFileName(*this, FileName, [this](const std::string& name) { LoadRawPixelsFromFile(name); });
     return;
   }
-  LoadFileFrame(FileName, detail::RawPixelSteps(), &detail::ReadRawPixels);
+  LoadFileFrame(FileName, detail::kRawPixelSteps, &detail::ReadRawPixels);
 }
 
 void TImagingIO::LoadRawPixelsFromStream(TStream& Stream) {
@@ -166,7 +160,7 @@ void TImagingIO::LoadRawPixelsFromStream(TStream& Stream) {
     TIMIOThread::StartWithStream(*this, Stream, [this](TStream& s) { LoadRawPixelsFromStream(s); });
     return;
   }
-  LoadStreamFrame(Stream, detail::RawPixelSteps(), &detail::ReadRawPixels);
+  LoadStreamFrame(Stream, detail::kRawPixelSteps, &detail::ReadRawPixels);
 }
 
 void TImagingIO::SaveKindToStream(TStream& Stream, int32_t Kind) {

@@ -183,12 +183,22 @@ TEST(DicomRead, RleGrayAndRgb) {
   s.Samples = 3;
   s.BitsAllocated = s.BitsStored = 8;
   s.Photometric = "RGB";
-  Read r(DicomFile(s, {}, {RleFragment({Buf{10}, Buf{20}, Buf{30}})}));
-  ASSERT_FALSE(r.Failed) << LastIOErrorTag();
-  const TIMRGB c = PixelOf(r.Bitmap, 4, 3);
-  EXPECT_EQ(c.Red, 10);
-  EXPECT_EQ(c.Green, 20);
-  EXPECT_EQ(c.Blue, 30);
+  // The rescale and window are meant for gray values: applied to colour
+  // bytes they would stretch each channel on its own, so they are skipped.
+  for (bool windowed : {false, true}) {
+    if (windowed) {
+      s.Center = "20";
+      s.Width = "10";
+      s.Slope = "2";
+      s.Intercept = "5";
+    }
+    Read r(DicomFile(s, {}, {RleFragment({Buf{10}, Buf{20}, Buf{30}})}));
+    ASSERT_FALSE(r.Failed) << LastIOErrorTag();
+    const TIMRGB c = PixelOf(r.Bitmap, 4, 3);
+    EXPECT_EQ(c.Red, 10) << windowed;
+    EXPECT_EQ(c.Green, 20) << windowed;
+    EXPECT_EQ(c.Blue, 30) << windowed;
+  }
 }
 
 TEST(DicomRead, DamagedFiles) {
@@ -348,24 +358,4 @@ TEST(DicomRead, LossyJpegFrameIsDecodedWithoutReportingProgress) {
   ASSERT_FALSE(progress.Failed()) << LastIOErrorTag();
   EXPECT_EQ(bitmap.Width(), 5);
   EXPECT_EQ(reports, 0);
-}
-
-TEST(DicomRead, RleColourSkipsTheEightBitRescaleAndWindow) {
-  // The rescale and window are meant for gray values: applied to colour
-  // bytes they would stretch each channel on its own.
-  Spec s;
-  s.Syntax = "1.2.840.10008.1.2.5";
-  s.Samples = 3;
-  s.BitsAllocated = s.BitsStored = 8;
-  s.Photometric = "RGB";
-  s.Center = "20";
-  s.Width = "10";
-  s.Slope = "2";
-  s.Intercept = "5";
-  Read r(DicomFile(s, {}, {RleFragment({Buf{10}, Buf{20}, Buf{30}})}));
-  ASSERT_FALSE(r.Failed) << LastIOErrorTag();
-  const TIMRGB c = PixelOf(r.Bitmap, 4, 3);
-  EXPECT_EQ(c.Red, 10);
-  EXPECT_EQ(c.Green, 20);
-  EXPECT_EQ(c.Blue, 30);
 }
