@@ -2,6 +2,8 @@
 
 #include "imaging/io/avi/imavi.h"
 #include "imaging/io/iothreads.h"
+#include "imaging/io/pdf/pdffilt.h"
+#include "imaging/io/ps/psfilt.h"
 
 TImagingIO::TImagingIO(TComponent* Owner) {
   (void)Owner;  // the caller inserts the component into its owner
@@ -19,9 +21,35 @@ TImagingIO::~TImagingIO() {
   WaitThreads(false);
   CloseMediaFile();
   CloseAviFile();
+  // A document left open is finished; a stream that fails now has nobody
+  // to tell, and a destructor must not throw.
+  try {
+    ClosePSFile();
+  } catch (...) {
+  }
+  try {
+    ClosePDFFile();
+  } catch (...) {
+  }
   DetachAll();
   parameters_.reset();
   scannerParams_.reset();
+}
+
+void TImagingIO::ClosePSFile() {
+  if (!PsJob) return;
+  // The document and its stream are let go even when the end cannot be
+  // written.
+  std::unique_ptr<TStream> stream = std::move(PsStream);
+  std::unique_ptr<PsDocument> job = std::move(PsJob);
+  if (stream) EndPsDocument(job, *stream);
+}
+
+void TImagingIO::ClosePDFFile() {
+  if (!PdfJob) return;
+  std::unique_ptr<TStream> stream = std::move(PdfStream);
+  std::unique_ptr<PdfDocument> job = std::move(PdfJob);
+  if (stream) FinishPdfDocument(job, *stream, *parameters_);
 }
 
 // ---- Attachment ----------------------------------------------------------------------------

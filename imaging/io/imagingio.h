@@ -34,6 +34,8 @@
 
 class TAviFrameReader;
 class TImagingIO;
+struct PdfDocument;
+struct PsDocument;
 class TIMIOThread;
 
 // Options of the parameters dialog.
@@ -73,6 +75,13 @@ struct TIOLoadSteps {
   bool ResetDpi = true;    // unset resolutions get the library default
   bool EqualizeDpi = true;  // when AutoAdjustDPI is on
   bool TellView = true;    // the attached view gets the resolution
+  // The two steps above also run when the reader failed (the built-in
+  // readers); a format record's reader skips them then.
+  bool DpiAfterFailure = true;
+  // A probe: the reader fills the parameters only (on a scratch bitmap,
+  // without progress); FileKind is set first and cleared when the read
+  // fails, and no failure reaches the caller.
+  bool ParamsOnly = false;
 };
 // What a save frame does besides calling the writer.
 struct TIOSaveSteps {
@@ -202,8 +211,12 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
   // The shape every per-format load and save follows: abort byte, format
   // check, metadata reset, progress record, codec call (exceptions set the
   // abort byte and reach the caller after the finish event), resolution
-  // steps, file name and kind, refresh, finish event. They never start a
-  // worker: the public operations apply the asynchronous rule first.
+  // steps, file name and kind, refresh, finish event. Every file load and
+  // file probe, built-in or through a format record, runs in
+  // LoadFileFrame: the abort byte stays 1 until the file is open (no
+  // working bitmap, no file: a failed load), and the file is named before
+  // the refresh and the finish event. They never start a worker: the
+  // public operations apply the asynchronous rule first.
   void LoadStreamFrame(TStream& Stream, const TIOLoadSteps& Steps, const TIOStreamReader& Reader);
   void LoadFileFrame(const std::string& FileName, const TIOLoadSteps& Steps, const TIOStreamReader& Reader);
   void SaveStreamFrame(TStream& Stream, const TIOSaveSteps& Steps, const TIOStreamWriter& Writer);
@@ -249,6 +262,25 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
   QRCL_IO_FORMAT_OPS(Dicom, 28)
 #undef QRCL_IO_FORMAT_OPS
 
+  // Headerless raw pixels (kind 21): the data fills the working bitmap in
+  // the size and pixel format it already has, laid out as the parameters'
+  // Raw* fields say; no resolution steps. An empty file name does nothing
+  // at all.
+  void LoadRawPixelsFromFile(const std::string& FileName);
+  void LoadRawPixelsFromStream(TStream& Stream);
+
+  // ---- Multi-page PostScript and PDF output ----
+  // A document kept open between pages, with the stream it is written to
+  // (owned). It stays open until ClosePSFile or ClosePDFFile, which write
+  // its end into the stream and free both; the destructor closes what is
+  // still open. The one-page saves above never use them.
+  std::unique_ptr<PsDocument> PsJob;
+  std::unique_ptr<TStream> PsStream;
+  std::unique_ptr<PdfDocument> PdfJob;
+  std::unique_ptr<TStream> PdfStream;
+  void ClosePSFile();
+  void ClosePDFFile();
+
   // Animated GIF: composing frame n reads frames 0..n again; the composer
   // walks at most this many frames (the rest of the file is not shown).
   static constexpr int32_t kGifComposeFrameCap = 4096;
@@ -287,7 +319,14 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
   // WithAlpha: pixels the picture leaves untouched become transparent.
   virtual void ImportMetafile(const std::string& FileName, int32_t Width, int32_t Height, bool WithAlpha);
 
+  // Vector-object, layers and layers-and-objects files (kinds 25-27) go to
+  // an attached view that holds such content; without one nothing is
+  // loaded. FileKind becomes Kind; no finish event fires.
+  void LoadLayerFileAs(const std::string& FileName, int32_t Kind);
+  void LoadLayerStreamAs(TStream& Stream, int32_t Kind);
+
   // Parameters only; the bitmap stays. FileKind 0 when the read failed.
+  // The file form names the file before the finish event.
   void ProbeFileParams(const std::string& FileName);
   void ProbeFileParamsAs(const std::string& FileName, int32_t Kind);
   void ProbeStreamParams(TStream& Stream);
@@ -310,18 +349,26 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
 
   // Resolution steps and bookkeeping after a reader.
   void FinishLoad(const TIOLoadSteps& Steps, std::unique_ptr<TIMMask> Mask);
+  // The probe inside the load frames: the stream, or the named file opened
+  // here, is described into the parameters; the file is named and closed
+  // before the frame's finish event.
+  void ProbeInFrame(TStream* Stream, const std::string* FileName, const TIOLoadSteps& Steps,
+                    const TIOStreamReader& Reader);
   // The bodies of the per-format operations (no asynchronous rule).
-  int32_t LoadKindBody(TStream& Stream, int32_t Kind, const std::string* FileName);
+  // Reads the file when FileName is given, else Stream.
+  int32_t LoadKindBody(TStream* Stream, int32_t Kind, const std::string* FileName);
   void SaveKindBody(TStream& Stream, int32_t Kind);
   // The file loader of a built-in kind (metafiles import at their own
   // size, with transparency).
   void LoadKindFileOrMetafile(const std::string& FileName, int32_t Kind);
   // Whether LoadStreamDetected reads a stream detected as Kind.
   bool StreamKindLoads(int32_t Kind);
-  // The probe; the file form of a camera raw kind takes its format
-  // record's procedure instead of the reader.
-  void ProbeBody(TStream& Stream, int32_t Kind, bool FileForm);
-  int32_t LoadGifBody(TStream& Stream, const std::string* FileName);
+  // The probe's reader and frame steps for Kind; the file form of a camera
+  // raw kind takes its format record's procedure instead of the reader.
+  TIOLoadSteps ProbeSteps(int32_t Kind, bool FileForm, TIOStreamReader& Reader);
+  // The GIF reader inside the load frame: frames up to GifImageIndex drawn
+  // onto one canvas into the working bitmap; returns the frame count.
+  int32_t ComposeGifFrames(TStream& Stream, ProgressRecord& Progress);
   // Loads and saves through a format record's procedures.
   void RegistryRead(const FormatRecord& Record, TStream* Stream, const std::string* FileName);
   void RegistryWrite(const FormatRecord& Record, TStream* Stream, const std::string* FileName);
@@ -343,9 +390,6 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
   std::unique_ptr<TIMDirectShow> mediaFileObject_;
   // The open AVI file of OpenAviFile, nullptr when none.
   std::unique_ptr<TAviFrameReader> avi_;
-  // No multi-page PostScript or PDF document is kept open here: a save as
-  // PS or PDF writes a document of one page (the writers' document
-  // functions can build longer ones).
 
   // The component's workers, guarded by ioThreadsLock_ (and nothing else
   // is): those running their task, and those done but not yet joined. A

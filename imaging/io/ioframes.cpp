@@ -48,9 +48,10 @@ class TFinishGuard {
 void TImagingIO::FinishLoad(const TIOLoadSteps& Steps, std::unique_ptr<TIMMask> Mask) {
   if (Steps.ResetDpi) ResetUnsetDpi();
   if (Mask) workingBitmap_->GetAlphaBitmap()->CopyFromMask(Mask.get());
-  if (Steps.EqualizeDpi && AutoAdjustDPI) EqualizeDpi();
+  const bool dpi = Steps.DpiAfterFailure || AbortFlag.load() == 0;
+  if (dpi && Steps.EqualizeDpi && AutoAdjustDPI) EqualizeDpi();
   parameters_->FileKind = Steps.FileKind;
-  if (Steps.TellView && attachedImaging_) {
+  if (dpi && Steps.TellView && attachedImaging_) {
     AttachedViewSetDpiX(parameters_->DpiX);
     AttachedViewSetDpiY(parameters_->DpiY);
   }
@@ -60,6 +61,10 @@ void TImagingIO::FinishLoad(const TIOLoadSteps& Steps, std::unique_ptr<TIMMask> 
 void TImagingIO::LoadStreamFrame(TStream& Stream, const TIOLoadSteps& Steps, const TIOStreamReader& Reader) {
   AbortFlag.store(0);
   detail::TFinishGuard finish(*this);
+  if (Steps.ParamsOnly) {
+    ProbeInFrame(&Stream, nullptr, Steps, Reader);
+    return;
+  }
   if (!PrepareBitmap(TIMPixelFormatSet{})) return;
   parameters_->ResetMetadata();
   ProgressRecord progress = MakeProgressRecord();
@@ -72,9 +77,14 @@ void TImagingIO::LoadStreamFrame(TStream& Stream, const TIOLoadSteps& Steps, con
 
 void TImagingIO::LoadFileFrame(const std::string& FileName, const TIOLoadSteps& Steps,
                                const TIOStreamReader& Reader) {
-  // Until the file is open a failure leaves the abort byte set.
+  // Until the file is open a failure leaves the abort byte set: a load
+  // that finds no working bitmap, or no file, has failed.
   AbortFlag.store(1);
   detail::TFinishGuard finish(*this);
+  if (Steps.ParamsOnly) {
+    ProbeInFrame(nullptr, &FileName, Steps, Reader);
+    return;
+  }
   if (!PrepareBitmap(TIMPixelFormatSet{})) return;
   parameters_->ResetMetadata();
   TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
@@ -83,8 +93,41 @@ void TImagingIO::LoadFileFrame(const std::string& FileName, const TIOLoadSteps& 
   workingBitmap_->DiscardAlpha(false, clWhite);
   std::unique_ptr<TIMMask> mask;
   Reader(file, *workingBitmap_, *parameters_, progress, mask);
+  // The name is in place before the view refreshes and the finish event
+  // fires, so both see the file just read.
   parameters_->FileName = FileName;
   FinishLoad(Steps, std::move(mask));
+}
+
+void TImagingIO::ProbeInFrame(TStream* Stream, const std::string* FileName, const TIOLoadSteps& Steps,
+                              const TIOStreamReader& Reader) {
+  parameters_->FileKind = Steps.FileKind;
+  parameters_->ResetMetadata();
+  // Silent: a probe reports no progress, only the abort byte.
+  ProgressRecord silent;
+  silent.Aborting = &AbortFlag;
+  std::unique_ptr<TFileStream> file;
+  try {
+    if (FileName != nullptr) {
+      AbortFlag.store(1);
+      file = std::make_unique<TFileStream>(*FileName, fmOpenRead | fmShareDenyWrite);
+      Stream = file.get();
+    }
+    AbortFlag.store(0);
+    // The readers want a bitmap even for the description; a scratch one
+    // keeps the working bitmap as it is.
+    TIMBitmap scratch;
+    std::unique_ptr<TIMMask> mask;
+    Reader(*Stream, scratch, *parameters_, silent, mask);
+    if (AbortFlag.load() != 0) parameters_->FileKind = 0;
+  } catch (...) {
+    // A probe never passes an exception on: the unknown kind says it.
+    AbortFlag.store(1);
+    parameters_->FileKind = 0;
+  }
+  // Named and closed before the finish event.
+  if (file) parameters_->FileName = *FileName;
+  file.reset();
 }
 
 namespace detail {

@@ -9,6 +9,7 @@
 #include "imaging/io/common/imdebuglog.h"
 #include "imaging/io/gif/giflzw.h"
 #include "imaging/io/tiff/tifflzw.h"
+#include "imaging/model/colour/imicc.h"
 
 namespace detail {
 namespace {
@@ -38,6 +39,8 @@ void StartupImagingIO() {
 
 void ShutdownImagingIO() {
   if (detail::startCount == 0 || --detail::startCount > 0) return;
+  // The CMYK conversion's two profiles and their transforms.
+  FreeCmykProfiles();
   // AVI files are closed by their components; the download library
   // stays loaded for the process.
   // The TWAIN log is opened for each line, so nothing stays open.

@@ -2,11 +2,14 @@
 // Headerless raw pixels: the first bytes choose the image's size and pixel
 // format and the layout parameters (alignment, planes, order, header size);
 // the rest is the data, which must fill the image without reading or
-// writing outside it.
+// writing outside it. The same data also goes through the I/O component's
+// raw-pixel load, which must reach the same verdict and leave the bitmap
+// at its size.
 #include <cstddef>
 #include <cstdint>
 
 #include "codec_fuzz_support.h"
+#include "imaging/io/imagingio.h"
 #include "imaging/io/raw/rawpixels.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -27,5 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzProgress progress;
   ReadRawPixelStream(stream, bitmap, params, progress.Record);
   if ((params.RawRowAlign <= 0 || params.RawHeaderSize < 0) != (progress.Abort != 0)) __builtin_trap();
+
+  TImagingIO io;
+  if (!io.WorkBitmap()->AllocateImage(width, height, format)) return 0;
+  io.Parameters().RawRowAlign = params.RawRowAlign;
+  io.Parameters().RawDataPlanar = params.RawDataPlanar;
+  io.Parameters().RawDataBgr = params.RawDataBgr;
+  io.Parameters().RawHeaderSize = params.RawHeaderSize;
+  stream.SetPosition(0);
+  io.LoadRawPixelsFromStream(stream);
+  if (io.AbortFlag.load() != progress.Abort.load()) __builtin_trap();
+  if (io.WorkBitmap()->Width() != width || io.WorkBitmap()->Height() != height) __builtin_trap();
   return 0;
 }

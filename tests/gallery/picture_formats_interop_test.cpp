@@ -19,6 +19,7 @@
 #include "picture_making_fixture.h"
 #include "platform/gdi/jpeg.h"
 #include "library_files.h"
+#include "tests/support/cmyk_formula.h"
 #include "tests/imaging/io/codecs/codec_testutil.h"
 #include "tests/platform/gdi/metafile_builders.h"
 #include "tests/support/bitmap_compare.h"
@@ -170,6 +171,8 @@ std::string Q(const std::string& s) { return "'" + s + "'"; }
 class InteropPictureFormats : public PictureMaking {};
 
 TEST_F(InteropPictureFormats, EveryListedExtensionMatchesTheReferenceDecoder) {
+  // The expected colours are the plain CMYK formula's.
+  FormulaCmykScope formula;
   const std::string d = dir.Path() + "/";
   WriteWholeFile(d + "src.ppm", Ppm());
   const std::string im = std::string(kIm) + " " + Q(d + "src.ppm") + " ";

@@ -19,6 +19,7 @@
 #include "library_files.h"
 #include "picture_making_fixture.h"
 #include "platform/gdi/jpeg.h"
+#include "tests/support/cmyk_formula.h"
 #include "tests/platform/gdi/metafile_builders.h"
 #include "tests/support/outside_tools.h"
 #include "tests/support/psp_writer.h"
@@ -149,6 +150,8 @@ void ExpectPixels(const TBitmap& b, const std::vector<TIMRGB>& expected, const s
 }  // namespace
 
 TEST(PictureReaders, EveryPixelFormatOfATiffBecomesItsColours) {
+  // The expected colours are the plain CMYK formula's.
+  FormulaCmykScope formula;
   for (const TFormatCase& c : FormatCases()) {
     TIMBitmap image;
     const std::vector<TIMRGB> expected = MakeImage(c, image);
@@ -159,6 +162,8 @@ TEST(PictureReaders, EveryPixelFormatOfATiffBecomesItsColours) {
 }
 
 TEST(PictureReaders, EveryPixelFormatOfAPsdBecomesItsColours) {
+  // The expected colours are the plain CMYK formula's.
+  FormulaCmykScope formula;
   for (const TFormatCase& c : FormatCases()) {
     // The library's writer keeps transparency in the layer, not in the
     // merged image that the gallery reads.

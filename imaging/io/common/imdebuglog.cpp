@@ -3,12 +3,15 @@
 #include <cstdio>
 
 #include "platform/datetime.h"
+#include "platform/sysutils.h"
 
 std::string DebugLogFileName;
 
 void AppendDebugLog(const std::string& text) {
   if (DebugLogFileName.empty()) return;
-  AppendTimestampedLine(DebugLogFileName, text);
+  // Whoever names the log wants to know when it cannot be written.
+  if (!AppendTimestampedLine(DebugLogFileName, text))
+    throw EInOutError("Cannot write the debug log \"" + DebugLogFileName + "\"");
 }
 
 bool AppendTimestampedLine(const std::string& fileName, const std::string& text) {

@@ -9,7 +9,7 @@
 extern std::string DebugLogFileName;
 
 // Appends "yyyy-mm-dd hh:nn:ss : " and `text` as one line and flushes it.
-// Failures to open or write the file are ignored.
+// A file that cannot be opened or written raises EInOutError.
 void AppendDebugLog(const std::string& text);
 
 // Appends the same kind of line to the named file; false when the file

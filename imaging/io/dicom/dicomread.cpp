@@ -300,7 +300,11 @@ struct TReader {
     jpeg.Write(data, size);
     jpeg.SetPosition(0);
     TIOParamsVals fresh;
-    ReadJpegStream(jpeg, nullptr, bitmap, fresh, Progress, false, false, false, false, true, true, -1, true);
+    // The DICOM read reports no progress: the frame's decoder only shares
+    // the abort byte.
+    ProgressRecord silent;
+    silent.Aborting = Progress.Aborting;
+    ReadJpegStream(jpeg, nullptr, bitmap, fresh, silent, false, false, false, false, true, true, -1, true);
     if (IsAborting(Progress)) FailRead("jpeg-error");
     if (bitmap.CurrentPixelFormat() == im8g) {
       DicomRescaleWindow(bitmap, Image);

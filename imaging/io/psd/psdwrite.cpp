@@ -2,6 +2,7 @@
 // channels, and the merged image, all PackBits-compressed.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "imaging/io/common/imencode.h"
@@ -126,20 +127,25 @@ struct TWriter {
 
   // Compression word, row table and packed rows of the listed channels
   // (one block for the merged image, one per channel for layers).
-  void Planes(TIMBitmap& b, const std::vector<int32_t>& ids) {
+  // The planes `ids` of b, PackBits compressed behind one row table.
+  // With `afterPlane` it is told the index of each plane written.
+  void Planes(TIMBitmap& b, const std::vector<int32_t>& ids,
+              const std::function<void(size_t)>& afterPlane = nullptr) {
     const int32_t h = b.Height();
     Out.U16(1);
     const size_t table = Out.B.size();
     for (size_t i = 0; i < ids.size() * size_t(h); ++i) Out.U16(0);
     size_t entry = table;
-    for (int32_t c : ids)
+    for (size_t k = 0; k < ids.size(); ++k) {
       for (int32_t y = 0; y < h; ++y) {
-        const std::vector<uint8_t> row = PlaneRow(b, c, y);
+        const std::vector<uint8_t> row = PlaneRow(b, ids[k], y);
         const std::vector<uint8_t> packed = PsdPackBits(row.data(), int64_t(row.size()));
         Out.Patch16(entry, uint32_t(packed.size()));
         entry += 2;
         Out.Bytes(packed.data(), packed.size());
       }
+      if (afterPlane) afterPlane(k);
+    }
   }
 
   void MaskPlane(TIMBitmap& m) {
@@ -416,10 +422,15 @@ void WritePsdStream(TStream& Stream, TIOParamsVals& Params, ProgressRecord& Prog
     out.Close(info);
     out.U32(0);  // global layer mask info
     out.Close(section);
-    // The merged image.
+    // The merged image. A caller that hands layers over sees its progress
+    // channel by channel; without layers the whole save is the merged image
+    // and reports nothing of its own.
     std::vector<int32_t> all;
     for (int32_t c = 0; c < channels; ++c) all.push_back(c);
-    wr.Planes(*merged, all);
+    const bool report = Layers != nullptr && !Layers->empty() && Progress.OnProgress;
+    wr.Planes(*merged, all, report ? std::function<void(size_t)>([&](size_t c) {
+      Progress.OnProgress(Progress.Sender, int32_t(c * 100 / size_t(channels)));
+    }) : nullptr);
 
     uint8_t failed = 0;
     for (size_t at = 0; at < out.B.size() && failed == 0; at += size_t(1) << 30) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "imaging/io/common/imstreams.h"
+#include "imaging/io/common/ioprogress.h"
 #include "imaging/io/download/imdownload.h"
 #include "imaging/io/imagingio.h"
 #include "imaging/io/iofilekinds.h"
@@ -32,6 +33,10 @@ bool HasLoader(int32_t kind) {
 
 bool IsMetafileKind(int32_t kind) { return kind == ioWMF || kind == ioEMF; }
 
+// The vector-object, layers and layers-and-objects files: the display
+// controls that hold such content read them.
+bool IsLayerKind(int32_t kind) { return kind == ioIMV || kind == ioLYR || kind == ioALL; }
+
 }  // namespace
 }  // namespace detail
 
@@ -40,38 +45,28 @@ void TImagingIO::RegistryRead(const FormatRecord& Record, TStream* Stream, const
     DispatchMissing();
     return;
   }
-  AbortFlag.store(FileName != nullptr ? 1 : 0);
-  if (!PrepareBitmap(TIMPixelFormatSet{})) {
-    SignalWorkDone();
-    return;
-  }
-  std::unique_ptr<TFileStream> file;
-  if (FileName != nullptr) {
+  // A format record's reader leaves unset resolutions alone, and a failed
+  // read skips the resolution steps.
+  TIOLoadSteps steps;
+  steps.FileKind = Record.Kind;
+  steps.ResetDpi = false;
+  steps.DpiAfterFailure = false;
+  const TIOReadProc read = Record.ReadProc;
+  const int32_t kind = Record.Kind;
+  const auto reader = [read, kind](TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
+                                   std::unique_ptr<TIMMask>&) {
+    p.FileKind = kind;
     try {
-      file = std::make_unique<TFileStream>(*FileName, fmOpenRead | fmShareDenyWrite);
+      read(s, b, p, false, pr);
     } catch (...) {
-      SignalWorkDone();
-      throw;
+      // A plug-in's failure is a failed load, not the caller's exception.
+      SetAborting(pr);
     }
-    Stream = file.get();
-  }
-  AbortFlag.store(0);
-  ProgressRecord progress = MakeProgressRecord();
-  if (FileName != nullptr) parameters_->FileName = *FileName;
-  parameters_->FileKind = Record.Kind;
-  try {
-    Record.ReadProc(*Stream, *workingBitmap_, *parameters_, false, progress);
-  } catch (...) {
-    // A plug-in's failure is a failed load, not the caller's exception.
-    AbortFlag.store(1);
-  }
-  if (AbortFlag.load() == 0) {
-    if (AutoAdjustDPI) EqualizeDpi();
-    AttachedViewSetDpiX(parameters_->DpiX);
-    AttachedViewSetDpiY(parameters_->DpiY);
-  }
-  RefreshTarget();
-  SignalWorkDone();
+  };
+  if (FileName != nullptr)
+    LoadFileFrame(*FileName, steps, reader);
+  else
+    LoadStreamFrame(*Stream, steps, reader);
 }
 
 void TImagingIO::RegistryWrite(const FormatRecord& Record, TStream* Stream, const std::string* FileName) {
@@ -126,6 +121,10 @@ void TImagingIO::LoadFileByExtension(const std::string& FileName) {
     DispatchMissing();
     return;
   }
+  if (record->Internal != 0 && detail::IsLayerKind(record->Kind)) {
+    LoadLayerFileAs(FileName, record->Kind);
+    return;
+  }
   if (record->Internal != 0 && (detail::HasLoader(record->Kind) || detail::IsMetafileKind(record->Kind))) {
     LoadKindFileOrMetafile(FileName, record->Kind);
     return;
@@ -153,7 +152,9 @@ void TImagingIO::LoadFileAs(const std::string& FileName, int32_t Kind) {
     return;
   }
   if (record->Internal != 0) {
-    if (detail::HasLoader(Kind) || detail::IsMetafileKind(Kind))
+    if (detail::IsLayerKind(Kind))
+      LoadLayerFileAs(FileName, Kind);
+    else if (detail::HasLoader(Kind) || detail::IsMetafileKind(Kind))
       LoadKindFileOrMetafile(FileName, Kind);
     else
       LoadFileByExtension(FileName);
@@ -186,6 +187,19 @@ void TImagingIO::LoadKindFileOrMetafile(const std::string& FileName, int32_t Kin
     ImportMetafile(FileName, -1, -1, true);
   else
     LoadKindFromFile(FileName, Kind);
+}
+
+void TImagingIO::LoadLayerFileAs(const std::string& FileName, int32_t Kind) {
+  (void)FileName;
+  // SLOT(layer files): an attached vector or layers view reads the file
+  // once those views exist. Without one nothing is loaded, and as no image
+  // was read there is no finish event either.
+  parameters_->FileKind = Kind;
+}
+
+void TImagingIO::LoadLayerStreamAs(TStream& Stream, int32_t Kind) {
+  (void)Stream;
+  parameters_->FileKind = Kind;
 }
 
 void TImagingIO::LoadFromWebAddress(const std::string& Url) {
@@ -227,7 +241,10 @@ void TImagingIO::LoadStreamAs(TStream& Stream, int32_t Kind) {
   }
   if (record->Internal != 0) {
     // Kinds without a stream loader (metafiles, PostScript, PDF) do nothing.
-    if (detail::HasLoader(Kind)) LoadKindBody(Stream, Kind, nullptr);
+    if (detail::IsLayerKind(Kind))
+      LoadLayerStreamAs(Stream, Kind);
+    else if (detail::HasLoader(Kind))
+      LoadKindBody(&Stream, Kind, nullptr);
     return;
   }
   parameters_->ResetMetadata();
@@ -265,7 +282,7 @@ void TImagingIO::SaveFileByExtension(const std::string& FileName) {
 
 void TImagingIO::SaveStreamAs(TStream& Stream, int32_t Kind) {
   const TIOFormatHooks* hooks = FindFormatHooks(Kind);
-  if (hooks != nullptr) {
+  if (hooks != nullptr && hooks->Writer != nullptr) {
     SaveKindToStream(Stream, Kind);
     return;
   }
@@ -283,46 +300,40 @@ void TImagingIO::SaveStreamAs(TStream& Stream, int32_t Kind) {
 
 // ---- Probes --------------------------------------------------------------------------------
 
-void TImagingIO::ProbeStreamParamsAs(TStream& Stream, int32_t Kind) { ProbeBody(Stream, Kind, false); }
-
-void TImagingIO::ProbeBody(TStream& Stream, int32_t Kind, bool FileForm) {
-  parameters_->FileKind = Kind;
-  parameters_->ResetMetadata();
-  ProgressRecord progress;
-  progress.Aborting = &AbortFlag;
-  AbortFlag.store(0);
-  try {
-    const TIOFormatHooks* hooks = FindFormatHooks(Kind);
-    // A camera raw file is described only from a stream; the file form
-    // asks its format record, as for the kinds without a reader here.
-    if (FileForm && Kind == ioRAW) hooks = nullptr;
-    if (hooks != nullptr && hooks->Reader != nullptr) {
-      // The readers want a bitmap even for the description; a scratch one
-      // keeps the working bitmap as it is.
-      TIMBitmap scratch;
-      std::unique_ptr<TIMMask> mask;
-      hooks->Reader(*this, Stream, scratch, *parameters_, progress, mask, true);
-    } else if (const FormatRecord* record = FindFormatRecordByKind(Kind); record != nullptr && record->ReadProc) {
-      TIMBitmap scratch;
-      record->ReadProc(Stream, scratch, *parameters_, true, progress);
-    }
-    if (AbortFlag.load() != 0) parameters_->FileKind = 0;
-  } catch (...) {
-    parameters_->FileKind = 0;
+TIOLoadSteps TImagingIO::ProbeSteps(int32_t Kind, bool FileForm, TIOStreamReader& Reader) {
+  TIOLoadSteps steps;
+  steps.FileKind = Kind;
+  steps.ParamsOnly = true;
+  const TIOFormatHooks* hooks = FindFormatHooks(Kind);
+  // A camera raw file is described only from a stream; the file form asks
+  // its format record, as for the kinds without a reader here.
+  if (FileForm && Kind == ioRAW) hooks = nullptr;
+  if (hooks != nullptr && hooks->Reader != nullptr) {
+    const TIOHookReader read = hooks->Reader;
+    Reader = [this, read](TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, std::unique_ptr<TIMMask>& m) {
+      read(*this, s, b, p, pr, m, true);
+    };
+  } else if (const FormatRecord* record = FindFormatRecordByKind(Kind); record != nullptr && record->ReadProc) {
+    const TIOReadProc read = record->ReadProc;
+    Reader = [read](TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, std::unique_ptr<TIMMask>&) {
+      read(s, b, p, true, pr);
+    };
+  } else {
+    Reader = [](TStream&, TIMBitmap&, TIOParamsVals&, ProgressRecord&, std::unique_ptr<TIMMask>&) {};
   }
-  SignalWorkDone();
+  return steps;
+}
+
+void TImagingIO::ProbeStreamParamsAs(TStream& Stream, int32_t Kind) {
+  TIOStreamReader reader;
+  const TIOLoadSteps steps = ProbeSteps(Kind, false, reader);
+  LoadStreamFrame(Stream, steps, reader);
 }
 
 void TImagingIO::ProbeFileParamsAs(const std::string& FileName, int32_t Kind) {
-  try {
-    AbortFlag.store(1);
-    TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
-    ProbeBody(file, Kind, true);
-    parameters_->FileName = FileName;
-  } catch (...) {
-    parameters_->FileKind = 0;
-    SignalWorkDone();
-  }
+  TIOStreamReader reader;
+  const TIOLoadSteps steps = ProbeSteps(Kind, true, reader);
+  LoadFileFrame(FileName, steps, reader);
 }
 
 void TImagingIO::ProbeFileParams(const std::string& FileName) { ProbeFileParamsAs(FileName, DetectFileFormat(FileName, true)); }

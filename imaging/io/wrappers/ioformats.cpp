@@ -225,7 +225,7 @@ const std::array<TIOFormatHooks, 19>& HookTable() {
       {ioPXM, &ReadPnmHook, LoadSteps(ioPXM, true, true, false), &WritePnmHook, SaveSteps(ioPXM, true)},
       {ioWBMP, &ReadWbmpHook, LoadSteps(ioWBMP, true, false, false), &WriteWbmpHook, SaveSteps(ioWBMP, true)},
       {ioDCX, &ReadDcxHook, LoadSteps(ioDCX), &WriteDcxHook, SaveSteps(ioDCX, false), nullptr, false, true},
-      // One-page documents: the component keeps no multi-page document open.
+      // One page per save; a multi-page document is kept in PsJob and PdfJob.
       {ioPS, nullptr, {}, &WritePsHook, SaveSteps(ioPS, true)},
       {ioPDF, nullptr, {}, &WritePdfHook, SaveSteps(ioPDF, true)},
       {ioJP2, &ReadJ2kHook, LoadSteps(ioJP2), &WriteJp2Hook, SaveSteps(ioJP2, true)},

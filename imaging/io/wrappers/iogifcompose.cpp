@@ -74,20 +74,12 @@ bool ComposeFrame(TComposeState& st, TIMBitmap& frame, TIOParamsVals& params) {
 }  // namespace
 }  // namespace detail
 
-int32_t TImagingIO::LoadGifBody(TStream& Stream, const std::string* FileName) {
-  AbortFlag.store(0);
-  if (!PrepareBitmap(TIMPixelFormatSet{})) {
-    SignalWorkDone();
-    return 0;
-  }
-  parameters_->ResetMetadata();
-  workingBitmap_->DiscardAlpha(false, clWhite);
-  ProgressRecord progress = MakeProgressRecord();
+int32_t TImagingIO::ComposeGifFrames(TStream& Stream, ProgressRecord& Progress) {
   const int64_t start = Stream.GetPosition();
   const int32_t wanted = parameters_->GifImageIndex;
   ProgressRecord silent;
   silent.Aborting = &AbortFlag;
-  ProgressRecord& readerProgress = wanted <= 0 ? progress : silent;
+  ProgressRecord& readerProgress = wanted <= 0 ? Progress : silent;
   detail::TComposeState state;
   int32_t count = 0;
   // The last frame read whole (or the canvas it was drawn on) and its
@@ -120,7 +112,7 @@ int32_t TImagingIO::LoadGifBody(TStream& Stream, const std::string* FileName) {
         native = frameFormat;
         completed = true;
       }
-      if (progress.OnProgress && count > 0) progress.OnProgress(this, static_cast<int32_t>(int64_t{i} * 100 / count));
+      if (Progress.OnProgress && count > 0) Progress.OnProgress(this, static_cast<int32_t>(int64_t{i} * 100 / count));
       if (AbortFlag.load() != 0 || i + 1 >= count || i == wanted) break;
     }
   } catch (...) {
@@ -135,12 +127,7 @@ int32_t TImagingIO::LoadGifBody(TStream& Stream, const std::string* FileName) {
   }
   state.Canvas.reset();
   parameters_->SetAllImageIndexes(wanted);
-  if (AutoAdjustDPI) EqualizeDpi();
   SetBackground(detail::GifColor(parameters_->GifTransparent != 0 ? parameters_->GifTranspColor
                                                                    : parameters_->GifBackground));
-  parameters_->FileKind = ioGIF;
-  parameters_->FileName = FileName != nullptr ? *FileName : std::string();
-  RefreshTarget();
-  SignalWorkDone();
   return count;
 }

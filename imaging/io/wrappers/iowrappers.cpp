@@ -9,6 +9,7 @@
 #include "imaging/io/iofilekinds.h"
 #include "imaging/io/ioregistry.h"
 #include "imaging/io/iothreads.h"
+#include "imaging/io/raw/rawpixels.h"
 #include "imaging/io/tiff/tiffilt.h"
 #include "imaging/io/wrappers/ioformats.h"
 #include "platform/files.h"
@@ -46,6 +47,11 @@ bool SniffHeader(TStream& stream, const TIOFormatHooks& hooks, THeaderSniff& sni
   return hooks.AlwaysSniffHeader;
 }
 
+TIMRGB ColorToRgb(TColor c) {
+  return TIMRGB{static_cast<uint8_t>((c >> 16) & 0xFF), static_cast<uint8_t>((c >> 8) & 0xFF),
+                static_cast<uint8_t>(c & 0xFF)};
+}
+
 }  // namespace
 }  // namespace detail
 
@@ -54,7 +60,7 @@ int32_t TImagingIO::LoadKindFromStream(TStream& Stream, int32_t Kind) {
     TIMIOThread::StartWithStream(*this, Stream, [this, Kind](TStream& s) { LoadKindFromStream(s, Kind); });
     return -1;
   }
-  return LoadKindBody(Stream, Kind, nullptr);
+  return LoadKindBody(&Stream, Kind, nullptr);
 }
 
 int32_t TImagingIO::LoadKindFromFile(const std::string& FileName, int32_t Kind) {
@@ -63,8 +69,7 @@ int32_t TImagingIO::LoadKindFromFile(const std::string& FileName, int32_t Kind) 
                                    [this, Kind](const std::string& name) { LoadKindFromFile(name, Kind); });
     return -1;
   }
-  std::unique_ptr<TFileStream> file = OpenLoadFile(FileName);
-  return LoadKindBody(*file, Kind, &FileName);
+  return LoadKindBody(nullptr, Kind, &FileName);
 }
 
 std::unique_ptr<TFileStream> TImagingIO::OpenLoadFile(const std::string& FileName) {
@@ -77,42 +82,85 @@ std::unique_ptr<TFileStream> TImagingIO::OpenLoadFile(const std::string& FileNam
   }
 }
 
-int32_t TImagingIO::LoadKindBody(TStream& Stream, int32_t Kind, const std::string* FileName) {
+int32_t TImagingIO::LoadKindBody(TStream* Stream, int32_t Kind, const std::string* FileName) {
   const TIOFormatHooks* hooks = FindFormatHooks(Kind);
   if (hooks == nullptr || hooks->Reader == nullptr) {
     DispatchMissing();
     return 0;
   }
-  if (Kind == ioGIF) return LoadGifBody(Stream, FileName);
   if (Kind == ioRAW) {
     // Another format registered for the extension RAW takes these files.
     const int32_t owner = FileKindOfExtension("RAW");
     if (owner != ioRAW && owner != ioUnknown) {
-      LoadStreamAs(Stream, owner);
+      if (FileName != nullptr)
+        LoadFileAs(*FileName, owner);
+      else
+        LoadStreamAs(*Stream, owner);
       return parameters_->ImageCount;
     }
   }
   detail::THeaderSniff sniff;
   const bool sniffs = hooks->HeaderMagic != nullptr && FileName == nullptr && (hooks->AlwaysSniffHeader || StreamHeaders);
   const TIOHookReader reader = hooks->Reader;
-  LoadStreamFrame(Stream, hooks->Load,
-                  [&](TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, std::unique_ptr<TIMMask>& m) {
-                    if (sniffs && !detail::SniffHeader(s, *hooks, sniff)) {
-                      SetAborting(pr);
-                      return;
-                    }
-                    if (Kind == ioTIFF && sniff.Present) {
-                      // Behind a stream header the offsets count from the
-                      // stream's start, as the writer put them.
-                      int32_t count = 0;
-                      ReadTiffStream(&b, s, count, p, pr, false, m, false, false, false);
-                    } else {
-                      reader(*this, s, b, p, pr, m, false);
-                    }
-                    if (sniff.End >= 0) s.SetPosition(sniff.End);
-                  });
-  if (FileName != nullptr) parameters_->FileName = *FileName;
+  int32_t gifFrames = 0;
+  const auto read = [&](TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, std::unique_ptr<TIMMask>& m) {
+    if (Kind == ioGIF) {
+      gifFrames = ComposeGifFrames(s, pr);
+      return;
+    }
+    // A PNG file without a background colour of its own takes the
+    // component's, not the one an earlier load left.
+    if (Kind == ioPNG && FileName != nullptr) p.PngBackground = detail::ColorToRgb(GetBackground());
+    if (sniffs && !detail::SniffHeader(s, *hooks, sniff)) {
+      SetAborting(pr);
+      return;
+    }
+    if (Kind == ioTIFF && sniff.Present) {
+      // Behind a stream header the offsets count from the stream's start,
+      // as the writer put them.
+      int32_t count = 0;
+      ReadTiffStream(&b, s, count, p, pr, false, m, false, false, false);
+    } else {
+      reader(*this, s, b, p, pr, m, false);
+    }
+    if (sniff.End >= 0) s.SetPosition(sniff.End);
+  };
+  if (FileName != nullptr)
+    LoadFileFrame(*FileName, hooks->Load, read);
+  else
+    LoadStreamFrame(*Stream, hooks->Load, read);
+  if (Kind == ioGIF) return gifFrames;
   return Kind == ioTIFF ? parameters_->TiffImageCount : parameters_->ImageCount;
+}
+
+namespace detail {
+namespace {
+
+// Kind 21 without any resolution step.
+constexpr TIOLoadSteps kRawPixelSteps{ioRawPixels, false, false, false};
+
+void ReadRawPixels(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, std::unique_ptr<TIMMask>&) {
+  ReadRawPixelStream(s, b, p, pr);
+}
+
+}  // namespace
+}  // namespace detail
+
+void TImagingIO::LoadRawPixelsFromFile(const std::string& FileName) {
+  if (FileName.empty()) return;
+  if (RunsInBackground()) {
+    TIMIOThread::StartWithFileName(*this, FileName, [this](const std::string& name) { LoadRawPixelsFromFile(name); });
+    return;
+  }
+  LoadFileFrame(FileName, detail::kRawPixelSteps, &detail::ReadRawPixels);
+}
+
+void TImagingIO::LoadRawPixelsFromStream(TStream& Stream) {
+  if (RunsInBackground()) {
+    TIMIOThread::StartWithStream(*this, Stream, [this](TStream& s) { LoadRawPixelsFromStream(s); });
+    return;
+  }
+  LoadStreamFrame(Stream, detail::kRawPixelSteps, &detail::ReadRawPixels);
 }
 
 void TImagingIO::SaveKindToStream(TStream& Stream, int32_t Kind) {

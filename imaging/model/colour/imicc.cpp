@@ -6,9 +6,12 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "imaging/model/colour/iminflate.h"
 #include "platform/classes.h"
@@ -383,9 +386,6 @@ void TIMCmykTransforms::BgrToCmyk(const uint8_t* Bgr, uint8_t* Cmyk, int64_t Cou
                        Count);
 }
 
-const uint8_t* const DefaultCmykProfile = nullptr;
-const int64_t DefaultCmykProfileSize = 0;
-
 namespace detail {
 namespace {
 
@@ -396,10 +396,14 @@ struct CmykGlobals {
   bool valid = false;
 };
 
-std::once_flag cmykOnce;
+// Made on first use, freed by FreeCmykProfiles at the I/O unit's shutdown
+// and made again if a conversion asks after that. Readers take the
+// published pointer without the lock once it is set.
+std::mutex cmykLock;
 std::unique_ptr<CmykGlobals> cmykGlobals;
+std::atomic<CmykGlobals*> cmykReady{nullptr};
 
-void MakeCmykGlobals() {
+std::unique_ptr<CmykGlobals> MakeCmykGlobals() {
   auto g = std::make_unique<CmykGlobals>();
   g->cmyk = std::make_unique<TIMICC>();
   if (DefaultCmykProfile != nullptr && DefaultCmykProfileSize > 0) {
@@ -414,29 +418,39 @@ void MakeCmykGlobals() {
     // callers use the formulas.
     g->valid = g->transforms->IsValid();
   }
-  cmykGlobals = std::move(g);
+  return g;
+}
+
+CmykGlobals& Globals() {
+  if (CmykGlobals* g = cmykReady.load(std::memory_order_acquire)) return *g;
+  std::lock_guard<std::mutex> lock(cmykLock);
+  if (!cmykGlobals) {
+    cmykGlobals = MakeCmykGlobals();
+    cmykReady.store(cmykGlobals.get(), std::memory_order_release);
+  }
+  return *cmykGlobals;
 }
 
 }  // namespace
 }  // namespace detail
 
-bool InitCmykTransforms() {
-  std::call_once(detail::cmykOnce, detail::MakeCmykGlobals);
-  return detail::cmykGlobals->valid;
-}
+bool InitCmykTransforms() { return detail::Globals().valid; }
 
-TIMICC* CmykProfile() {
-  std::call_once(detail::cmykOnce, detail::MakeCmykGlobals);
-  return detail::cmykGlobals->cmyk.get();
-}
+TIMICC* CmykProfile() { return detail::Globals().cmyk.get(); }
 
-TIMICC* SrgbProfile() {
-  std::call_once(detail::cmykOnce, detail::MakeCmykGlobals);
-  return detail::cmykGlobals->srgb.get();
-}
+TIMICC* SrgbProfile() { return detail::Globals().srgb.get(); }
 
 const TIMCmykTransforms* CmykTransforms() {
-  return InitCmykTransforms() ? detail::cmykGlobals->transforms.get() : nullptr;
+  detail::CmykGlobals& g = detail::Globals();
+  return g.valid ? g.transforms.get() : nullptr;
+}
+
+bool CmykProfilesMade() { return detail::cmykReady.load(std::memory_order_acquire) != nullptr; }
+
+void FreeCmykProfiles() {
+  std::lock_guard<std::mutex> lock(detail::cmykLock);
+  detail::cmykReady.store(nullptr, std::memory_order_release);
+  detail::cmykGlobals.reset();
 }
 
 std::atomic<bool> CmykIccConversion{true};

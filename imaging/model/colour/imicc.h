@@ -119,8 +119,10 @@ class TIMCmykTransforms {
   void* toCmyk_ = nullptr;  // cmsHTRANSFORM
 };
 
-// The built-in CMYK printing profile as zlib data. This build carries none,
-// so CMYK pixels convert by formula; the bytes stay empty.
+// The built-in CMYK printing profile as zlib data: a version 2 output
+// profile of a coated offset press (CMYK to Lab and back, with a gamut
+// tag), made by scripts/make-cmyk-profile.sh from free measurement data.
+// CMYK pixels without a profile of their own convert through it.
 extern const uint8_t* const DefaultCmykProfile;
 extern const int64_t DefaultCmykProfileSize;
 
@@ -134,6 +136,11 @@ TIMICC* CmykProfile();
 TIMICC* SrgbProfile();
 // The global transforms when InitCmykTransforms is true, else null.
 const TIMCmykTransforms* CmykTransforms();
+// Frees the global profiles and transforms (the I/O unit's shutdown); a
+// later conversion makes them again. No conversion may run meanwhile.
+void FreeCmykProfiles();
+// Whether the global profiles exist now (made and not freed since).
+bool CmykProfilesMade();
 
 // Process-wide switches of the I/O unit: CMYK pixels convert through the
 // global CMYK profile when one exists (true after start-up), and codec rows

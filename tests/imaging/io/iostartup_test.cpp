@@ -7,6 +7,8 @@
 #include "imaging/io/iofilekinds.h"
 #include "imaging/io/ioregistry.h"
 #include "imaging/io/common/imdebuglog.h"
+#include "imaging/model/colour/imicc.h"
+#include "platform/sysutils.h"
 #include "platform/files.h"
 #include "tests/support/temp_folder.h"
 
@@ -50,3 +52,24 @@ TEST(IOStartup, DebugLogIsWrittenOnlyWhenNamed) {
 }
 
 TEST(IOStartup, WindowsVersionClassIsTheEveryOtherCase) { EXPECT_EQ(GetWindowsVersionClass(), 0); }
+
+TEST(IOStartup, ShutdownFreesTheCmykProfiles) {
+  StartupImagingIO();
+  ASSERT_TRUE(InitCmykTransforms());
+  EXPECT_TRUE(CmykProfilesMade());
+  ShutdownImagingIO();
+  EXPECT_FALSE(CmykProfilesMade());
+  // A conversion after that makes them again.
+  EXPECT_TRUE(InitCmykTransforms());
+  EXPECT_NE(CmykProfile(), nullptr);
+  StartupIODefaults();
+}
+
+TEST(IOStartup, ADebugLogThatCannotBeWrittenRaises) {
+  TempFolder dir;
+  DebugLogFileName = dir.Path() + "/no such folder/debug.log";
+  EXPECT_THROW(AppendDebugLog("line"), EInOutError);
+  DebugLogFileName = dir.Path();  // a folder is no file
+  EXPECT_THROW(AppendDebugLog("line"), EInOutError);
+  DebugLogFileName.clear();
+}

@@ -7,6 +7,7 @@
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/dicom/dicomcodec.h"
 #include "imaging/io/dicom/dicomdict.h"
+#include "imaging/io/jpeg/jpegfilt.h"
 #include "tests/imaging/io/codecs/codec_testutil.h"
 #include "tests/imaging/io/dicom/dicom_builder.h"
 
@@ -182,12 +183,22 @@ TEST(DicomRead, RleGrayAndRgb) {
   s.Samples = 3;
   s.BitsAllocated = s.BitsStored = 8;
   s.Photometric = "RGB";
-  Read r(DicomFile(s, {}, {RleFragment({Buf{10}, Buf{20}, Buf{30}})}));
-  ASSERT_FALSE(r.Failed) << LastIOErrorTag();
-  const TIMRGB c = PixelOf(r.Bitmap, 4, 3);
-  EXPECT_EQ(c.Red, 10);
-  EXPECT_EQ(c.Green, 20);
-  EXPECT_EQ(c.Blue, 30);
+  // The rescale and window are meant for gray values: applied to colour
+  // bytes they would stretch each channel on its own, so they are skipped.
+  for (bool windowed : {false, true}) {
+    if (windowed) {
+      s.Center = "20";
+      s.Width = "10";
+      s.Slope = "2";
+      s.Intercept = "5";
+    }
+    Read r(DicomFile(s, {}, {RleFragment({Buf{10}, Buf{20}, Buf{30}})}));
+    ASSERT_FALSE(r.Failed) << LastIOErrorTag();
+    const TIMRGB c = PixelOf(r.Bitmap, 4, 3);
+    EXPECT_EQ(c.Red, 10) << windowed;
+    EXPECT_EQ(c.Green, 20) << windowed;
+    EXPECT_EQ(c.Blue, 30) << windowed;
+  }
 }
 
 TEST(DicomRead, DamagedFiles) {
@@ -321,4 +332,30 @@ TEST(DicomRead, LossyJpegFrameMustMatchTheHeader) {
     EXPECT_TRUE(r.Failed);
     EXPECT_EQ(LastIOErrorTag(), row.tag);
   }
+}
+
+TEST(DicomRead, LossyJpegFrameIsDecodedWithoutReportingProgress) {
+  Spec s;  // 4 rows, 5 columns
+  s.Syntax = "1.2.840.10008.1.2.4.50";
+  s.BitsStored = s.BitsAllocated = 8;
+  s.Samples = 3;
+  s.Photometric = "YBR_FULL_422";
+  auto rgb = MakeRgb(5, 4, [](int32_t x, int32_t y) { return TIMRGB{uint8_t(40 * x), uint8_t(50 * y), 90}; });
+  TMemoryStream jpeg;
+  TIOParamsVals fresh;
+  TProgress written;
+  WriteJpegStream(jpeg, *rgb, fresh, written.Record);
+  ASSERT_FALSE(written.Failed());
+  const Buf frame(jpeg.Memory(), jpeg.Memory() + jpeg.GetSize());
+  TMemoryStream file;
+  LoadBytes(file, DicomFile(s, {}, {frame}));
+  TIMBitmap bitmap;
+  TIOParamsVals params;
+  TProgress progress;
+  int reports = 0;
+  progress.Record.OnProgress = [&](TObject*, int32_t) { ++reports; };
+  ReadDicomStream(file, params, bitmap, progress.Record, false);
+  ASSERT_FALSE(progress.Failed()) << LastIOErrorTag();
+  EXPECT_EQ(bitmap.Width(), 5);
+  EXPECT_EQ(reports, 0);
 }

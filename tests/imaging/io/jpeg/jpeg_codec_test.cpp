@@ -9,11 +9,14 @@
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/metadata/exifblock.h"
 #include "imaging/io/metadata/imxmp.h"
+#include "tests/support/cmyk_formula.h"
 #include "tests/imaging/io/jpeg/jpeg_support.h"
 
 using namespace jpeg_test;
 
 TEST(JpegCodec, EveryColourSpaceRoundTrips) {
+  // The expected colours are the plain CMYK formula's.
+  FormulaCmykScope formula;
   struct Row {
     uint8_t space;
     int32_t samples;

@@ -14,6 +14,7 @@
 
 #include "imaging/io/metadata/exifblock.h"
 #include "imaging/io/metadata/imxmp.h"
+#include "tests/support/cmyk_formula.h"
 #include "tests/imaging/io/jpeg/jpeg_support.h"
 #include "tests/support/temp_folder.h"
 
@@ -135,6 +136,8 @@ TEST_F(InteropJpeg, CjpegFixturesDecodeLikeDjpeg) {
 }
 
 TEST_F(InteropJpeg, OurFilesReadBackInDjpegWithOurPixels) {
+  // The expected colours are the plain CMYK formula's.
+  FormulaCmykScope formula;
   auto picture = Gradient(83, 45);
   struct Row {
     uint8_t space;

@@ -261,3 +261,25 @@ TEST(PsdWrite, BadShownSizesRefused) {
     EXPECT_EQ(LastIOErrorTag(), tag);
   }
 }
+
+TEST(PsdWrite, MergedImageReportsItsChannelsOnlyBesideLayers) {
+  auto merged = MakeRgb(6, 4, Pattern);
+  TPsdLayerList layers(2);
+  layers[0].Bitmap = MakeRgb(6, 4, Pattern);
+  layers[1].Bitmap = MakeRgb(3, 2, Pattern);
+  const TPsdLayerList* none = nullptr;
+  for (const TPsdLayerList* list : {none, static_cast<const TPsdLayerList*>(&layers)}) {
+    TMemoryStream s;
+    TIOParamsVals p;
+    TProgress progress;
+    std::vector<int32_t> reports;
+    progress.Record.OnProgress = [&](TObject*, int32_t percent) { reports.push_back(percent); };
+    WritePsdStream(s, p, progress.Record, *merged, list);
+    ASSERT_FALSE(progress.Failed()) << LastIOErrorTag();
+    // With layers: one report per layer (0 and 50), then one per channel
+    // of the merged image (0, 33, 66). Without: the one layer the writer
+    // makes of the picture.
+    const std::vector<int32_t> want = list != nullptr ? std::vector<int32_t>{0, 50, 0, 33, 66} : std::vector<int32_t>{0};
+    EXPECT_EQ(reports, want) << (list != nullptr);
+  }
+}

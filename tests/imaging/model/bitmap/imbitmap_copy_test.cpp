@@ -6,6 +6,7 @@
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/colour/imcolorspace.h"
 #include "imaging/model/bitmap/imdib.h"
+#include "tests/support/cmyk_formula.h"
 
 namespace {
 std::unique_ptr<TIMBitmap> Make(int32_t w, int32_t h, TIMPixelFormatKind f, bool inFile = false) {
@@ -215,6 +216,8 @@ TEST(BitmapPixels, SingleValuesAndAllSet) {
 }
 
 TEST(BitmapPixels, ColourOfEveryFormat) {
+  // The expected colours are the plain CMYK formula's.
+  FormulaCmykScope formula;
   auto one = Make(9, 1, im1g);
   one->FillWithValue(0);
   one->FillRectangle(8, 0, 8, 0, 1);
@@ -245,6 +248,8 @@ TEST(BitmapPixels, ColourOfEveryFormat) {
 }
 
 TEST(BitmapFill, ValuesReadPerFormat) {
+  // The expected colours are the plain CMYK formula's.
+  FormulaCmykScope formula;
   auto one = Make(10, 1, im1g);
   one->FillWithValue(3);
   EXPECT_TRUE(one->AllSet);

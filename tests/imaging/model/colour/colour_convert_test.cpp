@@ -9,6 +9,7 @@
 #include "imaging/model/imstartup.h"
 #include "imaging/model/colour/impixelconv.h"
 #include "platform/gdi/graphics.h"
+#include "tests/support/cmyk_formula.h"
 
 namespace {
 
@@ -66,6 +67,8 @@ struct PairCase {
 };
 
 TEST_F(ColourConvert, MatrixOnSinglePixels) {
+  // The expected colours are the plain CMYK formula's.
+  FormulaCmykScope formula;
   const TIMCIELab lab117 = RGBToCIELab(TIMRGB{50, 100, 200});
   const std::vector<PairCase> cases = {
       // From 24-bit blue 50, green 100, red 200.
@@ -233,6 +236,8 @@ TEST_P(ColourRoundTrip, Rgb24To48AndBackIsExact) {
 }
 
 TEST_P(ColourRoundTrip, Rgb24ToCmykAndBackWithinTheFormula) {
+  // The expected colours are the plain CMYK formula's.
+  FormulaCmykScope formula;
   auto b = Make(64, 64, im24RGB, GetParam());
   for (int32_t y = 0; y < 64; ++y) {
     uint8_t* p = b->RowPointer(y);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -210,11 +211,21 @@ TEST(ColourIcc, OneProfileFromManyThreads) {
 }
 
 TEST(ColourIcc, CmykTransformPairAndGlobals) {
-  // No built-in CMYK profile: the globals report false and give no transforms.
-  EXPECT_FALSE(InitCmykTransforms());
-  EXPECT_EQ(CmykTransforms(), nullptr);
+  // The built-in press profile: a version 2 output profile of CMYK to Lab
+  // with the six tables and a gamut tag; the globals hold it and sRGB.
+  ASSERT_TRUE(InitCmykTransforms());
+  EXPECT_NE(CmykTransforms(), nullptr);
   ASSERT_NE(CmykProfile(), nullptr);
-  EXPECT_FALSE(CmykProfile()->IsValid());
+  ASSERT_TRUE(CmykProfile()->IsValid());
+  const uint8_t* head = CmykProfile()->RawData();
+  ASSERT_GT(CmykProfile()->RawLength(), 132);
+  EXPECT_EQ(head[8], 2);  // major version
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(head) + 12, 12), "prtrCMYKLab ");
+  const std::string raw(reinterpret_cast<const char*>(head), size_t(CmykProfile()->RawLength()));
+  for (const char* tag : {"A2B0", "A2B1", "A2B2", "B2A0", "B2A1", "B2A2", "gamt"})
+    EXPECT_NE(raw.find(tag, 128), std::string::npos) << tag;
+  ASSERT_NE(SrgbProfile(), nullptr);
+  EXPECT_TRUE(SrgbProfile()->IsValid());
 
   TIMICC cmyk;
   LoadFixture(cmyk, "test_cmyk.icc");

@@ -7,6 +7,7 @@
 #include "imaging/model/colour/imcolorrows.h"
 #include "imaging/model/colour/imcolorspace.h"
 #include "imaging/model/imstartup.h"
+#include "tests/support/cmyk_formula.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ std::vector<uint8_t> Fixture(const std::string& name) {
 }
 
 TEST_F(ColourRows, SinglePixelCmykFormulas) {
+  // The expected colours are the plain CMYK formula's.
+  FormulaCmykScope formula;
   // Without a CMYK profile the formulas apply.
   EXPECT_EQ(CmykToRgb(TIMCMYK{255, 255, 255, 255}), (TIMRGB{255, 255, 255}));
   EXPECT_EQ(CmykToRgb(TIMCMYK{255, 255, 255, 0}), (TIMRGB{0, 0, 0}));
@@ -40,6 +43,8 @@ TEST_F(ColourRows, SinglePixelCmykFormulas) {
 }
 
 TEST_F(ColourRows, FormulaPairs) {
+  // The expected colours are the plain CMYK formula's.
+  FormulaCmykScope formula;
   using V = std::vector<uint8_t>;
   V rgb = {10, 20, 30, 200, 100, 50};
   EXPECT_EQ(Convert(rgb, crfRGB, crfBGR, 2), (V{30, 20, 10, 50, 100, 200, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}));
@@ -64,6 +69,8 @@ TEST_F(ColourRows, FormulaPairs) {
 }
 
 TEST_F(ColourRows, InkRowsAreNotComplementedInPlace) {
+  // The expected colours are the plain CMYK formula's.
+  FormulaCmykScope formula;
   const std::vector<uint8_t> ink = {0, 0, 0, 255, 0, 0, 0, 0};  // full black, no ink
   std::vector<uint8_t> src = ink;
   std::vector<uint8_t> out(6);

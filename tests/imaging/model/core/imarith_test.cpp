@@ -4,6 +4,7 @@
 
 #include "imaging/model/bitmap/imbitrun.h"
 #include "imaging/model/colour/imcolorspace.h"
+#include "tests/support/cmyk_formula.h"
 
 TEST(Arithmetic, RoundingAndClamping) {
   EXPECT_EQ(CeilToInt(2.0L), 2);
@@ -126,6 +127,8 @@ TEST(Arithmetic, ConvertRowBitsTable) {
 }
 
 TEST(ColourSpaces, CmykFormulas) {
+  // The expected colours are the plain CMYK formula's.
+  FormulaCmykScope formula;
   EXPECT_EQ(CmykToRgb(MakeCMYK(255, 255, 255, 255)), MakeRGB(255, 255, 255));
   EXPECT_EQ(CmykToRgb(MakeCMYK(255, 255, 255, 0)), MakeRGB(0, 0, 0));
   EXPECT_EQ(RgbToCmyk(MakeRGB(0, 0, 0)), MakeCMYK(0, 0, 0, 1));
