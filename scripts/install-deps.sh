@@ -10,7 +10,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libpng-dev zlib1g-dev liblcms2-dev libexiv2-dev
   libjpeg-turbo-progs libtiff-tools netpbm libimage-exiftool-perl
   pngcheck giflib-tools gifsicle imagemagick
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2
   icoutils ghostscript libgs-common qpdf poppler-utils
   dcmtk libopenjp2-tools libopenjp2-7-dev
   libraw-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
