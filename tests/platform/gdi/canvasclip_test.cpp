@@ -11,17 +11,9 @@
 #include "platform/gdi/gdiobjects.h"
 #include "platform/gdi/gdiregions.h"
 #include "platform/gdi/graphics.h"
+#include "tests/platform/gdi/canvas_test_support.h"
 
 namespace {
-std::unique_ptr<TBitmap> White(int32_t w, int32_t h, TPixelFormat format = pf24bit) {
-  auto b = std::make_unique<TBitmap>();
-  b->SetPixelFormat(format);
-  b->SetSize(w, h);
-  b->Canvas().Brush.Color = clWhite;
-  b->Canvas().FillRect(Rect(0, 0, w, h));
-  return b;
-}
-
 // A clip of several pieces: a frame with a hole and a separate block.
 TPixelRegion Clip() {
   TPixelRegion r = *TPixelRegion::Combine(TPixelRegion::FromRect(Rect(2, 2, 20, 14)), TPixelRegion::FromRect(Rect(6, 5, 15, 10)), RGN_DIFF);
@@ -65,8 +57,8 @@ TEST(CanvasClip, EveryPrimitiveKeepsToTheRegion) {
   const TPixelRegion clip = Clip();
   for (TPixelFormat format : {pf24bit, pf8bit}) {
     for (const auto& [name, draw] : draws) {
-      auto plain = White(30, 20, format);
-      auto clipped = White(30, 20, format);
+      auto plain = WhiteBitmap(30, 20, format);
+      auto clipped = WhiteBitmap(30, 20, format);
       // Something other than white under the drawing, to see XOR through.
       for (auto* b : {plain.get(), clipped.get()}) {
         b->Canvas().Brush.Color = clGray;
@@ -89,7 +81,7 @@ TEST(CanvasClip, EveryPrimitiveKeepsToTheRegion) {
 }
 
 TEST(CanvasClip, ClipCallsThroughTheHandle) {
-  auto b = White(40, 30);
+  auto b = WhiteBitmap(40, 30);
   TCanvas& c = b->Canvas();
   const HDC dc = c.Handle();
   ASSERT_NE(dc, 0u);
@@ -143,7 +135,7 @@ TEST(CanvasClip, ClipCallsThroughTheHandle) {
 }
 
 TEST(CanvasClip, LockSerialisesThreads) {
-  auto b = White(4, 4);
+  auto b = WhiteBitmap(4, 4);
   TCanvas& c = b->Canvas();
   c.Lock();
   c.Lock();

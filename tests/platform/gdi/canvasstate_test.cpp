@@ -8,17 +8,9 @@
 #include "platform/gdi/gdiobjects.h"
 #include "platform/gdi/gdiregions.h"
 #include "platform/gdi/graphics.h"
+#include "tests/platform/gdi/canvas_test_support.h"
 
 namespace {
-std::unique_ptr<TBitmap> White(int32_t w, int32_t h, TPixelFormat format = pf24bit) {
-  auto b = std::make_unique<TBitmap>();
-  b->SetPixelFormat(format);
-  b->SetSize(w, h);
-  b->Canvas().Brush.Color = clWhite;
-  b->Canvas().FillRect(Rect(0, 0, w, h));
-  return b;
-}
-
 std::string Row(const TBitmap& b, int y) {
   std::string s;
   for (int x = 0; x < b.Width(); ++x) {
@@ -57,7 +49,7 @@ TEST(SystemColors, BothFormsResolveAndPaletteForms) {
 }
 
 TEST(CanvasState, BackgroundFollowsTheBrushUntilSet) {
-  auto b = White(4, 4);
+  auto b = WhiteBitmap(4, 4);
   TCanvas& c = b->Canvas();
   const HDC dc = c.Handle();
   c.Brush.Color = clRed;
@@ -97,13 +89,13 @@ TEST(CanvasState, HatchBrushes) {
       {bsDiagCross, {"#.......#.", ".#.....#.#", "..#...#..."}},
   };
   for (const TCase& c : cases) {
-    auto b = White(10, 3);
+    auto b = WhiteBitmap(10, 3);
     b->Canvas().Brush.Color = clRed;
     b->Canvas().Brush.Style = c.Style;
     b->Canvas().FillRect(Rect(0, 0, 10, 3));
     for (int y = 0; y < 3; ++y) EXPECT_EQ(Row(*b, y), c.Rows[y]) << int(c.Style) << " row " << y;
   }
-  auto b = White(10, 1);
+  auto b = WhiteBitmap(10, 1);
   TCanvas& c = b->Canvas();
   c.Brush.Color = clRed;
   c.Brush.Style = bsVertical;
@@ -113,7 +105,7 @@ TEST(CanvasState, HatchBrushes) {
   EXPECT_EQ(Row(*b, 0), "#bbbbbbb#b");
   // The same through a hatch brush handle.
   const HBRUSH h = CreateHatchBrush(HS_HORIZONTAL, clBlue);
-  auto d = White(3, 9);
+  auto d = WhiteBitmap(3, 9);
   ASSERT_TRUE(FillRect(d->Canvas().Handle(), Rect(0, 0, 3, 9), h));
   EXPECT_EQ(Row(*d, 0), "bbb");
   EXPECT_EQ(Row(*d, 1), "...");
@@ -124,7 +116,7 @@ TEST(CanvasState, HatchBrushes) {
 }
 
 TEST(CanvasState, SelectObjectSwapsAndRestores) {
-  auto b = White(4, 4);
+  auto b = WhiteBitmap(4, 4);
   TCanvas& c = b->Canvas();
   const HDC dc = c.Handle();
   c.Pen.Color = clGreen;

@@ -10,23 +10,12 @@
 #include "platform/gdi/gdidc.h"
 #include "platform/gdi/graphics.h"
 #include "platform/gdi/logfont.h"
+#include "tests/platform/gdi/canvas_test_support.h"
 
 namespace {
-class EngineScope {
- public:
-  explicit EngineScope(std::unique_ptr<TFontEngine> engine) : previous_(SetFontEngine(std::move(engine))) {}
-  ~EngineScope() { SetFontEngine(std::move(previous_)); }
-
- private:
-  std::unique_ptr<TFontEngine> previous_;
-};
-
+// White, with a clear brush and a red synthetic-size font.
 std::unique_ptr<TBitmap> White(int32_t w, int32_t h, TPixelFormat format = pf24bit) {
-  auto b = std::make_unique<TBitmap>();
-  b->SetPixelFormat(format);
-  b->SetSize(w, h);
-  b->Canvas().Brush.Color = clWhite;
-  b->Canvas().FillRect(Rect(0, 0, w, h));
+  auto b = WhiteBitmap(w, h, format);
   b->Canvas().Brush.Style = bsClear;
   b->Canvas().Font.Color = clRed;
   b->Canvas().Font.SetHeight(-8);  // em 8: ascent 6, descent 2, advance 4, boxes 3 x 6
