@@ -2,7 +2,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/gdi/gdidc.h"
 #include "platform/gdi/graphics.h"
+#include "platform/gdi/regions.h"
 
 namespace {
 uint32_t ApplyPenMode(TPenMode mode, uint32_t pen, uint32_t dest) {
@@ -63,8 +65,128 @@ AxisMap MakeAxis(int32_t d1, int32_t d2, int32_t s1, int32_t s2) {
 }
 }  // namespace
 
+bool HatchPixelOn(int hatch, int32_t x, int32_t y) {
+  switch (hatch) {
+    case HS_HORIZONTAL: return (y & 7) == 0;
+    case HS_VERTICAL: return (x & 7) == 0;
+    case HS_FDIAGONAL: return ((x - y) & 7) == 0;
+    case HS_BDIAGONAL: return ((x + y) & 7) == 0;
+    case HS_CROSS: return (x & 7) == 0 || (y & 7) == 0;
+    default: return ((x - y) & 7) == 0 || ((x + y) & 7) == 0;
+  }
+}
+
+TCanvas::TCanvas(TBitmap& target) : target_(target) {}
+TCanvas::~TCanvas() { ReleaseCanvasHandle(handle_); }
+
+HDC TCanvas::Handle() {
+  if (handle_ == 0) handle_ = CanvasHandle(*this);
+  return handle_;
+}
+
+void TCanvas::FollowBrush() {
+  if (following_ && Brush == followed_) return;
+  following_ = true;
+  followed_ = Brush;
+  const TColor rgb = ColorToRGB(Brush.Color) & 0xFFFFFF;
+  bkMode_ = Brush.Style == bsSolid ? OPAQUE : TRANSPARENT;
+  bkColor_ = Brush.Style == bsSolid ? rgb : (~rgb & 0xFFFFFF);
+}
+
+int TCanvas::BkMode() {
+  FollowBrush();
+  return bkMode_;
+}
+
+TColor TCanvas::BkColor() {
+  FollowBrush();
+  return bkColor_;
+}
+
+void TCanvas::SetBkMode(int mode) {
+  FollowBrush();
+  bkMode_ = mode;
+}
+
+void TCanvas::SetBkColor(TColor color) {
+  FollowBrush();
+  bkColor_ = color;
+}
+
+void TCanvas::SetClipRegion(const TPixelRegion* region) {
+  clip_ = region ? std::make_unique<TPixelRegion>(*region) : nullptr;
+  clipSimple_ = !clip_ || clip_->Kind() != COMPLEXREGION;
+}
+
+int TCanvas::IntersectClipRect(const TRect& rect) {
+  const TPixelRegion whole = TPixelRegion::FromRect(Rect(0, 0, target_.width_, target_.height_));
+  std::optional<TPixelRegion> next = TPixelRegion::Combine(clip_ ? *clip_ : whole, TPixelRegion::FromRect(rect), RGN_AND);
+  if (!next) return RGN_ERROR;
+  SetClipRegion(&*next);
+  return clip_->Kind();
+}
+
+int TCanvas::ExcludeClipRect(const TRect& rect) {
+  const TPixelRegion whole = TPixelRegion::FromRect(Rect(0, 0, target_.width_, target_.height_));
+  std::optional<TPixelRegion> next = TPixelRegion::Combine(clip_ ? *clip_ : whole, TPixelRegion::FromRect(rect), RGN_DIFF);
+  if (!next) return RGN_ERROR;
+  SetClipRegion(&*next);
+  return clip_->Kind();
+}
+
+TRect TCanvas::ClipRect() const {
+  TRect r = Rect(0, 0, target_.width_, target_.height_);
+  if (clip_) {
+    const TRect& b = clip_->Box();
+    r = Rect(std::max(r.Left, b.Left), std::max(r.Top, b.Top), std::min(r.Right, b.Right), std::min(r.Bottom, b.Bottom));
+    if (r.Right <= r.Left || r.Bottom <= r.Top) r = TRect{};
+  }
+  return r;
+}
+
+bool TCanvas::PtVisible(int32_t x, int32_t y) const {
+  if (x < 0 || y < 0 || x >= target_.width_ || y >= target_.height_) return false;
+  if (!clip_) return true;
+  const TRect& b = clip_->Box();
+  if (x < b.Left || y < b.Top || x >= b.Right || y >= b.Bottom) return false;
+  return clipSimple_ || clip_->Contains(x, y);
+}
+
+void TCanvas::VisibleRects(const TRect& area, std::vector<TRect>& out) const {
+  out.clear();
+  const TRect box = ClipRect();
+  const TRect a = Rect(std::max(area.Left, box.Left), std::max(area.Top, box.Top), std::min(area.Right, box.Right),
+                       std::min(area.Bottom, box.Bottom));
+  if (a.Left >= a.Right || a.Top >= a.Bottom) return;
+  if (clipSimple_) {
+    out.push_back(a);
+    return;
+  }
+  const auto& bands = clip_->Bands();
+  auto band = std::upper_bound(bands.begin(), bands.end(), a.Top,
+                               [](int32_t v, const TPixelRegion::TBand& b) { return v < b.Bottom; });
+  for (; band != bands.end() && band->Top < a.Bottom; ++band) {
+    const int32_t top = std::max(band->Top, a.Top), bottom = std::min(band->Bottom, a.Bottom);
+    for (size_t i = 0; i + 1 < band->Xs.size(); i += 2) {
+      const int32_t l = std::max(band->Xs[i], a.Left), r = std::min(band->Xs[i + 1], a.Right);
+      if (l < r) out.push_back(Rect(l, top, r, bottom));
+    }
+  }
+}
+
+void TCanvas::Lock() {
+  lock_.lock();
+  ++lockCount_;
+}
+
+void TCanvas::Unlock() {
+  if (lockCount_.load() <= 0) return;
+  --lockCount_;
+  lock_.unlock();
+}
+
 void TCanvas::PlotPen(int32_t x, int32_t y, TColor color) {
-  if (x < 0 || y < 0 || x >= target_.width_ || y >= target_.height_) return;
+  if (!PtVisible(x, y)) return;
   uint32_t pen = static_cast<uint32_t>(ColorToRGB(color)) & 0xFFFFFF;
   uint32_t out = pen;
   if (Pen.Mode != pmCopy) {
@@ -76,13 +198,29 @@ void TCanvas::PlotPen(int32_t x, int32_t y, TColor color) {
 
 void TCanvas::FillRect(const TRect& rect) {
   if (Brush.Style == bsClear) return;
-  int32_t l = std::max(rect.Left, 0), t = std::max(rect.Top, 0);
-  int32_t r = std::min(rect.Right, target_.width_), b = std::min(rect.Bottom, target_.height_);
-  if (l >= r || t >= b) return;
-  TColor c = ColorToRGB(Brush.Color) & 0xFFFFFF;
-  uint32_t raw = target_.EncodeColor(c);
-  for (int32_t y = t; y < b; ++y)
-    for (int32_t x = l; x < r; ++x) target_.SetRawPixel(x, y, raw);
+  std::vector<TRect> pieces;
+  VisibleRects(rect, pieces);
+  if (pieces.empty()) return;
+  const uint32_t raw = target_.EncodeAnyColor(Brush.Color);
+  if (Brush.Style == bsSolid) {
+    for (const TRect& p : pieces)
+      for (int32_t y = p.Top; y < p.Bottom; ++y)
+        for (int32_t x = p.Left; x < p.Right; ++x) target_.SetRawPixel(x, y, raw);
+    return;
+  }
+  // Hatched: the lines in the brush colour, the gaps in the background
+  // colour only while the background mode is opaque.
+  const int hatch = Brush.Style - bsHorizontal;
+  const bool opaque = BkMode() == OPAQUE;
+  const uint32_t bk = opaque ? target_.EncodeAnyColor(BkColor()) : 0;
+  for (const TRect& p : pieces)
+    for (int32_t y = p.Top; y < p.Bottom; ++y)
+      for (int32_t x = p.Left; x < p.Right; ++x) {
+        if (HatchPixelOn(hatch, x, y))
+          target_.SetRawPixel(x, y, raw);
+        else if (opaque)
+          target_.SetRawPixel(x, y, bk);
+      }
 }
 
 void TCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -157,9 +295,9 @@ void TCanvas::CopyFromBitmap(const TRect& destRect, const TBitmap& src, const TR
   AxisMap my = MakeAxis(destRect.Top, destRect.Bottom, sourceRect.Top, sourceRect.Bottom);
   if (mx.destExtent == 0 || my.destExtent == 0 || mx.srcExtent == 0 || my.srcExtent == 0) return;
   TBitmap& dst = target_;
-  int32_t x0 = std::max(mx.destStart, 0), x1 = std::min(mx.destEnd, dst.width_);
-  int32_t y0 = std::max(my.destStart, 0), y1 = std::min(my.destEnd, dst.height_);
-  if (x0 >= x1 || y0 >= y1) return;
+  std::vector<TRect> pieces;
+  VisibleRects(Rect(mx.destStart, my.destStart, mx.destEnd, my.destEnd), pieces);
+  if (pieces.empty()) return;
   bool sameLayout = &src != &dst && src.pixelFormat_ == dst.pixelFormat_ &&
                     PixelFormatStorageBits(src.pixelFormat_) >= 8 &&
                     (src.colorTable_.size() == dst.colorTable_.size() &&
@@ -168,15 +306,19 @@ void TCanvas::CopyFromBitmap(const TRect& destRect, const TBitmap& src, const TR
   bool unscaled = !mx.mirror && !my.mirror && mx.srcExtent == mx.destExtent && my.srcExtent == my.destExtent;
   if (sameLayout && unscaled && CopyMode == cmSrcCopy) {
     // Whole byte runs: the fast path of plain copies between equal layouts.
-    int bytesPerPixel = PixelFormatStorageBits(src.pixelFormat_) / 8;
-    int32_t sx = mx.Source(x0);
-    if (sx >= 0 && sx + (x1 - x0) <= src.width_) {
-      for (int32_t y = y0; y < y1; ++y) {
-        int32_t sy = my.Source(y);
-        if (sy < 0 || sy >= src.height_) continue;
-        std::memmove(dst.ScanLine(y) + static_cast<int64_t>(x0) * bytesPerPixel,
-                     src.ScanLine(sy) + static_cast<int64_t>(sx) * bytesPerPixel,
-                     static_cast<size_t>(x1 - x0) * static_cast<size_t>(bytesPerPixel));
+    const int bytesPerPixel = PixelFormatStorageBits(src.pixelFormat_) / 8;
+    bool inside = true;
+    for (const TRect& p : pieces) inside = inside && mx.Source(p.Left) >= 0 && mx.Source(p.Right - 1) < src.width_;
+    if (inside) {
+      for (const TRect& p : pieces) {
+        const int32_t sx = mx.Source(p.Left);
+        const size_t bytes = static_cast<size_t>(p.Right - p.Left) * static_cast<size_t>(bytesPerPixel);
+        for (int32_t y = p.Top; y < p.Bottom; ++y) {
+          const int32_t sy = my.Source(y);
+          if (sy < 0 || sy >= src.height_) continue;
+          std::memmove(dst.ScanLine(y) + static_cast<int64_t>(p.Left) * bytesPerPixel,
+                       src.ScanLine(sy) + static_cast<int64_t>(sx) * bytesPerPixel, bytes);
+        }
       }
       return;
     }
@@ -189,18 +331,20 @@ void TCanvas::CopyFromBitmap(const TRect& destRect, const TBitmap& src, const TR
     snapshot.Assign(src);
     from = &snapshot;
   }
-  for (int32_t y = y0; y < y1; ++y) {
-    int32_t sy = my.Source(y);
-    if (sy < 0 || sy >= from->height_) continue;
-    for (int32_t x = x0; x < x1; ++x) {
-      int32_t sx = mx.Source(x);
-      if (sx < 0 || sx >= from->width_) continue;
-      uint32_t s = static_cast<uint32_t>(from->GetPixelColor(sx, sy)) & 0xFFFFFF;
-      uint32_t out = s;
-      if (CopyMode != cmSrcCopy) out = ApplyCopyMode(CopyMode, s, static_cast<uint32_t>(dst.GetPixelColor(x, y))) & 0xFFFFFF;
-      dst.SetPixelColor(x, y, static_cast<TColor>(out));
+  for (const TRect& p : pieces)
+    for (int32_t y = p.Top; y < p.Bottom; ++y) {
+      const int32_t sy = my.Source(y);
+      if (sy < 0 || sy >= from->height_) continue;
+      for (int32_t x = p.Left; x < p.Right; ++x) {
+        const int32_t sx = mx.Source(x);
+        if (sx < 0 || sx >= from->width_) continue;
+        const uint32_t s = static_cast<uint32_t>(from->GetPixelColor(sx, sy)) & 0xFFFFFF;
+        uint32_t out = s;
+        if (CopyMode != cmSrcCopy)
+          out = ApplyCopyMode(CopyMode, s, static_cast<uint32_t>(dst.GetPixelColor(x, y))) & 0xFFFFFF;
+        dst.SetPixelColor(x, y, static_cast<TColor>(out));
+      }
     }
-  }
 }
 
 TColor TCanvas::Pixels(int32_t x, int32_t y) const {
@@ -208,4 +352,6 @@ TColor TCanvas::Pixels(int32_t x, int32_t y) const {
   return target_.GetPixelColor(x, y);
 }
 
-void TCanvas::SetPixels(int32_t x, int32_t y, TColor color) { target_.SetPixelColor(x, y, color); }
+void TCanvas::SetPixels(int32_t x, int32_t y, TColor color) {
+  if (PtVisible(x, y)) target_.SetPixelColor(x, y, color);
+}

@@ -43,6 +43,10 @@ bool ReadXform(const uint8_t* p, long double m[6]) {
   return true;
 }
 
+// Rectangles of a clip region record taken at most; each one costs a pass
+// over the region built so far.
+constexpr uint32_t kMaxClipRects = 1024;
+
 class TEmfPlayer {
  public:
   TEmfPlayer(TMetaPlayer& p, uint32_t handles) : p_(p), table_(std::min<uint32_t>(handles, 65535)) {}
@@ -225,18 +229,32 @@ class TEmfPlayer {
       case 63: p_.PaintPath(3); break;
       case 64: p_.PaintPath(2); break;
       case 68: p_.AbortPath(); break;
-      case 75:  // ExtSelectClipRgn: the region's bounding box stands for it
+      case 75:  // ExtSelectClipRgn: the region's rectangles in device units
         if (has(16)) {
           const uint32_t size = u32(8), mode = u32(12);
           if (size < 32 || size > n - 16) {
             if (mode == 5) p_.ResetClip();
             break;
           }
-          const TRect dev = MetaRect(i32(32) * p_.BaseSX + p_.BaseX, i32(36) * p_.BaseSY + p_.BaseY,
-                                     i32(40) * p_.BaseSX + p_.BaseX, i32(44) * p_.BaseSY + p_.BaseY);
+          const uint32_t count = u32(24);
+          if (count > (size - 32) / 16 || mode < 1 || mode > 5) break;
+          auto device = [&](size_t at) {
+            return MetaRect(i32(at) * p_.BaseSX + p_.BaseX, i32(at + 4) * p_.BaseSY + p_.BaseY,
+                            i32(at + 8) * p_.BaseSX + p_.BaseX, i32(at + 12) * p_.BaseSY + p_.BaseY);
+          };
+          // The rectangles of a region's data are sorted and disjoint, so
+          // each band of them adds at the bottom; a region too large to
+          // keep leaves the clip as it is.
+          TPixelRegion region;
+          bool ok = count <= kMaxClipRects;
+          for (uint32_t k = 0; k < count && ok; ++k) {
+            std::optional<TPixelRegion> next = TPixelRegion::Combine(region, TPixelRegion::FromRect(device(48 + 16 * size_t{k})), RGN_OR);
+            ok = next.has_value();
+            if (ok) region = std::move(*next);
+          }
+          if (!ok) break;
           if (mode == 5) p_.ResetClip();
-          if (mode == 5 || mode == 1) p_.Raster.IntersectClip(dev);
-          if (mode == 4) p_.Raster.ExcludeClip(dev);
+          p_.Raster.CombineClip(region, mode == 5 ? RGN_AND : static_cast<int>(mode));
         }
         break;
       case 83: case 84: {  // ExtTextOutA / W
@@ -402,10 +420,10 @@ bool EmfPictureSize(const uint8_t* data, size_t size, int32_t& width, int32_t& h
   return true;
 }
 
-void PlayEmf(const uint8_t* data, size_t size, TBitmap& target, const TRect& rect) {
+void PlayEmf(const uint8_t* data, size_t size, TBitmap& target, const TRect& rect, const TPixelRegion* clip) {
   TEmfHeader h;
   if (!Header(data, size, h)) return;
-  TMetaPlayer p(target, rect);
+  TMetaPlayer p(target, rect, clip);
   p.Enhanced = true;
   p.PxPerMmX = Ratio(h.DevPxX, h.DevMmX);
   p.PxPerMmY = Ratio(h.DevPxY, h.DevMmY);

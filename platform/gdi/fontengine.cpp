@@ -15,16 +15,18 @@ namespace {
 class TSyntheticFontEngine final : public TFontEngine {
  public:
   bool GetMetrics(const TFontSpec& spec, TFontMetrics& m) override {
-    const int32_t e = Em(spec);
-    m.Ascent = e - e / 4;
+    const TSize size = Size(spec);
+    const int32_t e = size.Em;
     m.Descent = e / 4;
+    m.Ascent = size.Cell - m.Descent;
+    m.InternalLeading = size.Cell - e;
     m.UnderlineOffset = 0;
-    m.StrikeOutOffset = m.Ascent / 2;
+    m.StrikeOutOffset = (e - e / 4) / 2;
     m.LineThickness = 1;
     return true;
   }
   bool GetGlyph(const TFontSpec& spec, char32_t code, TGlyphImage& g) override {
-    const int32_t e = Em(spec);
+    const int32_t e = Size(spec).Em;
     g.Advance = GetAdvance(spec, code);
     g.Left = 0;
     g.Top = e - e / 4;
@@ -39,14 +41,20 @@ class TSyntheticFontEngine final : public TFontEngine {
     return true;
   }
   int32_t GetAdvance(const TFontSpec& spec, char32_t) override {
-    return std::max(1, Em(spec) / 2) + (spec.Bold ? 1 : 0);
+    return std::max(1, Size(spec).Em / 2) + (spec.Bold ? 1 : 0);
   }
 
  private:
-  // The em in pixels, kept to a size a text cell can have.
-  static int32_t Em(const TFontSpec& spec) {
-    const int64_t h = spec.Height == 0 ? 12 : std::llabs(static_cast<int64_t>(spec.Height));
-    return static_cast<int32_t>(std::min<int64_t>(h, 4096));
+  struct TSize {
+    int32_t Em, Cell;
+  };
+  static TSize Size(const TFontSpec& spec) {
+    if (spec.Height > 0) {
+      const int32_t h = std::min(spec.Height, kMaxFontEm + kMaxFontEm / 4);
+      return TSize{h - h / 5, h};
+    }
+    const int64_t e = spec.Height == 0 ? 12 : std::min<int64_t>(-static_cast<int64_t>(spec.Height), kMaxFontEm);
+    return TSize{static_cast<int32_t>(e), static_cast<int32_t>(e)};
   }
 };
 

@@ -10,12 +10,20 @@
 
 #include "platform/gdi/fonts.h"
 
+// The largest em in pixels the engines render; larger heights, from a
+// program or a file, are drawn at this size, so that no height makes a
+// glyph image grow past kMaxFontEm squared.
+constexpr int32_t kMaxFontEm = 2048;
+
 // Vertical metrics of a font at a size, in whole pixels. The baseline lies
 // Ascent rows below the top of the text cell; the cell is Ascent + Descent
-// rows high.
+// rows high, of which the top InternalLeading rows lie above the em (room
+// for accents): a font asked for with a negative height -e has an em of e,
+// one with a positive height h a cell of h.
 struct TFontMetrics {
   int32_t Ascent = 0;
   int32_t Descent = 0;
+  int32_t InternalLeading = 0;
   // First row of the underline, counted from the baseline downwards (0 is
   // the row just below the glyph bodies).
   int32_t UnderlineOffset = 0;
@@ -48,12 +56,15 @@ class TFontEngine {
   virtual int32_t GetAdvance(const TFontSpec& spec, char32_t code);
 };
 
-// The synthetic engine. For an em of e pixels (the absolute Height, 12 for
-// 0): Ascent = e - e div 4, Descent = e div 4, every advance w = max(1, e div
-// 2), one more for bold; a character above U+0020 is a box max(1, w - 1)
-// wide and Ascent high standing on the baseline (Left 0, Top Ascent); the
-// space and control characters draw nothing. Underline offset 0, strike-out
-// offset Ascent div 2, lines one pixel thick.
+// The synthetic engine. A negative height -e (and 0, taken as -12) gives an
+// em of e and no internal leading; a positive height h is a cell: em e = h -
+// h div 5, internal leading h div 5. Heights are held to kMaxFontEm.
+// Descent = e div 4, Ascent = cell - Descent (e - e div 4 without leading),
+// every advance w = max(1, e div 2), one more for bold; a character above
+// U+0020 is a box max(1, w - 1) wide and e - e div 4 high standing on the
+// baseline (Left 0); the space and control characters draw nothing.
+// Underline offset 0, strike-out offset (e - e div 4) div 2, lines one pixel
+// thick.
 std::unique_ptr<TFontEngine> CreateSyntheticFontEngine();
 
 // The system's fonts matched by fontconfig and rendered by FreeType with

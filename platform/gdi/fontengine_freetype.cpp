@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <strings.h>
 #include <map>
 #include <mutex>
 #include <string>
@@ -20,10 +21,29 @@
 
 namespace {
 
-// The largest em the engine renders; text beyond it is drawn at this size.
-constexpr int32_t kMaxEm = 2048;
 // Rendered glyphs kept per engine before the cache starts afresh.
 constexpr size_t kMaxCachedGlyphs = 8192;
+
+// The language whose script a character set stands for ("" for the sets
+// that steer nothing).
+const char* CharsetLanguage(TFontCharset charset) {
+  switch (charset) {
+    case 128: return "ja";     // SHIFTJIS_CHARSET
+    case 129: return "ko";     // HANGEUL_CHARSET
+    case 134: return "zh-cn";  // GB2312_CHARSET
+    case 136: return "zh-tw";  // CHINESEBIG5_CHARSET
+    case 161: return "el";     // GREEK_CHARSET
+    case 162: return "tr";     // TURKISH_CHARSET
+    case 163: return "vi";     // VIETNAMESE_CHARSET
+    case 177: return "he";     // HEBREW_CHARSET
+    case 178: return "ar";     // ARABIC_CHARSET
+    case 186: return "lt";     // BALTIC_CHARSET
+    case 204: return "ru";     // RUSSIAN_CHARSET
+    case 222: return "th";     // THAI_CHARSET
+    case 238: return "cs";     // EASTEUROPE_CHARSET
+    default: return "";
+  }
+}
 
 struct TResolvedFace {
   FT_Face Face = nullptr;  // owned by the engine's face table
@@ -59,6 +79,7 @@ class TFreeTypeFontEngine final : public TFontEngine {
     const FT_Size_Metrics& sm = face.Face->size->metrics;
     m.Ascent = static_cast<int32_t>((sm.ascender + 63) >> 6);
     m.Descent = static_cast<int32_t>((-sm.descender + 63) >> 6);
+    m.InternalLeading = std::max<int32_t>(0, m.Ascent + m.Descent - sm.y_ppem);
     const long scale = sm.y_scale;
     const int32_t thickness =
         std::max<int32_t>(1, static_cast<int32_t>((FT_MulFix(face.Face->underline_thickness, scale) + 32) >> 6));
@@ -104,7 +125,7 @@ class TFreeTypeFontEngine final : public TFontEngine {
                ? std::llround(static_cast<double>(spec.Height) * face->units_per_EM / static_cast<double>(cell))
                : spec.Height;
     }
-    em = std::clamp<int64_t>(em, 1, kMaxEm);
+    em = std::clamp<int64_t>(em, 1, kMaxFontEm);
     if (face->size->metrics.y_ppem != em || face->size->metrics.x_ppem != em) {
       if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em)) != 0) return false;
     }
@@ -112,7 +133,8 @@ class TFreeTypeFontEngine final : public TFontEngine {
   }
 
   bool Resolve(const TFontSpec& spec, TResolvedFace& out) {
-    const std::string key = spec.Name + (spec.Bold ? "\x01" : "\x02") + (spec.Italic ? "\x01" : "\x02");
+    const char* lang = CharsetLanguage(spec.Charset);
+    const std::string key = spec.Name + (spec.Bold ? "\x01" : "\x02") + (spec.Italic ? "\x01" : "\x02") + lang;
     if (auto it = resolved_.find(key); it != resolved_.end()) {
       out = it->second;
       return out.Face != nullptr;
@@ -122,9 +144,21 @@ class TFreeTypeFontEngine final : public TFontEngine {
     if (pattern) {
       const std::string family = spec.Name.empty() ? "sans-serif" : spec.Name;
       FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+      // The old dialog face has no metric twin of its own; Arial's (through
+      // fontconfig's aliases) is the nearest, taken when the face is missing.
+      if (strcasecmp(family.c_str(), "MS Sans Serif") == 0 || strcasecmp(family.c_str(), "Microsoft Sans Serif") == 0)
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("Arial"));
       FcPatternAddInteger(pattern, FC_WEIGHT, spec.Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
       FcPatternAddInteger(pattern, FC_SLANT, spec.Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
       FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+      if (*lang) {
+        // The character set asks for a face that covers its script.
+        if (FcLangSet* langs = FcLangSetCreate()) {
+          FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>(lang));
+          FcPatternAddLangSet(pattern, FC_LANG, langs);
+          FcLangSetDestroy(langs);
+        }
+      }
       FcConfigSubstitute(config_, pattern, FcMatchPattern);
       FcDefaultSubstitute(pattern);
       FcResult result = FcResultNoMatch;

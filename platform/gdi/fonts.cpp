@@ -4,12 +4,15 @@
 #include "platform/gdi/fonts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
 #include "platform/encoding.h"
 #include "platform/gdi/fontengine.h"
 #include "platform/gdi/graphics.h"
+#include "platform/gdi/logfont.h"
+#include "platform/gdi/scanconvert.h"
 
 int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
   if (c == 0) return -1;
@@ -31,6 +34,7 @@ TFontSpec TFont::Spec() const {
   spec.Height = height_;
   spec.Bold = Style.contains(fsBold);
   spec.Italic = Style.contains(fsItalic);
+  spec.Charset = Charset;
   return spec;
 }
 
@@ -70,46 +74,149 @@ TSize TCanvas::TextExtent(const std::string& text) {
 }
 
 void TCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
+  ExtTextOut(x, y, 0, nullptr, text);
+  MoveTo(Clamp32(x + TextAdvance(FontEngine(), Font.Spec(), text)), y);
+}
+
+void TCanvas::TextRect(const TRect& rect, int32_t x, int32_t y, const std::string& text) {
+  ExtTextOut(x, y, ETO_CLIPPED | (Brush.Style != bsClear ? ETO_OPAQUE : 0), &rect, text);
+}
+
+namespace {
+// The text's frame: u runs along the baseline, v down across it, both from
+// the reference point; the escapement turns the frame counter-clockwise.
+struct TTextFrame {
+  long double X = 0, Y = 0, C = 1, S = 0;
+  long double DeviceX(long double u, long double v) const { return X + u * C + v * S; }
+  long double DeviceY(long double u, long double v) const { return Y - u * S + v * C; }
+  long double U(long double dx, long double dy) const { return dx * C - dy * S; }
+  long double V(long double dx, long double dy) const { return dx * S + dy * C; }
+  // The device box (pixels) that the frame rectangle [u0,u1) x [v0,v1) covers.
+  TRect Box(long double u0, long double v0, long double u1, long double v1) const {
+    long double l = 1e30L, t = 1e30L, r = -1e30L, b = -1e30L;
+    for (long double u : {u0, u1})
+      for (long double v : {v0, v1}) {
+        l = std::min(l, DeviceX(u, v)), r = std::max(r, DeviceX(u, v));
+        t = std::min(t, DeviceY(u, v)), b = std::max(b, DeviceY(u, v));
+      }
+    auto clamp = [](long double v) { return static_cast<int32_t>(std::clamp<long double>(v, -(1 << 30), 1 << 30)); };
+    return Rect(clamp(std::floor(l)), clamp(std::floor(t)), clamp(std::ceil(r)), clamp(std::ceil(b)));
+  }
+};
+
+TTextFrame MakeFrame(int32_t x, int32_t y, int32_t tenths) {
+  TTextFrame f;
+  f.X = x, f.Y = y;
+  const int32_t a = ((tenths % 3600) + 3600) % 3600;
+  // Right angles exactly, so that turned text lands on whole pixels.
+  switch (a) {
+    case 0: f.C = 1, f.S = 0; break;
+    case 900: f.C = 0, f.S = 1; break;
+    case 1800: f.C = -1, f.S = 0; break;
+    case 2700: f.C = 0, f.S = -1; break;
+    default: {
+      const long double r = a * 3.14159265358979323846264338327950288L / 1800;
+      f.C = std::cos(r), f.S = std::sin(r);
+    }
+  }
+  return f;
+}
+
+TRect Intersect(const TRect& a, const TRect& b) {
+  TRect r = Rect(std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+                 std::min(a.Bottom, b.Bottom));
+  if (r.Right <= r.Left || r.Bottom <= r.Top) r = TRect{};
+  return r;
+}
+}  // namespace
+
+void TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect, const std::string& text,
+                         const int32_t* dx, size_t dxCount) {
+  TRect visible = ClipRect();
+  if (rect && (options & ETO_OPAQUE)) {
+    const TBrush saved = Brush;
+    Brush.Color = BkColor();
+    Brush.Style = bsSolid;
+    FillRect(*rect);
+    Brush = saved;
+  }
+  if (rect && (options & ETO_CLIPPED)) visible = Intersect(visible, *rect);
+  if (visible.Right <= visible.Left) return;
   TFontEngine& engine = FontEngine();
   const TFontSpec spec = Font.Spec();
   TFontMetrics m;
-  const int64_t width = TextAdvance(engine, spec, text);
-  if (engine.GetMetrics(spec, m)) {
-    const int64_t right = x + width;
-    if (Brush.Style != bsClear)
-      FillRect(TRect{x, y, Clamp32(right), Clamp32(int64_t{y} + m.Ascent + m.Descent)});
-    const TColor color = ColorToRGB(Font.Color) & 0xFFFFFF;
-    const int64_t baseline = int64_t{y} + m.Ascent;
-    const int64_t width64 = target_.Width(), height64 = target_.Height();
-    int64_t pen = x;
-    TGlyphImage glyph;
-    for (size_t pos = 0; pos < text.size() && pen < width64;) {
-      if (!engine.GetGlyph(spec, NextCodePoint(text, pos), glyph)) break;
-      for (int32_t row = 0; row < glyph.Height; ++row) {
-        const int64_t py = baseline - glyph.Top + row;
-        if (py < 0 || py >= height64) continue;
-        for (int32_t col = 0; col < glyph.Width; ++col) {
-          const int64_t px = pen + glyph.Left + col;
-          if (px < 0 || px >= width64) continue;
-          const uint8_t coverage =
-              glyph.Coverage[static_cast<size_t>(row) * static_cast<size_t>(glyph.Width) + static_cast<size_t>(col)];
-          if (coverage == 0) continue;
-          const auto cx = static_cast<int32_t>(px), cy = static_cast<int32_t>(py);
-          SetPixels(cx, cy, coverage == 255 ? color : MixColor(color, Pixels(cx, cy), coverage));
-        }
-      }
-      pen += glyph.Advance;
-    }
-    // Underline and strike-out run under the whole text.
-    auto line = [&](int64_t top) {
-      for (int64_t py = top; py < top + m.LineThickness; ++py) {
-        if (py < 0 || py >= height64) continue;
-        for (int64_t px = std::max<int64_t>(x, 0); px < std::min(right, width64); ++px)
-          SetPixels(static_cast<int32_t>(px), static_cast<int32_t>(py), color);
-      }
-    };
-    if (Font.Style.contains(fsUnderline)) line(baseline + m.UnderlineOffset);
-    if (Font.Style.contains(fsStrikeOut)) line(baseline - m.StrikeOutOffset);
+  if (!engine.GetMetrics(spec, m)) return;
+  std::vector<char32_t> codes;
+  std::vector<int64_t> advances;
+  int64_t width = 0;
+  for (size_t pos = 0; pos < text.size();) {
+    codes.push_back(NextCodePoint(text, pos));
+    const size_t i = codes.size() - 1;
+    advances.push_back(dx && i < dxCount ? dx[i] : engine.GetAdvance(spec, codes.back()));
+    width += advances.back();
   }
-  MoveTo(Clamp32(x + width), y);
+  width = std::clamp<int64_t>(width, -(int64_t{1} << 30), int64_t{1} << 30);
+  const TTextFrame frame = MakeFrame(x, y, Font.Orientation);
+  int64_t u0 = 0;
+  switch (TextAlign & TA_CENTER) {
+    case TA_RIGHT: u0 = -width; break;
+    case TA_CENTER: u0 = -width / 2; break;
+    default: break;
+  }
+  const int64_t vb = (TextAlign & TA_BASELINE) == TA_BASELINE ? 0 : (TextAlign & TA_BOTTOM) ? -m.Descent : m.Ascent;
+  const TColor color = ColorToRGB(Font.Color) & 0xFFFFFF;
+  const bool aliased = Font.Quality == NONANTIALIASED_QUALITY;
+  auto inside = [&](int32_t px, int32_t py) {
+    return px >= visible.Left && py >= visible.Top && px < visible.Right && py < visible.Bottom && PtVisible(px, py);
+  };
+  // A frame rectangle filled in one colour, pixels by the centre rule.
+  auto fill = [&](long double ua, long double va, long double ub, long double vb2, TColor c) {
+    TScanFigure f;
+    f.Closed = true;
+    f.Points = {{frame.DeviceX(ua, va), frame.DeviceY(ua, va)}, {frame.DeviceX(ub, va), frame.DeviceY(ub, va)},
+                {frame.DeviceX(ub, vb2), frame.DeviceY(ub, vb2)}, {frame.DeviceX(ua, vb2), frame.DeviceY(ua, vb2)}};
+    ScanPolygons({f}, false, visible.Top, visible.Bottom, [&](int32_t top, int32_t bottom, const std::vector<int32_t>& xs) {
+      for (int32_t py = top; py < bottom; ++py)
+        for (size_t i = 0; i + 1 < xs.size(); i += 2)
+          for (int32_t px = std::max(xs[i], visible.Left); px < std::min(xs[i + 1], visible.Right); ++px)
+            if (inside(px, py)) target_.SetPixelColor(px, py, c);
+      return true;
+    });
+  };
+  if (BkMode() == OPAQUE && !(rect && (options & ETO_OPAQUE)))
+    fill(static_cast<long double>(u0), static_cast<long double>(vb - m.Ascent), static_cast<long double>(u0 + width),
+         static_cast<long double>(vb + m.Descent), ColorToRGB(BkColor()) & 0xFFFFFF);
+  int64_t pen = u0;
+  const int64_t reach = int64_t{m.Ascent} + m.Descent + kMaxFontEm;
+  TGlyphImage g;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    // Glyphs that cannot reach the visible box are not rendered at all.
+    const TRect around = frame.Box(static_cast<long double>(pen - reach), static_cast<long double>(vb - reach),
+                                   static_cast<long double>(pen + std::llabs(advances[i]) + reach),
+                                   static_cast<long double>(vb + reach));
+    const bool near = Intersect(around, visible).Right > 0;
+    if (near && engine.GetGlyph(spec, codes[i], g) && g.Width > 0 && g.Height > 0) {
+      const long double gu = static_cast<long double>(pen + g.Left), gv = static_cast<long double>(vb - g.Top);
+      const TRect box = Intersect(frame.Box(gu, gv, gu + g.Width, gv + g.Height), visible);
+      for (int32_t py = box.Top; py < box.Bottom; ++py)
+        for (int32_t px = box.Left; px < box.Right; ++px) {
+          const long double ddx = px + 0.5L - frame.X, ddy = py + 0.5L - frame.Y;
+          const long double col = std::floor(frame.U(ddx, ddy) - gu), row = std::floor(frame.V(ddx, ddy) - gv);
+          if (col < 0 || row < 0 || col >= g.Width || row >= g.Height) continue;
+          uint8_t coverage = g.Coverage[static_cast<size_t>(row) * static_cast<size_t>(g.Width) + static_cast<size_t>(col)];
+          if (aliased) coverage = coverage >= 128 ? 255 : 0;
+          if (coverage == 0 || !inside(px, py)) continue;
+          target_.SetPixelColor(px, py, coverage == 255 ? color : MixColor(color, target_.GetPixelColor(px, py), coverage));
+        }
+    }
+    pen += advances[i];
+  }
+  // Underline and strike-out run under the whole text.
+  const long double thick = std::max(1, m.LineThickness);
+  if (Font.Style.contains(fsUnderline))
+    fill(static_cast<long double>(u0), static_cast<long double>(vb + m.UnderlineOffset),
+         static_cast<long double>(u0 + width), vb + m.UnderlineOffset + thick, color);
+  if (Font.Style.contains(fsStrikeOut))
+    fill(static_cast<long double>(u0), static_cast<long double>(vb - m.StrikeOutOffset),
+         static_cast<long double>(u0 + width), vb - m.StrikeOutOffset + thick, color);
 }

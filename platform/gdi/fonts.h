@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <string>
 
-// 0x00BBGGRR, or 0x80000000 + index for a system colour: the TColor of
+// 0x00BBGGRR, or 0xFF000000 + index for a system colour: the TColor of
 // graphics.h, repeated so that this header stands alone.
 using TColor = int32_t;
 
@@ -30,8 +30,9 @@ class TFontStyles {
   uint8_t bits_ = 0;
 };
 
-// Character sets of a font. Text is UTF-8 throughout, so the value is only
-// kept (and compared) for code that sets and reads it.
+// Character sets of a font. Text is UTF-8 throughout: the value never
+// changes how text is read, it only steers the choice of face towards one
+// that covers the set's script.
 using TFontCharset = uint8_t;
 constexpr TFontCharset ANSI_CHARSET = 0;
 constexpr TFontCharset DEFAULT_CHARSET = 1;
@@ -46,6 +47,7 @@ struct TFontSpec {
   int32_t Height = 0;
   bool Bold = false;
   bool Italic = false;
+  TFontCharset Charset = DEFAULT_CHARSET;
 };
 
 class TFont {
@@ -53,9 +55,14 @@ class TFont {
   // Face name; a name the system does not have is matched to a similar face.
   std::string Name = "Tahoma";
   // The text colour; clWindowText by default.
-  TColor Color = static_cast<TColor>(0x80000008u);
+  TColor Color = static_cast<TColor>(0xFF000008u);
   TFontStyles Style;
   TFontCharset Charset = DEFAULT_CHARSET;
+  // Angle of the text's baseline in tenths of a degree, counter-clockwise.
+  int32_t Orientation = 0;
+  // Rendering quality as the logical font record numbers it: 3 draws
+  // aliased glyphs, every other value anti-aliased ones.
+  uint8_t Quality = 0;
   // Resolution that converts between points and pixels.
   int32_t PixelsPerInch = 96;
 

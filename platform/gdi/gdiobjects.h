@@ -3,6 +3,6 @@
 
 #include "platform/gdi/handles.h"
 
-// Frees a region, pen, brush, font or bitmap handle; false for anything else
+// Frees a region, pen, brush or font handle; false for anything else
 // (a freed, foreign or made-up handle).
 bool DeleteObject(HGDIOBJ object);

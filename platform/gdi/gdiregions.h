@@ -1,4 +1,4 @@
-// Region handles: the system's region calls over TRegion (regions.h). A
+// Region handles: the system's region calls over TPixelRegion (regions.h). A
 // call given a freed or foreign handle fails (0, RGN_ERROR or false); a
 // region over the size budget is not made (handle 0, or RGN_ERROR with the
 // destination unchanged).
@@ -23,7 +23,7 @@ bool EqualRgn(HRGN a, HRGN b);
 
 // The region behind a handle (null for anything else), and a handle for a
 // region (0 for none); for code that works on regions directly.
-std::shared_ptr<TRegion> RegionOfHandle(HRGN region);
-HRGN RegionHandle(TRegion region);
+std::shared_ptr<TPixelRegion> RegionOfHandle(HRGN region);
+HRGN RegionHandle(TPixelRegion region);
 // Frees a region handle; false when it is none. DeleteObject calls it.
 bool DeleteRegionHandle(HRGN region);

@@ -50,8 +50,19 @@ TColor GetSysColor(int index) {
   return kSysColors[index];
 }
 
+namespace {
+std::vector<TRGBQuad> DefaultColorTable(TPixelFormat format);
+}
+
 TColor ColorToRGB(TColor color) {
-  if (color < 0) return GetSysColor(color & 0xFF);
+  const uint32_t tag = static_cast<uint32_t>(color) >> 24;
+  if (tag == 0xFF || tag == 0x80) return GetSysColor(color & 0xFF);
+  if (tag == kPaletteIndexTag) {
+    const std::vector<TRGBQuad> table = DefaultColorTable(pf8bit);
+    const TRGBQuad& q = table[static_cast<size_t>(color & 0xFF)];
+    return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
+  }
+  if (tag == kPaletteRgbTag) return color & 0xFFFFFF;
   return color;
 }
 
@@ -358,6 +369,14 @@ int TBitmap::NearestColorIndex(TColor color) const {
   return best;
 }
 
+uint32_t TBitmap::EncodeAnyColor(TColor color) const {
+  if ((static_cast<uint32_t>(color) >> 24) == kPaletteIndexTag && !colorTable_.empty()) {
+    const auto index = static_cast<size_t>(color & 0xFFFF);
+    if (index < colorTable_.size()) return static_cast<uint32_t>(index);
+  }
+  return EncodeColor(ColorToRGB(color) & 0xFFFFFF);
+}
+
 uint32_t TBitmap::EncodeColor(TColor rgb) const {
   uint32_t r = GetRValue(rgb), g = GetGValue(rgb), b = GetBValue(rgb);
   switch (pixelFormat_) {
@@ -397,7 +416,7 @@ TColor TBitmap::GetPixelColor(int32_t x, int32_t y) const {
 
 void TBitmap::SetPixelColor(int32_t x, int32_t y, TColor color) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  SetRawPixel(x, y, EncodeColor(ColorToRGB(color) & 0xFFFFFF));
+  SetRawPixel(x, y, EncodeAnyColor(color));
 }
 
 void TBitmap::Draw(TCanvas& canvas, const TRect& rect) const {

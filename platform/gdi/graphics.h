@@ -5,21 +5,37 @@
 // class shared with icons.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/classes.h"
 #include "platform/gdi/fonts.h"
+#include "platform/gdi/handles.h"
 #include "platform/gdi/pixelmemory.h"
 #include "platform/tobject.h"
 
 // ---- Colours -----------------------------------------------------------------
-// A TColor is 0x00BBGGRR: red in the lowest byte, blue in bits 16-23. A value
-// with the high bit set, 0x80000000 + index, names system colour `index` and
-// is resolved by ColorToRGB through the system-colour table.
+// A TColor is 0x00BBGGRR: red in the lowest byte, blue in bits 16-23. The
+// high byte tags other kinds of colour:
+//  0xFF  0xFF000000 + index names system colour `index` (clBtnFace is
+//        0xFF00000F), resolved by ColorToRGB through the system-colour table;
+//        the older form 0x80000000 + index, which stored object files may
+//        carry, is read the same way;
+//  0x02  0x02BBGGRR is palette-relative: the nearest colour-table entry on an
+//        indexed bitmap, the colour itself elsewhere;
+//  0x01  0x01000nnn is entry nnn of the target's colour table (of the
+//        default 256-entry table where the target has none).
 using TColor = int32_t;
+constexpr uint32_t kPaletteIndexTag = 0x01;
+constexpr uint32_t kPaletteRgbTag = 0x02;
+constexpr TColor PaletteIndex(uint16_t index) { return static_cast<TColor>(0x01000000u | index); }
+constexpr TColor PaletteRGB(uint8_t r, uint8_t g, uint8_t b) {
+  return static_cast<TColor>(0x02000000u | r | (g << 8) | (b << 16));
+}
 
 constexpr TColor RGB(uint8_t r, uint8_t g, uint8_t b) {
   return static_cast<TColor>(r | (g << 8) | (b << 16));
@@ -28,8 +44,8 @@ constexpr uint8_t GetRValue(TColor c) { return static_cast<uint8_t>(c & 0xFF); }
 constexpr uint8_t GetGValue(TColor c) { return static_cast<uint8_t>((c >> 8) & 0xFF); }
 constexpr uint8_t GetBValue(TColor c) { return static_cast<uint8_t>((c >> 16) & 0xFF); }
 
-constexpr TColor clSystemColor = static_cast<TColor>(0x80000000u);
-constexpr TColor SystemColor(int index) { return static_cast<TColor>(0x80000000u | static_cast<uint32_t>(index)); }
+constexpr TColor clSystemColor = static_cast<TColor>(0xFF000000u);
+constexpr TColor SystemColor(int index) { return static_cast<TColor>(0xFF000000u | static_cast<uint32_t>(index)); }
 
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clMaroon = 0x000080;
@@ -88,8 +104,10 @@ constexpr TColor clMenuBar = SystemColor(30);
 // The RGB value (0x00BBGGRR) of system colour `index`, from a fixed table of
 // the standard desktop scheme; 0 for an index the table does not have.
 TColor GetSysColor(int index);
-// A system colour resolved to its RGB value; other colours unchanged. Only the
-// low byte of a system colour selects the entry, as in the class library.
+// A system colour (either form) resolved to its RGB value, a palette index
+// to the default table's entry, a palette-relative colour to its RGB value;
+// other colours unchanged. Only the low byte of a system colour selects the
+// entry, as in the class library.
 TColor ColorToRGB(TColor color);
 
 // ---- Geometry ------------------------------------------------------------------
@@ -168,10 +186,31 @@ class TBrush {
  public:
   TColor Color = clWhite;
   TBrushStyle Style = bsSolid;
+  friend bool operator==(const TBrush&, const TBrush&) = default;
 };
+
+// Hatch patterns, numbered as the system numbers them (bsHorizontal is
+// hatch 0): whether the pattern has a line at the pixel. The patterns repeat
+// every 8 pixels from the bitmap's origin.
+enum : int { HS_HORIZONTAL = 0, HS_VERTICAL = 1, HS_FDIAGONAL = 2, HS_BDIAGONAL = 3, HS_CROSS = 4, HS_DIAGCROSS = 5 };
+bool HatchPixelOn(int hatch, int32_t x, int32_t y);
+
+// Background modes: whether text cells and hatch gaps are filled.
+enum : int { TRANSPARENT = 1, OPAQUE = 2 };
+// Text alignment flags; the default is TA_TOP | TA_LEFT with the reference
+// point not updated.
+enum : uint32_t {
+  TA_NOUPDATECP = 0, TA_UPDATECP = 1, TA_LEFT = 0, TA_RIGHT = 2, TA_CENTER = 6,
+  TA_TOP = 0, TA_BOTTOM = 8, TA_BASELINE = 24
+};
+// Text output options.
+enum : uint32_t { ETO_OPAQUE = 2, ETO_CLIPPED = 4 };
+// Stretch modes; the canvas's copies pick the nearest pixel in every mode.
+enum : int { BLACKONWHITE = 1, WHITEONBLACK = 2, COLORONCOLOR = 3, HALFTONE = 4 };
 
 class TCanvas;
 class TBitmap;
+class TPixelRegion;
 
 // ---- Graphics ---------------------------------------------------------------------------
 class TGraphic : public TObject {
@@ -287,6 +326,8 @@ class TBitmap : public TGraphic {
   uint32_t RawPixel(int32_t x, int32_t y) const;
   void SetRawPixel(int32_t x, int32_t y, uint32_t value);
   uint32_t EncodeColor(TColor rgb) const;
+  // Any TColor: a palette index as that entry, else its RGB value's nearest.
+  uint32_t EncodeAnyColor(TColor color) const;
   TColor DecodeRaw(uint32_t raw) const;
 
   int32_t width_ = 0;
@@ -306,12 +347,16 @@ constexpr uint32_t cmSrcInvert = 0x00660046;
 constexpr uint32_t cmSrcAnd = 0x008800C6;
 constexpr uint32_t cmSrcPaint = 0x00EE0086;
 
-// Drawing onto a bitmap. Coordinates outside the bitmap are clipped. Lines
-// leave out their end point, rectangles their right column and bottom row, as
-// the system's drawing calls do.
+// Drawing onto a bitmap. Drawing reaches only the bitmap's pixels inside the
+// clip region (all of them while there is none). Lines leave out their end
+// point, rectangles their right column and bottom row, as the system's
+// drawing calls do.
 class TCanvas {
  public:
-  explicit TCanvas(TBitmap& target) : target_(target) {}
+  explicit TCanvas(TBitmap& target);
+  ~TCanvas();
+  TCanvas(const TCanvas&) = delete;
+  TCanvas& operator=(const TCanvas&) = delete;
 
   TPen Pen;
   TBrush Brush;
@@ -339,11 +384,23 @@ class TCanvas {
   TColor Pixels(int32_t x, int32_t y) const;
   void SetPixels(int32_t x, int32_t y, TColor color);
 
-  // Text (UTF-8) in Font with the cell's top-left corner at (x, y), over
-  // the brush colour unless the brush is clear; PenPos moves to the end of
-  // the text. Drawn and measured by the process-wide font engine
-  // (fontengine.h).
+  // Text (UTF-8) in Font at the reference point (x, y): TextAlign puts the
+  // cell's left, centre or right and its top, baseline or bottom there; the
+  // font's Orientation turns the text about that point. The cell is filled
+  // with BkColor first while BkMode is OPAQUE (a solid brush). Glyphs are
+  // blended by their coverage in RGB (aliased for NONANTIALIASED_QUALITY);
+  // only glyphs that can reach the visible area are rendered. PenPos moves
+  // to the end of the text. Drawn and measured by the process-wide font
+  // engine (fontengine.h).
   void TextOut(int32_t x, int32_t y, const std::string& text);
+  // The same kept inside `rect`, which is filled with the brush colour
+  // first unless the brush is clear.
+  void TextRect(const TRect& rect, int32_t x, int32_t y, const std::string& text);
+  // ETO_OPAQUE fills `rect` with BkColor (instead of the cell), ETO_CLIPPED
+  // keeps the text inside it; `dx` gives the advances of the first
+  // `dxCount` characters.
+  void ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect, const std::string& text,
+                  const int32_t* dx = nullptr, size_t dxCount = 0);
   // Sum of the characters' advances, and the cell height of the font.
   int32_t TextWidth(const std::string& text);
   int32_t TextHeight(const std::string& text);
@@ -352,6 +409,53 @@ class TCanvas {
   // Combines `color` into the pixel with the pen's raster operation.
   void PlotPen(int32_t x, int32_t y, TColor color);
 
+  // ---- Clipping (bitmap coordinates) ----
+  // Makes a copy of `region` the clip; null removes the clip.
+  void SetClipRegion(const TPixelRegion* region);
+  // The clip region, null while there is none.
+  const TPixelRegion* ClipRegion() const { return clip_.get(); }
+  // Narrows the clip to the rectangle, or cuts the rectangle out of it; the
+  // kind of the new clip (NULLREGION ... COMPLEXREGION), RGN_ERROR when the
+  // clip would grow past the region budget (it stays as it was then).
+  int IntersectClipRect(const TRect& rect);
+  int ExcludeClipRect(const TRect& rect);
+  // The box of what can be drawn: the clip's box within the bitmap.
+  TRect ClipRect() const;
+  // Whether drawing at the pixel reaches the bitmap.
+  bool PtVisible(int32_t x, int32_t y) const;
+  // The pieces of `area` that drawing reaches, top to bottom, left to right.
+  void VisibleRects(const TRect& area, std::vector<TRect>& out) const;
+
+  // ---- Device-context state (the canvas's Handle, gdidc.h) ----
+  uint32_t TextAlign = TA_TOP | TA_LEFT;
+  int StretchBltMode = BLACKONWHITE;
+  // Background mode and colour follow the brush (solid: opaque in the
+  // brush's colour; other styles: transparent over the inverted colour)
+  // until set here, and follow it again once the brush changes.
+  int BkMode();
+  TColor BkColor();
+  void SetBkMode(int mode);
+  void SetBkColor(TColor color);
+  // The device context drawing on this canvas (made on first use, freed
+  // with the canvas).
+  HDC Handle();
+
+  // Serialises drawing from several threads: Lock waits for other threads'
+  // locks; the same thread may lock again.
+  void Lock();
+  void Unlock();
+  int LockCount() const { return lockCount_.load(); }
+
  private:
   TBitmap& target_;
+  std::unique_ptr<TPixelRegion> clip_;
+  bool clipSimple_ = true;  // no clip, or one rectangle
+  std::recursive_mutex lock_;
+  std::atomic<int> lockCount_{0};
+  void FollowBrush();
+  TBrush followed_;
+  bool following_ = false;
+  int bkMode_ = OPAQUE;
+  TColor bkColor_ = clWhite;
+  HDC handle_ = 0;
 };

@@ -218,6 +218,7 @@ void TIcon::Draw(TCanvas& canvas, const TRect& rect) const {
   for (int32_t y = y0; y < y1; ++y) {
     auto sy = static_cast<int32_t>(static_cast<int64_t>(y - rect.Top) * height_ / rh);
     for (int32_t x = x0; x < x1; ++x) {
+      if (!canvas.PtVisible(x, y)) continue;
       auto sx = static_cast<int32_t>(static_cast<int64_t>(x - rect.Left) * width_ / rw);
       uint32_t v = pixels_[Index(sx, sy)];
       uint32_t src = v & 0xFFFFFF;  // 0x00RRGGBB

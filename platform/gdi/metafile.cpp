@@ -28,7 +28,7 @@ void TMetafile::SaveToStream(TStream& stream) const {
 void TMetafile::Draw(TCanvas& canvas, const TRect& rect) const {
   if (data_.empty()) return;
   if (enhanced_)
-    PlayEmf(data_.data(), data_.size(), canvas.Bitmap(), rect);
+    PlayEmf(data_.data(), data_.size(), canvas.Bitmap(), rect, canvas.ClipRegion());
   else
-    PlayWmf(data_.data(), data_.size(), canvas.Bitmap(), rect);
+    PlayWmf(data_.data(), data_.size(), canvas.Bitmap(), rect, canvas.ClipRegion());
 }

@@ -25,8 +25,8 @@ void Flatten(std::vector<TMetaPoint>& out, const TMetaPoint p0, const TMetaPoint
 }
 }  // namespace
 
-TMetaPlayer::TMetaPlayer(TBitmap& target, const TRect& rect) : Raster(target, rect) {
-  S.Clip = Raster.Clip;
+TMetaPlayer::TMetaPlayer(TBitmap& target, const TRect& rect, const TPixelRegion* clip) : Raster(target, rect, clip) {
+  S.Clip = Raster.Clip();
   S.Font.Face = "Arial";
 }
 
@@ -80,8 +80,7 @@ long double TMetaPlayer::ScaleY() const {
 
 void TMetaPlayer::Save() {
   if (stack_.size() >= kMaxStack) return;
-  S.Clip = Raster.Clip;
-  S.Excluded = Raster.Excluded;
+  S.Clip = Raster.Clip();
   stack_.push_back(S);
 }
 
@@ -90,8 +89,7 @@ void TMetaPlayer::Restore(int32_t n) {
   if (level < 0 || level >= static_cast<int64_t>(stack_.size())) return;
   S = stack_[static_cast<size_t>(level)];
   stack_.resize(static_cast<size_t>(level));
-  Raster.Clip = S.Clip;
-  Raster.Excluded = S.Excluded;
+  Raster.SetClip(S.Clip);
 }
 
 void TMetaPlayer::Select(const TMetaObject& obj) {
@@ -341,7 +339,7 @@ void TMetaPlayer::Text(long double x, long double y, const std::vector<char32_t>
     case 8: baseline -= m.Descent; break;
     default: break;
   }
-  const TRect saved = Raster.Clip;
+  const TPixelRegion saved = Raster.Clip();
   if (rectTL && rectBR) {
     const TMetaPoint a = ToDevice(*rectTL), b = ToDevice(*rectBR);
     const TRect r = MetaRect(a.X, a.Y, b.X, b.Y);
@@ -364,7 +362,7 @@ void TMetaPlayer::Text(long double x, long double y, const std::vector<char32_t>
   Raster.Glyphs(static_cast<int32_t>(std::clamp<int64_t>(left, -(1 << 30), 1 << 30)),
                 static_cast<int32_t>(std::clamp<int64_t>(baseline, -(1 << 30), 1 << 30)), text, ddx, spec,
                 S.TextColor, S.Font.Underline, S.Font.StrikeOut);
-  Raster.Clip = saved;
+  Raster.SetClip(saved);
   if (updateCp && sx > 0) S.Cur.X += width / sx;
 }
 

@@ -39,14 +39,14 @@ struct TMetaState {
   TMetaBrush Brush;
   TMetaFont Font;
   TMetaPoint Cur;
-  TRect Clip;
-  std::vector<TRect> Excluded;
+  TPixelRegion Clip;
 };
 
 class TMetaPlayer {
  public:
-  // Draws into `rect` of `target`; the record readers set the mapping.
-  TMetaPlayer(TBitmap& target, const TRect& rect);
+  // Draws into `rect` of `target`, inside `clip` when given; the record
+  // readers set the mapping.
+  TMetaPlayer(TBitmap& target, const TRect& rect, const TPixelRegion* clip = nullptr);
 
   TMetaState S;
   TMetaRaster Raster;
@@ -122,6 +122,6 @@ inline int32_t MetaI32(const uint8_t* p) { return static_cast<int32_t>(MetaU32(p
 // Size in pixels at 96 per inch; false when the bytes are not that kind.
 bool WmfPictureSize(const uint8_t* data, size_t size, int32_t& width, int32_t& height);
 bool EmfPictureSize(const uint8_t* data, size_t size, int32_t& width, int32_t& height);
-// Plays the records scaled into `rect` of `target`.
-void PlayWmf(const uint8_t* data, size_t size, TBitmap& target, const TRect& rect);
-void PlayEmf(const uint8_t* data, size_t size, TBitmap& target, const TRect& rect);
+// Plays the records scaled into `rect` of `target`, inside `clip` when given.
+void PlayWmf(const uint8_t* data, size_t size, TBitmap& target, const TRect& rect, const TPixelRegion* clip = nullptr);
+void PlayEmf(const uint8_t* data, size_t size, TBitmap& target, const TRect& rect, const TPixelRegion* clip = nullptr);

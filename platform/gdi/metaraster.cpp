@@ -93,22 +93,31 @@ std::shared_ptr<TBitmap> MetaDib(const uint8_t* info, size_t infoSize, const uin
   }
 }
 
-TMetaRaster::TMetaRaster(TBitmap& target, const TRect& bounds) : target_(target) {
+TMetaRaster::TMetaRaster(TBitmap& target, const TRect& bounds, const TPixelRegion* clip) : target_(target) {
   bounds_ = Rect(std::max(bounds.Left, 0), std::max(bounds.Top, 0), std::min(bounds.Right, target.Width()),
                  std::min(bounds.Bottom, target.Height()));
   if (bounds_.Right < bounds_.Left) bounds_.Right = bounds_.Left;
   if (bounds_.Bottom < bounds_.Top) bounds_.Bottom = bounds_.Top;
-  Clip = bounds_;
+  base_ = TPixelRegion::FromRect(bounds_);
+  if (clip) base_ = TPixelRegion::Combine(base_, *clip, RGN_AND).value_or(TPixelRegion());
+  SetClip(base_);
   fast24_ = target.PixelFormat() == pf24bit || target.PixelFormat() == pfDevice;
 }
 
-void TMetaRaster::IntersectClip(const TRect& r) {
-  Clip.Left = std::max(Clip.Left, r.Left);
-  Clip.Top = std::max(Clip.Top, r.Top);
-  Clip.Right = std::min(Clip.Right, r.Right);
-  Clip.Bottom = std::min(Clip.Bottom, r.Bottom);
-  if (Clip.Right < Clip.Left) Clip.Right = Clip.Left;
-  if (Clip.Bottom < Clip.Top) Clip.Bottom = Clip.Top;
+void TMetaRaster::SetClip(const TPixelRegion& clip) {
+  clip_ = clip;
+  clipSimple_ = clip_.Kind() != COMPLEXREGION;
+}
+
+void TMetaRaster::IntersectClip(const TRect& r) { CombineClip(TPixelRegion::FromRect(r), RGN_AND); }
+
+void TMetaRaster::ExcludeClip(const TRect& r) { CombineClip(TPixelRegion::FromRect(r), RGN_DIFF); }
+
+void TMetaRaster::CombineClip(const TPixelRegion& region, int mode) {
+  std::optional<TPixelRegion> next = TPixelRegion::Combine(clip_, region, mode);
+  if (next && mode != RGN_AND && mode != RGN_DIFF) next = TPixelRegion::Combine(*next, base_, RGN_AND);
+  if (!next || next->Bands().size() > kMaxClipBands) return;
+  SetClip(*next);
 }
 
 uint32_t TMetaRaster::Get(int32_t x, int32_t y) const {
@@ -128,26 +137,6 @@ void TMetaRaster::Put(int32_t x, int32_t y, uint32_t v) {
   target_.SetPixelColor(x, y, static_cast<TColor>(v));
 }
 
-void TMetaRaster::ExcludeClip(const TRect& r) {
-  TRect cut = Rect(std::max(r.Left, Clip.Left), std::max(r.Top, Clip.Top), std::min(r.Right, Clip.Right),
-                   std::min(r.Bottom, Clip.Bottom));
-  if (cut.Right <= cut.Left || cut.Bottom <= cut.Top) return;
-  if (cut.Left == Clip.Left && cut.Top == Clip.Top && cut.Right == Clip.Right && cut.Bottom == Clip.Bottom) {
-    // Nothing is left to draw in.
-    Clip.Right = Clip.Left;
-    Excluded.clear();
-    return;
-  }
-  if (Excluded.size() < kMaxExcluded) Excluded.push_back(cut);
-}
-
-bool TMetaRaster::Visible(int32_t x, int32_t y) const {
-  if (x < Clip.Left || y < Clip.Top || x >= Clip.Right || y >= Clip.Bottom) return false;
-  for (const TRect& r : Excluded)
-    if (x >= r.Left && y >= r.Top && x < r.Right && y < r.Bottom) return false;
-  return true;
-}
-
 void TMetaRaster::Plot(int32_t x, int32_t y, uint32_t color, int rop2) {
   if (!Visible(x, y)) return;
   Put(x, y, rop2 == 13 ? (color & 0xFFFFFF) : Rop2(rop2, color, Get(x, y)));
@@ -158,16 +147,7 @@ uint32_t TMetaRaster::BrushPixel(const TMetaBrush& brush, int32_t x, int32_t y, 
   draw = true;
   switch (brush.Style) {
     case kBsHatched: {
-      const int xm = x & 7, ym = y & 7;
-      bool on = false;
-      switch (brush.Hatch) {
-        case 0: on = ym == 0; break;
-        case 1: on = xm == 0; break;
-        case 2: on = ((x - y) & 7) == 0; break;
-        case 3: on = ((x + y) & 7) == 0; break;
-        case 4: on = xm == 0 || ym == 0; break;
-        default: on = ((x - y) & 7) == 0 || ((x + y) & 7) == 0; break;
-      }
+      const bool on = HatchPixelOn(brush.Hatch, x, y);
       if (on) return MetaColor(brush.Color);
       draw = bkMode == kOpaque;
       return MetaColor(bkColor);
@@ -188,11 +168,12 @@ uint32_t TMetaRaster::BrushPixel(const TMetaBrush& brush, int32_t x, int32_t y, 
 void TMetaRaster::Fill(const std::vector<TMetaFigure>& figures, bool winding, const TMetaBrush& brush, TColor bkColor,
                        int bkMode, int rop2) {
   if (brush.Style == kBsNull) return;
-  ScanPolygons(figures, winding, Clip.Top, Clip.Bottom,
+  const TRect& clip = ClipBox();
+  ScanPolygons(figures, winding, clip.Top, clip.Bottom,
                [&](int32_t top, int32_t bottom, const std::vector<int32_t>& xs) {
                  for (int32_t y = top; y < bottom; ++y)
                    for (size_t i = 0; i + 1 < xs.size(); i += 2) {
-                     const int32_t x0 = std::max(xs[i], Clip.Left), x1 = std::min(xs[i + 1], Clip.Right);
+                     const int32_t x0 = std::max(xs[i], clip.Left), x1 = std::min(xs[i + 1], clip.Right);
                      for (int32_t x = x0; x < x1; ++x) {
                        bool draw;
                        const uint32_t c = BrushPixel(brush, x, y, bkColor, bkMode, draw);
@@ -223,7 +204,8 @@ void TMetaRaster::Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t 
     }
     return true;
   };
-  const long double L = Clip.Left - 1, T = Clip.Top - 1, R = Clip.Right + 1, B = Clip.Bottom + 1;
+  const TRect& box = ClipBox();
+  const long double L = box.Left - 1, T = box.Top - 1, R = box.Right + 1, B = box.Bottom + 1;
   const bool visible = clip(-dx, x0 - L) && clip(dx, R - x0) && clip(-dy, y0 - T) && clip(dy, B - y0);
   int64_t total = 0;
   for (int d : dashes) total += d;
@@ -287,9 +269,10 @@ void TMetaRaster::Stroke(const std::vector<TMetaFigure>& figures, const TMetaPen
   std::vector<TMetaFigure> bands;
   const long double r = pen.Width / 2.0L;
   size_t points = 0;
+  const TRect& clip = ClipBox();
   auto reaches = [&](long double x0, long double y0, long double x1, long double y1) {
-    return std::max(x0, x1) + r + 1 >= Clip.Left && std::min(x0, x1) - r - 1 <= Clip.Right &&
-           std::max(y0, y1) + r + 1 >= Clip.Top && std::min(y0, y1) - r - 1 <= Clip.Bottom;
+    return std::max(x0, x1) + r + 1 >= clip.Left && std::min(x0, x1) - r - 1 <= clip.Right &&
+           std::max(y0, y1) + r + 1 >= clip.Top && std::min(y0, y1) - r - 1 <= clip.Bottom;
   };
   auto add = [&](TMetaFigure&& figure) {
     points += figure.Points.size();
@@ -338,14 +321,15 @@ void TMetaRaster::Blit(int32_t x, int32_t y, int32_t w, int32_t h, const TBitmap
   if (h < 0) y += h, h = -h, flipY = true;
   if (sw < 0) sx += sw, sw = -sw, flipX = !flipX;
   if (sh < 0) sy += sh, sh = -sh, flipY = !flipY;
-  const int32_t x0 = std::max(x, Clip.Left), x1 = static_cast<int32_t>(std::min<int64_t>(int64_t{x} + w, Clip.Right));
-  const int32_t y0 = std::max(y, Clip.Top), y1 = static_cast<int32_t>(std::min<int64_t>(int64_t{y} + h, Clip.Bottom));
+  const TRect& clip = ClipBox();
+  const int32_t x0 = std::max(x, clip.Left), x1 = static_cast<int32_t>(std::min<int64_t>(int64_t{x} + w, clip.Right));
+  const int32_t y0 = std::max(y, clip.Top), y1 = static_cast<int32_t>(std::min<int64_t>(int64_t{y} + h, clip.Bottom));
   for (int32_t py = y0; py < y1; ++py) {
     int64_t ry = py - int64_t{y};
     if (flipY) ry = h - 1 - ry;
     const int64_t srcY = sy + ry * sh / h;
     for (int32_t px = x0; px < x1; ++px) {
-      if (!Excluded.empty() && !Visible(px, py)) continue;
+      if (!clipSimple_ && !clip_.Contains(px, py)) continue;
       uint32_t s = 0;
       if (needSource) {
         int64_t rx = px - int64_t{x};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/gdi/graphics.h"
+#include "platform/gdi/regions.h"
 #include "platform/gdi/scanconvert.h"
 
 // Device points and figures are those of the shared scan converter.
@@ -46,28 +47,34 @@ struct TMetaFont {
   std::string Face;  // UTF-8
 };
 
-// Draws figures and bitmaps onto `target` within `bounds` (device pixels).
+// Draws figures and bitmaps onto `target` within `bounds` (device pixels),
+// and within `clip` when one is given (the canvas's clip region).
 class TMetaRaster {
  public:
-  TMetaRaster(TBitmap& target, const TRect& bounds);
+  TMetaRaster(TBitmap& target, const TRect& bounds, const TPixelRegion* clip = nullptr);
 
-  // Clip rectangle in device pixels, always inside the bounds, less the
-  // rectangles cut out of it (inside Clip and not empty each).
-  TRect Clip;
-  std::vector<TRect> Excluded;
   // Points of the bands and discs one wide-pen stroke fills, at most.
   static constexpr size_t kMaxStrokePoints = 32768;
-  // Cut-outs beyond this many are not kept (each costs every pixel a test).
-  static constexpr size_t kMaxExcluded = 64;
+  // Cut-outs that would take the clip past this many bands are not made
+  // (every band costs each membership test a step).
+  static constexpr size_t kMaxClipBands = 512;
   const TRect& Bounds() const { return bounds_; }
-  void ResetClip() {
-    Clip = bounds_;
-    Excluded.clear();
-  }
+  // The clip: always inside the bounds and the canvas's clip.
+  const TPixelRegion& Clip() const { return clip_; }
+  const TRect& ClipBox() const { return clip_.Box(); }
+  void SetClip(const TPixelRegion& clip);
+  void ResetClip() { SetClip(base_); }
   void IntersectClip(const TRect& r);
   void ExcludeClip(const TRect& r);
-  // Inside the clip and outside every cut-out.
-  bool Visible(int32_t x, int32_t y) const;
+  // Combines the clip with a region in device pixels (RGN_AND ... RGN_COPY,
+  // the result held inside the bounds); the clip stays when it fails.
+  void CombineClip(const TPixelRegion& region, int mode);
+  // Inside the clip.
+  bool Visible(int32_t x, int32_t y) const {
+    const TRect& b = clip_.Box();
+    if (x < b.Left || y < b.Top || x >= b.Right || y >= b.Bottom) return false;
+    return clipSimple_ || clip_.Contains(x, y);
+  }
 
   // Fills the figures (all closed) with the brush; `winding` picks the
   // non-zero rule over even-odd. Points are rounded to whole pixels first.
@@ -97,6 +104,9 @@ class TMetaRaster {
 
   TBitmap& target_;
   TRect bounds_;
+  TPixelRegion base_;  // the bounds within the canvas's clip
+  TPixelRegion clip_;
+  bool clipSimple_ = true;
   bool fast24_ = false;
 };
 

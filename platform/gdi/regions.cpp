@@ -33,15 +33,15 @@ void CombineRuns(const std::vector<int32_t>* a, const std::vector<int32_t>* b, i
   }
 }
 
-const std::vector<int32_t>* BandAt(const std::vector<TRegion::TBand>& bands, size_t& k, int32_t y) {
+const std::vector<int32_t>* BandAt(const std::vector<TPixelRegion::TBand>& bands, size_t& k, int32_t y) {
   while (k < bands.size() && bands[k].Bottom <= y) ++k;
   if (k < bands.size() && bands[k].Top <= y) return &bands[k].Xs;
   return nullptr;
 }
 }  // namespace
 
-TRegion TRegion::FromRect(const TRect& r) {
-  TRegion region;
+TPixelRegion TPixelRegion::FromRect(const TRect& r) {
+  TPixelRegion region;
   int32_t l = ClampRegionCoord(r.Left), t = ClampRegionCoord(r.Top);
   int32_t rr = ClampRegionCoord(r.Right), b = ClampRegionCoord(r.Bottom);
   if (l > rr) std::swap(l, rr);
@@ -50,8 +50,8 @@ TRegion TRegion::FromRect(const TRect& r) {
   return region;
 }
 
-std::optional<TRegion> TRegion::FromPolygon(const TPoint* points, size_t count, int fillMode) {
-  TRegion region;
+std::optional<TPixelRegion> TPixelRegion::FromPolygon(const TPoint* points, size_t count, int fillMode) {
+  TPixelRegion region;
   if (count < 3 || points == nullptr) return region;
   if (fillMode != ALTERNATE && fillMode != WINDING) return std::nullopt;
   TScanFigure figure;
@@ -70,12 +70,12 @@ std::optional<TRegion> TRegion::FromPolygon(const TPoint* points, size_t count, 
   return region;
 }
 
-std::optional<TRegion> TRegion::FromRoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t ellipseWidth,
+std::optional<TPixelRegion> TPixelRegion::FromRoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t ellipseWidth,
                                               int32_t ellipseHeight) {
   TRect r = Rect(ClampRegionCoord(x1), ClampRegionCoord(y1), ClampRegionCoord(x2), ClampRegionCoord(y2));
   if (r.Left > r.Right) std::swap(r.Left, r.Right);
   if (r.Top > r.Bottom) std::swap(r.Top, r.Bottom);
-  TRegion region;
+  TPixelRegion region;
   bool ok = true;
   const long double rx = std::abs(static_cast<long double>(ellipseWidth)) / 2;
   const long double ry = std::abs(static_cast<long double>(ellipseHeight)) / 2;
@@ -87,20 +87,20 @@ std::optional<TRegion> TRegion::FromRoundRect(int32_t x1, int32_t y1, int32_t x2
   return region;
 }
 
-std::optional<TRegion> TRegion::Combine(const TRegion& a, const TRegion& b, int mode) {
+std::optional<TPixelRegion> TPixelRegion::Combine(const TPixelRegion& a, const TPixelRegion& b, int mode) {
   if (mode == RGN_COPY) return a;
   if (mode < RGN_AND || mode > RGN_DIFF) return std::nullopt;
   // Every row boundary of either region, then one band per stretch between.
   std::vector<int32_t> ys;
   ys.reserve(2 * (a.bands_.size() + b.bands_.size()));
-  for (const TRegion* r : {&a, &b})
+  for (const TPixelRegion* r : {&a, &b})
     for (const TBand& band : r->bands_) {
       ys.push_back(band.Top);
       ys.push_back(band.Bottom);
     }
   std::sort(ys.begin(), ys.end());
   ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-  TRegion out;
+  TPixelRegion out;
   std::vector<int32_t> xs;
   size_t ka = 0, kb = 0;
   for (size_t i = 0; i + 1 < ys.size(); ++i) {
@@ -113,12 +113,12 @@ std::optional<TRegion> TRegion::Combine(const TRegion& a, const TRegion& b, int 
   return out;
 }
 
-int TRegion::Kind() const {
+int TPixelRegion::Kind() const {
   if (bands_.empty()) return NULLREGION;
   return bands_.size() == 1 && bands_[0].Xs.size() == 2 ? SIMPLEREGION : COMPLEXREGION;
 }
 
-bool TRegion::Contains(int32_t x, int32_t y) const {
+bool TPixelRegion::Contains(int32_t x, int32_t y) const {
   if (x < box_.Left || x >= box_.Right || y < box_.Top || y >= box_.Bottom) return false;
   auto band = std::upper_bound(bands_.begin(), bands_.end(), y,
                                [](int32_t v, const TBand& b) { return v < b.Bottom; });
@@ -128,7 +128,7 @@ bool TRegion::Contains(int32_t x, int32_t y) const {
   return ((at - band->Xs.begin()) & 1) != 0;
 }
 
-bool TRegion::Offset(int32_t dx, int32_t dy) {
+bool TPixelRegion::Offset(int32_t dx, int32_t dy) {
   if (bands_.empty()) return true;
   auto fits = [](int64_t v) { return v >= -kRegionCoordLimit && v <= kRegionCoordLimit; };
   if (!fits(int64_t{box_.Left} + dx) || !fits(int64_t{box_.Right} + dx) || !fits(int64_t{box_.Top} + dy) ||
@@ -143,7 +143,7 @@ bool TRegion::Offset(int32_t dx, int32_t dy) {
   return true;
 }
 
-std::vector<TRect> TRegion::Rects() const {
+std::vector<TRect> TPixelRegion::Rects() const {
   std::vector<TRect> rects;
   for (const TBand& band : bands_)
     for (size_t i = 0; i + 1 < band.Xs.size(); i += 2)
@@ -151,7 +151,7 @@ std::vector<TRect> TRegion::Rects() const {
   return rects;
 }
 
-bool TRegion::AppendBand(int32_t top, int32_t bottom, const std::vector<int32_t>& xs) {
+bool TPixelRegion::AppendBand(int32_t top, int32_t bottom, const std::vector<int32_t>& xs) {
   if (top >= bottom || xs.empty()) return true;
   if (!bands_.empty() && bands_.back().Bottom == top && bands_.back().Xs == xs) {
     bands_.back().Bottom = bottom;
@@ -164,7 +164,7 @@ bool TRegion::AppendBand(int32_t top, int32_t bottom, const std::vector<int32_t>
   return true;
 }
 
-void TRegion::Grow(const TBand& band) {
+void TPixelRegion::Grow(const TBand& band) {
   if (bands_.size() == 1) {
     box_ = Rect(band.Xs.front(), band.Top, band.Xs.back(), band.Bottom);
     return;

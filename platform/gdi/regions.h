@@ -24,7 +24,7 @@ constexpr int32_t kRegionCoordLimit = int32_t{1} << 27;
 constexpr size_t kMaxRegionBands = size_t{1} << 16;
 constexpr size_t kMaxRegionEdges = size_t{1} << 20;
 
-class TRegion {
+class TPixelRegion {
  public:
   struct TBand {
     int32_t Top = 0;
@@ -33,19 +33,19 @@ class TRegion {
     friend bool operator==(const TBand&, const TBand&) = default;
   };
 
-  TRegion() = default;  // the empty region
+  TPixelRegion() = default;  // the empty region
   // Corners are ordered first; an empty rectangle gives the empty region.
-  static TRegion FromRect(const TRect& r);
+  static TPixelRegion FromRect(const TRect& r);
   // The pixels whose centres lie inside the polygon (ALTERNATE: even-odd,
   // WINDING: non-zero); nothing when over the budget.
-  static std::optional<TRegion> FromPolygon(const TPoint* points, size_t count, int fillMode);
+  static std::optional<TPixelRegion> FromPolygon(const TPoint* points, size_t count, int fillMode);
   // A rectangle (corners ordered first) whose corners are quarter ellipses
   // `ellipseWidth` by `ellipseHeight` (held to the rectangle's size).
-  static std::optional<TRegion> FromRoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t ellipseWidth,
+  static std::optional<TPixelRegion> FromRoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t ellipseWidth,
                                               int32_t ellipseHeight);
   // The set operation `mode` (RGN_AND ... RGN_COPY, which copies `a`);
   // nothing for another mode or a result over the budget.
-  static std::optional<TRegion> Combine(const TRegion& a, const TRegion& b, int mode);
+  static std::optional<TPixelRegion> Combine(const TPixelRegion& a, const TPixelRegion& b, int mode);
 
   bool Empty() const { return bands_.empty(); }
   // NULLREGION, SIMPLEREGION (one rectangle) or COMPLEXREGION.
@@ -59,7 +59,7 @@ class TRegion {
   const std::vector<TBand>& Bands() const { return bands_; }
   // The rectangles of the region, band by band, left to right.
   std::vector<TRect> Rects() const;
-  friend bool operator==(const TRegion& a, const TRegion& b) { return a.bands_ == b.bands_; }
+  friend bool operator==(const TPixelRegion& a, const TPixelRegion& b) { return a.bands_ == b.bands_; }
 
   // Building: bands appended in ascending order below the last one (equal
   // neighbours merge). False when the budget would be exceeded.

@@ -332,10 +332,10 @@ bool WmfPictureSize(const uint8_t* data, size_t size, int32_t& width, int32_t& h
   return true;
 }
 
-void PlayWmf(const uint8_t* data, size_t size, TBitmap& target, const TRect& rect) {
+void PlayWmf(const uint8_t* data, size_t size, TBitmap& target, const TRect& rect, const TPixelRegion* clip) {
   TWmfLayout w;
   if (!Layout(data, size, w)) return;
-  TMetaPlayer p(target, rect);
+  TMetaPlayer p(target, rect, clip);
   p.Enhanced = false;
   p.S.MapMode = 8;
   if (w.Placeable) {

@@ -6,27 +6,9 @@
 
 #include "platform/gdi/fontengine.h"
 #include "platform/gdi/graphics.h"
+#include "tests/platform/gdi/canvas_test_support.h"
 
 namespace {
-
-// Installs an engine for one test and puts the previous one back.
-class EngineScope {
- public:
-  explicit EngineScope(std::unique_ptr<TFontEngine> engine) : previous_(SetFontEngine(std::move(engine))) {}
-  ~EngineScope() { SetFontEngine(std::move(previous_)); }
-
- private:
-  std::unique_ptr<TFontEngine> previous_;
-};
-
-std::unique_ptr<TBitmap> WhiteBitmap(int32_t w, int32_t h) {
-  auto b = std::make_unique<TBitmap>();
-  b->SetPixelFormat(pf24bit);
-  b->SetSize(w, h);
-  b->Canvas().Brush.Color = clWhite;
-  b->Canvas().FillRect(Rect(0, 0, w, h));
-  return b;
-}
 
 // The pixels of `b` as rows of characters: '.' white, '#' the font colour
 // (red), 'b' the brush colour (blue), '?' anything else.

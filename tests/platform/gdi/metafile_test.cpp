@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gdi/fontengine.h"
+#include "platform/gdi/regions.h"
 #include "platform/sysutils.h"
 #include "tests/platform/gdi/metafile_builders.h"
 
@@ -414,4 +415,35 @@ TEST(MetafileClip, ExcludedRectanglesInWmfAndEmf) {
   EXPECT_EQ(Row(*eb, 21, kBlue), full);
   EXPECT_EQ(Row(*eb, 17, kBlue), std::string(48, '.'));
   EXPECT_EQ(Row(*eb, 35, kBlue), std::string(48, '.'));
+}
+
+// A clip region record clips to its rectangles, not to their bounding box;
+// the canvas's own clip holds for the whole picture.
+TEST(MetafileClip, RegionRecordAndCanvasClip) {
+  EmfBuilder e(16, 4);
+  EmfSolid(e, 1, kRed);
+  EmfNullPen(e);
+  // ExtSelectClipRgn (copy) with the rectangles 2..5 and 9..12 of rows 0..3.
+  e.Rec(75, {64, 5, 32, 1, 2, 32, 2, 0, 12, 4, 2, 0, 5, 4, 9, 0, 12, 4});
+  e.Rec(43, {0, 0, 17, 5});
+  auto b = Render(e.Build());
+  EXPECT_EQ(Row(*b, 1, kRed), "..###....###....");
+
+  EmfBuilder all(16, 4);
+  EmfSolid(all, 1, kRed);
+  EmfNullPen(all);
+  all.Rec(43, {0, 0, 17, 5});
+  auto m = Load(all.Build());
+  TBitmap c;
+  c.SetPixelFormat(pf24bit);
+  c.SetSize(16, 4);
+  c.Canvas().Brush.Color = static_cast<TColor>(kBg);
+  c.Canvas().FillRect(Rect(0, 0, 16, 4));
+  const TPixelRegion ring = *TPixelRegion::Combine(TPixelRegion::FromRect(Rect(1, 0, 15, 4)), TPixelRegion::FromRect(Rect(4, 1, 12, 3)),
+                                         RGN_DIFF);
+  c.Canvas().SetClipRegion(&ring);
+  c.Canvas().Draw(0, 0, *m);
+  EXPECT_EQ(Row(c, 0, kRed), ".##############.");
+  EXPECT_EQ(Row(c, 1, kRed), ".###........###.");
+  EXPECT_EQ(Row(c, 3, kRed), ".##############.");
 }

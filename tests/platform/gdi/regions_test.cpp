@@ -13,7 +13,7 @@ namespace {
 constexpr int kSide = 32;
 using TPixels = std::bitset<kSide * kSide>;
 
-TPixels PixelsOf(const TRegion& r) {
+TPixels PixelsOf(const TPixelRegion& r) {
   TPixels p;
   for (int y = 0; y < kSide; ++y)
     for (int x = 0; x < kSide; ++x) p[y * kSide + x] = r.Contains(x, y);
@@ -22,7 +22,7 @@ TPixels PixelsOf(const TRegion& r) {
 
 // The region's own rectangles painted, which must give the same set as the
 // membership test, and the box they span.
-void ExpectConsistent(const TRegion& r) {
+void ExpectConsistent(const TPixelRegion& r) {
   TPixels painted;
   TRect box{};
   bool first = true;
@@ -84,11 +84,11 @@ TEST(Regions, RandomRectanglesCombinedAgainstSetAlgebra) {
   std::mt19937 rng(20240611);
   std::uniform_int_distribution<int> coord(-4, kSide + 4), mode(RGN_AND, RGN_COPY);
   for (int round = 0; round < 200; ++round) {
-    TRegion acc;
+    TPixelRegion acc;
     TPixels expect;
     for (int step = 0; step < 8; ++step) {
       const TRect q = Rect(coord(rng), coord(rng), coord(rng), coord(rng));
-      const TRegion piece = TRegion::FromRect(q);
+      const TPixelRegion piece = TPixelRegion::FromRect(q);
       TPixels p;
       for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x)
@@ -96,7 +96,7 @@ TEST(Regions, RandomRectanglesCombinedAgainstSetAlgebra) {
                              y >= std::min(q.Top, q.Bottom) && y < std::max(q.Top, q.Bottom);
       ASSERT_EQ(PixelsOf(piece), p);
       const int m = step == 0 ? RGN_OR : mode(rng);
-      std::optional<TRegion> next = TRegion::Combine(acc, piece, m);
+      std::optional<TPixelRegion> next = TPixelRegion::Combine(acc, piece, m);
       ASSERT_TRUE(next.has_value());
       switch (m) {
         case RGN_AND: expect &= p; break;
@@ -109,7 +109,7 @@ TEST(Regions, RandomRectanglesCombinedAgainstSetAlgebra) {
       ASSERT_EQ(PixelsOf(acc), expect) << "round " << round << " step " << step << " mode " << m;
       ExpectConsistent(acc);
       // Equal sets have equal representations.
-      std::optional<TRegion> again = TRegion::Combine(acc, TRegion(), RGN_OR);
+      std::optional<TPixelRegion> again = TPixelRegion::Combine(acc, TPixelRegion(), RGN_OR);
       EXPECT_TRUE(*again == acc);
     }
   }
@@ -122,7 +122,7 @@ TEST(Regions, PolygonsInBothModesAgainstCentreRule) {
     std::vector<TPoint> pts(static_cast<size_t>(count(rng)));
     for (TPoint& p : pts) p = TPoint{coord(rng), coord(rng)};
     for (int mode : {ALTERNATE, WINDING}) {
-      std::optional<TRegion> r = TRegion::FromPolygon(pts.data(), pts.size(), mode);
+      std::optional<TPixelRegion> r = TPixelRegion::FromPolygon(pts.data(), pts.size(), mode);
       ASSERT_TRUE(r.has_value());
       ExpectConsistent(*r);
       for (int y = 0; y < kSide; ++y)
@@ -139,7 +139,7 @@ TEST(Regions, RoundRectanglesAgainstCentreRule) {
   for (int round = 0; round < 300; ++round) {
     int l = coord(rng), t = coord(rng), r = coord(rng), b = coord(rng);
     const int w = ellipse(rng), h = ellipse(rng);
-    std::optional<TRegion> region = TRegion::FromRoundRect(l, t, r, b, w, h);
+    std::optional<TPixelRegion> region = TPixelRegion::FromRoundRect(l, t, r, b, w, h);
     ASSERT_TRUE(region.has_value());
     ExpectConsistent(*region);
     if (l > r) std::swap(l, r);
