@@ -233,6 +233,7 @@ std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, std::string& war
   } else if (jpeg) {
     jpeg->DecodeTo(*bitmap, warning);  // straight into the bitmap, no second copy
   } else if (library) {
+    warning = library->Damage();
     library->MoveTo(*bitmap, colours.get());  // the read image is given up, no second copy kept
   } else {
     bitmap->Assign(*graphic);

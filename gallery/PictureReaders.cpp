@@ -93,6 +93,7 @@ bool TLibraryPicture::Empty() const { return !image_ || image_->IsEmpty(); }
 void TLibraryPicture::LoadFromStream(TStream& stream) {
   image_.reset();
   icc_.clear();
+  damage_.clear();
   auto image = std::make_unique<TIMBitmap>();
   TIOParamsVals params;
   // The file's own pixel format, so that CMYK can go through its profile.
@@ -113,6 +114,7 @@ void TLibraryPicture::LoadFromStream(TStream& stream) {
                                                 : message;
     throw EInvalidGraphic(kind_ + " image cannot be read: " + reason);
   }
+  if (!LastIODamage().empty()) damage_ = kind_ + " image is damaged: " + LastIODamage();
   if (mask && !image->IsEmpty()) image->GetAlphaBitmap()->CopyFromMask(mask.get());
   if (params.InputICCProfile && params.InputICCProfile->RawLength() > 0) {
     const uint8_t* raw = params.InputICCProfile->RawData();

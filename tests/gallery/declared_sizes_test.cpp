@@ -1,0 +1,137 @@
+// Files whose headers promise more than their bytes can hold: a tiny TIFF or
+// EPS file declaring a huge picture is refused before the picture's memory
+// is taken, a small PSD or Paint Shop Pro picture followed by gigabytes of
+// padding is refused before the file is read into memory, and a picture
+// whose strips end early is still made but reported as damaged. The tests
+// run under a memory cap far below what the promises would cost.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gallery/PictureMaker.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "library_files.h"
+#include "picture_making_fixture.h"
+#include "tests/support/memory_cap.h"
+#include "tests/support/psp_writer.h"
+
+namespace {
+
+constexpr uint64_t kCap = uint64_t{256} << 20;
+
+void Put16(std::vector<uint8_t>& b, uint32_t v) {
+  b.push_back(static_cast<uint8_t>(v)), b.push_back(static_cast<uint8_t>(v >> 8));
+}
+void Put32(std::vector<uint8_t>& b, uint32_t v) { Put16(b, v & 0xFFFF), Put16(b, v >> 16); }
+
+// A little-endian TIFF of a few hundred bytes: `dataBytes` of image data at
+// offset 8 in one strip (or one tile of 256 x 256) for a gray picture of
+// `side` x `side` at `bits` a sample.
+std::vector<uint8_t> TinyTiff(uint32_t side, uint16_t bits, uint16_t compression, bool tiled, uint32_t dataBytes) {
+  std::vector<uint8_t> b = {'I', 'I', 42, 0};
+  Put32(b, 8 + dataBytes);
+  b.resize(8 + dataBytes, 0);
+  struct TEntry {
+    uint16_t Tag, Type;
+    uint32_t Value;
+  };
+  std::vector<TEntry> entries = {{256, 4, side}, {257, 4, side}, {258, 3, bits}, {259, 3, compression}, {262, 3, 1}};
+  if (tiled) {
+    entries.insert(entries.end(), {{322, 4, 256}, {323, 4, 256}, {324, 4, 8}, {325, 4, dataBytes}});
+  } else {
+    entries.insert(entries.end(), {{273, 4, 8}, {277, 3, 1}, {278, 4, side}, {279, 4, dataBytes}});
+  }
+  std::sort(entries.begin(), entries.end(), [](const TEntry& x, const TEntry& y) { return x.Tag < y.Tag; });
+  Put16(b, static_cast<uint32_t>(entries.size()));
+  for (const TEntry& e : entries) {
+    Put16(b, e.Tag), Put16(b, e.Type), Put32(b, 1);
+    if (e.Type == 3) Put16(b, e.Value), Put16(b, 0);
+    else Put32(b, e.Value);
+  }
+  Put32(b, 0);
+  return b;
+}
+
+}  // namespace
+
+class DeclaredSizes : public PictureMaking {};
+
+TEST_F(DeclaredSizes, TinyFilesDeclaringHugePicturesAreRefusedBeforeTheirMemory) {
+  struct TCase {
+    const char* File;
+    std::vector<uint8_t> Bytes;
+  } const cases[] = {
+      {"plain16.tif", TinyTiff(16384, 16, 1, false, 16)},
+      {"plain8.tif", TinyTiff(16384, 8, 1, false, 16)},
+      {"packbits.tif", TinyTiff(16384, 8, 32773, false, 64)},
+      {"deflate.tif", TinyTiff(16384, 8, 8, false, 64)},
+      {"lzw.tif", TinyTiff(16384, 8, 5, false, 64)},
+      {"group4.tif", TinyTiff(16384, 1, 4, false, 64)},
+      {"tiled.tif", TinyTiff(16384, 16, 1, true, 16)},
+      {"preview.eps", BinaryEpsBytes(TinyTiff(16384, 16, 1, false, 16))},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.File);
+    WriteFileBytes(dir / c.File, c.Bytes);
+    TImageNode* p = Add(c.File);
+    test_support::ScopedMemoryCap cap(kCap);
+    try {
+      LoadPicture(*p);
+      ADD_FAILURE() << "read";
+    } catch (const std::exception& e) {
+      // Refused for its data, not for the memory the cap withholds.
+      EXPECT_NE(std::string(e.what()).find("bytes of image data for"), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(DeclaredSizes, PaddingBeyondTheMemoryLimitIsRefusedWithoutReadingIt) {
+  TIMBitmap image;
+  ASSERT_TRUE(image.AllocateImage(8, 6, im24RGB));
+  image.FillWithValue(90);
+  TPspWriterOptions psp;
+  const std::vector<uint8_t> rgb(8 * 6 * 3, 90);
+  struct TCase {
+    const char* File;
+    std::vector<uint8_t> Bytes;
+  } const cases[] = {
+      {"padded.psd", PsdFileBytes(image)},
+      {"padded.psp", WritePspFile(psp, 8, 6, rgb)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.File);
+    // The picture, then 3 GiB that take no disk (a sparse file).
+    WriteFileBytes(dir / c.File, c.Bytes);
+    std::filesystem::resize_file(dir / c.File, uint64_t{3} << 30);
+    TImageNode* p = Add(c.File);
+    test_support::ScopedMemoryCap cap(kCap);
+    try {
+      LoadPicture(*p);
+      ADD_FAILURE() << "read";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find("is larger than the 1 GiB it may take in memory"), std::string::npos)
+          << e.what();
+    }
+  }
+}
+
+TEST_F(DeclaredSizes, StripsCutShortAreMadeButReportedAsDamaged) {
+  // 64 x 64 gray pixels, a strip of 1000 bytes: the first rows and blank.
+  WriteFileBytes(dir / "short.tif", TinyTiff(64, 8, 1, false, 1000));
+  WriteFileBytes(dir / "sound.tif", TinyTiff(64, 8, 1, false, 64 * 64));
+  Add("short.tif");
+  Add("sound.tif");
+  Build(bmFull);
+  std::vector<std::string> expected = MadeLines(2);
+  expected.insert(expected.begin(), "Fehler|" + (dir / "short.tif") +
+                                        ": TIFF image is damaged: image data are shorter than the picture; the rest "
+                                        "is blank|0");
+  EXPECT_EQ(lines, expected);
+  // The picture is still made, and recorded as made.
+  EXPECT_EQ(g->PictureAt(0)->LastThumbWidth, 64);
+  EXPECT_EQ(g->PictureAt(1)->LastThumbWidth, 64);
+}
