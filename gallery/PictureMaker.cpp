@@ -237,6 +237,8 @@ std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, std::string& war
     library->MoveTo(*bitmap, colours.get());  // the read image is given up, no second copy kept
   } else {
     bitmap->Assign(*graphic);
+    if (const auto* read = dynamic_cast<const TBitmap*>(graphic.get()); read && !read->LoadDamage.empty())
+      warning = "Bitmap image is damaged: " + read->LoadDamage;
   }
   graphic.reset();
   if (bitmap->Empty()) throw EInvalidGraphic("Picture has no pixels");

@@ -81,6 +81,7 @@ struct TBitmapAccess {
 };
 
 void TBitmap::LoadFromStream(TStream& stream) {
+  LoadDamage.clear();
   int64_t pos = stream.GetPosition();
   int64_t avail = stream.GetSize() - pos;
   if (avail <= 0) {
@@ -203,9 +204,10 @@ void TBitmap::LoadFromStream(TStream& stream) {
 
   TBitmap tmp;
   TBitmapAccess::Fill(tmp, width, height, format, bits <= 8 ? table : std::vector<TRGBQuad>{});
+  bool cutOff = false;
   if (rle) {
-    dibcore::DecodeRle(data.data(), data.size(), h.compression == BI_RLE4, width, height, tmp.rowBytes_,
-                       TBitmapAccess::Bits(tmp));
+    cutOff = !dibcore::DecodeRle(data.data(), data.size(), h.compression == BI_RLE4, width, height, tmp.rowBytes_,
+                                 TBitmapAccess::Bits(tmp));
   } else {
     // Fields narrower than 8 bits are scaled to 0..255 (the 5-5-5 and 5-6-5
     // layouts are kept as they are, above, and shifted when converted).
@@ -231,6 +233,7 @@ void TBitmap::LoadFromStream(TStream& stream) {
     }
   }
   TBitmapAccess::Take(*this, tmp);
+  if (cutOff) LoadDamage = "run-length data end before the picture does; the rest is blank";
   stream.Seek(pos + static_cast<int64_t>(dataOffset + dataLen), TSeekOrigin::soBeginning);
 }
 

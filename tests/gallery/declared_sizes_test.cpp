@@ -56,6 +56,22 @@ std::vector<uint8_t> TinyTiff(uint32_t side, uint16_t bits, uint16_t compression
   return b;
 }
 
+// A 4 x 4 run-length (RLE8) bitmap whose data hold `rows` rows and then
+// stop, without the end-of-bitmap mark when fewer than 4.
+std::vector<uint8_t> RunLengthBitmap(int rows) {
+  std::vector<uint8_t> data;
+  for (int i = 0; i < rows; ++i) data.insert(data.end(), {4, 1, 0, 0});
+  if (rows == 4) data.insert(data.end(), {0, 1});
+  std::vector<uint8_t> b = {'B', 'M'};
+  const uint32_t offBits = 14 + 40 + 8;
+  Put32(b, offBits + static_cast<uint32_t>(data.size())), Put32(b, 0), Put32(b, offBits);
+  Put32(b, 40), Put32(b, 4), Put32(b, 4), Put16(b, 1), Put16(b, 8), Put32(b, 1);
+  Put32(b, static_cast<uint32_t>(data.size())), Put32(b, 0), Put32(b, 0), Put32(b, 2), Put32(b, 0);
+  b.insert(b.end(), {0, 0, 0, 0, 200, 100, 50, 0});
+  b.insert(b.end(), data.begin(), data.end());
+  return b;
+}
+
 }  // namespace
 
 class DeclaredSizes : public PictureMaking {};
@@ -123,15 +139,20 @@ TEST_F(DeclaredSizes, StripsCutShortAreMadeButReportedAsDamaged) {
   // 64 x 64 gray pixels, a strip of 1000 bytes: the first rows and blank.
   WriteFileBytes(dir / "short.tif", TinyTiff(64, 8, 1, false, 1000));
   WriteFileBytes(dir / "sound.tif", TinyTiff(64, 8, 1, false, 64 * 64));
-  Add("short.tif");
-  Add("sound.tif");
+  // Run-length data that stop after two of four rows.
+  WriteFileBytes(dir / "short.rle", RunLengthBitmap(2));
+  WriteFileBytes(dir / "sound.rle", RunLengthBitmap(4));
+  for (const char* name : {"short.tif", "sound.tif", "short.rle", "sound.rle"}) Add(name);
   Build(bmFull);
-  std::vector<std::string> expected = MadeLines(2);
+  std::vector<std::string> expected = MadeLines(4);
+  expected.insert(expected.begin() + 4, "Fehler|" + (dir / "short.rle") +
+                                            ": Bitmap image is damaged: run-length data end before the picture does; "
+                                            "the rest is blank|2");
   expected.insert(expected.begin(), "Fehler|" + (dir / "short.tif") +
                                         ": TIFF image is damaged: image data are shorter than the picture; the rest "
                                         "is blank|0");
   EXPECT_EQ(lines, expected);
-  // The picture is still made, and recorded as made.
-  EXPECT_EQ(g->PictureAt(0)->LastThumbWidth, 64);
-  EXPECT_EQ(g->PictureAt(1)->LastThumbWidth, 64);
+  // The pictures are still made, and recorded as made.
+  ExpectLastSizes(*g->PictureAt(0), 64, 64, 64, 64);
+  ExpectLastSizes(*g->PictureAt(2), 4, 4, 4, 4);
 }
