@@ -20,6 +20,7 @@
 #include "platform/classes.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "platform/gdi/bmpdamage.h"
 #include "platform/gdi/icon.h"
 #include "platform/gdi/jpeg.h"
 #include "platform/gdi/metafile.h"
@@ -237,8 +238,8 @@ std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, std::string& war
     library->MoveTo(*bitmap, colours.get());  // the read image is given up, no second copy kept
   } else {
     bitmap->Assign(*graphic);
-    if (const auto* read = dynamic_cast<const TBitmap*>(graphic.get()); read && !read->LoadDamage.empty())
-      warning = "Bitmap image is damaged: " + read->LoadDamage;
+    if (dynamic_cast<const TBitmap*>(graphic.get()) && !LastBitmapLoadDamage().empty())
+      warning = "Bitmap image is damaged: " + LastBitmapLoadDamage();
   }
   graphic.reset();
   if (bitmap->Empty()) throw EInvalidGraphic("Picture has no pixels");

@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string>
 
+#include "platform/gdi/bmpdamage.h"
 #include "platform/gdi/bmpformat.h"
 #include "platform/gdi/dibcore.h"
 #include "platform/gdi/graphics.h"
@@ -80,8 +82,14 @@ struct TBitmapAccess {
   }
 };
 
+namespace {
+thread_local std::string lastLoadDamage;
+}  // namespace
+
+const std::string& LastBitmapLoadDamage() { return lastLoadDamage; }
+
 void TBitmap::LoadFromStream(TStream& stream) {
-  LoadDamage.clear();
+  lastLoadDamage.clear();
   int64_t pos = stream.GetPosition();
   int64_t avail = stream.GetSize() - pos;
   if (avail <= 0) {
@@ -233,7 +241,7 @@ void TBitmap::LoadFromStream(TStream& stream) {
     }
   }
   TBitmapAccess::Take(*this, tmp);
-  if (cutOff) LoadDamage = "run-length data end before the picture does; the rest is blank";
+  if (cutOff) lastLoadDamage = "run-length data end before the picture does; the rest is blank";
   stream.Seek(pos + static_cast<int64_t>(dataOffset + dataLen), TSeekOrigin::soBeginning);
 }
 

@@ -211,10 +211,6 @@ class TBitmap : public TGraphic {
   TBitmap();
   ~TBitmap() override;
 
-  // What the last LoadFromStream found damaged in run-length data it still
-  // read (the rows the data did not reach stay blank); empty for sound data.
-  std::string LoadDamage;
-
   int32_t Width() const override { return width_; }
   int32_t Height() const override { return height_; }
   bool Empty() const override { return width_ == 0 || height_ == 0; }

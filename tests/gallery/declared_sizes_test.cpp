@@ -72,6 +72,17 @@ std::vector<uint8_t> RunLengthBitmap(int rows) {
   return b;
 }
 
+// Loading the picture under the memory cap raises, for `reason`.
+void ExpectRefused(const TImageNode& picture, const std::string& reason) {
+  test_support::ScopedMemoryCap cap(kCap);
+  try {
+    LoadPicture(picture);
+    ADD_FAILURE() << "read";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
+  }
+}
+
 }  // namespace
 
 class DeclaredSizes : public PictureMaking {};
@@ -93,15 +104,8 @@ TEST_F(DeclaredSizes, TinyFilesDeclaringHugePicturesAreRefusedBeforeTheirMemory)
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.File);
     WriteFileBytes(dir / c.File, c.Bytes);
-    TImageNode* p = Add(c.File);
-    test_support::ScopedMemoryCap cap(kCap);
-    try {
-      LoadPicture(*p);
-      ADD_FAILURE() << "read";
-    } catch (const std::exception& e) {
-      // Refused for its data, not for the memory the cap withholds.
-      EXPECT_NE(std::string(e.what()).find("bytes of image data for"), std::string::npos) << e.what();
-    }
+    // Refused for its data, not for the memory the cap withholds.
+    ExpectRefused(*Add(c.File), "bytes of image data for");
   }
 }
 
@@ -123,15 +127,7 @@ TEST_F(DeclaredSizes, PaddingBeyondTheMemoryLimitIsRefusedWithoutReadingIt) {
     // The picture, then 3 GiB that take no disk (a sparse file).
     WriteFileBytes(dir / c.File, c.Bytes);
     std::filesystem::resize_file(dir / c.File, uint64_t{3} << 30);
-    TImageNode* p = Add(c.File);
-    test_support::ScopedMemoryCap cap(kCap);
-    try {
-      LoadPicture(*p);
-      ADD_FAILURE() << "read";
-    } catch (const std::exception& e) {
-      EXPECT_NE(std::string(e.what()).find("is larger than the 1 GiB it may take in memory"), std::string::npos)
-          << e.what();
-    }
+    ExpectRefused(*Add(c.File), "is larger than the 1 GiB it may take in memory");
   }
 }
 
