@@ -21,7 +21,7 @@ struct TFolderCase {
   const char* Blocker;     // a regular file made at this path (under the test folder)
   const char* DestDir;     // folders of the definition file, under the test folder
   const char* ThumbsDir;   // "" = the destination folder
-  const char* Expected;    // the one "Fehler" line, its folder under the test folder; "" = none
+  const char* Expected;    // the one "Fehler" line, "@" standing for the test folder
 };
 
 const TFolderCase kFolderCases[] = {
@@ -29,8 +29,6 @@ const TFolderCase kFolderCases[] = {
     {"destination_is_a_file", "/M", "site", "site", "", "Fehler Cannot create folder \"@site\": Not a directory"},
     {"thumbnails_below_a_file", "", "thumbs", "site", "thumbs/small",
      "Fehler Cannot create folder \"@thumbs/small\": Not a directory"},
-    // Pages only: the thumbnail folder is not written, so it does not matter.
-    {"pages_only_ignore_the_picture_folders", "/H", "thumbs", "site", "thumbs/small", ""},
 };
 
 class OutputFolders : public ::testing::TestWithParam<TFolderCase> {};
@@ -67,12 +65,6 @@ TEST_P(OutputFolders, AFolderThatCannotBeMadeIsOneLineAndNothingGoesThere) {
     if (l.rfind("Fehler", 0) == 0) errors.push_back(l);
     if (l.rfind("Erzeuge", 0) == 0) made.push_back(l);
   }
-  if (!*c.Expected) {
-    EXPECT_EQ(code, kExitDone) << c.Name;
-    EXPECT_TRUE(errors.empty()) << c.Name << ": " << errors.front();
-    EXPECT_FALSE(made.empty()) << c.Name;
-    return;
-  }
   std::string expected = c.Expected;
   expected.replace(expected.find('@'), 1, dir.Path() + "/");
   EXPECT_EQ(code, kExitWithErrors) << c.Name;
@@ -91,6 +83,10 @@ TEST(OutputFoldersPrepared, MissingFoldersAreMadeAndEachIsCheckedOnce) {
   g.DestDir = dir / "site";
   g.ThumbsDestDir = dir / "site/thumbs";
   g.ImgDestDir = dir / "site/thumbs/";  // the same folder spelt differently
+  // Pages only: the picture folders are neither made nor checked.
+  EXPECT_TRUE(PrepareOutputFolders(g, false).empty());
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "site"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "site/thumbs"));
   EXPECT_TRUE(PrepareOutputFolders(g, true).empty());
   EXPECT_TRUE(std::filesystem::is_directory(dir / "site/thumbs"));
   // A file where the page folder belongs: one message, not one per folder
