@@ -17,8 +17,10 @@
 #include "imaging/model/proc/imagingproc.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/filters/imfilters.h"
+#include "platform/classes.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "platform/gdi/bmpdamage.h"
 #include "platform/gdi/icon.h"
 #include "platform/gdi/jpeg.h"
 #include "platform/gdi/metafile.h"
@@ -191,8 +193,10 @@ std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture) {
   return LoadPicture(picture, warning);
 }
 
-std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, std::string& warning) {
+std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, std::string& warning,
+                                     std::vector<uint8_t>* jpegFile) {
   warning.clear();
+  if (jpegFile) jpegFile->clear();
   const std::string& file = picture.Filename;
   if (!FileExists(file)) throw EFOpenError("File does not exist");
   std::unique_ptr<TGraphic> graphic = CreateGraphicForFile(file);
@@ -201,6 +205,13 @@ std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, std::string& war
 
   std::unique_ptr<TSourceColours> colours;
   auto* jpeg = dynamic_cast<TJPEGImage*>(graphic.get());
+  if (jpeg && jpegFile) {
+    // The file image just loaded, which is what is decoded below.
+    TMemoryStream bytes;
+    jpeg->SaveToStream(bytes);
+    const auto* first = static_cast<const uint8_t*>(bytes.Memory());
+    jpegFile->assign(first, first + bytes.GetSize());
+  }
   if (jpeg) {
     colours = std::make_unique<TSourceColours>(jpeg->IccProfile());
     jpeg->CmykToBgr = [&colours](const uint8_t* cmyk, uint8_t* bgr, uint32_t width, bool inverted) {
@@ -223,9 +234,12 @@ std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, std::string& war
   } else if (jpeg) {
     jpeg->DecodeTo(*bitmap, warning);  // straight into the bitmap, no second copy
   } else if (library) {
+    warning = library->Damage();
     library->MoveTo(*bitmap, colours.get());  // the read image is given up, no second copy kept
   } else {
     bitmap->Assign(*graphic);
+    if (dynamic_cast<const TBitmap*>(graphic.get()) && !LastBitmapLoadDamage().empty())
+      warning = "Bitmap image is damaged: " + LastBitmapLoadDamage();
   }
   graphic.reset();
   if (bitmap->Empty()) throw EInvalidGraphic("Picture has no pixels");
@@ -388,7 +402,7 @@ bool EncodesImage(const TImageNode& picture, int32_t sourceWidth, int32_t source
 
 // The steps of MakeImage that write and record.
 void FinishImage(TMaker& maker, TImageNode& picture, int32_t position, int32_t sourceWidth, int32_t sourceHeight,
-                 const TOutputSource& encode, const TSourceFiles* sources) {
+                 const TOutputSource& encode, const TSourceFiles* sources, const std::vector<uint8_t>* jpegFile) {
   TGallery& g = *picture.Gallery;
   const bool made = Reported(maker, position, [&] {
     const TImageTarget target = ImageTargetOf(picture);
@@ -414,11 +428,17 @@ void FinishImage(TMaker& maker, TImageNode& picture, int32_t position, int32_t s
     RefuseSourceTarget(*sources, path, "Display image");
 
     if (CopiesSourceAsImage(picture, target)) {
-      EnsureFolderOf(path);
-      if (!CopyFileOverwrite(picture.Filename, path)) {
-        const int error = errno;
-        throw EInOutError("Cannot copy \"" + picture.Filename + "\" to \"" + path + "\". " +
-                          SysErrorMessage(error));
+      if (jpegFile && !jpegFile->empty()) {
+        // The bytes the recorded size was decoded from: the source file may
+        // have been replaced or emptied since.
+        WriteJpegFile(*jpegFile, path);
+      } else {
+        EnsureFolderOf(path);
+        if (!CopyFileOverwrite(picture.Filename, path)) {
+          const int error = errno;
+          throw EInOutError("Cannot copy \"" + picture.Filename + "\" to \"" + path + "\". " +
+                            SysErrorMessage(error));
+        }
       }
       RenameToOwnSpelling(path);
       maker.SetStringTracked(picture.LastImageFilename, picture.ImageName);
@@ -460,7 +480,7 @@ void MakeThumbnail(TMaker& maker, TImageNode& picture, int32_t position, const T
 }
 
 void MakeImage(TMaker& maker, TImageNode& picture, int32_t position, const TBitmap& source,
-               const TSourceFiles* sources) {
+               const TSourceFiles* sources, const std::vector<uint8_t>* jpegFile) {
   const TGallery& g = *picture.Gallery;
   TEncodedOutput out;
   FinishImage(
@@ -470,7 +490,7 @@ void MakeImage(TMaker& maker, TImageNode& picture, int32_t position, const TBitm
         out = EncodeOutput(source, target.MaxWidth, target.MaxHeight, g.SharpenImages, target.Quality);
         return out;
       },
-      sources);
+      sources, jpegFile);
 }
 
 std::unique_ptr<TPreparedPicture> PreparePicture(const TImageNode& picture) {
@@ -479,17 +499,20 @@ std::unique_ptr<TPreparedPicture> PreparePicture(const TImageNode& picture) {
     ~TReset() { preparingThread = false; }
   } reset;
   auto prepared = std::make_unique<TPreparedPicture>();
-  std::unique_ptr<TBitmap> bitmap = LoadPicture(picture, prepared->DecoderWarning);
+  std::unique_ptr<TBitmap> bitmap = LoadPicture(picture, prepared->DecoderWarning, &prepared->JpegFile);
   const TGallery& g = *picture.Gallery;
   prepared->SourceWidth = bitmap->Width();
   prepared->SourceHeight = bitmap->Height();
   if (picture.ThumbStale)
     prepared->Thumbnail =
         EncodeOutput(*bitmap, g.ThumbWidth, g.ThumbHeight, g.SharpenThumbnails, ThumbnailQuality(g));
-  if (picture.ImageStale && EncodesImage(picture, bitmap->Width(), bitmap->Height())) {
+  const bool encodes = picture.ImageStale && EncodesImage(picture, bitmap->Width(), bitmap->Height());
+  if (encodes) {
     const TImageTarget target = ImageTargetOf(picture);
     prepared->Image = EncodeOutput(*bitmap, target.MaxWidth, target.MaxHeight, g.SharpenImages, target.Quality);
   }
+  // Only a display image that is the source copied needs the file's bytes.
+  if (!picture.ImageStale || encodes) std::vector<uint8_t>().swap(prepared->JpegFile);
   return prepared;
 }
 
@@ -514,8 +537,9 @@ TGalleryPictureMaker::TGalleryPictureMaker() { RetainFreedPictureMemory(); }
 
 std::unique_ptr<TSourcePicture> TGalleryPictureMaker::LoadPicture(TImageNode& picture) {
   std::string warning;
-  std::unique_ptr<TBitmap> bitmap = ::LoadPicture(picture, warning);
-  return std::make_unique<TBitmapPicture>(std::move(bitmap), std::move(warning));
+  std::vector<uint8_t> jpegFile;
+  std::unique_ptr<TBitmap> bitmap = ::LoadPicture(picture, warning, &jpegFile);
+  return std::make_unique<TBitmapPicture>(std::move(bitmap), std::move(warning), std::move(jpegFile));
 }
 
 const TSourceFiles& TGalleryPictureMaker::SourcesOf(const TImageNode& picture) {
@@ -539,10 +563,11 @@ void TGalleryPictureMaker::MakeImage(TMaker& maker, TImageNode& picture, int32_t
   if (auto* prepared = dynamic_cast<TPreparedPicture*>(&source)) {
     FinishImage(
         maker, picture, position, prepared->SourceWidth, prepared->SourceHeight,
-        [prepared]() -> const TEncodedOutput& { return prepared->Image; }, &SourcesOf(picture));
+        [prepared]() -> const TEncodedOutput& { return prepared->Image; }, &SourcesOf(picture), &prepared->JpegFile);
     return;
   }
-  ::MakeImage(maker, picture, position, dynamic_cast<TBitmapPicture&>(source).Bitmap(), &SourcesOf(picture));
+  const auto& loaded = dynamic_cast<TBitmapPicture&>(source);
+  ::MakeImage(maker, picture, position, loaded.Bitmap(), &SourcesOf(picture), &loaded.JpegFile());
 }
 
 std::unique_ptr<TSourcePicture> TGalleryPictureMaker::PreparePicture(const TImageNode& picture) {

@@ -60,7 +60,11 @@ int32_t ExifOrientation(const std::string& fileName);
 // into a bitmap; the build reports each as "Fehler beim Lesen von" with the
 // reason. `warning` receives what the decoder found damaged in a picture it
 // could still decode, empty when nothing.
-std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, std::string& warning);
+// `jpegFile`, when given, receives the bytes of a JPEG source exactly as they
+// were decoded (empty for other formats), for a display image that is the
+// source copied: the file itself may have changed since.
+std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, std::string& warning,
+                                     std::vector<uint8_t>* jpegFile = nullptr);
 std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture);
 
 // The picture as it is to be encoded, by the rule of ResizePicture, without
@@ -78,11 +82,13 @@ void ResizePicture(TImageNode& picture, const TBitmap& source, TBitmap& target, 
 // Neither raises: a failure is reported as "Fehler" with its reason and the
 // recorded width and height become 0, so the next "/M" build tries again.
 // `sources` guards the gallery's source files (built for this call when
-// nullptr).
+// nullptr). A display image that is the source copied is written from
+// `jpegFile` (the bytes `source` was decoded from) when given, else copied
+// from the source file.
 void MakeThumbnail(TMaker& maker, TImageNode& picture, int32_t position, const TBitmap& source,
                    const TSourceFiles* sources = nullptr);
 void MakeImage(TMaker& maker, TImageNode& picture, int32_t position, const TBitmap& source,
-               const TSourceFiles* sources = nullptr);
+               const TSourceFiles* sources = nullptr, const std::vector<uint8_t>* jpegFile = nullptr);
 
 // One thumbnail or display image scaled and encoded from a loaded picture,
 // ready to be written.
@@ -106,16 +112,20 @@ void RetainFreedPictureMemory();
 // The loaded picture the build driver hands back to the maker.
 class TBitmapPicture final : public TSourcePicture {
  public:
-  explicit TBitmapPicture(std::unique_ptr<TBitmap> bitmap, std::string warning = {})
-      : bitmap_(std::move(bitmap)), warning_(std::move(warning)) {}
+  explicit TBitmapPicture(std::unique_ptr<TBitmap> bitmap, std::string warning = {},
+                          std::vector<uint8_t> jpegFile = {})
+      : bitmap_(std::move(bitmap)), warning_(std::move(warning)), jpegFile_(std::move(jpegFile)) {}
   int32_t Width() const override { return bitmap_->Width(); }
   int32_t Height() const override { return bitmap_->Height(); }
   std::string Warning() const override { return warning_; }
   const TBitmap& Bitmap() const { return *bitmap_; }
+  // The JPEG file's bytes as decoded; empty for other formats.
+  const std::vector<uint8_t>& JpegFile() const { return jpegFile_; }
 
  private:
   std::unique_ptr<TBitmap> bitmap_;
   std::string warning_;
+  std::vector<uint8_t> jpegFile_;
 };
 
 // A picture prepared away from the build's thread: its size, the decoder's
@@ -131,6 +141,9 @@ class TPreparedPicture final : public TSourcePicture {
   std::string DecoderWarning;
   TEncodedOutput Thumbnail;
   TEncodedOutput Image;
+  // The source file's bytes as decoded, kept when the display image is the
+  // source copied.
+  std::vector<uint8_t> JpegFile;
 };
 // Loads the picture and encodes its stale outputs (the work of
 // TGalleryPictureMaker::PreparePicture). Only reads the picture.

@@ -1,5 +1,6 @@
 #include "gallery/PictureReaders.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -15,6 +16,7 @@
 #include "imaging/model/colour/imicc.h"
 #include "imaging/model/core/improgress.h"
 #include "imaging/model/mask/immask.h"
+#include "platform/gdi/onwhite.h"
 #include "platform/pixelbudget.h"
 #include "platform/sysutils.h"
 
@@ -44,16 +46,22 @@ void ImageToBitmap24(TIMBitmap& image, TBitmap& dest, TSourceColours* colours) {
   if (image.GetPixelFormat() == imCMYK && colours != nullptr) CmykThroughProfile(image, *colours);
   if (image.GetPixelFormat() != im24RGB) image.SetPixelFormat(im24RGB);
   if (image.GetPixelFormat() != im24RGB || image.IsEmpty()) throw EOutOfMemory("Out of memory");
-  if (image.HasAlphaBitmap()) {
-    // The blend reads one byte of alpha per pixel.
-    TIMBitmap& alpha = *image.GetAlphaBitmap();
-    if (alpha.GetPixelFormat() != im8g) alpha.SetPixelFormat(im8g);
-    image.DiscardAlpha(true, clWhite);
-  }
+  TIMBitmap* alpha = image.HasAlphaBitmap() ? image.GetAlphaBitmap() : nullptr;
+  // The blend reads one byte of alpha per pixel.
+  if (alpha && alpha->GetPixelFormat() != im8g) alpha->SetPixelFormat(im8g);
   const int32_t width = image.Width(), height = image.Height();
   dest.SetSizeForOverwrite(width, height, pf24bit);
   const auto rowBytes = static_cast<size_t>(width) * 3;
-  for (int32_t y = 0; y < height; ++y) std::memcpy(dest.ScanLine(y), image.RowPointer(y), rowBytes);
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* out = dest.ScanLine(y);
+    std::memcpy(out, image.RowPointer(y), rowBytes);
+    if (!alpha || y >= alpha->Height()) continue;
+    // The stored colours laid on white by their alpha, as browsers show them.
+    const uint8_t* a = alpha->RowPointer(y);
+    const int32_t n = std::min(width, alpha->Width());
+    for (int32_t x = 0; x < n; ++x)
+      for (int c = 0; c < 3; ++c) out[3 * x + c] = SampleOnWhite(out[3 * x + c], a[x]);
+  }
   image.ReleaseImage(true);
 }
 
@@ -85,6 +93,7 @@ bool TLibraryPicture::Empty() const { return !image_ || image_->IsEmpty(); }
 void TLibraryPicture::LoadFromStream(TStream& stream) {
   image_.reset();
   icc_.clear();
+  damage_.clear();
   auto image = std::make_unique<TIMBitmap>();
   TIOParamsVals params;
   // The file's own pixel format, so that CMYK can go through its profile.
@@ -105,6 +114,7 @@ void TLibraryPicture::LoadFromStream(TStream& stream) {
                                                 : message;
     throw EInvalidGraphic(kind_ + " image cannot be read: " + reason);
   }
+  if (!LastIODamage().empty()) damage_ = kind_ + " image is damaged: " + LastIODamage();
   if (mask && !image->IsEmpty()) image->GetAlphaBitmap()->CopyFromMask(mask.get());
   if (params.InputICCProfile && params.InputICCProfile->RawLength() > 0) {
     const uint8_t* raw = params.InputICCProfile->RawData();

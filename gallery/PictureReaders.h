@@ -48,6 +48,10 @@ class TLibraryPicture final : public TGraphic {
 
   // The ICC profile embedded in the file; empty when it has none.
   const std::vector<uint8_t>& IccProfile() const { return icc_; }
+  // What the reader found damaged in a file it still read (the picture is
+  // what it recovered, the rest blank), as "TIFF image is damaged: ...";
+  // empty when the data were sound.
+  const std::string& Damage() const { return damage_; }
   // Makes `dest` the pf24bit picture and gives up the read image (the
   // graphic is empty afterwards). CMYK pixels go through `colours` when it
   // holds a CMYK profile, else through the library's CMYK conversion.
@@ -62,6 +66,7 @@ class TLibraryPicture final : public TGraphic {
   TLibraryReader reader_;
   std::unique_ptr<TIMBitmap> image_;
   std::vector<uint8_t> icc_;
+  std::string damage_;
 };
 
 // Makes `dest` a pf24bit copy of `image` (whose storage is used up): every

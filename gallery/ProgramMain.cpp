@@ -10,6 +10,7 @@
 #include "gallery/GalleryBib.h"
 #include "gallery/GalleryFile.h"
 #include "gallery/MakeGalleryBib.h"
+#include "gallery/OutputFolders.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/sysutils.h"
@@ -163,12 +164,16 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLi
     bool changed = false;
     AssignFileNames(*gallery, changed, false);
 
-    // A folder that cannot be made shows up as the first page that cannot be
-    // written, with that error.
-    if (!DirectoryExists(gallery->DestDir)) ForceDirectories(gallery->DestDir);
+    // A folder that cannot be made or written is reported once, and nothing
+    // that would go into it is attempted.
+    const std::vector<std::string> folderProblems = PrepareOutputFolders(*gallery, mode != bmHtmlOnly);
+    for (const std::string& problem : folderProblems) {
+      ++errors;
+      writeLine(TCallbackObject::ProgressLine("Fehler", problem, -1, gallery->PictureCount()));
+    }
     RemoveLeftoverTemps(*gallery, fileName, runStartNs);
 
-    {
+    if (folderProblems.empty()) {
       TCallbackObject printer(*gallery, writeLine);
       bool built = false;
       try {

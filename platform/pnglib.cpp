@@ -168,4 +168,9 @@ bool TPngMemoryImage::FinishBgr(uint8_t red, uint8_t green, uint8_t blue, void* 
   return png_image_finish_read(&image_, &background, memory, stride, nullptr) != 0;
 }
 
+bool TPngMemoryImage::FinishBgra(void* memory, int32_t stride) {
+  image_.format = PNG_FORMAT_BGRA;
+  return png_image_finish_read(&image_, nullptr, memory, stride, nullptr) != 0;
+}
+
 }  // namespace pnglib

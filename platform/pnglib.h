@@ -85,6 +85,12 @@ class TPngMemoryImage {
   // the lowest address of the rows, `stride` bytes apart; a negative stride
   // puts the image's first row last in memory (bottom-up rows).
   bool FinishBgr(uint8_t red, uint8_t green, uint8_t blue, void* memory, int32_t stride);
+  // True when the file has an alpha channel or a transparent colour (after
+  // Begin).
+  bool HasAlpha() const { return (image_.format & PNG_FORMAT_FLAG_ALPHA) != 0; }
+  // Decodes into 8-bit blue, green, red, alpha with the colour samples as
+  // stored (not multiplied by alpha); `stride` as for FinishBgr.
+  bool FinishBgra(void* memory, int32_t stride);
   // libpng's reason for the last failure; "" when it gave none.
   const char* Message() const { return image_.message; }
 

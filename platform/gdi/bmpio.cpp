@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string>
 
+#include "platform/gdi/bmpdamage.h"
 #include "platform/gdi/bmpformat.h"
 #include "platform/gdi/dibcore.h"
 #include "platform/gdi/graphics.h"
@@ -80,7 +82,14 @@ struct TBitmapAccess {
   }
 };
 
+namespace {
+thread_local std::string lastLoadDamage;
+}  // namespace
+
+const std::string& LastBitmapLoadDamage() { return lastLoadDamage; }
+
 void TBitmap::LoadFromStream(TStream& stream) {
+  lastLoadDamage.clear();
   int64_t pos = stream.GetPosition();
   int64_t avail = stream.GetSize() - pos;
   if (avail <= 0) {
@@ -203,9 +212,10 @@ void TBitmap::LoadFromStream(TStream& stream) {
 
   TBitmap tmp;
   TBitmapAccess::Fill(tmp, width, height, format, bits <= 8 ? table : std::vector<TRGBQuad>{});
+  bool cutOff = false;
   if (rle) {
-    dibcore::DecodeRle(data.data(), data.size(), h.compression == BI_RLE4, width, height, tmp.rowBytes_,
-                       TBitmapAccess::Bits(tmp));
+    cutOff = !dibcore::DecodeRle(data.data(), data.size(), h.compression == BI_RLE4, width, height, tmp.rowBytes_,
+                                 TBitmapAccess::Bits(tmp));
   } else {
     // Fields narrower than 8 bits are scaled to 0..255 (the 5-5-5 and 5-6-5
     // layouts are kept as they are, above, and shifted when converted).
@@ -231,6 +241,7 @@ void TBitmap::LoadFromStream(TStream& stream) {
     }
   }
   TBitmapAccess::Take(*this, tmp);
+  if (cutOff) lastLoadDamage = "run-length data end before the picture does; the rest is blank";
   stream.Seek(pos + static_cast<int64_t>(dataOffset + dataLen), TSeekOrigin::soBeginning);
 }
 

@@ -10,7 +10,7 @@ TChannel::TChannel(uint32_t mask, TNarrowField narrow) : mask_(mask), narrow_(na
   length_ = 32 - std::countl_zero(mask) - shift_;
 }
 
-void DecodeRle(const uint8_t* data, size_t size, bool rle4, int32_t width, int32_t height, int64_t rowBytes,
+bool DecodeRle(const uint8_t* data, size_t size, bool rle4, int32_t width, int32_t height, int64_t rowBytes,
                uint8_t* bits) {
   size_t pos = 0;
   auto left = [&] { return size - pos; };
@@ -38,20 +38,21 @@ void DecodeRle(const uint8_t* data, size_t size, bool rle4, int32_t width, int32
       x = 0;
       ++y;
     } else if (v == 1) {
-      return;
+      return true;
     } else if (v == 2) {
-      if (left() < 2) return;
+      if (left() < 2) return false;
       x += data[pos++];
       y += data[pos++];
     } else {
       const size_t count = rle4 ? (v + 1u) / 2u : v;
-      if (left() < count) return;
+      if (left() < count) return false;
       const uint8_t* p = data + pos;
       pos += count;
       for (int k = 0; k < v; ++k) put(rle4 ? ((k & 1) ? (p[k >> 1] & 0x0F) : (p[k >> 1] >> 4)) : p[k]);
       if ((count & 1u) != 0 && left() > 0) ++pos;  // the pad to 16 bits
     }
   }
+  return y >= height;
 }
 
 }  // namespace dibcore

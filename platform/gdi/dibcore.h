@@ -61,7 +61,9 @@ class TChannel {
 // dropped; a stream that ends early leaves the rest of `bits` as it was.
 // `bits` holds `height` rows of `rowBytes` bytes, the bottom row first, at 4
 // or 8 bits a pixel.
-void DecodeRle(const uint8_t* data, size_t size, bool rle4, int32_t width, int32_t height, int64_t rowBytes,
+// False when the data end before the end-of-bitmap mark and before the last
+// row (a cut-off stream: the rows not reached keep their pixels).
+bool DecodeRle(const uint8_t* data, size_t size, bool rle4, int32_t width, int32_t height, int64_t rowBytes,
                uint8_t* bits);
 
 // A run-length stream codes at most 255 pixels per two bytes, but row ends

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
 #include <zlib.h>
 
+#include "platform/gdi/onwhite.h"
 #include "platform/pnglib.h"
 
 namespace {
@@ -120,6 +123,36 @@ std::vector<uint8_t> InflateProfile(const TPngChunks& chunks) {
   return out;
 }
 
+// Decodes an image with transparency into `dest` (already sized): libpng's
+// own compositing works in linear light, which makes half-transparent
+// colours far lighter than browsers show them, so the samples are read as
+// stored with their alpha and laid on white here.
+void DecodeOnWhite(TPngMemoryImage& reader, TBitmap& dest) {
+  const int64_t width = dest.Width(), height = dest.Height();
+  const int64_t stride = width * 4;
+  std::vector<uint8_t> bgra;
+  try {
+    if (stride > INT32_MAX) throw std::bad_alloc();
+    bgra.resize(static_cast<size_t>(stride * height));
+  } catch (const std::bad_alloc&) {
+    dest.FreeImage();
+    throw EOutOfMemory("Out of memory");
+  }
+  if (!reader.FinishBgra(bgra.data(), static_cast<int32_t>(stride))) {
+    dest.FreeImage();
+    Fail(reader, "PNG image is not valid");
+  }
+  for (int64_t y = 0; y < height; ++y) {
+    const uint8_t* in = bgra.data() + y * stride;
+    uint8_t* out = dest.ScanLine(static_cast<int32_t>(y));
+    for (int64_t x = 0; x < width; ++x, in += 4, out += 3) {
+      out[0] = SampleOnWhite(in[0], in[3]);
+      out[1] = SampleOnWhite(in[1], in[3]);
+      out[2] = SampleOnWhite(in[2], in[3]);
+    }
+  }
+}
+
 }  // namespace
 
 void TPngImage::LoadFromStream(TStream& stream) {
@@ -152,6 +185,10 @@ void TPngImage::DecodeTo(TBitmap& dest) const {
   } catch (...) {
     dest.FreeImage();
     throw;
+  }
+  if (reader.HasAlpha()) {
+    DecodeOnWhite(reader, dest);
+    return;
   }
   // TBitmap keeps its rows bottom-up in one block: the block starts with the
   // bottom row, which a negative stride tells libpng.

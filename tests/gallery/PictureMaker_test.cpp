@@ -273,9 +273,8 @@ TEST_F(PictureMaking, WriteFailuresAreReportedAndResetTheSizes) {
   EXPECT_EQ(lines[0], "Erzeuge|thumbnail-1.jpg|0");
   EXPECT_EQ(lines[1].rfind("Fehler|Cannot create file \"" + Out("thumbnail-1.jpg") + "\". ", 0), 0u) << lines[1];
   EXPECT_EQ(lines[2], "Erzeuge|picture-1.jpg|0");
-  EXPECT_EQ(lines[3].rfind("Fehler|Cannot copy \"" + (dir / "a.jpg") + "\" to \"" + Out("picture-1.jpg") + "\". ", 0),
-            0u)
-      << lines[3];
+  // The copy is written from the bytes that were decoded.
+  EXPECT_EQ(lines[3].rfind("Fehler|Cannot create file \"" + Out("picture-1.jpg") + "\". ", 0), 0u) << lines[3];
   EXPECT_EQ(lines[4], "Erzeuge|thumbnail-2.jpg|1");
   EXPECT_EQ(lines[5], "Erzeuge|picture-2.jpg|1");
   EXPECT_EQ(lines[6].rfind("Fehler|Cannot create file", 0), 0u) << lines[6];

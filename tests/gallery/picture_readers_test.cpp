@@ -40,8 +40,9 @@ constexpr int32_t kW = 5, kH = 3;
 
 TIMRGB Rgb(int r, int g, int b) { return TIMRGB{uint8_t(b), uint8_t(g), uint8_t(r)}; }
 
-// Transparency on white, as the picture is shown: V := 255 + floor((V - 255) x A / 256).
-uint8_t OnWhite(int v, int a) { return static_cast<uint8_t>(255 + (((v - 255) * a) >> 8)); }
+// Transparency on white, as browsers show the picture: the stored value at
+// opacity A/255 over white, rounded (never a tie: 255 is odd).
+uint8_t OnWhite(int v, int a) { return static_cast<uint8_t>((v * a + 255 * (255 - a) + 127) / 255); }
 
 const std::vector<TFormatCase>& FormatCases() {
   static const std::vector<TFormatCase> cases = {

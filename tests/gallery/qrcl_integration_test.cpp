@@ -218,8 +218,10 @@ TEST_F(QrclProgram, UnwritablePagesAreErrorsAndTheRunFinishes) {
   const RunResult r = RunQrcl(dir, {"g.gdf", "/M"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err, "");
-  EXPECT_NE(r.out.find("Erzeuge Index-Seite 1 \nFehler I/O error 20: "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Erzeuge  [0/1] page-0001.htm\nFehler  [0/1] I/O error 20: "), std::string::npos) << r.out;
+  // One line names the folder and the reason; no page is tried one by one.
+  EXPECT_NE(r.out.find("\nFehler Cannot create folder \"blocker/out\": Not a directory\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Erzeuge"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("I/O error"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\nFertig.\n"), std::string::npos);
   EXPECT_EQ(ReadWholeFile(dir / "g.gdf"), gdf);
 }

@@ -18,6 +18,7 @@ inline constexpr const char* kIOTagBadSize = "bad-size";      // zero or negativ
 inline constexpr const char* kIOTagBudget = "budget";         // past the pixel budget
 inline constexpr const char* kIOTagFormatLimit = "format-limit";  // past the format's maximum
 inline constexpr const char* kIOTagRatio = "ratio";           // tiny data claims a huge image
+inline constexpr const char* kIOTagTooLarge = "too-large";     // file past what is read into memory
 inline constexpr const char* kIOTagAlloc = "alloc";           // memory could not be had
 inline constexpr const char* kIOTagAborted = "aborted";       // the caller asked to stop
 inline constexpr const char* kIOTagException = "exception";   // any other exception

@@ -9,6 +9,7 @@
 namespace {
 thread_local std::string lastTag;
 thread_local std::string lastMessage;
+thread_local std::string lastDamage;
 }  // namespace
 
 namespace ioguard_detail {
@@ -16,6 +17,7 @@ namespace ioguard_detail {
 void ClearLastError() {
   lastTag.clear();
   lastMessage.clear();
+  lastDamage.clear();
 }
 
 void RecordCurrentException(ProgressRecord& Progress) {
@@ -46,3 +48,13 @@ void RecordCurrentException(ProgressRecord& Progress) {
 
 const std::string& LastIOErrorTag() { return lastTag; }
 const std::string& LastIOErrorMessage() { return lastMessage; }
+
+void NoteDamagedData(const std::string& what) {
+  if (!lastDamage.empty()) return;
+  try {
+    lastDamage = what;
+  } catch (...) {
+  }
+}
+
+const std::string& LastIODamage() { return lastDamage; }

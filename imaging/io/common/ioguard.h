@@ -29,6 +29,14 @@ void ClearLastError();
 const std::string& LastIOErrorTag();
 const std::string& LastIOErrorMessage();
 
+// A reader that still makes a picture from damaged data (a strip cut short,
+// its rows left blank) says so here; the first note of a read is kept on
+// this thread until the next guarded read starts, so that the caller can
+// report the picture as damaged rather than as sound.
+void NoteDamagedData(const std::string& what);
+// The note of the last read; "" when its data were sound.
+const std::string& LastIODamage();
+
 // Runs `body`. True when it returned without an exception and the abort byte
 // is clear afterwards. On an exception: abort byte := 1, the tag is kept,
 // false.

@@ -43,6 +43,22 @@ int64_t CheckImageHeader(int64_t width, int64_t height, int64_t bitsPerPixel, in
   return pixels;
 }
 
+void CheckDecodedFromData(int64_t decodedBytes, int64_t dataBytes, int64_t maxRatio) {
+  if (decodedBytes <= kIOSmallDecodeBytes) return;
+  const int64_t ratio = maxRatio < 1 ? 1 : maxRatio;
+  const int64_t have = dataBytes < 0 ? 0 : dataBytes;
+  // decoded > have x ratio, without the product leaving int64.
+  if (decodedBytes / ratio > have || (decodedBytes / ratio == have && decodedBytes % ratio != 0))
+    FailRead(kIOTagRatio, "the file holds " + std::to_string(have) + " bytes of image data for " +
+                              std::to_string(decodedBytes) + " decoded bytes");
+}
+
+void CheckWholeFileBytes(int64_t bytes, const char* format) {
+  if (bytes > kIOMaxWholeFileBytes)
+    FailRead(kIOTagTooLarge, std::string(format) + " file of " + std::to_string(bytes) +
+                                 " bytes is larger than the 1 GiB it may take in memory");
+}
+
 std::vector<uint8_t> ZeroBuffer(int64_t size) {
   if (size < 0) FailRead(kIOTagBadSize);
   if (size > kIOMaxBufferBytes) FailRead(kIOTagAlloc, "buffer of " + std::to_string(size) + " bytes");

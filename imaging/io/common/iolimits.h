@@ -47,6 +47,27 @@ struct TIOImageLimits {
 int64_t CheckImageHeader(int64_t width, int64_t height, int64_t bitsPerPixel, int64_t dataBytes,
                          const TIOImageLimits& limits = {});
 
+// Decoded pictures up to this size are made whatever their data hold: a
+// damaged small file still shows what it has (the rest blank) at a cost of
+// memory that does not matter.
+inline constexpr int64_t kIOSmallDecodeBytes = int64_t{1} << 20;
+
+// The check of a reader whose data are read piecewise (strips, tiles,
+// channels) and may be compressed: `decodedBytes` must be within `maxRatio`
+// times `dataBytes`, the bytes the file holds for them, or within
+// kIOSmallDecodeBytes; else "ratio". `maxRatio` is the most one byte of the
+// scheme's data can decode to.
+void CheckDecodedFromData(int64_t decodedBytes, int64_t dataBytes, int64_t maxRatio);
+
+// Readers that hold the whole file in memory (PSD, Paint Shop Pro, the TIFF
+// preview of an EPS file) refuse a file larger than this, as the JPEG and
+// PNG graphics do: a small picture followed by gigabytes of anything must
+// not cost gigabytes of memory.
+inline constexpr int64_t kIOMaxWholeFileBytes = int64_t{1} << 30;
+// "too-large" naming the format and the size when `bytes` exceeds
+// kIOMaxWholeFileBytes.
+void CheckWholeFileBytes(int64_t bytes, const char* format);
+
 // A zero-filled buffer of `size` bytes: "bad-size" for a negative size,
 // "alloc" past kIOMaxBufferBytes or when the memory cannot be had.
 std::vector<uint8_t> ZeroBuffer(int64_t size);

@@ -8,6 +8,7 @@
 #include "imaging/io/common/iocursor.h"
 #include "imaging/io/common/ioerrors.h"
 #include "imaging/io/common/ioguard.h"
+#include "imaging/io/common/iolimits.h"
 #include "imaging/io/tiff/tiffilt.h"
 
 namespace {
@@ -60,6 +61,7 @@ void ReadEpsPreview(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, P
     const TEpsBinaryHeader h = ReadEpsBinaryHeader(cur);
     if (!h.Tiff.Present()) FailRead("no-tiff-preview", "no TIFF preview (only the PostScript, which is not rendered)");
     cur.Seek(h.Tiff.Offset);
+    CheckWholeFileBytes(h.Tiff.Length, "EPS preview");
     preview = cur.ReadBytes(h.Tiff.Length);
   });
   if (!found) return;

@@ -426,6 +426,7 @@ void ReadPsdStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Pr
     std::vector<uint8_t> data;
     {
       TIOStreamCursor whole(Stream);
+      CheckWholeFileBytes(whole.Size(), "PSD");
       data = whole.ReadBytes(whole.Size());
     }
     TIOBufferCursor cur(data, false);

@@ -415,6 +415,7 @@ void ReadPsp(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Progress
     std::vector<uint8_t> data;
     {
       TIOStreamCursor whole(Stream);
+      CheckWholeFileBytes(whole.Size(), "Paint Shop Pro");
       data = whole.ReadBytes(whole.Size());
     }
     TIOBufferCursor head(data);

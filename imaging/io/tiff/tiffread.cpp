@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "imaging/io/common/ioerrors.h"
+#include "imaging/io/common/ioguard.h"
 #include "imaging/io/common/iolimits.h"
 #include "imaging/io/common/ioprogress.h"
 #include "imaging/io/tiff/tiffjpeg.h"
@@ -75,9 +76,14 @@ bool SupportedBits(int32_t bits) { return (bits >= 1 && bits <= 8) || bits == 16
 bool ReadBlock(TStream& stream, const TiffIfdContext& c, int64_t offset, int64_t size, int64_t need,
                std::vector<uint8_t>& buf) {
   const int64_t pos = c.Base + offset;
-  if (offset < 0 || pos < 0 || pos >= c.StreamSize) return false;
+  if (offset < 0 || pos < 0 || pos >= c.StreamSize) {
+    NoteDamagedData("image data lie outside the file; their rows are blank");
+    return false;
+  }
   const int64_t avail = c.StreamSize - pos;
+  if (size > avail) NoteDamagedData("image data are cut short by the end of the file; the rest is blank");
   if (size <= 0 || size > avail) size = avail;
+  if (need > size) NoteDamagedData("image data are shorter than the picture; the rest is blank");
   // The buffer is reused from strip to strip: only what the stream does not
   // fill is zeroed.
   const int64_t total = std::max(size, need);
@@ -159,6 +165,77 @@ void ReadTiles(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, Progress
     ConvertStripRows(v, bitmap, static_cast<int32_t>(ty * v.TileLength), progress, v.TileLength, v.TileWidth,
                      buf.data(), static_cast<int64_t>(buf.size()), static_cast<int32_t>(tx * v.TileWidth));
   }
+}
+
+// Bytes the file holds for the image's strips or tiles: each block from its
+// offset for its byte count (to the end of the file when the count is 0 or
+// reaches past it). Blocks may share their bytes, so the sum is never taken
+// for more than the whole file.
+int64_t BlockBytes(const TiffIfdContext& c, const std::vector<int64_t>& offsets, const std::vector<int64_t>& counts) {
+  const int64_t file = std::max<int64_t>(c.StreamSize - std::max<int64_t>(c.Base, 0), 0);
+  int64_t total = 0;
+  for (size_t i = 0; i < offsets.size() && total < file; ++i) {
+    const int64_t pos = c.Base + offsets[i];
+    if (offsets[i] < 0 || pos < 0 || pos >= c.StreamSize) continue;
+    const int64_t avail = c.StreamSize - pos;
+    const int64_t count = i < counts.size() ? counts[i] : 0;
+    total += count <= 0 || count > avail ? avail : count;  // both at most the file: no overflow
+  }
+  return std::min(total, file);
+}
+
+// The most decoded bytes one byte of the scheme's data can give.
+int64_t MaxExpansion(const TTIFFVars& v, int64_t rowBytes) {
+  switch (v.Compression) {
+    case 1:
+      return 1;
+    case 2:
+    case 3:
+    case 4:
+      // CCITT codes: every row takes at least one bit (a row that repeats
+      // the one above is a single "vertical 0" bit in two-dimensional
+      // coding).
+      return CheckedMul(std::max<int64_t>(rowBytes, 1), 8);
+    case 5:
+      // LZW: every code takes at least 9 bits and gives at most one
+      // string of the 4096-entry table.
+      return 4096 * 8 / 9 + 1;
+    case 6:
+    case 7:
+      // JPEG with Huffman coding: at least one bit for the DC value of
+      // every block of every component, a block being 64 samples; with
+      // sampling factors up to 4 x 4 that is at most about 1366 bytes of
+      // RGB per byte. Arithmetic coding, which can go below a bit a block,
+      // is not used in TIFF files in practice.
+      return 2048;
+    case 8:
+    case 32946:
+      // Deflate's longest match of 258 bytes costs at least two bits.
+      return 1032;
+    case 32773:
+      // PackBits: two bytes repeat one byte at most 128 times.
+      return 64;
+    default:
+      // Schemes without a decoder leave their rows blank: no data make them.
+      return 1;
+  }
+}
+
+// A tiny file that declares a huge picture is refused before the picture's
+// memory is taken: its strips or tiles must hold bytes enough to decode to
+// the picture, at the scheme's best compression.
+void CheckImageData(const TTIFFVars& v, const TiffIfdContext& c, bool tiled) {
+  const int64_t rowBytes = TiffRowBytes(std::max(v.SamplesPerPixel, 1), v.ImageWidth, v.BitsPerSample);
+  int64_t decoded = CheckedMul(rowBytes, v.ImageLength);
+  // Subsampled YCbCr holds as little as 3/8 of the full samples.
+  if (v.Photometric == 6) decoded /= 3;
+  const bool tiles = tiled && !v.TileOffsets.empty();
+  int64_t data = BlockBytes(c, tiles ? v.TileOffsets : v.StripOffsets, tiles ? v.TileByteCounts : v.StripByteCounts);
+  if (v.JPEGInterchangeFormatLength > 0 && v.JPEGInterchangeFormat >= 0) {
+    const int64_t pos = c.Base + v.JPEGInterchangeFormat;
+    if (pos >= 0 && pos < c.StreamSize) data += std::min(v.JPEGInterchangeFormatLength, c.StreamSize - pos);
+  }
+  CheckDecodedFromData(decoded, data, MaxExpansion(v, rowBytes));
 }
 
 // Tile sides: positive and no larger than the image side rounded up to a
@@ -274,6 +351,7 @@ void DecodeTiffImage(TStream& Stream, TTiffDirectories& Dirs, const TTiffReadOpt
   } restore{Bitmap, savedAccess};
 
   if ((v.Compression == 6 || (v.JPEGInterchangeFormat != 0 && v.Compression != 5)) && v.JPEGProc < 2) {
+    if (sized) CheckImageData(v, Dirs.Image, false);
     ReadOldJpeg(Stream, Dirs, Bitmap, Progress);
   } else {
     if (!sized) {
@@ -292,6 +370,7 @@ void DecodeTiffImage(TStream& Stream, TTiffDirectories& Dirs, const TTiffReadOpt
     if (tiled && (!TileSideOk(v.TileWidth, v.ImageWidth) || !TileSideOk(v.TileLength, v.ImageLength))) {
       FailRead("tile-size");
     }
+    CheckImageData(v, Dirs.Image, tiled);
     // Alpha: RGBA, gray plus alpha, or four samples with associated alpha.
     if (!Options.NoAlpha) {
       const int32_t spp = v.SamplesPerPixel;

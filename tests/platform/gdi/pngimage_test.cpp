@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -71,6 +72,34 @@ TEST(PngImage, TransparencyIsLaidOnWhiteAndGrayIsExpanded) {
 
   auto g = Decode(WritePng(2, 1, PNG_FORMAT_GRAY, {10, 200}));
   EXPECT_EQ(std::vector<uint8_t>(g->ScanLine(0), g->ScanLine(0) + 6), (std::vector<uint8_t>{10, 10, 10, 200, 200, 200}));
+}
+
+TEST(PngImage, SemiTransparentColoursAreTheirStoredValuesBlendedOnWhite) {
+  // a x c + (1 - a) x 255 on the stored values, rounded: what browsers and
+  // ImageMagick's flatten show, not a blend in linear light (which made the
+  // 60 % red (254, 168, 167)).
+  struct TCase {
+    uint8_t r, g, b, a;
+    uint8_t outR, outG, outB;
+  } const cases[] = {
+      {255, 0, 0, 153, 255, 102, 102},  // 60 % red
+      {0, 128, 0, 230, 25, 140, 25},    // 90 % green
+      {0, 0, 0, 128, 127, 127, 127},    // half black
+      {10, 200, 30, 1, 254, 255, 254},  // almost clear
+      {40, 80, 120, 254, 41, 81, 121},  // almost opaque
+  };
+  std::vector<uint8_t> rgba;
+  for (const TCase& c : cases) rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
+  const int n = static_cast<int>(std::size(cases));
+  auto b = Decode(WritePng(n, 1, PNG_FORMAT_RGBA, rgba));
+  for (int i = 0; i < n; ++i) {
+    const uint8_t* p = b->ScanLine(0) + 3 * i;
+    EXPECT_EQ((std::vector<int>{p[2], p[1], p[0]}), (std::vector<int>{cases[i].outR, cases[i].outG, cases[i].outB}))
+        << "case " << i;
+  }
+  // Gray with alpha takes the same rule.
+  auto g = Decode(WritePng(1, 1, PNG_FORMAT_GA, {0, 153}));
+  EXPECT_EQ(std::vector<uint8_t>(g->ScanLine(0), g->ScanLine(0) + 3), (std::vector<uint8_t>{102, 102, 102}));
 }
 
 TEST(PngImage, DamagedDataAndBudgetRaise) {

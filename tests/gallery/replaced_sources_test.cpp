@@ -1,0 +1,92 @@
+// A source picture replaced or emptied while the build runs: the display
+// image that is the source copied holds exactly the bytes that were decoded,
+// so that it matches the size recorded for it, on one thread and on many.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gallery/PictureMaker.h"
+#include "imaging/model/core/imparallel.h"
+#include "picture_making_fixture.h"
+#include "platform/gdi/jpeg.h"
+
+namespace {
+
+std::string JpegBytes(int w, int h) {
+  TBitmap b;
+  b.SetPixelFormat(pf24bit);
+  b.SetSize(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < 3 * w; ++x) b.ScanLine(y)[x] = static_cast<uint8_t>(x * 7 + y * 3);
+  std::vector<uint8_t> bytes;
+  EncodeJpeg(b, 90, bytes);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The program's maker; right after a picture is decoded its file is given
+// new contents, as another program replacing it would.
+class TReplacingMaker final : public TPictureMaker {
+ public:
+  explicit TReplacingMaker(std::string replacement) : replacement_(std::move(replacement)) {}
+  std::unique_ptr<TSourcePicture> LoadPicture(TImageNode& p) override {
+    auto loaded = inner_.LoadPicture(p);
+    WriteWholeFile(p.Filename, replacement_);
+    return loaded;
+  }
+  void MakeThumbnail(TMaker& m, TImageNode& p, int32_t i, TSourcePicture& s) override {
+    inner_.MakeThumbnail(m, p, i, s);
+  }
+  void MakeImage(TMaker& m, TImageNode& p, int32_t i, TSourcePicture& s) override { inner_.MakeImage(m, p, i, s); }
+  bool PreparesInParallel() const override { return true; }
+  std::unique_ptr<TSourcePicture> PreparePicture(const TImageNode& p) override {
+    auto prepared = inner_.PreparePicture(p);
+    WriteWholeFile(p.Filename, replacement_);
+    return prepared;
+  }
+
+ private:
+  TGalleryPictureMaker inner_;
+  std::string replacement_;
+};
+
+class ReplacedSources : public PictureMaking {
+ protected:
+  void TearDown() override { SetProcessingThreads(0); }
+};
+
+TEST_F(ReplacedSources, TheCopiedDisplayImageIsWhatWasDecoded) {
+  const std::string original = JpegBytes(100, 68);
+  struct TCase {
+    const char* Name;
+    std::string Replacement;
+  } const cases[] = {{"replaced by a larger picture", JpegBytes(300, 200)}, {"emptied", ""}};
+  for (const TCase& c : cases)
+    for (const int32_t threads : {1, 4}) {
+      SCOPED_TRACE(std::string(c.Name) + ", threads " + std::to_string(threads));
+      SetProcessingThreads(threads);
+      WriteWholeFile(dir / "a.jpg", original);
+      WriteWholeFile(dir / "b.jpg", original);
+      if (g->PictureCount() == 0) {
+        Add("a.jpg");
+        Add("b.jpg");
+        g->JpegOnlyCopy = true;  // the display images are the sources copied
+      }
+      TReplacingMaker maker(c.Replacement);
+      lines.clear();
+      BuildGallery(*g, bmFull, [this](const std::string& t, const std::string& a, int32_t i, bool&) {
+        if (t == "Fehler" || t == "Fehler beim Lesen von") lines.push_back(t + "|" + a + "|" + std::to_string(i));
+      }, &maker);
+      EXPECT_TRUE(lines.empty()) << lines.front();
+      for (int32_t i = 0; i < 2; ++i) {
+        const TImageNode& p = *g->PictureAt(i);
+        const std::string image = Out(p.LastImageFilename);
+        EXPECT_TRUE(ReadWholeFile(image) == original) << image;
+        EXPECT_EQ(p.LastImageWidth, 100);
+        EXPECT_EQ(p.LastImageHeight, 68);
+        EXPECT_EQ(p.LastImageFilesize, static_cast<int64_t>(original.size()));
+      }
+    }
+}
+
+}  // namespace
