@@ -79,7 +79,7 @@ void TCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
 }
 
 void TCanvas::TextRect(const TRect& rect, int32_t x, int32_t y, const std::string& text) {
-  ExtTextOut(x, y, ETO_CLIPPED | (Brush.Style != bsClear ? ETO_OPAQUE : 0), &rect, text);
+  ExtTextOut(x, y, ETO_CLIPPED | (Brush.Style != bsClear ? uint32_t{ETO_OPAQUE} : uint32_t{0}), &rect, text);
 }
 
 namespace {

@@ -51,7 +51,7 @@ TCanvas* Canvas(HDC dc) {
 }  // namespace
 
 HPEN CreatePen(int style, int32_t width, TColor color) {
-  if (style < PS_SOLID || style > PS_INSIDEFRAME) return 0;
+  if (style < static_cast<int>(PS_SOLID) || style > static_cast<int>(PS_INSIDEFRAME)) return 0;
   TPen pen;
   pen.Style = static_cast<TPenStyle>(style);
   pen.Width = std::max<int32_t>(width, 1);

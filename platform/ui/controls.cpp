@@ -432,7 +432,7 @@ void TWinControl::Update() {
     std::vector<uint8_t> covered(static_cast<size_t>(width));
     for (int32_t y = 0; y < surface_.Height(); ++y) {
       std::fill(covered.begin(), covered.end(), 0);
-      for (const TRegion::TBand& band : region.Region().Bands())
+      for (const TPixelRegion::TBand& band : region.Region().Bands())
         if (y >= band.Top && y < band.Bottom)
           for (size_t i = 0; i + 1 < band.Xs.size(); i += 2) {
             const int32_t from = std::clamp(band.Xs[i], 0, width), to = std::clamp(band.Xs[i + 1], 0, width);

@@ -14,15 +14,15 @@ class TUpdateRegion {
   bool Empty() const { return region_.Empty(); }
   // Adds the rectangle (clipped to `bounds`); empty rectangles add nothing.
   void Add(const TRect& rect, const TRect& bounds);
-  void Clear() { region_ = TRegion(); }
+  void Clear() { region_ = TPixelRegion(); }
   // Keeps only what lies inside `bounds` (after the client area shrank).
   void ClipTo(const TRect& bounds);
   TRect Box() const { return region_.Box(); }
   bool Contains(int32_t x, int32_t y) const { return region_.Contains(x, y); }
   // The rectangles of the area, band by band, left to right.
   std::vector<TRect> Rects() const { return region_.Rects(); }
-  const TRegion& Region() const { return region_; }
+  const TPixelRegion& Region() const { return region_; }
 
  private:
-  TRegion region_;
+  TPixelRegion region_;
 };

@@ -74,7 +74,7 @@ TEST_F(ReplacedSources, TheCopiedDisplayImageIsWhatWasDecoded) {
       }
       TReplacingMaker maker(c.Replacement);
       lines.clear();
-      BuildGallery(*g, bmFull, [this](const std::string& t, const std::string& a, int32_t i, bool&) {
+      BuildGallery(*g, bmFull, [this](const std::string& t, const std::string& a, int32_t i, TProgressSeverity, bool&) {
         if (t == "Fehler" || t == "Fehler beim Lesen von") lines.push_back(t + "|" + a + "|" + std::to_string(i));
       }, &maker);
       EXPECT_TRUE(lines.empty()) << lines.front();

@@ -374,7 +374,7 @@ void ReadDicomStream(TStream& Stream, TIOParamsVals& Params, TIMBitmap& Bitmap, 
     }
     std::unique_ptr<TIMBitmap> aside;
     TIMBitmap& target = Bitmap.Location() == imTBitmap ? *(aside = std::make_unique<TIMBitmap>()) : Bitmap;
-    dicomread_detail::TReader reader{Params, Progress, {}, false, {}};
+    dicomread_detail::TReader reader{Params, Progress, {}, false, false, {}};
     reader.Walk(cur, target, ParamsOnly);
     if (aside) {
       if (!aside->IsEmpty() && aside->CurrentPixelFormat() != im1g && aside->CurrentPixelFormat() != im24RGB)

@@ -65,7 +65,9 @@ TEST(SyntheticMetrics, NegativeIsTheEmPositiveTheCell) {
     EXPECT_EQ(m.Descent, c.Descent) << c.Height;
     EXPECT_EQ(m.InternalLeading, c.Leading) << c.Height;
     EXPECT_EQ(e.GetAdvance(spec, U'x'), c.Advance) << c.Height;
-    if (c.Height > 0 && c.Height < 100) EXPECT_EQ(m.Ascent + m.Descent, c.Height);
+    if (c.Height > 0 && c.Height < 100) {
+      EXPECT_EQ(m.Ascent + m.Descent, c.Height);
+    }
   }
   auto b = White(4, 4);
   b->Canvas().Font.SetHeight(15);

@@ -109,8 +109,11 @@ TEST(Input, DoubleClickWithinTimeAndDistance) {
     const std::string second = f.events[2];
     EXPECT_EQ(second.find("+double") != std::string::npos, c.dbl) << c.gapMs << " ms " << c.dx << "," << c.dy;
     EXPECT_EQ(std::count(f.log.begin(), f.log.end(), "a:LDBL"), c.dbl ? 1 : 0);
-    for (const std::string& e : f.events)
-      if (e.find(":up") != std::string::npos) EXPECT_EQ(e.find("double"), std::string::npos) << e;
+    for (const std::string& e : f.events) {
+      if (e.find(":up") != std::string::npos) {
+        EXPECT_EQ(e.find("double"), std::string::npos) << e;
+      }
+    }
   }
 }
 

@@ -102,11 +102,9 @@ TEST(InteropCmykProfile, TiffWithoutAProfileMatchesImageMagickWithTheBuiltInOne)
   EXPECT_LE(d.Mean, 1.0);
 }
 
-// Disabled until Adobe CMYK JPEGs are read with their complemented
-// samples; enable it with that reader fix. Besides the profile, the two
-// JPEG decoders differ by a level or two per ink, which the darkest mixes
-// magnify.
-TEST(InteropCmykProfile, DISABLED_JpegWithoutAProfileMatchesImageMagickWithTheBuiltInOne) {
+// Besides the profile, the two JPEG decoders differ by a level or two per
+// ink, which the darkest mixes magnify.
+TEST(InteropCmykProfile, JpegWithoutAProfileMatchesImageMagickWithTheBuiltInOne) {
   ASSERT_TRUE(InitCmykTransforms());
   TempFolder dir;
   const Difference d = AgainstImageMagick(dir, "inks.jpg", "-quality 100 -sampling-factor 1x1");

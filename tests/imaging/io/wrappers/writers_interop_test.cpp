@@ -8,6 +8,7 @@
 #include "imaging/io/gif/writerimage.h"
 #include "imaging/io/iofilekinds.h"
 #include "tests/imaging/io/wrappers/wrappers_support.h"
+#include "tests/support/cmyk_formula.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -68,6 +69,8 @@ const TIMPixelFormatKind kFormats[] = {im1g, im8p, im8g, im16gray, im24RGB, im32
 }  // namespace
 
 TEST(InteropWriters, EveryPixelFormatOfEveryWriterReadsInImageMagick) {
+  // ImageMagick turns CMYK without a profile into RGB by the formula.
+  FormulaCmykScope formula;
   wraptest::InstallCoders();
   TempFolder dir;
   auto blocks = Blocks();
