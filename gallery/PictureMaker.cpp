@@ -230,7 +230,8 @@ std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, std::string& war
     DrawOnWhite(*icon, *bitmap, [icon](TCanvas& canvas) { DrawIcon(canvas, 0, 0, *icon); });
   } else if (const auto* metafile = dynamic_cast<const TMetafile*>(graphic.get())) {
     // At its own size on white, as a bitmap takes any graphic it cannot copy.
-    DrawOnWhite(*metafile, *bitmap, [metafile](TCanvas& canvas) { canvas.Draw(0, 0, *metafile); });
+    DrawOnWhite(
+        *metafile, *bitmap, [metafile](TCanvas& canvas) { canvas.Draw(0, 0, *metafile); }, kMaxMetafilePixels);
   } else if (jpeg) {
     jpeg->DecodeTo(*bitmap, warning);  // straight into the bitmap, no second copy
   } else if (library) {

@@ -65,11 +65,12 @@ void ImageToBitmap24(TIMBitmap& image, TBitmap& dest, TSourceColours* colours) {
   image.ReleaseImage(true);
 }
 
-void DrawOnWhite(const TGraphic& graphic, TBitmap& dest, const std::function<void(TCanvas&)>& draw) {
+void DrawOnWhite(const TGraphic& graphic, TBitmap& dest, const std::function<void(TCanvas&)>& draw,
+                 int64_t budget) {
   const int32_t width = graphic.Width(), height = graphic.Height();
-  if (!WithinPixelBudget(width, height))
+  if (!WithinPixelBudget(width, height, budget))
     throw EInvalidGraphic("Picture of " + std::to_string(width) + " x " + std::to_string(height) +
-                          " pixels exceeds the pixel budget");
+                          " pixels exceeds the " + std::to_string(budget) + " pixels it may be drawn at");
   dest.SetPixelFormat(pf24bit);
   dest.SetSize(width, height);
   TCanvas& canvas = dest.Canvas();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/gdi/graphics.h"
+#include "platform/pixelbudget.h"
 
 class TIMBitmap;
 class TIMMask;
@@ -80,7 +81,14 @@ void ImageToBitmap24(TIMBitmap& image, TBitmap& dest, TSourceColours* colours);
 // it cannot copy pixel by pixel (icons, metafiles): transparent parts stay
 // white. Raises EInvalidGraphic "Picture has no pixels" for an empty size
 // and for a size past the pixel budget.
-void DrawOnWhite(const TGraphic& graphic, TBitmap& dest, const std::function<void(TCanvas&)>& draw);
+void DrawOnWhite(const TGraphic& graphic, TBitmap& dest, const std::function<void(TCanvas&)>& draw,
+                 int64_t budget = kMaxImagePixels);
+
+// A metafile is a drawing: its bytes hold no pixels to weigh the size it
+// declares against, so a few hundred bytes can ask for any picture. It is
+// drawn at most at 2^26 pixels (8192 squared, 192 MiB at 24 bits), a quarter
+// of the pixel budget, so that such a file cannot take gigabytes per worker.
+inline constexpr int64_t kMaxMetafilePixels = int64_t{1} << 26;
 
 // The readers of the format list.
 void ReadTiffPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,

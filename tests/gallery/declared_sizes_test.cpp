@@ -17,6 +17,7 @@
 #include "library_files.h"
 #include "picture_making_fixture.h"
 #include "tests/support/memory_cap.h"
+#include "tests/platform/gdi/metafile_builders.h"
 #include "tests/support/psp_writer.h"
 
 namespace {
@@ -107,6 +108,16 @@ TEST_F(DeclaredSizes, TinyFilesDeclaringHugePicturesAreRefusedBeforeTheirMemory)
     // Refused for its data, not for the memory the cap withholds.
     ExpectRefused(*Add(c.File), "bytes of image data for");
   }
+}
+
+TEST_F(DeclaredSizes, MetafilesAreDrawnAtAQuarterOfThePixelBudgetAtMost) {
+  // 16,000 squared is within the budget (768 MB at 24 bits) but past what a
+  // drawing of a few dozen bytes may ask for; 8,192 squared is the limit.
+  WriteFileBytes(dir / "huge.wmf", HalfRedWmf(16000, 16000));
+  ExpectRefused(*Add("huge.wmf"), "exceeds the 67108864 pixels it may be drawn at");
+  WriteFileBytes(dir / "small.wmf", HalfRedWmf(64, 32));
+  const auto bitmap = LoadPicture(*Add("small.wmf"));
+  EXPECT_EQ(bitmap->Width(), 64);
 }
 
 TEST_F(DeclaredSizes, PaddingBeyondTheMemoryLimitIsRefusedWithoutReadingIt) {
