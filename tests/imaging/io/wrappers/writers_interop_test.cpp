@@ -120,10 +120,14 @@ TEST(InteropWriters, AlphaSurvivesEveryFormatThatStoresIt) {
     bool OneBit;
   };
   const AlphaKind kinds[] = {{"png", ioPNG, false}, {"tif", ioTIFF, false}, {"tga", ioTGA, false},
-                             {"gif", ioGIF, true},  {"jp2", ioJP2, false}};
+                             {"gif", ioGIF, true},  {"jp2", ioJP2, false}, {"psd", ioPSD, false}};
   for (const AlphaKind& k : kinds)
     for (TIMPixelFormatKind f : {im24RGB, im8g}) {
       SCOPED_TRACE(testing::Message() << k.Ext << " format " << int(f));
+      // ImageMagick keeps one alpha per gray level of a gray PSD, and these
+      // blocks share levels under different alpha; the gray PSD is checked
+      // with a level per pixel in InteropSemiTransparent.
+      if (k.Kind == ioPSD && f == im8g) continue;
       auto image = InFormat(*blocks, f);
       for (int32_t y = 0; y < kH; ++y)
         for (int32_t x = 0; x < kW; ++x) image->SetAlphaAt(x, y, alphaAt(x, y));
