@@ -25,7 +25,7 @@ TEST_PACKAGES=(
   pngcheck giflib-tools gifsicle imagemagick
   icoutils ghostscript libgs-common qpdf poppler-utils
   dcmtk libopenjp2-tools
-  ffmpeg openssl python3
+  ffmpeg openssl python3 python3-pil
   libwmf-bin tidy
 )
 

@@ -280,12 +280,17 @@ void WritePsdStream(TStream& Stream, TIOParamsVals& Params, ProgressRecord& Prog
     if (merged->Width() > kPsdMaxSide || merged->Height() > kPsdMaxSide) FailRead(kIOTagFormatLimit);
     const int32_t channels = merged->GetChannelCount();
     const int32_t depth = merged->GetBitsPerPixel() / channels;
+    // The merged image carries the alpha channel behind the colour channels,
+    // so programs that show only the composite see the transparency (an
+    // indexed image keeps its transparent index instead).
+    const bool mergedAlpha = merged->HasAlphaBitmap() && Depth8or16(depth) && mode != kModeIndexed;
+    const int32_t mergedChannels = channels + (mergedAlpha ? 1 : 0);
     TOut out;
     TWriter wr{out, mode, depth, channels, FileFormat(mode, depth)};
     out.Bytes("8BPS", 4);
     out.U16(1);
     for (int i = 0; i < 6; ++i) out.U8(0);
-    out.U16(uint32_t(channels));
+    out.U16(uint32_t(mergedChannels));
     out.U32(uint32_t(merged->Height()));
     out.U32(uint32_t(merged->Width()));
     out.U16(uint32_t(depth));
@@ -357,7 +362,10 @@ void WritePsdStream(TStream& Stream, TIOParamsVals& Params, ProgressRecord& Prog
     }
     const size_t section = out.Mark();
     const size_t info = out.Mark();
-    out.U16(uint32_t(entries.size()));
+    // A negative count says the merged image's first extra channel is its
+    // transparency (readers leave that channel out of the composite otherwise).
+    const auto layerCount = int16_t(entries.size());
+    out.U16(uint32_t(uint16_t(mergedAlpha ? int16_t(-layerCount) : layerCount)));
     std::vector<std::vector<size_t>> lengths(entries.size());
     for (size_t k = 0; k < entries.size(); ++k) {
       const TEntry& e = entries[k];
@@ -427,9 +435,10 @@ void WritePsdStream(TStream& Stream, TIOParamsVals& Params, ProgressRecord& Prog
     // and reports nothing of its own.
     std::vector<int32_t> all;
     for (int32_t c = 0; c < channels; ++c) all.push_back(c);
+    if (mergedAlpha) all.push_back(-1);
     const bool report = Layers != nullptr && !Layers->empty() && Progress.OnProgress;
     wr.Planes(*merged, all, report ? std::function<void(size_t)>([&](size_t c) {
-      Progress.OnProgress(Progress.Sender, int32_t(c * 100 / size_t(channels)));
+      Progress.OnProgress(Progress.Sender, int32_t(c * 100 / size_t(mergedChannels)));
     }) : nullptr);
 
     uint8_t failed = 0;

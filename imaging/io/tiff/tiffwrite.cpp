@@ -505,7 +505,7 @@ int32_t WriteTiff(TStream& Stream, bool Insert, TIMBitmap* Bitmap, ProgressRecor
                               : st.Alpha ? 4
                                          : 3;
       tags.AddShortTag(277, static_cast<uint16_t>(samples));
-      if (st.Alpha) tags.AddShortTag(338, 1);
+      if (st.Alpha) tags.AddShortTag(338, 2);
       if (st.Predictor == 2 && st.Compression == 5) tags.AddShortTag(317, 2);
       tags.AddAsciiTag(285, Params.TiffPageName);
       for (const auto& [tag, value] : {std::pair<uint16_t, int32_t>{286, Params.TiffXPos}, {287, Params.TiffYPos}}) {

@@ -77,7 +77,9 @@ TEST(InteropWriters, EveryPixelFormatOfEveryWriterReadsInImageMagick) {
   for (const Kind& k : kKinds)
     for (TIMPixelFormatKind f : kFormats) {
       SCOPED_TRACE(testing::Message() << k.Ext << " format " << int(f));
-      if (k.Kind == ioPSD && f == im8p) continue;  // indexed PSD files: ImageMagick refuses them
+      // ImageMagick 6 refuses every one-channel indexed PSD (it asks three
+      // channels of that mode); IndexedPsdReadsInPillow checks these files.
+      if (k.Kind == ioPSD && f == im8p) continue;
       auto image = InFormat(*blocks, f);
       auto expected = InFormat(*image, im24RGB);
       TImagingIO io;
@@ -106,6 +108,36 @@ TEST(InteropWriters, EveryPixelFormatOfEveryWriterReadsInImageMagick) {
     }
 }
 
+// An indexed PSD (one channel, 768-byte palette) gives Pillow the image's
+// colours.
+TEST(InteropWriters, IndexedPsdReadsInPillow) {
+  TempFolder dir;
+  auto blocks = Blocks();
+  auto image = InFormat(*blocks, im8p);
+  auto expected = InFormat(*image, im24RGB);
+  const std::string file = dir / "p.psd";
+  TImagingIO io;
+  io.WorkBitmap()->AssignFrom(*image);
+  io.SaveKindToFile(file, ioPSD);
+  ASSERT_EQ(io.AbortFlag.load(), 0);
+  // Debian's interpreter, where python3-pil lives.
+  ASSERT_TRUE(RunCommand("/usr/bin/python3 -c 'import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
+                         "assert im.mode == \"P\"; open(sys.argv[2], \"wb\").write(im.convert(\"RGB\").tobytes())' '" +
+                         file + "' '" + file + ".rgb'"));
+  const std::vector<uint8_t> rgb = ReadFileBytes(file + ".rgb");
+  ASSERT_EQ(rgb.size(), size_t{kW} * kH * 3);
+  int bad = 0;
+  for (int32_t y = 0; y < kH && bad < 3; ++y)
+    for (int32_t x = 0; x < kW && bad < 3; ++x) {
+      const uint8_t* p = rgb.data() + (static_cast<size_t>(y) * kW + x) * 3;
+      const TIMRGB e = expected->GetPixelAsRGB(x, y);
+      if (p[0] != e.Red || p[1] != e.Green || p[2] != e.Blue) {
+        ADD_FAILURE() << "colour at " << x << "," << y;
+        ++bad;
+      }
+    }
+}
+
 // Formats that store transparency keep the alpha channel of colour and gray
 // images: 8-bit alpha exactly, GIF's one transparent index for every pixel
 // that is not opaque.
@@ -120,10 +152,14 @@ TEST(InteropWriters, AlphaSurvivesEveryFormatThatStoresIt) {
     bool OneBit;
   };
   const AlphaKind kinds[] = {{"png", ioPNG, false}, {"tif", ioTIFF, false}, {"tga", ioTGA, false},
-                             {"gif", ioGIF, true},  {"jp2", ioJP2, false}};
+                             {"gif", ioGIF, true},  {"jp2", ioJP2, false}, {"psd", ioPSD, false}};
   for (const AlphaKind& k : kinds)
     for (TIMPixelFormatKind f : {im24RGB, im8g}) {
       SCOPED_TRACE(testing::Message() << k.Ext << " format " << int(f));
+      // ImageMagick keeps one alpha per gray level of a gray PSD, and these
+      // blocks share levels under different alpha; the gray PSD is checked
+      // with a level per pixel in InteropSemiTransparent.
+      if (k.Kind == ioPSD && f == im8g) continue;
       auto image = InFormat(*blocks, f);
       for (int32_t y = 0; y < kH; ++y)
         for (int32_t x = 0; x < kW; ++x) image->SetAlphaAt(x, y, alphaAt(x, y));
