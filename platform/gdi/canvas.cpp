@@ -114,8 +114,22 @@ void TCanvas::SetBkColor(TColor color) {
 }
 
 void TCanvas::SetClipRegion(const TPixelRegion* region) {
-  clip_ = region ? std::make_unique<TPixelRegion>(*region) : nullptr;
+  if (region && systemClip_) {
+    // A part too complex for the budget draws nothing rather than leaking
+    // outside the limit.
+    std::optional<TPixelRegion> inside = TPixelRegion::Combine(*region, *systemClip_, RGN_AND);
+    clip_ = std::make_unique<TPixelRegion>(inside ? std::move(*inside) : TPixelRegion());
+  } else if (region || systemClip_) {
+    clip_ = std::make_unique<TPixelRegion>(region ? *region : *systemClip_);
+  } else {
+    clip_.reset();
+  }
   clipSimple_ = !clip_ || clip_->Kind() != COMPLEXREGION;
+}
+
+void TCanvas::SetSystemClip(const TPixelRegion* region) {
+  systemClip_ = region ? std::make_unique<TPixelRegion>(*region) : nullptr;
+  SetClipRegion(nullptr);
 }
 
 int TCanvas::IntersectClipRect(const TRect& rect) {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/gdi/graphics.h"
-#include "platform/gdi/handles.h"
+#include "platform/handles.h"
 #include "platform/gdi/logfont.h"
 
 constexpr uint32_t GDI_ERROR = 0xFFFFFFFFu;

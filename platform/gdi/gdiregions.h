@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/gdi/handles.h"
+#include "platform/handles.h"
 #include "platform/gdi/regions.h"
 
 HRGN CreateRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom);

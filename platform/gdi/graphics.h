@@ -14,7 +14,7 @@
 
 #include "platform/classes.h"
 #include "platform/gdi/fonts.h"
-#include "platform/gdi/handles.h"
+#include "platform/handles.h"
 #include "platform/gdi/pixelmemory.h"
 #include "platform/tobject.h"
 
@@ -410,9 +410,15 @@ class TCanvas {
   void PlotPen(int32_t x, int32_t y, TColor color);
 
   // ---- Clipping (bitmap coordinates) ----
-  // Makes a copy of `region` the clip; null removes the clip.
+  // Makes a copy of `region` the clip; null removes the clip. Under a
+  // system limit the clip is the region's part inside the limit, and
+  // removing the clip leaves the limit.
   void SetClipRegion(const TPixelRegion* region);
-  // The clip region, null while there is none.
+  // The window system's limit (a window's update region while it paints):
+  // no clip set on the canvas reaches outside it. Setting or removing the
+  // limit also removes the clip set before.
+  void SetSystemClip(const TPixelRegion* region);
+  // The clip region in force, null while there is none.
   const TPixelRegion* ClipRegion() const { return clip_.get(); }
   // Narrows the clip to the rectangle, or cuts the rectangle out of it; the
   // kind of the new clip (NULLREGION ... COMPLEXREGION), RGN_ERROR when the
@@ -449,6 +455,7 @@ class TCanvas {
  private:
   TBitmap& target_;
   std::unique_ptr<TPixelRegion> clip_;
+  std::unique_ptr<TPixelRegion> systemClip_;
   bool clipSimple_ = true;  // no clip, or one rectangle
   std::recursive_mutex lock_;
   std::atomic<int> lockCount_{0};

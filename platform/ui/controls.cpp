@@ -406,48 +406,18 @@ void TWinControl::Update() {
   const bool erase = erase_;
   update_.Clear();
   erase_ = false;
-  // The area outside the update region must come through painting
-  // unchanged: keep a copy when the region is not the whole surface.
-  const TRect client = ClientRect();
-  const bool whole = region.Region().Kind() == SIMPLEREGION && region.Box().Left == 0 && region.Box().Top == 0 &&
-                     region.Box().Right == client.Right && region.Box().Bottom == client.Bottom;
-  std::unique_ptr<TBitmap> before;
-  if (!whole) {
-    before = std::make_unique<TBitmap>();
-    before->Assign(surface_);
-  }
+  // Erasing and painting draw through a canvas limited to the update
+  // region, so nothing outside it changes; the canvas is free again after.
+  TCanvas& canvas = surface_.Canvas();
+  canvas.SetSystemClip(&region.Region());
   std::weak_ptr<bool> alive = AliveToken();
   Application().Guard([&] {
     if (erase) Perform(WM_ERASEBKGND, 0, 0);
     if (alive.expired()) return;
-    painting_ = true;
-    paintClip_ = region.Box();
     Perform(WM_PAINT, 0, 0);
   });
   if (alive.expired()) return;
-  painting_ = false;
-  if (before && before->Width() == surface_.Width() && before->Height() == surface_.Height()) {
-    // Row by row: mark what the region covers, put the rest back.
-    const int32_t width = surface_.Width();
-    std::vector<uint8_t> covered(static_cast<size_t>(width));
-    for (int32_t y = 0; y < surface_.Height(); ++y) {
-      std::fill(covered.begin(), covered.end(), 0);
-      for (const TPixelRegion::TBand& band : region.Region().Bands())
-        if (y >= band.Top && y < band.Bottom)
-          for (size_t i = 0; i + 1 < band.Xs.size(); i += 2) {
-            const int32_t from = std::clamp(band.Xs[i], 0, width), to = std::clamp(band.Xs[i + 1], 0, width);
-            std::fill(covered.begin() + from, covered.begin() + to, 1);
-          }
-      uint8_t* row = surface_.ScanLine(y);
-      const uint8_t* old = before->ScanLine(y);
-      for (int32_t x = 0; x < width;) {
-        int32_t end = x;
-        while (end < width && covered[static_cast<size_t>(end)] == covered[static_cast<size_t>(x)]) ++end;
-        if (!covered[static_cast<size_t>(x)]) std::copy(old + 3 * x, old + 3 * end, row + 3 * x);
-        x = end;
-      }
-    }
-  }
+  canvas.SetSystemClip(nullptr);
 }
 
 bool TWinControl::PaintTree() {

@@ -23,8 +23,8 @@
 // Application.ProcessMessages paints every showing window that has an update
 // area, parents before children: WM_ERASEBKGND unless every invalidation
 // since the last paint asked for no erasing, then WM_PAINT, during which the
-// surface is clipped to the update area (PaintClipRect is its box); the area
-// is then validated. Canvas drawing outside painting goes to the same
+// surface's canvas is clipped to the update area (Canvas.ClipRect is its
+// box); the area is then validated. Canvas drawing outside painting goes to the same
 // surface unclipped.
 //
 // Keyboard pipeline, for a key pressed while a control has the focus:
@@ -348,10 +348,6 @@ class TWinControl : public TControl {
   // Painting of a window that has no canvas: nothing. TCustomControl paints.
   virtual void PaintWindow() {}
 
-  // While WM_PAINT runs: the box of the area being painted.
-  TRect paintClip_{};
-  bool painting_ = false;
-
  private:
   friend class TControl;
   void InsertControl(TControl* control);
@@ -378,11 +374,10 @@ class TWinControl : public TControl {
 // A windowed control that paints itself on a canvas.
 class TCustomControl : public TWinControl {
  public:
-  // The surface's canvas; drawing on it outside painting goes straight to
-  // the surface.
+  // The surface's canvas: while Paint runs it is clipped to the area being
+  // painted (ClipRect is that area's box); outside painting it draws
+  // straight on the surface.
   TCanvas& Canvas() { return Surface().Canvas(); }
-  // The box of the area being painted while Paint runs, else the client rect.
-  TRect PaintClipRect() const { return painting_ ? paintClip_ : ClientRect(); }
 
  protected:
   // Draws the control; called under WM_PAINT.

@@ -156,3 +156,37 @@ TEST(CanvasClip, LockSerialisesThreads) {
   c.Unlock();  // unbalanced: ignored
   EXPECT_EQ(c.LockCount(), 0);
 }
+
+// Under a system limit (a window's update region while it paints) every
+// clip the canvas is given stays inside the limit; removing the limit frees
+// the canvas and drops the clip set under it.
+TEST(CanvasClip, ASystemLimitBoundsEveryClip) {
+  auto b = WhiteBitmap(40, 30);
+  TCanvas& c = b->Canvas();
+  const HDC dc = c.Handle();
+  const TPixelRegion limit = Clip();
+  c.SetSystemClip(&limit);
+  EXPECT_EQ(c.ClipRect().Left, 2);
+  EXPECT_EQ(c.ClipRect().Top, 0);
+  EXPECT_EQ(c.ClipRect().Right, 28);
+  EXPECT_EQ(SelectClipRgn(dc, 0), SIMPLEREGION);
+  ASSERT_NE(c.ClipRegion(), nullptr);
+  EXPECT_TRUE(*c.ClipRegion() == limit) << "no clip of its own: the limit";
+  const HRGN wide = CreateRectRgn(0, 0, 40, 4);
+  SelectClipRgn(dc, wide);
+  DeleteObject(wide);
+  EXPECT_EQ(c.ClipRect().Top, 0);
+  EXPECT_EQ(c.ClipRect().Bottom, 4);
+  EXPECT_EQ(IntersectClipRect(dc, 0, 0, 40, 30), COMPLEXREGION);
+  EXPECT_EQ(ExcludeClipRect(dc, 0, 0, 40, 3), COMPLEXREGION);
+  c.Brush.Color = clRed;
+  c.FillRect(Rect(0, 0, 40, 30));
+  for (int32_t y = 0; y < 30; ++y)
+    for (int32_t x = 0; x < 40; ++x)
+      ASSERT_EQ(b->GetPixelColor(x, y) == clRed, y == 3 && limit.Contains(x, y)) << Describe(*b, x, y);
+  c.SetSystemClip(nullptr);
+  EXPECT_EQ(c.ClipRegion(), nullptr);
+  EXPECT_EQ(c.ClipRect().Bottom, 30);
+  c.FillRect(Rect(0, 0, 40, 30));
+  EXPECT_EQ(b->GetPixelColor(0, 29), clRed);
+}

@@ -36,7 +36,7 @@ class LogControl : public TCustomControl {
     p.ExStyle |= AddExStyle;
   }
   void Paint() override {
-    ClipSeen = PaintClipRect();
+    ClipSeen = Canvas().ClipRect();
     Canvas().Brush.Color = PaintColor;
     Canvas().FillRect(ClientRect());
   }

@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/gdi/gdidc.h"
+#include "platform/gdi/gdiobjects.h"
+#include "platform/gdi/gdiregions.h"
 #include "platform/sysmetrics.h"
 #include "platform/gdi/pngimage.h"
 #include "platform/sysutils.h"
@@ -172,13 +175,77 @@ TEST(Windows, PaintingIsClippedToTheUpdateArea) {
   EXPECT_EQ(blue, 8 + 20);
 }
 
+// A paint handler sees the update area's box as Canvas.ClipRect, and its
+// drawing outside the area (plain, after removing its own clip, and with a
+// clip of its own that reaches outside) never touches the surface there.
+TEST(Windows, PaintCanvasIsClippedToTheUpdateRegion) {
+  struct Painter : TCustomControl {
+    TRect seen{}, seenAfterReset{}, seenAfterOwnClip{};
+    void Paint() override {
+      TCanvas& c = Canvas();
+      seen = c.ClipRect();
+      c.Pen.Color = clBlue;
+      c.MoveTo(0, 0);
+      c.LineTo(ClientWidth(), ClientHeight());
+      c.SetPixels(1, 1, clBlue);
+      SelectClipRgn(c.Handle(), 0);
+      seenAfterReset = c.ClipRect();
+      c.Brush.Color = clBlue;
+      c.FillRect(ClientRect());
+      const HRGN own = CreateRectRgn(0, 0, 30, 30);
+      SelectClipRgn(c.Handle(), own);
+      DeleteObject(own);
+      seenAfterOwnClip = c.ClipRect();
+      c.Brush.Color = clYellow;
+      c.FillRect(ClientRect());
+    }
+  };
+  Session session;
+  TForm form;
+  form.SetBounds(0, 0, 100, 80);
+  auto* p = TComponent::CreateOwned<Painter>(form);
+  p->SetBounds(0, 0, 60, 40);
+  p->SetParent(&form);
+  form.Show();
+  session.pump();
+  // Start from a known surface, drawn outside painting (unclipped).
+  TCanvas& canvas = p->Canvas();
+  canvas.Brush.Color = clLime;
+  canvas.FillRect(p->ClientRect());
+  const TRect r1{20, 10, 25, 14}, r2{40, 20, 44, 22};
+  p->InvalidateRect(&r1, false);
+  p->InvalidateRect(&r2, false);
+  session.pump();
+  for (const TRect& seen : {p->seen, p->seenAfterReset}) {
+    EXPECT_EQ(seen.Left, 20);
+    EXPECT_EQ(seen.Top, 10);
+    EXPECT_EQ(seen.Right, 44);
+    EXPECT_EQ(seen.Bottom, 22);
+  }
+  EXPECT_EQ(p->seenAfterOwnClip.Left, 20);
+  EXPECT_EQ(p->seenAfterOwnClip.Right, 25) << "its own clip meets the update region";
+  const TBitmap& s = surface(*p);
+  for (int32_t y = 0; y < s.Height(); ++y)
+    for (int32_t x = 0; x < s.Width(); ++x) {
+      const bool in1 = x >= 20 && x < 25 && y >= 10 && y < 14, in2 = x >= 40 && x < 44 && y >= 20 && y < 22;
+      const TColor want = in1 ? clYellow : in2 ? clBlue : clLime;
+      ASSERT_EQ(SurfacePixel(s, x, y), want) << x << "," << y;
+    }
+  // After painting the canvas is unclipped again.
+  EXPECT_EQ(canvas.ClipRect().Right, p->ClientWidth());
+  EXPECT_EQ(canvas.ClipRect().Bottom, p->ClientHeight());
+  canvas.SetPixels(0, 0, clBlue);
+  EXPECT_EQ(SurfacePixel(s, 0, 0), clBlue);
+}
+
 TEST(Windows, CanvasOutsidePaintingDrawsOnTheSurface) {
   Fixture f;
   TCanvas& canvas = f.a->Canvas();
   canvas.Brush.Color = clLime;
   canvas.FillRect(TRect{1, 1, 3, 3});
   EXPECT_EQ(SurfacePixel(surface(*f.a), 2, 2), clLime);
-  EXPECT_EQ(f.a->PaintClipRect().Right, f.a->ClientWidth());
+  EXPECT_EQ(canvas.ClipRect().Right, f.a->ClientWidth());
+  EXPECT_EQ(canvas.ClipRect().Bottom, f.a->ClientHeight());
   // The composed picture shows the child's surface at its place.
   auto picture = composedImage(f.form);
   EXPECT_EQ(SurfacePixel(*picture, 10 + 2, 10 + 2), clLime);
