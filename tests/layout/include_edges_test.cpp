@@ -152,9 +152,11 @@ TEST(IncludeEdges, OnlyTestsAndBenchesIncludeTheTestSupport) {
     for (const Include& inc : QuotedIncludes(root, top))
       EXPECT_FALSE(StartsWithFolder(inc.target, "platform/testing")) << Where(inc);
   }
-  for (const Include& inc : QuotedIncludes(root, "platform"))
-    if (!StartsWithFolder(inc.file, "platform/testing"))
+  for (const Include& inc : QuotedIncludes(root, "platform")) {
+    if (!StartsWithFolder(inc.file, "platform/testing")) {
       EXPECT_FALSE(StartsWithFolder(inc.target, "platform/testing")) << Where(inc);
+    }
+  }
 }
 
 // The rule table itself: a folder named twice or one rule that lets a lower

@@ -2,6 +2,8 @@
 // standard types and counts: files saved then must read as they did.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -40,8 +42,12 @@ std::vector<uint8_t> OldStyleBlock() {
   image.AddLongTag(34853, static_cast<uint32_t>(gpsAt));
   const int64_t ifd = image.WriteIfd(0);
   EXPECT_EQ(aborting, 0);
-  std::vector<uint8_t> block{'E', 'x', 'i', 'f', 0, 0};
-  block.insert(block.end(), s.Memory(), s.Memory() + s.GetSize());
+  // Sized first, then filled: inserting into a six-byte vector trips GCC's
+  // -Warray-bounds false alarm.
+  const size_t size = static_cast<size_t>(s.GetSize());
+  std::vector<uint8_t> block(6 + size);
+  std::memcpy(block.data(), "Exif\0\0", 6);
+  std::memcpy(block.data() + 6, s.Memory(), size);
   for (int k = 0; k < 4; ++k) block[6 + 4 + k] = static_cast<uint8_t>(ifd >> (8 * k));
   return block;
 }
