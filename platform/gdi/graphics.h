@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -370,6 +371,17 @@ class TCanvas {
   // Brush-filled inside, pen-drawn outline; covers Left..Right-1, Top..Bottom-1.
   void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
   void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
+  // Shapes (canvas_shapes.cpp): brush-filled inside and pen-drawn outline,
+  // except the open ones (Arc, Polyline), which only use the pen.
+  void Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  void Ellipse(const TRect& r) { Ellipse(r.Left, r.Top, r.Right, r.Bottom); }
+  // The part of the ellipse bounded by (x1, y1)-(x2, y2) that runs
+  // counter-clockwise from the ray through (x3, y3) to the ray through (x4, y4).
+  void Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4);
+  // A rectangle whose corners are quarters of an x3 x y3 ellipse.
+  void RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3);
+  void Polygon(std::span<const TPoint> points);
+  void Polyline(std::span<const TPoint> points);
   void MoveTo(int32_t x, int32_t y) { PenPos = TPoint{x, y}; }
   // Line from PenPos to (x, y) without its end point; PenPos becomes (x, y).
   void LineTo(int32_t x, int32_t y);
