@@ -16,6 +16,7 @@
 #include "imaging/io/acquire/imdshow.h"
 #include "imaging/io/acquire/imwia.h"
 #include "imaging/io/acquire/scanparams.h"
+#include "imaging/io/iofilekinds.h"
 #include "imaging/io/ioparams.h"
 #include "imaging/io/ioregistry.h"
 #include "imaging/model/proc/imagingproc.h"
@@ -230,7 +231,8 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
   // frame above with the kind's codec hooks (stream headers, marker
   // preparation, the GIF frame composition). A kind without a codec here
   // sets AbortFlag and fires the finish event. The loads return the image
-  // count (GIF: frames; TIFF: images) or -1 when a worker took over.
+  // count (GIF: frames; TIFF: images) or -1 when a worker took over. The
+  // named operations below are these for one kind each.
   int32_t LoadKindFromStream(TStream& Stream, int32_t Kind);
   int32_t LoadKindFromFile(const std::string& FileName, int32_t Kind);
   void SaveKindToStream(TStream& Stream, int32_t Kind);
@@ -241,25 +243,25 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
   int32_t Load##Name##FromStream(TStream& Stream) { return LoadKindFromStream(Stream, Kind); }         \
   void Save##Name##ToFile(const std::string& FileName) { SaveKindToFile(FileName, Kind); }             \
   void Save##Name##ToStream(TStream& Stream) { SaveKindToStream(Stream, Kind); }
-  QRCL_IO_FORMAT_OPS(Tiff, 1)
-  QRCL_IO_FORMAT_OPS(Gif, 2)
-  QRCL_IO_FORMAT_OPS(Jpeg, 3)
-  QRCL_IO_FORMAT_OPS(Pcx, 4)
-  QRCL_IO_FORMAT_OPS(Bmp, 5)
-  QRCL_IO_FORMAT_OPS(Ico, 6)
-  QRCL_IO_FORMAT_OPS(Cur, 7)
-  QRCL_IO_FORMAT_OPS(Png, 8)
-  QRCL_IO_FORMAT_OPS(Tga, 11)
-  QRCL_IO_FORMAT_OPS(Pxm, 12)
-  QRCL_IO_FORMAT_OPS(Jp2, 13)
-  QRCL_IO_FORMAT_OPS(J2k, 14)
-  QRCL_IO_FORMAT_OPS(Wbmp, 16)
-  QRCL_IO_FORMAT_OPS(PS, 17)
-  QRCL_IO_FORMAT_OPS(PDF, 18)
-  QRCL_IO_FORMAT_OPS(Dcx, 19)
-  QRCL_IO_FORMAT_OPS(Raw, 20)
-  QRCL_IO_FORMAT_OPS(Psd, 24)
-  QRCL_IO_FORMAT_OPS(Dicom, 28)
+  QRCL_IO_FORMAT_OPS(Tiff, ioTIFF)
+  QRCL_IO_FORMAT_OPS(Gif, ioGIF)
+  QRCL_IO_FORMAT_OPS(Jpeg, ioJPEG)
+  QRCL_IO_FORMAT_OPS(Pcx, ioPCX)
+  QRCL_IO_FORMAT_OPS(Bmp, ioBMP)
+  QRCL_IO_FORMAT_OPS(Ico, ioICO)
+  QRCL_IO_FORMAT_OPS(Cur, ioCUR)
+  QRCL_IO_FORMAT_OPS(Png, ioPNG)
+  QRCL_IO_FORMAT_OPS(Tga, ioTGA)
+  QRCL_IO_FORMAT_OPS(Pxm, ioPXM)
+  QRCL_IO_FORMAT_OPS(Jp2, ioJP2)
+  QRCL_IO_FORMAT_OPS(J2k, ioJ2K)
+  QRCL_IO_FORMAT_OPS(Wbmp, ioWBMP)
+  QRCL_IO_FORMAT_OPS(PS, ioPS)
+  QRCL_IO_FORMAT_OPS(PDF, ioPDF)
+  QRCL_IO_FORMAT_OPS(Dcx, ioDCX)
+  QRCL_IO_FORMAT_OPS(Raw, ioRAW)
+  QRCL_IO_FORMAT_OPS(Psd, ioPSD)
+  QRCL_IO_FORMAT_OPS(Dicom, ioDICOM)
 #undef QRCL_IO_FORMAT_OPS
 
   // Headerless raw pixels (kind 21): the data fills the working bitmap in

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "imaging/io/iofilekinds.h"
+#include "imaging/io/wrappers/ioformats.h"
 
 namespace {
 
@@ -32,41 +33,17 @@ std::vector<std::string> SplitExtensions(std::string list) {
   return out;
 }
 
-struct BuiltIn {
-  int32_t kind;
-  const char* description;
-  const char* extensions;
-  uint16_t pages;
-  bool reads, writes;
-};
-
-// Registration order fixes which record an extension finds first.
-const BuiltIn kBuiltIns[] = {
-    {ioTIFF, "TIFF Bitmap", "TIF;TIFF;FAX;G3N;G3F;XIF", iopgTIFF, true, true},
-    {ioGIF, "CompuServe Bitmap", "GIF", iopgGIF, true, true},
-    {ioJPEG, "JPEG Bitmap", "JPG;JPEG;JPE;JIF", iopgJPEG, true, true},
-    {ioPCX, "PaintBrush", "PCX", iopgPCX, true, true},
-    {ioBMP, "Windows Bitmap", "BMP;DIB;RLE", iopgBMP, true, true},
-    {ioICO, "Windows Icon", "ICO", 0, true, true},
-    {ioCUR, "Windows Cursor", "CUR", 0, true, false},
-    {ioPNG, "Portable Network Graphics", "PNG", iopgPNG, true, true},
-    {ioDICOM, "DICOM Bitmap", "DCM;DIC;DICOM", 0, true, false},
-    {ioWMF, "Windows Metafile", "WMF", 0, true, false},
-    {ioEMF, "Enhanced Windows Metafile", "EMF", 0, true, false},
-    {ioTGA, "Targa Bitmap", "TGA;TARGA;VDA;ICB;VST;PIX", iopgTGA, true, true},
-    {ioPXM, "Portable Pixmap, GrayMap, BitMap", "PXM;PPM;PGM;PBM", 0, true, true},
-    {ioWBMP, "Wireless Bitmap", "WBMP", 0, true, true},
-    {ioJP2, "JPEG2000", "JP2", iopgJ2000, true, true},
-    {ioJ2K, "JPEG2000 Code Stream", "J2K;JPC;J2C", iopgJ2000, true, true},
-    {ioPS, "PostScript Level 2", "PS;EPS", 0, false, true},
-    {ioPDF, "Adobe PDF", "PDF", 0, false, true},
-    {ioDCX, "Multipage PCX", "DCX", 0, true, true},
-    {ioRAW, "Camera RAW", "CRW;CR2;NEF;RAW;PEF;RAF;X3F;BAY;ORF;SRF;MRW;DCR;SR2", 0, true, false},
-    {ioPSD, "Photoshop PSD", "PSD", 0, true, true},
-    {ioIMV, "Vectorial objects", "IMV", 0, true, true},
-    {ioLYR, "Layers", "LYR", 0, true, true},
-    {ioALL, "Layers and objects", "ALL", 0, true, true},
-};
+// The record's extension list: the row's extensions that loads find, in
+// upper case, separated by ";".
+std::string RecordExtensions(const TIOFormatRow& row) {
+  std::string list;
+  for (const TIOExtension& e : row.Extensions) {
+    if ((e.Uses & euLoad) == 0) continue;
+    if (!list.empty()) list += ';';
+    for (const char* c = e.Ext; *c != 0; ++c) list += (*c >= 'a' && *c <= 'z') ? static_cast<char>(*c - 'a' + 'A') : *c;
+  }
+  return list;
+}
 
 }  // namespace
 
@@ -138,15 +115,19 @@ void RemoveFormatRecord(int32_t Kind) {
 
 void FillFormatRegistry() {
   Registry().clear();
-  for (const BuiltIn& b : kBuiltIns) {
+  // The rows in table order, which is registration order: it fixes which
+  // record an extension finds first.
+  for (const TIOFormatRow& row : FormatTable()) {
+    if (row.Name == nullptr) continue;
     FormatRecord r;
-    r.Kind = b.kind;
-    r.Description = b.description;
-    r.Extensions = b.extensions;
+    r.Kind = row.Kind;
+    r.Description = row.Name;
+    r.Extensions = RecordExtensions(row);
     r.Internal = 1;
-    r.DialogPages = b.pages;
-    r.ReadProc = b.reads ? EmptyReadProc : nullptr;
-    r.WriteProc = b.writes ? EmptyWriteProc : nullptr;
+    r.DialogPages = row.DialogPages;
+    r.ReadProc = row.Route != TIOLoadRoute::None ? EmptyReadProc : nullptr;
+    // A view's files are written by that view.
+    r.WriteProc = row.Writer != nullptr || row.Route == TIOLoadRoute::View ? EmptyWriteProc : nullptr;
     r.TryProc = NeverMatchesProc;
     AddFormatRecord(r);
   }

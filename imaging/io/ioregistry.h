@@ -80,7 +80,8 @@ void TakeFirstExtension(std::string& List, std::string& First);
 int32_t AddFormatRecord(const FormatRecord& Record);
 // Removes the first record of Kind; nothing when there is none.
 void RemoveFormatRecord(int32_t Kind);
-// Empties the registry, then appends the 24 built-in records.
+// Empties the registry, then appends a built-in record for every row of
+// the format table that has one (24).
 void FillFormatRegistry();
 void FreeFormatRegistry();
 

@@ -1,24 +1,15 @@
 #include "imaging/io/wrappers/iodetect.h"
 
+#include <algorithm>
 #include <cstring>
-#include <exception>
-#include <memory>
-#include <string_view>
+#include <vector>
 
-#include "imaging/io/camera/imcamraw.h"
-#include "imaging/io/dicom/dicomcodec.h"
-#include "imaging/io/ico/icofilt.h"
-#include "imaging/io/jp2/jp2codec.h"
-#include "imaging/io/psd/psdcodec.h"
 #include "imaging/io/iofilekinds.h"
 #include "imaging/io/ioregistry.h"
 #include "imaging/io/jpeg/jpegfilt.h"
-#include "imaging/io/metafile/metatest.h"
-#include "imaging/io/pcx/pcxcodec.h"
 #include "imaging/io/png/pngcodec.h"
-#include "imaging/io/pnm/pnmfilt.h"
-#include "imaging/io/tga/tgacodec.h"
 #include "imaging/io/tiff/tiffstruct.h"
+#include "imaging/io/wrappers/ioformats.h"
 #include "platform/files.h"
 
 namespace detail {
@@ -41,47 +32,42 @@ int64_t HeadBytes(TStream& s, int64_t start, uint8_t* buf, int count) {
   return got;
 }
 
-// The layers and objects files have no reader and no content test yet; their
-// rows answer false.
-bool NotYetKnown(TStream&) { return false; }
+// The size as the library has always compared it: a signed 32-bit value.
+int32_t Size32(TStream& s) { return static_cast<int32_t>(static_cast<uint32_t>(s.GetSize())); }
 
-using TContentTest = bool (*)(TStream&);
-
-struct TContentStep {
-  TContentTest Test;
+// The detector's sequence: every row's content tests by step, those of the
+// records added at run time between the steps below kDetectAfterRecords
+// and the rest.
+struct TDetectStep {
+  int32_t Step;
+  TIOContentTest Test;
   int32_t Kind;
 };
 
-bool IsTiffNotRaw(TStream& s) { return IsTiff(s) && !IsRawInTiff(s); }
-bool IsJpegNear(TStream& s) { return FindJpegStart(s) >= 0; }
+const std::vector<TDetectStep>& DetectSteps() {
+  static const std::vector<TDetectStep> steps = [] {
+    std::vector<TDetectStep> all;
+    for (const TIOFormatRow& row : FormatTable())
+      for (const TIOSniff& sniff : row.Sniffs) all.push_back({sniff.Step, sniff.Test, row.Kind});
+    std::stable_sort(all.begin(), all.end(), [](const TDetectStep& a, const TDetectStep& b) { return a.Step < b.Step; });
+    return all;
+  }();
+  return steps;
+}
+
+bool RunStep(TStream& s, int64_t start, const TDetectStep& step) {
+  s.SetPosition(start);
+  const bool hit = step.Test(s);
+  s.SetPosition(start);
+  return hit;
+}
 
 int32_t Detect(TStream& s) {
   const int64_t start = s.GetPosition();
-  const int64_t full = s.GetSize();
-  // The size as the library has always compared it: a signed 32-bit value.
-  const int32_t size = static_cast<int32_t>(static_cast<uint32_t>(full));
-  if (size > 12 && HeadText(s, start, 5) == "JFIF") return ioJPEG;
-  uint8_t head[4] = {};
-  const int64_t got = HeadBytes(s, start, head, 4);
-  if (size > 13 && got >= 3 && std::memcmp(head, "GIF", 3) == 0) return ioGIF;
-  if (size > 12 && HeadText(s, start, 5) == "PCX2") return ioPCX;
-  if (size > 4 && HeadText(s, start, 4) == "PCX") return ioPCX;
-  if (size > 14 && got >= 2 && head[0] == 'B' && head[1] == 'M') return ioBMP;
-  if (size > 128 && got >= 2 && head[0] == 10 && head[1] <= 5) return ioPCX;
-  if (size > 12 && HeadText(s, start, 5) == "TIFF") return ioTIFF;
-  static constexpr TContentStep kSteps[] = {
-      {&IsTiffNotRaw, ioTIFF}, {nullptr, ioPNG},         {&IsDicomStream, ioDICOM}, {&IsIcoStream, ioICO},
-      {&IsCurStream, ioCUR},   {&IsTargaStream, ioTGA},  {&IsPnmStream, ioPXM},   {&IsJpegNear, ioJPEG},
-      {&IsJp2File, ioJP2},     {&IsJ2kCodeStream, ioJ2K},    {&IsAviStream, ioAVI},   {&IsDcxStream, ioDCX},
-      {&IsWmfStream, ioWMF},   {&IsEmfStream, ioEMF},    {&IsPsdStream, ioPSD},   {&NotYetKnown, ioIMV},
-      {&NotYetKnown, ioLYR},   {&NotYetKnown, ioALL},
-  };
-  for (const TContentStep& step : kSteps) {
-    s.SetPosition(start);
-    const bool hit = step.Test != nullptr ? step.Test(s) : (size > 8 && IsPngStream(s));
-    s.SetPosition(start);
-    if (hit) return step.Kind;
-  }
+  const std::vector<TDetectStep>& steps = DetectSteps();
+  auto step = steps.begin();
+  for (; step != steps.end() && step->Step < kDetectAfterRecords; ++step)
+    if (RunStep(s, start, *step)) return step->Kind;
   for (const auto& record : FormatRegistry()) {
     if (record->TryProc == nullptr) continue;
     s.SetPosition(start);
@@ -89,9 +75,8 @@ int32_t Detect(TStream& s) {
     s.SetPosition(start);
     if (hit) return record->Kind;
   }
-  s.SetPosition(start);
-  // Last, since it is the dearest: the raw decoder identifies the file.
-  if (IsRawStream(s)) return ioRAW;
+  for (; step != steps.end(); ++step)
+    if (RunStep(s, start, *step)) return step->Kind;
   return ioUnknown;
 }
 
@@ -105,6 +90,51 @@ bool IsAviStream(TStream& Stream) {
   Stream.SetPosition(start);
   return got == 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "AVI ", 4) == 0;
 }
+
+bool HasJpegStreamHeader(TStream& Stream) {
+  return detail::Size32(Stream) > 12 && detail::HeadText(Stream, Stream.GetPosition(), 5) == "JFIF";
+}
+
+bool HasPcxStreamHeader(TStream& Stream) {
+  return detail::Size32(Stream) > 12 && detail::HeadText(Stream, Stream.GetPosition(), 5) == "PCX2";
+}
+
+bool HasOldPcxStreamHeader(TStream& Stream) {
+  return detail::Size32(Stream) > 4 && detail::HeadText(Stream, Stream.GetPosition(), 4) == "PCX";
+}
+
+bool HasTiffStreamHeader(TStream& Stream) {
+  return detail::Size32(Stream) > 12 && detail::HeadText(Stream, Stream.GetPosition(), 5) == "TIFF";
+}
+
+bool IsGifSignature(TStream& Stream) {
+  uint8_t head[3] = {};
+  return detail::Size32(Stream) > 13 && detail::HeadBytes(Stream, Stream.GetPosition(), head, 3) >= 3 &&
+         std::memcmp(head, "GIF", 3) == 0;
+}
+
+bool IsBmpSignature(TStream& Stream) {
+  uint8_t head[2] = {};
+  return detail::Size32(Stream) > 14 && detail::HeadBytes(Stream, Stream.GetPosition(), head, 2) >= 2 &&
+         head[0] == 'B' && head[1] == 'M';
+}
+
+bool IsPcxSignature(TStream& Stream) {
+  uint8_t head[2] = {};
+  return detail::Size32(Stream) > 128 && detail::HeadBytes(Stream, Stream.GetPosition(), head, 2) >= 2 &&
+         head[0] == 10 && head[1] <= 5;
+}
+
+bool IsTiffNotRaw(TStream& Stream) {
+  const int64_t start = Stream.GetPosition();
+  const bool tiff = IsTiff(Stream);
+  Stream.SetPosition(start);
+  return tiff && !IsRawInTiff(Stream);
+}
+
+bool IsPngSized(TStream& Stream) { return detail::Size32(Stream) > 8 && IsPngStream(Stream); }
+
+bool IsJpegNear(TStream& Stream) { return FindJpegStart(Stream) >= 0; }
 
 int32_t DetectStreamFormat(TStream& Stream) {
   const int64_t start = Stream.GetPosition();

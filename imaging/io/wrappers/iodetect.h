@@ -15,3 +15,22 @@ int32_t DetectStreamFormat(TStream& Stream);
 int32_t DetectFileFormat(const std::string& FileName, bool Strict);
 // "RIFF" at the position and "AVI " eight bytes further; position restored.
 bool IsAviStream(TStream& Stream);
+
+// The detector's own content tests, cheap header comparisons first (each
+// with the least stream size it asks for, the size taken as a signed 32-bit
+// value as the library has always compared it); position restored.
+// The 12-byte stream headers "JFIF", "PCX2" and "TIFF", and the older
+// "PCX" header of four bytes.
+bool HasJpegStreamHeader(TStream& Stream);
+bool HasPcxStreamHeader(TStream& Stream);
+bool HasOldPcxStreamHeader(TStream& Stream);
+bool HasTiffStreamHeader(TStream& Stream);
+bool IsGifSignature(TStream& Stream);
+bool IsBmpSignature(TStream& Stream);
+// Byte 0 is 10 and the version byte at most 5.
+bool IsPcxSignature(TStream& Stream);
+// A TIFF structure that is not a camera raw file.
+bool IsTiffNotRaw(TStream& Stream);
+bool IsPngSized(TStream& Stream);
+// A JPEG start among the first 100 positions.
+bool IsJpegNear(TStream& Stream);

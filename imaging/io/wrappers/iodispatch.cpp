@@ -27,15 +27,25 @@ std::string LowerExtension(const std::string& name) {
 }
 
 bool HasLoader(int32_t kind) {
-  const TIOFormatHooks* hooks = FindFormatHooks(kind);
+  const TIOFormatRow* hooks = FindFormatRow(kind);
   return hooks != nullptr && hooks->Reader != nullptr;
 }
 
-bool IsMetafileKind(int32_t kind) { return kind == ioWMF || kind == ioEMF; }
+bool RoutesTo(int32_t kind, TIOLoadRoute route) {
+  const TIOFormatRow* row = FindFormatRow(kind);
+  return row != nullptr && row->Route == route;
+}
+
+bool ReadOnlyByKind(int32_t kind) {
+  const TIOFormatRow* row = FindFormatRow(kind);
+  return row != nullptr && row->ReadOnlyByKind;
+}
+
+bool IsMetafileKind(int32_t kind) { return RoutesTo(kind, TIOLoadRoute::Metafile); }
 
 // The vector-object, layers and layers-and-objects files: the display
 // controls that hold such content read them.
-bool IsLayerKind(int32_t kind) { return kind == ioIMV || kind == ioLYR || kind == ioALL; }
+bool IsLayerKind(int32_t kind) { return RoutesTo(kind, TIOLoadRoute::View); }
 
 }  // namespace
 }  // namespace detail
@@ -170,14 +180,14 @@ void TImagingIO::LoadStreamDetected(TStream& Stream) {
   const int64_t start = Stream.GetPosition();
   const int32_t kind = DetectStreamFormat(Stream);
   Stream.SetPosition(start);
-  // WBMP has no content test of its own worth trusting in a stream: only
-  // an explicit kind reads it.
-  if (kind == ioUnknown || kind == ioAVI || kind == ioWBMP) return;
+  // A kind without a content test worth trusting in a stream (WBMP) is read
+  // only when named.
+  if (kind == ioUnknown || kind == ioAVI || detail::ReadOnlyByKind(kind)) return;
   LoadStreamAs(Stream, kind);
 }
 
 bool TImagingIO::StreamKindLoads(int32_t Kind) {
-  if (Kind == ioUnknown || Kind == ioAVI || Kind == ioWBMP) return false;
+  if (Kind == ioUnknown || Kind == ioAVI || detail::ReadOnlyByKind(Kind)) return false;
   const FormatRecord* record = FindFormatRecordByKind(Kind);
   return record != nullptr && (record->Internal == 0 || detail::HasLoader(Kind));
 }
@@ -281,7 +291,7 @@ void TImagingIO::SaveFileByExtension(const std::string& FileName) {
 }
 
 void TImagingIO::SaveStreamAs(TStream& Stream, int32_t Kind) {
-  const TIOFormatHooks* hooks = FindFormatHooks(Kind);
+  const TIOFormatRow* hooks = FindFormatRow(Kind);
   if (hooks != nullptr && hooks->Writer != nullptr) {
     SaveKindToStream(Stream, Kind);
     return;
@@ -304,7 +314,7 @@ TIOLoadSteps TImagingIO::ProbeSteps(int32_t Kind, bool FileForm, TIOStreamReader
   TIOLoadSteps steps;
   steps.FileKind = Kind;
   steps.ParamsOnly = true;
-  const TIOFormatHooks* hooks = FindFormatHooks(Kind);
+  const TIOFormatRow* hooks = FindFormatRow(Kind);
   // A camera raw file is described only from a stream; the file form asks
   // its format record, as for the kinds without a reader here.
   if (FileForm && Kind == ioRAW) hooks = nullptr;

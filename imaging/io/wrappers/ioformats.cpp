@@ -1,8 +1,8 @@
-// The table of per-format hooks: each built-in kind's codec calls with the
-// options the component passes them.
+// The format table: each format's row, with the codec calls (hooks) it
+// makes with the options the component passes them.
 #include "imaging/io/wrappers/ioformats.h"
 
-#include <array>
+#include <algorithm>
 #include <climits>
 #include <span>
 #include <string_view>
@@ -16,6 +16,7 @@
 #include "imaging/io/dicom/dicomcodec.h"
 #include "imaging/io/jp2/jp2codec.h"
 #include "imaging/io/jpeg/jpegfilt.h"
+#include "imaging/io/metafile/metatest.h"
 #include "imaging/io/pdf/pdffilt.h"
 #include "imaging/io/ps/psfilt.h"
 #include "imaging/io/psd/psdcodec.h"
@@ -24,6 +25,7 @@
 #include "imaging/io/pnm/pnmfilt.h"
 #include "imaging/io/tga/tgacodec.h"
 #include "imaging/io/tiff/tiffilt.h"
+#include "imaging/io/wrappers/iodetect.h"
 #include "imaging/io/wrappers/iojpegmarkers.h"
 
 namespace detail {
@@ -211,57 +213,173 @@ TIOSaveSteps SaveSteps(int32_t kind, bool convert, bool alphaAsMask = false) {
   return steps;
 }
 
-const std::array<TIOFormatHooks, 19>& HookTable() {
-  static const std::array<TIOFormatHooks, 19> table = {{
-      {ioTIFF, &ReadTiffHook, LoadSteps(ioTIFF), &WriteTiffHook, SaveSteps(ioTIFF, false), kStreamHeaderTiff},
-      {ioGIF, &ReadGifHook, LoadSteps(ioGIF, true, true, false), &WriteGifHook, SaveSteps(ioGIF, false)},
-      {ioJPEG, &ReadJpegHook, LoadSteps(ioJPEG), &WriteJpegHook, SaveSteps(ioJPEG, true), kStreamHeaderJpeg, true},
-      {ioPCX, &ReadPcxHook, LoadSteps(ioPCX), &WritePcxHook, SaveSteps(ioPCX, true), kStreamHeaderPcx},
-      {ioBMP, &ReadBmpHook, LoadSteps(ioBMP), &WriteBmpHook, SaveSteps(ioBMP, false)},
-      {ioICO, &ReadIcoHook, LoadSteps(ioICO), &WriteIcoHook, SaveSteps(ioICO, true)},
-      {ioCUR, &ReadCurHook, LoadSteps(ioCUR), nullptr, {}},
-      {ioPNG, &ReadPngHook, LoadSteps(ioPNG), &WritePngHook, SaveSteps(ioPNG, false, true)},
-      {ioTGA, &ReadTgaHook, LoadSteps(ioTGA), &WriteTgaHook, SaveSteps(ioTGA, true, true)},
-      {ioPXM, &ReadPnmHook, LoadSteps(ioPXM, true, true, false), &WritePnmHook, SaveSteps(ioPXM, true)},
-      {ioWBMP, &ReadWbmpHook, LoadSteps(ioWBMP, true, false, false), &WriteWbmpHook, SaveSteps(ioWBMP, true)},
-      {ioDCX, &ReadDcxHook, LoadSteps(ioDCX), &WriteDcxHook, SaveSteps(ioDCX, false), nullptr, false, true},
-      // One page per save; a multi-page document is kept in PsJob and PdfJob.
-      {ioPS, nullptr, {}, &WritePsHook, SaveSteps(ioPS, true)},
-      {ioPDF, nullptr, {}, &WritePdfHook, SaveSteps(ioPDF, true)},
-      {ioJP2, &ReadJ2kHook, LoadSteps(ioJP2), &WriteJp2Hook, SaveSteps(ioJP2, true)},
-      {ioJ2K, &ReadJ2kHook, LoadSteps(ioJ2K), &WriteJ2kHook, SaveSteps(ioJ2K, true)},
-      {ioDICOM, &ReadDicomHook, LoadSteps(ioDICOM, false, false, false), nullptr, {}},
-      {ioPSD, &ReadPsdHook, LoadSteps(ioPSD), &WritePsdHook, SaveSteps(ioPSD, false)},
-      {ioRAW, &ReadRawHook, LoadSteps(ioRAW), nullptr, {}},
-  }};
-  return table;
+// A row read through the component's own load and save frames.
+TIOFormatRow Codec(int32_t kind, const char* name, uint16_t pages, std::vector<TIOExtension> extensions,
+                   std::vector<TIOSniff> sniffs, TIOHookReader reader, TIOLoadSteps load, TIOHookWriter writer,
+                   TIOSaveSteps save) {
+  TIOFormatRow row;
+  row.Kind = kind;
+  row.Name = name;
+  row.DialogPages = pages;
+  row.Extensions = std::move(extensions);
+  row.Sniffs = std::move(sniffs);
+  row.Route = reader != nullptr ? TIOLoadRoute::Codec : TIOLoadRoute::None;
+  row.Reader = reader;
+  row.Load = load;
+  row.Writer = writer;
+  row.Save = save;
+  return row;
+}
+
+// A row loaded elsewhere (metafile import, a view), or not at all.
+TIOFormatRow Other(int32_t kind, const char* name, std::vector<TIOExtension> extensions, std::vector<TIOSniff> sniffs,
+                   TIOLoadRoute route) {
+  TIOFormatRow row;
+  row.Kind = kind;
+  row.Name = name;
+  row.Extensions = std::move(extensions);
+  row.Sniffs = std::move(sniffs);
+  row.Route = route;
+  return row;
+}
+
+// The vector-object and layers files have no content test yet; their steps
+// answer false.
+bool NotYetKnown(TStream&) { return false; }
+
+std::vector<TIOFormatRow> MakeTable() {
+  constexpr uint8_t L = euLoad, S = euSave, LS = euLoadSave, M = euMetadata;
+  std::vector<TIOFormatRow> t;
+  // Registry order: it decides which record an extension finds first.
+  t.push_back(Codec(ioTIFF, "TIFF Bitmap", iopgTIFF,
+                    {{"tif", LS | M, gdTiff}, {"tiff", LS | M, gdTiff}, {"fax", LS, gdFax}, {"g3n", LS}, {"g3f", LS},
+                     {"xif", L}},
+                    {{7, &HasTiffStreamHeader}, {8, &IsTiffNotRaw}}, &ReadTiffHook, LoadSteps(ioTIFF), &WriteTiffHook,
+                    SaveSteps(ioTIFF, false)));
+  t.back().HeaderMagic = kStreamHeaderTiff;
+  t.back().Keeps = {im1g, im8g, im8p, im24RGB};
+  t.push_back(Codec(ioGIF, "CompuServe Bitmap", iopgGIF, {{"gif", LS}}, {{2, &IsGifSignature}}, &ReadGifHook,
+                    LoadSteps(ioGIF, true, true, false), &WriteGifHook, SaveSteps(ioGIF, false)));
+  t.back().Keeps = {im1g, im8p, im24RGB};
+  t.push_back(Codec(ioJPEG, "JPEG Bitmap", iopgJPEG,
+                    {{"jpg", LS | M, gdClassJpeg}, {"jpeg", LS | M, gdClassJpeg}, {"jpe", LS | M, gdClassJpeg},
+                     {"jif", LS}, {"jfif", 0, gdClassJpeg}},
+                    {{1, &HasJpegStreamHeader}, {15, &IsJpegNear}}, &ReadJpegHook, LoadSteps(ioJPEG), &WriteJpegHook,
+                    SaveSteps(ioJPEG, true)));
+  t.back().HeaderMagic = kStreamHeaderJpeg;
+  t.back().AlwaysSniffHeader = true;
+  t.back().Keeps = {im8g, im24RGB};
+  t.back().Lossy = true;
+  t.push_back(Codec(ioPCX, "PaintBrush", iopgPCX, {{"pcx", LS}},
+                    {{3, &HasPcxStreamHeader}, {4, &HasOldPcxStreamHeader}, {6, &IsPcxSignature}}, &ReadPcxHook,
+                    LoadSteps(ioPCX), &WritePcxHook, SaveSteps(ioPCX, true)));
+  t.back().HeaderMagic = kStreamHeaderPcx;
+  t.back().HeaderOnlyAfterSuccess = true;
+  t.back().Keeps = {im1g, im8p, im24RGB};
+  t.push_back(Codec(ioBMP, "Windows Bitmap", iopgBMP,
+                    {{"bmp", LS, gdClassBitmap}, {"dib", LS, gdClassBitmap}, {"rle", LS, gdClassBitmap}},
+                    {{5, &IsBmpSignature}}, &ReadBmpHook, LoadSteps(ioBMP), &WriteBmpHook, SaveSteps(ioBMP, false)));
+  t.back().Keeps = {im1g, im8p, im24RGB};
+  t.push_back(Codec(ioICO, "Windows Icon", 0, {{"ico", LS, gdClassIcon}}, {{11, &IsIcoStream}}, &ReadIcoHook,
+                    LoadSteps(ioICO), &WriteIcoHook, SaveSteps(ioICO, true)));
+  t.back().Keeps = {im24RGB};
+  t.push_back(Codec(ioCUR, "Windows Cursor", 0, {{"cur", L}}, {{12, &IsCurStream}}, &ReadCurHook, LoadSteps(ioCUR),
+                    nullptr, {}));
+  t.push_back(Codec(ioPNG, "Portable Network Graphics", iopgPNG, {{"png", LS, gdClassPng}}, {{9, &IsPngSized}},
+                    &ReadPngHook, LoadSteps(ioPNG), &WritePngHook, SaveSteps(ioPNG, false, true)));
+  t.back().Keeps = {im1g, im8g, im8p, im24RGB};
+  t.push_back(Codec(ioDICOM, "DICOM Bitmap", 0, {{"dcm", L}, {"dic", L}, {"dicom", L}}, {{10, &IsDicomStream}},
+                    &ReadDicomHook, LoadSteps(ioDICOM, false, false, false), nullptr, {}));
+  t.push_back(Other(ioWMF, "Windows Metafile", {{"wmf", L, gdClassMetafile}}, {{20, &IsWmfStream}},
+                    TIOLoadRoute::Metafile));
+  t.push_back(Other(ioEMF, "Enhanced Windows Metafile", {{"emf", L, gdClassMetafile}}, {{21, &IsEmfStream}},
+                    TIOLoadRoute::Metafile));
+  t.push_back(Codec(ioTGA, "Targa Bitmap", iopgTGA,
+                    {{"tga", LS}, {"targa", LS}, {"vda", LS}, {"icb", LS}, {"vst", LS}, {"pix", L}, {"win", S}},
+                    {{13, &IsTargaStream}}, &ReadTgaHook, LoadSteps(ioTGA), &WriteTgaHook,
+                    SaveSteps(ioTGA, true, true)));
+  t.back().Keeps = {im8p, im24RGB};
+  t.push_back(Codec(ioPXM, "Portable Pixmap, GrayMap, BitMap", 0, {{"pxm", LS}, {"ppm", LS}, {"pgm", LS}, {"pbm", LS}},
+                    {{14, &IsPnmStream}}, &ReadPnmHook, LoadSteps(ioPXM, true, true, false), &WritePnmHook,
+                    SaveSteps(ioPXM, true)));
+  t.back().FileKeepsRGB48 = true;
+  t.back().Keeps = {im1g, im8g, im24RGB};
+  t.push_back(Codec(ioWBMP, "Wireless Bitmap", 0, {{"wbmp", LS}}, {}, &ReadWbmpHook,
+                    LoadSteps(ioWBMP, true, false, false), &WriteWbmpHook, SaveSteps(ioWBMP, true)));
+  t.back().ReadOnlyByKind = true;
+  t.back().Keeps = {im1g};
+  t.push_back(Codec(ioJP2, "JPEG2000", iopgJ2000, {{"jp2", LS}}, {{16, &IsJp2File}}, &ReadJ2kHook, LoadSteps(ioJP2),
+                    &WriteJp2Hook, SaveSteps(ioJP2, true)));
+  t.back().Keeps = {im1g, im8g, im24RGB};
+  t.back().Lossy = true;
+  t.push_back(Codec(ioJ2K, "JPEG2000 Code Stream", iopgJ2000, {{"j2k", LS}, {"jpc", LS}, {"j2c", LS}},
+                    {{17, &IsJ2kCodeStream}}, &ReadJ2kHook, LoadSteps(ioJ2K), &WriteJ2kHook, SaveSteps(ioJ2K, true)));
+  t.back().Keeps = {im1g, im8g, im24RGB};
+  t.back().Lossy = true;
+  // One page per save; a multi-page document is kept in PsJob and PdfJob.
+  t.push_back(Codec(ioPS, "PostScript Level 2", 0, {{"ps", LS}, {"eps", LS, gdEps}}, {}, nullptr, {}, &WritePsHook,
+                    SaveSteps(ioPS, true)));
+  t.push_back(Codec(ioPDF, "Adobe PDF", 0, {{"pdf", LS}}, {}, nullptr, {}, &WritePdfHook, SaveSteps(ioPDF, true)));
+  t.push_back(Codec(ioDCX, "Multipage PCX", 0, {{"dcx", LS}}, {{19, &IsDcxStream}}, &ReadDcxHook, LoadSteps(ioDCX),
+                    &WriteDcxHook, SaveSteps(ioDCX, false)));
+  t.back().EmptyStreamFirst = true;
+  t.back().Keeps = {im1g, im8p, im24RGB};
+  // Last in the detector, since it is the dearest: the raw decoder
+  // identifies the file.
+  t.push_back(Codec(ioRAW, "Camera RAW", 0,
+                    {{"crw", L}, {"cr2", L}, {"nef", L | M}, {"raw", L}, {"pef", L}, {"raf", L}, {"x3f", L},
+                     {"bay", L}, {"orf", L}, {"srf", L}, {"mrw", L}, {"dcr", L}, {"sr2", L}},
+                    {{kDetectAfterRecords, &IsRawStream}}, &ReadRawHook, LoadSteps(ioRAW), nullptr, {}));
+  t.push_back(Codec(ioPSD, "Photoshop PSD", 0, {{"psd", LS, gdPsd}, {"pdd", 0, gdPsd}}, {{22, &IsPsdStream}},
+                    &ReadPsdHook, LoadSteps(ioPSD), &WritePsdHook, SaveSteps(ioPSD, false)));
+  t.back().Keeps = {im1g, im8g, im8p, im24RGB};
+  t.push_back(Other(ioIMV, "Vectorial objects", {{"imv", L}}, {{23, &NotYetKnown}}, TIOLoadRoute::View));
+  t.push_back(Other(ioLYR, "Layers", {{"lyr", L}}, {{24, &NotYetKnown}}, TIOLoadRoute::View));
+  t.push_back(Other(ioALL, "Layers and objects", {{"all", L}}, {{25, &NotYetKnown}}, TIOLoadRoute::View));
+  // Kinds without a registry record.
+  t.push_back(Other(ioAVI, nullptr, {}, {{18, &IsAviStream}}, TIOLoadRoute::None));
+  // Headerless raw pixels are read by their own operations only.
+  t.push_back(Other(ioRawPixels, nullptr, {}, {}, TIOLoadRoute::None));
+  // Formats only the gallery reads, through readers of their own.
+  t.push_back(Other(0, nullptr, {{"pcd", 0, gdPcd}}, {}, TIOLoadRoute::None));
+  t.push_back(Other(0, nullptr, {{"psp", 0, gdPsp}}, {}, TIOLoadRoute::None));
+  return t;
+}
+
+std::string LowerText(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
 }
 
 }  // namespace
 }  // namespace detail
 
-const TIOFormatHooks* FindFormatHooks(int32_t Kind) {
-  for (const TIOFormatHooks& h : detail::HookTable())
-    if (h.Kind == Kind) return &h;
+const std::vector<TIOFormatRow>& FormatTable() {
+  static const std::vector<TIOFormatRow> table = detail::MakeTable();
+  return table;
+}
+
+const TIOFormatRow* FindFormatRow(int32_t Kind) {
+  if (Kind == ioUnknown) return nullptr;
+  for (const TIOFormatRow& row : FormatTable())
+    if (row.Kind == Kind) return &row;
   return nullptr;
 }
 
 int32_t SaveKindOfExtension(const std::string& LowerExt) {
-  struct Entry {
-    std::string_view Ext;
-    int32_t Kind;
-  };
-  static constexpr Entry kEntries[] = {
-      {".jpg", ioJPEG}, {".jpeg", ioJPEG}, {".jpe", ioJPEG},  {".jif", ioJPEG},   {".jp2", ioJP2},
-      {".j2k", ioJ2K},  {".jpc", ioJ2K},   {".j2c", ioJ2K},   {".pcx", ioPCX},    {".dcx", ioDCX},
-      {".gif", ioGIF},  {".tif", ioTIFF},  {".tiff", ioTIFF}, {".fax", ioTIFF},   {".g3f", ioTIFF},
-      {".g3n", ioTIFF}, {".png", ioPNG},   {".bmp", ioBMP},   {".dib", ioBMP},    {".rle", ioBMP},
-      {".tga", ioTGA},  {".targa", ioTGA}, {".vda", ioTGA},   {".icb", ioTGA},    {".vst", ioTGA},
-      {".win", ioTGA},  {".pxm", ioPXM},   {".pbm", ioPXM},   {".pgm", ioPXM},    {".ppm", ioPXM},
-      {".ico", ioICO},  {".wbmp", ioWBMP}, {".ps", ioPS},     {".eps", ioPS},     {".pdf", ioPDF},
-      {".psd", ioPSD},
-  };
-  for (const Entry& e : kEntries)
-    if (e.Ext == LowerExt) return e.Kind;
+  if (LowerExt.size() < 2 || LowerExt[0] != '.') return 0;
+  const std::string_view ext = std::string_view(LowerExt).substr(1);
+  for (const TIOFormatRow& row : FormatTable())
+    for (const TIOExtension& e : row.Extensions)
+      if ((e.Uses & euSave) != 0 && ext == e.Ext) return row.Kind;
   return 0;
+}
+
+bool ExtensionHasUse(const std::string& Ext, uint8_t Use) {
+  const std::string ext = detail::LowerText(Ext);
+  for (const TIOFormatRow& row : FormatTable())
+    for (const TIOExtension& e : row.Extensions)
+      if ((e.Uses & Use) != 0 && ext == e.Ext) return true;
+  return false;
 }

@@ -1,10 +1,15 @@
-// Per-format hooks of the I/O component's load and save frames: which codec
-// reads and writes each built-in file kind, and what the frame does around
-// the call. One table, so every format follows the same shape.
+// The format table: one row per image file format the library knows, with
+// its kind, name, extensions (and what each is used for), content tests,
+// reader, writer and the steps the I/O component runs around them. The
+// format registry, the per-format hooks, the content detector's order, the
+// save-by-extension map and the gallery's extension lists are all read from
+// it, so adding a format is adding a row.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "imaging/io/imagingio.h"
 
@@ -14,9 +19,68 @@ using TIOHookReader = void (*)(TImagingIO& IO, TStream& Stream, TIMBitmap& Bitma
 // A writer hook.
 using TIOHookWriter = void (*)(TImagingIO& IO, TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params,
                                ProgressRecord& Progress, TIMMask* Mask);
+// A content test: true when the data at the stream position hold the
+// format; the position is restored.
+using TIOContentTest = bool (*)(TStream& Stream);
 
-struct TIOFormatHooks {
-  int32_t Kind = 0;
+// What an extension of a row is used for (a bit set).
+enum : uint8_t {
+  euLoad = 1,      // in the registry record: loads by extension find the row
+  euSave = 2,      // a save by extension writes the row's format
+  euMetadata = 4,  // the gallery reads the file's EXIF and IPTC metadata
+};
+inline constexpr uint8_t euLoadSave = euLoad | euSave;
+
+// How the gallery generator decodes a picture with this extension; gdNone
+// when the gallery does not take such files (it reads them as JPEG).
+enum TGalleryDecoder : uint8_t {
+  gdNone,
+  gdClassBitmap,    // the class library's bitmap
+  gdClassIcon,      // the class library's icon
+  gdClassMetafile,  // the class library's metafile
+  gdClassJpeg,      // the class library's JPEG graphic
+  gdClassPng,       // the class library's PNG graphic
+  gdTiff,           // the library's TIFF reader, first page
+  gdFax,            // the same, reporting its files as fax images
+  gdEps,            // the TIFF preview of a binary EPS file
+  gdPsd,            // the merged image of a PSD file
+  gdPcd,            // the base image of a Photo-CD file
+  gdPsp,            // the composite image of a Paint Shop Pro file
+};
+
+struct TIOExtension {
+  const char* Ext;  // lower case, without the dot
+  uint8_t Uses = 0;
+  TGalleryDecoder Gallery = gdNone;
+};
+
+// A content test and its step in the detector's sequence: steps run in
+// rising order, first hit wins; steps from kDetectAfterRecords on run after
+// the content tests of the records added at run time.
+struct TIOSniff {
+  int32_t Step;
+  TIOContentTest Test;
+};
+inline constexpr int32_t kDetectAfterRecords = 100;
+
+// Where a load of the kind goes when the component dispatches it.
+enum class TIOLoadRoute : uint8_t {
+  None,      // nothing reads it
+  Codec,     // the row's Reader, in the load frames
+  Metafile,  // drawn by the metafile import at its own size
+  View,      // an attached view that holds such content reads it (and writes it)
+};
+
+struct TIOFormatRow {
+  int32_t Kind = 0;  // 0: the format has no kind (only the gallery reads it)
+  // The registry record's description; nullptr: the kind has no record.
+  const char* Name = nullptr;
+  uint16_t DialogPages = 0;
+  // In registry order (the order GetFormatExtension counts), then the
+  // extensions with other uses.
+  std::vector<TIOExtension> Extensions;
+  std::vector<TIOSniff> Sniffs;
+  TIOLoadRoute Route = TIOLoadRoute::None;
   TIOHookReader Reader = nullptr;  // nullptr: the kind has no built-in loader
   TIOLoadSteps Load;
   TIOHookWriter Writer = nullptr;  // nullptr: no built-in writer
@@ -28,11 +92,29 @@ struct TIOFormatHooks {
   bool AlwaysSniffHeader = false;
   // The save empties the stream first (the writer rewrites all of it).
   bool EmptyStreamFirst = false;
+  // The stream header is written only when the write succeeded.
+  bool HeaderOnlyAfterSuccess = false;
+  // A file save keeps 48-bit colour, which a stream save converts.
+  bool FileKeepsRGB48 = false;
+  // No content test is trusted for it: only an explicit kind reads it.
+  bool ReadOnlyByKind = false;
+  // The pixel formats the writer stores as they are (a read gives them
+  // back), and whether the format loses detail.
+  std::vector<TIMPixelFormatKind> Keeps;
+  bool Lossy = false;
 };
 
-// The hooks of a built-in kind, nullptr when the kind has none.
-const TIOFormatHooks* FindFormatHooks(int32_t Kind);
+// Every row, in registry order (the order that decides which record an
+// extension finds first).
+const std::vector<TIOFormatRow>& FormatTable();
+
+// The row of a kind, nullptr when none.
+const TIOFormatRow* FindFormatRow(int32_t Kind);
 
 // Which writer a lower-case extension (with its dot) goes to in a save by
 // extension: a kind, or 0 when the registry decides.
 int32_t SaveKindOfExtension(const std::string& LowerExt);
+
+// Whether the extensions of the rows carry Use (lower case, no dot,
+// letter case of Ext ignored).
+bool ExtensionHasUse(const std::string& Ext, uint8_t Use);

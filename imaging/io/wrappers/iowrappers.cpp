@@ -26,7 +26,7 @@ struct THeaderSniff {
 
 // Looks for the kind's stream header at the position. False when a header
 // was required and is not there (the load then fails).
-bool SniffHeader(TStream& stream, const TIOFormatHooks& hooks, THeaderSniff& sniff) {
+bool SniffHeader(TStream& stream, const TIOFormatRow& hooks, THeaderSniff& sniff) {
   const int64_t start = stream.GetPosition();
   StreamHeader header;
   const bool read = ReadStreamHeader(stream, header);
@@ -83,7 +83,7 @@ std::unique_ptr<TFileStream> TImagingIO::OpenLoadFile(const std::string& FileNam
 }
 
 int32_t TImagingIO::LoadKindBody(TStream* Stream, int32_t Kind, const std::string* FileName) {
-  const TIOFormatHooks* hooks = FindFormatHooks(Kind);
+  const TIOFormatRow* hooks = FindFormatRow(Kind);
   if (hooks == nullptr || hooks->Reader == nullptr) {
     DispatchMissing();
     return 0;
@@ -172,7 +172,7 @@ void TImagingIO::SaveKindToStream(TStream& Stream, int32_t Kind) {
 }
 
 void TImagingIO::SaveKindBody(TStream& Stream, int32_t Kind) {
-  const TIOFormatHooks* hooks = FindFormatHooks(Kind);
+  const TIOFormatRow* hooks = FindFormatRow(Kind);
   if (hooks == nullptr || hooks->Writer == nullptr) {
     DispatchMissing();
     return;
@@ -188,8 +188,7 @@ void TImagingIO::SaveKindBody(TStream& Stream, int32_t Kind) {
     if (header) WriteStreamHeader(s, MakeStreamHeader(hooks->HeaderMagic, 0));
     writer(*this, s, b, p, pr, m);
     if (!header) return;
-    // PCX keeps its header only for a write that succeeded.
-    if (Kind == ioPCX && IsAborting(pr)) return;
+    if (hooks->HeaderOnlyAfterSuccess && IsAborting(pr)) return;
     const int64_t end = s.GetPosition();
     const int64_t length = end - start - kStreamHeaderSize;
     s.SetPosition(start);
@@ -203,14 +202,13 @@ void TImagingIO::SaveKindToFile(const std::string& FileName, int32_t Kind) {
     TIMIOThread::StartWithFileName(*this, FileName, [this, Kind](const std::string& name) { SaveKindToFile(name, Kind); });
     return;
   }
-  const TIOFormatHooks* hooks = FindFormatHooks(Kind);
+  const TIOFormatRow* hooks = FindFormatRow(Kind);
   if (hooks == nullptr || hooks->Writer == nullptr) {
     DispatchMissing();
     return;
   }
   TIOSaveSteps steps = hooks->Save;
-  // A PNM file keeps 48-bit colour; the stream save converts it.
-  if (Kind == ioPXM && workingBitmap_ && workingBitmap_->GetPixelFormat() == imRGB48) steps.ConvertTo24 = false;
+  if (hooks->FileKeepsRGB48 && workingBitmap_ && workingBitmap_->GetPixelFormat() == imRGB48) steps.ConvertTo24 = false;
   const TIOHookWriter writer = hooks->Writer;
   SaveFileFrame(FileName, steps, [&](TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask* m) {
     writer(*this, s, b, p, pr, m);

@@ -60,7 +60,7 @@ TEST(IOWrappersRoundTrip, EveryFormatWithReaderAndWriterReadsBackWhatItWrote) {
   for (const WalkCase& c : Cases()) {
     const FormatRecord* record = FindFormatRecordByKind(c.Kind);
     ASSERT_NE(record, nullptr) << c.Kind;
-    const TIOFormatHooks* hooks = FindFormatHooks(c.Kind);
+    const TIOFormatRow* hooks = FindFormatRow(c.Kind);
     ASSERT_TRUE(hooks != nullptr && hooks->Reader != nullptr && hooks->Writer != nullptr) << c.Kind;
     for (TIMPixelFormatKind format : c.Formats) {
       SCOPED_TRACE("kind " + std::to_string(c.Kind) + " format " + std::to_string(format));
