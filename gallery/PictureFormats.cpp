@@ -1,6 +1,7 @@
 #include "gallery/PictureFormats.h"
 
 #include "gallery/PictureReaders.h"
+#include "imaging/io/wrappers/ioformats.h"
 #include "platform/encoding.h"
 #include "platform/gdi/icon.h"
 #include "platform/gdi/jpeg.h"
@@ -18,6 +19,25 @@ TGraphicFactory Make() {
 // A format read by one of the imaging library's readers.
 TGraphicFactory Library(const char* kind, const char* className, TLibraryReader reader) {
   return [=] { return std::unique_ptr<TGraphic>(std::make_unique<TLibraryPicture>(kind, className, reader)); };
+}
+
+// The graphic class the format table's column names.
+TGraphicFactory DecoderOf(TGalleryDecoder decoder) {
+  switch (decoder) {
+    case gdClassBitmap: return Make<TBitmap>();
+    case gdClassIcon: return Make<TIcon>();
+    case gdClassMetafile: return Make<TMetafile>();
+    case gdClassJpeg: return Make<TJPEGImage>();
+    case gdClassPng: return Make<TPngImage>();
+    case gdTiff: return Library("TIFF", "TTiffPicture", &ReadTiffPicture);
+    case gdFax: return Library("Fax", "TTiffPicture", &ReadTiffPicture);
+    case gdEps: return Library("EPS", "TEpsPicture", &ReadEpsPicture);
+    case gdPsd: return Library("PSD", "TPsdPicture", &ReadPsdPicture);
+    case gdPcd: return Library("Photo-CD", "TPcdPicture", &ReadPcdPicture);
+    case gdPsp: return Library("Paint Shop Pro", "TPspPicture", &ReadPspPicture);
+    case gdNone: break;
+  }
+  return Make<TJPEGImage>();
 }
 
 }  // namespace
@@ -42,27 +62,9 @@ std::vector<std::string> TPictureFormatList::Extensions() const {
 const TPictureFormatList& TPictureFormatList::Default() {
   static const TPictureFormatList list = [] {
     TPictureFormatList l;
-    l.Register("bmp", "Bitmaps", Make<TBitmap>());
-    l.Register("rle", "Run-length encoded bitmaps", Make<TBitmap>());
-    l.Register("dib", "Device-independent bitmaps", Make<TBitmap>());
-    l.Register("ico", "Icons", Make<TIcon>());
-    l.Register("wmf", "Windows metafiles", Make<TMetafile>());
-    l.Register("emf", "Enhanced metafiles", Make<TMetafile>());
-    l.Register("jfif", "JPEG images", Make<TJPEGImage>());
-    l.Register("jpg", "JPEG images", Make<TJPEGImage>());
-    l.Register("jpe", "JPEG images", Make<TJPEGImage>());
-    l.Register("jpeg", "JPEG images", Make<TJPEGImage>());
-    const auto tiff = Library("TIFF", "TTiffPicture", &ReadTiffPicture);
-    l.Register("tiff", "TIFF images", tiff);
-    l.Register("tif", "TIFF images", tiff);
-    l.Register("fax", "Fax images", Library("Fax", "TTiffPicture", &ReadTiffPicture));
-    l.Register("eps", "Encapsulated PostScript images", Library("EPS", "TEpsPicture", &ReadEpsPicture));
-    const auto psd = Library("PSD", "TPsdPicture", &ReadPsdPicture);
-    l.Register("psd", "Photoshop images", psd);
-    l.Register("pdd", "Photoshop images", psd);
-    l.Register("pcd", "Kodak Photo-CD images", Library("Photo-CD", "TPcdPicture", &ReadPcdPicture));
-    l.Register("psp", "Paint Shop Pro images", Library("Paint Shop Pro", "TPspPicture", &ReadPspPicture));
-    l.Register("png", "Portable network graphics", Make<TPngImage>());
+    for (const TIOFormatRow& row : FormatTable())
+      for (const TIOExtension& e : row.Extensions)
+        if (e.Gallery != gdNone) l.Register(e.Ext, row.Name != nullptr ? row.Name : e.Ext, DecoderOf(e.Gallery));
     return l;
   }();
   return list;

@@ -5,8 +5,9 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <string_view>
+
+#include "imaging/io/wrappers/ioformats.h"
 
 namespace detail {
 namespace {
@@ -15,10 +16,8 @@ bool HasPictureExtension(const std::string& fileName) {
   const size_t slash = fileName.find_last_of('/');
   const size_t dot = fileName.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-  std::string ext = fileName.substr(dot + 1);
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-  return ext == "jpg" || ext == "jpeg" || ext == "jpe" || ext == "tif" || ext == "tiff" || ext == "nef";
+  // The format table marks them: jpg, jpeg, jpe, tif, tiff and nef.
+  return ExtensionHasUse(fileName.substr(dot + 1), euMetadata);
 }
 
 bool IsRegularFile(const std::string& fileName) {
