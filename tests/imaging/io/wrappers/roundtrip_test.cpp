@@ -1,7 +1,8 @@
-// Every built-in format with a reader and a writer: images of each pixel
-// format the writer takes are saved, detected and read back.
+// Every format of the table with a reader and a writer: images of each
+// pixel format the writer keeps are saved, detected and read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "imaging/io/iofilekinds.h"
@@ -13,30 +14,27 @@
 
 namespace {
 
-struct WalkCase {
-  int32_t Kind;
-  std::vector<TIMPixelFormatKind> Formats;
-  int Tolerance;  // lossy formats
-};
+// The rows that read and write: the round trip walks them all, so a new
+// format with both is in it without an edit here.
+std::vector<const TIOFormatRow*> RoundTripRows() {
+  std::vector<const TIOFormatRow*> rows;
+  for (const TIOFormatRow& row : FormatTable())
+    if (row.Reader != nullptr && row.Writer != nullptr) rows.push_back(&row);
+  return rows;
+}
 
-// The pixel formats each writer takes (the others are converted first).
-const std::vector<WalkCase>& Cases() {
-  static const std::vector<WalkCase> cases = {
-      {ioTIFF, {im1g, im8g, im8p, im24RGB}, 0},
-      {ioGIF, {im1g, im8p, im24RGB}, 0},
-      {ioJPEG, {im8g, im24RGB}, 40},
-      {ioPCX, {im1g, im8p, im24RGB}, 0},
-      {ioBMP, {im1g, im8p, im24RGB}, 0},
-      {ioICO, {im24RGB}, 0},
-      {ioPNG, {im1g, im8g, im8p, im24RGB}, 0},
-      {ioTGA, {im8p, im24RGB}, 0},
-      {ioPXM, {im1g, im8g, im24RGB}, 0},
-      {ioWBMP, {im1g}, 0},
-      {ioDCX, {im1g, im8p, im24RGB}, 0},
-      {ioJP2, {im1g, im8g, im24RGB}, 1},
-      {ioJ2K, {im1g, im8g, im24RGB}, 1},
-  };
-  return cases;
+// The extensions a file of the row is saved under and loaded from again.
+std::vector<std::string> FileExtensions(const TIOFormatRow& row) {
+  std::vector<std::string> list;
+  for (const TIOExtension& e : row.Extensions)
+    if ((e.Uses & euLoadSave) == euLoadSave) list.push_back(e.Ext);
+  return list;
+}
+
+void PrepareWriter(TImagingIO& io, int32_t kind) {
+  if (kind != ioICO) return;
+  io.Parameters().IcoSizes = {TIOIcoSize{32, 32}};
+  io.Parameters().IcoBitCounts = {24};
 }
 
 // 32 x 32 in four 16 x 16 blocks: black and white for one bit, four
@@ -57,36 +55,37 @@ std::unique_ptr<TIMBitmap> TestImage(TIMPixelFormatKind format) {
 
 TEST(IOWrappersRoundTrip, EveryFormatWithReaderAndWriterReadsBackWhatItWrote) {
   wraptest::InstallCoders();
-  for (const WalkCase& c : Cases()) {
-    const FormatRecord* record = FindFormatRecordByKind(c.Kind);
-    ASSERT_NE(record, nullptr) << c.Kind;
-    const TIOFormatRow* hooks = FindFormatRow(c.Kind);
-    ASSERT_TRUE(hooks != nullptr && hooks->Reader != nullptr && hooks->Writer != nullptr) << c.Kind;
-    for (TIMPixelFormatKind format : c.Formats) {
-      SCOPED_TRACE("kind " + std::to_string(c.Kind) + " format " + std::to_string(format));
+  ASSERT_GE(RoundTripRows().size(), 14u);
+  for (const TIOFormatRow* row : RoundTripRows()) {
+    const int32_t kind = row->Kind;
+    ASSERT_NE(FindFormatRecordByKind(kind), nullptr) << kind;
+    // Which pixel formats the writer keeps is part of the row.
+    EXPECT_FALSE(row->Keeps.empty()) << row->Name;
+    for (TIMPixelFormatKind format : row->Keeps) {
+      SCOPED_TRACE(std::string(row->Name) + " format " + std::to_string(format));
       auto source = TestImage(format);
       TImagingIO writer;
       writer.WorkBitmap()->AssignFrom(*source);
-      if (c.Kind == ioICO) writer.Parameters().IcoSizes = {TIOIcoSize{32, 32}};
-      if (c.Kind == ioICO) writer.Parameters().IcoBitCounts = {24};
+      PrepareWriter(writer, kind);
       TMemoryStream data;
-      writer.SaveStreamAs(data, c.Kind);
+      writer.SaveStreamAs(data, kind);
       ASSERT_EQ(writer.AbortFlag.load(), 0);
       ASSERT_GT(data.GetSize(), 0);
-      // WBMP has no content test: it is read by kind, the others by content.
+      // A kind without a trusted content test is read by kind, the others
+      // by content.
       data.SetPosition(0);
-      if (c.Kind != ioWBMP) {
-        EXPECT_EQ(DetectStreamFormat(data), c.Kind);
+      if (!row->ReadOnlyByKind) {
+        EXPECT_EQ(DetectStreamFormat(data), kind);
       }
       TImagingIO reader;
       data.SetPosition(0);
-      if (c.Kind == ioWBMP)
-        reader.LoadStreamAs(data, c.Kind);
+      if (row->ReadOnlyByKind)
+        reader.LoadStreamAs(data, kind);
       else
         reader.LoadStreamDetected(data);
       ASSERT_EQ(reader.AbortFlag.load(), 0);
-      EXPECT_EQ(reader.Parameters().FileKind, c.Kind);
-      wraptest::ExpectSamePicture(*source, *reader.WorkBitmap(), c.Tolerance > 0);
+      EXPECT_EQ(reader.Parameters().FileKind, kind);
+      wraptest::ExpectSamePicture(*source, *reader.WorkBitmap(), row->Lossy);
     }
   }
 }
@@ -94,27 +93,34 @@ TEST(IOWrappersRoundTrip, EveryFormatWithReaderAndWriterReadsBackWhatItWrote) {
 TEST(IOWrappersRoundTrip, FilesSavedByExtensionLoadByExtensionAndByContent) {
   wraptest::InstallCoders();
   TempFolder dir;
-  const char* names[] = {"a.tif", "a.gif", "a.png", "a.bmp", "a.pcx", "a.tga", "a.ppm", "a.dcx", "a.jpg", "a.jp2", "a.j2k"};
-  for (const char* name : names) {
-    SCOPED_TRACE(name);
-    auto source = TestImage(im24RGB);
-    TImagingIO io;
-    io.WorkBitmap()->AssignFrom(*source);
-    io.SaveFileByExtension(dir / name);
-    ASSERT_EQ(io.AbortFlag.load(), 0);
-    EXPECT_EQ(io.Parameters().FileName, dir / name);
-    TImagingIO byExt;
-    byExt.LoadFileByExtension(dir / name);
-    EXPECT_EQ(byExt.AbortFlag.load(), 0);
-    const bool lossy = std::string(name) == "a.jpg" || std::string(name) == "a.jp2" || std::string(name) == "a.j2k";
-    wraptest::ExpectSamePicture(*source, *byExt.WorkBitmap(), lossy);
-    EXPECT_EQ(byExt.Parameters().FileName, dir / name);
-    // Content detection without an extension hint.
-    std::filesystem::copy_file(dir / name, dir / "noext", std::filesystem::copy_options::overwrite_existing);
-    TImagingIO byContent;
-    byContent.LoadFileDetected(dir / "noext");
-    EXPECT_EQ(byContent.AbortFlag.load(), 0);
-    EXPECT_EQ(byContent.Parameters().FileKind, byExt.Parameters().FileKind);
-    wraptest::ExpectSamePicture(*source, *byContent.WorkBitmap(), lossy);
+  for (const TIOFormatRow* row : RoundTripRows()) {
+    // 24-bit files, found by their content, under every extension that
+    // both saves and loads them.
+    if (row->ReadOnlyByKind || std::find(row->Keeps.begin(), row->Keeps.end(), im24RGB) == row->Keeps.end()) continue;
+    EXPECT_FALSE(FileExtensions(*row).empty()) << row->Name;
+    for (const std::string& ext : FileExtensions(*row)) {
+      const std::string name = "a." + ext;
+      SCOPED_TRACE(name);
+      auto source = TestImage(im24RGB);
+      TImagingIO io;
+      io.WorkBitmap()->AssignFrom(*source);
+      PrepareWriter(io, row->Kind);
+      io.SaveFileByExtension(dir / name);
+      ASSERT_EQ(io.AbortFlag.load(), 0);
+      EXPECT_EQ(io.Parameters().FileName, dir / name);
+      EXPECT_EQ(io.Parameters().FileKind, row->Kind);
+      TImagingIO byExt;
+      byExt.LoadFileByExtension(dir / name);
+      EXPECT_EQ(byExt.AbortFlag.load(), 0);
+      wraptest::ExpectSamePicture(*source, *byExt.WorkBitmap(), row->Lossy);
+      EXPECT_EQ(byExt.Parameters().FileName, dir / name);
+      // Content detection without an extension hint.
+      std::filesystem::copy_file(dir / name, dir / "noext", std::filesystem::copy_options::overwrite_existing);
+      TImagingIO byContent;
+      byContent.LoadFileDetected(dir / "noext");
+      EXPECT_EQ(byContent.AbortFlag.load(), 0);
+      EXPECT_EQ(byContent.Parameters().FileKind, byExt.Parameters().FileKind);
+      wraptest::ExpectSamePicture(*source, *byContent.WorkBitmap(), row->Lossy);
+    }
   }
 }
