@@ -49,7 +49,8 @@ const std::vector<TDetectStep>& DetectSteps() {
     std::vector<TDetectStep> all;
     for (const TIOFormatRow& row : FormatTable())
       for (const TIOSniff& sniff : row.Sniffs) all.push_back({sniff.Step, sniff.Test, row.Kind});
-    std::stable_sort(all.begin(), all.end(), [](const TDetectStep& a, const TDetectStep& b) { return a.Step < b.Step; });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const TDetectStep& a, const TDetectStep& b) { return a.Step < b.Step; });
     return all;
   }();
   return steps;
