@@ -205,10 +205,11 @@ int32_t DecodeRows(TJpegDecompressor& dec, TIMBitmap& Bitmap, TIOParamsVals& Par
   return rows;
 }
 
-int32_t ReadJpegBody(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap, TIOParamsVals& Params,
-                     ProgressRecord& Progress, std::atomic<uint8_t>* aborting, bool ParamsOnly, bool NoColorConversion,
-                     bool ReadMetadata, bool InvertCmyk, bool DiscardIccMarkers, bool ReadIcc, int32_t MaxRows,
-                     bool NativePixelFormat) {
+int32_t ReadJpegBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
+                     std::atomic<uint8_t>* aborting, const TJpegReadOptions& Options) {
+  TStream* const tables = Options.Tables;
+  const bool paramsOnly = Options.ParamsOnly;
+  int32_t maxRows = Options.MaxRows;
   if (Params.JpegGetExifThumbnail) {
     // The EXIF thumbnail instead of the image, when the file has one.
     if (Params.ExifThumbnail) Params.ExifThumbnail->ReleaseImage(true);
@@ -216,8 +217,13 @@ int32_t ReadJpegBody(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap, 
     const int32_t wantedWidth = Params.Width;
     const int32_t wantedHeight = Params.Height;
     const int64_t start = Stream.GetPosition();
-    ReadJpegBody(Stream, TablesStream, Bitmap, Params, Progress, aborting, true, NoColorConversion, true, InvertCmyk,
-                 DiscardIccMarkers, false, -1, Params.IsNativePixelFormat != 0);
+    TJpegReadOptions probe = Options;
+    probe.ParamsOnly = true;
+    probe.ReadMetadata = true;
+    probe.ReadIcc = false;
+    probe.MaxRows = -1;
+    probe.NativePixelFormat = Params.IsNativePixelFormat != 0;
+    ReadJpegBody(Stream, Bitmap, Params, Progress, aborting, probe);
     Stream.SetPosition(start);
     Params.SetGetExifThumbnail(1);
     if (Params.ExifThumbnail && !Params.ExifThumbnail->IsEmpty()) {
@@ -233,7 +239,7 @@ int32_t ReadJpegBody(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap, 
   const int64_t start = FindJpegStart(Stream);
   if (start < 0) FailRead("no-jpeg", "no JPEG datastream start within 100 bytes");
   Stream.SetPosition(start);
-  if (ReadIcc) ReadJpegIccProfile(Stream, Params);
+  if (Options.ReadIcc) ReadJpegIccProfile(Stream, Params);
   const bool profileInEffect = Params.InputICCProfile != nullptr && IccProfileConversion.load();
 
   TJpegDecompressor dec;
@@ -255,8 +261,8 @@ int32_t ReadJpegBody(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap, 
       break;
     }
     int headerResult = 0;
-    if (TablesStream != nullptr && TablesStream != &Stream) {
-      dec.SetSource(*TablesStream);
+    if (tables != nullptr && tables != &Stream) {
+      dec.SetSource(*tables);
       if (!dec.ReadHeader(false, &headerResult)) {
         libraryFailed();
         break;
@@ -276,7 +282,7 @@ int32_t ReadJpegBody(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap, 
     headerRead = true;
 
     Params.BitsPerSample = 8;
-    const TDecodePlan plan = PlanColors(c, Params, NoColorConversion, NativePixelFormat);
+    const TDecodePlan plan = PlanColors(c, Params, Options.NoColorConversion, Options.NativePixelFormat);
     SetDctMethod(c, Params.JpegDCTMethod);
     SetResolutionFromJfif(c, Params);
     Params.FreePalette();
@@ -289,7 +295,7 @@ int32_t ReadJpegBody(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap, 
       c.scale_denom = static_cast<unsigned int>(denominator);
     }
     Params.JpegScaleUsed = static_cast<int32_t>(c.scale_denom);
-    if (ParamsOnly) {
+    if (paramsOnly) {
       Params.Width = static_cast<int32_t>(c.image_width);
       Params.Height = static_cast<int32_t>(c.image_height);
       break;
@@ -317,17 +323,17 @@ int32_t ReadJpegBody(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap, 
       failTag = kIOTagAlloc;
       break;
     }
-    if (MaxRows < 0) MaxRows = Bitmap.Height();
-    rows = DecodeRows(dec, Bitmap, Params, Progress, aborting, plan, profileInEffect, InvertCmyk, MaxRows);
+    if (maxRows < 0) maxRows = Bitmap.Height();
+    rows = DecodeRows(dec, Bitmap, Params, Progress, aborting, plan, profileInEffect, Options.InvertCmyk, maxRows);
     if (dec.Error().ErrorCode >= 0) {
       libraryFailed();
-    } else if (rows < MaxRows) {
+    } else if (rows < maxRows) {
       failTag = aborting->load() ? kIOTagAborted : "too-few-rows";
     }
   } while (false);
 
   if (headerRead) CollectMarkers(c, Params.JpegMarkers);
-  if (DiscardIccMarkers && profileInEffect && Params.InputICCProfile->HasTransform()) {
+  if (Options.DiscardIccMarkers && profileInEffect && Params.InputICCProfile->HasTransform()) {
     // The profile was applied to the pixels: it must not travel on.
     Params.InputICCProfile->FreeTransform();
     Params.InputICCProfile->Applied = true;
@@ -347,17 +353,15 @@ int32_t ReadJpegBody(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap, 
     Params.JpegWarningCount = static_cast<int32_t>(dec.Error().pub.num_warnings);
     Params.JpegWarningCode = dec.Error().WarningCode;
   }
-  if (ReadMetadata) ReadMarkerMetadata(Bitmap, Params, !ParamsOnly && rows > 0);
+  if (Options.ReadMetadata) ReadMarkerMetadata(Bitmap, Params, !paramsOnly && rows > 0);
   if (!failTag.empty()) FailRead(failTag, failMessage.empty() ? failTag : failMessage);
   return rows;
 }
 
 }  // namespace
 
-int32_t ReadJpegStream(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap, TIOParamsVals& Params,
-                       ProgressRecord& Progress, bool ParamsOnly, bool NoColorConversion, bool ReadMetadata,
-                       bool InvertCmyk, bool DiscardIccMarkers, bool ReadIcc, int32_t MaxRows,
-                       bool NativePixelFormat) {
+int32_t ReadJpegStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
+                       const TJpegReadOptions& Options) {
   // The library needs an abort flag to point at even when the caller has none.
   std::atomic<uint8_t> localAbort{0};
   ProgressRecord local = Progress;
@@ -370,9 +374,7 @@ int32_t ReadJpegStream(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap
   } scope;
   GuardReader(progress, [&] {
     if (nesting > kMaxNesting) FailRead("nesting");
-    rows = ReadJpegBody(Stream, TablesStream, Bitmap, Params, progress, progress.Aborting, ParamsOnly,
-                        NoColorConversion, ReadMetadata, InvertCmyk, DiscardIccMarkers, ReadIcc, MaxRows,
-                        NativePixelFormat);
+    rows = ReadJpegBody(Stream, Bitmap, Params, progress, progress.Aborting, Options);
   });
   return rows;
 }
