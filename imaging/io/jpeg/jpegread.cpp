@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "imaging/io/jpeg/jpegfilt.h"
+#include "platform/jpegdecode.h"
 #include "platform/jpegglue.h"
 #include "imaging/io/common/ioerrors.h"
 #include "imaging/io/common/ioguard.h"
@@ -177,32 +178,32 @@ int32_t DecodeRows(TJpegDecompressor& dec, TIMBitmap& Bitmap, TIOParamsVals& Par
   // strips), which the caller's switch asks to complement.
   const bool complementCmyk = invertCmyk && !c.saw_Adobe_marker;
   TJpegRowProgress progress(Progress, aborting, c.output_height);
-  int32_t rows = 0;
-  while (c.output_scanline < c.output_height && rows < maxRows) {
-    uint8_t* row = Bitmap.RowPointer(rows);
-    if (row == nullptr) break;
-    // Rows that need a conversion pass decode into the buffer first.
-    const bool viaBuffer = (plan.OutSpace == JCS_CMYK && (plan.Format == im24RGB || complementCmyk)) ||
-                           (plan.OutSpace == JCS_EXT_BGR && profileInEffect && c.jpeg_color_space != JCS_GRAYSCALE);
-    JSAMPROW target = viaBuffer ? buffer.data() : row;
-    int got = dec.ReadScanlines(&target, 1);
-    if (got < 0) break;
-    if (viaBuffer && got > 0) {
-      if (plan.OutSpace == JCS_CMYK) {
-        if (complementCmyk)
-          for (size_t i = 0; i < static_cast<size_t>(width) * 4; ++i) buffer[i] = static_cast<uint8_t>(~buffer[i]);
-        if (plan.Format == imCMYK)
-          std::memcpy(row, buffer.data(), static_cast<size_t>(width) * 4);
-        else
-          convert(buffer.data(), crfCMYKStored, row, crfBGR, width, profileInEffect ? &profiles : nullptr);
-      } else {
-        convert(buffer.data(), crfBGR, row, crfBGR, width, &profiles);
-      }
-    }
-    rows += got;
-    if (got == 0 || !progress.Advance(got)) break;
-  }
-  return rows;
+  // Rows that need a conversion pass decode into the buffer first.
+  const bool viaBuffer = (plan.OutSpace == JCS_CMYK && (plan.Format == im24RGB || complementCmyk)) ||
+                         (plan.OutSpace == JCS_EXT_BGR && profileInEffect && c.jpeg_color_space != JCS_GRAYSCALE);
+  const jpeg_detail::TJpegRowsResult rows = jpeg_detail::ReadJpegRows(
+      dec, static_cast<uint32_t>(maxRows), 1,
+      [&](uint32_t y) -> JSAMPROW {
+        uint8_t* row = Bitmap.RowPointer(static_cast<int32_t>(y));
+        return row == nullptr || !viaBuffer ? row : buffer.data();
+      },
+      [&](uint32_t y, uint32_t count) {
+        if (viaBuffer) {
+          uint8_t* row = Bitmap.RowPointer(static_cast<int32_t>(y));
+          if (plan.OutSpace == JCS_CMYK) {
+            if (complementCmyk)
+              for (size_t i = 0; i < static_cast<size_t>(width) * 4; ++i) buffer[i] = static_cast<uint8_t>(~buffer[i]);
+            if (plan.Format == imCMYK)
+              std::memcpy(row, buffer.data(), static_cast<size_t>(width) * 4);
+            else
+              convert(buffer.data(), crfCMYKStored, row, crfBGR, width, profileInEffect ? &profiles : nullptr);
+          } else {
+            convert(buffer.data(), crfBGR, row, crfBGR, width, &profiles);
+          }
+        }
+        return progress.Advance(static_cast<int32_t>(count));
+      });
+  return rows.Rows;
 }
 
 int32_t ReadJpegBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
@@ -244,6 +245,13 @@ int32_t ReadJpegBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, 
 
   TJpegDecompressor dec;
   jpeg_decompress_struct& c = dec.Info();
+  // The library's default scan and memory limits; each side within the 16
+  // bits of a frame header and the pixel budget (no ratio test: a flat
+  // picture compresses past any fixed ratio, and the data are read as the
+  // decode goes).
+  jpeg_detail::TJpegLimits limits;
+  limits.PixelBudget = kIOPixelBudget;
+  limits.MaxSide = kJpegMaxSide;
   int32_t rows = 0;
   bool headerRead = false;
   bool decoding = false;
@@ -260,6 +268,7 @@ int32_t ReadJpegBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, 
       libraryFailed();
       break;
     }
+    jpeg_detail::ApplyJpegLimits(dec, limits);
     int headerResult = 0;
     if (tables != nullptr && tables != &Stream) {
       dec.SetSource(*tables);
@@ -300,16 +309,17 @@ int32_t ReadJpegBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, 
       Params.Height = static_cast<int32_t>(c.image_height);
       break;
     }
-    // Before any pixel memory: a layout we can place, and the pixel budget
-    // (no ratio test: a flat picture compresses past any fixed ratio).
+    // Before any pixel memory: a layout we can place, and the limits.
     if (!plan.Supported) {
       failTag = "colour-space";
       break;
     }
-    try {
-      CheckImageHeader(c.image_width, c.image_height, 24, -1, TIOImageLimits{kJpegMaxSide, kJpegMaxSide, 0});
-    } catch (const EIOReadFailure& e) {
-      failTag = e.Tag();
+    const jpeg_detail::TJpegHeaderVerdict verdict = jpeg_detail::CheckJpegHeader(c, limits);
+    if (verdict != jpeg_detail::TJpegHeaderVerdict::Ok) {
+      failTag = verdict == jpeg_detail::TJpegHeaderVerdict::NoPixels    ? kIOTagBadSize
+                : verdict == jpeg_detail::TJpegHeaderVerdict::SideLimit ? kIOTagFormatLimit
+                                                                        : kIOTagBudget;
+      failMessage = "image size " + std::to_string(c.image_width) + " x " + std::to_string(c.image_height);
       break;
     }
     if (!dec.StartDecompress()) {
