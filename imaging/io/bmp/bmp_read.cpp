@@ -11,6 +11,7 @@
 #include "imaging/io/iodefaults.h"
 #include "imaging/model/colour/imcolorreduce.h"
 #include "imaging/model/core/imutils.h"
+#include "platform/gdi/bmpformat.h"
 #include "platform/gdi/dibcore.h"
 #include "platform/sysutils.h"
 
@@ -57,13 +58,14 @@ void ReadHeaders(TIOCursor& s, TBmpHeader& h, TIOParamsVals& params) {
   s.Seek(headerStart);
   h.HeaderSize = GetLe32(sizeBytes);
   params.FreePalette();
-  if (h.HeaderSize == 12) {
-    uint8_t core[12];
-    ReadZeroFilled(s, core, 12);
+  uint8_t bytes[bmpfmt::kInfoFieldBytes] = {};
+  ReadZeroFilled(s, bytes, std::min<int64_t>(h.HeaderSize, bmpfmt::kInfoFieldBytes));
+  const bmpfmt::InfoHeader info = bmpfmt::InfoHeaderFields(bytes);
+  if (h.HeaderSize == bmpfmt::kCoreHeaderSize) {
     params.BmpVersion = 2;
-    h.Width = GetLe16(core + 4);
-    h.Height = GetLe16(core + 6);
-    h.BitCount = GetLe16(core + 10);
+    h.Width = info.width;
+    h.Height = info.height;
+    h.BitCount = info.bitCount;
     h.Compression = 0;
     params.SetDpiX(DefaultDpiX);
     params.SetDpiY(DefaultDpiY);
@@ -72,36 +74,36 @@ void ReadHeaders(TIOCursor& s, TBmpHeader& h, TIOParamsVals& params) {
     if (h.BitCount <= 8) ReadPalette(s, params, 1 << h.BitCount, 3);
     return;
   }
-  uint8_t info[64] = {};
-  ReadZeroFilled(s, info, h.HeaderSize < 64 ? h.HeaderSize : 64);
   // The rest of a longer header (colour space, profile links) is skipped,
   // never further than the data go.
-  if (h.HeaderSize > 64) s.Seek(std::min(headerStart + static_cast<int64_t>(h.HeaderSize), s.Size()));
+  if (h.HeaderSize > bmpfmt::kInfoFieldBytes)
+    s.Seek(std::min(headerStart + static_cast<int64_t>(h.HeaderSize), s.Size()));
   params.BmpVersion = h.HeaderSize == 40 ? 1 : h.HeaderSize == 64 ? 3 : 0;
-  h.Width = static_cast<int32_t>(GetLe32(info + 4));
-  const int32_t height = static_cast<int32_t>(GetLe32(info + 8));
+  h.Width = info.width;
   // A negative width, or a height whose negation does not exist, describes
   // no image.
-  if (h.Width < 0 || height == INT_MIN) FailRead(kIOTagBadSize);
-  h.TopDown = height < 0;
-  h.Height = height < 0 ? -height : height;
-  h.BitCount = GetLe16(info + 14);
-  h.Compression = GetLe32(info + 16);
-  h.ImageSize = GetLe32(info + 20);
+  if (h.Width < 0 || info.height == INT_MIN) FailRead(kIOTagBadSize);
+  h.TopDown = info.height < 0;
+  h.Height = info.height < 0 ? -info.height : info.height;
+  h.BitCount = info.bitCount;
+  h.Compression = info.compression;
+  h.ImageSize = info.sizeImage;
   params.Width = h.Width;
   params.Height = h.Height;
-  params.SetDpiX(DpiOrDefault(GetLe32(info + 24), DefaultDpiX));
-  params.SetDpiY(DpiOrDefault(GetLe32(info + 28), DefaultDpiY));
-  uint32_t colours = GetLe32(info + 32);
+  params.SetDpiX(DpiOrDefault(static_cast<uint32_t>(info.xPelsPerMeter), DefaultDpiX));
+  params.SetDpiY(DpiOrDefault(static_cast<uint32_t>(info.yPelsPerMeter), DefaultDpiY));
+  uint32_t colours = info.clrUsed;
   if (colours > 256) colours = 0;
   if (colours == 0 && h.BitCount <= 8) colours = 1u << h.BitCount;
   if (colours != 0) ReadPalette(s, params, static_cast<int32_t>(colours), 4);
   if (h.Compression == 3) {
-    // Headers from 52 bytes on (except the 64-byte OS/2 one) carry the masks
-    // themselves at offset 40; a 40-byte header is followed by them.
-    if (h.HeaderSize >= 52 && h.HeaderSize != 64) {
-      for (int i = 0; i < 3; ++i) h.Masks[i] = GetLe32(info + 40 + 4 * i);
-      if (h.HeaderSize >= 56) h.AlphaMask = GetLe32(info + 52);
+    // A header with masks carries them itself; a 40-byte header is followed
+    // by them.
+    if (info.hasMasks) {
+      h.Masks[0] = info.redMask;
+      h.Masks[1] = info.greenMask;
+      h.Masks[2] = info.blueMask;
+      h.AlphaMask = info.alphaMask;
     } else {
       uint8_t m[12];
       ReadZeroFilled(s, m, 12);
