@@ -10,27 +10,20 @@
 #include "imaging/io/ico/icofilt.h"
 #include "imaging/io/png/pngcodec.h"
 #include "imaging/model/core/imutils.h"
+#include "platform/gdi/icon.h"
 #include "platform/sysutils.h"
 
 using namespace codec_detail;
 
 namespace {
 
-constexpr int64_t kEntrySize = 16;
-
-struct TIconEntry {
-  uint8_t Width = 0;
-  uint8_t Height = 0;
-  uint8_t ColorCount = 0;
-  uint8_t Reserved = 0;
-  uint16_t Word4 = 0;  // icon: planes; cursor: hot spot X
-  uint16_t Word6 = 0;  // icon: bit count; cursor: hot spot Y
-  uint32_t DataSize = 0;
-  uint32_t Offset = 0;
-};
+constexpr int64_t kEntrySize = kIconDirEntrySize;
+using TIconEntry = TIconDirEntry;
 
 TIconEntry ParseEntry(const uint8_t* p) {
-  return TIconEntry{p[0], p[1], p[2], p[3], GetLe16(p + 4), GetLe16(p + 6), GetLe32(p + 8), GetLe32(p + 12)};
+  uint8_t raw[kEntrySize];
+  std::memcpy(raw, p, sizeof raw);
+  return IconDirEntry(raw);
 }
 
 // Reads `count` directory entries (what the data lack reads as zeros).
