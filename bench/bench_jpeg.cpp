@@ -107,7 +107,7 @@ void CodecDecode(benchmark::State& state) {
     std::atomic<uint8_t> abort{0};
     ProgressRecord progress;
     progress.Aborting = &abort;
-    ReadJpegStream(stream, nullptr, bitmap, params, progress, false, false, false, false, true, false, -1, false);
+    ReadJpegStream(stream, bitmap, params, progress, {.DiscardIccMarkers = true});
     benchmark::DoNotOptimize(bitmap.RowPointer(0));
   }
 }

@@ -1,5 +1,6 @@
 #include "platform/pnglib.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
@@ -154,6 +155,24 @@ bool WriteEnd(png_structp png, png_infop info) {
 TPngMemoryImage::TPngMemoryImage() {
   std::memset(&image_, 0, sizeof image_);
   image_.version = PNG_IMAGE_VERSION;
+}
+
+void WalkPngChunks(int64_t begin, int64_t end, const std::function<bool(int64_t, uint8_t (&)[8])>& readHead,
+                   const std::function<bool(const TPngChunk&)>& visit) {
+  int64_t pos = begin;
+  uint8_t head[8];
+  while (pos >= 0 && end - pos >= 8 && readHead(pos, head)) {
+    TPngChunk chunk;
+    chunk.Position = pos;
+    chunk.Length = (uint32_t{head[0]} << 24) | (uint32_t{head[1]} << 16) | (uint32_t{head[2]} << 8) | head[3];
+    std::memcpy(chunk.Type, head + 4, 4);
+    const int64_t left = end - pos - 8;  // bytes after the head
+    chunk.Present = std::min<int64_t>(chunk.Length, left);
+    // Data and the 4-byte CRC, in 64 bits: a length never wraps.
+    chunk.Complete = int64_t{chunk.Length} + 4 <= left;
+    if (!visit(chunk) || !chunk.Complete || chunk.Is("IEND")) return;
+    pos += 12 + int64_t{chunk.Length};
+  }
 }
 
 TPngMemoryImage::~TPngMemoryImage() { png_image_free(&image_); }

@@ -11,6 +11,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 
 class TStream;
 
@@ -64,6 +66,26 @@ struct TWriteHeader {
 bool WriteHeader(png_structp png, png_infop info, const TWriteHeader& h, int& passes);
 bool WriteRow(png_structp png, png_bytep row);
 bool WriteEnd(png_structp png, png_infop info);
+
+// One chunk of a PNG file as the walk below finds it.
+struct TPngChunk {
+  int64_t Position = 0;  // of its length field
+  uint32_t Length = 0;   // as stored, not yet checked
+  char Type[4] = {};
+  int64_t Present = 0;  // bytes of its data the file holds (at most Length)
+  bool Complete = false;  // its data and CRC are all in the file
+  bool Is(const char (&type)[5]) const { return std::memcmp(Type, type, 4) == 0; }
+};
+
+// The one walk over the chunks of a PNG file, for the class library's graphic
+// and the imaging library's reader (libpng checks the chunks' contents). It
+// starts at `begin` (just after the signature) and reads each chunk's
+// length and type through `readHead(position, head)` (false: no 8 bytes
+// there), never trusting a length past `end`. `visit` sees every chunk whose
+// head is there, in file order, and returns false to stop; the walk also
+// stops after the IEND chunk and after a chunk that is not Complete.
+void WalkPngChunks(int64_t begin, int64_t end, const std::function<bool(int64_t, uint8_t (&)[8])>& readHead,
+                   const std::function<bool(const TPngChunk&)>& visit);
 
 // A whole image read from bytes in memory through libpng's simplified
 // interface: Begin reads the header, FinishBgr decodes every row. Both give

@@ -96,6 +96,15 @@ class Cursor {
   std::string error_;
 };
 
+// The fields of an info header from its first min(size, 64) bytes, the
+// rest of `bytes` zero: the one reading of the header's layout, for the
+// loaders here and the imaging library's BMP reader (which takes headers of
+// any size and reads missing bytes as zeros). The size field decides the
+// layout: 12 bytes is the core header; masks come from headers of 52 bytes
+// on, except the 64-byte OS/2 header, and alpha from 56 on.
+constexpr size_t kInfoFieldBytes = 64;
+InfoHeader InfoHeaderFields(const uint8_t (&bytes)[kInfoFieldBytes]);
+
 // Reads an info header of any known size at the cursor and leaves the cursor
 // after it. Raises through the cursor for unknown sizes.
 InfoHeader ReadInfoHeader(Cursor& c);

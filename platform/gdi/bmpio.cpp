@@ -11,41 +11,57 @@
 
 namespace bmpfmt {
 
-InfoHeader ReadInfoHeader(Cursor& c) {
+InfoHeader InfoHeaderFields(const uint8_t (&bytes)[kInfoFieldBytes]) {
+  auto u16 = [&](size_t at) { return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8)); };
+  auto u32 = [&](size_t at) {
+    return static_cast<uint32_t>(bytes[at]) | (static_cast<uint32_t>(bytes[at + 1]) << 8) |
+           (static_cast<uint32_t>(bytes[at + 2]) << 16) | (static_cast<uint32_t>(bytes[at + 3]) << 24);
+  };
   InfoHeader h;
-  size_t start = c.Pos();
-  h.size = c.U32();
+  h.size = u32(0);
   if (h.size == kCoreHeaderSize) {
-    h.width = c.U16();
-    h.height = c.U16();
-    h.planes = c.U16();
-    h.bitCount = c.U16();
+    h.width = u16(4);
+    h.height = u16(6);
+    h.planes = u16(8);
+    h.bitCount = u16(10);
     return h;
   }
-  // 40: the common header; 52 and 56 add the colour masks; 64 is the OS/2
-  // 2.x header; 108 and 124 are the version 4 and 5 headers.
-  if (h.size != 40 && h.size != 52 && h.size != 56 && h.size != 64 && h.size != 108 && h.size != 124) c.Fail();
-  h.width = c.I32();
-  h.height = c.I32();
-  h.planes = c.U16();
-  h.bitCount = c.U16();
-  h.compression = c.U32();
-  h.sizeImage = c.U32();
-  h.xPelsPerMeter = c.I32();
-  h.yPelsPerMeter = c.I32();
-  h.clrUsed = c.U32();
-  c.U32();  // important colours
+  h.width = static_cast<int32_t>(u32(4));
+  h.height = static_cast<int32_t>(u32(8));
+  h.planes = u16(12);
+  h.bitCount = u16(14);
+  h.compression = u32(16);
+  h.sizeImage = u32(20);
+  h.xPelsPerMeter = static_cast<int32_t>(u32(24));
+  h.yPelsPerMeter = static_cast<int32_t>(u32(28));
+  h.clrUsed = u32(32);
+  // 36: important colours, of no use to any reader here.
+  if (h.size >= 52 && h.size != 64) {
+    h.redMask = u32(40);
+    h.greenMask = u32(44);
+    h.blueMask = u32(48);
+    h.hasMasks = true;
+    if (h.size >= 56) h.alphaMask = u32(52);
+  }
+  return h;
+}
+
+InfoHeader ReadInfoHeader(Cursor& c) {
+  const size_t start = c.Pos();
+  const uint32_t size = c.U32();
+  // 12: the core header; 40: the common header; 52 and 56 add the colour
+  // masks; 64 is the OS/2 2.x header; 108 and 124 are the version 4 and 5
+  // headers.
+  if (size != kCoreHeaderSize && size != 40 && size != 52 && size != 56 && size != 64 && size != 108 && size != 124)
+    c.Fail();
+  c.Seek(start);
+  const uint8_t* p = c.Take(size);
+  uint8_t bytes[kInfoFieldBytes] = {};
+  std::memcpy(bytes, p, std::min<size_t>(size, kInfoFieldBytes));
+  const InfoHeader h = InfoHeaderFields(bytes);
   // OS/2 2.x headers use compression 3 and 4 for Huffman and RLE24, which no
   // reader here decodes.
   if (h.size == 64 && (h.compression == 3 || h.compression == 4)) c.Fail();
-  if (h.size >= 52 && h.size != 64) {
-    h.redMask = c.U32();
-    h.greenMask = c.U32();
-    h.blueMask = c.U32();
-    h.hasMasks = true;
-    if (h.size >= 56) h.alphaMask = c.U32();
-  }
-  c.Seek(start + h.size);
   return h;
 }
 

@@ -1,10 +1,9 @@
 // The decoding core of device-independent bitmaps, shared by the class
-// library's BMP and icon loaders and by the imaging library's DIB exchange
-// (the imaging library's BMP file reader, imaging/io/bmp/bmp_read.cpp and
-// bmp_rle.cpp, still decodes bit fields and run lengths on its own):
-// row sizes, bit-field channels, pixel reads, and run-length streams with the
-// limit on how many pixels their few bytes may claim. Where the callers
-// differ on purpose, the difference is an explicit option here.
+// library's BMP and icon loaders, the imaging library's BMP file reader and
+// its DIB exchange: row sizes, bit-field channels, pixel reads, and
+// run-length streams with the limit on how many pixels their few bytes may
+// claim. Where the callers differ on purpose, the difference is an explicit
+// option here.
 #pragma once
 
 #include <cstddef>
@@ -58,11 +57,40 @@ class TChannel {
 // repeat a value (RLE4: two alternating nibbles), (0, 0) ends a row, (0, 1)
 // ends the picture, (0, 2, dx, dy) moves the position, (0, n >= 3) starts n
 // literal pixels padded to a 16-bit boundary. Pixels past the row end are
-// dropped; a stream that ends early leaves the rest of `bits` as it was.
-// `bits` holds `height` rows of `rowBytes` bytes, the bottom row first, at 4
-// or 8 bits a pixel.
-// False when the data end before the end-of-bitmap mark and before the last
-// row (a cut-off stream: the rows not reached keep their pixels).
+// dropped.
+
+// Where a run-length decode puts its pixels. `y` counts stored rows from the
+// first one in the stream (the bottom row of a bottom-up picture); Put is
+// only called inside width x height.
+class TRleSink {
+ public:
+  virtual ~TRleSink() = default;
+  virtual void Put(int32_t x, int32_t y, uint8_t index) = 0;
+  // Told after each end-of-row command with the rows finished so far; false
+  // ends the decode (an abort).
+  virtual bool RowEnd(int32_t rowsDone) {
+    (void)rowsDone;
+    return true;
+  }
+};
+
+enum class TRleEnd {
+  Complete,  // the end-of-bitmap mark, or every row finished
+  CutOff,    // the data end before both: the rows not reached keep their pixels
+  Stopped,   // the sink ended the decode
+};
+
+// What becomes of a literal run the data cut short: the class library's
+// loader drops it whole; the imaging library's reader shows the pixels that
+// are there, since a cut-off file should show all it holds.
+enum class TCutLiteral { Drop, Keep };
+
+TRleEnd DecodeRle(const uint8_t* data, size_t size, bool rle4, int32_t width, int32_t height, TRleSink& sink,
+                  TCutLiteral cutLiteral = TCutLiteral::Drop);
+
+// The same into `bits`: `height` rows of `rowBytes` bytes, the bottom row
+// first, at 4 or 8 bits a pixel; a stream that ends early leaves the rest of
+// `bits` as it was. False when the stream was cut off.
 bool DecodeRle(const uint8_t* data, size_t size, bool rle4, int32_t width, int32_t height, int64_t rowBytes,
                uint8_t* bits);
 

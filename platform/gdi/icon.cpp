@@ -110,6 +110,12 @@ DecodedImage DecodeIconImage(const uint8_t* data, size_t size) {
 }
 }  // namespace
 
+TIconDirEntry IconDirEntry(const uint8_t (&bytes)[kIconDirEntrySize]) {
+  auto u16 = [&](size_t at) { return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8)); };
+  auto u32 = [&](size_t at) { return static_cast<uint32_t>(u16(at)) | (static_cast<uint32_t>(u16(at + 2)) << 16); };
+  return TIconDirEntry{bytes[0], bytes[1], bytes[2], bytes[3], u16(4), u16(6), u32(8), u32(12)};
+}
+
 void TIcon::LoadFromStream(TStream& stream) {
   int64_t pos = stream.GetPosition();
   int64_t avail = stream.GetSize() - pos;
@@ -129,8 +135,11 @@ void TIcon::LoadFromStream(TStream& stream) {
   std::vector<Entry> entries;
   uint64_t end = 6 + dir.size();
   for (int i = 0; i < count; ++i) {
-    dc.Skip(8);  // width, height, colour count, reserved, planes, bit count: the image header says
-    Entry e{dc.U32(), dc.U32()};
+    uint8_t raw[kIconDirEntrySize];
+    std::memcpy(raw, dc.Take(kIconDirEntrySize), sizeof raw);
+    // Only where the image lies is taken: its own header gives its size and depth.
+    const TIconDirEntry entry = IconDirEntry(raw);
+    Entry e{entry.DataSize, entry.Offset};
     uint64_t last = static_cast<uint64_t>(e.offset) + e.bytes;
     if (e.bytes == 0 || e.offset < 6 + dir.size() || last > static_cast<uint64_t>(avail)) dc.Fail();
     end = std::max(end, last);

@@ -8,6 +8,22 @@
 
 #include "platform/gdi/graphics.h"
 
+// One entry of an icon or cursor directory, as stored (16 bytes,
+// little-endian); the class library's icon and the imaging library's icon
+// and cursor readers read entries only through IconDirEntry.
+struct TIconDirEntry {
+  uint8_t Width = 0;  // 0 for 256
+  uint8_t Height = 0;
+  uint8_t ColorCount = 0;
+  uint8_t Reserved = 0;
+  uint16_t Word4 = 0;  // icon: planes; cursor: hot spot X
+  uint16_t Word6 = 0;  // icon: bit count; cursor: hot spot Y
+  uint32_t DataSize = 0;
+  uint32_t Offset = 0;  // from the start of the file
+};
+inline constexpr int64_t kIconDirEntrySize = 16;
+TIconDirEntry IconDirEntry(const uint8_t (&bytes)[kIconDirEntrySize]);
+
 class TIcon : public TGraphic {
  public:
   int32_t Width() const override { return width_; }

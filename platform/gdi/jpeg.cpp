@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/jpegdecode.h"
 #include "platform/jpegglue.h"
 
 namespace detail {
@@ -15,6 +16,20 @@ using jpeg_detail::TJpegDecompressor;
 // whole image; past it the data is taken for hostile, not for a photo.
 constexpr int kMaxScans = 1000;
 
+// The limits a decode of this graphic runs under: its scan limit, its pixel
+// budget, libjpeg's own memory (coefficient buffers of progressive files, up
+// to six bytes a pixel) held to a multiple of that budget, and the size of
+// the file image for the test that a sequential file holds what it declares.
+jpeg_detail::TJpegLimits Limits(int64_t budget, size_t dataBytes) {
+  jpeg_detail::TJpegLimits limits;
+  limits.MaxScans = kMaxScans;
+  limits.PixelBudget = budget;
+  limits.MemoryLimit = static_cast<long>(
+      std::min<int64_t>(std::max<int64_t>(budget, 0), int64_t{1} << 40) * 8 + (int64_t{64} << 20));
+  limits.DataBytes = static_cast<int64_t>(dataBytes);
+  return limits;
+}
+
 [[noreturn]] void Fail(const jpeg_detail::TJpegErrorManager& err) { throw EJPEG(std::string(err.Message)); }
 
 bool IsCmykSpace(J_COLOR_SPACE space) { return space == JCS_CMYK || space == JCS_YCCK; }
@@ -24,11 +39,8 @@ bool IsCmykSpace(J_COLOR_SPACE space) { return space == JCS_CMYK || space == JCS
 void OpenChecked(TJpegDecompressor& dec, const std::vector<uint8_t>& data, int64_t budget) {
   if (data.empty()) throw EJPEG("JPEG file is empty");
   if (!dec.Create(nullptr)) Fail(dec.Error());
-  // libjpeg's own memory (coefficient buffers of progressive files, up to
-  // six bytes a pixel) is held to a multiple of the budget as well.
-  int64_t limit = std::min<int64_t>(std::max<int64_t>(budget, 0), int64_t{1} << 40) * 8 + (int64_t{64} << 20);
-  dec.SetMemoryLimit(static_cast<long>(limit));
-  dec.SetScanLimit(kMaxScans);
+  const jpeg_detail::TJpegLimits limits = Limits(budget, data.size());
+  jpeg_detail::ApplyJpegLimits(dec, limits);
   int header = 0;
   // APP2 markers carry the embedded ICC profile.
   if (!dec.SetMemorySource(data.data(), data.size()) || !dec.SaveMarkers(JPEG_APP0 + 2, 0xFFFF) ||
@@ -48,21 +60,17 @@ void OpenChecked(TJpegDecompressor& dec, const std::vector<uint8_t>& data, int64
     default:
       throw EJPEG("JPEG colour space is not supported (" + std::to_string(c.num_components) + " components)");
   }
-  int64_t pixels = int64_t{c.image_width} * int64_t{c.image_height};
-  if (c.image_width == 0 || c.image_height == 0) throw EJPEG("JPEG image has no pixels");
   const std::string size = std::to_string(c.image_width) + " x " + std::to_string(c.image_height);
-  if (pixels > budget) throw EJPEG("JPEG image of " + size + " pixels exceeds the pixel budget");
-  // Sequential Huffman coding spends at least two bits on every 8 x 8 block
-  // (a one-bit DC code and a one-bit end of block), so a file with fewer
-  // bytes than a quarter of its blocks cannot hold the image it declares: it
-  // is refused before its pixels are allocated, instead of decoding to gray.
-  // Progressive and arithmetic coding can go below that; for them the pixel
-  // budget is the limit.
-  if (!c.progressive_mode && !c.arith_code) {
-    int64_t blocks = 0;
-    for (int i = 0; i < c.num_components; ++i)
-      blocks += int64_t{c.comp_info[i].width_in_blocks} * int64_t{c.comp_info[i].height_in_blocks};
-    if (static_cast<int64_t>(data.size()) < blocks / 4)
+  switch (jpeg_detail::CheckJpegHeader(c, limits)) {
+    case jpeg_detail::TJpegHeaderVerdict::Ok:
+      break;
+    case jpeg_detail::TJpegHeaderVerdict::NoPixels:
+      throw EJPEG("JPEG image has no pixels");
+    case jpeg_detail::TJpegHeaderVerdict::SideLimit:
+    case jpeg_detail::TJpegHeaderVerdict::Budget:
+      throw EJPEG("JPEG image of " + size + " pixels exceeds the pixel budget");
+    case jpeg_detail::TJpegHeaderVerdict::TooShort:
+      // Refused before its pixels are allocated, instead of decoding to gray.
       throw EJPEG("JPEG file of " + std::to_string(data.size()) + " bytes is too short for an image of " + size +
                   " pixels");
   }
@@ -98,31 +106,30 @@ void Decode(const std::vector<uint8_t>& data, int64_t budget, const TJpegCmykCon
   // Both sizes passed the budget check; TBitmap refuses rows it cannot hold.
   if (width > INT32_MAX || height > INT32_MAX) throw EJPEG("JPEG image is too large");
 
-  constexpr JDIMENSION kBatch = 16;
+  constexpr uint32_t kBatch = 16;
   std::vector<uint8_t> cmykRows;
   if (cmyk) cmykRows.resize(size_t{width} * 4 * kBatch);
-  JSAMPROW rows[kBatch];
-  {
-    // Every pixel is written below (a decoder that fails leaves the bitmap
-    // empty), so the new pixels are not filled first.
-    dest.FreeImage();
-    dest.SetSizeForOverwrite(static_cast<int32_t>(width), static_cast<int32_t>(height), pf24bit);
-    while (c.output_scanline < height) {
-      const uint32_t first = c.output_scanline;
-      const JDIMENSION want = std::min<JDIMENSION>(kBatch, height - first);
-      for (JDIMENSION i = 0; i < want; ++i)
-        rows[i] = cmyk ? cmykRows.data() + size_t{i} * width * 4 : dest.ScanLine(static_cast<int32_t>(first + i));
-      const int read = dec.ReadScanlines(rows, static_cast<int>(want));
-      if (read < 0) Fail(dec.Error());
-      const auto done = static_cast<JDIMENSION>(read);
-      if (done == 0) throw EJPEG("JPEG decoder made no progress");
-      if (cmyk)
-        for (JDIMENSION i = 0; i < done; ++i) {
-          uint8_t* out = dest.ScanLine(static_cast<int32_t>(first + i));
-          if (!convertCmyk || !convertCmyk(rows[i], out, width, inverted)) CmykRowToBgr(rows[i], out, width, inverted);
-        }
-    }
-  }
+  // The rows of one call are consecutive, so their places in the CMYK
+  // buffer never collide.
+  auto cmykRow = [&](uint32_t y) { return cmykRows.data() + size_t{y % kBatch} * width * 4; };
+  // Every pixel is written below (a decoder that fails leaves the bitmap
+  // empty), so the new pixels are not filled first.
+  dest.FreeImage();
+  dest.SetSizeForOverwrite(static_cast<int32_t>(width), static_cast<int32_t>(height), pf24bit);
+  const jpeg_detail::TJpegRowsResult rows = jpeg_detail::ReadJpegRows(
+      dec, height, kBatch,
+      [&](uint32_t y) { return cmyk ? cmykRow(y) : dest.ScanLine(static_cast<int32_t>(y)); },
+      [&](uint32_t first, uint32_t count) {
+        if (cmyk)
+          for (uint32_t y = first; y < first + count; ++y) {
+            uint8_t* out = dest.ScanLine(static_cast<int32_t>(y));
+            if (!convertCmyk || !convertCmyk(cmykRow(y), out, width, inverted))
+              CmykRowToBgr(cmykRow(y), out, width, inverted);
+          }
+        return true;
+      });
+  if (rows.End == jpeg_detail::TJpegRowsEnd::LibraryError) Fail(dec.Error());
+  if (rows.End == jpeg_detail::TJpegRowsEnd::NoProgress) throw EJPEG("JPEG decoder made no progress");
   warning = dec.Error().DamageWarning;
   // The rest of the datastream (trailing markers, junk) is of no interest;
   // the decoder is destroyed without reading it.

@@ -20,10 +20,6 @@ using pnglib::TPngMemoryImage;
   throw EInvalidGraphic(std::string(what) + ": " + reason);
 }
 
-uint32_t BigEndian32(const uint8_t* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
 // What the chunks of a PNG file say before any pixel is decoded.
 struct TPngChunks {
   int64_t ImageData = 0;   // bytes of IDAT chunks present in the file
@@ -35,32 +31,31 @@ struct TPngChunks {
 // as the file holds them. libpng checks the rest.
 TPngChunks ScanChunks(const std::vector<uint8_t>& data) {
   TPngChunks result;
-  const size_t size = data.size();
-  size_t pos = 8;
-  while (pos + 8 <= size) {
-    const uint64_t length = BigEndian32(&data[pos]);
-    const uint8_t* type = &data[pos + 4];
-    const size_t start = pos + 8;
-    const size_t present = static_cast<size_t>(std::min<uint64_t>(length, size - start));
-    if (std::memcmp(type, "IDAT", 4) == 0) {
-      result.ImageData += static_cast<int64_t>(present);
-    } else if (std::memcmp(type, "iCCP", 4) == 0 && !result.Icc) {
-      // Profile name (1..79 bytes), its 0, the compression method, zlib data.
-      const uint8_t* c = &data[start];
-      const void* zero = std::memchr(c, 0, std::min<size_t>(present, 80));
-      if (zero) {
-        const size_t at = static_cast<const uint8_t*>(zero) - c + 2;
-        if (at < present && c[at - 1] == 0) {
-          result.Icc = c + at;
-          result.IccBytes = present - at;
+  pnglib::WalkPngChunks(
+      8, static_cast<int64_t>(data.size()),
+      [&](int64_t pos, uint8_t (&head)[8]) {
+        std::memcpy(head, &data[static_cast<size_t>(pos)], 8);
+        return true;
+      },
+      [&](const pnglib::TPngChunk& chunk) {
+        const size_t start = static_cast<size_t>(chunk.Position) + 8;
+        const size_t present = static_cast<size_t>(chunk.Present);
+        if (chunk.Is("IDAT")) {
+          result.ImageData += chunk.Present;
+        } else if (chunk.Is("iCCP") && !result.Icc) {
+          // Profile name (1..79 bytes), its 0, the compression method, zlib data.
+          const uint8_t* c = &data[start];
+          const void* zero = std::memchr(c, 0, std::min<size_t>(present, 80));
+          if (zero) {
+            const size_t at = static_cast<const uint8_t*>(zero) - c + 2;
+            if (at < present && c[at - 1] == 0) {
+              result.Icc = c + at;
+              result.IccBytes = present - at;
+            }
+          }
         }
-      }
-    } else if (std::memcmp(type, "IEND", 4) == 0) {
-      break;
-    }
-    if (length > size - start) break;
-    pos = start + static_cast<size_t>(length) + 4;  // data and CRC
-  }
+        return true;
+      });
   return result;
 }
 

@@ -30,13 +30,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ProgressRecord progress;
   progress.Aborting = &abort;
   TIMBitmap bitmap;
-  ReadJpegStream(stream, nullptr, bitmap, params, progress, true, false, true, false, true, true, -1, false);
+  ReadJpegStream(stream, bitmap, params, progress,
+                 {.ParamsOnly = true, .ReadMetadata = true, .DiscardIccMarkers = true, .ReadIcc = true});
   if (abort != 0 || int64_t{params.Width} * params.Height > kFuzzPixels) return 0;
   stream.SetPosition(0);
   const bool native = (switches >> 4) & 1;
   const int32_t maxRows = (switches >> 5) & 1 ? 7 : -1;
-  int32_t rows = ReadJpegStream(stream, nullptr, bitmap, params, progress, false, (switches >> 7) & 1, true,
-                                (switches >> 3) & 1, true, true, maxRows, native);
+  int32_t rows = ReadJpegStream(stream, bitmap, params, progress,
+                                {.NoColorConversion = ((switches >> 7) & 1) != 0,
+                                 .ReadMetadata = true,
+                                 .InvertCmyk = ((switches >> 3) & 1) != 0,
+                                 .DiscardIccMarkers = true,
+                                 .ReadIcc = true,
+                                 .MaxRows = maxRows,
+                                 .NativePixelFormat = native});
   if (rows < 0 || rows > bitmap.Height()) __builtin_trap();
   if (abort == 0 && rows > 0 && (bitmap.Width() != params.Width || bitmap.Height() != params.Height)) __builtin_trap();
   return 0;

@@ -1,14 +1,18 @@
 // The bitmap-file reader.
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <vector>
 
 #include "imaging/io/bmp/bmpfilt.h"
 #include "imaging/io/common/codec_support.h"
+#include "imaging/io/common/iocursor.h"
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/model/colour/imcolorreduce.h"
 #include "imaging/model/core/imutils.h"
+#include "platform/gdi/bmpformat.h"
+#include "platform/gdi/dibcore.h"
 #include "platform/sysutils.h"
 
 using namespace codec_detail;
@@ -38,7 +42,7 @@ int32_t DpiOrDefault(uint32_t ppm, int32_t fallback) {
 }
 
 // Reads palette entries of `entrySize` bytes (3 or 4) into a new palette.
-void ReadPalette(TStream& s, TIOParamsVals& params, int32_t count, int32_t entrySize) {
+void ReadPalette(TIOCursor& s, TIOParamsVals& params, int32_t count, int32_t entrySize) {
   TIMRGB* pal = NewParamsPalette(params, count);
   std::vector<uint8_t> raw(static_cast<size_t>(count) * entrySize);
   ReadZeroFilled(s, raw.data(), static_cast<int64_t>(raw.size()));
@@ -46,20 +50,22 @@ void ReadPalette(TStream& s, TIOParamsVals& params, int32_t count, int32_t entry
 }
 
 // Reads the info or core header and the palette; sizes no bitmap can have
-// are refused.
-void ReadHeaders(TStream& s, TBmpHeader& h, TIOParamsVals& params) {
+// are refused. Headers the data cut short read as zeros from there on.
+void ReadHeaders(TIOCursor& s, TBmpHeader& h, TIOParamsVals& params) {
   uint8_t sizeBytes[4];
+  const int64_t headerStart = s.Position();
   ReadZeroFilled(s, sizeBytes, 4);
-  s.Seek(-4, TSeekOrigin::soCurrent);
+  s.Seek(headerStart);
   h.HeaderSize = GetLe32(sizeBytes);
   params.FreePalette();
-  if (h.HeaderSize == 12) {
-    uint8_t core[12];
-    ReadZeroFilled(s, core, 12);
+  uint8_t bytes[bmpfmt::kInfoFieldBytes] = {};
+  ReadZeroFilled(s, bytes, std::min<int64_t>(h.HeaderSize, bmpfmt::kInfoFieldBytes));
+  const bmpfmt::InfoHeader info = bmpfmt::InfoHeaderFields(bytes);
+  if (h.HeaderSize == bmpfmt::kCoreHeaderSize) {
     params.BmpVersion = 2;
-    h.Width = GetLe16(core + 4);
-    h.Height = GetLe16(core + 6);
-    h.BitCount = GetLe16(core + 10);
+    h.Width = info.width;
+    h.Height = info.height;
+    h.BitCount = info.bitCount;
     h.Compression = 0;
     params.SetDpiX(DefaultDpiX);
     params.SetDpiY(DefaultDpiY);
@@ -68,34 +74,36 @@ void ReadHeaders(TStream& s, TBmpHeader& h, TIOParamsVals& params) {
     if (h.BitCount <= 8) ReadPalette(s, params, 1 << h.BitCount, 3);
     return;
   }
-  uint8_t info[64] = {};
-  ReadZeroFilled(s, info, h.HeaderSize < 64 ? h.HeaderSize : 64);
-  if (h.HeaderSize > 64) s.Seek(static_cast<int64_t>(h.HeaderSize) - 64, TSeekOrigin::soCurrent);
+  // The rest of a longer header (colour space, profile links) is skipped,
+  // never further than the data go.
+  if (h.HeaderSize > bmpfmt::kInfoFieldBytes)
+    s.Seek(std::min(headerStart + static_cast<int64_t>(h.HeaderSize), s.Size()));
   params.BmpVersion = h.HeaderSize == 40 ? 1 : h.HeaderSize == 64 ? 3 : 0;
-  h.Width = static_cast<int32_t>(GetLe32(info + 4));
-  const int32_t height = static_cast<int32_t>(GetLe32(info + 8));
+  h.Width = info.width;
   // A negative width, or a height whose negation does not exist, describes
   // no image.
-  if (h.Width < 0 || height == INT_MIN) FailRead(kIOTagBadSize);
-  h.TopDown = height < 0;
-  h.Height = height < 0 ? -height : height;
-  h.BitCount = GetLe16(info + 14);
-  h.Compression = GetLe32(info + 16);
-  h.ImageSize = GetLe32(info + 20);
+  if (h.Width < 0 || info.height == INT_MIN) FailRead(kIOTagBadSize);
+  h.TopDown = info.height < 0;
+  h.Height = info.height < 0 ? -info.height : info.height;
+  h.BitCount = info.bitCount;
+  h.Compression = info.compression;
+  h.ImageSize = info.sizeImage;
   params.Width = h.Width;
   params.Height = h.Height;
-  params.SetDpiX(DpiOrDefault(GetLe32(info + 24), DefaultDpiX));
-  params.SetDpiY(DpiOrDefault(GetLe32(info + 28), DefaultDpiY));
-  uint32_t colours = GetLe32(info + 32);
+  params.SetDpiX(DpiOrDefault(static_cast<uint32_t>(info.xPelsPerMeter), DefaultDpiX));
+  params.SetDpiY(DpiOrDefault(static_cast<uint32_t>(info.yPelsPerMeter), DefaultDpiY));
+  uint32_t colours = info.clrUsed;
   if (colours > 256) colours = 0;
   if (colours == 0 && h.BitCount <= 8) colours = 1u << h.BitCount;
   if (colours != 0) ReadPalette(s, params, static_cast<int32_t>(colours), 4);
   if (h.Compression == 3) {
-    // Headers from 52 bytes on (except the 64-byte OS/2 one) carry the masks
-    // themselves at offset 40; a 40-byte header is followed by them.
-    if (h.HeaderSize >= 52 && h.HeaderSize != 64) {
-      for (int i = 0; i < 3; ++i) h.Masks[i] = GetLe32(info + 40 + 4 * i);
-      if (h.HeaderSize >= 56) h.AlphaMask = GetLe32(info + 52);
+    // A header with masks carries them itself; a 40-byte header is followed
+    // by them.
+    if (info.hasMasks) {
+      h.Masks[0] = info.redMask;
+      h.Masks[1] = info.greenMask;
+      h.Masks[2] = info.blueMask;
+      h.AlphaMask = info.alphaMask;
     } else {
       uint8_t m[12];
       ReadZeroFilled(s, m, 12);
@@ -104,29 +112,10 @@ void ReadHeaders(TStream& s, TBmpHeader& h, TIOParamsVals& params) {
   }
 }
 
-// One colour field of a 16-bit pixel scaled to 8 bits: the field's top bits
-// go to the top of the byte. Any mask (zero, narrow, wide, with gaps) gives
-// shifts inside 0..31.
-struct TBitField {
-  uint32_t Mask = 0;
-  int32_t Shift = 0;
-  int32_t Width = 0;
-  explicit TBitField(uint32_t mask) : Mask(mask & 0xFFFF) {
-    if (Mask == 0) return;
-    while (((Mask >> Shift) & 1) == 0) ++Shift;
-    Width = MaskRunLength(Mask);
-  }
-  uint8_t Get(uint32_t pixel) const {
-    if (Width == 0) return 0;
-    const uint32_t v = (pixel & Mask) >> Shift;
-    return static_cast<uint8_t>(Width >= 8 ? v >> (Width - 8) : v << (8 - Width));
-  }
-};
-
 class TBmpPixelReader {
  public:
-  TBmpPixelReader(TStream& s, const TBmpHeader& h, ProgressRecord& progress) : s_(s), h_(h), progress_(progress) {
-    rowLength_ = AlignedRowSize(h.Width, h.BitCount, 32);
+  TBmpPixelReader(TIOCursor& s, const TBmpHeader& h, ProgressRecord& progress) : s_(s), h_(h), progress_(progress) {
+    rowLength_ = dibcore::RowBytes(h.Width, h.BitCount);
     row_.resize(static_cast<size_t>(rowLength_));
   }
 
@@ -146,14 +135,52 @@ class TBmpPixelReader {
   int64_t RowLength() const { return rowLength_; }
 
  private:
-  TStream& s_;
+  TIOCursor& s_;
   const TBmpHeader& h_;
   ProgressRecord& progress_;
   int64_t rowLength_ = 0;
   std::vector<uint8_t> row_;
 };
 
-void ReadIndexed(TStream& s, TIMBitmap& bitmap, const TBmpHeader& h, TIOParamsVals& params, int64_t rleSize,
+// Puts run-length decoded indices into the image: the index itself (an
+// im8p image) or its palette colour. The row address is fetched again only
+// when the row changes (file-backed images map one row at a time); each
+// finished row reports progress and looks at the abort flag.
+class TRleRows : public dibcore::TRleSink {
+ public:
+  TRleRows(TIMBitmap& bitmap, bool topDown, const TIMRGB* palette, ProgressRecord& progress)
+      : bitmap_(bitmap), palette_(palette), topDown_(topDown), height_(bitmap.GetHeight()), progress_(progress) {}
+
+  void Put(int32_t x, int32_t y, uint8_t index) override {
+    const int32_t bitmapRow = topDown_ ? y : height_ - 1 - y;
+    if (bitmapRow != currentRow_) {
+      row_ = bitmap_.RowPointer(bitmapRow);
+      currentRow_ = bitmapRow;
+    }
+    if (row_ == nullptr) return;
+    if (palette_ != nullptr)
+      std::memcpy(row_ + 3 * static_cast<ptrdiff_t>(x), &palette_[index], 3);
+    else
+      row_[x] = index;
+  }
+  bool RowEnd(int32_t rowsDone) override {
+    if (rowsDone >= height_) return true;
+    if (progress_.OnProgress)
+      progress_.OnProgress(progress_.Sender, TruncClamp32(static_cast<long double>(rowsDone + 1) * progress_.Step));
+    return !IsAborting(progress_);
+  }
+
+ private:
+  TIMBitmap& bitmap_;
+  const TIMRGB* palette_;
+  bool topDown_;
+  int32_t height_;
+  ProgressRecord& progress_;
+  int32_t currentRow_ = -1;
+  uint8_t* row_ = nullptr;
+};
+
+void ReadIndexed(TIOCursor& s, TIMBitmap& bitmap, const TBmpHeader& h, TIOParamsVals& params, int64_t rleSize,
                  ProgressRecord& progress) {
   const bool native = params.IsNativePixelFormat != 0;
   const bool four = h.BitCount == 4;
@@ -164,13 +191,9 @@ void ReadIndexed(TStream& s, TIMBitmap& bitmap, const TBmpHeader& h, TIOParamsVa
   const TPaletteTable table(params);
   const uint32_t rleCompression = four ? 2 : 1;
   if (h.Compression == rleCompression) {
-    std::vector<uint8_t> data(static_cast<size_t>(rleSize));
-    const int64_t got = ReadZeroFilled(s, data.data(), rleSize);
-    const TBmpRleTarget target{&bitmap, h.TopDown, native ? nullptr : table.Entries};
-    if (four)
-      DecodeBmpRle4(data.data(), got, target, progress);
-    else
-      DecodeBmpRle8(data.data(), got, target, progress);
+    const std::vector<uint8_t> data = s.ReadBytes(std::min(rleSize, s.Remaining()));
+    TRleRows rows(bitmap, h.TopDown, native ? nullptr : table.Entries, progress);
+    dibcore::DecodeRle(data.data(), data.size(), four, h.Width, h.Height, rows, dibcore::TCutLiteral::Keep);
     return;
   }
   if (h.Compression != 0) return;
@@ -187,16 +210,20 @@ void ReadIndexed(TStream& s, TIMBitmap& bitmap, const TBmpHeader& h, TIOParamsVa
   });
 }
 
-void Read16(TStream& s, TIMBitmap& bitmap, const TBmpHeader& h, ProgressRecord& progress) {
+void Read16(TIOCursor& s, TIMBitmap& bitmap, const TBmpHeader& h, ProgressRecord& progress) {
   if (h.Compression != 0 && h.Compression != 3) return;
   const bool fields = h.Compression == 3;
-  const TBitField red(fields ? h.Masks[0] : 0x7C00), green(fields ? h.Masks[1] : 0x03E0),
-      blue(fields ? h.Masks[2] : 0x001F);
+  // Only the low 16 bits of a mask can select bits of a 16-bit pixel; a
+  // field narrower than 8 bits goes to the top bits of its byte.
+  auto channel = [&](int i, uint32_t standard) {
+    return dibcore::TChannel(fields ? h.Masks[i] & 0xFFFF : standard, dibcore::TNarrowField::Shift);
+  };
+  const dibcore::TChannel red = channel(0, 0x7C00), green = channel(1, 0x03E0), blue = channel(2, 0x001F);
   TBmpPixelReader reader(s, h, progress);
   reader.ForEachRow([&](const uint8_t* src, int32_t y) {
     uint8_t* dst = bitmap.RowPointer(y);
     for (int32_t x = 0; x < h.Width; ++x) {
-      const uint32_t p = GetLe16(src + 2 * static_cast<ptrdiff_t>(x));
+      const uint32_t p = dibcore::Pixel16(src, x);
       dst[3 * x] = blue.Get(p);
       dst[3 * x + 1] = green.Get(p);
       dst[3 * x + 2] = red.Get(p);
@@ -204,7 +231,7 @@ void Read16(TStream& s, TIMBitmap& bitmap, const TBmpHeader& h, ProgressRecord& 
   });
 }
 
-void Read32(TStream& s, TIMBitmap& bitmap, const TBmpHeader& h, bool ignoreAlpha, std::unique_ptr<TIMMask>& mask,
+void Read32(TIOCursor& s, TIMBitmap& bitmap, const TBmpHeader& h, bool ignoreAlpha, std::unique_ptr<TIMMask>& mask,
             ProgressRecord& progress) {
   if (!ignoreAlpha) {
     if (!mask) mask = std::make_unique<TIMMask>();
@@ -247,29 +274,31 @@ namespace {
 void ReadBmpBody(TStream& Stream, TIMBitmap& Bitmap, int32_t DataSize, bool IgnoreAlpha,
                  std::unique_ptr<TIMMask>& Mask, bool Headerless, bool ParamsOnly, ProgressRecord& Progress,
                  TIOParamsVals& Params) {
+  // Every offset of the file counts from its first byte: the cursor's start.
+  TIOStreamCursor in(Stream);
   TBmpHeader h;
   h.Start = Stream.GetPosition();
   if (Headerless) {
     h.FileSize = static_cast<uint32_t>(Stream.GetSize());
   } else {
     uint8_t fileHeader[14];
-    const int64_t got = ReadZeroFilled(Stream, fileHeader, 14);
+    const int64_t got = ReadZeroFilled(in, fileHeader, 14);
     if (got < 2 || fileHeader[0] != 'B' || fileHeader[1] != 'M') FailRead("bad-signature");
     h.FileSize = GetLe32(fileHeader + 2);
     h.PixelOffset = GetLe32(fileHeader + 10);
   }
   int64_t dataSize = DataSize;
   if (h.FileSize != 0 && dataSize <= 0) dataSize = h.FileSize;
-  ReadHeaders(Stream, h, Params);
+  ReadHeaders(in, h, Params);
   if (h.Compression == 0 || h.Compression == 3) Params.BmpCompression = 0;
   if (h.Compression == 1 || h.Compression == 2) Params.BmpCompression = 1;
-  if (h.PixelOffset != 0) Stream.SetPosition(h.Start + h.PixelOffset);
+  // Pixel data that would start past the end of the file are no picture:
+  // the seek refuses them ("truncated").
+  if (h.PixelOffset != 0) in.Seek(h.PixelOffset);
   // Run-length data: what the caller or the file header says is left, never
   // more than the stream holds.
-  int64_t rleSize = dataSize > 0 ? dataSize - (Stream.GetPosition() - h.Start) : h.ImageSize;
-  const int64_t left = BytesLeft(Stream);
-  if (rleSize > left) rleSize = left;
-  if (rleSize < 0) rleSize = 0;
+  int64_t rleSize = dataSize > 0 ? dataSize - in.Position() : h.ImageSize;
+  rleSize = std::clamp<int64_t>(rleSize, 0, in.Remaining());
 
   if (h.Width == 0 || h.Height == 0) ParamsOnly = true;
   const bool indexed = h.BitCount == 4 || h.BitCount == 8;
@@ -300,13 +329,19 @@ void ReadBmpBody(TStream& Stream, TIMBitmap& Bitmap, int32_t DataSize, bool Igno
       break;
   }
   if (ParamsOnly) return;
+  // A tiny run-length stream claiming a huge picture is refused before its
+  // pixels are allocated, by the rule the class library's loader keeps.
+  if ((h.Compression == 1 || h.Compression == 2) && indexed &&
+      !dibcore::RlePlausible(static_cast<int64_t>(h.Width) * h.Height, static_cast<uint64_t>(rleSize),
+                             dibcore::kBmpRleFloorPixels))
+    FailRead(kIOTagRatio);
   AllocateCleared(Bitmap, h.Width, h.Height, format);
   Progress.Step = 100.0 / h.Height;
 
   switch (h.BitCount) {
     case 1: {
       if (h.Compression != 0) break;
-      TBmpPixelReader reader(Stream, h, Progress);
+      TBmpPixelReader reader(in, h, Progress);
       if (colouredBits) {
         const TIMRGB colours[2] = {Params.Palette[0], Params.Palette[1]};
         reader.ForEachRow([&](const uint8_t* src, int32_t y) {
@@ -324,13 +359,13 @@ void ReadBmpBody(TStream& Stream, TIMBitmap& Bitmap, int32_t DataSize, bool Igno
       break;
     }
     case 4: case 8:
-      ReadIndexed(Stream, Bitmap, h, Params, rleSize, Progress);
+      ReadIndexed(in, Bitmap, h, Params, rleSize, Progress);
       break;
     case 16:
-      Read16(Stream, Bitmap, h, Progress);
+      Read16(in, Bitmap, h, Progress);
       break;
     case 24: {
-      TBmpPixelReader reader(Stream, h, Progress);
+      TBmpPixelReader reader(in, h, Progress);
       const size_t n = static_cast<size_t>(std::min<int64_t>(reader.RowLength(), Bitmap.GetRowLength()));
       reader.ForEachRow([&](const uint8_t* src, int32_t y) { std::memcpy(Bitmap.RowPointer(y), src, n); });
       break;
@@ -338,7 +373,7 @@ void ReadBmpBody(TStream& Stream, TIMBitmap& Bitmap, int32_t DataSize, bool Igno
     case 32:
       // A header that names the fourth byte alpha is taken at its word,
       // whatever the caller's switch for plain 32-bit files says.
-      Read32(Stream, Bitmap, h, IgnoreAlpha && !(h.Compression == 3 && h.AlphaMask == 0xFF000000u), Mask, Progress);
+      Read32(in, Bitmap, h, IgnoreAlpha && !(h.Compression == 3 && h.AlphaMask == 0xFF000000u), Mask, Progress);
       break;
     default:
       break;

@@ -1,6 +1,7 @@
 // Windows and OS/2 bitmap files: the reader (also of the headerless bitmap
-// inside an icon) with its run-length decoders, and the writer with 1, 4, 8,
-// 24 or 32 bits per pixel, optional run-length coding and a choice of header.
+// inside an icon) over the DIB core's channels and run-length decoder, and
+// the writer with 1, 4, 8, 24 or 32 bits per pixel, optional run-length
+// coding and a choice of header.
 // Neither raises: bad data sets the progress record's abort flag.
 #pragma once
 
@@ -28,21 +29,6 @@ void ReadBmpStream(TStream& Stream, TIMBitmap& Bitmap, int32_t DataSize, bool Ig
 // BmpVersion; RLE by BmpCompression) and leaves the stream after it.
 void WriteBmpStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool SaveAlpha,
                     ProgressRecord& Progress);
-
-// Where the run-length decoders put their pixels: one index byte per pixel
-// (an im8p image) or the palette colour of each index (an im24RGB image).
-struct TBmpRleTarget {
-  TIMBitmap* Bitmap = nullptr;
-  bool TopDown = false;
-  const TIMRGB* Palette = nullptr;  // 256 entries; null writes indices
-};
-
-// Decode `size` bytes of RLE8 / RLE4 data into the target. Every command is
-// checked against the bytes that are there and every write against the
-// image; decoding ends at the end of the data, the end-of-bitmap command, a
-// move out of the image or the abort flag.
-void DecodeBmpRle8(const uint8_t* data, int64_t size, const TBmpRleTarget& target, ProgressRecord& Progress);
-void DecodeBmpRle4(const uint8_t* data, int64_t size, const TBmpRleTarget& target, ProgressRecord& Progress);
 
 // Encode one row of `width` indices (one per byte) ending with the
 // end-of-line pair; `dest` needs BmpRleRowBound(width) bytes. Returns the

@@ -130,7 +130,7 @@ class TCiffWalker {
     ProgressRecord progress;
     progress.Aborting = &abort;
     s_.SetPosition(at);
-    ReadJpegStream(s_, nullptr, none, probe, progress, true, false, false, false, false, false, -1, false);
+    ReadJpegStream(s_, none, probe, progress, {.ParamsOnly = true});
     if (abort != 0 || probe.Width <= 0 || probe.Height <= 0) return;
     if (probe.Width < bestW_ && probe.Height < bestH_) {
       BestPreview = at;
@@ -175,8 +175,7 @@ void ReadCiffInfo(TStream& Stream, TIOParamsVals& Params) {
     ProgressRecord progress;
     progress.Aborting = &abort;
     Stream.SetPosition(walker.BestPreview);
-    ReadJpegStream(Stream, nullptr, thumb, previewParams, progress, false, false, false, false, false, false, -1,
-                   false);
+    ReadJpegStream(Stream, thumb, previewParams, progress);
     if (abort != 0) thumb.ReleaseImage(true);
   }
 

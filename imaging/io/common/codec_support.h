@@ -1,7 +1,7 @@
 // Small pieces the BMP, ICO, CUR, PNM, WBMP and raw-pixel codecs share:
-// reads that zero-fill what the stream does not hold (these formats read
-// short data without complaint, so no stale memory may reach an image),
-// little-endian fields, the parameters' palette as a padded look-up table,
+// reads that zero-fill what the stream or cursor does not hold (these
+// formats read short data without complaint, so no stale memory may reach an
+// image), little-endian fields, the parameters' palette as a padded look-up table,
 // the checked allocation of a cleared image and the writers' error flag.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "imaging/io/common/iocursor.h"
 #include "imaging/io/common/ioerrors.h"
 #include "imaging/io/common/iolimits.h"
 #include "imaging/io/common/ioprogress.h"
@@ -34,6 +35,16 @@ inline int64_t ReadZeroFilled(TStream& s, void* buffer, int64_t count) {
   if (count <= 0) return 0;
   int64_t got = s.Read(buffer, count);
   if (got < 0) got = 0;
+  if (got < count) std::memset(static_cast<uint8_t*>(buffer) + got, 0, static_cast<size_t>(count - got));
+  return got;
+}
+
+// The same through a bounded cursor: what lies past its end reads as zeros
+// (the cursor never moves past its end).
+inline int64_t ReadZeroFilled(TIOCursor& c, void* buffer, int64_t count) {
+  if (count <= 0) return 0;
+  const int64_t got = std::min(count, std::max<int64_t>(c.Remaining(), 0));
+  c.Read(buffer, got);
   if (got < count) std::memset(static_cast<uint8_t*>(buffer) + got, 0, static_cast<size_t>(count - got));
   return got;
 }

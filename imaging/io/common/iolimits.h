@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <vector>
 
-// The largest image any reader makes: 2^28 pixels, the budget the image
-// model's DIB and raw-format decoders and the platform's JPEG, PNG and BMP
-// decoders keep. A header past it is far more likely damaged than meant, and
-// 2^28 pixels of the widest format (48-bit) still fit in memory here.
-inline constexpr int64_t kIOPixelBudget = int64_t{1} << 28;
+#include "platform/pixelbudget.h"
+
+// The largest image any reader makes: the one pixel budget of the runtime
+// layer (kMaxImagePixels, 2^28 pixels), the same number the platform's JPEG,
+// PNG, BMP and icon decoders and the image model keep. 2^28 pixels of the
+// widest format (48-bit) still fit in memory here.
+inline constexpr int64_t kIOPixelBudget = kMaxImagePixels;
 
 // The largest single buffer a reader asks for (4 GiB): the budget at 16
 // bytes per pixel.

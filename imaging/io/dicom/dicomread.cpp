@@ -304,7 +304,7 @@ struct TReader {
     // the abort byte.
     ProgressRecord silent;
     silent.Aborting = Progress.Aborting;
-    ReadJpegStream(jpeg, nullptr, bitmap, fresh, silent, false, false, false, false, true, true, -1, true);
+    ReadJpegStream(jpeg, bitmap, fresh, silent, {.DiscardIccMarkers = true, .ReadIcc = true, .NativePixelFormat = true});
     if (IsAborting(Progress)) FailRead("jpeg-error");
     if (bitmap.CurrentPixelFormat() == im8g) {
       DicomRescaleWindow(bitmap, Image);

@@ -4,36 +4,30 @@
 
 #include "imaging/io/bmp/bmpfilt.h"
 #include "imaging/io/common/codec_support.h"
+#include "imaging/io/common/iocursor.h"
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/ico/icofilt.h"
 #include "imaging/io/png/pngcodec.h"
 #include "imaging/model/core/imutils.h"
+#include "platform/gdi/icon.h"
 #include "platform/sysutils.h"
 
 using namespace codec_detail;
 
 namespace {
 
-constexpr int64_t kEntrySize = 16;
-
-struct TIconEntry {
-  uint8_t Width = 0;
-  uint8_t Height = 0;
-  uint8_t ColorCount = 0;
-  uint8_t Reserved = 0;
-  uint16_t Word4 = 0;  // icon: planes; cursor: hot spot X
-  uint16_t Word6 = 0;  // icon: bit count; cursor: hot spot Y
-  uint32_t DataSize = 0;
-  uint32_t Offset = 0;
-};
+constexpr int64_t kEntrySize = kIconDirEntrySize;
+using TIconEntry = TIconDirEntry;
 
 TIconEntry ParseEntry(const uint8_t* p) {
-  return TIconEntry{p[0], p[1], p[2], p[3], GetLe16(p + 4), GetLe16(p + 6), GetLe32(p + 8), GetLe32(p + 12)};
+  uint8_t raw[kEntrySize];
+  std::memcpy(raw, p, sizeof raw);
+  return IconDirEntry(raw);
 }
 
-// Reads `count` directory entries (what the stream lacks reads as zeros).
-std::vector<TIconEntry> ReadDirectory(TStream& s, int32_t count) {
+// Reads `count` directory entries (what the data lack reads as zeros).
+std::vector<TIconEntry> ReadDirectory(TIOCursor& s, int32_t count) {
   std::vector<uint8_t> raw(static_cast<size_t>(count) * kEntrySize);
   ReadZeroFilled(s, raw.data(), static_cast<int64_t>(raw.size()));
   std::vector<TIconEntry> entries;
@@ -45,16 +39,24 @@ std::vector<TIconEntry> ReadDirectory(TStream& s, int32_t count) {
 bool IsIconDirectory(TStream& s, uint16_t type) {
   if (s.GetSize() <= 22) return false;
   const int64_t start = s.GetPosition();
+  TIOStreamCursor in(s);
   uint8_t head[6];
-  bool ok = s.Read(head, 6) == 6 && GetLe16(head) == 0 && GetLe16(head + 2) == type && GetLe16(head + 4) != 0;
+  bool ok = in.Has(6);
+  if (ok) {
+    in.Read(head, 6);
+    ok = GetLe16(head) == 0 && GetLe16(head + 2) == type && GetLe16(head + 4) != 0;
+  }
   for (int32_t i = 0; ok && i < GetLe16(head + 4); ++i) {
-    uint8_t raw[kEntrySize];
-    if (s.Read(raw, kEntrySize) != kEntrySize) {
+    if (!in.Has(kEntrySize)) {
       ok = false;
       break;
     }
+    uint8_t raw[kEntrySize];
+    in.Read(raw, kEntrySize);
     const TIconEntry e = ParseEntry(raw);
-    ok = e.Reserved == 0 && e.DataSize != 0 && static_cast<int64_t>(e.Offset) >= s.GetPosition();
+    // Image data start after the directory entries read so far (the test
+    // compares with the stream position, as it always has).
+    ok = e.Reserved == 0 && e.DataSize != 0 && static_cast<int64_t>(e.Offset) >= in.Base() + in.Position();
   }
   s.SetPosition(start);
   return ok;
@@ -78,7 +80,7 @@ struct TIconImage {
 int64_t AndRowLength(int32_t width) { return AlignedRowSize(width, 1, 32); }
 bool AndBit(const uint8_t* andRow, int32_t x) { return (andRow[x >> 3] & (0x80 >> (x & 7))) != 0; }
 
-void DecodeIconPixels(TStream& s, TIMBitmap& bitmap, const TIconImage& im, const TIOParamsVals& params,
+void DecodeIconPixels(TIOCursor& s, TIMBitmap& bitmap, const TIconImage& im, const TIOParamsVals& params,
                       bool ignoreAlpha, TIMMask* mask) {
   const int32_t w = im.Width;
   const int32_t h = im.Height;
@@ -139,7 +141,7 @@ void DecodeIconPixels(TStream& s, TIMBitmap& bitmap, const TIconImage& im, const
       std::memcpy(bitmap.RowPointer(h - 1 - k), rowBuffer.data(), n);
     }
     // The AND mask is a 24-bit icon's only transparency.
-    if (mask == nullptr || BytesLeft(s) < andRow * h) return;
+    if (mask == nullptr || s.Remaining() < andRow * h) return;
     for (int32_t k = 0; k < h; ++k) {
       ReadZeroFilled(s, rowBuffer.data(), andRow);
       for (int32_t x = 0; x < w; ++x)
@@ -161,7 +163,7 @@ void DecodeIconPixels(TStream& s, TIMBitmap& bitmap, const TIconImage& im, const
     }
   }
   // Without any alpha byte the AND mask gives the transparency.
-  if (!anyAlpha && BytesLeft(s) >= andRow * h) {
+  if (!anyAlpha && s.Remaining() >= andRow * h) {
     for (int32_t k = 0; k < h; ++k) {
       ReadZeroFilled(s, rowBuffer.data(), andRow);
       if (mask == nullptr) continue;
@@ -171,7 +173,7 @@ void DecodeIconPixels(TStream& s, TIMBitmap& bitmap, const TIconImage& im, const
 }
 
 // Palette of `count` 4-byte entries into the parameters.
-void ReadIconPalette(TStream& s, TIOParamsVals& params, int32_t count) {
+void ReadIconPalette(TIOCursor& s, TIOParamsVals& params, int32_t count) {
   TIMRGB* pal = NewParamsPalette(params, count);
   std::vector<uint8_t> raw(static_cast<size_t>(count) * 4);
   ReadZeroFilled(s, raw.data(), static_cast<int64_t>(raw.size()));
@@ -184,7 +186,7 @@ void CheckIconSize(const TIconImage& im) {
 }
 
 // Allocation of the image and its mask, then the pixels.
-void AllocateAndDecode(TStream& s, TIMBitmap& bitmap, const TIconImage& im, const TIOParamsVals& params,
+void AllocateAndDecode(TIOCursor& s, TIMBitmap& bitmap, const TIconImage& im, const TIOParamsVals& params,
                        bool ignoreAlpha, std::unique_ptr<TIMMask>& mask) {
   AllocateCleared(bitmap, im.Width, im.Height, im.Mono ? im1g : im24RGB);
   if (!ignoreAlpha) {
@@ -199,17 +201,20 @@ void AllocateAndDecode(TStream& s, TIMBitmap& bitmap, const TIconImage& im, cons
 // An entry whose data are a PNG file (as icons of 256 pixels mostly are)
 // is read by the PNG reader, its alpha kept in the bitmap. False for an
 // entry of bitmap data.
-bool ReadPngEntry(TStream& s, int64_t at, const TIconEntry& e, TIMBitmap& bitmap, TIOParamsVals& params,
+// The cursor is left at the entry's data.
+bool ReadPngEntry(TIOCursor& s, const TIconEntry& e, TIMBitmap& bitmap, TIOParamsVals& params,
                   std::unique_ptr<TIMMask>& mask, ProgressRecord& progress, bool paramsOnly) {
   static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   uint8_t head[8] = {};
-  s.SetPosition(at);
+  // An entry whose data would start past the end of the file is refused
+  // ("truncated") by the seek.
+  s.Seek(e.Offset);
   ReadZeroFilled(s, head, 8);
-  s.SetPosition(at);
+  s.Seek(e.Offset);
   if (std::memcmp(head, kPngSignature, 8) != 0) return false;
-  if (static_cast<int64_t>(e.DataSize) > BytesLeft(s)) FailRead(kIOTagTruncated);
+  const std::vector<uint8_t> data = s.ReadBytes(e.DataSize);
   TMemoryStream png;
-  png.CopyFrom(s, e.DataSize);
+  png.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));
   png.SetPosition(0);
   ReadPngStream(png, bitmap, params, progress, paramsOnly);
   mask.reset();
@@ -225,11 +230,12 @@ namespace {
 
 void ReadIcoBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool IgnoreAlpha,
                  std::unique_ptr<TIMMask>& Mask, ProgressRecord& Progress, bool ParamsOnly) {
-  const int64_t start = Stream.GetPosition();
+  // Entry offsets count from the first byte of the file: the cursor's start.
+  TIOStreamCursor in(Stream);
   uint8_t head[6];
-  ReadZeroFilled(Stream, head, 6);
+  ReadZeroFilled(in, head, 6);
   if (head[0] == 'B' && head[1] == 'M') {
-    Stream.SetPosition(start);
+    in.Seek(0);
     const int64_t size = Stream.GetSize();
     ReadBmpStream(Stream, Bitmap, static_cast<int32_t>(size > INT32_MAX ? INT32_MAX : size), IgnoreAlpha, Mask,
                   false, ParamsOnly, Progress, Params);
@@ -238,7 +244,7 @@ void ReadIcoBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool
   const int32_t count = GetLe16(head + 4);
   // An index the directory does not have is a failure, not an empty picture.
   if (Params.IcoImageIndex < 0 || Params.IcoImageIndex >= count) FailRead("icon-index");
-  const std::vector<TIconEntry> entries = ReadDirectory(Stream, count);
+  const std::vector<TIconEntry> entries = ReadDirectory(in, count);
   Params.IcoSizes.fill(TIOIcoSize{});
   Params.IcoBitCounts.fill(0);
   const TIconEntry* selected = nullptr;
@@ -266,10 +272,9 @@ void ReadIcoBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool
   }
   if (selected == nullptr) FailRead("icon-index");
   const TIconEntry& e = *selected;
-  if (ReadPngEntry(Stream, start + e.Offset, e, Bitmap, Params, Mask, Progress, ParamsOnly)) return;
-  Stream.SetPosition(start + e.Offset);
+  if (ReadPngEntry(in, e, Bitmap, Params, Mask, Progress, ParamsOnly)) return;
   uint8_t info[40];
-  ReadZeroFilled(Stream, info, 40);
+  ReadZeroFilled(in, info, 40);
   const int32_t headerWidth = static_cast<int32_t>(GetLe32(info + 4));
   const int32_t headerHeight = static_cast<int32_t>(GetLe32(info + 8));
   const int32_t headerBits = GetLe16(info + 14);
@@ -298,12 +303,12 @@ void ReadIcoBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool
   }
   CheckIconSize(im);
   Params.FreePalette();
-  if (im.BitCount <= 8) ReadIconPalette(Stream, Params, 1 << im.BitCount);
+  if (im.BitCount <= 8) ReadIconPalette(in, Params, 1 << im.BitCount);
   Params.Width = im.Width;
   Params.Height = im.Height;
   if (ParamsOnly) return;
   im.Mono = im.BitCount == 1;
-  AllocateAndDecode(Stream, Bitmap, im, Params, IgnoreAlpha, Mask);
+  AllocateAndDecode(in, Bitmap, im, Params, IgnoreAlpha, Mask);
   if (!IgnoreAlpha) {
     Mask->RecheckFull();
     if (Mask->AllSet) Mask.reset();
@@ -312,19 +317,18 @@ void ReadIcoBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool
 
 void ReadCurBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool IgnoreAlpha,
                  std::unique_ptr<TIMMask>& Mask, ProgressRecord& Progress, bool ParamsOnly) {
-  const int64_t start = Stream.GetPosition();
+  TIOStreamCursor in(Stream);
   uint8_t head[6];
-  ReadZeroFilled(Stream, head, 6);
+  ReadZeroFilled(in, head, 6);
   const int32_t count = GetLe16(head + 4);
   if (Params.CurImageIndex < 0 || Params.CurImageIndex >= count) FailRead("icon-index");
-  const std::vector<TIconEntry> entries = ReadDirectory(Stream, count);
+  const std::vector<TIconEntry> entries = ReadDirectory(in, count);
   const TIconEntry& e = entries[static_cast<size_t>(Params.CurImageIndex)];
   Params.CurHotSpotX = e.Word4;
   Params.CurHotSpotY = e.Word6;
-  if (ReadPngEntry(Stream, start + e.Offset, e, Bitmap, Params, Mask, Progress, ParamsOnly)) return;
-  Stream.SetPosition(start + e.Offset);
+  if (ReadPngEntry(in, e, Bitmap, Params, Mask, Progress, ParamsOnly)) return;
   uint8_t info[40];
-  ReadZeroFilled(Stream, info, 40);
+  ReadZeroFilled(in, info, 40);
   const int32_t headerWidth = static_cast<int32_t>(GetLe32(info + 4));
   const int32_t headerHeight = static_cast<int32_t>(GetLe32(info + 8));
   Params.SetDpiX(DpiOrDefault(GetLe32(info + 24), DefaultDpiX));
@@ -345,7 +349,7 @@ void ReadCurBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool
   int32_t colours = 0;
   if (im.BitCount <= 8) {
     colours = e.ColorCount == 255 ? 256 : e.ColorCount != 0 ? e.ColorCount : 1 << im.BitCount;
-    ReadIconPalette(Stream, Params, colours);
+    ReadIconPalette(in, Params, colours);
   }
   Params.Width = im.Width;
   Params.Height = im.Height;
@@ -353,7 +357,7 @@ void ReadCurBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool
   // Two colours at one bit go to a 1-bit image; every other depth through
   // the palette to 24 bits.
   im.Mono = colours == 2 && im.BitCount == 1;
-  AllocateAndDecode(Stream, Bitmap, im, Params, IgnoreAlpha, Mask);
+  AllocateAndDecode(in, Bitmap, im, Params, IgnoreAlpha, Mask);
 }
 
 }  // namespace

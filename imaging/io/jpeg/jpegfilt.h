@@ -40,16 +40,42 @@ bool IsJpegIccChunk(const uint8_t* Data, int64_t Length);
 // the profile is empty or needs more than 255 chunks.
 std::vector<std::vector<uint8_t>> JpegIccChunks(const uint8_t* Profile, int64_t Length);
 
+// What the reader takes from the caller besides the stream, the image and
+// the parameters. The defaults read the whole image, converted to RGB, with
+// no metadata and no profile.
+struct TJpegReadOptions {
+  // An abbreviated tables datastream read before the image (TIFF's
+  // JPEGTables); null for none.
+  TStream* Tables = nullptr;
+  // The header only: the size and colour space reach the parameters, no
+  // pixel is decoded.
+  bool ParamsOnly = false;
+  // Three components as stored, whichever of RGB or YCbCr the library
+  // guesses (TIFF data whose photometric interpretation is RGB).
+  bool NoColorConversion = false;
+  // IPTC, EXIF (and with it the orientation) and XMP from the saved markers.
+  bool ReadMetadata = false;
+  // CMYK samples without Adobe's marker are ink amounts and are complemented
+  // (TIFF's JPEG strips).
+  bool InvertCmyk = false;
+  // The APP2 markers are dropped from the parameters once their profile has
+  // been applied to the pixels.
+  bool DiscardIccMarkers = false;
+  // The embedded ICC profile is loaded into the parameters' input profile.
+  bool ReadIcc = false;
+  // Rows to decode; negative: every row.
+  int32_t MaxRows = -1;
+  // Grey stays 8-bit grey and CMYK stays CMYK instead of becoming RGB.
+  bool NativePixelFormat = false;
+};
+
 // Decodes one JPEG datastream of Stream into Bitmap and fills Params; returns
-// the rows decoded. TablesStream (may be null) holds an abbreviated tables
-// datastream read first (TIFF JPEGTables). Failure only sets the abort flag
-// of Progress (LastIOErrorTag names it: "no-jpeg", "jpeg-error" with the
-// library's message, "budget", "colour-space", "too-few-rows", ...); nothing
-// is raised. MaxRows < 0: every row.
-int32_t ReadJpegStream(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap, TIOParamsVals& Params,
-                       ProgressRecord& Progress, bool ParamsOnly, bool NoColorConversion, bool ReadMetadata,
-                       bool InvertCmyk, bool DiscardIccMarkers, bool ReadIcc, int32_t MaxRows,
-                       bool NativePixelFormat);
+// the rows decoded. Failure only sets the abort flag of Progress
+// (LastIOErrorTag names it: "no-jpeg", "jpeg-error" with the library's
+// message, "budget", "colour-space", "too-few-rows", ...); nothing is
+// raised.
+int32_t ReadJpegStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
+                       const TJpegReadOptions& Options = {});
 
 // Encodes Bitmap as a JPEG datastream at the stream's position with the JPEG
 // settings, resolution and markers of Params (the marker list is sorted in

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "imaging/io/jpeg/jpegfilt.h"
+#include "platform/jpegdecode.h"
 #include "platform/jpegglue.h"
 #include "imaging/io/common/ioerrors.h"
 #include "imaging/io/common/ioguard.h"
@@ -177,38 +178,39 @@ int32_t DecodeRows(TJpegDecompressor& dec, TIMBitmap& Bitmap, TIOParamsVals& Par
   // strips), which the caller's switch asks to complement.
   const bool complementCmyk = invertCmyk && !c.saw_Adobe_marker;
   TJpegRowProgress progress(Progress, aborting, c.output_height);
-  int32_t rows = 0;
-  while (c.output_scanline < c.output_height && rows < maxRows) {
-    uint8_t* row = Bitmap.RowPointer(rows);
-    if (row == nullptr) break;
-    // Rows that need a conversion pass decode into the buffer first.
-    const bool viaBuffer = (plan.OutSpace == JCS_CMYK && (plan.Format == im24RGB || complementCmyk)) ||
-                           (plan.OutSpace == JCS_EXT_BGR && profileInEffect && c.jpeg_color_space != JCS_GRAYSCALE);
-    JSAMPROW target = viaBuffer ? buffer.data() : row;
-    int got = dec.ReadScanlines(&target, 1);
-    if (got < 0) break;
-    if (viaBuffer && got > 0) {
-      if (plan.OutSpace == JCS_CMYK) {
-        if (complementCmyk)
-          for (size_t i = 0; i < static_cast<size_t>(width) * 4; ++i) buffer[i] = static_cast<uint8_t>(~buffer[i]);
-        if (plan.Format == imCMYK)
-          std::memcpy(row, buffer.data(), static_cast<size_t>(width) * 4);
-        else
-          convert(buffer.data(), crfCMYKStored, row, crfBGR, width, profileInEffect ? &profiles : nullptr);
-      } else {
-        convert(buffer.data(), crfBGR, row, crfBGR, width, &profiles);
-      }
-    }
-    rows += got;
-    if (got == 0 || !progress.Advance(got)) break;
-  }
-  return rows;
+  // Rows that need a conversion pass decode into the buffer first.
+  const bool viaBuffer = (plan.OutSpace == JCS_CMYK && (plan.Format == im24RGB || complementCmyk)) ||
+                         (plan.OutSpace == JCS_EXT_BGR && profileInEffect && c.jpeg_color_space != JCS_GRAYSCALE);
+  const jpeg_detail::TJpegRowsResult rows = jpeg_detail::ReadJpegRows(
+      dec, static_cast<uint32_t>(maxRows), 1,
+      [&](uint32_t y) -> JSAMPROW {
+        uint8_t* row = Bitmap.RowPointer(static_cast<int32_t>(y));
+        return row == nullptr || !viaBuffer ? row : buffer.data();
+      },
+      [&](uint32_t y, uint32_t count) {
+        if (viaBuffer) {
+          uint8_t* row = Bitmap.RowPointer(static_cast<int32_t>(y));
+          if (plan.OutSpace == JCS_CMYK) {
+            if (complementCmyk)
+              for (size_t i = 0; i < static_cast<size_t>(width) * 4; ++i) buffer[i] = static_cast<uint8_t>(~buffer[i]);
+            if (plan.Format == imCMYK)
+              std::memcpy(row, buffer.data(), static_cast<size_t>(width) * 4);
+            else
+              convert(buffer.data(), crfCMYKStored, row, crfBGR, width, profileInEffect ? &profiles : nullptr);
+          } else {
+            convert(buffer.data(), crfBGR, row, crfBGR, width, &profiles);
+          }
+        }
+        return progress.Advance(static_cast<int32_t>(count));
+      });
+  return rows.Rows;
 }
 
-int32_t ReadJpegBody(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap, TIOParamsVals& Params,
-                     ProgressRecord& Progress, std::atomic<uint8_t>* aborting, bool ParamsOnly, bool NoColorConversion,
-                     bool ReadMetadata, bool InvertCmyk, bool DiscardIccMarkers, bool ReadIcc, int32_t MaxRows,
-                     bool NativePixelFormat) {
+int32_t ReadJpegBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
+                     std::atomic<uint8_t>* aborting, const TJpegReadOptions& Options) {
+  TStream* const tables = Options.Tables;
+  const bool paramsOnly = Options.ParamsOnly;
+  int32_t maxRows = Options.MaxRows;
   if (Params.JpegGetExifThumbnail) {
     // The EXIF thumbnail instead of the image, when the file has one.
     if (Params.ExifThumbnail) Params.ExifThumbnail->ReleaseImage(true);
@@ -216,8 +218,13 @@ int32_t ReadJpegBody(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap, 
     const int32_t wantedWidth = Params.Width;
     const int32_t wantedHeight = Params.Height;
     const int64_t start = Stream.GetPosition();
-    ReadJpegBody(Stream, TablesStream, Bitmap, Params, Progress, aborting, true, NoColorConversion, true, InvertCmyk,
-                 DiscardIccMarkers, false, -1, Params.IsNativePixelFormat != 0);
+    TJpegReadOptions probe = Options;
+    probe.ParamsOnly = true;
+    probe.ReadMetadata = true;
+    probe.ReadIcc = false;
+    probe.MaxRows = -1;
+    probe.NativePixelFormat = Params.IsNativePixelFormat != 0;
+    ReadJpegBody(Stream, Bitmap, Params, Progress, aborting, probe);
     Stream.SetPosition(start);
     Params.SetGetExifThumbnail(1);
     if (Params.ExifThumbnail && !Params.ExifThumbnail->IsEmpty()) {
@@ -233,11 +240,18 @@ int32_t ReadJpegBody(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap, 
   const int64_t start = FindJpegStart(Stream);
   if (start < 0) FailRead("no-jpeg", "no JPEG datastream start within 100 bytes");
   Stream.SetPosition(start);
-  if (ReadIcc) ReadJpegIccProfile(Stream, Params);
+  if (Options.ReadIcc) ReadJpegIccProfile(Stream, Params);
   const bool profileInEffect = Params.InputICCProfile != nullptr && IccProfileConversion.load();
 
   TJpegDecompressor dec;
   jpeg_decompress_struct& c = dec.Info();
+  // The library's default scan and memory limits; each side within the 16
+  // bits of a frame header and the pixel budget (no ratio test: a flat
+  // picture compresses past any fixed ratio, and the data are read as the
+  // decode goes).
+  jpeg_detail::TJpegLimits limits;
+  limits.PixelBudget = kIOPixelBudget;
+  limits.MaxSide = kJpegMaxSide;
   int32_t rows = 0;
   bool headerRead = false;
   bool decoding = false;
@@ -254,9 +268,10 @@ int32_t ReadJpegBody(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap, 
       libraryFailed();
       break;
     }
+    jpeg_detail::ApplyJpegLimits(dec, limits);
     int headerResult = 0;
-    if (TablesStream != nullptr && TablesStream != &Stream) {
-      dec.SetSource(*TablesStream);
+    if (tables != nullptr && tables != &Stream) {
+      dec.SetSource(*tables);
       if (!dec.ReadHeader(false, &headerResult)) {
         libraryFailed();
         break;
@@ -276,7 +291,7 @@ int32_t ReadJpegBody(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap, 
     headerRead = true;
 
     Params.BitsPerSample = 8;
-    const TDecodePlan plan = PlanColors(c, Params, NoColorConversion, NativePixelFormat);
+    const TDecodePlan plan = PlanColors(c, Params, Options.NoColorConversion, Options.NativePixelFormat);
     SetDctMethod(c, Params.JpegDCTMethod);
     SetResolutionFromJfif(c, Params);
     Params.FreePalette();
@@ -289,21 +304,22 @@ int32_t ReadJpegBody(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap, 
       c.scale_denom = static_cast<unsigned int>(denominator);
     }
     Params.JpegScaleUsed = static_cast<int32_t>(c.scale_denom);
-    if (ParamsOnly) {
+    if (paramsOnly) {
       Params.Width = static_cast<int32_t>(c.image_width);
       Params.Height = static_cast<int32_t>(c.image_height);
       break;
     }
-    // Before any pixel memory: a layout we can place, and the pixel budget
-    // (no ratio test: a flat picture compresses past any fixed ratio).
+    // Before any pixel memory: a layout we can place, and the limits.
     if (!plan.Supported) {
       failTag = "colour-space";
       break;
     }
-    try {
-      CheckImageHeader(c.image_width, c.image_height, 24, -1, TIOImageLimits{kJpegMaxSide, kJpegMaxSide, 0});
-    } catch (const EIOReadFailure& e) {
-      failTag = e.Tag();
+    const jpeg_detail::TJpegHeaderVerdict verdict = jpeg_detail::CheckJpegHeader(c, limits);
+    if (verdict != jpeg_detail::TJpegHeaderVerdict::Ok) {
+      failTag = verdict == jpeg_detail::TJpegHeaderVerdict::NoPixels    ? kIOTagBadSize
+                : verdict == jpeg_detail::TJpegHeaderVerdict::SideLimit ? kIOTagFormatLimit
+                                                                        : kIOTagBudget;
+      failMessage = "image size " + std::to_string(c.image_width) + " x " + std::to_string(c.image_height);
       break;
     }
     if (!dec.StartDecompress()) {
@@ -317,17 +333,17 @@ int32_t ReadJpegBody(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap, 
       failTag = kIOTagAlloc;
       break;
     }
-    if (MaxRows < 0) MaxRows = Bitmap.Height();
-    rows = DecodeRows(dec, Bitmap, Params, Progress, aborting, plan, profileInEffect, InvertCmyk, MaxRows);
+    if (maxRows < 0) maxRows = Bitmap.Height();
+    rows = DecodeRows(dec, Bitmap, Params, Progress, aborting, plan, profileInEffect, Options.InvertCmyk, maxRows);
     if (dec.Error().ErrorCode >= 0) {
       libraryFailed();
-    } else if (rows < MaxRows) {
+    } else if (rows < maxRows) {
       failTag = aborting->load() ? kIOTagAborted : "too-few-rows";
     }
   } while (false);
 
   if (headerRead) CollectMarkers(c, Params.JpegMarkers);
-  if (DiscardIccMarkers && profileInEffect && Params.InputICCProfile->HasTransform()) {
+  if (Options.DiscardIccMarkers && profileInEffect && Params.InputICCProfile->HasTransform()) {
     // The profile was applied to the pixels: it must not travel on.
     Params.InputICCProfile->FreeTransform();
     Params.InputICCProfile->Applied = true;
@@ -347,17 +363,15 @@ int32_t ReadJpegBody(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap, 
     Params.JpegWarningCount = static_cast<int32_t>(dec.Error().pub.num_warnings);
     Params.JpegWarningCode = dec.Error().WarningCode;
   }
-  if (ReadMetadata) ReadMarkerMetadata(Bitmap, Params, !ParamsOnly && rows > 0);
+  if (Options.ReadMetadata) ReadMarkerMetadata(Bitmap, Params, !paramsOnly && rows > 0);
   if (!failTag.empty()) FailRead(failTag, failMessage.empty() ? failTag : failMessage);
   return rows;
 }
 
 }  // namespace
 
-int32_t ReadJpegStream(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap, TIOParamsVals& Params,
-                       ProgressRecord& Progress, bool ParamsOnly, bool NoColorConversion, bool ReadMetadata,
-                       bool InvertCmyk, bool DiscardIccMarkers, bool ReadIcc, int32_t MaxRows,
-                       bool NativePixelFormat) {
+int32_t ReadJpegStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
+                       const TJpegReadOptions& Options) {
   // The library needs an abort flag to point at even when the caller has none.
   std::atomic<uint8_t> localAbort{0};
   ProgressRecord local = Progress;
@@ -370,9 +384,7 @@ int32_t ReadJpegStream(TStream& Stream, TStream* TablesStream, TIMBitmap& Bitmap
   } scope;
   GuardReader(progress, [&] {
     if (nesting > kMaxNesting) FailRead("nesting");
-    rows = ReadJpegBody(Stream, TablesStream, Bitmap, Params, progress, progress.Aborting, ParamsOnly,
-                        NoColorConversion, ReadMetadata, InvertCmyk, DiscardIccMarkers, ReadIcc, MaxRows,
-                        NativePixelFormat);
+    rows = ReadJpegBody(Stream, Bitmap, Params, progress, progress.Aborting, Options);
   });
   return rows;
 }

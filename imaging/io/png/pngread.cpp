@@ -69,21 +69,17 @@ void ReadBackground(png_structp png, png_infop info, int bitDepth, int colorType
 // rows that are there.
 int64_t FirstBrokenChunk(TStream& stream) {
   const int64_t start = stream.GetPosition();
-  const int64_t size = stream.GetSize();
-  int64_t pos = start + 8;
   int64_t broken = -1;
-  uint8_t head[8];
-  while (pos + 8 <= size) {
-    stream.SetPosition(pos);
-    if (stream.Read(head, 8) != 8) break;
-    const int64_t length = (int64_t{head[0]} << 24) | (head[1] << 16) | (head[2] << 8) | head[3];
-    if (length > size - pos - 12) {
-      if (std::memcmp(head + 4, "IDAT", 4) != 0) broken = pos;
-      break;
-    }
-    if (std::memcmp(head + 4, "IEND", 4) == 0) break;
-    pos += 12 + length;
-  }
+  WalkPngChunks(
+      start + 8, stream.GetSize(),
+      [&](int64_t pos, uint8_t (&head)[8]) {
+        stream.SetPosition(pos);
+        return stream.Read(head, 8) == 8;
+      },
+      [&](const TPngChunk& chunk) {
+        if (!chunk.Complete && !chunk.Is("IDAT")) broken = chunk.Position;
+        return true;
+      });
   stream.SetPosition(start);
   return broken;
 }

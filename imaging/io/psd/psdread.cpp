@@ -210,7 +210,7 @@ struct TReader {
     ProgressRecord quiet;
     quiet.Aborting = &abort;
     TIMBitmap& thumb = Params.GetExifThumbnailBitmap();
-    ReadJpegStream(jpeg, nullptr, thumb, fresh, quiet, false, false, false, false, true, true, -1, false);
+    ReadJpegStream(jpeg, thumb, fresh, quiet, {.DiscardIccMarkers = true, .ReadIcc = true});
     if (abort != 0) {
       Params.ExifThumbnail.reset();
       return;

@@ -71,9 +71,13 @@ void ReadJpegStrip(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, Progres
     TMemoryStream tables;
     tables.WriteBuffer(Vars.JPEGTables.data(), static_cast<int64_t>(Vars.JPEGTables.size()));
     tables.SetPosition(0);
-    ReadJpegStream(strip, &tables, piece, jp, use, false, rgb, false, true, false, true, -1, Vars.NativePixelFormat);
+    ReadJpegStream(strip, piece, jp, use,
+                   {.Tables = &tables, .NoColorConversion = rgb, .InvertCmyk = true, .ReadIcc = true,
+                    .NativePixelFormat = Vars.NativePixelFormat});
   } else {
-    ReadJpegStream(strip, nullptr, piece, jp, use, false, rgb, false, true, false, true, -1, Vars.NativePixelFormat);
+    ReadJpegStream(strip, piece, jp, use,
+                   {.NoColorConversion = rgb, .InvertCmyk = true, .ReadIcc = true,
+                    .NativePixelFormat = Vars.NativePixelFormat});
   }
   RaiseIfFailed(Progress);
   // Stored RGB comes out in file order; the bitmap holds blue first.
@@ -124,8 +128,7 @@ void ReadOldJpeg(TStream& Stream, TTiffDirectories& Dirs, TIMBitmap& Bitmap, Pro
       silent.Aborting = &stripAbort;
       if (count == 1) silent.OnProgress = Progress.OnProgress, silent.Sender = Progress.Sender;
       TIMBitmap piece;
-      const int32_t rows = ReadJpegStream(s, nullptr, piece, jp, silent, false, false, false, false, true, false, rps,
-                                          false);
+      const int32_t rows = ReadJpegStream(s, piece, jp, silent, {.DiscardIccMarkers = true, .MaxRows = rps});
       // A strip that gave more than half its rows is kept despite its damage.
       if (stripAbort != 0 && rows <= rps / 2) RaiseIfFailed(silent);
       Place(piece, Bitmap, 0, static_cast<int32_t>(i * rps));
@@ -143,7 +146,8 @@ void ReadOldJpeg(TStream& Stream, TTiffDirectories& Dirs, TIMBitmap& Bitmap, Pro
   TMemoryStream s;
   copyOut(start, length, s);
   s.SetPosition(0);
-  ReadJpegStream(s, nullptr, Bitmap, jp, Progress, false, false, false, false, true, true, -1, v.NativePixelFormat);
+  ReadJpegStream(s, Bitmap, jp, Progress,
+                 {.DiscardIccMarkers = true, .ReadIcc = true, .NativePixelFormat = v.NativePixelFormat});
   RaiseIfFailed(Progress);
   // The picture is the stream's, whatever size the directory gave (or left
   // out, as EXIF thumbnails may): the parameters report what was read.

@@ -57,7 +57,9 @@ void WriteGifHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, Progr
 
 void ReadJpegHook(TImagingIO& io, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
                   std::unique_ptr<TIMMask>&, bool paramsOnly) {
-  ReadJpegStream(s, nullptr, b, p, pr, paramsOnly, false, true, true, false, true, -1, io.GetNativePixelFormat());
+  ReadJpegStream(s, b, p, pr,
+                 {.ParamsOnly = paramsOnly, .ReadMetadata = true, .InvertCmyk = true, .ReadIcc = true,
+                  .NativePixelFormat = io.GetNativePixelFormat()});
 }
 void WriteJpegHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
   PrepareJpegMarkers(p);

@@ -88,4 +88,44 @@ TEST(DibCore, RunLengthStreams) {
   }
 }
 
+// The sink form: a literal the data cut short is dropped whole or kept as far
+// as it goes, by option; the end reports why decoding stopped; a sink that
+// says stop at a row end stops it.
+TEST(DibCore, RunLengthSinkOptionsAndEnds) {
+  struct Recorder : dibcore::TRleSink {
+    std::vector<int> puts;  // y * 10 + x, then the index
+    int stopAfterRows = -1;
+    void Put(int32_t x, int32_t y, uint8_t index) override {
+      puts.push_back(y * 10 + x);
+      puts.push_back(index);
+    }
+    bool RowEnd(int32_t rowsDone) override { return rowsDone != stopAfterRows; }
+  };
+  struct Case {
+    const char* what;
+    bool rle4;
+    std::vector<uint8_t> stream;
+    dibcore::TCutLiteral cut;
+    int stopAfterRows;
+    dibcore::TRleEnd end;
+    std::vector<int> puts;
+  };
+  using dibcore::TCutLiteral;
+  using dibcore::TRleEnd;
+  const Case cases[] = {
+      {"cut literal dropped", false, {1, 6, 0, 4, 1, 2}, TCutLiteral::Drop, -1, TRleEnd::CutOff, {0, 6}},
+      {"cut literal kept", false, {1, 6, 0, 4, 1, 2}, TCutLiteral::Keep, -1, TRleEnd::CutOff, {0, 6, 1, 1, 2, 2}},
+      {"cut 4-bit literal kept", true, {0, 5, 0x12}, TCutLiteral::Keep, -1, TRleEnd::CutOff, {0, 1, 1, 2}},
+      {"end-of-bitmap mark", false, {1, 3, 0, 1, 1, 4}, TCutLiteral::Drop, -1, TRleEnd::Complete, {0, 3}},
+      {"every row finished", false, {1, 3, 0, 0, 0, 0, 0, 0, 1, 4}, TCutLiteral::Drop, -1, TRleEnd::Complete, {0, 3}},
+      {"sink stops after one row", false, {1, 3, 0, 0, 1, 4}, TCutLiteral::Drop, 1, TRleEnd::Stopped, {0, 3}},
+  };
+  for (const Case& c : cases) {
+    Recorder sink;
+    sink.stopAfterRows = c.stopAfterRows;
+    EXPECT_EQ(dibcore::DecodeRle(c.stream.data(), c.stream.size(), c.rle4, 4, 3, sink, c.cut), c.end) << c.what;
+    EXPECT_EQ(sink.puts, c.puts) << c.what;
+  }
+}
+
 }  // namespace

@@ -464,7 +464,25 @@ INSTANTIATE_TEST_SUITE_P(
                   [](ReadResult& r) { EXPECT_EQ(r.Bitmap.GetPixelAsRGB(0, 0), Rgb(0, 0, 0)); }},
         FaultCase{"wideAndNarrowMasks", [] { return MakeBmp(Mask16Spec(0xFFFF, 0x1, 0x80000000)); }, "",
                   [](ReadResult& r) { EXPECT_EQ(r.Bitmap.GetPixelAsRGB(0, 0), Rgb(255, 128, 0)); }},
-        FaultCase{"maskWithGaps", [] { return MakeBmp(Mask16Spec(0xF0F0, 0x0F00, 0x000F)); }, "", nullptr},
+        FaultCase{"maskWithGaps", [] { return MakeBmp(Mask16Spec(0xF0F0, 0x0F00, 0x000F)); }, "",
+                  // A field spans from its mask's lowest to its highest bit; the gap reads 0.
+                  [](ReadResult& r) { EXPECT_EQ(r.Bitmap.GetPixelAsRGB(0, 0).Red % 16, 0); }},
+        FaultCase{"pixelOffsetPastTheEnd",
+                  [] {
+                    Bytes b = MakeBmp(BmpSpec{});
+                    b[10] = 0xF0;
+                    b[11] = 0xFF;
+                    return b;
+                  },
+                  "truncated", nullptr},
+        FaultCase{"tinyRleClaimsAHugePicture",
+                  [] {
+                    BmpSpec s = Rle8Spec({0, 0, 0, 1});
+                    s.Width = 16384;
+                    s.Height = 16384;
+                    return MakeBmp(s);
+                  },
+                  "ratio", nullptr},
         FaultCase{"hugeHeaderSize",
                   [] {
                     BmpSpec s;

@@ -259,6 +259,19 @@ INSTANTIATE_TEST_SUITE_P(
                   ""}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// An entry whose data would start past the end of the file holds no picture:
+// the reader's cursor refuses the seek instead of reading zeros there.
+TEST_F(IcoTest, EntryOffsetPastTheEndIsTruncated) {
+  for (const bool cursor : {false, true}) {
+    std::vector<uint8_t> file = MakeIconFile(cursor ? 2 : 1, {MonoIcon()});
+    file[6 + 12] = 0xF0;  // the first entry's data offset
+    file[6 + 13] = 0xFF;
+    auto r = ReadIcon(file, cursor);
+    EXPECT_EQ(r->Progress.Flag(), 1) << cursor;
+    EXPECT_EQ(LastIOErrorTag(), std::string("truncated")) << cursor;
+  }
+}
+
 TEST_F(IcoTest, ContentTests) {
   const Bytes icon = MakeIconFile(1, {MonoIcon()});
   const Bytes cursor = MakeIconFile(2, {MonoIcon()});

@@ -9,6 +9,7 @@
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/metadata/exifblock.h"
 #include "imaging/io/metadata/imxmp.h"
+#include "platform/gdi/jpeg.h"
 #include "tests/support/cmyk_formula.h"
 #include "tests/imaging/io/jpeg/jpeg_support.h"
 
@@ -301,24 +302,60 @@ TEST(JpegBadInput, FaultsEndInTheAbortFlagNotACrash) {
   }
 }
 
-TEST(JpegBadInput, ThousandsOfScansAreRefused) {
-  // A progressive file whose last scan is repeated 400 times: the library
-  // only warns about the bogus progression, so the scan cap must stop it.
-  std::vector<uint8_t> bytes = EncodeGradient(16, 16, 2, true);
+// A progressive file whose last scan is repeated `repeats` times: the
+// library only warns about the bogus progression, so the scan cap must stop
+// it.
+std::vector<uint8_t> WithRepeatedScans(const std::vector<uint8_t>& bytes, int repeats) {
   size_t lastSos = 0;
   for (size_t i = 0; i + 1 < bytes.size(); ++i)
     if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA) lastSos = i;
-  ASSERT_GT(lastSos, 0u);
   std::vector<uint8_t> scan(bytes.begin() + static_cast<long>(lastSos), bytes.end() - 2);
   std::vector<uint8_t> forged(bytes.begin(), bytes.end() - 2);
-  for (int i = 0; i < 400; ++i) forged.insert(forged.end(), scan.begin(), scan.end());
+  for (int i = 0; i < repeats; ++i) forged.insert(forged.end(), scan.begin(), scan.end());
   forged.insert(forged.end(), {0xFF, 0xD9});
+  return forged;
+}
+
+TEST(JpegBadInput, ThousandsOfScansAreRefused) {
+  std::vector<uint8_t> bytes = EncodeGradient(16, 16, 2, true);
+  const std::vector<uint8_t> forged = WithRepeatedScans(bytes, 400);
+  ASSERT_GT(forged.size(), bytes.size());
   TIOParamsVals p;
   Decoded d = Decode(forged, p);
   EXPECT_TRUE(d.Aborted);
   EXPECT_EQ(LastIOErrorMessage(), "Too many scans");
   TIOParamsVals q;
   EXPECT_FALSE(Decode(bytes, q).Aborted);
+}
+
+// Both libraries decode through the one JPEG core, each under its own stated
+// scan limit: this reader stops past 300 scans, the class library's
+// TJPEGImage only past 1,000.
+TEST(JpegBadInput, EachLibraryKeepsItsScanLimit) {
+  const std::vector<uint8_t> bytes = EncodeGradient(16, 16, 2, true);
+  struct Row {
+    int repeats;
+    bool readerRefuses;
+    bool graphicRefuses;
+  };
+  for (const Row r : {Row{250, false, false}, Row{400, true, false}, Row{1100, true, true}}) {
+    const std::vector<uint8_t> forged = WithRepeatedScans(bytes, r.repeats);
+    TIOParamsVals p;
+    EXPECT_EQ(Decode(forged, p).Aborted, r.readerRefuses) << r.repeats;
+    TMemoryStream stream;
+    stream.WriteBuffer(forged.data(), static_cast<int64_t>(forged.size()));
+    stream.SetPosition(0);
+    TJPEGImage graphic;
+    graphic.LoadFromStream(stream);
+    TBitmap decoded;
+    bool refused = false;
+    try {
+      graphic.DecodeTo(decoded);
+    } catch (const EJPEG&) {
+      refused = true;
+    }
+    EXPECT_EQ(refused, r.graphicRefuses) << r.repeats;
+  }
 }
 
 TEST(JpegBadInput, TablesOnlyStreamIsReadFirst) {

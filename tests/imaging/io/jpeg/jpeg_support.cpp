@@ -57,8 +57,14 @@ int32_t ReadInto(TStream& in, TIMBitmap& bitmap, TIOParamsVals& params, const Re
   ProgressRecord progress;
   progress.Aborting = &abort;
   if (o.OnPercent) progress.OnProgress = [&o](TObject*, int32_t percent) { o.OnPercent(percent); };
-  const int32_t rows = ReadJpegStream(in, o.Tables, bitmap, params, progress, o.ParamsOnly, false, o.ReadMetadata,
-                                      false, o.DiscardIcc, o.ReadIcc, o.MaxRows, o.Native);
+  const int32_t rows = ReadJpegStream(in, bitmap, params, progress,
+                                      {.Tables = o.Tables,
+                                       .ParamsOnly = o.ParamsOnly,
+                                       .ReadMetadata = o.ReadMetadata,
+                                       .DiscardIccMarkers = o.DiscardIcc,
+                                       .ReadIcc = o.ReadIcc,
+                                       .MaxRows = o.MaxRows,
+                                       .NativePixelFormat = o.Native});
   aborted = abort != 0;
   return rows;
 }

@@ -148,7 +148,8 @@ TEST(ExifBlockRoundTrip, JpegReaderHandsBackTheThumbnailWhenAsked) {
     TIMBitmap bitmap;
     r.file->SetPosition(0);
     abort = 0;
-    EXPECT_EQ(ReadJpegStream(*r.file, nullptr, bitmap, rp, progress, false, false, true, false, true, true, -1, false),
+    EXPECT_EQ(ReadJpegStream(*r.file, bitmap, rp, progress,
+                             {.ReadMetadata = true, .DiscardIccMarkers = true, .ReadIcc = true}),
               r.rows);
     EXPECT_EQ(abort.load(), 0);
     EXPECT_EQ(bitmap.Width(), r.width);
