@@ -175,18 +175,23 @@ TEST_F(IMGdiPlus, PenAndBrushOutlivingTheModuleOrMadeWithoutItAreHarmless) {
   auto b = Filled(8, 8, clWhite);
   std::unique_ptr<TIMPen> pen;
   std::unique_ptr<TIMBrush> brush;
+  std::unique_ptr<TIMCanvas> canvas;
   {
     Loaded loaded;
     pen = std::make_unique<TIMPen>(b->Canvas().Pen);
     brush = std::make_unique<TIMBrush>(b->Canvas().Brush);
+    canvas = std::make_unique<TIMCanvas>(b->Canvas(), true, true);
     ASSERT_NE(pen->GdiPen(), 0u);
   }
   // The session is shut down: its objects are gone and the holders' calls
   // and deletions are refused without harm.
   EXPECT_EQ(GdipObjectCount(), objectsBefore_);
   pen->SetColor(clRed);
+  canvas->Ellipse(1, 1, 7, 7);
+  EXPECT_EQ(Changed(*b, clWhite).Right, INT32_MIN);
   pen.reset();
   brush.reset();
+  canvas.reset();
 
   // Made while the module was off, then used while it is on: the pen holds
   // no object, so no object's colour changes; a rebuild gives it one.

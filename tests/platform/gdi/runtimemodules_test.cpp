@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gdi/coverage.h"
 #include "platform/gdi/gdiplusflat.h"
 #include "platform/gdi/gradientfill.h"
 
@@ -32,6 +33,14 @@ TEST(RuntimeModules, LoadsAreCountedPerModuleUnderOneHandle) {
   const HMODULE c = LoadLibrary("gdiplus.dll");
   EXPECT_NE(c, a) << "a new load gets a new handle";
   EXPECT_TRUE(FreeLibrary(c));
+}
+
+TEST(RuntimeModules, TheDrawingModuleExistsOnlyWithARasteriser) {
+  const HMODULE gdip = LoadLibrary("gdiplus.dll");
+  EXPECT_EQ(gdip != 0, CoverageAvailable());
+  if (gdip) {
+    EXPECT_TRUE(FreeLibrary(gdip));
+  }
 }
 
 TEST(RuntimeModules, ExportsTheirEntryPointsByExactName) {
