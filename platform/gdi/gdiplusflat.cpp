@@ -100,6 +100,17 @@ GpStatus Delete(uint64_t handle) {
   return Ok;
 }
 
+// Runs `change` on the live object of that kind under the lock;
+// InvalidParameter when there is none.
+template <class T, class F>
+GpStatus Change(uint64_t handle, F change) {
+  TState& s = State();
+  std::lock_guard<std::mutex> lock(s.Mutex);
+  T* object = Find<T>(s, handle);
+  if (!object) return InvalidParameter;
+  return change(*object);
+}
+
 bool Failing(TGdipFailure which) {
   TState& s = State();
   std::lock_guard<std::mutex> lock(s.Mutex);
@@ -236,12 +247,10 @@ GpStatus GdipDeleteGraphics(GpGraphics graphics) { return Delete<TGraphicsObject
 
 GpStatus GdipSetSmoothingMode(GpGraphics graphics, int32_t mode) {
   if (mode < SmoothingModeDefault || mode > SmoothingModeAntiAlias) return InvalidParameter;
-  TState& s = State();
-  std::lock_guard<std::mutex> lock(s.Mutex);
-  TGraphicsObject* g = Find<TGraphicsObject>(s, graphics);
-  if (!g) return InvalidParameter;
-  g->Smoothing = mode;
-  return Ok;
+  return Change<TGraphicsObject>(graphics, [&](TGraphicsObject& g) {
+    g.Smoothing = mode;
+    return Ok;
+  });
 }
 
 GpStatus GdipCreatePen1(ARGB color, float width, int32_t unit, GpPen* pen) {
@@ -257,31 +266,25 @@ GpStatus GdipDeletePen(GpPen pen) { return Delete<TPenObject>(pen); }
 
 GpStatus GdipSetPenWidth(GpPen pen, float width) {
   if (!std::isfinite(width) || width < 0 || width > kMaxPenWidth) return InvalidParameter;
-  TState& s = State();
-  std::lock_guard<std::mutex> lock(s.Mutex);
-  TPenObject* p = Find<TPenObject>(s, pen);
-  if (!p) return InvalidParameter;
-  p->Width = width;
-  return Ok;
+  return Change<TPenObject>(pen, [&](TPenObject& p) {
+    p.Width = width;
+    return Ok;
+  });
 }
 
 GpStatus GdipSetPenColor(GpPen pen, ARGB color) {
-  TState& s = State();
-  std::lock_guard<std::mutex> lock(s.Mutex);
-  TPenObject* p = Find<TPenObject>(s, pen);
-  if (!p) return InvalidParameter;
-  p->Color = color;
-  return Ok;
+  return Change<TPenObject>(pen, [&](TPenObject& p) {
+    p.Color = color;
+    return Ok;
+  });
 }
 
 GpStatus GdipSetPenDashStyle(GpPen pen, int32_t style) {
   if (style < DashStyleSolid || style > DashStyleCustom) return InvalidParameter;
-  TState& s = State();
-  std::lock_guard<std::mutex> lock(s.Mutex);
-  TPenObject* p = Find<TPenObject>(s, pen);
-  if (!p) return InvalidParameter;
-  p->DashStyle = style;
-  return Ok;
+  return Change<TPenObject>(pen, [&](TPenObject& p) {
+    p.DashStyle = style;
+    return Ok;
+  });
 }
 
 GpStatus GdipSetPenDashArray(GpPen pen, const float* dashes, int32_t count) {
@@ -294,13 +297,11 @@ GpStatus GdipSetPenDashArray(GpPen pen, const float* dashes, int32_t count) {
     custom.push_back(std::max(double{dashes[i]}, 1.0 / 16));
   }
   if (custom.size() % 2 == 1) custom.insert(custom.end(), custom.begin(), custom.end());
-  TState& s = State();
-  std::lock_guard<std::mutex> lock(s.Mutex);
-  TPenObject* p = Find<TPenObject>(s, pen);
-  if (!p) return InvalidParameter;
-  p->Custom = std::move(custom);
-  p->DashStyle = DashStyleCustom;
-  return Ok;
+  return Change<TPenObject>(pen, [&](TPenObject& p) {
+    p.Custom = std::move(custom);
+    p.DashStyle = DashStyleCustom;
+    return Ok;
+  });
 }
 
 GpStatus GdipCreateSolidFill(ARGB color, GpBrush* brush) {
@@ -384,22 +385,18 @@ namespace {
 constexpr size_t kMaxPathPoints = size_t{1} << 20;
 
 GpStatus AddToPath(GpPath path, const std::vector<TCoveragePoint>& points) {
-  TState& s = State();
-  std::lock_guard<std::mutex> lock(s.Mutex);
-  TPathObject* p = Find<TPathObject>(s, path);
-  if (!p) return InvalidParameter;
-  if (p->Points.size() + points.size() > kMaxPathPoints) return OutOfMemory;
-  p->Points.insert(p->Points.end(), points.begin(), points.end());
-  return Ok;
+  return Change<TPathObject>(path, [&](TPathObject& p) {
+    if (p.Points.size() + points.size() > kMaxPathPoints) return OutOfMemory;
+    p.Points.insert(p.Points.end(), points.begin(), points.end());
+    return Ok;
+  });
 }
 
 GpStatus PathJob(GpPath path, TPathObject& copy) {
-  TState& s = State();
-  std::lock_guard<std::mutex> lock(s.Mutex);
-  const TPathObject* p = Find<TPathObject>(s, path);
-  if (!p) return InvalidParameter;
-  copy = *p;
-  return Ok;
+  return Change<TPathObject>(path, [&](TPathObject& p) {
+    copy = p;
+    return Ok;
+  });
 }
 }  // namespace
 

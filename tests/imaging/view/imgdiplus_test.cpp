@@ -12,31 +12,12 @@
 #include "platform/gdi/gdidc.h"
 #include "platform/gdi/runtimemodules.h"
 #include "platform/sysutils.h"
+#include "tests/platform/gdi/canvas_test_support.h"
 
 namespace {
 
-std::unique_ptr<TBitmap> Filled(int32_t w, int32_t h, TColor color) {
-  auto b = std::make_unique<TBitmap>();
-  b->SetPixelFormat(pf24bit);
-  b->SetSize(w, h);
-  b->Canvas().Brush.Color = color;
-  b->Canvas().FillRect(Rect(0, 0, w, h));
-  return b;
-}
-
-// The box of pixels that differ from `background`.
-TRect Changed(TBitmap& b, TColor background) {
-  TRect r{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-  for (int32_t y = 0; y < b.Height(); ++y)
-    for (int32_t x = 0; x < b.Width(); ++x)
-      if (b.GetPixelColor(x, y) != background) {
-        r.Left = std::min(r.Left, x);
-        r.Top = std::min(r.Top, y);
-        r.Right = std::max(r.Right, x + 1);
-        r.Bottom = std::max(r.Bottom, y + 1);
-      }
-  return r;
-}
+std::unique_ptr<TBitmap> Filled(int32_t w, int32_t h, TColor color) { return FilledBitmap(w, h, color); }
+TRect Changed(const TBitmap& b, TColor background) { return ChangedBox(b, background); }
 
 bool SameRect(const TRect& a, const TRect& b) {
   return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;

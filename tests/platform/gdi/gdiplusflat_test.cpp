@@ -48,19 +48,7 @@ class FlatInterface : public ::testing::Test {
   }
   // Darkness of a pixel drawn black on white: 0 (untouched) .. 255.
   static int Ink(TBitmap& b, int32_t x, int32_t y) { return 255 - GetRValue(b.GetPixelColor(x, y)); }
-  // The box of pixels that are no longer white.
-  static TRect Changed(TBitmap& b) {
-    TRect r{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    for (int32_t y = 0; y < b.Height(); ++y)
-      for (int32_t x = 0; x < b.Width(); ++x)
-        if (b.GetPixelColor(x, y) != clWhite) {
-          r.Left = std::min(r.Left, x);
-          r.Top = std::min(r.Top, y);
-          r.Right = std::max(r.Right, x + 1);
-          r.Bottom = std::max(r.Bottom, y + 1);
-        }
-    return r;
-  }
+  static TRect Changed(TBitmap& b) { return ChangedBox(b, clWhite); }
 
   uintptr_t token_ = 0;
   size_t objectsBefore_ = 0;
@@ -274,7 +262,9 @@ TEST_F(FlatInterface, BlendsByAlphaRoundedToNearest) {
     // (255, 255, 96) at 128: 100 + 155 x 128 / 255 = 177.8 -> 178 and so on.
     ASSERT_EQ(GdipFillRectangle(g, Solid(0x80FFFF60u), 0, 0, 4, 4), Ok);
     EXPECT_EQ(bitmap->GetPixelColor(1, 1), RGB(178, 153, 148));
-    if (f == pf32bit) EXPECT_EQ(bitmap->ScanLine(1)[1 * 4 + 3], 0x5A) << "the fourth byte is only stored";
+    if (f == pf32bit) {
+      EXPECT_EQ(bitmap->ScanLine(1)[1 * 4 + 3], 0x5A) << "the fourth byte is only stored";
+    }
   }
 }
 
