@@ -161,24 +161,29 @@ struct TFillJob {
   TGpPaint Paint;
 };
 
-GpStatus StrokeJob(GpGraphics graphics, GpPen pen, TStrokeJob& job) {
+// Runs `read` on a graphics object and a pen or brush, both live, under the
+// lock; InvalidParameter when either is not.
+template <class T, class F>
+GpStatus WithGraphicsAnd(GpGraphics graphics, uint64_t tool, F read) {
   TState& s = State();
   std::lock_guard<std::mutex> lock(s.Mutex);
   const TGraphicsObject* g = Find<TGraphicsObject>(s, graphics);
-  const TPenObject* p = Find<TPenObject>(s, pen);
-  if (!g || !p) return InvalidParameter;
-  job = TStrokeJob{g->Dc, Antialias(g->Smoothing), p->Width, DashUnits(*p), TGpPaint{p->Color, 0, -1}};
+  const T* t = Find<T>(s, tool);
+  if (!g || !t) return InvalidParameter;
+  read(*g, *t);
   return Ok;
 }
 
+GpStatus StrokeJob(GpGraphics graphics, GpPen pen, TStrokeJob& job) {
+  return WithGraphicsAnd<TPenObject>(graphics, pen, [&](const TGraphicsObject& g, const TPenObject& p) {
+    job = TStrokeJob{g.Dc, Antialias(g.Smoothing), p.Width, DashUnits(p), TGpPaint{p.Color, 0, -1}};
+  });
+}
+
 GpStatus FillJob(GpGraphics graphics, GpBrush brush, TFillJob& job) {
-  TState& s = State();
-  std::lock_guard<std::mutex> lock(s.Mutex);
-  const TGraphicsObject* g = Find<TGraphicsObject>(s, graphics);
-  const TBrushObject* b = Find<TBrushObject>(s, brush);
-  if (!g || !b) return InvalidParameter;
-  job = TFillJob{g->Dc, Antialias(g->Smoothing), b->Paint};
-  return Ok;
+  return WithGraphicsAnd<TBrushObject>(graphics, brush, [&](const TGraphicsObject& g, const TBrushObject& b) {
+    job = TFillJob{g.Dc, Antialias(g.Smoothing), b.Paint};
+  });
 }
 
 GpStatus Stroke(GpGraphics graphics, GpPen pen, const std::vector<TCoverageFigure>& figures) {
