@@ -386,8 +386,8 @@ GpStatus GdipCreatePath(int32_t fillMode, GpPath* path) {
 GpStatus GdipDeletePath(GpPath path) { return Delete<TPathObject>(path); }
 
 namespace {
-// Points a path may hold: as many as a few hundred curves need.
-constexpr size_t kMaxPathPoints = size_t{1} << 20;
+// Points a path may hold (1 MB): eight curves at their finest.
+constexpr size_t kMaxPathPoints = size_t{1} << 16;
 
 GpStatus AddToPath(GpPath path, const std::vector<TCoveragePoint>& points) {
   return Change<TPathObject>(path, [&](TPathObject& p) {

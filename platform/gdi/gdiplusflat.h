@@ -26,6 +26,9 @@
 //   32-bit pixel is left as it is.
 // - Non-finite coordinates, coordinates beyond +-2^24 and pen widths beyond
 //   2^16 are refused with InvalidParameter before anything is rasterised.
+//   Outlines are held to the clip box first, so the coverage buffer never
+//   exceeds the target; besides it a call takes at most about 1 MB (a
+//   path's points).
 #pragma once
 
 #include <cstddef>

@@ -11,9 +11,10 @@ namespace {
 
 // Miter joins reach at most this many half-widths from their vertex.
 constexpr double kMiterReach = 10.0;
-// Points of one curve at most: a curve larger than any target is clipped
-// long before its precision shows, and this bounds the memory it takes.
-constexpr int kMaxCurvePoints = 1 << 16;
+// Points of one curve at most, which bounds the memory a curve takes
+// (128 KB); up to a radius of about 34,000 pixels the 1/100 pixel holds,
+// beyond that the chords stray r x 3e-7 pixels (0.3 at a million).
+constexpr int kMaxCurvePoints = 1 << 13;
 
 struct TBox {
   double L, T, R, B;

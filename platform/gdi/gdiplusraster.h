@@ -19,7 +19,8 @@ struct TGpPaint {
 
 // The points of the ellipse in the box (x, y, w, h) from `start` through
 // `sweep` degrees (clockwise on the screen; a sweep of 360 or more is the
-// whole ellipse), fine enough to lie within 1/100 pixel of the curve.
+// whole ellipse), fine enough to lie within 1/100 pixel of the curve (at
+// most 8,193 points, so radii beyond about 34,000 pixels stray further).
 void AppendEllipseArc(std::vector<TCoveragePoint>& points, double x, double y, double w, double h, double start,
                       double sweep);
 

@@ -417,3 +417,75 @@ TEST_F(FlatInterface, PathsJoinTheirArcsAndLinesAndFillAlternately) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random calls, tiny to huge, with every dash style and smoothing: each
+// returns, draws only inside the clip region and leaves 32-bit pixels'
+// fourth byte alone.
+TEST_F(FlatInterface, RandomCallsStayInsideTheClip) {
+  auto bitmap = FilledBitmap(40, 30, RGB(1, 2, 3), pf32bit);
+  for (int32_t y = 0; y < 30; ++y)
+    for (int32_t x = 0; x < 40; ++x) bitmap->ScanLine(y)[4 * x + 3] = 0x77;
+  auto region = TPixelRegion::Combine(TPixelRegion::FromRect(Rect(3, 2, 20, 25)),
+                                      TPixelRegion::FromRect(Rect(25, 10, 38, 28)), RGN_OR);
+  ASSERT_TRUE(region);
+  bitmap->Canvas().SetClipRegion(&*region);
+  const GpGraphics g = Graphics(*bitmap, SmoothingModeAntiAlias);
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  auto coord = [&]() -> float {
+    switch (next() % 4) {
+      case 0: return float(int32_t(next() % 60) - 10);
+      case 1: return float(int32_t(next() % 2000) - 1000) / 7.0f;
+      case 2: return float(int32_t(next() % 33554432) - 16777216);
+      default: return (next() % 2 ? 1.0f : -1.0f) * 16777216.0f;
+    }
+  };
+  for (int i = 0; i < 1500; ++i) {
+    ASSERT_EQ(GdipSetSmoothingMode(g, int32_t(next() % 5)), Ok);
+    const GpPen pen = Pen(0xFF000000u | next(), float(next() % 400) / 10.0f);
+    ASSERT_EQ(GdipSetPenDashStyle(pen, int32_t(next() % 5)), Ok);
+    GpBrush brush = 0;
+    if (next() % 2) {
+      ASSERT_EQ(GdipCreateHatchBrush(int32_t(next() % 6), 0xFF000000u | next(), 0x80000000u | next(), &brush), Ok);
+    } else {
+      brush = Solid(next() | 0x01000000u);
+    }
+    const GpPoint points[] = {{int32_t(coord()), int32_t(coord())}, {int32_t(coord()), int32_t(coord())},
+                              {int32_t(next() % 50), int32_t(next() % 40)}, {int32_t(coord()), int32_t(coord())}};
+    GpPath path = 0;
+    ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
+    switch (next() % 8) {
+      case 0: EXPECT_EQ(GdipDrawLine(g, pen, coord(), coord(), coord(), coord()), Ok); break;
+      case 1: EXPECT_EQ(GdipDrawEllipse(g, pen, coord(), coord(), coord(), coord()), Ok); break;
+      case 2: EXPECT_EQ(GdipFillEllipse(g, brush, coord(), coord(), coord(), coord()), Ok); break;
+      case 3: EXPECT_EQ(GdipDrawPolygonI(g, pen, points, 4), Ok); break;
+      case 4: EXPECT_EQ(GdipFillPolygonI(g, brush, points, 4, int32_t(next() % 2)), Ok); break;
+      case 5: EXPECT_EQ(GdipDrawArc(g, pen, coord(), coord(), coord(), coord(), coord(), coord()), Ok); break;
+      case 6: EXPECT_EQ(GdipDrawRectangle(g, pen, coord(), coord(), coord(), coord()), Ok); break;
+      default:
+        EXPECT_EQ(GdipAddPathArc(path, coord(), coord(), coord(), coord(), coord(), coord()), Ok);
+        EXPECT_EQ(GdipAddPathLine(path, coord(), coord(), coord(), coord()), Ok);
+        EXPECT_EQ(GdipFillPath(g, brush, path), Ok);
+        EXPECT_EQ(GdipDrawPath(g, pen, path), Ok);
+        break;
+    }
+    EXPECT_EQ(GdipDeletePath(path), Ok);
+    EXPECT_EQ(GdipDeletePen(pen), Ok);
+    EXPECT_EQ(GdipDeleteBrush(brush), Ok);
+  }
+  for (int32_t y = 0; y < 30; ++y)
+    for (int32_t x = 0; x < 40; ++x) {
+      EXPECT_EQ(bitmap->ScanLine(y)[4 * x + 3], 0x77) << x << "," << y;
+      if (!region->Contains(x, y)) {
+        EXPECT_EQ(bitmap->GetPixelColor(x, y), RGB(1, 2, 3)) << x << "," << y;
+      }
+    }
+  EXPECT_NE(ChangedBox(*bitmap, RGB(1, 2, 3)).Right, INT32_MIN) << "something was drawn";
+}
+
+}  // namespace
