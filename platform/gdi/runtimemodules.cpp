@@ -15,6 +15,7 @@ namespace {
 struct TExport {
   const char* Name;
   FARPROC Proc;
+  bool Hidden = false;
 };
 
 struct TEmulatedModule {
@@ -117,7 +118,7 @@ FARPROC GetProcAddress(HMODULE module, const std::string& name) {
   const TEmulatedModule* m = ByHandle(t, module);
   if (!m) return nullptr;
   for (const TExport& e : m->Exports)
-    if (name == e.Name) return e.Proc;
+    if (name == e.Name) return e.Hidden ? nullptr : e.Proc;
   return nullptr;
 }
 
@@ -144,4 +145,12 @@ void SetModuleAvailableForTesting(const std::string& name, bool available) {
   TModuleTable& t = Table();
   std::lock_guard<std::mutex> lock(t.Mutex);
   if (TEmulatedModule* m = ByName(t, name)) m->Available = available;
+}
+
+void SetExportAvailableForTesting(const std::string& module, const std::string& name, bool available) {
+  TModuleTable& t = Table();
+  std::lock_guard<std::mutex> lock(t.Mutex);
+  if (TEmulatedModule* m = ByName(t, module))
+    for (TExport& e : m->Exports)
+      if (name == e.Name) e.Hidden = !available;
 }

@@ -26,3 +26,6 @@ int ModuleLoadCount(const std::string& name);
 // For tests: makes a module missing (LoadLibrary finds nothing) or present
 // again; loads made before stay valid.
 void SetModuleAvailableForTesting(const std::string& name, bool available);
+// For tests: hides one entry point of a module from GetProcAddress, or
+// shows it again.
+void SetExportAvailableForTesting(const std::string& module, const std::string& name, bool available);

@@ -106,6 +106,16 @@ TEST_F(IMGdiPlus, WithoutTheModuleEveryCanvasIsPlainAndRaisesNothing) {
   EXPECT_EQ(b->GetPixelColor(3, 3), clBlue) << "plain fills have no alpha";
 }
 
+TEST_F(IMGdiPlus, AMissingEntryPointCountsAsAMissingModule) {
+  SetExportAvailableForTesting("gdiplus.dll", "GdipAddPathLine", false);
+  LoadGdiPlus();
+  EXPECT_FALSE(IsGdiPlusLoaded());
+  EXPECT_EQ(ModuleLoadCount("gdiplus.dll"), 0) << "the module is released again";
+  EXPECT_EQ(GdipSessionCount(), 0u);
+  SetExportAvailableForTesting("gdiplus.dll", "GdipAddPathLine", true);
+  UnloadGdiPlus();
+}
+
 TEST_F(IMGdiPlus, APlainCanvasWithTheModuleLoadedStillHoldsFlatPens) {
   Loaded loaded;
   auto b = Filled(8, 8, clWhite);
