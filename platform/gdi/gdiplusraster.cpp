@@ -177,6 +177,12 @@ void Blend(const TTarget& t, const TRect& box, const TCoverageMask& mask, const 
         const int32_t weight = c * static_cast<int32_t>(color >> 24);
         if (weight == 0) continue;
         uint8_t* px = row + static_cast<ptrdiff_t>(x) * t.BytesPerPixel;
+        if (weight == 255 * 255) {  // wholly covered and opaque
+          px[0] = static_cast<uint8_t>(color);
+          px[1] = static_cast<uint8_t>(color >> 8);
+          px[2] = static_cast<uint8_t>(color >> 16);
+          continue;
+        }
         px[0] = Mix(px[0], static_cast<uint8_t>(color), weight);
         px[1] = Mix(px[1], static_cast<uint8_t>(color >> 8), weight);
         px[2] = Mix(px[2], static_cast<uint8_t>(color >> 16), weight);
