@@ -3,9 +3,12 @@
 #include "imaging/dialogs/wordtable.h"
 #include "imaging/io/iostartup.h"
 #include "imaging/model/imstartup.h"
+#include "imaging/view/imgdiplus.h"
 
 void StartupImaging() {
-  // 1. Viewer unit: the library default resolution (none of its own yet).
+  // 1. Viewer units: the anti-aliased canvas (use allowed, nothing loaded
+  //    until a display control asks), the library default resolution.
+  StartupIMGdiPlus();
   // 2. I/O unit: default LZW coders, format registry, the process-wide
   //    defaults the codecs read.
   StartupImagingIO();

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "imaging/model/core/imarith.h"
-#include "imaging/model/core/imcanvas.h"
 #include "imaging/model/core/imutils.h"
+#include "imaging/view/imgdiplus.h"
 
 namespace {
 
@@ -44,10 +44,11 @@ void DrawFramedTextBox(TCanvas& Canvas, int32_t& X, int32_t& Y, const std::strin
 
 void DrawHintBox(TCanvas& Canvas, int32_t& X, int32_t& Y, const std::string& Text, const std::string& SizeText) {
   // The hint draws through a canvas of its own pen and brush: the wrapped
-  // canvas keeps its.
+  // canvas gets its own back.
   const TPen pen = Canvas.Pen;
+  const TBrush brush = Canvas.Brush;
   {
-    TIMCanvas canvas(Canvas, true, false);
+    TIMCanvas canvas(Canvas, false, true);
     TFont& font = canvas.GetFont();
     font.Name = "Arial";
     font.SetSize(9);
@@ -67,4 +68,5 @@ void DrawHintBox(TCanvas& Canvas, int32_t& X, int32_t& Y, const std::string& Tex
     canvas.TextOut(At(X, 9), At(Y, 9), Text);
   }
   Canvas.Pen = pen;
+  Canvas.Brush = brush;
 }

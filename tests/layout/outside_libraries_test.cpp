@@ -35,6 +35,7 @@ const OutsideLibrary kLibraries[] = {
     {"exiv2", {"exiv2/"}, {"platform/exivmeta.cpp"}, "platform", {"PkgConfig::EXIV2"}},
     {"FreeType and fontconfig", {"ft2build.h", "freetype/", "fontconfig/"}, {"platform/gdi/fontengine_freetype.cpp"},
      "platform", {"PkgConfig::FREETYPE", "PkgConfig::FONTCONFIG"}},
+    {"cairo", {"cairo.h", "cairo-"}, {"platform/gdi/coverage_cairo.cpp"}, "platform", {"PkgConfig::CAIRO"}},
     {"LittleCMS 2", {"lcms2"}, {"imaging/model/colour/imicc.cpp"}, "imaging/model", {"PkgConfig::LCMS2"}},
     {"OpenJPEG", {"openjpeg"}, {"imaging/io/jp2/jp2codec.cpp"}, "imaging/io", {"PkgConfig::OPENJP2"}},
     {"LibRaw", {"libraw/"}, {"imaging/io/camera/imcamraw.cpp"}, "imaging/io", {"PkgConfig::LIBRAW"}},

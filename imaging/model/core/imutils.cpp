@@ -1,7 +1,5 @@
 #include "imaging/model/core/imutils.h"
 
-#include "imaging/model/core/imcanvas.h"
-
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -484,20 +482,6 @@ void DrawFrame3D(TCanvas& canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2
   canvas.LineTo(x1, y1);
   canvas.LineTo(x2, y1);
   canvas.Pen.Color = bottomRightColor;
-  canvas.MoveTo(x1, y2);
-  canvas.LineTo(x2, y2);
-  canvas.LineTo(x2, y1);
-}
-
-void DrawFrame3DOnIMCanvas(TIMCanvas& canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor topLeftColor,
-                           TColor bottomRightColor) {
-  canvas.Pen().SetMode(pmCopy);
-  canvas.Pen().SetStyle(psSolid);
-  canvas.Pen().SetColor(topLeftColor);
-  canvas.MoveTo(x1, y2);
-  canvas.LineTo(x1, y1);
-  canvas.LineTo(x2, y1);
-  canvas.Pen().SetColor(bottomRightColor);
   canvas.MoveTo(x1, y2);
   canvas.LineTo(x2, y2);
   canvas.LineTo(x2, y1);

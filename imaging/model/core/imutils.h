@@ -141,8 +141,3 @@ TIMRGB YCbCrToRGB(uint8_t y, uint8_t cb, uint8_t cr);
 // other, drawn with a solid 1-pixel copy pen (end points left out as lines do).
 void DrawFrame3D(TCanvas& canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor topLeftColor,
                  TColor bottomRightColor);
-// The same frame through a translucent-fill canvas: pen mode copy, solid
-// style and the two colours; the pen width stays as it is.
-class TIMCanvas;
-void DrawFrame3DOnIMCanvas(TIMCanvas& canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor topLeftColor,
-                           TColor bottomRightColor);

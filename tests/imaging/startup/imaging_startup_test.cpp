@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "imaging/model/core/imwords.h"
+#include "imaging/view/imgdiplus.h"
 #include "platform/gdi/fontengine.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/windowhooks.h"
@@ -32,6 +33,17 @@ TEST(ImagingStartup, OpensNoWindowAndLoadsNoFont) {
   EXPECT_EQ(SetFontEngine(nullptr), nullptr) << "start-up made a font engine";
   EXPECT_EQ(WindowSystemHooks(), nullptr) << "start-up installed a window backend";
   EXPECT_TRUE(Application().Forms().empty());
+}
+
+// The anti-aliased canvas's unit is started first: use allowed, nothing
+// loaded until a display control asks.
+TEST(ImagingStartup, AllowsTheAntialiasedCanvasButLoadsNothing) {
+  ShutdownImaging();
+  SetGdiPlusEnabled(false);
+  StartupImaging();
+  EXPECT_TRUE(GdiPlusEnabled());
+  EXPECT_FALSE(IsGdiPlusLoaded());
+  EXPECT_EQ(GdiPlusLoadCount(), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "imaging/view/imgdiplus.h"
 #include "platform/gdi/fontengine.h"
 
 namespace {
@@ -35,8 +36,13 @@ class TextBox : public ::testing::Test {
   // The colour the 3D frame (x1, y1)-(x2, y2) gives a pixel of the box, or
   // -1 where the fill shows: inside, and at the top-right corner, the end
   // point of both last lines.
+  // On the anti-aliased canvas (`flat`) each line covers its pixels from
+  // the smaller coordinate on, whichever way it is drawn: the bottom-right
+  // corner shows the fill instead.
   static TColor FrameColor(int32_t x, int32_t y, int32_t x1, int32_t y1, int32_t x2, int32_t y2, TColor topLeft,
-                           TColor bottomRight) {
+                           TColor bottomRight, bool flat = false) {
+    if (flat && x == x2 && y == y2) return -1;
+    if (flat && x == x2) return bottomRight;
     if (x == x2 && y == y1) return -1;
     if (x == x2 || y == y2) return bottomRight;
     if (x == x1 || y == y1) return topLeft;
@@ -101,6 +107,14 @@ TEST_F(TextBox, FramedTextBoxOnACanvasSmallerThanTheBox) {
 }
 
 TEST_F(TextBox, HintBoxBlendsItsBackgroundAndIsSizedBySizeText) {
+  // Hints are drawn while a display control holds the anti-aliased
+  // drawing module.
+  StartupIMGdiPlus();
+  struct Loaded {
+    Loaded() { LoadGdiPlus(); }
+    ~Loaded() { UnloadGdiPlus(); }
+  } loaded;
+  ASSERT_TRUE(GdiPlusActive());
   auto canvasBitmap = std::make_unique<TBitmap>();
   canvasBitmap->SetPixelFormat(pf24bit);
   canvasBitmap->SetSize(40, 30);
@@ -130,7 +144,7 @@ TEST_F(TextBox, HintBoxBlendsItsBackgroundAndIsSizedBySizeText) {
     for (int32_t px = 0; px < 40; ++px) {
       TColor expected = RGB(100, 50, 200);
       if (px >= 6 && px <= 29 && py >= 8 && py <= 25) {
-        expected = FrameColor(px, py, 6, 8, 29, 25, clWhite, static_cast<TColor>(0x808080));
+        expected = FrameColor(px, py, 6, 8, 29, 25, clWhite, static_cast<TColor>(0x808080), true);
         if (expected == -1) expected = OnGlyph(px, py, 9, 11, 1) ? clBlack : blended;
       }
       ASSERT_EQ(canvasBitmap->GetPixelColor(px, py), expected) << px << "," << py;
@@ -142,6 +156,16 @@ TEST_F(TextBox, HintBoxBlendsItsBackgroundAndIsSizedBySizeText) {
   DrawHintBox(canvas, x, y, "A", "");
   EXPECT_EQ(x, 100);
   EXPECT_EQ(y, 70);
+}
+
+TEST_F(TextBox, HintBoxWithoutTheModuleFillsOpaque) {
+  StartupIMGdiPlus();
+  ASSERT_FALSE(GdiPlusActive());
+  auto canvasBitmap = Patterned(40, 30);
+  int32_t x = 0, y = 0;
+  DrawHintBox(canvasBitmap->Canvas(), x, y, "A", "ABC");
+  EXPECT_EQ(canvasBitmap->GetPixelColor(20, 20), static_cast<TColor>(0x60FFFF));
+  EXPECT_EQ(canvasBitmap->GetPixelColor(6, 6), clWhite);  // the plain frame
 }
 
 }  // namespace

@@ -2,19 +2,41 @@
 // one test.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 #include "platform/gdi/fontengine.h"
 #include "platform/gdi/graphics.h"
 
-// A w x h bitmap of `format` filled white.
-inline std::unique_ptr<TBitmap> WhiteBitmap(int32_t w, int32_t h, TPixelFormat format = pf24bit) {
+// A w x h bitmap of `format` filled with `color`.
+inline std::unique_ptr<TBitmap> FilledBitmap(int32_t w, int32_t h, TColor color, TPixelFormat format = pf24bit) {
   auto b = std::make_unique<TBitmap>();
   b->SetPixelFormat(format);
   b->SetSize(w, h);
-  b->Canvas().Brush.Color = clWhite;
+  b->Canvas().Brush.Color = color;
   b->Canvas().FillRect(Rect(0, 0, w, h));
   return b;
+}
+
+// A w x h bitmap of `format` filled white.
+inline std::unique_ptr<TBitmap> WhiteBitmap(int32_t w, int32_t h, TPixelFormat format = pf24bit) {
+  return FilledBitmap(w, h, clWhite, format);
+}
+
+// The box of the pixels that differ from `background` (Right below Left
+// when there are none).
+inline TRect ChangedBox(const TBitmap& b, TColor background) {
+  TRect r{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  for (int32_t y = 0; y < b.Height(); ++y)
+    for (int32_t x = 0; x < b.Width(); ++x)
+      if (b.GetPixelColor(x, y) != background) {
+        r.Left = std::min(r.Left, x);
+        r.Top = std::min(r.Top, y);
+        r.Right = std::max(r.Right, x + 1);
+        r.Bottom = std::max(r.Bottom, y + 1);
+      }
+  return r;
 }
 
 // Installs an engine for one test and puts the previous one back.
