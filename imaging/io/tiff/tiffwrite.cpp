@@ -7,16 +7,17 @@
 #include <unordered_set>
 #include <vector>
 
+#include "imaging/io/common/imencode.h"
 #include "imaging/io/common/ioprogress.h"
 #include "imaging/io/gif/writerimage.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/metadata/imannot.h"
 #include "imaging/io/tiff/tiffexiffields.h"
 #include "imaging/io/tiff/tiffilt.h"
+#include "imaging/io/tiff/tifftags.h"
 #include "imaging/io/tiff/tiffwritestrips.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/colour/imcolorreduce.h"
-#include "imaging/io/common/imencode.h"
 #include "imaging/model/colour/imicc.h"
 #include "imaging/model/quant/neurquant.h"
 #include "platform/sysutils.h"
@@ -33,7 +34,8 @@ void AddRationals(TiffTagList& list, uint16_t tag, const double* values, size_t 
     for (const int32_t v : {num, den})
       for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * k)));
   }
-  list.AddDataTag(tag, Signed ? 10 : 5, static_cast<uint32_t>(count), bytes.data(), static_cast<int64_t>(bytes.size()));
+  list.AddDataTag(tag, Signed ? kFieldSRational : kFieldRational, static_cast<uint32_t>(count), bytes.data(),
+                  static_cast<int64_t>(bytes.size()));
 }
 
 void AddRational(TiffTagList& list, uint16_t tag, double value, bool Signed = false) {
@@ -47,7 +49,7 @@ bool AnyNonZero(const double* values, size_t count) {
 // UNDEFINED bytes: the text cut or padded with NULs to Size bytes.
 void AddUndefinedTag(TiffTagList& list, uint16_t tag, std::string text, size_t Size) {
   text.resize(Size, '\0');
-  list.AddDataTag(tag, 7, static_cast<uint32_t>(Size), text.data(), static_cast<int64_t>(Size));
+  list.AddDataTag(tag, kFieldUndefined, static_cast<uint32_t>(Size), text.data(), static_cast<int64_t>(Size));
 }
 
 // A text without the NULs a file may have left at its end.
@@ -96,7 +98,8 @@ void AddMakerNoteTag(TiffTagList& list, TStream& stream, uint8_t& aborting, TIMT
     put(at + 4, k.e.Count, 4);
     put(at + 8, value, 4);
   }
-  list.AddDataTag(37500, 7, static_cast<uint32_t>(block.size()), block.data(), static_cast<int64_t>(block.size()));
+  list.AddDataTag(kTagMakerNote, kFieldUndefined, static_cast<uint32_t>(block.size()), block.data(),
+                  static_cast<int64_t>(block.size()));
 }
 
 int64_t WriteSubIfd(TiffTagList& sub) { return sub.WriteIfd(0); }
@@ -106,43 +109,47 @@ int64_t WriteSubIfd(TiffTagList& sub) { return sub.WriteIfd(0); }
 // zero or empty entry is malformed for many tags and claims a value the
 // picture never had.
 void AddExifTags(TiffTagList& image, TStream& stream, uint8_t& aborting, TIOParamsVals& p, bool InJpeg) {
-  image.AddAsciiTag(270, p.ExifImageDescription);
+  image.AddAsciiTag(kTagImageDescription, p.ExifImageDescription);
   // The resolutions are required: the picture's own when none was stored.
   const double dpiX = p.ExifXResolution != 0 ? p.ExifXResolution : (p.DpiX > 0 ? p.DpiX : DefaultDpiX);
   const double dpiY = p.ExifYResolution != 0 ? p.ExifYResolution : (p.DpiY > 0 ? p.DpiY : DefaultDpiY);
-  image.AddRationalTag(282, 1, TruncClamp32(dpiX));
-  image.AddRationalTag(283, 1, TruncClamp32(dpiY));
-  if (p.TiffOrientation >= 1 && p.TiffOrientation <= 8) image.AddShortTag(274, static_cast<uint16_t>(p.TiffOrientation));
-  image.AddShortTag(296, 2);
-  image.AddAsciiTag(305, p.ExifSoftware);
+  image.AddRationalTag(kTagXResolution, 1, TruncClamp32(dpiX));
+  image.AddRationalTag(kTagYResolution, 1, TruncClamp32(dpiY));
+  if (p.TiffOrientation >= kOrientationTopLeft && p.TiffOrientation <= kOrientationLeftBottom)
+    image.AddShortTag(kTagOrientation, static_cast<uint16_t>(p.TiffOrientation));
+  image.AddShortTag(kTagResolutionUnit, kResolutionUnitInch);
+  image.AddAsciiTag(kTagSoftware, p.ExifSoftware);
   for (const auto& [tag, field] : kExifXPTexts) image.AddWideStringTag(tag, p.*field);
-  image.AddAsciiTag(315, p.ExifArtist);
-  image.AddAsciiTag(271, p.ExifMake);
-  image.AddAsciiTag(272, p.ExifModel);
-  image.AddAsciiTag(306, p.ExifDateTime);
-  if (AnyNonZero(p.ExifWhitePoint.data(), 2)) AddRationals(image, 318, p.ExifWhitePoint.data(), 2);
+  image.AddAsciiTag(kTagArtist, p.ExifArtist);
+  image.AddAsciiTag(kTagMake, p.ExifMake);
+  image.AddAsciiTag(kTagModel, p.ExifModel);
+  image.AddAsciiTag(kTagDateTime, p.ExifDateTime);
+  if (AnyNonZero(p.ExifWhitePoint.data(), 2)) AddRationals(image, kTagWhitePoint, p.ExifWhitePoint.data(), 2);
   // Required in a JPEG file: the JPEG library's chroma samples are centred.
-  if (p.ExifYCbCrPositioning == 1 || p.ExifYCbCrPositioning == 2)
-    image.AddShortTag(531, static_cast<uint16_t>(p.ExifYCbCrPositioning));
+  if (p.ExifYCbCrPositioning == kYCbCrCentred || p.ExifYCbCrPositioning == kYCbCrCosited)
+    image.AddShortTag(kTagYCbCrPositioning, static_cast<uint16_t>(p.ExifYCbCrPositioning));
   else if (InJpeg)
-    image.AddShortTag(531, 1);
-  if (AnyNonZero(p.ExifPrimaryChromaticities.data(), 6)) AddRationals(image, 319, p.ExifPrimaryChromaticities.data(), 6);
-  if (AnyNonZero(p.ExifYCbCrCoefficients.data(), 3)) AddRationals(image, 529, p.ExifYCbCrCoefficients.data(), 3);
-  if (AnyNonZero(p.ExifReferenceBlackWhite.data(), 6)) AddRationals(image, 532, p.ExifReferenceBlackWhite.data(), 6);
-  image.AddAsciiTag(33432, p.ExifRightsNotice);
+    image.AddShortTag(kTagYCbCrPositioning, kYCbCrCentred);
+  if (AnyNonZero(p.ExifPrimaryChromaticities.data(), 6))
+    AddRationals(image, kTagPrimaryChromaticities, p.ExifPrimaryChromaticities.data(), 6);
+  if (AnyNonZero(p.ExifYCbCrCoefficients.data(), 3))
+    AddRationals(image, kTagYCbCrCoefficients, p.ExifYCbCrCoefficients.data(), 3);
+  if (AnyNonZero(p.ExifReferenceBlackWhite.data(), 6))
+    AddRationals(image, kTagReferenceBlackWhite, p.ExifReferenceBlackWhite.data(), 6);
+  image.AddAsciiTag(kTagCopyright, p.ExifRightsNotice);
 
   TiffTagList exif(stream, aborting);
   for (const auto& [tag, field] : kExifRationals)
     if (p.*field != 0) AddRational(exif, tag, p.*field, IsSignedExifRational(tag));
-  if (p.ExifDigitalZoomRatio != -1) AddRational(exif, 41988, p.ExifDigitalZoomRatio);
+  if (p.ExifDigitalZoomRatio != -1) AddRational(exif, kTagDigitalZoomRatio, p.ExifDigitalZoomRatio);
   for (const auto& [tag, field] : kExifShorts) {
     const int32_t value = p.*field;
     if (value == 0) continue;
-    if (tag == 41728 || tag == 41729) {
+    if (tag == kTagFileSource || tag == kTagSceneType) {
       // File source and scene type are one UNDEFINED byte.
       const uint8_t b = static_cast<uint8_t>(value);
-      exif.AddDataTag(tag, 7, 1, &b, 1);
-    } else if ((tag == 40962 || tag == 40963) && (value < 0 || value > 0xFFFF)) {
+      exif.AddDataTag(tag, kFieldUndefined, 1, &b, 1);
+    } else if ((tag == kTagPixelXDimension || tag == kTagPixelYDimension) && (value < 0 || value > 0xFFFF)) {
       exif.AddLongTag(tag, static_cast<uint32_t>(value));
     } else {
       exif.AddShortTag(tag, static_cast<uint16_t>(value));
@@ -153,52 +160,53 @@ void AddExifTags(TiffTagList& image, TStream& stream, uint8_t& aborting, TIOPara
   if (p.ExifISOSpeedRatings[0] != 0) {
     std::vector<uint16_t> iso{static_cast<uint16_t>(p.ExifISOSpeedRatings[0])};
     if (p.ExifISOSpeedRatings[1] != 0) iso.push_back(static_cast<uint16_t>(p.ExifISOSpeedRatings[1]));
-    exif.AddShortsTag(34855, iso);
+    exif.AddShortsTag(kTagIsoSpeedRatings, iso);
   }
   // The version is required; four digit characters, no NUL.
   const std::string version = WithoutTrailingNuls(p.ExifExifVersion);
-  AddUndefinedTag(exif, 36864, version.empty() ? std::string("0230") : version, 4);
+  AddUndefinedTag(exif, kTagExifVersion, version.empty() ? std::string("0230") : version, 4);
   // Required in a JPEG file, with their standard values when unset:
   // Flashpix 1.0, colour space "uncalibrated" (nothing is claimed), and the
   // components Y, Cb, Cr in that order.
   if (!WithoutTrailingNuls(p.ExifFlashPixVersion).empty())
-    AddUndefinedTag(exif, 40960, p.ExifFlashPixVersion, 4);
+    AddUndefinedTag(exif, kTagFlashpixVersion, p.ExifFlashPixVersion, 4);
   else if (InJpeg)
-    AddUndefinedTag(exif, 40960, "0100", 4);
-  if (InJpeg && p.ExifColorSpace == 0) exif.AddShortTag(40961, 0xFFFF);
-  if (InJpeg) AddUndefinedTag(exif, 37121, std::string("\1\2\3\0", 4), 4);
+    AddUndefinedTag(exif, kTagFlashpixVersion, "0100", 4);
+  if (InJpeg && p.ExifColorSpace == 0) exif.AddShortTag(kTagColorSpace, kColorSpaceUncalibrated);
+  if (InJpeg) AddUndefinedTag(exif, kTagComponentsConfiguration, std::string("\1\2\3\0", 4), 4);
   for (const auto& [tag, field] : kExifTexts) exif.AddAsciiTag(tag, p.*field);
   if (!p.ExifUserComment.empty()) {
     // An 8-byte character code, then the text without a terminator.
     std::string code = p.ExifUserCommentCode.empty() ? std::string("ASCII", 5) : p.ExifUserCommentCode;
     code.resize(8, '\0');
-    AddUndefinedTag(exif, 37510, code + p.ExifUserComment, 8 + p.ExifUserComment.size());
+    AddUndefinedTag(exif, kTagUserComment, code + p.ExifUserComment, 8 + p.ExifUserComment.size());
   }
   AddMakerNoteTag(exif, stream, aborting, p.ExifMakerNote, 1024);
-  image.AddLongTag(34665, static_cast<uint32_t>(WriteSubIfd(exif)));
+  image.AddLongTag(kTagExifIfd, static_cast<uint32_t>(WriteSubIfd(exif)));
 
   if (p.ExifGPSVersionID.empty()) return;
   TiffTagList gps(stream, aborting);
   std::string gpsVersion = DottedTextToBytes(p.ExifGPSVersionID);
   gpsVersion.resize(4, '\0');
-  gps.AddInlineByteTag(0, gpsVersion);
+  gps.AddInlineByteTag(kGpsTagVersionId, gpsVersion);
   for (const auto& [tag, field] : kGpsReferences) gps.AddAsciiTag(tag, WithoutTrailingNuls(p.*field));
   // A coordinate or measure is written when it is not zero or when its
   // reference (the tag before it) is set: 0 degrees is a place.
   auto referenced = [&p](uint16_t tag) {
     for (const auto& [refTag, field] : kGpsReferences)
-      if (refTag + 1 == tag && refTag != 10) return !WithoutTrailingNuls(p.*field).empty();
+      if (refTag + 1 == tag && refTag != kGpsTagMeasureMode) return !WithoutTrailingNuls(p.*field).empty();
     return false;
   };
   for (const auto& [tag, field] : kGpsTriples)
-    if (AnyNonZero((p.*field).data(), 3) || referenced(tag) || (tag == 7 && !p.ExifGPSDateStamp.empty()))
+    if (AnyNonZero((p.*field).data(), 3) || referenced(tag) || (tag == kGpsTagTimeStamp && !p.ExifGPSDateStamp.empty()))
       AddRationals(gps, tag, (p.*field).data(), 3);
   const int32_t altitudeRef = StrToIntDef(p.ExifGPSAltitudeRef, 0);
   for (const auto& [tag, field] : kGpsRationals)
-    if (p.*field != 0 || referenced(tag) || (tag == 6 && altitudeRef != 0)) AddRational(gps, tag, p.*field);
-  if (p.ExifGPSAltitude != 0 || altitudeRef != 0) gps.AddByteTag(5, static_cast<uint8_t>(altitudeRef));
+    if (p.*field != 0 || referenced(tag) || (tag == kGpsTagAltitude && altitudeRef != 0))
+      AddRational(gps, tag, p.*field);
+  if (p.ExifGPSAltitude != 0 || altitudeRef != 0) gps.AddByteTag(kGpsTagAltitudeRef, static_cast<uint8_t>(altitudeRef));
   for (const auto& [tag, field] : kGpsTexts) gps.AddAsciiTag(tag, p.*field);
-  image.AddLongTag(34853, static_cast<uint32_t>(WriteSubIfd(gps)));
+  image.AddLongTag(kTagGpsIfd, static_cast<uint32_t>(WriteSubIfd(gps)));
 }
 
 void AddMetadataTags(TiffTagList& list, TIOParamsVals& p) {
@@ -207,19 +215,20 @@ void AddMetadataTags(TiffTagList& list, TIOParamsVals& p) {
     // LONG values: the block padded to whole values.
     const uint32_t count = static_cast<uint32_t>((iptc.size() + 3) / 4);
     iptc.resize(size_t{count} * 4, 0);
-    list.AddDataTag(33723, 4, count, iptc.data(), static_cast<int64_t>(iptc.size()));
+    list.AddDataTag(kTagIptc, kFieldLong, count, iptc.data(), static_cast<int64_t>(iptc.size()));
   }
   if (!p.XmpPacket.empty())
-    list.AddDataTag(700, 1, static_cast<uint32_t>(p.XmpPacket.size()), p.XmpPacket.data(),
+    list.AddDataTag(kTagXmp, kFieldByte, static_cast<uint32_t>(p.XmpPacket.size()), p.XmpPacket.data(),
                     static_cast<int64_t>(p.XmpPacket.size()));
   if (p.ImagingAnnot != nullptr) {
     const std::vector<uint8_t> annot = WriteAnnotations(*p.ImagingAnnot);
     if (!annot.empty())
-      list.AddDataTag(32932, 1, static_cast<uint32_t>(annot.size()), annot.data(), static_cast<int64_t>(annot.size()));
+      list.AddDataTag(kTagImagingAnnotations, kFieldByte, static_cast<uint32_t>(annot.size()), annot.data(),
+                      static_cast<int64_t>(annot.size()));
   }
   if (p.InputICCProfile != nullptr && p.InputICCProfile->IsValid() && !p.InputICCProfile->Applied.load())
-    list.AddDataTag(34675, 7, static_cast<uint32_t>(p.InputICCProfile->RawLength()), p.InputICCProfile->RawData(),
-                    p.InputICCProfile->RawLength());
+    list.AddDataTag(kTagIccProfile, kFieldUndefined, static_cast<uint32_t>(p.InputICCProfile->RawLength()),
+                    p.InputICCProfile->RawData(), p.InputICCProfile->RawLength());
 }
 
 uint32_t Read32LE(TStream& s, int64_t at, bool& ok) {
@@ -276,8 +285,9 @@ int32_t WriteTiff(TStream& Stream, bool Insert, TIMBitmap* Bitmap, ProgressRecor
       if (format != target && !convertTo(target)) return 0;
       Params.BitsPerSample = 8;
       Params.SamplesPerPixel = format == im8g ? 1 : 3;
-      if (format == im24RGB && (Params.TiffPhotometInterpret <= 1 || Params.TiffPhotometInterpret == 3))
-        Params.TiffPhotometInterpret = 2;
+      if (format == im24RGB && (Params.TiffPhotometInterpret <= kPhotometricBlackIsZero ||
+                                Params.TiffPhotometInterpret == kPhotometricPalette))
+        Params.TiffPhotometInterpret = kPhotometricRgb;
     }
     // Gray with transparency: the directory layouts here carry alpha with
     // RGB only, so the image is written as RGB and alpha rather than lose it.
@@ -288,14 +298,14 @@ int32_t WriteTiff(TStream& Stream, bool Insert, TIMBitmap* Bitmap, ProgressRecor
       if (!convertTo(im24RGB)) return 0;
       Params.BitsPerSample = 8;
       Params.SamplesPerPixel = 3;
-      Params.TiffPhotometInterpret = 2;
+      Params.TiffPhotometInterpret = kPhotometricRgb;
     }
     // One-channel bitmaps keep their own layout: the rows are written as
     // they are stored.
     if (format == im8p || format == im8g || format == im16gray) {
       Params.SamplesPerPixel = 1;
       Params.BitsPerSample = format == im16gray ? 16 : 8;
-      Params.TiffPhotometInterpret = format == im8p ? 3 : 1;
+      Params.TiffPhotometInterpret = format == im8p ? kPhotometricPalette : kPhotometricBlackIsZero;
     }
     const bool oneBit = Params.BitsPerSample == 1 && Params.SamplesPerPixel == 1;
     if (format == im1g && !oneBit) {
@@ -318,9 +328,9 @@ int32_t WriteTiff(TStream& Stream, bool Insert, TIMBitmap* Bitmap, ProgressRecor
       if (c != ioTiffLZW && c != ioTiffPackBits && c != ioTiffDeflate && c != ioTiffAdobeDeflate)
         Params.TiffCompression = ioTiffUncompressed;
       if (quantizer->IsGray) {
-        Params.TiffPhotometInterpret = 1;
+        Params.TiffPhotometInterpret = kPhotometricBlackIsZero;
       } else {
-        Params.TiffPhotometInterpret = 3;
+        Params.TiffPhotometInterpret = kPhotometricPalette;
         if (Params.BitsPerSample == 16) Params.BitsPerSample = 8;
       }
     }
@@ -332,73 +342,80 @@ int32_t WriteTiff(TStream& Stream, bool Insert, TIMBitmap* Bitmap, ProgressRecor
       if (format == imRGB48) {
         spp = 3;
         bps = 16;
-        ph = 2;
+        ph = kPhotometricRgb;
       }
     };
-    if (ph == 3 && spp > 1) ph = 2;
+    if (ph == kPhotometricPalette && spp > 1) ph = kPhotometricRgb;
     rgb48();
     if (bps > 8 && spp > 1) {
       spp = 3;
       bps = 8;
-      ph = 2;
+      ph = kPhotometricRgb;
     }
-    if ((ph == 0 || ph == 1) && bps == 8 && spp == 3) ph = 2;
-    if (ph == 2 && spp == 1 && bps == 1) ph = 1;
-    if (ph == 6 && Params.TiffCompression != ioTiffJPEG) ph = 2;
-    if (ph == 2 && spp > 3) spp = 3;
+    if ((ph == kPhotometricWhiteIsZero || ph == kPhotometricBlackIsZero) && bps == 8 && spp == 3) ph = kPhotometricRgb;
+    if (ph == kPhotometricRgb && spp == 1 && bps == 1) ph = kPhotometricBlackIsZero;
+    if (ph == kPhotometricYCbCr && Params.TiffCompression != ioTiffJPEG) ph = kPhotometricRgb;
+    if (ph == kPhotometricRgb && spp > 3) spp = 3;
     rgb48();
     if (format == imCMYK) {
       spp = 4;
       bps = 8;
-      ph = 5;
+      ph = kPhotometricSeparated;
     }
-    st.OutPhotometric = (ph == 0 || ph == 1) ? 1 : ph == 3 ? 3 : ph == 5 ? 5 : ph == 7 ? 8 : 2;
-    if (st.OutPhotometric == 5) spp = 4;
+    // The parameters keep the file's codes, except 7 for CIELab (8 in the file).
+    st.OutPhotometric = (ph == kPhotometricWhiteIsZero || ph == kPhotometricBlackIsZero) ? kPhotometricBlackIsZero
+                        : ph == kPhotometricPalette                                      ? kPhotometricPalette
+                        : ph == kPhotometricSeparated                                    ? kPhotometricSeparated
+                        : ph == 7                                                        ? kPhotometricCieLab
+                                                                                         : kPhotometricRgb;
+    if (st.OutPhotometric == kPhotometricSeparated) spp = 4;
     st.BitsPerSample = bps;
     st.Quantizer = quantizer.get();
-    st.FillOrder = Params.TiffFillOrder == 2 ? 2 : 1;
+    st.FillOrder = Params.TiffFillOrder == kFillOrderLsbFirst ? kFillOrderLsbFirst : kFillOrderMsbFirst;
     switch (Params.TiffCompression) {
-      case ioTiffCCITT1D: st.Compression = 2; break;
-      case ioTiffG3FAX1D: st.Compression = 3; break;
+      case ioTiffCCITT1D: st.Compression = kCompressionCcittRle; break;
+      case ioTiffG3FAX1D: st.Compression = kCompressionCcittFax3; break;
       case ioTiffG3FAX2D:
-        st.Compression = 3;
+        st.Compression = kCompressionCcittFax3;
         st.TwoD = true;
         break;
-      case ioTiffG4FAX: st.Compression = 4; break;
+      case ioTiffG4FAX: st.Compression = kCompressionCcittFax4; break;
       case ioTiffLZW:
-        st.Compression = 5;
-        st.Predictor = 2;
+        st.Compression = kCompressionLzw;
+        st.Predictor = kPredictorHorizontal;
         st.LzwCompressor = Params.TiffLzwCompressor != nullptr ? Params.TiffLzwCompressor : DefaultTiffLzwCompressor;
         if (st.LzwCompressor == nullptr) {
-          st.Compression = 1;
-          st.Predictor = 1;
+          st.Compression = kCompressionNone;
+          st.Predictor = kPredictorNone;
         }
         break;
-      case ioTiffOldJPEG: st.Compression = 6; break;
+      case ioTiffOldJPEG: st.Compression = kCompressionOldJpeg; break;
       case ioTiffJPEG:
-        st.Compression = 7;
+        st.Compression = kCompressionJpeg;
         st.JpegQuality = Params.TiffJpegQuality;
         // Colour strips are YCbCr or RGB (the directory has no CMYK layout
         // for them); gray ones come from a gray bitmap.
         st.JpegColorSpace = Params.TiffJpegColorSpace == 2 ? 2 : 0;
-        if (Params.TiffJpegColorSpace == 2 && format != im8g) st.OutPhotometric = 6;
+        if (Params.TiffJpegColorSpace == 2 && format != im8g) st.OutPhotometric = kPhotometricYCbCr;
         break;
-      case ioTiffPackBits: st.Compression = 32773; break;
+      case ioTiffPackBits: st.Compression = kCompressionPackBits; break;
       case ioTiffDeflate:
-      case ioTiffAdobeDeflate: st.Compression = 32946; break;
-      default: st.Compression = 1; break;
+      case ioTiffAdobeDeflate: st.Compression = kCompressionDeflate; break;
+      default: st.Compression = kCompressionNone; break;
     }
     // Deflate levels: fast, normal, best; other settings are held to that range.
     st.ZipLevel = 1 + std::clamp(Params.TiffZipCompression, 0, 2);
-    fax = st.Compression >= 2 && st.Compression <= 4;
+    fax = st.Compression >= kCompressionCcittRle && st.Compression <= kCompressionCcittFax4;
     if (fax && format != im1g) {
-      st.Compression = 1;
+      st.Compression = kCompressionNone;
       fax = false;
     }
-    st.Alpha = format == im24RGB && st.OutPhotometric == 2 && work->HasAlphaBitmap() &&
+    st.Alpha = format == im24RGB && st.OutPhotometric == kPhotometricRgb && work->HasAlphaBitmap() &&
                !work->GetAlphaBitmap()->AllSet &&
-               (st.Compression == 1 || st.Compression == 5 || st.Compression == 32773 || st.Compression == 32946);
-    if (!(bps == 8 && format == im24RGB && st.OutPhotometric == 2 && !work->HasAlphaBitmap())) st.Predictor = 1;
+               (st.Compression == kCompressionNone || st.Compression == kCompressionLzw ||
+                st.Compression == kCompressionPackBits || st.Compression == kCompressionDeflate);
+    if (!(bps == 8 && format == im24RGB && st.OutPhotometric == kPhotometricRgb && !work->HasAlphaBitmap()))
+      st.Predictor = kPredictorNone;
     if (fax) {
       if (!owned) {
         owned = TIMBitmap::CreateSized(work->Width(), work->Height(), im1g);
@@ -460,15 +477,15 @@ int32_t WriteTiff(TStream& Stream, bool Insert, TIMBitmap* Bitmap, ProgressRecor
   if (Params.ExifHasExifData != 0) {
     AddExifTags(tags, Stream, aborting, Params, Bitmap == nullptr);
   } else {
-    tags.AddAsciiTag(270, Params.TiffImageDescription);
-    tags.AddRationalTag(282, 1, Params.DpiX);
-    tags.AddRationalTag(283, 1, Params.DpiY);
-    tags.AddShortTag(296, 2);
+    tags.AddAsciiTag(kTagImageDescription, Params.TiffImageDescription);
+    tags.AddRationalTag(kTagXResolution, 1, Params.DpiX);
+    tags.AddRationalTag(kTagYResolution, 1, Params.DpiY);
+    tags.AddShortTag(kTagResolutionUnit, kResolutionUnitInch);
   }
   if (work != nullptr) {
     const TIMPixelFormatKind format = work->CurrentPixelFormat();
-    tags.AddLongTag(256, static_cast<uint32_t>(work->Width()));
-    tags.AddLongTag(257, static_cast<uint32_t>(work->Height()));
+    tags.AddLongTag(kTagImageWidth, static_cast<uint32_t>(work->Width()));
+    tags.AddLongTag(kTagImageLength, static_cast<uint32_t>(work->Height()));
     std::vector<uint16_t> bits;
     switch (format) {
       case im1g: bits = {1}; break;
@@ -478,36 +495,40 @@ int32_t WriteTiff(TStream& Stream, bool Insert, TIMBitmap* Bitmap, ProgressRecor
       case imCMYK: bits = {8, 8, 8, 8}; break;
       case imRGB48: bits = {16, 16, 16}; break;
       default:
-        if (st.OutPhotometric == 1 || st.OutPhotometric == 3)
+        if (st.OutPhotometric == kPhotometricBlackIsZero || st.OutPhotometric == kPhotometricPalette)
           bits = {static_cast<uint16_t>(st.BitsPerSample)};
-        else if (st.OutPhotometric == 5 || st.Alpha)
+        else if (st.OutPhotometric == kPhotometricSeparated || st.Alpha)
           bits = {8, 8, 8, 8};
         else
           bits = {8, 8, 8};
         break;
     }
-    tags.AddShortsTag(258, bits);
-    tags.AddShortTag(259, st.Compression);
-    tags.AddShortTag(262, static_cast<uint16_t>(format == im1g ? (fax ? 0 : 1) : st.OutPhotometric));
-    tags.AddAsciiTag(269, Params.TiffDocumentName);
+    tags.AddShortsTag(kTagBitsPerSample, bits);
+    tags.AddShortTag(kTagCompression, st.Compression);
+    tags.AddShortTag(kTagPhotometric,
+                     static_cast<uint16_t>(format == im1g ? (fax ? kPhotometricWhiteIsZero : kPhotometricBlackIsZero)
+                                                          : st.OutPhotometric));
+    tags.AddAsciiTag(kTagDocumentName, Params.TiffDocumentName);
     if (fax) {
-      tags.AddShortTag(266, static_cast<uint16_t>(st.FillOrder));
-      tags.AddShortTag(284, 1);
-      tags.AddShortTag(327, 0);
+      tags.AddShortTag(kTagFillOrder, static_cast<uint16_t>(st.FillOrder));
+      tags.AddShortTag(kTagPlanarConfig, kPlanarContig);
+      tags.AddShortTag(kTagCleanFaxData, 0);
     }
     WriteStrips(Stream, *work, st, tags, Progress);
     if (IsAborting(Progress)) aborting = 1;
     if (aborting == 0) {
-      const int32_t samples = format == im1g ? 1
-                              : (format == im8p || format == im8g || format == im16gray) ? 1
-                              : (st.OutPhotometric == 1 || st.OutPhotometric == 3) ? 1
-                              : (st.OutPhotometric == 5 || format == imCMYK) ? 4
-                              : st.Alpha ? 4
-                                         : 3;
-      tags.AddShortTag(277, static_cast<uint16_t>(samples));
-      if (st.Alpha) tags.AddShortTag(338, 2);
-      if (st.Predictor == 2 && st.Compression == 5) tags.AddShortTag(317, 2);
-      tags.AddAsciiTag(285, Params.TiffPageName);
+      const int32_t samples =
+          format == im1g                                                                               ? 1
+          : (format == im8p || format == im8g || format == im16gray)                                   ? 1
+          : (st.OutPhotometric == kPhotometricBlackIsZero || st.OutPhotometric == kPhotometricPalette) ? 1
+          : (st.OutPhotometric == kPhotometricSeparated || format == imCMYK)                           ? 4
+          : st.Alpha                                                                                   ? 4
+                                                                                                       : 3;
+      tags.AddShortTag(kTagSamplesPerPixel, static_cast<uint16_t>(samples));
+      if (st.Alpha) tags.AddShortTag(kTagExtraSamples, kExtraSamplesUnassociatedAlpha);
+      if (st.Predictor == kPredictorHorizontal && st.Compression == kCompressionLzw)
+        tags.AddShortTag(kTagPredictor, kPredictorHorizontal);
+      tags.AddAsciiTag(kTagPageName, Params.TiffPageName);
       for (const auto& [tag, value] : {std::pair<uint16_t, int32_t>{286, Params.TiffXPos}, {287, Params.TiffYPos}}) {
         if (value == 0) continue;
         const int64_t scaled = int64_t{value} * 10000;
@@ -516,14 +537,14 @@ int32_t WriteTiff(TStream& Stream, bool Insert, TIMBitmap* Bitmap, ProgressRecor
         else
           tags.AddRationalTag(tag, 1, value);
       }
-      if (st.Compression == 3) tags.AddLongTag(292, st.TwoD ? 1 : 0);
-      if (st.Compression == 4) tags.AddLongTag(293, 0);
-      tags.AddLongTag(254, 0);
+      if (st.Compression == kCompressionCcittFax3) tags.AddLongTag(kTagT4Options, st.TwoD ? kT4TwoDimensional : 0);
+      if (st.Compression == kCompressionCcittFax4) tags.AddLongTag(kTagT6Options, 0);
+      tags.AddLongTag(kTagNewSubfileType, 0);
       if (Params.TiffPageNumber >= 0 || Params.TiffPagesCount >= 0)
-        tags.AddShortsTag(297, {static_cast<uint16_t>(std::max(Params.TiffPageNumber, 0)),
-                                static_cast<uint16_t>(std::max(Params.TiffPagesCount, 0))});
+        tags.AddShortsTag(kTagPageNumber, {static_cast<uint16_t>(std::max(Params.TiffPageNumber, 0)),
+                                           static_cast<uint16_t>(std::max(Params.TiffPagesCount, 0))});
       AddMetadataTags(tags, Params);
-      if (st.OutPhotometric == 3 && format != im1g) {
+      if (st.OutPhotometric == kPhotometricPalette && format != im1g) {
         const TIMRGB* pal = format == im8p ? work->Palette() : palette.data();
         const size_t n = format == im8p ? 256 : palette.size();
         std::vector<uint16_t> map(3 * n);
@@ -532,7 +553,7 @@ int32_t WriteTiff(TStream& Stream, bool Insert, TIMBitmap* Bitmap, ProgressRecor
           map[n + i] = static_cast<uint16_t>(pal[i].Green * 257);
           map[2 * n + i] = static_cast<uint16_t>(pal[i].Blue * 257);
         }
-        tags.AddShortsTag(320, map);
+        tags.AddShortsTag(kTagColorMap, map);
       }
     }
   }
