@@ -237,22 +237,19 @@ void FillParams(const TTiffDirectories& d, TIOParamsVals& p) {
 }  // namespace
 }  // namespace detail
 
-void ReadTiff(TIMBitmap* Bitmap, TStream& Stream, int32_t& ImageCount, bool Thumbnail, bool NoAlpha, bool Relative,
-              std::unique_ptr<TIMMask>& AlphaMask, bool ParamsOnly, ProgressRecord& Progress,
-              TIOParamsVals& Params) {
+void ReadTiff(TIMBitmap* Bitmap, TStream& Stream, int32_t& ImageCount, const TTiffReadOptions& Options,
+              std::unique_ptr<TIMMask>& AlphaMask, ProgressRecord& Progress, TIOParamsVals& Params) {
   using namespace detail;
   GuardReader(Progress, [&] {
-    TTiffReadOptions options;
+    TTiffReadOptions options = Options;
     options.ImageIndex = Params.TiffImageIndex;
     options.SubIndex = Params.TiffSubIndex;
     options.LzwDecompressor =
         Params.TiffLzwDecompressor != nullptr ? Params.TiffLzwDecompressor : DefaultTiffLzwDecompressor;
     options.AdjustOrientation = Params.TiffEnableAdjustOrientation != 0;
     options.NativePixelFormat = Params.IsNativePixelFormat != 0;
-    options.Thumbnail = Thumbnail;
-    options.NoAlpha = NoAlpha;
-    options.Relative = Relative;
-    options.ParamsOnly = ParamsOnly || Bitmap == nullptr;
+    options.IccProfiles = TIMRowIccProfiles{};
+    options.ParamsOnly = Options.ParamsOnly || Bitmap == nullptr;
     TTiffDirectories dirs;
     LoadTiffDirectories(Stream, options, dirs, Progress);
     ImageCount = dirs.ImageCount;
