@@ -103,14 +103,6 @@ void ToLittleEndian(uint8_t* data, size_t length, uint16_t type, bool little) {
   for (size_t i = 0; i + e <= length; i += e) std::reverse(data + i, data + i + e);
 }
 
-void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 // The maker note is taken as a directory whose offsets count from the TIFF
 // header, and is copied into a self-contained little-endian block: count,
 // entries, then their out-of-line data. Everything copied stays within the
@@ -131,8 +123,9 @@ void ReadMakerNote(const TiffIfdContext& exif, TIMTagsHandler& handler) {
   };
   const uint32_t n = static_cast<uint32_t>(get16(raw.data()));
   if (n > 256 || raw.size() < 2 + size_t{12} * n) return;
-  std::vector<uint8_t> block(2 + size_t{12} * n, 0);
-  Put16(block, 0, n);
+  TiffLEBytes block;
+  block.Bytes.assign(2 + size_t{12} * n, 0);
+  block.Put16At(0, n);
   size_t entryAt = 2;
   int64_t dataBudget = note.Count;  // out-of-line bytes copied so far count against it
   for (uint32_t i = 0; i < n; ++i) {
@@ -156,20 +149,20 @@ void ReadMakerNote(const TiffIfdContext& exif, TIMTagsHandler& handler) {
       if (TiffReadAt(exif, offset, data.data(), size) != size) continue;
       ToLittleEndian(data.data(), data.size(), type, little);
       dataBudget -= size;
-      const uint32_t at = static_cast<uint32_t>(block.size());
-      block.insert(block.end(), data.begin(), data.end());
+      const uint32_t at = static_cast<uint32_t>(block.Size());
+      block.Bytes.insert(block.Bytes.end(), data.begin(), data.end());
       for (int k = 0; k < 4; ++k) value[k] = static_cast<uint8_t>(at >> (8 * k));
     }
-    Put16(block, entryAt, tag);
-    Put16(block, entryAt + 2, type);
-    Put32(block, entryAt + 4, count);
-    std::memcpy(block.data() + entryAt + 8, value, 4);
+    block.Put16At(entryAt, tag);
+    block.Put16At(entryAt + 2, type);
+    block.Put32At(entryAt + 4, count);
+    std::memcpy(block.Bytes.data() + entryAt + 8, value, 4);
     entryAt += 12;
   }
   // Entries that were not taken leave their places empty; the count says
   // how many were.
-  Put16(block, 0, static_cast<uint32_t>((entryAt - 2) / 12));
-  handler.Data.WriteBuffer(block.data(), static_cast<int64_t>(block.size()));
+  block.Put16At(0, static_cast<uint32_t>((entryAt - 2) / 12));
+  handler.Data.WriteBuffer(block.Data(), static_cast<int64_t>(block.Size()));
   handler.ParseTags();
 }
 

@@ -448,25 +448,20 @@ void TiffTagList::AddAsciiTag(uint16_t Tag, const std::string& Text) {
 
 void TiffTagList::AddWideStringTag(uint16_t Tag, const std::string& Text) {
   if (Text.empty()) return;
-  std::vector<uint8_t> bytes;
+  TiffLEBytes bytes;
   size_t pos = 0;
   while (pos < Text.size()) {
     char32_t cp = NextCodePoint(Text, pos);
-    auto put = [&bytes](uint32_t unit) {
-      bytes.push_back(static_cast<uint8_t>(unit));
-      bytes.push_back(static_cast<uint8_t>(unit >> 8));
-    };
     if (cp >= 0x10000) {
       cp -= 0x10000;
-      put(0xD800 + (cp >> 10));
-      put(0xDC00 + (cp & 0x3FF));
+      bytes.Put16(0xD800 + (cp >> 10));
+      bytes.Put16(0xDC00 + (cp & 0x3FF));
     } else {
-      put(cp);
+      bytes.Put16(cp);
     }
   }
-  bytes.push_back(0);
-  bytes.push_back(0);
-  AddDataTag(Tag, kFieldByte, static_cast<uint32_t>(bytes.size()), bytes.data(), static_cast<int64_t>(bytes.size()));
+  bytes.Put16(0);
+  AddDataTag(Tag, kFieldByte, static_cast<uint32_t>(bytes.Size()), bytes.Data(), static_cast<int64_t>(bytes.Size()));
 }
 
 void TiffTagList::AddRationalTag(uint16_t Tag, int32_t Denominator, int32_t Numerator) {
@@ -474,10 +469,9 @@ void TiffTagList::AddRationalTag(uint16_t Tag, int32_t Denominator, int32_t Nume
 }
 
 void TiffTagList::AddRationalsTag(uint16_t Tag, const std::vector<int32_t>& Values) {
-  std::vector<uint8_t> bytes;
-  for (int32_t v : Values)
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-  const uint32_t pos = WriteData(bytes.data(), static_cast<int64_t>(bytes.size()));
+  TiffLEBytes bytes;
+  for (int32_t v : Values) bytes.Put32(static_cast<uint32_t>(v));
+  const uint32_t pos = WriteData(bytes.Data(), static_cast<int64_t>(bytes.Size()));
   AddEntry(Tag, kFieldRational, static_cast<uint32_t>(Values.size() / 2), pos);
 }
 
@@ -486,20 +480,16 @@ void TiffTagList::AddLongsTag(uint16_t Tag, const std::vector<uint32_t>& Values)
     AddLongTag(Tag, Values[0]);
     return;
   }
-  std::vector<uint8_t> bytes;
-  for (uint32_t v : Values)
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  TiffLEBytes bytes;
+  for (uint32_t v : Values) bytes.Put32(v);
   AddEntry(Tag, kFieldLong, static_cast<uint32_t>(Values.size()),
-           WriteData(bytes.data(), static_cast<int64_t>(bytes.size())));
+           WriteData(bytes.Data(), static_cast<int64_t>(bytes.Size())));
 }
 
 void TiffTagList::AddShortsTag(uint16_t Tag, const std::vector<uint16_t>& Values) {
-  std::vector<uint8_t> bytes;
-  for (uint16_t v : Values) {
-    bytes.push_back(static_cast<uint8_t>(v));
-    bytes.push_back(static_cast<uint8_t>(v >> 8));
-  }
-  AddDataTag(Tag, kFieldShort, static_cast<uint32_t>(Values.size()), bytes.data(), static_cast<int64_t>(bytes.size()));
+  TiffLEBytes bytes;
+  for (uint16_t v : Values) bytes.Put16(v);
+  AddDataTag(Tag, kFieldShort, static_cast<uint32_t>(Values.size()), bytes.Data(), static_cast<int64_t>(bytes.Size()));
 }
 
 void TiffTagList::AddDataTag(uint16_t Tag, uint16_t FieldType, uint32_t Count, const void* Data, int64_t Length) {
@@ -522,20 +512,12 @@ int64_t TiffTagList::WriteIfd(uint32_t NextOffset) {
   Sort();
   const int64_t pos = AlignToEven(stream_, aborting_);
   const size_t n = std::min<size_t>(Entries.size(), 0xFFFF);
-  std::vector<uint8_t> bytes;
-  bytes.reserve(2 + 12 * n + 4);
-  auto put = [&bytes](uint32_t v, int size) {
-    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  put(static_cast<uint32_t>(n), 2);
-  for (size_t i = 0; i < n; ++i) {
-    put(Entries[i].Tag, 2);
-    put(Entries[i].FieldType, 2);
-    put(Entries[i].Count, 4);
-    put(Entries[i].Value, 4);
-  }
-  put(NextOffset, 4);
-  if (pos + static_cast<int64_t>(bytes.size()) > int64_t{0xFFFFFFFF}) aborting_ = 1;
-  WriteWithErrorFlag(stream_, aborting_, bytes.data(), static_cast<int32_t>(bytes.size()));
+  TiffLEBytes bytes;
+  bytes.Bytes.reserve(2 + 12 * n + 4);
+  bytes.Put16(static_cast<uint32_t>(n));
+  for (size_t i = 0; i < n; ++i) bytes.PutEntry(Entries[i].Tag, Entries[i].FieldType, Entries[i].Count, Entries[i].Value);
+  bytes.Put32(NextOffset);
+  if (pos + static_cast<int64_t>(bytes.Size()) > int64_t{0xFFFFFFFF}) aborting_ = 1;
+  WriteWithErrorFlag(stream_, aborting_, bytes.Data(), static_cast<int32_t>(bytes.Size()));
   return pos;
 }
