@@ -185,11 +185,20 @@ void WritePngStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, P
     rowBytes = static_cast<size_t>(width) * (h.BitDepth / 8);
   std::vector<uint8_t> buffer(rowBytes + 8, 0);
   ProgressStart(Progress, int64_t{height} * passes);
+  // The colour of pixel x in any layout the work image can have: a gray
+  // bitmap with a partial mask goes through the palette too.
   auto colorAt = [&](const uint8_t* row, int32_t x) {
     if (format == im8p) {
       TIMRGB c;
       work->GetPaletteEntry(row[x], c);
       return c;
+    }
+    if (format == im8g) return TIMRGB{row[x], row[x], row[x]};
+    if (format == im16gray) {
+      uint16_t s;
+      std::memcpy(&s, row + 2 * x, 2);
+      const auto g = static_cast<uint8_t>(s >> 8);
+      return TIMRGB{g, g, g};
     }
     return TIMRGB{row[3 * x], row[3 * x + 1], row[3 * x + 2]};
   };
