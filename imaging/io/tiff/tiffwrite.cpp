@@ -106,8 +106,8 @@ int64_t WriteSubIfd(TiffTagList& sub) { return sub.WriteIfd(0); }
 // The EXIF and GPS tags, each with its standard type and count, and each
 // only when its field holds a value (unset fields are 0, -1 or empty): a
 // zero or empty entry is malformed for many tags and claims a value the
-// picture never had.
-void AddExifTags(TiffTagList& image, TStream& stream, uint8_t& aborting, TIOParamsVals& p, bool InJpeg) {
+// picture never had. Here: the image directory's share of them.
+void AddExifImageTags(TiffTagList& image, TIOParamsVals& p, bool InJpeg) {
   image.AddAsciiTag(kTagImageDescription, p.ExifImageDescription);
   // The resolutions are required: the picture's own when none was stored.
   const double dpiX = p.ExifXResolution != 0 ? p.ExifXResolution : (p.DpiX > 0 ? p.DpiX : DefaultDpiX);
@@ -136,7 +136,10 @@ void AddExifTags(TiffTagList& image, TStream& stream, uint8_t& aborting, TIOPara
   if (AnyNonZero(p.ExifReferenceBlackWhite.data(), 6))
     AddRationals(image, kTagReferenceBlackWhite, p.ExifReferenceBlackWhite.data(), 6);
   image.AddAsciiTag(kTagCopyright, p.ExifRightsNotice);
+}
 
+// The EXIF directory, written at once; its position.
+int64_t WriteExifDirectory(TStream& stream, uint8_t& aborting, TIOParamsVals& p, bool InJpeg) {
   TiffTagList exif(stream, aborting);
   for (const auto& [tag, field] : kExifRationals)
     if (p.*field != 0) AddRational(exif, tag, p.*field, IsSignedExifRational(tag));
@@ -181,9 +184,11 @@ void AddExifTags(TiffTagList& image, TStream& stream, uint8_t& aborting, TIOPara
     AddUndefinedTag(exif, kTagUserComment, code + p.ExifUserComment, 8 + p.ExifUserComment.size());
   }
   AddMakerNoteTag(exif, stream, aborting, p.ExifMakerNote, 1024);
-  image.AddLongTag(kTagExifIfd, static_cast<uint32_t>(WriteSubIfd(exif)));
+  return WriteSubIfd(exif);
+}
 
-  if (p.ExifGPSVersionID.empty()) return;
+// The GPS directory, written at once; its position.
+int64_t WriteGpsDirectory(TStream& stream, uint8_t& aborting, TIOParamsVals& p) {
   TiffTagList gps(stream, aborting);
   std::string gpsVersion = DottedTextToBytes(p.ExifGPSVersionID);
   gpsVersion.resize(4, '\0');
@@ -205,7 +210,14 @@ void AddExifTags(TiffTagList& image, TStream& stream, uint8_t& aborting, TIOPara
       AddRational(gps, tag, p.*field);
   if (p.ExifGPSAltitude != 0 || altitudeRef != 0) gps.AddByteTag(kGpsTagAltitudeRef, static_cast<uint8_t>(altitudeRef));
   for (const auto& [tag, field] : kGpsTexts) gps.AddAsciiTag(tag, p.*field);
-  image.AddLongTag(kTagGpsIfd, static_cast<uint32_t>(WriteSubIfd(gps)));
+  return WriteSubIfd(gps);
+}
+
+void AddExifTags(TiffTagList& image, TStream& stream, uint8_t& aborting, TIOParamsVals& p, bool InJpeg) {
+  AddExifImageTags(image, p, InJpeg);
+  image.AddLongTag(kTagExifIfd, static_cast<uint32_t>(WriteExifDirectory(stream, aborting, p, InJpeg)));
+  if (p.ExifGPSVersionID.empty()) return;
+  image.AddLongTag(kTagGpsIfd, static_cast<uint32_t>(WriteGpsDirectory(stream, aborting, p)));
 }
 
 void AddMetadataTags(TiffTagList& list, TIOParamsVals& p) {

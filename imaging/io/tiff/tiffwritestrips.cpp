@@ -207,6 +207,60 @@ void PrepareRow(TIMBitmap& bm, int32_t y, const TiffWriterState& st, uint8_t* ou
     for (int64_t i = int64_t{w} * spp - 1; i >= spp; --i) out[i] = static_cast<uint8_t>(out[i] - out[i - spp]);
 }
 
+// The coders' state over one strip.
+struct TStripCoders {
+  TFaxEncoderState Fax;
+  TiffLzwEncoder* Lzw = nullptr;
+  TTiffLzwCompressor LzwProc = nullptr;
+  std::unique_ptr<TZCompressionStream> Zip;
+  std::vector<uint8_t> Packed;
+};
+
+// One prepared row through the strip's coder into `out`.
+void EncodeRow(uint8_t* data, int64_t rowBytes, int32_t width, const TiffWriterState& State, TStream& out,
+               TStripCoders& c, uint8_t& aborting) {
+  const int32_t len = static_cast<int32_t>(rowBytes);
+  switch (State.Compression) {
+    case kCompressionCcittRle: EncodeRowMH(data, width, out, State.FillOrder, aborting); break;
+    case kCompressionCcittFax3:
+      if (State.TwoD)
+        EncodeRowG3_2D(data, width, out, State.FillOrder, aborting, c.Fax);
+      else
+        EncodeRowG3(data, width, out, State.FillOrder, aborting, c.Fax);
+      break;
+    case kCompressionCcittFax4: EncodeRowG4(data, width, out, State.FillOrder, aborting, c.Fax); break;
+    case kCompressionLzw: c.LzwProc(data, len, out, c.Lzw); break;
+    case kCompressionPackBits: {
+      if (c.Packed.size() < static_cast<size_t>(PackBitsBound(rowBytes)))
+        c.Packed.resize(static_cast<size_t>(PackBitsBound(rowBytes)));
+      const int64_t n = PackBitsEncodeRow(data, rowBytes, c.Packed.data());
+      WriteWithErrorFlag(out, aborting, c.Packed.data(), static_cast<int32_t>(n));
+      break;
+    }
+    case kCompressionDeflate:
+      if (!c.Zip) c.Zip = std::make_unique<TZCompressionStream>(out, State.ZipLevel);
+      c.Zip->Write(data, rowBytes);
+      break;
+    default: WriteWithErrorFlag(out, aborting, data, len); break;
+  }
+}
+
+// The codes that close a strip (fax end of block, LZW end of information,
+// the deflate stream's end); the coders start afresh for the next strip.
+void FinishStrip(int32_t width, const TiffWriterState& State, TStream& out, TStripCoders& c, uint8_t& aborting) {
+  const uint16_t comp = State.Compression;
+  if (comp == kCompressionCcittFax3 && !State.TwoD) EncodeRowG3(nullptr, width, out, State.FillOrder, aborting, c.Fax);
+  if (comp == kCompressionCcittFax3 && State.TwoD)
+    EncodeRowG3_2D(nullptr, width, out, State.FillOrder, aborting, c.Fax);
+  if (comp == kCompressionCcittFax4) EncodeRowG4(nullptr, width, out, State.FillOrder, aborting, c.Fax);
+  if (comp == kCompressionLzw) c.LzwProc(nullptr, 0, out, c.Lzw);
+  if (c.Zip) {
+    c.Zip->Finish();
+    c.Zip.reset();
+  }
+  c.Fax = TFaxEncoderState{};
+}
+
 }  // namespace
 }  // namespace detail
 
@@ -241,14 +295,11 @@ void WriteStrips(TStream& Stream, TIMBitmap& Bitmap, TiffWriterState& State, Tif
   }
   const int64_t rowBytes = TiffWriterRowBytes(Bitmap, State);
   std::vector<uint8_t> row(static_cast<size_t>(rowBytes) + 16);
-  std::vector<uint8_t> packed;
   std::vector<int32_t> idx;
   std::vector<uint32_t> offsets;
   std::vector<uint32_t> counts;
-  TFaxEncoderState fax;
-  TiffLzwEncoder* lzw = nullptr;
-  std::unique_ptr<TZCompressionStream> zip;
-  TTiffLzwCompressor lzwProc = State.LzwCompressor != nullptr ? State.LzwCompressor : &TiffLzwCompress;
+  TStripCoders coders;
+  coders.LzwProc = State.LzwCompressor != nullptr ? State.LzwCompressor : &TiffLzwCompress;
   Progress.Step = 100.0 / height;
   int64_t stripStart = Stream.GetPosition();
   int64_t rowsInStrip = 0;
@@ -263,44 +314,11 @@ void WriteStrips(TStream& Stream, TIMBitmap& Bitmap, TiffWriterState& State, Tif
     for (int32_t y = 0; y < height && aborting == 0; ++y) {
       Progress.Report(y);
       PrepareRow(Bitmap, y, State, row.data(), rowBytes, idx);
-      const int32_t len = static_cast<int32_t>(rowBytes);
-      switch (comp) {
-        case kCompressionCcittRle: EncodeRowMH(row.data(), Bitmap.Width(), out, State.FillOrder, aborting); break;
-        case kCompressionCcittFax3:
-          if (State.TwoD)
-            EncodeRowG3_2D(row.data(), Bitmap.Width(), out, State.FillOrder, aborting, fax);
-          else
-            EncodeRowG3(row.data(), Bitmap.Width(), out, State.FillOrder, aborting, fax);
-          break;
-        case kCompressionCcittFax4: EncodeRowG4(row.data(), Bitmap.Width(), out, State.FillOrder, aborting, fax); break;
-        case kCompressionLzw: lzwProc(row.data(), len, out, lzw); break;
-        case kCompressionPackBits: {
-          if (packed.size() < static_cast<size_t>(PackBitsBound(rowBytes))) packed.resize(static_cast<size_t>(PackBitsBound(rowBytes)));
-          const int64_t n = PackBitsEncodeRow(row.data(), rowBytes, packed.data());
-          WriteWithErrorFlag(out, aborting, packed.data(), static_cast<int32_t>(n));
-          break;
-        }
-        case kCompressionDeflate:
-          if (!zip) zip = std::make_unique<TZCompressionStream>(out, State.ZipLevel);
-          zip->Write(row.data(), rowBytes);
-          break;
-        default: WriteWithErrorFlag(out, aborting, row.data(), len); break;
-      }
+      EncodeRow(row.data(), rowBytes, Bitmap.Width(), State, out, coders, aborting);
       ++rowsInStrip;
       if (sinkStream.GetSize() >= kDrainAt) sinkStream.Drain(Stream, aborting);
       if (rowsInStrip == rowsPerStrip || y == height - 1) {
-        // Finish the strip.
-        if (comp == kCompressionCcittFax3 && !State.TwoD)
-          EncodeRowG3(nullptr, Bitmap.Width(), out, State.FillOrder, aborting, fax);
-        if (comp == kCompressionCcittFax3 && State.TwoD)
-          EncodeRowG3_2D(nullptr, Bitmap.Width(), out, State.FillOrder, aborting, fax);
-        if (comp == kCompressionCcittFax4) EncodeRowG4(nullptr, Bitmap.Width(), out, State.FillOrder, aborting, fax);
-        if (comp == kCompressionLzw) lzwProc(nullptr, 0, out, lzw);
-        if (zip) {
-          zip->Finish();
-          zip.reset();
-        }
-        fax = TFaxEncoderState{};
+        FinishStrip(Bitmap.Width(), State, out, coders, aborting);
         sinkStream.Drain(Stream, aborting);
         const int64_t end = Stream.GetPosition();
         if (end > int64_t{0xFFFFFFFF}) aborting = 1;
@@ -313,11 +331,11 @@ void WriteStrips(TStream& Stream, TIMBitmap& Bitmap, TiffWriterState& State, Tif
   } catch (const Exception&) {
     aborting = 1;
   }
-  if (lzw != nullptr) {
+  if (coders.Lzw != nullptr) {
     // A strip cut short by a failure: the coder frees its state on the
     // closing call, whose output no longer matters.
     try {
-      lzwProc(nullptr, 0, out, lzw);
+      coders.LzwProc(nullptr, 0, out, coders.Lzw);
     } catch (const Exception&) {
     }
   }
