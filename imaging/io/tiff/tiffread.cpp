@@ -246,6 +246,52 @@ bool TileSideOk(int32_t tile, int32_t side) {
   return tile > 0 && tile <= limit;
 }
 
+// Alpha: RGBA, gray plus alpha, or four samples with associated alpha
+// make a mask (unless the caller gave one), filled opaque before the rows.
+void SetUpAlphaMask(const TTIFFVars& v, const TTiffReadOptions& Options, std::unique_ptr<TIMMask>& OwnedMask,
+                    TIMMask*& AlphaMask) {
+  if (!Options.NoAlpha) {
+    const int32_t spp = v.SamplesPerPixel;
+    if (AlphaMask == nullptr &&
+        ((spp == 4 && v.ExtraSamples == kExtraSamplesUnassociatedAlpha) || (spp == 2 && v.BitsPerSample == 8) ||
+         (spp == 4 && v.Photometric == kPhotometricRgb))) {
+      OwnedMask = std::make_unique<TIMMask>();
+      AlphaMask = OwnedMask.get();
+    }
+    if (AlphaMask != nullptr) {
+      AlphaMask->AllocateMask(v.ImageWidth, v.ImageLength, 8);
+      AlphaMask->FillWithValue(255);
+    }
+  }
+}
+
+// The bitmap in the image's pixel format (with its palette), then the
+// strips or tiles into it.
+void ReadPixels(TStream& Stream, TTiffDirectories& Dirs, const TTiffReadOptions& Options, TIMBitmap& Bitmap,
+                bool tiled, ProgressRecord& Progress) {
+  TTIFFVars& v = Dirs.Vars;
+  const TIMPixelFormatKind format = TiffPixelFormat(v, Options.NativePixelFormat);
+  if (!Bitmap.AllocateImage(v.ImageWidth, v.ImageLength, format)) {
+    FailRead(kIOTagAlloc);
+  }
+  if (format == im8p)
+    for (int32_t i = 0; i < 256 && i < static_cast<int32_t>(v.ColorMap.size()); ++i)
+      Bitmap.SetPaletteEntry(i, v.ColorMap[static_cast<size_t>(i)]);
+  if (Options.Thumbnail) Bitmap.FillWithValue(0);
+  // A tile fills part of each row: rows must be read back as well as
+  // written when they live in a temporary file.
+  if (tiled) Bitmap.Access = 3;
+  if (tiled) {
+    if (v.TileOffsets.empty() && !v.StripOffsets.empty()) {
+      v.TileOffsets = v.StripOffsets;
+      v.TileByteCounts = v.StripByteCounts;
+    }
+    if (!v.TileOffsets.empty()) ReadTiles(Stream, Dirs, Bitmap, Progress);
+  } else if (!v.StripOffsets.empty()) {
+    ReadStrips(Stream, Dirs, Bitmap, Progress);
+  }
+}
+
 }  // namespace
 }  // namespace detail
 
@@ -372,41 +418,9 @@ void DecodeTiffImage(TStream& Stream, TTiffDirectories& Dirs, const TTiffReadOpt
       FailRead("tile-size");
     }
     CheckImageData(v, Dirs.Image, tiled);
-    // Alpha: RGBA, gray plus alpha, or four samples with associated alpha.
-    if (!Options.NoAlpha) {
-      const int32_t spp = v.SamplesPerPixel;
-      if (AlphaMask == nullptr &&
-          ((spp == 4 && v.ExtraSamples == kExtraSamplesUnassociatedAlpha) || (spp == 2 && v.BitsPerSample == 8) ||
-           (spp == 4 && v.Photometric == kPhotometricRgb))) {
-        OwnedMask = std::make_unique<TIMMask>();
-        AlphaMask = OwnedMask.get();
-      }
-      if (AlphaMask != nullptr) {
-        AlphaMask->AllocateMask(v.ImageWidth, v.ImageLength, 8);
-        AlphaMask->FillWithValue(255);
-      }
-    }
+    SetUpAlphaMask(v, Options, OwnedMask, AlphaMask);
     v.AlphaMask = Options.NoAlpha ? nullptr : AlphaMask;
-    const TIMPixelFormatKind format = TiffPixelFormat(v, Options.NativePixelFormat);
-    if (!Bitmap.AllocateImage(v.ImageWidth, v.ImageLength, format)) {
-      FailRead(kIOTagAlloc);
-    }
-    if (format == im8p)
-      for (int32_t i = 0; i < 256 && i < static_cast<int32_t>(v.ColorMap.size()); ++i)
-        Bitmap.SetPaletteEntry(i, v.ColorMap[static_cast<size_t>(i)]);
-    if (Options.Thumbnail) Bitmap.FillWithValue(0);
-    // A tile fills part of each row: rows must be read back as well as
-    // written when they live in a temporary file.
-    if (tiled) Bitmap.Access = 3;
-    if (tiled) {
-      if (v.TileOffsets.empty() && !v.StripOffsets.empty()) {
-        v.TileOffsets = v.StripOffsets;
-        v.TileByteCounts = v.StripByteCounts;
-      }
-      if (!v.TileOffsets.empty()) ReadTiles(Stream, Dirs, Bitmap, Progress);
-    } else if (!v.StripOffsets.empty()) {
-      ReadStrips(Stream, Dirs, Bitmap, Progress);
-    }
+    ReadPixels(Stream, Dirs, Options, Bitmap, tiled, Progress);
   }
   if (Options.AdjustOrientation && !IsAborting(Progress)) ApplyExifOrientation(Bitmap, v.Orientation);
 }
