@@ -118,7 +118,7 @@ void Decode(benchmark::State& state, uint8_t compression) {
     ProgressRecord progress;
     std::unique_ptr<TIMMask> mask;
     int32_t count = 0;
-    ReadTiff(&b, f.data, count, false, false, false, mask, false, progress, p);
+    ReadTiff(&b, f.data, count, {}, mask, progress, p);
     benchmark::DoNotOptimize(b.RowPointer(0));
   }
 }

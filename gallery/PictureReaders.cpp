@@ -158,7 +158,7 @@ void ReadTiffPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, 
   // The first page; offsets count from the file's start.
   Params.TiffImageIndex = 0;
   int32_t imageCount = 0;
-  ReadTiff(&Bitmap, Stream, imageCount, false, false, false, AlphaMask, false, Progress, Params);
+  ReadTiff(&Bitmap, Stream, imageCount, {}, AlphaMask, Progress, Params);
 }
 
 void ReadEpsPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "imaging/io/tiff/tifftags.h"
 #include "platform/encoding.h"
 
 namespace detail {
@@ -77,33 +78,33 @@ constexpr TCodeName kFlashMarker[] = {{0, "No flash"}};
 
 #define QRCL_LIST(block, tag, names) {block, tag, names, sizeof(names) / sizeof(names[0])}
 constexpr TDecodeList kDecodeLists[] = {
-    QRCL_LIST(etbStandard, 0x0103, kCompression),
-    QRCL_LIST(etbStandard, 0x0106, kPhotometric),
-    QRCL_LIST(etbStandard, 0x0112, kOrientation),
-    QRCL_LIST(etbStandard, 0x011C, kPlanar),
-    QRCL_LIST(etbStandard, 0x0128, kResolutionUnit),
-    QRCL_LIST(etbStandard, 0x0213, kYCbCrPositioning),
-    QRCL_LIST(etbStandard, 0x5030, kResolutionUnit),
-    QRCL_LIST(etbStandard, 0x8822, kExposureProgram),
-    QRCL_LIST(etbStandard, 0x9207, kMeteringMode),
-    QRCL_LIST(etbStandard, 0x9208, kLightSource),
-    QRCL_LIST(etbStandard, 0x9209, kFlashMarker),
-    QRCL_LIST(etbStandard, 0x9210, kResolutionUnit),
-    QRCL_LIST(etbStandard, 0xA210, kResolutionUnit),
-    QRCL_LIST(etbStandard, 0x9217, kSensingMethod),
-    QRCL_LIST(etbStandard, 0xA217, kSensingMethod),
-    QRCL_LIST(etbStandard, 0xA001, kColorSpace),
-    QRCL_LIST(etbStandard, 0xA401, kCustomRendered),
-    QRCL_LIST(etbStandard, 0xA402, kExposureMode),
-    QRCL_LIST(etbStandard, 0xA403, kWhiteBalance),
-    QRCL_LIST(etbStandard, 0xA406, kSceneCapture),
-    QRCL_LIST(etbStandard, 0xA407, kGainControl),
-    QRCL_LIST(etbStandard, 0xA408, kContrast),
-    QRCL_LIST(etbStandard, 0xA409, kSaturation),
-    QRCL_LIST(etbStandard, 0xA40A, kContrast),
-    QRCL_LIST(etbStandard, 0xA40C, kSubjectDistanceRange),
-    QRCL_LIST(etbGps, 0x0005, kAltitudeRef),
-    QRCL_LIST(etbGps, 0x001E, kDifferential),
+    QRCL_LIST(etbStandard, kTagCompression, kCompression),
+    QRCL_LIST(etbStandard, kTagPhotometric, kPhotometric),
+    QRCL_LIST(etbStandard, kTagOrientation, kOrientation),
+    QRCL_LIST(etbStandard, kTagPlanarConfig, kPlanar),
+    QRCL_LIST(etbStandard, kTagResolutionUnit, kResolutionUnit),
+    QRCL_LIST(etbStandard, kTagYCbCrPositioning, kYCbCrPositioning),
+    QRCL_LIST(etbStandard, kTagThumbnailResolutionUnit, kResolutionUnit),
+    QRCL_LIST(etbStandard, kTagExposureProgram, kExposureProgram),
+    QRCL_LIST(etbStandard, kTagMeteringMode, kMeteringMode),
+    QRCL_LIST(etbStandard, kTagLightSource, kLightSource),
+    QRCL_LIST(etbStandard, kTagFlash, kFlashMarker),
+    QRCL_LIST(etbStandard, kTagEpFocalPlaneResolutionUnit, kResolutionUnit),
+    QRCL_LIST(etbStandard, kTagFocalPlaneResolutionUnit, kResolutionUnit),
+    QRCL_LIST(etbStandard, kTagEpSensingMethod, kSensingMethod),
+    QRCL_LIST(etbStandard, kTagSensingMethod, kSensingMethod),
+    QRCL_LIST(etbStandard, kTagColorSpace, kColorSpace),
+    QRCL_LIST(etbStandard, kTagCustomRendered, kCustomRendered),
+    QRCL_LIST(etbStandard, kTagExposureMode, kExposureMode),
+    QRCL_LIST(etbStandard, kTagWhiteBalance, kWhiteBalance),
+    QRCL_LIST(etbStandard, kTagSceneCaptureType, kSceneCapture),
+    QRCL_LIST(etbStandard, kTagGainControl, kGainControl),
+    QRCL_LIST(etbStandard, kTagContrast, kContrast),
+    QRCL_LIST(etbStandard, kTagSaturation, kSaturation),
+    QRCL_LIST(etbStandard, kTagSharpness, kContrast),
+    QRCL_LIST(etbStandard, kTagSubjectDistanceRange, kSubjectDistanceRange),
+    QRCL_LIST(etbGps, kGpsTagAltitudeRef, kAltitudeRef),
+    QRCL_LIST(etbGps, kGpsTagDifferential, kDifferential),
 };
 #undef QRCL_LIST
 
@@ -279,11 +280,11 @@ std::string GpsTimeText(const TExifEntry& entry, const std::string& gpsDate) {
 }
 
 std::string DisplayText(const TExifEntry& entry, const std::string& gpsDate) {
-  const bool isComment = (entry.Block == etbStandard && entry.TagId == 0x9286) ||
-                         (entry.Block == etbGps && (entry.TagId == 0x001B || entry.TagId == 0x001C));
+  const bool isComment = (entry.Block == etbStandard && entry.TagId == kTagUserComment) ||
+                         (entry.Block == etbGps && (entry.TagId == kGpsTagProcessingMethod || entry.TagId == kGpsTagAreaInformation));
   if (entry.Type == eftAscii) return ExternalTextToUtf8(UpToNul(entry.Raw));
   if (entry.Type == eftUndefined) return isComment ? CommentText(entry.Raw) : UndefinedText(entry.Raw);
-  if (entry.Block == etbGps && entry.TagId == 0x0007 &&
+  if (entry.Block == etbGps && entry.TagId == kGpsTagTimeStamp &&
       (entry.Type == eftRational || entry.Type == eftSRational) && entry.Raw.size() >= 24) {
     return GpsTimeText(entry, gpsDate);
   }
@@ -356,7 +357,7 @@ long double ExifPartNumber(uint16_t Type, std::string_view Part) {
 }
 
 std::string ExifCodeText(TExifTagBlock Block, uint16_t TagId, int64_t Code) {
-  if (Block == etbStandard && TagId == 0x9209) return detail::FlashText(Code);
+  if (Block == etbStandard && TagId == kTagFlash) return detail::FlashText(Code);
   if (const detail::TDecodeList* list = detail::FindDecodeList(Block, TagId)) {
     for (size_t i = 0; i < list->Count; ++i) {
       if (list->Names[i].Code == Code) return list->Names[i].Text;
@@ -373,7 +374,7 @@ std::string ExternalTextToUtf8(std::string_view Bytes) {
 std::vector<TExifEntry> DescribeExifEntries(const std::vector<TExifRawEntry>& Entries) {
   std::string gpsDate;
   for (const TExifRawEntry& raw : Entries) {
-    if (raw.Block == etbGps && raw.TagId == 0x001D && raw.Type == eftAscii) {
+    if (raw.Block == etbGps && raw.TagId == kGpsTagDateStamp && raw.Type == eftAscii) {
       gpsDate = ExternalTextToUtf8(detail::UpToNul(raw.Raw));
     }
   }
@@ -394,7 +395,8 @@ std::vector<TExifEntry> DescribeExifEntries(const std::vector<TExifRawEntry>& En
     }
     entry.HasDecodeList = detail::IsIntegerType(raw.Type) && detail::FindDecodeList(raw.Block, raw.TagId) != nullptr;
     if (raw.Block == etbGps &&
-        (raw.TagId == 0x0002 || raw.TagId == 0x0004 || raw.TagId == 0x0014 || raw.TagId == 0x0016) &&
+        (raw.TagId == kGpsTagLatitude || raw.TagId == kGpsTagLongitude || raw.TagId == kGpsTagDestLatitude ||
+         raw.TagId == kGpsTagDestLongitude) &&
         (raw.Type == eftRational || raw.Type == eftSRational)) {
       entry.Routine = erGpsCoordinate;
     }

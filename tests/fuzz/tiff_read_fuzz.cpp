@@ -31,7 +31,9 @@ void ReadOnce(TStream& s, int64_t start, bool thumbnail, bool noAlpha, bool rela
   TIMBitmap bitmap;
   std::unique_ptr<TIMMask> mask;
   int32_t count = 0;
-  ReadTiff(&bitmap, s, count, thumbnail, noAlpha, relative, mask, paramsOnly, progress, params);
+  ReadTiff(&bitmap, s, count,
+           {.Thumbnail = thumbnail, .NoAlpha = noAlpha, .Relative = relative, .ParamsOnly = paramsOnly}, mask,
+           progress, params);
   if (abortFlag == 0 && !paramsOnly && !bitmap.IsEmpty() &&
       (bitmap.Width() != params.Width || bitmap.Height() != params.Height) && params.Width > 0)
     __builtin_trap();

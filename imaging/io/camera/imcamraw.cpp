@@ -198,7 +198,7 @@ void ReadCameraInfo(TStream& stream, TIOParamsVals& Params) {
   int32_t count = 0;
   TIOParamsVals info;
   info.GetExifThumbnail = Params.RawGetExifThumbnail;
-  ReadTiff(nullptr, stream, count, false, true, true, mask, true, progress, info);
+  ReadTiff(nullptr, stream, count, {.NoAlpha = true, .Relative = true, .ParamsOnly = true}, mask, progress, info);
   Params.ExifImageDescription = info.ExifImageDescription;
   Params.ExifMake = info.ExifMake;
   Params.ExifModel = info.ExifModel;

@@ -64,7 +64,8 @@ bool ReadTiffImage(TStream& stream, int64_t start, int32_t index, TIMBitmap& bit
   std::unique_ptr<TIMMask> mask;
   int32_t count = 0;
   stream.SetPosition(start);
-  ReadTiff(&bitmap, stream, count, true, true, true, mask, false, progress.Record, temp);
+  ReadTiff(&bitmap, stream, count, {.Thumbnail = true, .NoAlpha = true, .Relative = true}, mask, progress.Record,
+           temp);
   return progress.Abort.load() == 0;
 }
 
@@ -77,7 +78,8 @@ void ReadExifFields(TStream& stream, TIOParamsVals& Params) {
   TSilentProgress progress;
   std::unique_ptr<TIMMask> mask;
   int32_t count = 0;
-  ReadTiff(nullptr, stream, count, false, true, true, mask, true, progress.Record, temp);
+  ReadTiff(nullptr, stream, count, {.NoAlpha = true, .Relative = true, .ParamsOnly = true}, mask, progress.Record,
+           temp);
   CopyExifFields(temp, Params);
   Params.ExifHasExifData = 1;
 }

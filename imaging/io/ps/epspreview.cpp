@@ -69,5 +69,5 @@ void ReadEpsPreview(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, P
   // and nothing it points at can reach the PostScript around it.
   TIMMemStream tiff(preview.data(), static_cast<int64_t>(preview.size()));
   int32_t imageCount = 0;
-  ReadTiff(&Bitmap, tiff, imageCount, false, false, false, AlphaMask, false, Progress, Params);
+  ReadTiff(&Bitmap, tiff, imageCount, {}, AlphaMask, Progress, Params);
 }

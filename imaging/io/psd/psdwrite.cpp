@@ -233,6 +233,188 @@ std::vector<uint8_t> ThumbnailResource(TIMBitmap& thumbnail) {
   return std::move(r.B);
 }
 
+// The file header and the colour mode data (the palette of an indexed
+// image, three planes of 256 entries).
+void WriteHeaderAndColorMode(TOut& out, TIMBitmap& merged, int32_t mode, int32_t depth, int32_t channels) {
+  out.Bytes("8BPS", 4);
+  out.U16(1);
+  for (int i = 0; i < 6; ++i) out.U8(0);
+  out.U16(uint32_t(channels));
+  out.U32(uint32_t(merged.Height()));
+  out.U32(uint32_t(merged.Width()));
+  out.U16(uint32_t(depth));
+  out.U16(uint32_t(mode));
+  if (mode == kModeIndexed) {
+    out.U32(768);
+    for (int part = 0; part < 3; ++part)
+      for (int i = 0; i < 256; ++i) {
+        TIMRGB c{};
+        merged.GetPaletteEntry(i, c);
+        out.U8(part == 0 ? c.Red : part == 1 ? c.Green : c.Blue);
+      }
+  } else {
+    out.U32(0);
+  }
+}
+
+// Resolution, the transparent index, IPTC, ICC profile, thumbnail and XMP,
+// the section padded to an even length.
+void WriteResources(TOut& out, TIOParamsVals& Params, int32_t mode) {
+  const size_t resources = out.Mark();
+  {
+    TOut r;
+    r.U32(uint32_t(Params.DpiX) << 16), r.U16(1), r.U16(1);
+    r.U32(uint32_t(Params.DpiY) << 16), r.U16(1), r.U16(1);
+    Resource(out, kResResolution, r.B.data(), r.B.size());
+  }
+  if (mode == kModeIndexed) {
+    const uint8_t index[2] = {0, 255};
+    Resource(out, kResTransparentIndex, index, 2);
+  }
+  const std::vector<uint8_t> iptc = Params.IptcRecords.BuildBlock(false);
+  if (!iptc.empty()) Resource(out, kResIptc, iptc.data(), iptc.size());
+  if (Params.InputICCProfile && Params.InputICCProfile->RawLength() > 0)
+    Resource(out, kResIcc, Params.InputICCProfile->RawData(), size_t(Params.InputICCProfile->RawLength()));
+  if (Params.ExifThumbnail && !Params.ExifThumbnail->IsEmpty()) {
+    const std::vector<uint8_t> thumb = ThumbnailResource(*Params.ExifThumbnail);
+    Resource(out, kResThumbnail, thumb.data(), thumb.size());
+  }
+  if (!Params.XmpPacket.empty()) {
+    std::string x = Params.XmpPacket;
+    x.push_back('\0');
+    Resource(out, kResXmp, x.data(), x.size());
+  }
+  if (out.B.size() % 2) out.U8(0);
+  out.Close(resources);
+}
+
+// One layer as written: its bitmap in the file's format, and the mask
+// layer behind it with its bitmap.
+struct TLayerEntry {
+  TIMBitmap* Bitmap;
+  const TPsdLayer* Layer;
+  TIMBitmap* Mask;
+  const TPsdLayer* MaskLayer;
+};
+
+// Every non-mask layer in the file's format at its shown size; without
+// layers the merged image stands for the one layer.
+std::vector<TLayerEntry> LayerEntries(const TPsdLayerList* Layers, TIMBitmap* merged, TIMPixelFormatKind format,
+                                      TOwned& owned, const TPsdLayer& standIn) {
+  std::vector<TLayerEntry> entries;
+  if (Layers == nullptr || Layers->empty()) {
+    entries.push_back({merged, &standIn, nullptr, nullptr});
+    return entries;
+  }
+  for (size_t i = 0; i < Layers->size(); ++i) {
+    const TPsdLayer& l = (*Layers)[i];
+    if (l.MaskLayer || l.Bitmap->IsEmpty()) continue;
+    TLayerEntry e{FileBitmap(l, format, owned), &l, nullptr, nullptr};
+    if (i + 1 < Layers->size() && (*Layers)[i + 1].MaskLayer && !(*Layers)[i + 1].Bitmap->IsEmpty()) {
+      e.MaskLayer = &(*Layers)[i + 1];
+      e.Mask = FileBitmap(*e.MaskLayer, im8g, owned);
+    }
+    entries.push_back(e);
+  }
+  return entries;
+}
+
+// The channel ids of a layer's colour data: transparency (-1) first when
+// it has one, then the colour channels.
+std::vector<int32_t> LayerChannelIds(const TLayerEntry& e, int32_t channels, int32_t depth) {
+  std::vector<int32_t> ids;
+  if (e.Bitmap->HasAlphaBitmap() && Depth8or16(depth)) ids.push_back(-1);
+  for (int32_t c = 0; c < channels; ++c) ids.push_back(c);
+  return ids;
+}
+
+// One layer record: bounds, channel list (each length left to be patched
+// once the channel is written; its place goes into `lengths`), blend mode,
+// opacity, visibility, the mask's bounds and the padded name.
+void WriteLayerRecord(TOut& out, const TLayerEntry& e, int32_t channels, int32_t depth, std::vector<size_t>& lengths) {
+  out.U32(uint32_t(e.Layer->OffsetY));
+  out.U32(uint32_t(e.Layer->OffsetX));
+  out.U32(uint32_t(e.Layer->OffsetY + e.Bitmap->Height()));
+  out.U32(uint32_t(e.Layer->OffsetX + e.Bitmap->Width()));
+  std::vector<int32_t> ids = LayerChannelIds(e, channels, depth);
+  if (e.Mask) ids.push_back(-2);
+  out.U16(uint32_t(ids.size()));
+  for (int32_t id : ids) {
+    out.U16(uint32_t(uint16_t(int16_t(id))));
+    lengths.push_back(out.Mark());
+  }
+  out.Bytes("8BIMnorm", 8);
+  out.U8(uint32_t(std::clamp(e.Layer->Opacity, 0, 255)));
+  out.U8(0);
+  out.U8(e.Layer->Visible ? 0 : 2);
+  out.U8(0);
+  const size_t extra = out.Mark();
+  if (e.Mask) {
+    out.U32(20);
+    out.U32(uint32_t(e.MaskLayer->OffsetY));
+    out.U32(uint32_t(e.MaskLayer->OffsetX));
+    out.U32(uint32_t(e.MaskLayer->OffsetY + e.Mask->Height()));
+    out.U32(uint32_t(e.MaskLayer->OffsetX + e.Mask->Width()));
+    out.U32(0);
+  } else {
+    out.U32(0);
+  }
+  out.U32(0);  // blending ranges
+  const std::string name = e.Layer->Name.substr(0, 255);
+  out.U8(uint32_t(name.size()));
+  out.Bytes(name.data(), name.size());
+  while ((out.B.size() - extra) % 4) out.U8(1);
+  out.Close(extra);
+}
+
+// One layer's channel data, each channel's length patched into its record.
+void WriteLayerChannels(TOut& out, TWriter& wr, const TLayerEntry& e, int32_t channels, int32_t depth,
+                        const std::vector<size_t>& lengths) {
+  size_t n = 0;
+  for (int32_t id : LayerChannelIds(e, channels, depth)) {
+    const size_t start = out.B.size();
+    wr.Planes(*e.Bitmap, {id});
+    out.Patch32(lengths[n++], uint32_t(out.B.size() - start));
+  }
+  if (e.Mask) {
+    const size_t start = out.B.size();
+    wr.MaskPlane(*e.Mask);
+    out.Patch32(lengths[n++], uint32_t(out.B.size() - start));
+  }
+}
+
+// The layer and mask section: the records, then every layer's channels.
+void WriteLayerSection(TOut& out, TWriter& wr, const std::vector<TLayerEntry>& entries, int32_t channels,
+                       int32_t depth, bool mergedAlpha, ProgressRecord& Progress) {
+  const size_t section = out.Mark();
+  const size_t info = out.Mark();
+  // A negative count says the merged image's first extra channel is its
+  // transparency (readers leave that channel out of the composite otherwise).
+  const auto layerCount = int16_t(entries.size());
+  out.U16(uint32_t(uint16_t(mergedAlpha ? int16_t(-layerCount) : layerCount)));
+  std::vector<std::vector<size_t>> lengths(entries.size());
+  for (size_t k = 0; k < entries.size(); ++k) WriteLayerRecord(out, entries[k], channels, depth, lengths[k]);
+  for (size_t k = 0; k < entries.size(); ++k) {
+    WriteLayerChannels(out, wr, entries[k], channels, depth, lengths[k]);
+    if (Progress.OnProgress)
+      Progress.OnProgress(Progress.Sender, int32_t(k * 100 / std::max<size_t>(entries.size(), 1)));
+  }
+  if ((out.B.size() - info) % 2) out.U8(0);
+  out.Close(info);
+  out.U32(0);  // global layer mask info
+  out.Close(section);
+}
+
+// The bytes to the stream in pieces a single write can take.
+void WriteOut(TStream& Stream, const TOut& out) {
+  uint8_t failed = 0;
+  for (size_t at = 0; at < out.B.size() && failed == 0; at += size_t(1) << 30) {
+    const size_t n = std::min(out.B.size() - at, size_t(1) << 30);
+    WriteWithErrorFlag(Stream, failed, out.B.data() + at, int32_t(n));
+  }
+  if (failed != 0) FailRead("write-failed");
+}
+
 }  // namespace psdwrite_detail
 
 std::vector<uint8_t> PsdPackBits(const uint8_t* Data, int64_t Length) {
@@ -287,149 +469,12 @@ void WritePsdStream(TStream& Stream, TIOParamsVals& Params, ProgressRecord& Prog
     const int32_t mergedChannels = channels + (mergedAlpha ? 1 : 0);
     TOut out;
     TWriter wr{out, mode, depth, channels, FileFormat(mode, depth)};
-    out.Bytes("8BPS", 4);
-    out.U16(1);
-    for (int i = 0; i < 6; ++i) out.U8(0);
-    out.U16(uint32_t(mergedChannels));
-    out.U32(uint32_t(merged->Height()));
-    out.U32(uint32_t(merged->Width()));
-    out.U16(uint32_t(depth));
-    out.U16(uint32_t(mode));
-    // Colour mode data.
-    if (mode == kModeIndexed) {
-      out.U32(768);
-      for (int part = 0; part < 3; ++part)
-        for (int i = 0; i < 256; ++i) {
-          TIMRGB c{};
-          merged->GetPaletteEntry(i, c);
-          out.U8(part == 0 ? c.Red : part == 1 ? c.Green : c.Blue);
-        }
-    } else {
-      out.U32(0);
-    }
-    // Resources.
-    const size_t resources = out.Mark();
-    {
-      TOut r;
-      r.U32(uint32_t(Params.DpiX) << 16), r.U16(1), r.U16(1);
-      r.U32(uint32_t(Params.DpiY) << 16), r.U16(1), r.U16(1);
-      Resource(out, kResResolution, r.B.data(), r.B.size());
-    }
-    if (mode == kModeIndexed) {
-      const uint8_t index[2] = {0, 255};
-      Resource(out, kResTransparentIndex, index, 2);
-    }
-    const std::vector<uint8_t> iptc = Params.IptcRecords.BuildBlock(false);
-    if (!iptc.empty()) Resource(out, kResIptc, iptc.data(), iptc.size());
-    if (Params.InputICCProfile && Params.InputICCProfile->RawLength() > 0)
-      Resource(out, kResIcc, Params.InputICCProfile->RawData(), size_t(Params.InputICCProfile->RawLength()));
-    if (Params.ExifThumbnail && !Params.ExifThumbnail->IsEmpty()) {
-      const std::vector<uint8_t> thumb = ThumbnailResource(*Params.ExifThumbnail);
-      Resource(out, kResThumbnail, thumb.data(), thumb.size());
-    }
-    if (!Params.XmpPacket.empty()) {
-      std::string x = Params.XmpPacket;
-      x.push_back('\0');
-      Resource(out, kResXmp, x.data(), x.size());
-    }
-    if (out.B.size() % 2) out.U8(0);
-    out.Close(resources);
-
-    // Layers: every non-mask layer in the file's format at its shown size;
-    // without layers the merged image stands for the one layer.
+    WriteHeaderAndColorMode(out, *merged, mode, depth, mergedChannels);
+    WriteResources(out, Params, mode);
     TOwned owned;
-    struct TEntry {
-      TIMBitmap* Bitmap;
-      const TPsdLayer* Layer;
-      TIMBitmap* Mask;
-      const TPsdLayer* MaskLayer;
-    };
-    std::vector<TEntry> entries;
-    TPsdLayer standIn;
-    if (Layers == nullptr || Layers->empty()) {
-      entries.push_back({merged, &standIn, nullptr, nullptr});
-    } else {
-      for (size_t i = 0; i < Layers->size(); ++i) {
-        const TPsdLayer& l = (*Layers)[i];
-        if (l.MaskLayer || l.Bitmap->IsEmpty()) continue;
-        TEntry e{FileBitmap(l, wr.Format, owned), &l, nullptr, nullptr};
-        if (i + 1 < Layers->size() && (*Layers)[i + 1].MaskLayer && !(*Layers)[i + 1].Bitmap->IsEmpty()) {
-          e.MaskLayer = &(*Layers)[i + 1];
-          e.Mask = FileBitmap(*e.MaskLayer, im8g, owned);
-        }
-        entries.push_back(e);
-      }
-    }
-    const size_t section = out.Mark();
-    const size_t info = out.Mark();
-    // A negative count says the merged image's first extra channel is its
-    // transparency (readers leave that channel out of the composite otherwise).
-    const auto layerCount = int16_t(entries.size());
-    out.U16(uint32_t(uint16_t(mergedAlpha ? int16_t(-layerCount) : layerCount)));
-    std::vector<std::vector<size_t>> lengths(entries.size());
-    for (size_t k = 0; k < entries.size(); ++k) {
-      const TEntry& e = entries[k];
-      const bool alpha = e.Bitmap->HasAlphaBitmap() && Depth8or16(depth);
-      out.U32(uint32_t(e.Layer->OffsetY));
-      out.U32(uint32_t(e.Layer->OffsetX));
-      out.U32(uint32_t(e.Layer->OffsetY + e.Bitmap->Height()));
-      out.U32(uint32_t(e.Layer->OffsetX + e.Bitmap->Width()));
-      std::vector<int32_t> ids;
-      if (alpha) ids.push_back(-1);
-      for (int32_t c = 0; c < channels; ++c) ids.push_back(c);
-      if (e.Mask) ids.push_back(-2);
-      out.U16(uint32_t(ids.size()));
-      for (int32_t id : ids) {
-        out.U16(uint32_t(uint16_t(int16_t(id))));
-        lengths[k].push_back(out.Mark());
-      }
-      out.Bytes("8BIMnorm", 8);
-      out.U8(uint32_t(std::clamp(e.Layer->Opacity, 0, 255)));
-      out.U8(0);
-      out.U8(e.Layer->Visible ? 0 : 2);
-      out.U8(0);
-      const size_t extra = out.Mark();
-      if (e.Mask) {
-        out.U32(20);
-        out.U32(uint32_t(e.MaskLayer->OffsetY));
-        out.U32(uint32_t(e.MaskLayer->OffsetX));
-        out.U32(uint32_t(e.MaskLayer->OffsetY + e.Mask->Height()));
-        out.U32(uint32_t(e.MaskLayer->OffsetX + e.Mask->Width()));
-        out.U32(0);
-      } else {
-        out.U32(0);
-      }
-      out.U32(0);  // blending ranges
-      const std::string name = e.Layer->Name.substr(0, 255);
-      out.U8(uint32_t(name.size()));
-      out.Bytes(name.data(), name.size());
-      while ((out.B.size() - extra) % 4) out.U8(1);
-      out.Close(extra);
-    }
-    for (size_t k = 0; k < entries.size(); ++k) {
-      const TEntry& e = entries[k];
-      size_t n = 0;
-      const bool alpha = e.Bitmap->HasAlphaBitmap() && Depth8or16(depth);
-      std::vector<int32_t> ids;
-      if (alpha) ids.push_back(-1);
-      for (int32_t c = 0; c < channels; ++c) ids.push_back(c);
-      for (int32_t id : ids) {
-        const size_t start = out.B.size();
-        wr.Planes(*e.Bitmap, {id});
-        out.Patch32(lengths[k][n++], uint32_t(out.B.size() - start));
-      }
-      if (e.Mask) {
-        const size_t start = out.B.size();
-        wr.MaskPlane(*e.Mask);
-        out.Patch32(lengths[k][n++], uint32_t(out.B.size() - start));
-      }
-      if (Progress.OnProgress)
-        Progress.OnProgress(Progress.Sender, int32_t(k * 100 / std::max<size_t>(entries.size(), 1)));
-    }
-    if ((out.B.size() - info) % 2) out.U8(0);
-    out.Close(info);
-    out.U32(0);  // global layer mask info
-    out.Close(section);
+    const TPsdLayer standIn;
+    const std::vector<TLayerEntry> entries = LayerEntries(Layers, merged, wr.Format, owned, standIn);
+    WriteLayerSection(out, wr, entries, channels, depth, mergedAlpha, Progress);
     // The merged image. A caller that hands layers over sees its progress
     // channel by channel; without layers the whole save is the merged image
     // and reports nothing of its own.
@@ -440,12 +485,6 @@ void WritePsdStream(TStream& Stream, TIOParamsVals& Params, ProgressRecord& Prog
     wr.Planes(*merged, all, report ? std::function<void(size_t)>([&](size_t c) {
       Progress.OnProgress(Progress.Sender, int32_t(c * 100 / size_t(mergedChannels)));
     }) : nullptr);
-
-    uint8_t failed = 0;
-    for (size_t at = 0; at < out.B.size() && failed == 0; at += size_t(1) << 30) {
-      const size_t n = std::min(out.B.size() - at, size_t(1) << 30);
-      WriteWithErrorFlag(Stream, failed, out.B.data() + at, int32_t(n));
-    }
-    if (failed != 0) FailRead("write-failed");
+    WriteOut(Stream, out);
   });
 }

@@ -1,13 +1,15 @@
 // The TIFF codec's public entry points: the reader and writer with the I/O
 // parameters, in the argument order of the codec (ReadTiff, WriteTiff) and
 // in that of the I/O component's wrappers (ReadTiffStream,
-// WriteTiffStream), and the content tests.
+// WriteTiffStream), and the content tests. Both readers take the caller's
+// switches in one TTiffReadOptions.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 #include "imaging/io/ioparams.h"
+#include "imaging/io/tiff/tiffread.h"
 #include "imaging/io/tiff/tiffstruct.h"
 #include "imaging/model/core/improgress.h"
 
@@ -18,23 +20,21 @@ class TStream;
 // Reads image TiffImageIndex (its SubIFD TiffSubIndex when 0 or more) into
 // Bitmap (may be null with ParamsOnly) and fills Params with its
 // description and metadata. ImageCount receives the number of images in
-// the main chain. Thumbnail: a small preview (refused above 400 x 400,
-// decoded even without a size, cleared first). NoAlpha: no alpha mask.
-// Relative: offsets count from the stream position at entry, else from
-// position 0. AlphaMask: in, the caller's mask or null; out, the mask that
-// holds the alpha (made here when the image has alpha). Failures set the
-// abort byte and keep a tag (LastIOErrorTag); nothing is raised.
-void ReadTiff(TIMBitmap* Bitmap, TStream& Stream, int32_t& ImageCount, bool Thumbnail, bool NoAlpha, bool Relative,
-              std::unique_ptr<TIMMask>& AlphaMask, bool ParamsOnly, ProgressRecord& Progress,
-              TIOParamsVals& Params);
+// the main chain. From Options the reader takes the caller's switches:
+// Thumbnail, NoAlpha, Relative, ParamsOnly and MaxPixels; the image and
+// SubIFD index, the LZW decoder, the orientation and pixel-format choices
+// and the ICC profiles always come from Params, whatever Options holds.
+// AlphaMask: in, the caller's mask or null; out, the mask that holds the
+// alpha (made here when the image has alpha). Failures set the abort byte
+// and keep a tag (LastIOErrorTag); nothing is raised.
+void ReadTiff(TIMBitmap* Bitmap, TStream& Stream, int32_t& ImageCount, const TTiffReadOptions& Options,
+              std::unique_ptr<TIMMask>& AlphaMask, ProgressRecord& Progress, TIOParamsVals& Params);
 
-// The same in the wrappers' order: OffsetsFromCurrentPosition is Relative,
-// IgnoreAlpha NoAlpha, PreviewMode Thumbnail.
+// The same in the wrappers' order.
 inline void ReadTiffStream(TIMBitmap* Bitmap, TStream& Stream, int32_t& ImageCount, TIOParamsVals& Params,
-                           ProgressRecord& Progress, bool ParamsOnly, std::unique_ptr<TIMMask>& Mask,
-                           bool OffsetsFromCurrentPosition, bool IgnoreAlpha, bool PreviewMode) {
-  ReadTiff(Bitmap, Stream, ImageCount, PreviewMode, IgnoreAlpha, OffsetsFromCurrentPosition, Mask, ParamsOnly,
-           Progress, Params);
+                           ProgressRecord& Progress, std::unique_ptr<TIMMask>& Mask,
+                           const TTiffReadOptions& Options) {
+  ReadTiff(Bitmap, Stream, ImageCount, Options, Mask, Progress, Params);
 }
 
 // Writes Bitmap as a new little-endian TIFF at the stream position, or with

@@ -9,6 +9,7 @@
 #include "imaging/io/common/ioprogress.h"
 #include "imaging/io/ioparams.h"
 #include "imaging/io/jpeg/jpegfilt.h"
+#include "imaging/io/tiff/tifftags.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/io/bmp/imdibexchange.h"
 #include "imaging/io/common/imencode.h"
@@ -66,7 +67,7 @@ void ReadJpegStrip(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, Progres
   TIOParamsVals jp;
   PrepareJpegParams(Vars, jp);
   TIMBitmap piece;
-  const bool rgb = Vars.Photometric == 2;
+  const bool rgb = Vars.Photometric == kPhotometricRgb;
   if (!Vars.JPEGTables.empty()) {
     TMemoryStream tables;
     tables.WriteBuffer(Vars.JPEGTables.data(), static_cast<int64_t>(Vars.JPEGTables.size()));
@@ -186,11 +187,11 @@ void WriteJpegStrip(TStream& Stream, TIMBitmap& Bitmap, const TiffWriterState& S
   WriteWithErrorFlag(Stream, Aborting, jpeg.Memory(), static_cast<int32_t>(length));
   const uint32_t pos = static_cast<uint32_t>(at);
   const uint32_t len = static_cast<uint32_t>(length);
-  if (State.Compression == 7) {
-    Tags.AddLongTag(278, static_cast<uint32_t>(Bitmap.Height()));
-    Tags.AddLongTag(273, pos);
-    Tags.AddLongTag(279, len);
-    if (State.OutPhotometric == 6) Tags.AddShortsTag(530, {2, 2});
+  if (State.Compression == kCompressionJpeg) {
+    Tags.AddLongTag(kTagRowsPerStrip, static_cast<uint32_t>(Bitmap.Height()));
+    Tags.AddLongTag(kTagStripOffsets, pos);
+    Tags.AddLongTag(kTagStripByteCounts, len);
+    if (State.OutPhotometric == kPhotometricYCbCr) Tags.AddShortsTag(kTagYCbCrSubsampling, {2, 2});
     return;
   }
   // Old style: the whole stream as the interchange format, the scan as the strip.
@@ -201,11 +202,11 @@ void WriteJpegStrip(TStream& Stream, TIMBitmap& Bitmap, const TiffWriterState& S
       scan = i;
       break;
     }
-  Tags.AddLongTag(514, len);
-  Tags.AddLongTag(513, pos);
-  Tags.AddLongTag(278, static_cast<uint32_t>(Bitmap.Height()));
-  Tags.AddLongTag(279, static_cast<uint32_t>(length - scan));
-  Tags.AddLongTag(273, static_cast<uint32_t>(at + scan));
-  Tags.AddShortTag(512, 1);
-  if (!gray) Tags.AddShortsTag(530, {2, 2});
+  Tags.AddLongTag(kTagJpegInterchangeFormatLength, len);
+  Tags.AddLongTag(kTagJpegInterchangeFormat, pos);
+  Tags.AddLongTag(kTagRowsPerStrip, static_cast<uint32_t>(Bitmap.Height()));
+  Tags.AddLongTag(kTagStripByteCounts, static_cast<uint32_t>(length - scan));
+  Tags.AddLongTag(kTagStripOffsets, static_cast<uint32_t>(at + scan));
+  Tags.AddShortTag(kTagJpegProc, kJpegProcBaseline);
+  if (!gray) Tags.AddShortsTag(kTagYCbCrSubsampling, {2, 2});
 }

@@ -10,6 +10,7 @@
 #include "imaging/io/common/ioprogress.h"
 #include "imaging/io/tiff/tiffjpeg.h"
 #include "imaging/io/tiff/tiffstrips.h"
+#include "imaging/io/tiff/tifftags.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/filters/imfilters.h"
 #include "imaging/model/mask/immask.h"
@@ -23,47 +24,47 @@ namespace {
 int32_t ClampInt(int64_t v, int32_t def) { return v < 0 || v > INT32_MAX ? def : static_cast<int32_t>(v); }
 
 void FillVars(const TiffIfdContext& c, TTIFFVars& v) {
-  v.ImageWidth = ClampInt(GetTagValue(256, 0, c), 0);
-  v.ImageLength = ClampInt(GetTagValue(257, 0, c), 0);
-  v.SamplesPerPixel = ClampInt(GetTagValue(277, 1, c), 0);
-  const int64_t rps = GetTagValue(278, v.ImageLength, c);
+  v.ImageWidth = ClampInt(GetTagValue(kTagImageWidth, 0, c), 0);
+  v.ImageLength = ClampInt(GetTagValue(kTagImageLength, 0, c), 0);
+  v.SamplesPerPixel = ClampInt(GetTagValue(kTagSamplesPerPixel, 1, c), 0);
+  const int64_t rps = GetTagValue(kTagRowsPerStrip, v.ImageLength, c);
   v.RowsPerStrip = rps <= 0 || rps >= 0xFFFFFFFFll || rps > INT32_MAX ? v.ImageLength : static_cast<int32_t>(rps);
-  v.TileWidth = ClampInt(GetTagValue(322, -1, c), 0);
-  v.TileLength = ClampInt(GetTagValue(323, -1, c), 0);
-  if (FindTag(322, c) < 0) v.TileWidth = -1;
-  if (FindTag(323, c) < 0) v.TileLength = -1;
-  v.Photometric = static_cast<uint16_t>(GetTagValue(262, 2, c));
-  v.PlanarConfig = static_cast<uint16_t>(GetTagValue(284, 1, c));
-  v.Orientation = static_cast<uint16_t>(GetTagValue(274, 1, c));
-  v.Compression = static_cast<uint16_t>(GetTagValue(259, 1, c));
-  v.StripOffsets = GetTagArray(273, c);
-  v.StripByteCounts = GetTagArray(279, c);
-  v.TileOffsets = GetTagArray(324, c);
-  v.TileByteCounts = GetTagArray(325, c);
-  v.ResolutionUnit = ClampInt(GetTagValue(296, 2, c), 2);
-  v.XResolution = GetTagRational(282, c);
-  v.YResolution = GetTagRational(283, c);
-  v.Predictor = ClampInt(GetTagValue(317, 1, c), 1);
-  v.JPEGTables = GetTagBytes(347, c);
-  v.T4Options = ClampInt(GetTagValue(v.Compression == 4 ? 293 : 292, 0, c), 0);
-  v.FillOrder = ClampInt(GetTagValue(266, 1, c), 1);
-  v.XPosition = GetTagRational(286, c);
-  v.YPosition = GetTagRational(287, c);
-  GetTagString(269, v.DocumentName, c);
-  GetTagString(270, v.ImageDescription, c);
-  GetTagString(285, v.PageName, c);
-  v.PageNumber = ClampInt(GetTagValueAt(297, 0, c), 0);
-  v.PageCount = ClampInt(GetTagValueAt(297, 1, c), 0);
-  GetTagString(305, v.Software, c);
-  GetTagString(315, v.Artist, c);
-  v.YCbCrSubsamplingH = ClampInt(GetTagValueAt(530, 0, c), 2);
-  v.YCbCrSubsamplingV = ClampInt(GetTagValueAt(530, 1, c), 2);
+  v.TileWidth = ClampInt(GetTagValue(kTagTileWidth, -1, c), 0);
+  v.TileLength = ClampInt(GetTagValue(kTagTileLength, -1, c), 0);
+  if (FindTag(kTagTileWidth, c) < 0) v.TileWidth = -1;
+  if (FindTag(kTagTileLength, c) < 0) v.TileLength = -1;
+  v.Photometric = static_cast<uint16_t>(GetTagValue(kTagPhotometric, kPhotometricRgb, c));
+  v.PlanarConfig = static_cast<uint16_t>(GetTagValue(kTagPlanarConfig, kPlanarContig, c));
+  v.Orientation = static_cast<uint16_t>(GetTagValue(kTagOrientation, kOrientationTopLeft, c));
+  v.Compression = static_cast<uint16_t>(GetTagValue(kTagCompression, kCompressionNone, c));
+  v.StripOffsets = GetTagArray(kTagStripOffsets, c);
+  v.StripByteCounts = GetTagArray(kTagStripByteCounts, c);
+  v.TileOffsets = GetTagArray(kTagTileOffsets, c);
+  v.TileByteCounts = GetTagArray(kTagTileByteCounts, c);
+  v.ResolutionUnit = ClampInt(GetTagValue(kTagResolutionUnit, kResolutionUnitInch, c), kResolutionUnitInch);
+  v.XResolution = GetTagRational(kTagXResolution, c);
+  v.YResolution = GetTagRational(kTagYResolution, c);
+  v.Predictor = ClampInt(GetTagValue(kTagPredictor, kPredictorNone, c), kPredictorNone);
+  v.JPEGTables = GetTagBytes(kTagJpegTables, c);
+  v.T4Options = ClampInt(GetTagValue(v.Compression == kCompressionCcittFax4 ? kTagT6Options : kTagT4Options, 0, c), 0);
+  v.FillOrder = ClampInt(GetTagValue(kTagFillOrder, kFillOrderMsbFirst, c), kFillOrderMsbFirst);
+  v.XPosition = GetTagRational(kTagXPosition, c);
+  v.YPosition = GetTagRational(kTagYPosition, c);
+  GetTagString(kTagDocumentName, v.DocumentName, c);
+  GetTagString(kTagImageDescription, v.ImageDescription, c);
+  GetTagString(kTagPageName, v.PageName, c);
+  v.PageNumber = ClampInt(GetTagValueAt(kTagPageNumber, 0, c), 0);
+  v.PageCount = ClampInt(GetTagValueAt(kTagPageNumber, 1, c), 0);
+  GetTagString(kTagSoftware, v.Software, c);
+  GetTagString(kTagArtist, v.Artist, c);
+  v.YCbCrSubsamplingH = ClampInt(GetTagValueAt(kTagYCbCrSubsampling, 0, c), 2);
+  v.YCbCrSubsamplingV = ClampInt(GetTagValueAt(kTagYCbCrSubsampling, 1, c), 2);
   if (v.YCbCrSubsamplingH == 0) v.YCbCrSubsamplingH = 2;
   if (v.YCbCrSubsamplingV == 0) v.YCbCrSubsamplingV = 2;
-  v.JPEGProc = ClampInt(GetTagValue(512, 0, c), 0);
-  v.JPEGInterchangeFormat = GetTagValue(513, 0, c);
-  v.JPEGInterchangeFormatLength = GetTagValue(514, 0, c);
-  v.ExtraSamples = ClampInt(GetTagValue(338, 0, c), 0);
+  v.JPEGProc = ClampInt(GetTagValue(kTagJpegProc, 0, c), 0);
+  v.JPEGInterchangeFormat = GetTagValue(kTagJpegInterchangeFormat, 0, c);
+  v.JPEGInterchangeFormatLength = GetTagValue(kTagJpegInterchangeFormatLength, 0, c);
+  v.ExtraSamples = ClampInt(GetTagValue(kTagExtraSamples, 0, c), 0);
   v.LittleEndian = c.LittleEndian;
   ReadColorMap(c, v);
 }
@@ -103,14 +104,14 @@ void ReadStrips(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, Progres
   const int64_t rps = std::max<int64_t>(v.RowsPerStrip, 1);
   auto stripSize = [&v](int64_t i) { return i < static_cast<int64_t>(v.StripByteCounts.size()) ? v.StripByteCounts[static_cast<size_t>(i)] : 0; };
   std::vector<uint8_t> buf;
-  if (v.PlanarConfig != 2) {
+  if (v.PlanarConfig != kPlanarSeparate) {
     const int64_t rowBytes = TiffRowBytes(v.SamplesPerPixel, v.ImageWidth, v.BitsPerSample);
     for (int64_t i = 0; i < count; ++i) {
       CheckAborting(progress);
       const int64_t first = i * rps;
       if (first >= v.ImageLength) break;  // strips past the last row
       const int64_t rows = std::min(rps, v.ImageLength - first);
-      const int64_t need = v.Compression == 1 ? rowBytes * rows : 0;
+      const int64_t need = v.Compression == kCompressionNone ? rowBytes * rows : 0;
       if (!ReadBlock(stream, d.Image, v.StripOffsets[static_cast<size_t>(i)], stripSize(i), need, buf)) continue;
       ConvertStripRows(v, bitmap, static_cast<int32_t>(first), progress, static_cast<int32_t>(rows), v.ImageWidth,
                        buf.data(), static_cast<int64_t>(buf.size()), 0);
@@ -125,7 +126,7 @@ void ReadStrips(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, Progres
     const int64_t first = i * rps;
     if (first >= v.ImageLength) break;
     const int64_t rows = std::min(rps, v.ImageLength - first);
-    const int64_t need = v.Compression == 1 ? rowBytes * rows : 0;
+    const int64_t need = v.Compression == kCompressionNone ? rowBytes * rows : 0;
     bool ok = true;
     for (int p = 0; p < 3; ++p) {
       const int64_t s = p * bands + i;
@@ -142,10 +143,10 @@ void ReadStrips(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, Progres
 
 void ReadTiles(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, ProgressRecord& progress) {
   TTIFFVars& v = d.Vars;
-  if (v.PlanarConfig == 2) {
+  if (v.PlanarConfig == kPlanarSeparate) {
     FailRead("planar-tiles");
   }
-  if (v.PlanarConfig != 1) return;
+  if (v.PlanarConfig != kPlanarContig) return;
   const int64_t count = static_cast<int64_t>(v.TileOffsets.size());
   progress.Step = 100.0 / v.ImageLength;
   progress.StripStep = 100.0 / static_cast<double>(count);
@@ -160,7 +161,7 @@ void ReadTiles(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, Progress
     const int64_t ty = i / across;
     if (ty >= down) break;
     const int64_t size = i < static_cast<int64_t>(v.TileByteCounts.size()) ? v.TileByteCounts[static_cast<size_t>(i)] : 0;
-    const int64_t need = v.Compression == 1 ? rowBytes * v.TileLength : 0;
+    const int64_t need = v.Compression == kCompressionNone ? rowBytes * v.TileLength : 0;
     if (!ReadBlock(stream, d.Image, v.TileOffsets[static_cast<size_t>(i)], size, need, buf)) continue;
     ConvertStripRows(v, bitmap, static_cast<int32_t>(ty * v.TileLength), progress, v.TileLength, v.TileWidth,
                      buf.data(), static_cast<int64_t>(buf.size()), static_cast<int32_t>(tx * v.TileWidth));
@@ -187,32 +188,31 @@ int64_t BlockBytes(const TiffIfdContext& c, const std::vector<int64_t>& offsets,
 // The most decoded bytes one byte of the scheme's data can give.
 int64_t MaxExpansion(const TTIFFVars& v, int64_t rowBytes) {
   switch (v.Compression) {
-    case 1:
-      return 1;
-    case 2:
-    case 3:
-    case 4:
+    case kCompressionNone: return 1;
+    case kCompressionCcittRle:
+    case kCompressionCcittFax3:
+    case kCompressionCcittFax4:
       // CCITT codes: every row takes at least one bit (a row that repeats
       // the one above is a single "vertical 0" bit in two-dimensional
       // coding).
       return CheckedMul(std::max<int64_t>(rowBytes, 1), 8);
-    case 5:
+    case kCompressionLzw:
       // LZW: every code takes at least 9 bits and gives at most one
       // string of the 4096-entry table.
       return 4096 * 8 / 9 + 1;
-    case 6:
-    case 7:
+    case kCompressionOldJpeg:
+    case kCompressionJpeg:
       // JPEG with Huffman coding: at least one bit for the DC value of
       // every block of every component, a block being 64 samples; with
       // sampling factors up to 4 x 4 that is at most about 1366 bytes of
       // RGB per byte. Arithmetic coding, which can go below a bit a block,
       // is not used in TIFF files in practice.
       return 2048;
-    case 8:
-    case 32946:
+    case kCompressionAdobeDeflate:
+    case kCompressionDeflate:
       // Deflate's longest match of 258 bytes costs at least two bits.
       return 1032;
-    case 32773:
+    case kCompressionPackBits:
       // PackBits: two bytes repeat one byte at most 128 times.
       return 64;
     default:
@@ -228,7 +228,7 @@ void CheckImageData(const TTIFFVars& v, const TiffIfdContext& c, bool tiled) {
   const int64_t rowBytes = TiffRowBytes(std::max(v.SamplesPerPixel, 1), v.ImageWidth, v.BitsPerSample);
   int64_t decoded = CheckedMul(rowBytes, v.ImageLength);
   // Subsampled YCbCr holds as little as 3/8 of the full samples.
-  if (v.Photometric == 6) decoded /= 3;
+  if (v.Photometric == kPhotometricYCbCr) decoded /= 3;
   const bool tiles = tiled && !v.TileOffsets.empty();
   int64_t data = BlockBytes(c, tiles ? v.TileOffsets : v.StripOffsets, tiles ? v.TileByteCounts : v.StripByteCounts);
   if (v.JPEGInterchangeFormatLength > 0 && v.JPEGInterchangeFormat >= 0) {
@@ -244,6 +244,52 @@ void CheckImageData(const TTIFFVars& v, const TiffIfdContext& c, bool tiled) {
 bool TileSideOk(int32_t tile, int32_t side) {
   const int64_t limit = std::max<int64_t>((int64_t{side} + 15) / 16 * 16, 512);
   return tile > 0 && tile <= limit;
+}
+
+// Alpha: RGBA, gray plus alpha, or four samples with associated alpha
+// make a mask (unless the caller gave one), filled opaque before the rows.
+void SetUpAlphaMask(const TTIFFVars& v, const TTiffReadOptions& Options, std::unique_ptr<TIMMask>& OwnedMask,
+                    TIMMask*& AlphaMask) {
+  if (!Options.NoAlpha) {
+    const int32_t spp = v.SamplesPerPixel;
+    if (AlphaMask == nullptr &&
+        ((spp == 4 && v.ExtraSamples == kExtraSamplesUnassociatedAlpha) || (spp == 2 && v.BitsPerSample == 8) ||
+         (spp == 4 && v.Photometric == kPhotometricRgb))) {
+      OwnedMask = std::make_unique<TIMMask>();
+      AlphaMask = OwnedMask.get();
+    }
+    if (AlphaMask != nullptr) {
+      AlphaMask->AllocateMask(v.ImageWidth, v.ImageLength, 8);
+      AlphaMask->FillWithValue(255);
+    }
+  }
+}
+
+// The bitmap in the image's pixel format (with its palette), then the
+// strips or tiles into it.
+void ReadPixels(TStream& Stream, TTiffDirectories& Dirs, const TTiffReadOptions& Options, TIMBitmap& Bitmap,
+                bool tiled, ProgressRecord& Progress) {
+  TTIFFVars& v = Dirs.Vars;
+  const TIMPixelFormatKind format = TiffPixelFormat(v, Options.NativePixelFormat);
+  if (!Bitmap.AllocateImage(v.ImageWidth, v.ImageLength, format)) {
+    FailRead(kIOTagAlloc);
+  }
+  if (format == im8p)
+    for (int32_t i = 0; i < 256 && i < static_cast<int32_t>(v.ColorMap.size()); ++i)
+      Bitmap.SetPaletteEntry(i, v.ColorMap[static_cast<size_t>(i)]);
+  if (Options.Thumbnail) Bitmap.FillWithValue(0);
+  // A tile fills part of each row: rows must be read back as well as
+  // written when they live in a temporary file.
+  if (tiled) Bitmap.Access = 3;
+  if (tiled) {
+    if (v.TileOffsets.empty() && !v.StripOffsets.empty()) {
+      v.TileOffsets = v.StripOffsets;
+      v.TileByteCounts = v.StripByteCounts;
+    }
+    if (!v.TileOffsets.empty()) ReadTiles(Stream, Dirs, Bitmap, Progress);
+  } else if (!v.StripOffsets.empty()) {
+    ReadStrips(Stream, Dirs, Bitmap, Progress);
+  }
 }
 
 }  // namespace
@@ -276,19 +322,19 @@ bool LoadTiffDirectories(TStream& Stream, const TTiffReadOptions& Options, TTiff
     FailRead("no-image");
   }
   if (Options.SubIndex >= 0) {
-    const int64_t sub = GetTagValueAt(330, Options.SubIndex, Dirs.Image);
+    const int64_t sub = GetTagValueAt(kTagSubIfds, Options.SubIndex, Dirs.Image);
     int32_t unused = 0;
     if (sub > 0 && !LoadIfd(0, sub, Dirs.Image, unused)) {
       FailRead("no-image");
     }
   }
   int32_t unused = 0;
-  const int64_t exif = GetTagValue(34665, 0, Dirs.Image);
+  const int64_t exif = GetTagValue(kTagExifIfd, 0, Dirs.Image);
   if (exif > 0) {
     Dirs.HasExif = true;
     LoadIfd(0, exif, Dirs.Exif, unused);
   }
-  const int64_t gps = GetTagValue(34853, 0, Dirs.Image);
+  const int64_t gps = GetTagValue(kTagGpsIfd, 0, Dirs.Image);
   if (gps > 0) {
     Dirs.HasGps = true;
     LoadIfd(0, gps, Dirs.Gps, unused);
@@ -303,9 +349,9 @@ bool LoadTiffDirectories(TStream& Stream, const TTiffReadOptions& Options, TTiff
   v.NoAlpha = Options.NoAlpha;
   v.NativePixelFormat = Options.NativePixelFormat;
   v.IccProfiles = Options.IccProfiles;
-  if (v.SamplesPerPixel == 1 && v.BitsPerSample == 1 && v.Compression >= 1 && v.Compression <= 4 &&
-      v.Photometric == 2)
-    v.Photometric = 0;
+  if (v.SamplesPerPixel == 1 && v.BitsPerSample == 1 && v.Compression >= kCompressionNone &&
+      v.Compression <= kCompressionCcittFax4 && v.Photometric == kPhotometricRgb)
+    v.Photometric = kPhotometricWhiteIsZero;
   return true;
 }
 
@@ -313,14 +359,14 @@ TIMPixelFormatKind TiffPixelFormat(const TTIFFVars& v, bool NativePixelFormat) {
   const int32_t bits = v.BitsPerSample;
   const int32_t spp = v.SamplesPerPixel;
   const int32_t ph = v.Photometric;
-  if (bits == 1 && spp == 1 && ph != 3) return im1g;
+  if (bits == 1 && spp == 1 && ph != kPhotometricPalette) return im1g;
   if (!NativePixelFormat) return im24RGB;
-  if (bits == 8 && spp == 1 && ph == 3) return im8p;
-  if (bits == 8 && spp == 1 && (ph == 0 || ph == 1)) return im8g;
-  if (bits == 16 && spp == 1 && (ph == 0 || ph == 1)) return im16gray;
-  if (bits == 8 && spp > 3 && ph == 5) return imCMYK;
-  if (bits == 16 && spp == 4 && ph == 5) return imCMYK;
-  if (bits == 16 && spp == 3 && ph == 2) return imRGB48;
+  if (bits == 8 && spp == 1 && ph == kPhotometricPalette) return im8p;
+  if (bits == 8 && spp == 1 && (ph == kPhotometricWhiteIsZero || ph == kPhotometricBlackIsZero)) return im8g;
+  if (bits == 16 && spp == 1 && (ph == kPhotometricWhiteIsZero || ph == kPhotometricBlackIsZero)) return im16gray;
+  if (bits == 8 && spp > 3 && ph == kPhotometricSeparated) return imCMYK;
+  if (bits == 16 && spp == 4 && ph == kPhotometricSeparated) return imCMYK;
+  if (bits == 16 && spp == 3 && ph == kPhotometricRgb) return imRGB48;
   return im24RGB;
 }
 
@@ -331,7 +377,7 @@ void DecodeTiffImage(TStream& Stream, TTiffDirectories& Dirs, const TTiffReadOpt
   if (!sized && !Options.Thumbnail) {
     FailRead("no-size");
   }
-  if (v.Compression == 5 && v.LzwDecompressor == nullptr) {
+  if (v.Compression == kCompressionLzw && v.LzwDecompressor == nullptr) {
     FailRead("no-lzw");
   }
   if (Options.ParamsOnly) return;
@@ -350,7 +396,8 @@ void DecodeTiffImage(TStream& Stream, TTiffDirectories& Dirs, const TTiffReadOpt
     ~Restore() { b.Access = a; }
   } restore{Bitmap, savedAccess};
 
-  if ((v.Compression == 6 || (v.JPEGInterchangeFormat != 0 && v.Compression != 5)) && v.JPEGProc < 2) {
+  if ((v.Compression == kCompressionOldJpeg || (v.JPEGInterchangeFormat != 0 && v.Compression != kCompressionLzw)) &&
+      v.JPEGProc <= kJpegProcBaseline) {
     if (sized) CheckImageData(v, Dirs.Image, false);
     ReadOldJpeg(Stream, Dirs, Bitmap, Progress);
   } else {
@@ -371,40 +418,9 @@ void DecodeTiffImage(TStream& Stream, TTiffDirectories& Dirs, const TTiffReadOpt
       FailRead("tile-size");
     }
     CheckImageData(v, Dirs.Image, tiled);
-    // Alpha: RGBA, gray plus alpha, or four samples with associated alpha.
-    if (!Options.NoAlpha) {
-      const int32_t spp = v.SamplesPerPixel;
-      if (AlphaMask == nullptr && ((spp == 4 && v.ExtraSamples == 2) || (spp == 2 && v.BitsPerSample == 8) ||
-                                   (spp == 4 && v.Photometric == 2))) {
-        OwnedMask = std::make_unique<TIMMask>();
-        AlphaMask = OwnedMask.get();
-      }
-      if (AlphaMask != nullptr) {
-        AlphaMask->AllocateMask(v.ImageWidth, v.ImageLength, 8);
-        AlphaMask->FillWithValue(255);
-      }
-    }
+    SetUpAlphaMask(v, Options, OwnedMask, AlphaMask);
     v.AlphaMask = Options.NoAlpha ? nullptr : AlphaMask;
-    const TIMPixelFormatKind format = TiffPixelFormat(v, Options.NativePixelFormat);
-    if (!Bitmap.AllocateImage(v.ImageWidth, v.ImageLength, format)) {
-      FailRead(kIOTagAlloc);
-    }
-    if (format == im8p)
-      for (int32_t i = 0; i < 256 && i < static_cast<int32_t>(v.ColorMap.size()); ++i)
-        Bitmap.SetPaletteEntry(i, v.ColorMap[static_cast<size_t>(i)]);
-    if (Options.Thumbnail) Bitmap.FillWithValue(0);
-    // A tile fills part of each row: rows must be read back as well as
-    // written when they live in a temporary file.
-    if (tiled) Bitmap.Access = 3;
-    if (tiled) {
-      if (v.TileOffsets.empty() && !v.StripOffsets.empty()) {
-        v.TileOffsets = v.StripOffsets;
-        v.TileByteCounts = v.StripByteCounts;
-      }
-      if (!v.TileOffsets.empty()) ReadTiles(Stream, Dirs, Bitmap, Progress);
-    } else if (!v.StripOffsets.empty()) {
-      ReadStrips(Stream, Dirs, Bitmap, Progress);
-    }
+    ReadPixels(Stream, Dirs, Options, Bitmap, tiled, Progress);
   }
   if (Options.AdjustOrientation && !IsAborting(Progress)) ApplyExifOrientation(Bitmap, v.Orientation);
 }

@@ -27,7 +27,7 @@ struct TTiffReadOptions {
   TTiffLzwDecompressor LzwDecompressor = &TiffLzwDecompress;
   bool AdjustOrientation = false;
   bool NativePixelFormat = false;
-  TIMRowIccProfiles IccProfiles;
+  TIMRowIccProfiles IccProfiles{};
   // A small preview (the EXIF block's second image): decoded even without a
   // size in the parameters, refused above 400 pixels, cleared to 0 first.
   bool Thumbnail = false;

@@ -12,6 +12,7 @@
 #include "imaging/io/tiff/tiffexiffields.h"
 #include "imaging/io/tiff/tiffilt.h"
 #include "imaging/io/tiff/tiffread.h"
+#include "imaging/io/tiff/tifftags.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/colour/imicc.h"
 #include "imaging/model/mask/immask.h"
@@ -24,16 +25,16 @@ using F = TIOParamsVals;
 
 uint8_t CompressionCode(uint16_t c, int32_t t4) {
   switch (c) {
-    case 1: return ioTiffUncompressed;
-    case 2: return ioTiffCCITT1D;
-    case 3: return (t4 & 1) ? ioTiffG3FAX2D : ioTiffG3FAX1D;
-    case 4: return ioTiffG4FAX;
-    case 5: return ioTiffLZW;
-    case 6: return ioTiffOldJPEG;
-    case 7: return ioTiffJPEG;
-    case 8: return ioTiffAdobeDeflate;
-    case 32773: return ioTiffPackBits;
-    case 32946: return ioTiffDeflate;
+    case kCompressionNone: return ioTiffUncompressed;
+    case kCompressionCcittRle: return ioTiffCCITT1D;
+    case kCompressionCcittFax3: return (t4 & kT4TwoDimensional) ? ioTiffG3FAX2D : ioTiffG3FAX1D;
+    case kCompressionCcittFax4: return ioTiffG4FAX;
+    case kCompressionLzw: return ioTiffLZW;
+    case kCompressionOldJpeg: return ioTiffOldJPEG;
+    case kCompressionJpeg: return ioTiffJPEG;
+    case kCompressionAdobeDeflate: return ioTiffAdobeDeflate;
+    case kCompressionPackBits: return ioTiffPackBits;
+    case kCompressionDeflate: return ioTiffDeflate;
     default: return ioTiffUnknown;
   }
 }
@@ -42,40 +43,40 @@ int32_t Int(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT3
 
 void ReadExifFields(const TiffIfdContext& image, const TiffIfdContext& exif, TIOParamsVals& p) {
   static const std::pair<uint16_t, std::string F::*> imageTexts[] = {
-      {271, &F::ExifMake}, {272, &F::ExifModel},  {306, &F::ExifDateTime},
-      {305, &F::ExifSoftware}, {315, &F::ExifArtist}, {33432, &F::ExifRightsNotice}};
+      {kTagMake, &F::ExifMake},         {kTagModel, &F::ExifModel},   {kTagDateTime, &F::ExifDateTime},
+      {kTagSoftware, &F::ExifSoftware}, {kTagArtist, &F::ExifArtist}, {kTagCopyright, &F::ExifRightsNotice}};
   for (const auto& [tag, field] : imageTexts) GetTagString(tag, p.*field, image);
   for (const auto& [tag, field] : kExifXPTexts) GetTagWideString(tag, p.*field, image);
-  for (int i = 0; i < 2; ++i) p.SetExifWhitePoint(i, GetTagRationalAt(318, i, image));
-  for (int i = 0; i < 6; ++i) p.SetExifPrimaryChromaticities(i, GetTagRationalAt(319, i, image));
-  for (int i = 0; i < 3; ++i) p.SetExifYCbCrCoefficients(i, GetTagRationalAt(529, i, image));
-  for (int i = 0; i < 6; ++i) p.SetExifReferenceBlackWhite(i, GetTagRationalAt(532, i, image));
-  p.ExifYCbCrPositioning = Int(GetTagValue(531, 0, image));
+  for (int i = 0; i < 2; ++i) p.SetExifWhitePoint(i, GetTagRationalAt(kTagWhitePoint, i, image));
+  for (int i = 0; i < 6; ++i) p.SetExifPrimaryChromaticities(i, GetTagRationalAt(kTagPrimaryChromaticities, i, image));
+  for (int i = 0; i < 3; ++i) p.SetExifYCbCrCoefficients(i, GetTagRationalAt(kTagYCbCrCoefficients, i, image));
+  for (int i = 0; i < 6; ++i) p.SetExifReferenceBlackWhite(i, GetTagRationalAt(kTagReferenceBlackWhite, i, image));
+  p.ExifYCbCrPositioning = Int(GetTagValue(kTagYCbCrPositioning, 0, image));
 
   for (const auto& [tag, field] : kExifRationals) p.*field = GetTagRational(tag, exif);
-  p.ExifDigitalZoomRatio = GetTagRational(41988, exif);
+  p.ExifDigitalZoomRatio = GetTagRational(kTagDigitalZoomRatio, exif);
   for (const auto& [tag, field] : kExifShorts) p.*field = Int(GetTagValue(tag, 0, exif));
   for (const auto& [tag, field] : kExifOptionalShorts) p.*field = Int(GetTagValue(tag, 0, exif));
   // One value or two: a single rating is not repeated into the second.
-  const std::vector<int64_t> iso = GetTagArray(34855, exif);
+  const std::vector<int64_t> iso = GetTagArray(kTagIsoSpeedRatings, exif);
   for (size_t i = 0; i < 2; ++i) p.SetExifISOSpeedRating(static_cast<int32_t>(i), i < iso.size() ? Int(iso[i]) : 0);
   for (const auto& [tag, field] : kExifTexts) GetTagString(tag, p.*field, exif);
-  GetTagInlineString(36864, p.ExifExifVersion, exif);
-  GetTagInlineString(40960, p.ExifFlashPixVersion, exif);
+  GetTagInlineString(kTagExifVersion, p.ExifExifVersion, exif);
+  GetTagInlineString(kTagFlashpixVersion, p.ExifFlashPixVersion, exif);
   // The user comment: an 8-byte character code, then the text.
   std::string comment;
-  GetTagString(37510, comment, exif);
+  GetTagString(kTagUserComment, comment, exif);
   p.ExifUserCommentCode = comment.substr(0, std::min<size_t>(8, comment.size()));
   p.ExifUserComment = comment.size() > 8 ? comment.substr(8) : std::string();
 }
 
 void ReadGpsFields(const TiffIfdContext& gps, TIOParamsVals& p) {
   std::string version;
-  GetTagInlineString(0, version, gps);
+  GetTagInlineString(kGpsTagVersionId, version, gps);
   p.ExifGPSVersionID = BytesToDottedText(version);
   for (const auto& [tag, field] : kGpsReferences) GetTagString(tag, p.*field, gps);
   for (const auto& [tag, field] : kGpsTexts) GetTagString(tag, p.*field, gps);
-  p.ExifGPSAltitudeRef = std::to_string(GetTagValue(5, 0, gps));
+  p.ExifGPSAltitudeRef = std::to_string(GetTagValue(kGpsTagAltitudeRef, 0, gps));
   for (const auto& [tag, field] : kGpsTriples)
     for (int i = 0; i < 3; ++i) (p.*field)[static_cast<size_t>(i)] = GetTagRationalAt(tag, i, gps);
   for (const auto& [tag, field] : kGpsRationals) p.*field = GetTagRational(tag, gps);
@@ -84,9 +85,14 @@ void ReadGpsFields(const TiffIfdContext& gps, TIOParamsVals& p) {
 // Element sizes that byte order applies to, per field type.
 int32_t ElementSize(uint16_t type) {
   switch (type) {
-    case 3: case 8: return 2;
-    case 4: case 9: case 11: case 5: case 10: return 4;
-    case 12: return 8;
+    case kFieldShort:
+    case kFieldSShort: return 2;
+    case kFieldLong:
+    case kFieldSLong:
+    case kFieldFloat:
+    case kFieldRational:
+    case kFieldSRational: return 4;
+    case kFieldDouble: return 8;
     default: return 1;
   }
 }
@@ -97,21 +103,13 @@ void ToLittleEndian(uint8_t* data, size_t length, uint16_t type, bool little) {
   for (size_t i = 0; i + e <= length; i += e) std::reverse(data + i, data + i + e);
 }
 
-void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 // The maker note is taken as a directory whose offsets count from the TIFF
 // header, and is copied into a self-contained little-endian block: count,
 // entries, then their out-of-line data. Everything copied stays within the
 // maker note's own byte count.
 void ReadMakerNote(const TiffIfdContext& exif, TIMTagsHandler& handler) {
   handler.Clear();
-  const int32_t index = FindTag(37500, exif);
+  const int32_t index = FindTag(kTagMakerNote, exif);
   if (index < 0) return;
   const TiffTagEntry& note = exif.Entries[static_cast<size_t>(index)];
   std::vector<uint8_t> raw(std::min<int64_t>(note.Count, std::max<int64_t>(exif.StreamSize, 0)));
@@ -125,8 +123,9 @@ void ReadMakerNote(const TiffIfdContext& exif, TIMTagsHandler& handler) {
   };
   const uint32_t n = static_cast<uint32_t>(get16(raw.data()));
   if (n > 256 || raw.size() < 2 + size_t{12} * n) return;
-  std::vector<uint8_t> block(2 + size_t{12} * n, 0);
-  Put16(block, 0, n);
+  TiffLEBytes block;
+  block.Bytes.assign(2 + size_t{12} * n, 0);
+  block.Put16At(0, n);
   size_t entryAt = 2;
   int64_t dataBudget = note.Count;  // out-of-line bytes copied so far count against it
   for (uint32_t i = 0; i < n; ++i) {
@@ -134,7 +133,7 @@ void ReadMakerNote(const TiffIfdContext& exif, TIMTagsHandler& handler) {
     const uint16_t tag = static_cast<uint16_t>(get16(e));
     const uint16_t type = static_cast<uint16_t>(get16(e + 2));
     const uint32_t count = get32(e + 4);
-    if (type > 12) {
+    if (type > kFieldDouble) {
       handler.Clear();
       return;
     }
@@ -150,46 +149,46 @@ void ReadMakerNote(const TiffIfdContext& exif, TIMTagsHandler& handler) {
       if (TiffReadAt(exif, offset, data.data(), size) != size) continue;
       ToLittleEndian(data.data(), data.size(), type, little);
       dataBudget -= size;
-      const uint32_t at = static_cast<uint32_t>(block.size());
-      block.insert(block.end(), data.begin(), data.end());
+      const uint32_t at = static_cast<uint32_t>(block.Size());
+      block.Bytes.insert(block.Bytes.end(), data.begin(), data.end());
       for (int k = 0; k < 4; ++k) value[k] = static_cast<uint8_t>(at >> (8 * k));
     }
-    Put16(block, entryAt, tag);
-    Put16(block, entryAt + 2, type);
-    Put32(block, entryAt + 4, count);
-    std::memcpy(block.data() + entryAt + 8, value, 4);
+    block.Put16At(entryAt, tag);
+    block.Put16At(entryAt + 2, type);
+    block.Put32At(entryAt + 4, count);
+    std::memcpy(block.Bytes.data() + entryAt + 8, value, 4);
     entryAt += 12;
   }
   // Entries that were not taken leave their places empty; the count says
   // how many were.
-  Put16(block, 0, static_cast<uint32_t>((entryAt - 2) / 12));
-  handler.Data.WriteBuffer(block.data(), static_cast<int64_t>(block.size()));
+  block.Put16At(0, static_cast<uint32_t>((entryAt - 2) / 12));
+  handler.Data.WriteBuffer(block.Data(), static_cast<int64_t>(block.Size()));
   handler.ParseTags();
 }
 
 void ReadMetadataTags(const TiffIfdContext& c, TIOParamsVals& p) {
-  const int32_t iptc = FindTag(33723, c);
-  if (iptc >= 0 && c.Entries[static_cast<size_t>(iptc)].FieldType >= 1 &&
-      c.Entries[static_cast<size_t>(iptc)].FieldType <= 9) {
-    const std::vector<uint8_t> b = GetTagBytes(33723, c);
+  const int32_t iptc = FindTag(kTagIptc, c);
+  if (iptc >= 0 && c.Entries[static_cast<size_t>(iptc)].FieldType >= kFieldByte &&
+      c.Entries[static_cast<size_t>(iptc)].FieldType <= kFieldSLong) {
+    const std::vector<uint8_t> b = GetTagBytes(kTagIptc, c);
     p.IptcRecords.ParseBlock(b.data(), static_cast<int64_t>(b.size()));
   } else {
     p.IptcRecords.Clear();
   }
-  const int32_t xmp = FindTag(700, c);
-  if (xmp >= 0 && (c.Entries[static_cast<size_t>(xmp)].FieldType == 1 ||
-                   c.Entries[static_cast<size_t>(xmp)].FieldType == 7)) {
-    const std::vector<uint8_t> b = GetTagBytes(700, c);
+  const int32_t xmp = FindTag(kTagXmp, c);
+  if (xmp >= 0 && (c.Entries[static_cast<size_t>(xmp)].FieldType == kFieldByte ||
+                   c.Entries[static_cast<size_t>(xmp)].FieldType == kFieldUndefined)) {
+    const std::vector<uint8_t> b = GetTagBytes(kTagXmp, c);
     p.XmpPacket.assign(b.begin(), b.end());
   } else {
     p.XmpPacket.clear();
   }
-  if (FindTag(32932, c) >= 0) {
-    const std::vector<uint8_t> b = GetTagBytes(32932, c);
+  if (FindTag(kTagImagingAnnotations, c) >= 0) {
+    const std::vector<uint8_t> b = GetTagBytes(kTagImagingAnnotations, c);
     ReadAnnotations(p.GetImagingAnnot(), b.data(), static_cast<int64_t>(b.size()));
   }
-  if (FindTag(34675, c) >= 0) {
-    const std::vector<uint8_t> b = GetTagBytes(34675, c);
+  if (FindTag(kTagIccProfile, c) >= 0) {
+    const std::vector<uint8_t> b = GetTagBytes(kTagIccProfile, c);
     p.GetInputICCProfile().LoadFromBuffer(b.data(), static_cast<int64_t>(b.size()));
   }
 }
@@ -204,8 +203,8 @@ void FillParams(const TTiffDirectories& d, TIOParamsVals& p) {
   p.SetAllImageCounts(d.ImageCount);
   p.SetTiffOrientation(v.Orientation);
   p.TiffCompression = CompressionCode(v.Compression, v.T4Options);
-  if (v.Photometric <= 6) p.TiffPhotometInterpret = static_cast<uint8_t>(v.Photometric);
-  if (v.Photometric == 8) p.TiffPhotometInterpret = 7;
+  if (v.Photometric <= kPhotometricYCbCr) p.TiffPhotometInterpret = static_cast<uint8_t>(v.Photometric);
+  if (v.Photometric == kPhotometricCieLab) p.TiffPhotometInterpret = 7;
   p.TiffPlanarConfig = v.PlanarConfig;
   p.TiffDocumentName = v.DocumentName;
   p.TiffImageDescription = v.ImageDescription;
@@ -218,7 +217,7 @@ void FillParams(const TTiffDirectories& d, TIOParamsVals& p) {
   ReadGpsFields(d.Gps, p);
   ReadMakerNote(d.Exif, p.ExifMakerNote);
   // Resolution in dots per inch; centimetre units are converted.
-  const double factor = v.ResolutionUnit == 3 ? 2.54 : 1.0;
+  const double factor = v.ResolutionUnit == kResolutionUnitCentimetre ? 2.54 : 1.0;
   p.SetExifXResolution(v.XResolution * factor);
   p.SetExifYResolution(v.YResolution * factor);
   p.ExifResolutionUnit = v.ResolutionUnit;
@@ -231,22 +230,19 @@ void FillParams(const TTiffDirectories& d, TIOParamsVals& p) {
 }  // namespace
 }  // namespace detail
 
-void ReadTiff(TIMBitmap* Bitmap, TStream& Stream, int32_t& ImageCount, bool Thumbnail, bool NoAlpha, bool Relative,
-              std::unique_ptr<TIMMask>& AlphaMask, bool ParamsOnly, ProgressRecord& Progress,
-              TIOParamsVals& Params) {
+void ReadTiff(TIMBitmap* Bitmap, TStream& Stream, int32_t& ImageCount, const TTiffReadOptions& Options,
+              std::unique_ptr<TIMMask>& AlphaMask, ProgressRecord& Progress, TIOParamsVals& Params) {
   using namespace detail;
   GuardReader(Progress, [&] {
-    TTiffReadOptions options;
+    TTiffReadOptions options = Options;
     options.ImageIndex = Params.TiffImageIndex;
     options.SubIndex = Params.TiffSubIndex;
     options.LzwDecompressor =
         Params.TiffLzwDecompressor != nullptr ? Params.TiffLzwDecompressor : DefaultTiffLzwDecompressor;
     options.AdjustOrientation = Params.TiffEnableAdjustOrientation != 0;
     options.NativePixelFormat = Params.IsNativePixelFormat != 0;
-    options.Thumbnail = Thumbnail;
-    options.NoAlpha = NoAlpha;
-    options.Relative = Relative;
-    options.ParamsOnly = ParamsOnly || Bitmap == nullptr;
+    options.IccProfiles = TIMRowIccProfiles{};
+    options.ParamsOnly = Options.ParamsOnly || Bitmap == nullptr;
     TTiffDirectories dirs;
     LoadTiffDirectories(Stream, options, dirs, Progress);
     ImageCount = dirs.ImageCount;

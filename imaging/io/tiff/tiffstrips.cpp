@@ -11,6 +11,7 @@
 #include "imaging/io/common/ioprogress.h"
 #include "imaging/io/tiff/faxcodec.h"
 #include "imaging/io/tiff/tiffjpeg.h"
+#include "imaging/io/tiff/tifftags.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/bitmap/imbitrun.h"
 #include "imaging/model/colour/imcolorrows.h"
@@ -165,7 +166,9 @@ void CopyClamped(const TTiffStripState& s, int64_t at, uint8_t* dst, int64_t n) 
   if (have < n) std::memset(dst + have, 0, static_cast<size_t>(n - have));
 }
 
-bool IsGray(const TTIFFVars& v) { return v.Photometric == 0 || v.Photometric == 1; }
+bool IsGray(const TTIFFVars& v) {
+  return v.Photometric == kPhotometricWhiteIsZero || v.Photometric == kPhotometricBlackIsZero;
+}
 
 }  // namespace
 }  // namespace detail
@@ -179,17 +182,17 @@ bool DecodeStripRow(int32_t RowIndex, TTiffStripState& S, int64_t RowBytes, int3
   S.Row = buf;
   const int32_t fillOrder = Vars.FillOrder;
   switch (Vars.Compression) {
-    case 1:
+    case kCompressionNone:
       if (bits >= 8 && S.Input + RowBytes <= S.Size) {
         S.Row = S.Data + S.Input;  // read in place
       } else {
         CopyClamped(S, S.Input, buf, RowBytes);
-        if (fillOrder == 2 && bits == 1)
+        if (fillOrder == kFillOrderLsbFirst && bits == 1)
           for (int64_t i = 0; i < RowBytes; ++i) ReverseBits8(buf[i]);
       }
       S.Input = std::min(S.Input + RowBytes, S.Size);
       break;
-    case 2:
+    case kCompressionCcittRle:
       if (S.Input < S.Size) {
         S.Input += DecodeRowMH(buf, S.Data + S.Input, S.Size - S.Input, fillOrder, Width);
         S.Input = std::min(S.Input, S.Size);
@@ -197,17 +200,17 @@ bool DecodeStripRow(int32_t RowIndex, TTiffStripState& S, int64_t RowBytes, int3
         std::memset(buf, 0xFF, static_cast<size_t>((int64_t{Width} + 7) / 8));
       }
       break;
-    case 3:
-      if ((Vars.T4Options & 1) == 0)
+    case kCompressionCcittFax3:
+      if ((Vars.T4Options & kT4TwoDimensional) == 0)
         S.BitPos = DecodeRow1D(buf, S.Data, S.Size, fillOrder, S.BitPos, Width);
       else
         S.BitPos = DecodeRow2D(buf, S.Data, S.Size, true, fillOrder, S.BitPos, S.Reference.data(), Width);
       break;
-    case 4:
+    case kCompressionCcittFax4:
       S.BitPos = DecodeRow2D(buf, S.Data, S.Size, (Vars.T4Options & 4) != 0, fillOrder, S.BitPos,
                              S.Reference.data(), Width);
       break;
-    case 5: {
+    case kCompressionLzw: {
       if (Vars.LzwDecompressor == nullptr || RowBytes > INT32_MAX) return false;
       S.LzwProc = Vars.LzwDecompressor;
       uint8_t* out = Vars.LzwDecompressor(S.Data, S.Size, static_cast<int32_t>(RowBytes), S.LzwState);
@@ -253,8 +256,8 @@ bool DecodeStripRow(int32_t RowIndex, TTiffStripState& S, int64_t RowBytes, int3
       buf[2 * i + 1] = b & 0x0F;
       buf[2 * i] = b >> 4;
     }
-  } else if ((bits == 2 || bits == 3 || bits == 5 || bits == 6 || bits == 7) && (Vars.Compression < 2 ||
-                                                                                  Vars.Compression > 4)) {
+  } else if ((bits == 2 || bits == 3 || bits == 5 || bits == 6 || bits == 7) &&
+             (Vars.Compression < kCompressionCcittRle || Vars.Compression > kCompressionCcittFax4)) {
     // Backwards, in place: sample i ends at bit (i + 1) x bits.
     for (int64_t i = samples - 1; i >= 0; --i) {
       const int64_t bit = i * bits;
@@ -282,8 +285,10 @@ bool DecodeStripRow(int32_t RowIndex, TTiffStripState& S, int64_t RowBytes, int3
 }
 
 void UndoHorizontalPredictor(const TTIFFVars& Vars, uint8_t* Row, int32_t Width, int32_t Samples) {
-  if (Vars.Predictor != 2 || Width < 2 || Samples < 1) return;
-  if (Vars.Compression != 5 && Vars.Compression != 8 && Vars.Compression != 32946) return;
+  if (Vars.Predictor != kPredictorHorizontal || Width < 2 || Samples < 1) return;
+  if (Vars.Compression != kCompressionLzw && Vars.Compression != kCompressionAdobeDeflate &&
+      Vars.Compression != kCompressionDeflate)
+    return;
   const int64_t count = int64_t{Width} * Samples;
   if (Vars.BitsPerSample == 8 && (Samples == 3 || Samples == 4)) {
     // The running sums stay in registers rather than being read back.
@@ -350,7 +355,7 @@ void ConvertRow(TTIFFVars& v, TIMPixelFormatKind format, const uint8_t* src, uin
     ConvertRowsProc.load()(from, fromFormat, dst, crfBGR, n, icc);
   };
   if (format == im1g) return;  // bilevel rows are copied by the caller
-  if (ph == 2 && (spp == 3 || spp == 4) && bits == 8 && format == im24RGB) {
+  if (ph == kPhotometricRgb && (spp == 3 || spp == 4) && bits == 8 && format == im24RGB) {
     if (spp == 4 && !v.NoAlpha) {
       for (int32_t i = 0; i < n; ++i) {
         dst[3 * i] = src[4 * i + 2];
@@ -372,7 +377,7 @@ void ConvertRow(TTIFFVars& v, TIMPixelFormatKind format, const uint8_t* src, uin
     convert(rgb, crfRGB);
     return;
   }
-  if (ph == 2 && (spp == 3 || spp == 4) && bits == 16) {
+  if (ph == kPhotometricRgb && (spp == 3 || spp == 4) && bits == 16) {
     if (format == imRGB48) {
       auto* d = reinterpret_cast<uint16_t*>(dst);
       for (int32_t i = 0; i < n; ++i)
@@ -388,7 +393,7 @@ void ConvertRow(TTIFFVars& v, TIMPixelFormatKind format, const uint8_t* src, uin
     convert(rgb, little ? crfRGB16LE : crfRGB16BE);
     return;
   }
-  if (ph == 2 && spp == 1 && bits == 16 && format == im24RGB) {
+  if (ph == kPhotometricRgb && spp == 1 && bits == 16 && format == im24RGB) {
     for (int32_t i = 0; i < n; ++i) {
       const uint16_t w = Word(src + 2 * i, little);
       dst[3 * i + 2] = static_cast<uint8_t>(((w >> 10) & 31) * 8);
@@ -399,7 +404,7 @@ void ConvertRow(TTIFFVars& v, TIMPixelFormatKind format, const uint8_t* src, uin
   }
   if (IsGray(v) && spp == 1 && bits >= 2 && bits <= 8) {
     for (int32_t i = 0; i < n; ++i) {
-      const uint8_t g = ph == 0 ? static_cast<uint8_t>(255 - src[i]) : src[i];
+      const uint8_t g = ph == kPhotometricWhiteIsZero ? static_cast<uint8_t>(255 - src[i]) : src[i];
       if (format == im8g) {
         dst[i] = g;
       } else if (format == im24RGB) {
@@ -410,7 +415,7 @@ void ConvertRow(TTIFFVars& v, TIMPixelFormatKind format, const uint8_t* src, uin
   }
   if (IsGray(v) && spp == 2 && bits == 8 && format == im24RGB) {
     for (int32_t i = 0; i < n; ++i) {
-      const uint8_t g = ph == 0 ? static_cast<uint8_t>(255 - src[2 * i]) : src[2 * i];
+      const uint8_t g = ph == kPhotometricWhiteIsZero ? static_cast<uint8_t>(255 - src[2 * i]) : src[2 * i];
       dst[3 * i] = dst[3 * i + 1] = dst[3 * i + 2] = g;
       if (mask != nullptr) mask->SetPixel(x0 + i, y, src[2 * i + 1]);
     }
@@ -421,7 +426,7 @@ void ConvertRow(TTIFFVars& v, TIMPixelFormatKind format, const uint8_t* src, uin
     const int shift = v.Software.compare(0, 15, "Look@Molli v1.1") == 0 ? 4 : 8;
     for (int32_t i = 0; i < n; ++i) {
       uint16_t w = Word(src + 2 * i, little);
-      if (ph == 0) w = static_cast<uint16_t>(65535 - w);
+      if (ph == kPhotometricWhiteIsZero) w = static_cast<uint16_t>(65535 - w);
       if (format == im16gray) {
         reinterpret_cast<uint16_t*>(dst)[i] = w;
       } else if (format == im24RGB) {
@@ -431,7 +436,7 @@ void ConvertRow(TTIFFVars& v, TIMPixelFormatKind format, const uint8_t* src, uin
     }
     return;
   }
-  if (ph == 5 && spp >= 4 && (bits == 8 || (bits == 16 && spp == 4))) {
+  if (ph == kPhotometricSeparated && spp >= 4 && (bits == 8 || (bits == 16 && spp == 4))) {
     const int32_t step = bits == 8 ? spp : 8;
     const int32_t hi = bits == 8 ? 0 : (little ? 1 : 0);
     uint8_t* cmyk = format == imCMYK ? dst : s;
@@ -441,7 +446,7 @@ void ConvertRow(TTIFFVars& v, TIMPixelFormatKind format, const uint8_t* src, uin
     if (format == im24RGB) convert(cmyk, crfCMYKStored);
     return;
   }
-  if (ph == 8 && spp == 3 && bits == 8 && format == im24RGB) {
+  if (ph == kPhotometricCieLab && spp == 3 && bits == 8 && format == im24RGB) {
     // TIFF L* runs 0..255 for 0..100; the row layout holds L* x 2.5.
     for (int32_t i = 0; i < n; ++i) {
       s[3 * i] = static_cast<uint8_t>((src[3 * i] * 250 + 127) / 255);
@@ -451,7 +456,7 @@ void ConvertRow(TTIFFVars& v, TIMPixelFormatKind format, const uint8_t* src, uin
     convert(s, crfCIELab);
     return;
   }
-  if (ph == 6 && spp == 3 && bits == 8 && format == im24RGB) {
+  if (ph == kPhotometricYCbCr && spp == 3 && bits == 8 && format == im24RGB) {
     if (v.YCbCrSubsamplingH != 2 || v.YCbCrSubsamplingV != 1) return;
     for (int32_t i = 0; i < n; ++i) {
       const uint8_t* unit = src + 4 * (i / 2);
@@ -462,7 +467,7 @@ void ConvertRow(TTIFFVars& v, TIMPixelFormatKind format, const uint8_t* src, uin
     convert(s, crfYCbCr);
     return;
   }
-  if (ph == 3 && bits <= 8) {
+  if (ph == kPhotometricPalette && bits <= 8) {
     const TIMRGB* map = v.ColorMap.size() >= 256 ? v.ColorMap.data() : nullptr;
     static const TIMRGB kBlack[256] = {};
     if (map == nullptr) {
@@ -499,7 +504,7 @@ void ReportRow(ProgressRecord& p, int32_t& last) {
 
 void ConvertStripRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, ProgressRecord& Progress, int32_t Rows,
                       int32_t Width, uint8_t* StripData, int64_t StripSize, int32_t XPixel) {
-  if (Vars.Compression == 7) {
+  if (Vars.Compression == kCompressionJpeg) {
     ReadJpegStrip(Vars, Bitmap, FirstRow, Progress, Rows, Width, StripData, StripSize, XPixel,
                          Vars.StripOffsets.size() + Vars.TileOffsets.size() <= 1);
     return;
@@ -508,7 +513,7 @@ void ConvertStripRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, Prog
   const int32_t spp = Vars.SamplesPerPixel;
   int64_t rowBytes = TiffRowBytes(spp, Width, Vars.BitsPerSample);
   // YCbCr 2 x 1: a unit of Y0, Y1, Cb, Cr for every two pixels.
-  if (Vars.Photometric == 6 && spp == 3 && Vars.BitsPerSample == 8 && Vars.YCbCrSubsamplingH == 2 &&
+  if (Vars.Photometric == kPhotometricYCbCr && spp == 3 && Vars.BitsPerSample == 8 && Vars.YCbCrSubsamplingH == 2 &&
       Vars.YCbCrSubsamplingV == 1)
     rowBytes = 4 * ((int64_t{Width} + 1) / 2);
   TTiffStripState s;
@@ -517,20 +522,24 @@ void ConvertStripRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, Prog
   std::vector<uint8_t> widened;
   const int32_t n = std::max(0, std::min(Width, Bitmap.Width() - XPixel));
   const bool bilevel = format == im1g;
-  const bool complement = (Vars.Photometric == 0 && (Vars.Compression == 1 || Vars.Compression >= 5)) ||
-                          (Vars.Photometric == 1 && Vars.Compression >= 2 && Vars.Compression <= 4);
+  const bool complement = (Vars.Photometric == kPhotometricWhiteIsZero &&
+                           (Vars.Compression == kCompressionNone || Vars.Compression >= kCompressionLzw)) ||
+                          (Vars.Photometric == kPhotometricBlackIsZero && Vars.Compression >= kCompressionCcittRle &&
+                           Vars.Compression <= kCompressionCcittFax4);
   // Plain 8-bit RGB goes to the bitmap's row in one pass: PackBits decodes
   // straight into it, Deflate and LZW rows are read where their decoder
   // left them; red and blue are exchanged on the way.
-  const bool direct = format == im24RGB && spp == 3 && Vars.BitsPerSample == 8 && Vars.Photometric == 2 &&
+  const bool direct = format == im24RGB && spp == 3 && Vars.BitsPerSample == 8 && Vars.Photometric == kPhotometricRgb &&
                       XPixel == 0 && n == Width && PlainRgbRows(Vars) &&
-                      (Vars.Compression == 5 || Vars.Compression == 8 || Vars.Compression == 32946 ||
-                       Vars.Compression == 32773);
+                      (Vars.Compression == kCompressionLzw || Vars.Compression == kCompressionAdobeDeflate ||
+                       Vars.Compression == kCompressionDeflate || Vars.Compression == kCompressionPackBits);
   int32_t lastPercent = -1;
   for (int32_t i = 0; i < Rows; ++i) {
     const int32_t y = FirstRow + i;
     if (y >= Bitmap.Height() || y < 0) break;
-    if (bilevel && (Vars.Compression == 1 || Vars.Compression == 2 || Vars.Compression == 32773) &&
+    if (bilevel &&
+        (Vars.Compression == kCompressionNone || Vars.Compression == kCompressionCcittRle ||
+         Vars.Compression == kCompressionPackBits) &&
         std::max(s.Input, s.Consumed) >= StripSize)
       break;
     if (direct) {
@@ -540,7 +549,7 @@ void ConvertStripRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, Prog
         const bool decoded = DecodeStripRow(i, s, rowBytes, Width, spp, Rows, Vars);
         s.Target = nullptr;
         if (!decoded) FailRead("lzw-data");
-        const bool differenced = Vars.Predictor == 2 && Vars.Compression != 32773;
+        const bool differenced = Vars.Predictor == kPredictorHorizontal && Vars.Compression != kCompressionPackBits;
         if (differenced && s.Row != dst) {
           // The running sums and the exchange in one pass, the decoder's row left as it is.
           const uint8_t* src = s.Row;
@@ -581,7 +590,7 @@ void ConvertStripRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, Prog
         }
       } else {
         const uint8_t* src = s.Row;
-        if (Vars.BitsPerSample == 1 && Vars.Photometric == 3) {
+        if (Vars.BitsPerSample == 1 && Vars.Photometric == kPhotometricPalette) {
           // One-bit palette indexes become one byte each before the look-up.
           widened.resize(static_cast<size_t>(Width) * spp);
           for (int64_t k = 0; k < int64_t{Width} * spp; ++k)
@@ -599,7 +608,7 @@ void ConvertStripRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, Prog
 
 void ConvertPlanarRgbRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, ProgressRecord& Progress,
                           int32_t Rows, int32_t Width, uint8_t* const Planes[3], const int64_t PlaneSizes[3]) {
-  if (Vars.Photometric != 2 || Vars.SamplesPerPixel != 3 || Vars.BitsPerSample != 8) return;
+  if (Vars.Photometric != kPhotometricRgb || Vars.SamplesPerPixel != 3 || Vars.BitsPerSample != 8) return;
   if (Bitmap.CurrentPixelFormat() != im24RGB) return;
   const int64_t rowBytes = TiffRowBytes(1, Width, 8);
   TTiffStripState planes[3];

@@ -7,6 +7,7 @@
 
 #include "imaging/io/common/imencode.h"
 #include "imaging/io/common/imstreams.h"
+#include "imaging/io/tiff/tifftags.h"
 #include "platform/encoding.h"
 #include "platform/sysutils.h"
 
@@ -63,8 +64,8 @@ std::vector<uint8_t> EntryBytes(const TiffTagEntry& e, const TiffIfdContext& c) 
 using namespace detail;
 
 int32_t TiffTypeSize(uint32_t fieldType) {
-  static constexpr int32_t sizes[13] = {1, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
-  return fieldType < 13 ? sizes[fieldType] : 0;
+  static constexpr int32_t sizes[kFieldDouble + 1] = {1, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
+  return fieldType <= kFieldDouble ? sizes[fieldType] : 0;
 }
 
 int64_t TiffReadAt(const TiffIfdContext& Context, int64_t Offset, void* Buffer, int64_t Length) {
@@ -128,10 +129,9 @@ int32_t FindTag(uint16_t Tag, const TiffIfdContext& Context) {
 int64_t EntryFirstValue(const TiffTagEntry& Entry, const TiffIfdContext& Context) {
   const bool little = Context.LittleEndian;
   switch (Entry.FieldType) {
-    case 3:
-      return little ? (Entry.Value & 0xFFFF) : (Entry.Value >> 16);
-    case 1:
-    case 7:  // one UNDEFINED byte sits where a BYTE would
+    case kFieldShort: return little ? (Entry.Value & 0xFFFF) : (Entry.Value >> 16);
+    case kFieldByte:
+    case kFieldUndefined:  // one UNDEFINED byte sits where a BYTE would
       return little ? (Entry.Value & 0xFF) : (Entry.Value >> 24);
     default:
       return Entry.Value;
@@ -147,7 +147,7 @@ int64_t GetEntryValueAt(const TiffTagEntry& Entry, int32_t Index, const TiffIfdC
   if (Index < 0) return 0;
   const bool little = Context.LittleEndian;
   uint8_t b[4];
-  if (Entry.FieldType == 3) {
+  if (Entry.FieldType == kFieldShort) {
     if (Entry.Count == 1) return EntryFirstValue(Entry, Context);
     if (static_cast<uint32_t>(Index) >= Entry.Count) return 0;
     if (Entry.Count == 2) {
@@ -156,7 +156,7 @@ int64_t GetEntryValueAt(const TiffTagEntry& Entry, int32_t Index, const TiffIfdC
     }
     return TiffReadAt(Context, int64_t{Entry.Value} + 2 * int64_t{Index}, b, 2) == 2 ? Get16(b, little) : 0;
   }
-  if (Entry.FieldType == 4) {
+  if (Entry.FieldType == kFieldLong) {
     if (Entry.Count == 1) return Entry.Value;
     if (static_cast<uint32_t>(Index) >= Entry.Count) return 0;
     return TiffReadAt(Context, int64_t{Entry.Value} + 4 * int64_t{Index}, b, 4) == 4 ? Get32(b, little) : 0;
@@ -238,7 +238,7 @@ void GetTagString(uint16_t Tag, std::string& Text, const TiffIfdContext& Context
   // The terminating NUL is not text, nor, in ASCII values, are the NULs
   // some writers pad with (other types may end in a meaningful 0 byte).
   if (!Text.empty() && Text.back() == '\0') Text.pop_back();
-  while (e->FieldType == 2 && !Text.empty() && Text.back() == '\0') Text.pop_back();
+  while (e->FieldType == kFieldAscii && !Text.empty() && Text.back() == '\0') Text.pop_back();
 }
 
 void GetTagWideString(uint16_t Tag, std::string& Text, const TiffIfdContext& Context) {
@@ -345,7 +345,7 @@ bool IsTiff(TStream& Stream) {
     c.StreamSize = size;
     int32_t count = 0;
     if (!LoadIfd(0, first, c, count)) return false;
-    return FindTag(256, c) >= 0 && FindTag(257, c) >= 0;
+    return FindTag(kTagImageWidth, c) >= 0 && FindTag(kTagImageLength, c) >= 0;
   } catch (...) {
     return false;
   }
@@ -361,17 +361,19 @@ bool IsRawInTiff(TStream& Stream) {
     c.Stream = &Stream;
     int32_t count = 0;
     if (!LoadIfd(0, first, c, count)) return false;
-    const int32_t dng = FindTag(50706, c);
-    if (dng >= 0 && c.Entries[static_cast<size_t>(dng)].FieldType == 1 && c.Entries[static_cast<size_t>(dng)].Count == 4)
+    const int32_t dng = FindTag(kTagDngVersion, c);
+    if (dng >= 0 && c.Entries[static_cast<size_t>(dng)].FieldType == kFieldByte &&
+        c.Entries[static_cast<size_t>(dng)].Count == 4)
       return true;
-    const int32_t ph = FindTag(262, c);
+    const int32_t ph = FindTag(kTagPhotometric, c);
     if (ph >= 0) {
       const TiffTagEntry& e = c.Entries[static_cast<size_t>(ph)];
       const int64_t v = EntryFirstValue(e, c);
-      if (e.FieldType == 3 && e.Count == 1 && (v == 32803 || v == 34892)) return true;
+      if (e.FieldType == kFieldShort && e.Count == 1 && (v == kPhotometricCfa || v == kPhotometricLinearRaw))
+        return true;
     }
-    return FindTag(330, c) >= 0 && FindTag(37398, c) >= 0 && GetTagValue(256, 0, c) < 200 &&
-           GetTagValue(257, 0, c) < 200;
+    return FindTag(kTagSubIfds, c) >= 0 && FindTag(kTagTiffEpStandardId, c) >= 0 &&
+           GetTagValue(kTagImageWidth, 0, c) < 200 && GetTagValue(kTagImageLength, 0, c) < 200;
   } catch (...) {
     return false;
   }
@@ -413,9 +415,9 @@ void TiffTagList::AddEntry(uint16_t Tag, uint16_t FieldType, uint32_t Count, uin
   Entries.push_back(TiffTagEntry{Tag, FieldType, Count, Value});
 }
 
-void TiffTagList::AddLongTag(uint16_t Tag, uint32_t Value) { AddEntry(Tag, 4, 1, Value); }
-void TiffTagList::AddShortTag(uint16_t Tag, uint16_t Value) { AddEntry(Tag, 3, 1, Value); }
-void TiffTagList::AddByteTag(uint16_t Tag, uint8_t Value) { AddEntry(Tag, 1, 1, Value); }
+void TiffTagList::AddLongTag(uint16_t Tag, uint32_t Value) { AddEntry(Tag, kFieldLong, 1, Value); }
+void TiffTagList::AddShortTag(uint16_t Tag, uint16_t Value) { AddEntry(Tag, kFieldShort, 1, Value); }
+void TiffTagList::AddByteTag(uint16_t Tag, uint8_t Value) { AddEntry(Tag, kFieldByte, 1, Value); }
 
 namespace {
 uint32_t PackInline(const std::string& text) {
@@ -426,45 +428,40 @@ uint32_t PackInline(const std::string& text) {
 }  // namespace
 
 void TiffTagList::AddInlineAsciiTag(uint16_t Tag, const std::string& Text) {
-  AddEntry(Tag, 2, static_cast<uint32_t>(Text.size()), PackInline(Text));
+  AddEntry(Tag, kFieldAscii, static_cast<uint32_t>(Text.size()), PackInline(Text));
 }
 
 void TiffTagList::AddInlineByteTag(uint16_t Tag, const std::string& Text) {
-  AddEntry(Tag, 1, static_cast<uint32_t>(Text.size()), PackInline(Text));
+  AddEntry(Tag, kFieldByte, static_cast<uint32_t>(Text.size()), PackInline(Text));
 }
 
 void TiffTagList::AddAsciiTag(uint16_t Tag, const std::string& Text) {
   if (Text.empty()) return;
   // The count includes the terminating NUL, inline too.
   if (Text.size() < 4) {
-    AddEntry(Tag, 2, static_cast<uint32_t>(Text.size() + 1), PackInline(Text));
+    AddEntry(Tag, kFieldAscii, static_cast<uint32_t>(Text.size() + 1), PackInline(Text));
     return;
   }
   const uint32_t pos = WriteData(Text.c_str(), static_cast<int64_t>(Text.size()) + 1);
-  AddEntry(Tag, 2, static_cast<uint32_t>(Text.size() + 1), pos);
+  AddEntry(Tag, kFieldAscii, static_cast<uint32_t>(Text.size() + 1), pos);
 }
 
 void TiffTagList::AddWideStringTag(uint16_t Tag, const std::string& Text) {
   if (Text.empty()) return;
-  std::vector<uint8_t> bytes;
+  TiffLEBytes bytes;
   size_t pos = 0;
   while (pos < Text.size()) {
     char32_t cp = NextCodePoint(Text, pos);
-    auto put = [&bytes](uint32_t unit) {
-      bytes.push_back(static_cast<uint8_t>(unit));
-      bytes.push_back(static_cast<uint8_t>(unit >> 8));
-    };
     if (cp >= 0x10000) {
       cp -= 0x10000;
-      put(0xD800 + (cp >> 10));
-      put(0xDC00 + (cp & 0x3FF));
+      bytes.Put16(0xD800 + (cp >> 10));
+      bytes.Put16(0xDC00 + (cp & 0x3FF));
     } else {
-      put(cp);
+      bytes.Put16(cp);
     }
   }
-  bytes.push_back(0);
-  bytes.push_back(0);
-  AddDataTag(Tag, 1, static_cast<uint32_t>(bytes.size()), bytes.data(), static_cast<int64_t>(bytes.size()));
+  bytes.Put16(0);
+  AddDataTag(Tag, kFieldByte, static_cast<uint32_t>(bytes.Size()), bytes.Data(), static_cast<int64_t>(bytes.Size()));
 }
 
 void TiffTagList::AddRationalTag(uint16_t Tag, int32_t Denominator, int32_t Numerator) {
@@ -472,11 +469,10 @@ void TiffTagList::AddRationalTag(uint16_t Tag, int32_t Denominator, int32_t Nume
 }
 
 void TiffTagList::AddRationalsTag(uint16_t Tag, const std::vector<int32_t>& Values) {
-  std::vector<uint8_t> bytes;
-  for (int32_t v : Values)
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-  const uint32_t pos = WriteData(bytes.data(), static_cast<int64_t>(bytes.size()));
-  AddEntry(Tag, 5, static_cast<uint32_t>(Values.size() / 2), pos);
+  TiffLEBytes bytes;
+  for (int32_t v : Values) bytes.Put32(static_cast<uint32_t>(v));
+  const uint32_t pos = WriteData(bytes.Data(), static_cast<int64_t>(bytes.Size()));
+  AddEntry(Tag, kFieldRational, static_cast<uint32_t>(Values.size() / 2), pos);
 }
 
 void TiffTagList::AddLongsTag(uint16_t Tag, const std::vector<uint32_t>& Values) {
@@ -484,19 +480,16 @@ void TiffTagList::AddLongsTag(uint16_t Tag, const std::vector<uint32_t>& Values)
     AddLongTag(Tag, Values[0]);
     return;
   }
-  std::vector<uint8_t> bytes;
-  for (uint32_t v : Values)
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  AddEntry(Tag, 4, static_cast<uint32_t>(Values.size()), WriteData(bytes.data(), static_cast<int64_t>(bytes.size())));
+  TiffLEBytes bytes;
+  for (uint32_t v : Values) bytes.Put32(v);
+  AddEntry(Tag, kFieldLong, static_cast<uint32_t>(Values.size()),
+           WriteData(bytes.Data(), static_cast<int64_t>(bytes.Size())));
 }
 
 void TiffTagList::AddShortsTag(uint16_t Tag, const std::vector<uint16_t>& Values) {
-  std::vector<uint8_t> bytes;
-  for (uint16_t v : Values) {
-    bytes.push_back(static_cast<uint8_t>(v));
-    bytes.push_back(static_cast<uint8_t>(v >> 8));
-  }
-  AddDataTag(Tag, 3, static_cast<uint32_t>(Values.size()), bytes.data(), static_cast<int64_t>(bytes.size()));
+  TiffLEBytes bytes;
+  for (uint16_t v : Values) bytes.Put16(v);
+  AddDataTag(Tag, kFieldShort, static_cast<uint32_t>(Values.size()), bytes.Data(), static_cast<int64_t>(bytes.Size()));
 }
 
 void TiffTagList::AddDataTag(uint16_t Tag, uint16_t FieldType, uint32_t Count, const void* Data, int64_t Length) {
@@ -519,20 +512,12 @@ int64_t TiffTagList::WriteIfd(uint32_t NextOffset) {
   Sort();
   const int64_t pos = AlignToEven(stream_, aborting_);
   const size_t n = std::min<size_t>(Entries.size(), 0xFFFF);
-  std::vector<uint8_t> bytes;
-  bytes.reserve(2 + 12 * n + 4);
-  auto put = [&bytes](uint32_t v, int size) {
-    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  put(static_cast<uint32_t>(n), 2);
-  for (size_t i = 0; i < n; ++i) {
-    put(Entries[i].Tag, 2);
-    put(Entries[i].FieldType, 2);
-    put(Entries[i].Count, 4);
-    put(Entries[i].Value, 4);
-  }
-  put(NextOffset, 4);
-  if (pos + static_cast<int64_t>(bytes.size()) > int64_t{0xFFFFFFFF}) aborting_ = 1;
-  WriteWithErrorFlag(stream_, aborting_, bytes.data(), static_cast<int32_t>(bytes.size()));
+  TiffLEBytes bytes;
+  bytes.Bytes.reserve(2 + 12 * n + 4);
+  bytes.Put16(static_cast<uint32_t>(n));
+  for (size_t i = 0; i < n; ++i) bytes.PutEntry(Entries[i].Tag, Entries[i].FieldType, Entries[i].Count, Entries[i].Value);
+  bytes.Put32(NextOffset);
+  if (pos + static_cast<int64_t>(bytes.Size()) > int64_t{0xFFFFFFFF}) aborting_ = 1;
+  WriteWithErrorFlag(stream_, aborting_, bytes.Data(), static_cast<int32_t>(bytes.Size()));
   return pos;
 }

@@ -103,6 +103,36 @@ bool IsTiff(TStream& Stream);
 bool IsRawInTiff(TStream& Stream);
 
 // ---- Writing --------------------------------------------------------------------------------
+// Bytes put together for the file in the writer's byte order (little
+// endian): directory entries, value arrays, the header's offset.
+class TiffLEBytes {
+ public:
+  std::vector<uint8_t> Bytes;
+
+  void Put16(uint32_t Value) { PutN(Value, 2); }
+  void Put32(uint32_t Value) { PutN(Value, 4); }
+  // Overwrites bytes already there.
+  void Put16At(size_t At, uint32_t Value) { PutNAt(At, Value, 2); }
+  void Put32At(size_t At, uint32_t Value) { PutNAt(At, Value, 4); }
+  // A directory entry: tag, type, count, value.
+  void PutEntry(uint16_t Tag, uint16_t FieldType, uint32_t Count, uint32_t Value) {
+    Put16(Tag);
+    Put16(FieldType);
+    Put32(Count);
+    Put32(Value);
+  }
+  size_t Size() const { return Bytes.size(); }
+  const uint8_t* Data() const { return Bytes.data(); }
+
+ private:
+  void PutN(uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) Bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  }
+  void PutNAt(size_t at, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) Bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+  }
+};
+
 // DoubleToRational: the denominator starts at 1000000 and is divided by 10
 // while Value x Denominator exceeds 2147483640; the numerator is Value x
 // Denominator rounded half to even. Values outside the 32-bit range (and

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "imaging/io/tiff/tifftags.h"
+
 bool ReadBitsPerSample(const TiffIfdContext& Context, TTIFFVars& Vars) {
-  const int32_t i = FindTag(258, Context);
+  const int32_t i = FindTag(kTagBitsPerSample, Context);
   if (i < 0) {
     Vars.BitsPerSample = 1;
     return true;
@@ -13,7 +15,7 @@ bool ReadBitsPerSample(const TiffIfdContext& Context, TTIFFVars& Vars) {
     Vars.BitsPerSample = static_cast<int32_t>(EntryFirstValue(e, Context) & 0xFFFF);
     return true;
   }
-  const std::vector<int64_t> values = GetTagArray(258, Context);
+  const std::vector<int64_t> values = GetTagArray(kTagBitsPerSample, Context);
   if (values.empty()) {
     Vars.BitsPerSample = 0;
     return false;
@@ -27,13 +29,13 @@ bool ReadBitsPerSample(const TiffIfdContext& Context, TTIFFVars& Vars) {
 void ReadColorMap(const TiffIfdContext& Context, TTIFFVars& Vars) {
   Vars.ColorMap.clear();
   Vars.ColorMapCount = 0;
-  const int32_t i = FindTag(320, Context);
+  const int32_t i = FindTag(kTagColorMap, Context);
   if (i < 0 || Vars.BitsPerSample < 1 || Vars.BitsPerSample > 16) return;
   const int64_t stride = Context.Entries[static_cast<size_t>(i)].Count / 3;
   const int64_t size = int64_t{1} << Vars.BitsPerSample;
   const int64_t n = std::min(size, stride);
   if (n <= 0) return;
-  const std::vector<int64_t> values = GetTagArray(320, Context);
+  const std::vector<int64_t> values = GetTagArray(kTagColorMap, Context);
   auto at = [&values](int64_t j) { return j < static_cast<int64_t>(values.size()) ? values[static_cast<size_t>(j)] : 0; };
   bool small = true;
   for (int64_t j = 0; j < n && small; ++j) small = at(j) < 256 && at(j + stride) < 256 && at(j + 2 * stride) < 256;

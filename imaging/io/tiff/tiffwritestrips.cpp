@@ -4,15 +4,15 @@
 #include <cstring>
 #include <memory>
 
+#include "imaging/io/common/imencode.h"
 #include "imaging/io/common/ioprogress.h"
 #include "imaging/io/imzlib.h"
 #include "imaging/io/tiff/faxcodec.h"
 #include "imaging/io/tiff/tiffjpeg.h"
 #include "imaging/io/tiff/tiffstrips.h"
+#include "imaging/io/tiff/tifftags.h"
 #include "imaging/model/bitmap/imbitmap.h"
-#include "imaging/io/common/imencode.h"
 #include "imaging/model/quant/neurquant.h"
-
 
 int64_t PackBitsEncodeRow(const uint8_t* Row, int64_t Length, uint8_t* Out) {
   uint8_t* o = Out;
@@ -108,8 +108,8 @@ int32_t SamplesOut(TIMBitmap& b, const TiffWriterState& st) {
     case imCMYK: return 4;
     case imRGB48: return 3;
     case im24RGB:
-      if (st.OutPhotometric == 1 || st.OutPhotometric == 3) return 1;
-      if (st.OutPhotometric == 5) return 4;
+      if (st.OutPhotometric == kPhotometricBlackIsZero || st.OutPhotometric == kPhotometricPalette) return 1;
+      if (st.OutPhotometric == kPhotometricSeparated) return 4;
       return st.Alpha ? 4 : 3;
     default: return 0;
   }
@@ -120,7 +120,10 @@ int32_t BitsOut(TIMBitmap& b, const TiffWriterState& st) {
     case im1g: return 1;
     case im16gray:
     case imRGB48: return 16;
-    case im24RGB: return (st.OutPhotometric == 1 || st.OutPhotometric == 3) ? st.BitsPerSample : 8;
+    case im24RGB:
+      return (st.OutPhotometric == kPhotometricBlackIsZero || st.OutPhotometric == kPhotometricPalette)
+                 ? st.BitsPerSample
+                 : 8;
     default: return 8;
   }
 }
@@ -160,7 +163,7 @@ void PrepareRow(TIMBitmap& bm, int32_t y, const TiffWriterState& st, uint8_t* ou
       std::memset(out, 0, static_cast<size_t>(rowBytes));
       return;
   }
-  if (st.OutPhotometric == 1 || st.OutPhotometric == 3) {
+  if (st.OutPhotometric == kPhotometricBlackIsZero || st.OutPhotometric == kPhotometricPalette) {
     idx.resize(static_cast<size_t>(w));
     for (int32_t x = 0; x < w; ++x) {
       TIMRGB c;
@@ -180,12 +183,12 @@ void PrepareRow(TIMBitmap& bm, int32_t y, const TiffWriterState& st, uint8_t* ou
     }
     return;
   }
-  if (st.OutPhotometric == 5) {
+  if (st.OutPhotometric == kPhotometricSeparated) {
     ConvertRowsProc.load()(src, crfBGR, out, crfCMYKStored, w, &st.IccProfiles);
     for (int64_t i = 0; i < int64_t{w} * 4; ++i) out[i] = static_cast<uint8_t>(255 - out[i]);
     return;
   }
-  if (st.OutPhotometric == 8) {
+  if (st.OutPhotometric == kPhotometricCieLab) {
     ConvertRowsProc.load()(src, crfBGR, out, crfCIELab, w, &st.IccProfiles);
     // The row layout holds L* x 2.5; TIFF runs L* 0..100 over 0..255.
     for (int32_t x = 0; x < w; ++x) out[3 * x] = static_cast<uint8_t>(std::min(255, (out[3 * x] * 255 + 125) / 250));
@@ -200,8 +203,62 @@ void PrepareRow(TIMBitmap& bm, int32_t y, const TiffWriterState& st, uint8_t* ou
     o[2] = src[3 * x];
     if (spp == 4) o[3] = alpha != nullptr ? alpha[x] : 255;
   }
-  if (st.Predictor == 2)
+  if (st.Predictor == kPredictorHorizontal)
     for (int64_t i = int64_t{w} * spp - 1; i >= spp; --i) out[i] = static_cast<uint8_t>(out[i] - out[i - spp]);
+}
+
+// The coders' state over one strip.
+struct TStripCoders {
+  TFaxEncoderState Fax;
+  TiffLzwEncoder* Lzw = nullptr;
+  TTiffLzwCompressor LzwProc = nullptr;
+  std::unique_ptr<TZCompressionStream> Zip;
+  std::vector<uint8_t> Packed;
+};
+
+// One prepared row through the strip's coder into `out`.
+void EncodeRow(uint8_t* data, int64_t rowBytes, int32_t width, const TiffWriterState& State, TStream& out,
+               TStripCoders& c, uint8_t& aborting) {
+  const int32_t len = static_cast<int32_t>(rowBytes);
+  switch (State.Compression) {
+    case kCompressionCcittRle: EncodeRowMH(data, width, out, State.FillOrder, aborting); break;
+    case kCompressionCcittFax3:
+      if (State.TwoD)
+        EncodeRowG3_2D(data, width, out, State.FillOrder, aborting, c.Fax);
+      else
+        EncodeRowG3(data, width, out, State.FillOrder, aborting, c.Fax);
+      break;
+    case kCompressionCcittFax4: EncodeRowG4(data, width, out, State.FillOrder, aborting, c.Fax); break;
+    case kCompressionLzw: c.LzwProc(data, len, out, c.Lzw); break;
+    case kCompressionPackBits: {
+      if (c.Packed.size() < static_cast<size_t>(PackBitsBound(rowBytes)))
+        c.Packed.resize(static_cast<size_t>(PackBitsBound(rowBytes)));
+      const int64_t n = PackBitsEncodeRow(data, rowBytes, c.Packed.data());
+      WriteWithErrorFlag(out, aborting, c.Packed.data(), static_cast<int32_t>(n));
+      break;
+    }
+    case kCompressionDeflate:
+      if (!c.Zip) c.Zip = std::make_unique<TZCompressionStream>(out, State.ZipLevel);
+      c.Zip->Write(data, rowBytes);
+      break;
+    default: WriteWithErrorFlag(out, aborting, data, len); break;
+  }
+}
+
+// The codes that close a strip (fax end of block, LZW end of information,
+// the deflate stream's end); the coders start afresh for the next strip.
+void FinishStrip(int32_t width, const TiffWriterState& State, TStream& out, TStripCoders& c, uint8_t& aborting) {
+  const uint16_t comp = State.Compression;
+  if (comp == kCompressionCcittFax3 && !State.TwoD) EncodeRowG3(nullptr, width, out, State.FillOrder, aborting, c.Fax);
+  if (comp == kCompressionCcittFax3 && State.TwoD)
+    EncodeRowG3_2D(nullptr, width, out, State.FillOrder, aborting, c.Fax);
+  if (comp == kCompressionCcittFax4) EncodeRowG4(nullptr, width, out, State.FillOrder, aborting, c.Fax);
+  if (comp == kCompressionLzw) c.LzwProc(nullptr, 0, out, c.Lzw);
+  if (c.Zip) {
+    c.Zip->Finish();
+    c.Zip.reset();
+  }
+  c.Fax = TFaxEncoderState{};
 }
 
 }  // namespace
@@ -225,28 +282,24 @@ void WriteStrips(TStream& Stream, TIMBitmap& Bitmap, TiffWriterState& State, Tif
   uint8_t& aborting = publish.Flag;
   const int32_t height = Bitmap.Height();
   const uint16_t comp = State.Compression;
-  if (comp == 6 || comp == 7) {
+  if (comp == kCompressionOldJpeg || comp == kCompressionJpeg) {
     WriteJpegStrip(Stream, Bitmap, State, Tags, Progress, aborting);
     return;
   }
   if (height <= 0 || SamplesOut(Bitmap, State) == 0) return;
 
   int64_t rowsPerStrip = height;
-  if (comp != 32946) {
+  if (comp != kCompressionDeflate) {
     const int64_t n = std::max<int64_t>(int64_t{height} * Bitmap.RowLength() / 524288, 1);
     rowsPerStrip = std::max<int64_t>(height / n, 1);
-
   }
   const int64_t rowBytes = TiffWriterRowBytes(Bitmap, State);
   std::vector<uint8_t> row(static_cast<size_t>(rowBytes) + 16);
-  std::vector<uint8_t> packed;
   std::vector<int32_t> idx;
   std::vector<uint32_t> offsets;
   std::vector<uint32_t> counts;
-  TFaxEncoderState fax;
-  TiffLzwEncoder* lzw = nullptr;
-  std::unique_ptr<TZCompressionStream> zip;
-  TTiffLzwCompressor lzwProc = State.LzwCompressor != nullptr ? State.LzwCompressor : &TiffLzwCompress;
+  TStripCoders coders;
+  coders.LzwProc = State.LzwCompressor != nullptr ? State.LzwCompressor : &TiffLzwCompress;
   Progress.Step = 100.0 / height;
   int64_t stripStart = Stream.GetPosition();
   int64_t rowsInStrip = 0;
@@ -255,49 +308,17 @@ void WriteStrips(TStream& Stream, TIMBitmap& Bitmap, TiffWriterState& State, Tif
   // Deflate goes straight to the stream through its own buffer; the other
   // coders through the sink, drained past a mebibyte and at each strip's end.
   TStripSink sinkStream;
-  TStream& out = comp == 32946 ? Stream : static_cast<TStream&>(sinkStream);
+  TStream& out = comp == kCompressionDeflate ? Stream : static_cast<TStream&>(sinkStream);
   constexpr int64_t kDrainAt = int64_t{1} << 20;
   try {
     for (int32_t y = 0; y < height && aborting == 0; ++y) {
       Progress.Report(y);
       PrepareRow(Bitmap, y, State, row.data(), rowBytes, idx);
-      const int32_t len = static_cast<int32_t>(rowBytes);
-      switch (comp) {
-        case 2: EncodeRowMH(row.data(), Bitmap.Width(), out, State.FillOrder, aborting); break;
-        case 3:
-          if (State.TwoD)
-            EncodeRowG3_2D(row.data(), Bitmap.Width(), out, State.FillOrder, aborting, fax);
-          else
-            EncodeRowG3(row.data(), Bitmap.Width(), out, State.FillOrder, aborting, fax);
-          break;
-        case 4: EncodeRowG4(row.data(), Bitmap.Width(), out, State.FillOrder, aborting, fax); break;
-        case 5: lzwProc(row.data(), len, out, lzw); break;
-        case 32773: {
-          if (packed.size() < static_cast<size_t>(PackBitsBound(rowBytes))) packed.resize(static_cast<size_t>(PackBitsBound(rowBytes)));
-          const int64_t n = PackBitsEncodeRow(row.data(), rowBytes, packed.data());
-          WriteWithErrorFlag(out, aborting, packed.data(), static_cast<int32_t>(n));
-          break;
-        }
-        case 32946:
-          if (!zip) zip = std::make_unique<TZCompressionStream>(out, State.ZipLevel);
-          zip->Write(row.data(), rowBytes);
-          break;
-        default: WriteWithErrorFlag(out, aborting, row.data(), len); break;
-      }
+      EncodeRow(row.data(), rowBytes, Bitmap.Width(), State, out, coders, aborting);
       ++rowsInStrip;
       if (sinkStream.GetSize() >= kDrainAt) sinkStream.Drain(Stream, aborting);
       if (rowsInStrip == rowsPerStrip || y == height - 1) {
-        // Finish the strip.
-        if (comp == 3 && !State.TwoD) EncodeRowG3(nullptr, Bitmap.Width(), out, State.FillOrder, aborting, fax);
-        if (comp == 3 && State.TwoD)
-          EncodeRowG3_2D(nullptr, Bitmap.Width(), out, State.FillOrder, aborting, fax);
-        if (comp == 4) EncodeRowG4(nullptr, Bitmap.Width(), out, State.FillOrder, aborting, fax);
-        if (comp == 5) lzwProc(nullptr, 0, out, lzw);
-        if (zip) {
-          zip->Finish();
-          zip.reset();
-        }
-        fax = TFaxEncoderState{};
+        FinishStrip(Bitmap.Width(), State, out, coders, aborting);
         sinkStream.Drain(Stream, aborting);
         const int64_t end = Stream.GetPosition();
         if (end > int64_t{0xFFFFFFFF}) aborting = 1;
@@ -310,17 +331,17 @@ void WriteStrips(TStream& Stream, TIMBitmap& Bitmap, TiffWriterState& State, Tif
   } catch (const Exception&) {
     aborting = 1;
   }
-  if (lzw != nullptr) {
+  if (coders.Lzw != nullptr) {
     // A strip cut short by a failure: the coder frees its state on the
     // closing call, whose output no longer matters.
     try {
-      lzwProc(nullptr, 0, out, lzw);
+      coders.LzwProc(nullptr, 0, out, coders.Lzw);
     } catch (const Exception&) {
     }
   }
   Bitmap.Access = savedAccess;
   if (aborting != 0) return;
-  Tags.AddLongTag(278, static_cast<uint32_t>(rowsPerStrip));
-  Tags.AddLongsTag(273, offsets);
-  Tags.AddLongsTag(279, counts);
+  Tags.AddLongTag(kTagRowsPerStrip, static_cast<uint32_t>(rowsPerStrip));
+  Tags.AddLongsTag(kTagStripOffsets, offsets);
+  Tags.AddLongsTag(kTagStripByteCounts, counts);
 }

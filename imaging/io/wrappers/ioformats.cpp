@@ -40,7 +40,7 @@ int64_t RemainingBytes(TStream& s) { return s.GetSize() - s.GetPosition(); }
 void ReadTiffHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
                   std::unique_ptr<TIMMask>& m, bool paramsOnly) {
   int32_t count = 0;
-  ReadTiffStream(&b, s, count, p, pr, paramsOnly, m, true, false, false);
+  ReadTiffStream(&b, s, count, p, pr, m, {.Relative = true, .ParamsOnly = paramsOnly});
 }
 void WriteTiffHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
   WriteTiffStream(s, false, &b, p, pr);

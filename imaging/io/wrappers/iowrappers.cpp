@@ -119,7 +119,7 @@ int32_t TImagingIO::LoadKindBody(TStream* Stream, int32_t Kind, const std::strin
       // Behind a stream header the offsets count from the stream's start,
       // as the writer put them.
       int32_t count = 0;
-      ReadTiffStream(&b, s, count, p, pr, false, m, false, false, false);
+      ReadTiffStream(&b, s, count, p, pr, m, {});
     } else {
       reader(*this, s, b, p, pr, m, false);
     }

@@ -270,3 +270,54 @@ TEST(Png, ContentTest) {
   EXPECT_TRUE(IsPngStream(s));
   EXPECT_EQ(s.GetPosition(), 0);
 }
+
+// A gray bitmap with a partial mask is written as a palette with a
+// transparent entry: its colours are the gray levels (to the quantizer's
+// precision), one byte (or the high byte of two) per pixel, never bytes read
+// as if the rows held RGB.
+TEST(Png, GrayWithPartialMaskKeepsItsLevels) {
+  for (const TIMPixelFormatKind format : {im8g, im16gray}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    auto image = TIMBitmap::CreateSized(17, 9, format);
+    auto level = [](int32_t x, int32_t y) { return static_cast<uint8_t>((x * 15 + y * 7) & 0xFF); };
+    for (int32_t y = 0; y < 9; ++y)
+      for (int32_t x = 0; x < 17; ++x) {
+        uint8_t* row = image->RowPointer(y);
+        if (format == im8g) {
+          row[x] = level(x, y);
+        } else {
+          const uint16_t v = static_cast<uint16_t>(level(x, y) * 257);
+          std::memcpy(row + 2 * x, &v, 2);
+        }
+      }
+    TIMMask mask;
+    mask.AllocateMask(17, 9, 8);
+    mask.FillWithValue(255);
+    mask.SetPixel(5, 2, 0);
+    mask.AllSet = false;
+    TIOParamsVals wp;
+    wp.SamplesPerPixel = 1;
+    wp.BitsPerSample = 8;
+    const std::vector<uint8_t> data = WritePng(*image, wp, &mask);
+    // The same input gives the same file.
+    TIOParamsVals again;
+    again.SamplesPerPixel = 1;
+    again.BitsPerSample = 8;
+    EXPECT_EQ(WritePng(*image, again, &mask), data);
+    TRead r;
+    ReadPng(data, r);
+    ASSERT_FALSE(r.Progress.Failed()) << LastIOErrorTag();
+    for (int32_t y = 0; y < 9; ++y)
+      for (int32_t x = 0; x < 17; ++x) {
+        const bool hidden = x == 5 && y == 2;
+        if (!hidden) {
+          const int32_t g = level(x, y);
+          const TIMRGB got = PixelOf(r.Bitmap, x, y);
+          ASSERT_EQ(got.Red, got.Green) << x << "," << y;
+          ASSERT_EQ(got.Red, got.Blue) << x << "," << y;
+          ASSERT_NEAR(got.Red, g, 4) << x << "," << y;
+        }
+        EXPECT_EQ(r.Bitmap.GetAlphaAt(x, y), hidden ? 0 : 255);
+      }
+  }
+}

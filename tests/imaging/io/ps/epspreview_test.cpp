@@ -50,7 +50,7 @@ TEST(EpsPreview, TheTiffPreviewReadsAsTheTiffItself) {
   TProgress progress;
   std::unique_ptr<TIMMask> mask;
   int32_t count = 0;
-  ReadTiff(&fromTiff, t, count, false, false, false, mask, false, progress.Record, p);
+  ReadTiff(&fromTiff, t, count, {}, mask, progress.Record, p);
   ASSERT_FALSE(progress.Failed());
   ASSERT_EQ(fromEps.Width(), 6);
   ASSERT_EQ(fromEps.Height(), 4);

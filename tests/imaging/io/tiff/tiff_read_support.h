@@ -25,21 +25,14 @@ struct TiffReadBack {
   std::unique_ptr<TIMMask> mask;
 };
 
-struct TiffReadSwitches {
-  bool thumbnail = false;
-  bool noAlpha = false;
-  bool relative = false;
-  bool paramsOnly = false;
-};
-
 // Reads from the stream's position with the parameters' indexes.
-inline TiffReadBack ReadTiffBack(TStream& s, TIOParamsVals& params, TIMBitmap* bitmap, TiffReadSwitches sw = {}) {
+inline TiffReadBack ReadTiffBack(TStream& s, TIOParamsVals& params, TIMBitmap* bitmap, const TTiffReadOptions& options = {}) {
   InstallTiffCoders();
   ProgressRecord progress;
   std::atomic<uint8_t> abortFlag{0};
   progress.Aborting = &abortFlag;
   TiffReadBack r;
-  ReadTiff(bitmap, s, r.count, sw.thumbnail, sw.noAlpha, sw.relative, r.mask, sw.paramsOnly, progress, params);
+  ReadTiff(bitmap, s, r.count, options, r.mask, progress, params);
   r.ok = abortFlag == 0;
   r.tag = LastIOErrorTag();
   return r;

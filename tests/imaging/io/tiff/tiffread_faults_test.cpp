@@ -57,7 +57,7 @@ Outcome Read(const std::vector<uint8_t>& bytes, const std::function<void(TIOPara
   if (setup) setup(params);
   Outcome o;
   o.bitmap = std::make_unique<TIMBitmap>();
-  TiffReadBack r = ReadTiffBack(s, params, o.bitmap.get(), {thumbnail, false, startAt > 0, false});
+  TiffReadBack r = ReadTiffBack(s, params, o.bitmap.get(), {.Thumbnail = thumbnail, .Relative = startAt > 0});
   o.count = r.count;
   o.mask = std::move(r.mask);
   o.ok = r.ok;
@@ -338,7 +338,7 @@ TEST(TiffReadFaultsMore, MakerNoteCopiesOnlyItsOwnBytes) {
   TMemoryStream s;
   t.Stream(s);
   TIOParamsVals params;
-  const TiffReadBack r = ReadTiffBack(s, params, nullptr, {false, true, false, true});
+  const TiffReadBack r = ReadTiffBack(s, params, nullptr, {.NoAlpha = true, .ParamsOnly = true});
   ASSERT_TRUE(r.ok) << r.tag;
   EXPECT_EQ(params.ExifHasExifData, 1);
   ASSERT_EQ(params.ExifMakerNote.TagCount(), 1);

@@ -176,7 +176,7 @@ TEST(TiffWriter, ExifTagsWithoutABitmapRoundTrip) {
   ASSERT_TRUE(ok);
   s.SetPosition(0);
   TIOParamsVals r;
-  const TiffReadBack rb = ReadTiffBack(s, r, nullptr, {false, true, true, true});
+  const TiffReadBack rb = ReadTiffBack(s, r, nullptr, {.NoAlpha = true, .Relative = true, .ParamsOnly = true});
   // A tag structure without an image size is no image: the read reports
   // it, with every field read before kept.
   EXPECT_EQ(rb.tag, "no-size");
@@ -274,7 +274,7 @@ TEST(TiffWriterJpeg, ExifBlockWithAnOldStyleJpegThumbnailReadsBack) {
   TIOParamsVals r;
   r.SetAllImageIndexes(1);
   TIMBitmap back;
-  const TiffReadBack rb = ReadTiffBack(block, r, &back, {true, true, true, false});
+  const TiffReadBack rb = ReadTiffBack(block, r, &back, {.Thumbnail = true, .NoAlpha = true, .Relative = true});
   ASSERT_TRUE(rb.ok) << rb.tag;
   EXPECT_EQ(rb.count, 2);
   ASSERT_EQ(back.Width(), 160);
