@@ -47,6 +47,10 @@ class THarfBuzzFont final : public TShapingFont {
     const int length = static_cast<int>(std::min<size_t>(run.size(), 1u << 28));
     hb_buffer_add_utf32(buffer_, reinterpret_cast<const uint32_t*>(run.data()), length, 0, length);
     hb_buffer_set_direction(buffer_, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    // No language: the font's default forms, whatever the process's locale
+    // (which HarfBuzz would otherwise take), so pictures come out the same
+    // on every machine.
+    hb_buffer_set_language(buffer_, hb_language_from_string("und", -1));
     hb_buffer_guess_segment_properties(buffer_);
     static const hb_feature_t kPlain[] = {{HB_TAG('k', 'e', 'r', 'n'), 0, 0, ~0u},
                                           {HB_TAG('l', 'i', 'g', 'a'), 0, 0, ~0u},
