@@ -12,7 +12,7 @@ set -euo pipefail
 BUILD_PACKAGES=(
   build-essential g++ ccache cmake ninja-build pkg-config
   libjpeg62-turbo-dev libpng-dev zlib1g-dev liblcms2-dev libexiv2-dev
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2
+  libfreetype-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev fonts-dejavu-core fonts-liberation2
   libopenjp2-7-dev libraw-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libcurl4-openssl-dev libcairo2-dev
 )

@@ -2,12 +2,75 @@
 #include "platform/gdi/fontengine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <string>
+
+#include "platform/encoding.h"
+#include "platform/gdi/textbidi.h"
 
 int32_t TFontEngine::GetAdvance(const TFontSpec& spec, char32_t code) {
   TGlyphImage glyph;
   return GetGlyph(spec, code, glyph) ? glyph.Advance : 0;
+}
+
+bool TFontEngine::Shape(const TFontSpec& spec, std::u32string_view run, bool rightToLeft,
+                        std::vector<TShapedGlyph>& out) {
+  const size_t first = out.size();
+  for (size_t i = 0; i < run.size(); ++i) {
+    TShapedGlyph g;
+    g.Glyph = static_cast<uint32_t>(run[i]);
+    g.Cluster = static_cast<uint32_t>(i);
+    g.Advance = GetAdvance(spec, run[i]);
+    out.push_back(g);
+  }
+  if (rightToLeft) std::reverse(out.begin() + static_cast<ptrdiff_t>(first), out.end());
+  return true;
+}
+
+bool TFontEngine::GetShapedGlyph(const TFontSpec& spec, const TShapedGlyph& glyph, TGlyphImage& image) {
+  return GetGlyph(spec, static_cast<char32_t>(glyph.Glyph), image);
+}
+
+namespace {
+std::atomic<bool> shapingOn{true};
+}  // namespace
+
+void SetTextShaping(bool on) { shapingOn.store(on, std::memory_order_relaxed); }
+
+bool TextShaping() { return shapingOn.load(std::memory_order_relaxed); }
+
+TShapedText ShapeText(TFontEngine& engine, const TFontSpec& spec, std::string_view text) {
+  TShapedText shaped;
+  std::u32string codes;
+  codes.reserve(text.size());
+  for (size_t pos = 0; pos < text.size();) codes.push_back(NextCodePoint(text, pos));
+  shaped.CodePoints = codes.size();
+  // Clusters are 32-bit; no line of text comes near that.
+  if (codes.size() > UINT32_MAX / 2) codes.resize(UINT32_MAX / 2);
+  if (!TextShaping()) {
+    shaped.Glyphs.reserve(codes.size());
+    for (size_t i = 0; i < codes.size(); ++i) {
+      TShapedGlyph g;
+      g.Glyph = static_cast<uint32_t>(codes[i]);
+      g.Cluster = static_cast<uint32_t>(i);
+      g.Advance = engine.GetAdvance(spec, codes[i]);
+      shaped.Glyphs.push_back(g);
+    }
+  } else {
+    std::vector<TShapedGlyph> run;
+    for (const TBidiRun& r : BidiRuns(codes)) {
+      run.clear();
+      engine.Shape(spec, std::u32string_view(codes).substr(r.Start, r.Length), r.RightToLeft, run);
+      for (TShapedGlyph& g : run) {
+        g.Cluster = static_cast<uint32_t>(std::min<size_t>(g.Cluster, r.Length - 1) + r.Start);
+        shaped.Glyphs.push_back(g);
+      }
+    }
+  }
+  for (const TShapedGlyph& g : shaped.Glyphs) shaped.Width += g.Advance;
+  return shaped;
 }
 
 namespace {

@@ -4,8 +4,10 @@
 // pixel on any machine. Canvases use the process-wide engine.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/gdi/fonts.h"
@@ -44,6 +46,25 @@ struct TGlyphImage {
   std::vector<uint8_t> Coverage;
 };
 
+// The face number of a shaped glyph whose Glyph is a code point, drawn as
+// GetGlyph draws it (the unshaped glyphs, and every glyph of an engine that
+// does not shape).
+constexpr uint32_t kCodePointFace = UINT32_MAX;
+
+// One glyph of shaped text. Face and Glyph mean something to the engine that
+// made it only. Cluster is the first code point (0-based) of the text the
+// glyph stands for; a cluster's glyphs lie side by side. The glyph is drawn
+// OffsetX pixels right of and OffsetY pixels above the pen, which then moves
+// by Advance.
+struct TShapedGlyph {
+  uint32_t Face = kCodePointFace;
+  uint32_t Glyph = 0;
+  uint32_t Cluster = 0;
+  int32_t Advance = 0;
+  int32_t OffsetX = 0;
+  int32_t OffsetY = 0;
+};
+
 class TFontEngine {
  public:
   virtual ~TFontEngine() = default;
@@ -54,7 +75,38 @@ class TFontEngine {
   virtual bool GetGlyph(const TFontSpec& spec, char32_t code, TGlyphImage& glyph) = 0;
   // The advance alone; engines may answer it without rendering.
   virtual int32_t GetAdvance(const TFontSpec& spec, char32_t code);
+  // Appends the glyphs of `run`, text of one direction, from left to right;
+  // clusters count from the run's start. This one gives one glyph per code
+  // point with its advance (the last code point leftmost when right to
+  // left); engines that shape replace it. False when the font cannot be had.
+  virtual bool Shape(const TFontSpec& spec, std::u32string_view run, bool rightToLeft,
+                     std::vector<TShapedGlyph>& out);
+  // The image of a glyph that Shape gave (or a code point's, for
+  // kCodePointFace).
+  virtual bool GetShapedGlyph(const TFontSpec& spec, const TShapedGlyph& glyph, TGlyphImage& image);
 };
+
+// A line of text as it is drawn: its glyphs from left to right over all its
+// runs, clusters counted in code points from the start of the text, and the
+// sum of their advances.
+struct TShapedText {
+  std::vector<TShapedGlyph> Glyphs;
+  size_t CodePoints = 0;
+  int64_t Width = 0;
+};
+
+// Shapes a line of UTF-8: the runs of each direction are put in their order
+// on the screen (the paragraph's direction is that of its first strong
+// character), and each run is shaped by the engine. With shaping off, every
+// code point is one glyph in the text's order with its own advance, as text
+// drawn one character at a time shows (isolated forms, no reordering).
+TShapedText ShapeText(TFontEngine& engine, const TFontSpec& spec, std::string_view text);
+
+// Whether ShapeText shapes (on by default). A switch for comparing the two
+// ways and for measuring what shaping costs; safe to flip between drawing
+// calls on any thread.
+void SetTextShaping(bool on);
+bool TextShaping();
 
 // The synthetic engine. A negative height -e (and 0, taken as -12) gives an
 // em of e and no internal leading; a positive height h is a cell: em e = h -
@@ -62,14 +114,20 @@ class TFontEngine {
 // Descent = e div 4, Ascent = cell - Descent (e - e div 4 without leading),
 // every advance w = max(1, e div 2), one more for bold; a character above
 // U+0020 is a box max(1, w - 1) wide and e - e div 4 high standing on the
-// baseline (Left 0); the space and control characters draw nothing.
+// baseline (Left 0); the space and control characters draw nothing. It
+// shapes one box per code point, without joining or mirroring.
 // Underline offset 0, strike-out offset (e - e div 4) div 2, lines one pixel
 // thick.
 std::unique_ptr<TFontEngine> CreateSyntheticFontEngine();
 
 // The system's fonts matched by fontconfig and rendered by FreeType with
 // anti-aliasing; bold and italic are synthesised when the matched face lacks
-// them. Null when FreeType or fontconfig cannot start.
+// them. Shaping runs HarfBuzz on the matched face, and on the face
+// fontconfig finds for characters that face lacks (per stretch of such
+// characters); plain scripts (Latin, Greek, Cyrillic ...) are shaped
+// without kerning or optional ligatures, so their glyphs and advances are
+// those of the characters one by one. Null when FreeType or fontconfig
+// cannot start.
 std::unique_ptr<TFontEngine> CreateFreeTypeFontEngine();
 
 // The process-wide engine: the FreeType engine, made on first use (the

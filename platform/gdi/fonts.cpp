@@ -40,13 +40,6 @@ TFontSpec TFont::Spec() const {
 
 namespace {
 
-// The advances of the text's characters added up.
-int64_t TextAdvance(TFontEngine& engine, const TFontSpec& spec, std::string_view text) {
-  int64_t width = 0;
-  for (size_t pos = 0; pos < text.size();) width += engine.GetAdvance(spec, NextCodePoint(text, pos));
-  return width;
-}
-
 int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // c over d by coverage 0..255, each channel rounded.
@@ -60,7 +53,8 @@ TColor MixColor(TColor c, TColor d, int32_t coverage) {
 }  // namespace
 
 int32_t TCanvas::TextWidth(const std::string& text) {
-  return Clamp32(TextAdvance(FontEngine(), Font.Spec(), text));
+  TFontEngine& engine = FontEngine();
+  return Clamp32(ShapeText(engine, Font.Spec(), text).Width);
 }
 
 int32_t TCanvas::TextHeight(const std::string& text) { return TextExtent(text).cy; }
@@ -70,16 +64,7 @@ TSize TCanvas::TextExtent(const std::string& text) {
   const TFontSpec spec = Font.Spec();
   TFontMetrics m;
   if (!engine.GetMetrics(spec, m)) return TSize{};
-  return TSize{Clamp32(TextAdvance(engine, spec, text)), m.Ascent + m.Descent};
-}
-
-void TCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
-  ExtTextOut(x, y, 0, nullptr, text);
-  MoveTo(Clamp32(x + TextAdvance(FontEngine(), Font.Spec(), text)), y);
-}
-
-void TCanvas::TextRect(const TRect& rect, int32_t x, int32_t y, const std::string& text) {
-  ExtTextOut(x, y, ETO_CLIPPED | (Brush.Style != bsClear ? uint32_t{ETO_OPAQUE} : uint32_t{0}), &rect, text);
+  return TSize{Clamp32(ShapeText(engine, spec, text).Width), m.Ascent + m.Descent};
 }
 
 namespace {
@@ -128,46 +113,87 @@ TRect Intersect(const TRect& a, const TRect& b) {
   if (r.Right <= r.Left || r.Bottom <= r.Top) r = TRect{};
   return r;
 }
-}  // namespace
 
-void TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect, const std::string& text,
-                         const int32_t* dx, size_t dxCount) {
-  TRect visible = ClipRect();
+
+// Where each glyph of a shaped line starts along the baseline, from the
+// start of the text, and the line's width. Without `dx` the glyphs follow
+// their shaped advances. With it, a cluster whose code points all have an
+// entry is as wide as their entries added up, its glyphs keeping their
+// shaped places from its start; other clusters keep their shaped advances.
+int64_t PlaceGlyphs(const TShapedText& shaped, const int32_t* dx, size_t dxCount, std::vector<int64_t>& at) {
+  const std::vector<TShapedGlyph>& glyphs = shaped.Glyphs;
+  at.resize(glyphs.size());
+  if (!dx || dxCount == 0) {
+    int64_t pen = 0;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+      at[i] = pen + glyphs[i].OffsetX;
+      pen += glyphs[i].Advance;
+    }
+    return pen;
+  }
+  // A cluster runs from its first code point to the next cluster's.
+  std::vector<uint32_t> starts;
+  starts.reserve(glyphs.size());
+  for (const TShapedGlyph& g : glyphs) starts.push_back(g.Cluster);
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  int64_t pen = 0;
+  for (size_t i = 0; i < glyphs.size();) {
+    size_t j = i;
+    int64_t inside = 0;
+    for (; j < glyphs.size() && glyphs[j].Cluster == glyphs[i].Cluster; ++j) {
+      at[j] = pen + inside + glyphs[j].OffsetX;
+      inside += glyphs[j].Advance;
+    }
+    const uint32_t first = glyphs[i].Cluster;
+    const auto next = std::upper_bound(starts.begin(), starts.end(), first);
+    const size_t end = next == starts.end() ? shaped.CodePoints : *next;
+    if (end <= dxCount) {
+      inside = 0;
+      for (size_t c = first; c < end; ++c) inside += dx[c];
+    }
+    pen += inside;
+    i = j;
+  }
+  return pen;
+}
+
+// Draws a shaped line; the canvas call's options and clip apply.
+void DrawShaped(TCanvas& canvas, int32_t x, int32_t y, uint32_t options, const TRect* rect, const TShapedText& shaped,
+                const int32_t* dx, size_t dxCount) {
+  TRect visible = canvas.ClipRect();
   if (rect && (options & ETO_OPAQUE)) {
-    const TBrush saved = Brush;
-    Brush.Color = BkColor();
-    Brush.Style = bsSolid;
-    FillRect(*rect);
-    Brush = saved;
+    const TBrush saved = canvas.Brush;
+    canvas.Brush.Color = canvas.BkColor();
+    canvas.Brush.Style = bsSolid;
+    canvas.FillRect(*rect);
+    canvas.Brush = saved;
   }
   if (rect && (options & ETO_CLIPPED)) visible = Intersect(visible, *rect);
   if (visible.Right <= visible.Left) return;
   TFontEngine& engine = FontEngine();
-  const TFontSpec spec = Font.Spec();
+  const TFont& font = canvas.Font;
+  const TFontSpec spec = font.Spec();
   TFontMetrics m;
   if (!engine.GetMetrics(spec, m)) return;
-  std::vector<char32_t> codes;
-  std::vector<int64_t> advances;
-  int64_t width = 0;
-  for (size_t pos = 0; pos < text.size();) {
-    codes.push_back(NextCodePoint(text, pos));
-    const size_t i = codes.size() - 1;
-    advances.push_back(dx && i < dxCount ? dx[i] : engine.GetAdvance(spec, codes.back()));
-    width += advances.back();
-  }
+  std::vector<int64_t> at;
+  int64_t width = PlaceGlyphs(shaped, dx, dxCount, at);
   width = std::clamp<int64_t>(width, -(int64_t{1} << 30), int64_t{1} << 30);
-  const TTextFrame frame = MakeFrame(x, y, Font.Orientation);
+  const TTextFrame frame = MakeFrame(x, y, font.Orientation);
   int64_t u0 = 0;
-  switch (TextAlign & TA_CENTER) {
+  switch (canvas.TextAlign & TA_CENTER) {
     case TA_RIGHT: u0 = -width; break;
     case TA_CENTER: u0 = -width / 2; break;
     default: break;
   }
-  const int64_t vb = (TextAlign & TA_BASELINE) == TA_BASELINE ? 0 : (TextAlign & TA_BOTTOM) ? -m.Descent : m.Ascent;
-  const TColor color = ColorToRGB(Font.Color) & 0xFFFFFF;
-  const bool aliased = Font.Quality == NONANTIALIASED_QUALITY;
+  const int64_t vb =
+      (canvas.TextAlign & TA_BASELINE) == TA_BASELINE ? 0 : (canvas.TextAlign & TA_BOTTOM) ? -m.Descent : m.Ascent;
+  const TColor color = ColorToRGB(font.Color) & 0xFFFFFF;
+  const bool aliased = font.Quality == NONANTIALIASED_QUALITY;
+  TBitmap& target = canvas.Bitmap();
   auto inside = [&](int32_t px, int32_t py) {
-    return px >= visible.Left && py >= visible.Top && px < visible.Right && py < visible.Bottom && PtVisible(px, py);
+    return px >= visible.Left && py >= visible.Top && px < visible.Right && py < visible.Bottom &&
+           canvas.PtVisible(px, py);
   };
   // A frame rectangle filled in one colour, pixels by the centre rule.
   auto fill = [&](long double ua, long double va, long double ub, long double vb2, TColor c) {
@@ -179,24 +205,25 @@ void TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* re
       for (int32_t py = top; py < bottom; ++py)
         for (size_t i = 0; i + 1 < xs.size(); i += 2)
           for (int32_t px = std::max(xs[i], visible.Left); px < std::min(xs[i + 1], visible.Right); ++px)
-            if (inside(px, py)) target_.SetPixelColor(px, py, c);
+            if (inside(px, py)) target.SetPixelColor(px, py, c);
       return true;
     });
   };
-  if (BkMode() == OPAQUE && !(rect && (options & ETO_OPAQUE)))
+  if (canvas.BkMode() == OPAQUE && !(rect && (options & ETO_OPAQUE)))
     fill(static_cast<long double>(u0), static_cast<long double>(vb - m.Ascent), static_cast<long double>(u0 + width),
-         static_cast<long double>(vb + m.Descent), ColorToRGB(BkColor()) & 0xFFFFFF);
-  int64_t pen = u0;
+         static_cast<long double>(vb + m.Descent), ColorToRGB(canvas.BkColor()) & 0xFFFFFF);
   const int64_t reach = int64_t{m.Ascent} + m.Descent + kMaxFontEm;
   TGlyphImage g;
-  for (size_t i = 0; i < codes.size(); ++i) {
+  for (size_t i = 0; i < shaped.Glyphs.size(); ++i) {
+    const TShapedGlyph& sg = shaped.Glyphs[i];
+    const int64_t pen = u0 + at[i], base = vb - sg.OffsetY;
     // Glyphs that cannot reach the visible box are not rendered at all.
-    const TRect around = frame.Box(static_cast<long double>(pen - reach), static_cast<long double>(vb - reach),
-                                   static_cast<long double>(pen + std::llabs(advances[i]) + reach),
-                                   static_cast<long double>(vb + reach));
+    const TRect around = frame.Box(static_cast<long double>(pen - reach), static_cast<long double>(base - reach),
+                                   static_cast<long double>(pen + std::llabs(sg.Advance) + reach),
+                                   static_cast<long double>(base + reach));
     const bool near = Intersect(around, visible).Right > 0;
-    if (near && engine.GetGlyph(spec, codes[i], g) && g.Width > 0 && g.Height > 0) {
-      const long double gu = static_cast<long double>(pen + g.Left), gv = static_cast<long double>(vb - g.Top);
+    if (near && engine.GetShapedGlyph(spec, sg, g) && g.Width > 0 && g.Height > 0) {
+      const long double gu = static_cast<long double>(pen + g.Left), gv = static_cast<long double>(base - g.Top);
       const TRect box = Intersect(frame.Box(gu, gv, gu + g.Width, gv + g.Height), visible);
       for (int32_t py = box.Top; py < box.Bottom; ++py)
         for (int32_t px = box.Left; px < box.Right; ++px) {
@@ -206,17 +233,32 @@ void TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* re
           uint8_t coverage = g.Coverage[static_cast<size_t>(row) * static_cast<size_t>(g.Width) + static_cast<size_t>(col)];
           if (aliased) coverage = coverage >= 128 ? 255 : 0;
           if (coverage == 0 || !inside(px, py)) continue;
-          target_.SetPixelColor(px, py, coverage == 255 ? color : MixColor(color, target_.GetPixelColor(px, py), coverage));
+          target.SetPixelColor(px, py, coverage == 255 ? color : MixColor(color, target.GetPixelColor(px, py), coverage));
         }
     }
-    pen += advances[i];
   }
   // Underline and strike-out run under the whole text.
   const long double thick = std::max(1, m.LineThickness);
-  if (Font.Style.contains(fsUnderline))
+  if (font.Style.contains(fsUnderline))
     fill(static_cast<long double>(u0), static_cast<long double>(vb + m.UnderlineOffset),
          static_cast<long double>(u0 + width), vb + m.UnderlineOffset + thick, color);
-  if (Font.Style.contains(fsStrikeOut))
+  if (font.Style.contains(fsStrikeOut))
     fill(static_cast<long double>(u0), static_cast<long double>(vb - m.StrikeOutOffset),
          static_cast<long double>(u0 + width), vb - m.StrikeOutOffset + thick, color);
+}
+}  // namespace
+
+void TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect, const std::string& text,
+                         const int32_t* dx, size_t dxCount) {
+  DrawShaped(*this, x, y, options, rect, ShapeText(FontEngine(), Font.Spec(), text), dx, dxCount);
+}
+
+void TCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
+  const TShapedText shaped = ShapeText(FontEngine(), Font.Spec(), text);
+  DrawShaped(*this, x, y, 0, nullptr, shaped, nullptr, 0);
+  MoveTo(Clamp32(x + shaped.Width), y);
+}
+
+void TCanvas::TextRect(const TRect& rect, int32_t x, int32_t y, const std::string& text) {
+  ExtTextOut(x, y, ETO_CLIPPED | (Brush.Style != bsClear ? uint32_t{ETO_OPAQUE} : uint32_t{0}), &rect, text);
 }

@@ -2,6 +2,10 @@
 // or a height in pixels, a style, a colour and a character set. The glyphs
 // come from the font engine (fontengine.h); canvases draw and measure text
 // with the font they hold (TCanvas::TextOut, TextWidth, TextHeight).
+// Canvas text is shaped a line at a time (ShapeText): runs of each direction
+// in screen order, Arabic letters joined. Code that draws or measures one
+// character at a time (the formatted text control does) gets each letter
+// alone, in its isolated form.
 #pragma once
 
 #include <cstdint>

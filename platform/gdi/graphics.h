@@ -410,10 +410,13 @@ class TCanvas {
   void TextRect(const TRect& rect, int32_t x, int32_t y, const std::string& text);
   // ETO_OPAQUE fills `rect` with BkColor (instead of the cell), ETO_CLIPPED
   // keeps the text inside it; `dx` gives the advances of the first
-  // `dxCount` characters.
+  // `dxCount` characters (code points, in the text's order): a shaped
+  // cluster all of whose code points have one is as wide as their sum, its
+  // glyphs in their shaped places from its start.
   void ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect, const std::string& text,
                   const int32_t* dx = nullptr, size_t dxCount = 0);
-  // Sum of the characters' advances, and the cell height of the font.
+  // Sum of the shaped glyphs' advances (what TextOut moves the pen by), and
+  // the cell height of the font.
   int32_t TextWidth(const std::string& text);
   int32_t TextHeight(const std::string& text);
   TSize TextExtent(const std::string& text);
