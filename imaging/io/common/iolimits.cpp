@@ -36,8 +36,9 @@ int64_t CheckImageHeader(int64_t width, int64_t height, int64_t bitsPerPixel, in
     const int64_t decoded = CheckedAdd(CheckedMul(pixels, bitsPerPixel < 1 ? 1 : bitsPerPixel), 7) / 8;
     const int64_t have = dataBytes < 0 ? 0 : dataBytes;
     // decoded > have x ratio, without the product leaving int64.
-    if (have == 0 || decoded / limits.MaxRatio > have ||
-        (decoded / limits.MaxRatio == have && decoded % limits.MaxRatio != 0))
+    if (decoded > limits.SmallDecodeBytes &&
+        (have == 0 || decoded / limits.MaxRatio > have ||
+         (decoded / limits.MaxRatio == have && decoded % limits.MaxRatio != 0)))
       FailRead(kIOTagRatio, std::to_string(decoded) + " decoded bytes from " + std::to_string(have));
   }
   return pixels;

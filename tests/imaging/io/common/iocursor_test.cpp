@@ -180,6 +180,9 @@ TEST(IOLimits, HeaderCheckTable) {
       {10000, 10000, 24, 100, {0, 0, 1040}, "ratio"},               // tiny file, huge claim
       {10000, 10000, 24, 300000000 / 1040 + 1, {0, 0, 1040}, ""},
       {10, 10, 8, 0, {0, 0, 1}, "ratio"},
+      // Small pictures pass the ratio where the format shows damaged files.
+      {1024, 1024, 8, 0, {0, 0, 1, kIOSmallDecodeBytes}, ""},
+      {1025, 1024, 8, 0, {0, 0, 1, kIOSmallDecodeBytes}, "ratio"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::to_string(k.width) + " x " + std::to_string(k.height));
