@@ -40,7 +40,14 @@ TInflateStatus InflatePiecewise(const Bytes& data, const TInflateOptions& option
     int64_t got = 0;
     const TInflateStatus s = inflater.Inflate(room, sizeof room, got);
     out.insert(out.end(), room, room + got);
-    if (s != TInflateStatus::Running) break;
+    if (s != TInflateStatus::Running) {
+      // What follows the end is trailing data, however it was cut.
+      if (s == TInflateStatus::StreamEnd && inflater.InputLeft() == 0 && at < data.size()) {
+        inflater.Input(data.data() + at, static_cast<int64_t>(data.size() - at));
+        at = data.size();
+      }
+      break;
+    }
     if (got == static_cast<int64_t>(sizeof room)) continue;
     if (at == data.size()) {
       inflater.Finish();
