@@ -1,10 +1,12 @@
 #include "platform/exivmeta.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
-#include <string_view>
+
+#include "platform/jpegmarkers.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -73,26 +75,24 @@ std::string JpegWithoutExif(const std::string& fileName) {
   if (!in || size < 4 || size > kMaxRetryFileSize) return std::string();
   in.seekg(0);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto at = [&bytes](size_t i) { return static_cast<uint8_t>(bytes[i]); };
-  if (bytes.size() < 4 || at(0) != 0xFF || at(1) != 0xD8) return std::string();
-  std::string out = bytes.substr(0, 2);
-  size_t pos = 2;
-  while (pos + 4 <= bytes.size() && at(pos) == 0xFF) {
-    const uint8_t marker = at(pos + 1);
-    if (marker == 0xDA || marker == 0xD9) break;  // image data follows: copied as it is
-    if (marker == 0xFF || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
-      // Fill byte or a marker without a length.
-      out.append(bytes, pos, marker == 0xFF ? 1 : 2);
-      pos += marker == 0xFF ? 1 : 2;
-      continue;
-    }
-    const size_t length = static_cast<size_t>(at(pos + 2)) << 8 | at(pos + 3);
-    if (length < 2 || length > bytes.size() - pos - 2) break;
-    const bool isExif = marker == 0xE1 && length >= 8 && bytes.compare(pos + 4, 6, std::string_view("Exif\0\0", 6)) == 0;
-    if (!isExif) out.append(bytes, pos, length + 2);
-    pos += length + 2;
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  if (bytes.size() < 4 || data[0] != 0xFF || data[1] != 0xD8) return std::string();
+  // Everything but the EXIF segments is copied as it is, the bytes between
+  // segments too; from the image data (or whatever ends the walk) on, the
+  // rest of the file follows unchanged.
+  std::string out;
+  size_t copied = 0;
+  TJpegSegmentWalker walk(data, static_cast<int64_t>(bytes.size()), 2);
+  TJpegSegment segment;
+  while (walk.Next(segment)) {
+    if (segment.Marker == 0xDA || segment.Marker == 0xD9 || !segment.Complete) break;
+    const bool isExif = segment.Marker == 0xE1 && segment.PayloadSize >= 6 &&
+                        std::memcmp(segment.Payload, "Exif\0\0", 6) == 0;
+    if (!isExif) continue;
+    out.append(bytes, copied, static_cast<size_t>(segment.Offset) - copied);
+    copied = static_cast<size_t>(segment.End());
   }
-  out.append(bytes, pos, std::string::npos);
+  out.append(bytes, copied, std::string::npos);
   return out;
 }
 

@@ -4,14 +4,13 @@
 // put it back there before each block, so other code may move it meanwhile.
 #pragma once
 
-#include <zlib.h>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "imaging/model/colour/iminflate.h"
 #include "platform/classes.h"
+#include "platform/inflate.h"
 #include "platform/tobject.h"
 
 class TCustomZStream : public TStream, public TObject {
@@ -32,7 +31,6 @@ class TCustomZStream : public TStream, public TObject {
 
   TStream& base_;
   int64_t position_;
-  z_stream z_{};
   std::unique_ptr<uint8_t[]> buffer_;
 };
 
@@ -53,6 +51,8 @@ class TZCompressionStream final : public TCustomZStream {
   void Finish();
 
  private:
+  struct Deflater;
+  std::unique_ptr<Deflater> deflater_;
   bool finished_ = false;
 };
 
@@ -72,4 +72,7 @@ class TZDecompressionStream final : public TCustomZStream {
   // uncompressed bytes delivered so far.
   int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
   int64_t GetSize() override { return -1; }
+
+ private:
+  TInflater inflater_;
 };

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include <zlib.h>
 
 #include "platform/gdi/onwhite.h"
+#include "platform/inflate.h"
 #include "platform/pnglib.h"
 
 namespace {
@@ -95,26 +95,12 @@ void OpenChecked(TPngMemoryImage& img, const std::vector<uint8_t>& data, int64_t
 // The iCCP chunk's profile inflated; empty when the chunk is missing, damaged
 // or larger than any colour profile should be.
 std::vector<uint8_t> InflateProfile(const TPngChunks& chunks) {
-  constexpr size_t kMaxProfile = size_t{16} << 20;
+  TInflateOptions options;
+  options.MaxOutput = int64_t{16} << 20;
   std::vector<uint8_t> out;
   if (!chunks.Icc || chunks.IccBytes == 0) return out;
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return out;
-  z.next_in = const_cast<Bytef*>(chunks.Icc);
-  z.avail_in = static_cast<uInt>(std::min<size_t>(chunks.IccBytes, UINT32_MAX));
-  int rc = Z_OK;
-  while (rc == Z_OK) {
-    if (out.size() >= kMaxProfile) break;
-    const size_t have = out.size();
-    out.resize(std::min(kMaxProfile, have + 65536));
-    z.next_out = out.data() + have;
-    z.avail_out = static_cast<uInt>(out.size() - have);
-    rc = inflate(&z, Z_NO_FLUSH);
-    out.resize(out.size() - z.avail_out);
-    if (rc == Z_BUF_ERROR && z.avail_in == 0) break;
-  }
-  inflateEnd(&z);
-  if (rc != Z_STREAM_END) out.clear();
+  if (InflateAll(chunks.Icc, static_cast<int64_t>(chunks.IccBytes), out, options) != TInflateStatus::StreamEnd)
+    out.clear();
   return out;
 }
 

@@ -47,11 +47,9 @@ const OutsideLibrary kLibraries[] = {
     {"libcurl", {"curl/"}, {"imaging/io/download/imdownload.cpp"}, "imaging/io", {"PkgConfig::CURL"}},
 };
 
-// zlib still has several users, one per layer that inflates (the PNG
-// graphic's colour profile, the model's buffers, the zlib streams, the TIFF
-// strips); the list keeps it from growing while they wait to be folded.
-const char* const kZlibUsers[] = {"platform/gdi/pngimage.cpp", "imaging/model/colour/iminflate.cpp",
-                                  "imaging/io/imzlib.h", "imaging/io/tiff/tiffstrips.cpp"};
+// zlib has two users: the one inflater of the code base and the
+// compression stream, which deflates.
+const char* const kZlibUsers[] = {"platform/inflate.cpp", "imaging/io/imzlib.cpp"};
 
 const char* const kLibraryFolders[] = {"platform", "base", "imaging/model", "imaging/io", "imaging/view",
                                        "imaging/dialogs", "imaging/startup", "gallery"};

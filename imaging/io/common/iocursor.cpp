@@ -1,5 +1,6 @@
 #include "imaging/io/common/iocursor.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "imaging/io/common/ioerrors.h"
@@ -7,14 +8,27 @@
 void TIOCursor::Truncated(int64_t offset) const { throw EIOTruncated(offset); }
 
 void TIOCursor::Skip(int64_t count) {
+  if (ZeroPadding && count > Remaining()) count = Remaining();
   if (!Has(count)) Truncated(count < 0 ? Position() : Size());
   Seek(Position() + count);
 }
 
 void TIOCursor::Read(void* dest, int64_t count) {
   if (count == 0) return;
+  if (ZeroPadding) {
+    ReadPadded(dest, count);
+    return;
+  }
   if (!Has(count)) Truncated(count < 0 ? Position() : Size());
   Fetch(dest, count);
+}
+
+int64_t TIOCursor::ReadPadded(void* dest, int64_t count) {
+  if (count < 0) Truncated(Position());
+  const int64_t have = std::clamp<int64_t>(Remaining(), 0, count);
+  if (have > 0) Fetch(dest, have);
+  if (have < count) std::memset(static_cast<uint8_t*>(dest) + have, 0, static_cast<size_t>(count - have));
+  return have;
 }
 
 std::vector<uint8_t> TIOCursor::ReadBytes(int64_t count) {

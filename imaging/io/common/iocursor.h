@@ -1,9 +1,9 @@
 // Bounded byte cursors: the only way a reader takes bytes from a file. A
 // cursor knows where its data ends; every read is checked against that end
 // before it happens, and a read past it throws EIOTruncated naming the
-// offset. Offsets and counts taken from a file go through Seek, Skip and
-// Take, never into a raw index. Multi-byte values use the cursor's byte
-// order unless the name says LE or BE.
+// offset (or, in zero-padding mode, reads zeros). Offsets and counts taken
+// from a file go through Seek, Skip and Take, never into a raw index.
+// Multi-byte values use the cursor's byte order unless the name says LE or BE.
 #pragma once
 
 #include <cstdint>
@@ -25,16 +25,27 @@ class TIOCursor {
 
   // Moves to `offset`; outside 0 .. Size() throws EIOTruncated.
   virtual void Seek(int64_t offset) = 0;
-  // Moves on by `count` bytes (count >= 0 and inside the data, else throws).
+  // Moves on by `count` bytes (count >= 0 and inside the data, else throws;
+  // in zero-padding mode a skip past the end stops at the end).
   void Skip(int64_t count);
   // Copies `count` bytes into `dest` and moves on, or throws without
-  // reading anything when fewer are left.
+  // reading anything when fewer are left (in zero-padding mode: copies what
+  // is left, zeros the rest of `dest` and stops at the end).
   void Read(void* dest, int64_t count);
+  // Read as in zero-padding mode, whatever the mode: the bytes that came
+  // from the data (the rest of `dest`, up to `count`, is zero).
+  int64_t ReadPadded(void* dest, int64_t count);
   std::vector<uint8_t> ReadBytes(int64_t count);
   // `count` bytes as text (zero bytes kept).
   std::string ReadString(int64_t count);
 
   bool LittleEndian = true;
+  // Zero-padding mode, for the formats whose readers show what a short file
+  // holds (the missing rest of the picture black): data past the end read as
+  // zero bytes instead of throwing. Seek, negative counts, and ReadBytes,
+  // ReadString and Take (whose buffers a count from the file would size) are
+  // still checked; Position never passes Size.
+  bool ZeroPadding = false;
 
   uint8_t U8();
   int8_t I8() { return static_cast<int8_t>(U8()); }

@@ -4,6 +4,16 @@
 
 #include "imaging/io/common/ioerrors.h"
 
+namespace {
+
+// The one wording of the ratio refusal, whichever check makes it.
+[[noreturn]] void FailRatio(int64_t dataBytes, int64_t decodedBytes) {
+  FailRead(kIOTagRatio, "the file holds " + std::to_string(dataBytes) + " bytes of image data for " +
+                            std::to_string(decodedBytes) + " decoded bytes");
+}
+
+}  // namespace
+
 int64_t CheckedAdd(int64_t a, int64_t b) {
   int64_t r;
   if (a < 0 || b < 0 || __builtin_add_overflow(a, b, &r)) FailRead(kIOTagOverflow);
@@ -36,9 +46,10 @@ int64_t CheckImageHeader(int64_t width, int64_t height, int64_t bitsPerPixel, in
     const int64_t decoded = CheckedAdd(CheckedMul(pixels, bitsPerPixel < 1 ? 1 : bitsPerPixel), 7) / 8;
     const int64_t have = dataBytes < 0 ? 0 : dataBytes;
     // decoded > have x ratio, without the product leaving int64.
-    if (have == 0 || decoded / limits.MaxRatio > have ||
-        (decoded / limits.MaxRatio == have && decoded % limits.MaxRatio != 0))
-      FailRead(kIOTagRatio, std::to_string(decoded) + " decoded bytes from " + std::to_string(have));
+    if (decoded > limits.SmallDecodeBytes &&
+        (have == 0 || decoded / limits.MaxRatio > have ||
+         (decoded / limits.MaxRatio == have && decoded % limits.MaxRatio != 0)))
+      FailRatio(have, decoded);
   }
   return pixels;
 }
@@ -49,8 +60,7 @@ void CheckDecodedFromData(int64_t decodedBytes, int64_t dataBytes, int64_t maxRa
   const int64_t have = dataBytes < 0 ? 0 : dataBytes;
   // decoded > have x ratio, without the product leaving int64.
   if (decodedBytes / ratio > have || (decodedBytes / ratio == have && decodedBytes % ratio != 0))
-    FailRead(kIOTagRatio, "the file holds " + std::to_string(have) + " bytes of image data for " +
-                              std::to_string(decodedBytes) + " decoded bytes");
+    FailRatio(have, decodedBytes);
 }
 
 void CheckWholeFileBytes(int64_t bytes, const char* format) {

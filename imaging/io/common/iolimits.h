@@ -26,6 +26,11 @@ int64_t CheckedMul(int64_t a, int64_t b);
 // of `alignBytes` (1 for none); throws "overflow" as above.
 int64_t CheckedRowBytes(int64_t width, int64_t bitsPerPixel, int64_t alignBytes = 1);
 
+// Decoded pictures up to this size are made whatever their data hold: a
+// damaged small file still shows what it has (the rest blank) at a cost of
+// memory that does not matter.
+inline constexpr int64_t kIOSmallDecodeBytes = int64_t{1} << 20;
+
 // What a format allows beyond the common pixel budget.
 struct TIOImageLimits {
   // The format's own maximum per side (the field width of its header, or
@@ -37,6 +42,10 @@ struct TIOImageLimits {
   // run lengths, about 1040 for deflate); 0 = no ratio test (for formats
   // whose data are not all read before decoding).
   int64_t MaxRatio = 0;
+  // Decoded sizes up to this pass the ratio test whatever the data hold,
+  // for formats that show what a damaged small file has (the rest blank);
+  // kIOSmallDecodeBytes for those, 0 for the others.
+  int64_t SmallDecodeBytes = 0;
 };
 
 // The header check every reader runs before it allocates an image: width
@@ -45,14 +54,9 @@ struct TIOImageLimits {
 // with a ratio, the decoded size (width x height x bitsPerPixel / 8) at most
 // MaxRatio times `dataBytes`, the bytes left for the image data ("ratio":
 // a tiny file that claims a huge image is refused before its memory is
-// asked for). Returns width x height.
+// asked for; sizes up to SmallDecodeBytes pass). Returns width x height.
 int64_t CheckImageHeader(int64_t width, int64_t height, int64_t bitsPerPixel, int64_t dataBytes,
                          const TIOImageLimits& limits = {});
-
-// Decoded pictures up to this size are made whatever their data hold: a
-// damaged small file still shows what it has (the rest blank) at a cost of
-// memory that does not matter.
-inline constexpr int64_t kIOSmallDecodeBytes = int64_t{1} << 20;
 
 // The check of a reader whose data are read piecewise (strips, tiles,
 // channels) and may be compressed: `decodedBytes` must be within `maxRatio`

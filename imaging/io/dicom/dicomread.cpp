@@ -17,6 +17,7 @@
 #include "imaging/io/dicom/dicompixels.h"
 #include "imaging/io/dicom/ljpeg.h"
 #include "imaging/io/jpeg/jpegfilt.h"
+#include "platform/jpegmarkers.h"
 #include "imaging/model/core/imutils.h"
 
 namespace dicomread_detail {
@@ -57,26 +58,16 @@ struct TJpegFrameInfo {
 };
 
 TJpegFrameInfo JpegFrameInfo(const uint8_t* data, int64_t size) {
-  int64_t at = 2;  // after SOI
-  while (at + 4 <= size) {
-    if (data[at] != 0xFF) return {};
-    const int32_t code = data[at + 1];
-    if (code == 0xFF) {  // fill byte
-      ++at;
-      continue;
+  TJpegSegmentWalker walk(data, size, 2);  // after SOI
+  TJpegSegment segment;
+  while (walk.Next(segment)) {
+    if (IsJpegFrameMarker(segment.Marker)) {
+      // Precision, height, width and component count: six bytes.
+      if (segment.PayloadSize < 6 || segment.Available < 6) return {};
+      const uint8_t* f = segment.Payload;
+      return TJpegFrameInfo{segment.Marker, f[0], f[1] << 8 | f[2], f[3] << 8 | f[4], f[5]};
     }
-    if (code == 0x01 || (code >= 0xD0 && code <= 0xD8)) {
-      at += 2;
-      continue;
-    }
-    const int64_t length = int64_t(data[at + 2]) << 8 | data[at + 3];
-    if (IsJpegFrameMarker(code)) {
-      if (at + 10 > size) return {};
-      const uint8_t* f = data + at + 4;
-      return TJpegFrameInfo{code, f[0], f[1] << 8 | f[2], f[3] << 8 | f[4], f[5]};
-    }
-    if (code == 0xDA || length < 2) return {};
-    at += 2 + length;
+    if (segment.Marker == 0xDA) return {};
   }
   return {};
 }

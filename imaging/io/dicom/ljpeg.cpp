@@ -7,6 +7,7 @@
 
 #include "imaging/io/common/iolimits.h"
 #include "imaging/io/jpeg/jpegfilt.h"
+#include "platform/jpegmarkers.h"
 
 namespace ljpeg_detail {
 
@@ -96,19 +97,16 @@ TLosslessJpegResult DecodeLosslessJpeg(const uint8_t* Data, int64_t Size, TLossl
   int64_t restartInterval = 0;
   bool lossless = false, scanFound = false;
   std::vector<THuffTable> tables;
-  int64_t pos = 2, scanStart = 0;
+  int64_t scanStart = 0;
   auto word = [&](int64_t at) { return int32_t(Data[at] << 8 | Data[at + 1]); };
-  while (pos < Size && !scanFound) {
-    if (Data[pos++] != 0xFF) break;
-    if (pos >= Size) break;
-    const uint8_t code = Data[pos++];
-    if (code == 0x00 || code == 0x01 || (code >= 0xD0 && code <= 0xD7) || code == 0xFF) continue;
-    if (pos + 2 > Size) break;
-    const int64_t length = word(pos);
-    if (length < 2) return R::Failed;
-    const int64_t end = pos + length;
-    if (end > Size) break;
-    int64_t p = pos + 2;
+  TJpegSegmentWalker walk(Data, Size, 2);  // after SOI
+  TJpegSegment segment;
+  while (!scanFound && walk.Next(segment)) {
+    if (segment.Standalone()) continue;
+    if (!segment.Complete) break;
+    const uint8_t code = segment.Marker;
+    const int64_t end = segment.End();
+    int64_t p = segment.PayloadOffset;
     if (IsJpegFrameMarker(code)) {
       if (end - p < 6) return R::Failed;
       precision = Data[p];
@@ -146,7 +144,6 @@ TLosslessJpegResult DecodeLosslessJpeg(const uint8_t* Data, int64_t Size, TLossl
       if (end - p < 2) return R::Failed;
       restartInterval = word(p);
     }
-    pos = end;
   }
   if (!scanFound) return R::Failed;
   if (!lossless) return R::NotLossless;

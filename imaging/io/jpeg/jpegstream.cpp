@@ -8,12 +8,10 @@
 
 #include "imaging/io/jpeg/jpegfilt.h"
 #include "imaging/model/colour/imicc.h"
-#include "imaging/io/common/imstreams.h"
+#include "platform/jpegmarkers.h"
 
 namespace {
 
-// Read-ahead of the marker walks.
-constexpr int32_t kWalkBufferSize = 8192;
 // The chunk marker of an ICC profile: the text, its NUL, sequence number
 // and chunk count come before the data.
 constexpr char kIccSignature[] = "ICC_PROFILE";
@@ -38,25 +36,9 @@ class TPositionKeeper {
   int64_t position_;
 };
 
-bool ReadByte(TStream& s, uint8_t& b) { return s.Read(&b, 1) == 1; }
-
-// The big-endian segment length after a marker code; false at the end of
-// the data or for a length below 2 (no segment is that short, and taking it
-// would walk backwards or forever).
-bool ReadSegmentLength(TStream& s, int32_t& length) {
-  uint8_t b[2];
-  if (s.Read(b, 2) != 2) return false;
-  length = (b[0] << 8) | b[1];
-  return length >= 2;
-}
-
-// Skips the rest of a segment whose length was read; false when the walk must end.
-bool SkipSegment(TStream& s) {
-  int32_t length = 0;
-  if (!ReadSegmentLength(s, length)) return false;
-  s.Seek(length - 2, TSeekOrigin::soCurrent);
-  return true;
-}
+// The marker walks go on over stray bytes, as the JPEG library's marker
+// reader does.
+constexpr TJpegWalkOptions kLenientWalk{true};
 
 }  // namespace
 
@@ -74,59 +56,44 @@ int64_t FindJpegStart(TStream& Stream) {
 
 int32_t JpegStreamLength(TStream& Stream) {
   TPositionKeeper keep(Stream);
-  TIMBufferedReadStream in(Stream, kWalkBufferSize, false);
-  uint8_t b = 0;
-  while (ReadByte(in, b)) {
-    if (b != 0xFF) continue;
-    uint8_t m = 0;
-    if (!ReadByte(in, m)) break;
-    if (m == 0xD9) break;
-    if ((m >= 0xC0 && m <= 0xCF) || (m >= 0xDA && m <= 0xFE)) {
-      if (!SkipSegment(in)) break;
+  TJpegSegmentWalker walk(Stream, kLenientWalk);
+  TJpegSegment segment;
+  int64_t length = -1;
+  while (walk.Next(segment))
+    if (segment.Marker == 0xD9) {
+      length = segment.End();
+      break;
     }
-  }
-  int64_t end = in.GetPosition();
-  int64_t size = Stream.GetSize();
-  if (size >= 0 && end > size) end = size;
-  int64_t length = end - keep.Position();
-  if (length < 0) length = 0;
+  // Without an end of image the datastream runs as far as the walk got.
+  if (length < 0) length = walk.Position();
   if (length > INT32_MAX) length = INT32_MAX;
   return static_cast<int32_t>(length);
 }
 
 void ReadJpegIccProfile(TStream& Stream, TIOParamsVals& Params) {
   TPositionKeeper keep(Stream);
-  TIMBufferedReadStream in(Stream, kWalkBufferSize, false);
+  TJpegSegmentWalker walk(Stream, kLenientWalk);
   // Chunk data by chunk number (sequence number minus one, as a byte).
   std::array<std::vector<uint8_t>, 256> chunks;
   std::array<bool, 256> present{};
   int32_t found = 0;
-  uint8_t b = 0;
-  bool walking = true;
-  while (walking && ReadByte(in, b)) {
-    if (b != 0xFF) continue;
-    uint8_t m = 0;
-    if (!ReadByte(in, m)) break;
+  TJpegSegment segment;
+  while (walk.Next(segment)) {
+    const uint8_t m = segment.Marker;
     if (IsJpegFrameMarker(m) || m == 0xD9) break;
-    if (m == 0xE2) {
-      int32_t length = 0;
-      if (!ReadSegmentLength(in, length)) break;
-      std::vector<uint8_t> payload(static_cast<size_t>(length - 2));
-      if (in.Read(payload.data(), static_cast<int64_t>(payload.size())) != static_cast<int64_t>(payload.size()))
-        break;
-      // A chunk needs its whole 14-byte header; shorter ones carry nothing.
-      if (payload.size() < static_cast<size_t>(kIccHeaderBytes) ||
-          std::memcmp(payload.data(), kIccSignature, sizeof(kIccSignature)) != 0)
-        continue;
-      const uint8_t number = static_cast<uint8_t>(payload[12] - 1);
-      const uint8_t count = payload[13];
-      if (!present[number]) ++found;
-      present[number] = true;  // a repeated number replaces the earlier chunk
-      chunks[number].assign(payload.begin() + kIccHeaderBytes, payload.end());
-      if (found == count) walking = false;
-    } else if (m == 0xC4 || m == 0xC8 || m == 0xCC || (m >= 0xDA && m <= 0xFE)) {
-      if (!SkipSegment(in)) break;
-    }
+    if (m != 0xE2) continue;
+    if (!segment.Complete) break;
+    const std::vector<uint8_t> payload = walk.PayloadBytes(segment);
+    // A chunk needs its whole 14-byte header; shorter ones carry nothing.
+    if (payload.size() < static_cast<size_t>(kIccHeaderBytes) ||
+        std::memcmp(payload.data(), kIccSignature, sizeof(kIccSignature)) != 0)
+      continue;
+    const uint8_t number = static_cast<uint8_t>(payload[12] - 1);
+    const uint8_t count = payload[13];
+    if (!present[number]) ++found;
+    present[number] = true;  // a repeated number replaces the earlier chunk
+    chunks[number].assign(payload.begin() + kIccHeaderBytes, payload.end());
+    if (found == count) break;
   }
   size_t total = 0;
   for (const auto& c : chunks) total += c.size();

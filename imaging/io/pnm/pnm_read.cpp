@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "imaging/io/common/codec_support.h"
+#include "imaging/io/common/iocursor.h"
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/pnm/pnmfilt.h"
@@ -22,57 +23,47 @@ constexpr int64_t kPnmTestBytes = 64 * 1024;
 // Longest comment line kept; the rest of a longer line is skipped.
 constexpr size_t kMaxCommentLength = 4096;
 
-// Byte-wise reading through a buffer (header tokens and text samples come
-// one byte at a time), with the stream put back at the logical position by
-// Sync.
+// Byte-wise reading through a buffer over the cursor (header tokens and
+// text samples come one byte at a time); binary rows read in zero-padding
+// mode, so a short file keeps what it has and the rest of the picture stays
+// black. Sync puts the stream at the logical position.
 class TPnmSource {
  public:
-  explicit TPnmSource(TStream& s, int64_t limit = INT64_MAX)
-      : s_(s), start_(s.GetPosition()), base_(start_), limit_(limit) {}
+  explicit TPnmSource(TStream& s, int64_t limit = -1) : cur_(s, limit) { cur_.ZeroPadding = true; }
 
   int Get() {
     if (i_ == n_ && !Fill()) return -1;
     return buf_[i_++];
   }
-  int64_t Position() const { return base_ + i_; }
   bool AtEnd() {
     if (i_ < n_) return false;
     return !Fill();
   }
-  // Reads up to `count` bytes, zero-filling what is missing; the bytes read.
-  int64_t ReadBlock(uint8_t* dst, int64_t count) {
+  // Reads `count` bytes, zero-filling what the data lack.
+  void ReadBlock(uint8_t* dst, int64_t count) {
     const int64_t fromBuffer = std::min<int64_t>(count, n_ - i_);
     std::memcpy(dst, buf_ + i_, static_cast<size_t>(fromBuffer));
     i_ += fromBuffer;
-    if (fromBuffer == count) return count;
-    base_ += n_;
+    if (fromBuffer == count) return;
     i_ = n_ = 0;
-    const int64_t got = ReadZeroFilled(s_, dst + fromBuffer, count - fromBuffer);
-    base_ += got;
-    return fromBuffer + got;
+    cur_.Read(dst + fromBuffer, count - fromBuffer);
   }
   // The stream goes to the logical position and the buffer starts afresh
   // from there.
   void Sync() {
-    base_ = Position();
+    cur_.Seek(cur_.Position() - (n_ - i_));
     i_ = n_ = 0;
-    s_.SetPosition(base_);
   }
 
  private:
   bool Fill() {
-    base_ += n_;
-    i_ = n_ = 0;
-    if (base_ - start_ >= limit_) return false;
-    const int64_t got = s_.Read(buf_, sizeof(buf_));
-    n_ = got > 0 ? got : 0;
+    i_ = 0;
+    n_ = std::min<int64_t>(cur_.Remaining(), sizeof(buf_));
+    cur_.Read(buf_, n_);
     return n_ > 0;
   }
 
-  TStream& s_;
-  int64_t start_;
-  int64_t base_;
-  int64_t limit_;
+  TIOStreamCursor cur_;
   uint8_t buf_[4096];
   int64_t i_ = 0;
   int64_t n_ = 0;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "imaging/io/common/codec_support.h"
+#include "imaging/io/common/iocursor.h"
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/pnm/pnmfilt.h"
@@ -60,10 +61,11 @@ void ReadWbmpStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, b
     AllocateCleared(Bitmap, width, height, im1g);
     Progress.Step = 100.0 / height;
     const int64_t bytes = (static_cast<int64_t>(width) + 7) / 8;
-    std::vector<uint8_t> line(static_cast<size_t>(bytes));
+    // A short file keeps the rows it has; the missing bytes read as zero.
+    TIOStreamCursor cur(Stream);
+    cur.ZeroPadding = true;
     for (int32_t y = 0; y < height; ++y) {
-      ReadZeroFilled(Stream, line.data(), bytes);
-      std::memcpy(Bitmap.RowPointer(y), line.data(), line.size());
+      cur.Read(Bitmap.RowPointer(y), bytes);
       if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, TruncClamp32(y * static_cast<long double>(Progress.Step)));
     }
   });

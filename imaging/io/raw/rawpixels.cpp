@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "imaging/io/common/codec_support.h"
+#include "imaging/io/common/iocursor.h"
 #include "imaging/io/bmp/imdibexchange.h"
 #include "imaging/model/core/imutils.h"
 #include "platform/sysutils.h"
@@ -19,13 +20,13 @@ void Report(ProgressRecord& p, int32_t percent) {
 }
 
 // Reads `stored` bytes of which the first `used` go to `dest`; the rest are
-// skipped.
-void ReadStoredRow(TStream& s, uint8_t* dest, int64_t used, int64_t stored) {
-  ReadZeroFilled(s, dest, used);
-  if (stored > used) s.Seek(stored - used, TSeekOrigin::soCurrent);
+// skipped. The cursor pads: a short file leaves the missing samples zero.
+void ReadStoredRow(TIOCursor& s, uint8_t* dest, int64_t used, int64_t stored) {
+  s.Read(dest, used);
+  s.Skip(stored - used);
 }
 
-void ReadPlanes(TStream& s, TIMBitmap& bitmap, int32_t planes, int32_t sampleBytes, int32_t align,
+void ReadPlanes(TIOCursor& s, TIMBitmap& bitmap, int32_t planes, int32_t sampleBytes, int32_t align,
                 ProgressRecord& progress) {
   const int32_t width = bitmap.GetWidth();
   const int32_t height = bitmap.GetHeight();
@@ -61,20 +62,22 @@ void ReadRawPixelStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Param
   const int32_t width = Bitmap.GetWidth();
   const TIMPixelFormatKind format = Bitmap.GetPixelFormat();
   Progress.Step = 100.0 / height;
-  Stream.Seek(Params.RawHeaderSize, TSeekOrigin::soCurrent);
+  TIOStreamCursor cur(Stream);
+  cur.ZeroPadding = true;
+  cur.Skip(Params.RawHeaderSize);
   if (format == imCIELab || format == im32RGBX || format == imNoFormat) return;
   const bool planar = Params.RawDataPlanar == 1;
   if (planar && format == im24RGB) {
-    ReadPlanes(Stream, Bitmap, 3, 1, Params.RawRowAlign, Progress);
+    ReadPlanes(cur, Bitmap, 3, 1, Params.RawRowAlign, Progress);
   } else if (planar && format == imCMYK) {
-    ReadPlanes(Stream, Bitmap, 4, 1, Params.RawRowAlign, Progress);
+    ReadPlanes(cur, Bitmap, 4, 1, Params.RawRowAlign, Progress);
   } else if (planar && format == imRGB48) {
-    ReadPlanes(Stream, Bitmap, 3, 2, Params.RawRowAlign, Progress);
+    ReadPlanes(cur, Bitmap, 3, 2, Params.RawRowAlign, Progress);
   } else {
     const int64_t stored = AlignedRowSize(width, PixelFormatBits[format], Params.RawRowAlign);
     const int64_t used = std::min<int64_t>(stored, Bitmap.GetRowLength());
     for (int32_t y = 0; y < height; ++y) {
-      ReadStoredRow(Stream, Bitmap.RowPointer(y), used, stored);
+      ReadStoredRow(cur, Bitmap.RowPointer(y), used, stored);
       Report(Progress, TruncClamp32(Progress.Step * y));
       if (IsAborting(Progress)) return;
     }

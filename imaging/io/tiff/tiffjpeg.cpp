@@ -14,6 +14,7 @@
 #include "imaging/io/bmp/imdibexchange.h"
 #include "imaging/io/common/imencode.h"
 #include "platform/classes.h"
+#include "platform/jpegmarkers.h"
 #include "platform/sysutils.h"
 
 namespace detail {
@@ -107,13 +108,14 @@ void ReadOldJpeg(TStream& Stream, TTiffDirectories& Dirs, TIMBitmap& Bitmap, Pro
     if (!Bitmap.AllocateImage(v.ImageWidth, v.ImageLength, im24RGB)) FailRead(kIOTagAlloc);
     const int64_t count = static_cast<int64_t>(v.StripOffsets.size());
     const int32_t rps = std::max(v.RowsPerStrip, 1);
-    // The first marker segment of strip 0 (its tables), repeated before
-    // later strips.
+    // The marker segment strip 0 starts with (its tables or its scan
+    // header), repeated before later strips.
     TMemoryStream head;
     uint8_t seg[4] = {};
     if (TiffReadAt(c, v.StripOffsets[0], seg, 4) == 4) {
-      const int64_t len = (seg[2] << 8) | seg[3];
-      copyOut(v.StripOffsets[0], len + 2, head);
+      TJpegSegmentWalker walk(seg, 4);
+      TJpegSegment first;
+      if (walk.Next(first) && !first.Standalone()) copyOut(v.StripOffsets[0], first.End(), head);
     }
     for (int64_t i = 0; i < count; ++i) {
       CheckAborting(Progress);
@@ -196,10 +198,11 @@ void WriteJpegStrip(TStream& Stream, TIMBitmap& Bitmap, const TiffWriterState& S
   }
   // Old style: the whole stream as the interchange format, the scan as the strip.
   int64_t scan = 0;
-  const uint8_t* m = jpeg.Memory();
-  for (int64_t i = 0; i + 1 < length; ++i)
-    if (m[i] == 0xFF && m[i + 1] == 0xDA) {
-      scan = i;
+  TJpegSegmentWalker walk(jpeg.Memory(), length);
+  TJpegSegment segment;
+  while (walk.Next(segment))
+    if (segment.Marker == 0xDA) {
+      scan = segment.Offset;
       break;
     }
   Tags.AddLongTag(kTagJpegInterchangeFormatLength, len);

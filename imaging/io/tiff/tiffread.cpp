@@ -224,18 +224,46 @@ int64_t MaxExpansion(const TTIFFVars& v, int64_t rowBytes) {
 // A tiny file that declares a huge picture is refused before the picture's
 // memory is taken: its strips or tiles must hold bytes enough to decode to
 // the picture, at the scheme's best compression.
-void CheckImageData(const TTIFFVars& v, const TiffIfdContext& c, bool tiled) {
-  const int64_t rowBytes = TiffRowBytes(std::max(v.SamplesPerPixel, 1), v.ImageWidth, v.BitsPerSample);
-  int64_t decoded = CheckedMul(rowBytes, v.ImageLength);
-  // Subsampled YCbCr holds as little as 3/8 of the full samples.
-  if (v.Photometric == kPhotometricYCbCr) decoded /= 3;
+// The bytes the file holds for the image: its tiles' (when tiled and
+// listed) or strips', and an old-style JPEG interchange stream.
+int64_t ImageDataBytes(const TTIFFVars& v, const TiffIfdContext& c, bool tiled) {
   const bool tiles = tiled && !v.TileOffsets.empty();
   int64_t data = BlockBytes(c, tiles ? v.TileOffsets : v.StripOffsets, tiles ? v.TileByteCounts : v.StripByteCounts);
   if (v.JPEGInterchangeFormatLength > 0 && v.JPEGInterchangeFormat >= 0) {
     const int64_t pos = c.Base + v.JPEGInterchangeFormat;
     if (pos >= 0 && pos < c.StreamSize) data += std::min(v.JPEGInterchangeFormatLength, c.StreamSize - pos);
   }
-  CheckDecodedFromData(decoded, data, MaxExpansion(v, rowBytes));
+  return data;
+}
+
+void CheckImageData(const TTIFFVars& v, const TiffIfdContext& c, bool tiled) {
+  const int64_t rowBytes = TiffRowBytes(std::max(v.SamplesPerPixel, 1), v.ImageWidth, v.BitsPerSample);
+  int64_t decoded = CheckedMul(rowBytes, v.ImageLength);
+  // Subsampled YCbCr holds as little as 3/8 of the full samples.
+  if (v.Photometric == kPhotometricYCbCr) decoded /= 3;
+  CheckDecodedFromData(decoded, ImageDataBytes(v, c, tiled), MaxExpansion(v, rowBytes));
+}
+
+// The header check with the tiny-file ratio, run before anything else is
+// decided: it never refuses what the exact check on the image data
+// (CheckImageData, once the layout is known) lets through. Its decoded size
+// is at most the exact one (subsampled YCbCr counts a third of its samples,
+// less a bit for rounding), its data bytes the larger of strips and tiles.
+// A sample layout no decoder reads gets no ratio here; the layout check
+// names that fault.
+void CheckTiffHeader(const TTIFFVars& v, const TiffIfdContext& c) {
+  const bool readable = v.SamplesPerPixel >= 1 && v.SamplesPerPixel <= kTiffMaxSamples && v.BitsPerSample >= 1 &&
+                        v.BitsPerSample <= 64;
+  if (!readable) {
+    CheckImageHeader(v.ImageWidth, v.ImageLength, 1, 0);
+    return;
+  }
+  const int64_t bits = int64_t{v.SamplesPerPixel} * v.BitsPerSample;
+  const int64_t bitsPerPixel = v.Photometric == kPhotometricYCbCr ? std::max<int64_t>(bits / 3 - 1, 1) : bits;
+  const int64_t rowBytes = TiffRowBytes(v.SamplesPerPixel, v.ImageWidth, v.BitsPerSample);
+  const int64_t data = std::max(ImageDataBytes(v, c, false), ImageDataBytes(v, c, true));
+  CheckImageHeader(v.ImageWidth, v.ImageLength, bitsPerPixel, data,
+                   TIOImageLimits{0, 0, MaxExpansion(v, rowBytes), kIOSmallDecodeBytes});
 }
 
 // Tile sides: positive and no larger than the image side rounded up to a
@@ -385,7 +413,7 @@ void DecodeTiffImage(TStream& Stream, TTiffDirectories& Dirs, const TTiffReadOpt
     FailRead("thumbnail-size");
   }
   if (sized) {
-    CheckImageHeader(v.ImageWidth, v.ImageLength, 1, 0);
+    CheckTiffHeader(v, Dirs.Image);
     if (int64_t{v.ImageWidth} * v.ImageLength > Options.MaxPixels) FailRead(kIOTagBudget);
   }
   const uint8_t savedAccess = Bitmap.Access;

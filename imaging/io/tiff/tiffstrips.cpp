@@ -1,7 +1,5 @@
 #include "imaging/io/tiff/tiffstrips.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -17,29 +15,26 @@
 #include "imaging/model/colour/imcolorrows.h"
 #include "imaging/model/mask/immask.h"
 #include "imaging/model/core/imutils.h"
+#include "platform/inflate.h"
 #include "platform/sysutils.h"
 
 
 
-// zlib's state over one strip: inflates blocks of rows into a buffer that
+// The inflater over one strip: inflates blocks of rows into a buffer that
 // stays in cache and hands rows out of it, never inflating more than the
-// strip's rows (no zip bomb); once the data ends or fails every further
-// byte reads as zero.
+// strip's rows (no zip bomb); once the data end, fail or ask for a
+// dictionary every further byte reads as zero. Bytes after the end of the
+// zlib data are ignored.
 struct TTiffStripState::Inflater {
   Inflater(const uint8_t* data, int64_t size, int64_t rowBytes, int32_t rows)
-      : left(std::max<int64_t>(size, 0)), in(data), rowBytes(std::max<int64_t>(rowBytes, 0)), rowsLeft(rows) {
-    live = inflateInit(&z) == Z_OK;
+      : rowBytes(std::max<int64_t>(rowBytes, 0)), rowsLeft(rows) {
+    z.Input(data, std::max<int64_t>(size, 0));
     // About 256 KiB of whole rows, at least one, at most the strip.
     const int64_t perBlock = std::clamp<int64_t>((int64_t{1} << 18) / std::max<int64_t>(this->rowBytes, 1), 1,
                                                  std::max(rows, 1));
     capacity = perBlock * this->rowBytes;
-    block.reset(new uint8_t[static_cast<size_t>(capacity) + 1]);
+    block = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(capacity) + 1);
   }
-  ~Inflater() {
-    if (live) inflateEnd(&z);
-  }
-  Inflater(const Inflater&) = delete;
-  Inflater& operator=(const Inflater&) = delete;
 
   // The next row's RowBytes bytes, inside the block.
   const uint8_t* NextRow() {
@@ -53,43 +48,23 @@ struct TTiffStripState::Inflater {
   // Inflates a new block (whole blocks are used up before the next one);
   // what the data cannot give is zero.
   void Refill() {
-    constexpr int64_t kSlice = int64_t{1} << 30;
     // The last block holds only the rows the strip has left.
     const int64_t want = std::min(capacity, std::max<int64_t>(rowsLeft, 1) * rowBytes);
     rowsLeft -= want / std::max<int64_t>(rowBytes, 1);
     int64_t produced = 0;
-    while (live && !ended && produced < want) {
-      if (z.avail_in == 0) {
-        if (left == 0) break;
-        const int64_t take = std::min(left, kSlice);
-        z.next_in = const_cast<Bytef*>(in);
-        z.avail_in = static_cast<uInt>(take);
-        in += take;
-        left -= take;
-      }
-      const int64_t room = std::min(want - produced, kSlice);
-      z.next_out = block.get() + produced;
-      z.avail_out = static_cast<uInt>(room);
-      const int r = inflate(&z, Z_NO_FLUSH);
-      produced += room - z.avail_out;
-      if (r != Z_OK) ended = true;
-    }
+    if (want > 0) z.Inflate(block.get(), want, produced);
     if (produced < want) std::memset(block.get() + produced, 0, static_cast<size_t>(want - produced));
     have = want;
     at = 0;
   }
 
-  z_stream z{};
-  int64_t left;
-  const uint8_t* in;
+  TInflater z;
   int64_t rowBytes;
   int64_t rowsLeft;  // rows of the strip not yet inflated
   std::unique_ptr<uint8_t[]> block;
   int64_t capacity = 0;
   int64_t have = 0;
   int64_t at = 0;
-  bool live = false;
-  bool ended = false;
 };
 
 TTiffStripState::~TTiffStripState() { FreeLzw(); }

@@ -91,6 +91,66 @@ TEST(IOCursor, StreamCursorStopsAtItsLimit) {
   EXPECT_EQ(whole.Size(), 9);
 }
 
+// Zero-padding mode: what the data hold, then zeros; the position stops at
+// the end; seeks, negative counts and buffer-sizing reads stay checked. Both
+// kinds of cursor behave alike.
+TEST(IOCursor, ZeroPaddingReadsZerosPastTheEnd) {
+  struct Case {
+    const char* name;
+    int64_t start;
+    int64_t count;
+    int64_t fromData;  // bytes ReadPadded reports
+  };
+  const Case cases[] = {
+      {"inside", 2, 3, 3},
+      {"up to the end", 5, 4, 4},
+      {"across the end", 7, 5, 2},
+      {"at the end", 9, 3, 0},
+      {"nothing", 4, 0, 0},
+  };
+  TMemoryStream stream;
+  stream.WriteBuffer(kBytes, sizeof kBytes);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    for (int kind = 0; kind < 2; ++kind) {
+      stream.SetPosition(0);
+      TIOBufferCursor buffer(kBytes, sizeof kBytes);
+      TIOStreamCursor streamed(stream);
+      TIOCursor& c = kind == 0 ? static_cast<TIOCursor&>(buffer) : streamed;
+      c.ZeroPadding = true;
+      c.Seek(k.start);
+      uint8_t got[8];
+      std::memset(got, 0xEE, sizeof got);
+      c.Read(got, k.count);
+      for (int64_t i = 0; i < k.count; ++i)
+        EXPECT_EQ(got[i], i < k.fromData ? kBytes[k.start + i] : 0) << "byte " << i;
+      EXPECT_EQ(got[k.count], 0xEE) << "wrote past the count";
+      EXPECT_EQ(c.Position(), k.start + k.fromData);
+      c.Seek(k.start);
+      EXPECT_EQ(c.ReadPadded(got, k.count), k.fromData);
+      c.Seek(k.start);
+      c.Skip(k.count);
+      EXPECT_EQ(c.Position(), k.start + k.fromData);
+    }
+  }
+  TIOBufferCursor c(kBytes, sizeof kBytes);
+  c.ZeroPadding = true;
+  c.Seek(8);
+  EXPECT_EQ(c.U32BE(), 0x09000000u);
+  EXPECT_EQ(c.U16(), 0);
+  EXPECT_TRUE(c.AtEnd());
+  EXPECT_THROW(c.Seek(10), EIOTruncated);
+  EXPECT_THROW(c.Skip(-1), EIOTruncated);
+  EXPECT_THROW(c.ReadBytes(4), EIOTruncated);
+  EXPECT_THROW(c.Take(1), EIOTruncated);
+  uint8_t b;
+  EXPECT_THROW(c.Read(&b, -1), EIOTruncated);
+  // Without the mode the same read throws.
+  TIOBufferCursor strict(kBytes, sizeof kBytes);
+  strict.Seek(8);
+  EXPECT_THROW(strict.U32BE(), EIOTruncated);
+}
+
 TEST(IOLimits, CheckedArithmetic) {
   EXPECT_EQ(CheckedMul(1 << 20, 1 << 20), int64_t{1} << 40);
   EXPECT_THROW(CheckedMul(int64_t{1} << 32, int64_t{1} << 32), EIOReadFailure);
@@ -120,6 +180,9 @@ TEST(IOLimits, HeaderCheckTable) {
       {10000, 10000, 24, 100, {0, 0, 1040}, "ratio"},               // tiny file, huge claim
       {10000, 10000, 24, 300000000 / 1040 + 1, {0, 0, 1040}, ""},
       {10, 10, 8, 0, {0, 0, 1}, "ratio"},
+      // Small pictures pass the ratio where the format shows damaged files.
+      {1024, 1024, 8, 0, {0, 0, 1, kIOSmallDecodeBytes}, ""},
+      {1025, 1024, 8, 0, {0, 0, 1, kIOSmallDecodeBytes}, "ratio"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::to_string(k.width) + " x " + std::to_string(k.height));

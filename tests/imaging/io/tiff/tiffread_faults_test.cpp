@@ -118,6 +118,18 @@ const FaultRow kRows[] = {
        t[2] = S(258, 12);
        return OneStrip(t, Gray8(5, 3));
      }, false, "sample-layout", 0, 0, imNoFormat},
+    // The header check weighs the claimed size against the bytes there
+    // before anything else about the image is looked at.
+    {"tiny_file_huge_claim", [] { return OneStrip(GrayTags(10000, 10000), Gray8(5, 3)); }, false, "ratio", 0, 0,
+     imNoFormat},
+    {"tiny_file_huge_claim_bad_layout", [] {
+       auto t = GrayTags(10000, 10000);
+       t[2] = S(258, 12);
+       return OneStrip(t, Gray8(5, 3));
+     }, false, "ratio", 0, 0, imNoFormat},
+    // A small picture shows what its short data hold.
+    {"small_picture_short_data", [] { return OneStrip(GrayTags(1000, 1000), Gray8(5, 3)); }, true, "", 1000, 1000,
+     im8g},
     {"bits_differ", [] {
        TiffBytes t(true);
        t.Put16(8);
