@@ -199,8 +199,8 @@ bool DecodeStripRow(int32_t RowIndex, TTiffStripState& S, int64_t RowBytes, int3
       std::memcpy(buf, out, static_cast<size_t>(RowBytes));
       break;
     }
-    case 8:
-    case 32946:
+    case kCompressionAdobeDeflate:
+    case kCompressionDeflate:
       // Rows come in order; one asked for further on skips those between.
       if (!S.Inflate || RowIndex < S.NextRow) {
         S.Inflate = std::make_unique<TTiffStripState::Inflater>(S.Data, S.Size, RowBytes, Rows);
@@ -216,7 +216,7 @@ bool DecodeStripRow(int32_t RowIndex, TTiffStripState& S, int64_t RowBytes, int3
         std::memcpy(buf, row, static_cast<size_t>(RowBytes));
       }
       break;
-    case 32773:
+    case kCompressionPackBits:
       PackBitsRow(S, buf, RowBytes, fillOrder);
       break;
     default:
