@@ -2,8 +2,9 @@
 // Builds a gallery of large photos (12 and 24 megapixels, JPEG, made by the
 // benchmark) in full mode: each picture is decoded once, scaled with Lanczos3
 // into the 150 x 150 thumbnail box and the 700 x 550 display box and written
-// as JPEG at quality 80. Reports milliseconds per picture, and the steps of
-// one picture (decode, copy, scale, encode) on their own.
+// as JPEG at quality 80. Reports milliseconds per picture, the steps of one
+// picture (decode, copy, scale, encode) on their own, and how much faster
+// eight threads build 20 and 40 such photos than one thread.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -13,12 +14,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/profile.h"
 #include "gallery/Bib.h"
 #include "gallery/GalleryBib.h"
 #include "gallery/MakeGalleryBib.h"
+#include "imaging/model/core/imparallel.h"
 #include "imaging/model/proc/imagingproc.h"
 #include "platform/classes.h"
 #include "platform/gdi/jpeg.h"
@@ -60,16 +63,54 @@ std::vector<uint8_t> PhotoJpeg(int w, int h, uint32_t seed) {
   return bytes;
 }
 
-class Fixture {
- public:
-  Fixture() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qrcl_bench_pictures_XXXXXX").string();
-    folder_ = ::mkdtemp(pattern.data());
-    ::setenv("QRCL_INI", (folder_ + "/qrcl.ini").c_str(), 1);
+// The settings every gallery reads, started once for the whole program.
+void StartSettings(const std::string& folder) {
+  static const bool started = [&] {
+    ::setenv("QRCL_INI", (folder + "/qrcl.ini").c_str(), 1);
     StartupProfile();
     StartupGallerySettings();
-    std::ofstream(folder_ + "/index.htm") << "##THUMBS##";
-    std::ofstream(folder_ + "/page.htm") << "##IMAGE##";
+    return true;
+  }();
+  (void)started;
+}
+
+std::string MakeFolder(const char* name) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (std::string(name) + "_XXXXXX")).string();
+  std::string folder = ::mkdtemp(pattern.data());
+  StartSettings(folder);
+  std::ofstream(folder + "/index.htm") << "##THUMBS##";
+  std::ofstream(folder + "/page.htm") << "##IMAGE##";
+  return folder;
+}
+
+// A gallery of `photos` written to `folder`/`out`/, as the program has it
+// after reading the definition file and assigning the names.
+std::unique_ptr<TGallery> PhotoGallery(const std::string& folder, const std::string& out,
+                                       const std::vector<std::string>& photos) {
+  auto g = std::make_unique<TGallery>();
+  g->TemplateIndex = folder + "/index.htm";
+  g->TemplatePage = folder + "/page.htm";
+  g->DestDir = folder + "/" + out + "/";
+  g->DestIndexFilename = "index.htm";
+  g->ThumbWidth = g->ThumbHeight = 150;
+  g->ImgMaxWidth = 700;
+  g->ImgMaxHeight = 550;
+  g->JpegQuality = 80;
+  std::filesystem::create_directories(g->DestDir);
+  for (size_t i = 0; i < photos.size(); ++i) {
+    TImageNode* p = g->AddPicture();
+    p->Filename = photos[i];
+    const std::string n = std::to_string(i + 1);
+    p->DestThumbFilename = "thumbnail-" + n + ".jpg";
+    p->DestImgFilename = "picture-" + n + ".jpg";
+    p->DestPageFilename = "page-" + n + ".htm";
+  }
+  return g;
+}
+
+class Fixture {
+ public:
+  Fixture() : folder_(MakeFolder("qrcl_bench_pictures")) {
     for (int i = 0; i < kPictures; ++i) {
       WriteFile(Photo(12, i), PhotoJpeg(4000, 3000, 17u + i));
       WriteFile(Photo(24, i), PhotoJpeg(6000, 4000, 31u + i));
@@ -77,36 +118,17 @@ class Fixture {
     photo12_ = PhotoJpeg(4000, 3000, 5u);
   }
   ~Fixture() {
-    ShutdownGallerySettings();
-    ShutdownProfile();
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
   }
   std::string Photo(int megapixels, int i) const {
     return folder_ + "/photo" + std::to_string(megapixels) + "-" + std::to_string(i) + ".jpg";
   }
-  // A gallery of the benchmark's photos of one size, as the program has it
-  // after reading the definition file and assigning the names.
+  // A gallery of the benchmark's photos of one size.
   std::unique_ptr<TGallery> Gallery(int megapixels) const {
-    auto g = std::make_unique<TGallery>();
-    g->TemplateIndex = folder_ + "/index.htm";
-    g->TemplatePage = folder_ + "/page.htm";
-    g->DestDir = folder_ + "/out" + std::to_string(megapixels) + "/";
-    g->DestIndexFilename = "index.htm";
-    g->ThumbWidth = g->ThumbHeight = 150;
-    g->ImgMaxWidth = 700;
-    g->ImgMaxHeight = 550;
-    g->JpegQuality = 80;
-    std::filesystem::create_directories(g->DestDir);
-    for (int i = 0; i < kPictures; ++i) {
-      TImageNode* p = g->AddPicture();
-      p->Filename = Photo(megapixels, i);
-      const std::string n = std::to_string(i + 1);
-      p->DestThumbFilename = "thumbnail-" + n + ".jpg";
-      p->DestImgFilename = "picture-" + n + ".jpg";
-      p->DestPageFilename = "page-" + n + ".htm";
-    }
-    return g;
+    std::vector<std::string> photos;
+    for (int i = 0; i < kPictures; ++i) photos.push_back(Photo(megapixels, i));
+    return PhotoGallery(folder_, "out" + std::to_string(megapixels), photos);
   }
   const std::vector<uint8_t>& Photo12() const { return photo12_; }
 
@@ -133,6 +155,67 @@ void BM_FullBuild(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPictures);
 }
 BENCHMARK(BM_FullBuild)->Arg(12)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// ---- Threads: one against eight ---------------------------------------------------------
+
+// Up to 40 files of 12-megapixel photos; eight different ones, copied, as
+// the decoding work does not depend on which photo it is.
+class ManyPhotos {
+ public:
+  static constexpr int kMost = 40;
+  ManyPhotos() : folder_(MakeFolder("qrcl_bench_threads")) {
+    constexpr int kDifferent = 8;
+    std::vector<std::vector<uint8_t>> different;
+    for (int i = 0; i < kDifferent; ++i) different.push_back(PhotoJpeg(4000, 3000, 101u + i));
+    for (int i = 0; i < kMost; ++i) {
+      photos_.push_back(folder_ + "/many-" + std::to_string(i) + ".jpg");
+      WriteFile(photos_.back(), different[i % kDifferent]);
+    }
+  }
+  ~ManyPhotos() {
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+  std::unique_ptr<TGallery> Gallery(int count) const {
+    return PhotoGallery(folder_, "many" + std::to_string(count),
+                        std::vector<std::string>(photos_.begin(), photos_.begin() + count));
+  }
+
+ private:
+  std::string folder_;
+  std::vector<std::string> photos_;
+};
+
+double BuildSeconds(TGallery& g, int32_t threads) {
+  SetProcessingThreads(threads);
+  const auto start = std::chrono::steady_clock::now();
+  BuildGallery(g, bmFull, {});
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  SetProcessingThreads(0);
+  return seconds;
+}
+
+// Builds the same gallery on one thread and on eight, in turn, and reports
+// both times and their ratio. On a machine with fewer than eight free cores
+// the ratio is lower; the load average is reported beside it.
+void BM_EightThreadsAgainstOne(benchmark::State& state) {
+  static ManyPhotos photos;
+  const auto count = static_cast<int>(state.range(0));
+  auto g = photos.Gallery(count);
+  double one = 0, eight = 0;
+  for (auto _ : state) {
+    one += BuildSeconds(*g, 1);
+    eight += BuildSeconds(*g, 8);
+  }
+  double load[1] = {0};
+  ::getloadavg(load, 1);
+  state.counters["s_1_thread"] = benchmark::Counter(one, benchmark::Counter::kAvgIterations);
+  state.counters["s_8_threads"] = benchmark::Counter(eight, benchmark::Counter::kAvgIterations);
+  state.counters["ratio"] = eight > 0 ? one / eight : 0;
+  state.counters["cores"] = std::thread::hardware_concurrency();
+  state.counters["load_avg"] = load[0];
+}
+BENCHMARK(BM_EightThreadsAgainstOne)->Arg(20)->Arg(40)->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
 
 // ---- The steps of one 12-megapixel picture --------------------------------------------
 

@@ -68,6 +68,7 @@ TImageNode::~TImageNode() = default;
 void TImageNode::SetFilename(const std::string& name) {
   if (AnsiSameText(name, Filename)) return;
   Filename = name;
+  ExifOrientation = 0;
   FreeMiniThumbnail();
   OriginalWidth = OriginalHeight = 0;
   LastThumbWidth = LastThumbHeight = 0;

@@ -90,6 +90,10 @@ class TImageNode : public TListNode {
   bool ImageStale = false;
   bool ThumbStale = false;
   std::unique_ptr<TImageInfo> Metadata;
+  // The source file's EXIF orientation (1 to 8, 1 when it has none), read
+  // once with the metadata, so that picture making need not read the file
+  // again; 0 until the metadata is read.
+  int32_t ExifOrientation = 0;
 
   // A new source file (other than this one regardless of letter case) drops
   // the mini-thumbnail and the recorded sizes and made-file names.

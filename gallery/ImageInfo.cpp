@@ -310,6 +310,7 @@ void TImageAttributeDateTime::SetDateTime(int32_t Index, TDateTime Value) {
 
 void TImageInfo::Clear() {
   currentExifAttribute_ = nullptr;
+  ExifOrientation = 1;
   Attributes.clear();
 }
 
@@ -379,6 +380,7 @@ void TImageInfo::LoadMetadata(const std::string& FileName) {
     Clear();
     TPictureMetadata metadata;
     if (ReadPictureMetadata(FileName, metadata)) {
+      ExifOrientation = ExifOrientationOf(metadata.Exif);
       if (!metadata.Exif.empty() || !metadata.ExifError.empty()) {
         try {
           for (const TExifEntry& entry : DescribeExifEntries(metadata.Exif)) {

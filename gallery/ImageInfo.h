@@ -145,6 +145,8 @@ class TImageInfo {
   // Replaces all attributes by those of the picture file. Never raises:
   // failures become ERROR- attributes.
   void LoadMetadata(const std::string& FileName);
+  // The EXIF orientation LoadMetadata found (1 to 8); 1 when none.
+  int32_t ExifOrientation = 1;
 
   // With TagId < 0, the attribute named Name (letter case ignored); with
   // TagId >= 0, the first attribute of that tag number whose name is the

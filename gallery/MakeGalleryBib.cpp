@@ -122,6 +122,7 @@ void TMaker::ReadAllMetadata() {
     ReportStep("Lese Metadaten", "", static_cast<int32_t>(i));
     p->Metadata = std::make_unique<TImageInfo>();
     p->Metadata->LoadMetadata(p->Filename);
+    p->ExifOrientation = p->Metadata->ExifOrientation;
   }
 }
 

@@ -1,6 +1,5 @@
 #include "gallery/PictureMaker.h"
 
-#include <malloc.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -20,11 +19,7 @@
 #include "platform/classes.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
-#include "platform/gdi/bmpdamage.h"
-#include "platform/gdi/icon.h"
 #include "platform/gdi/jpeg.h"
-#include "platform/gdi/metafile.h"
-#include "platform/gdi/pngimage.h"
 #include "platform/sysutils.h"
 
 namespace {
@@ -104,13 +99,11 @@ bool Reported(TMaker& maker, int32_t position, Body body) {
 int32_t ExifOrientation(const std::string& fileName) {
   TPictureMetadata metadata;
   if (!ReadPictureMetadata(fileName, metadata)) return 1;
-  for (const TExifRawEntry& e : metadata.Exif) {
-    if (e.Block != etbStandard || e.TagId != 0x0112 || e.Raw.size() < 2) continue;
-    if (e.Type != eftShort && e.Type != eftLong) continue;
-    const int32_t value = static_cast<uint8_t>(e.Raw[0]) | (static_cast<uint8_t>(e.Raw[1]) << 8);
-    return value >= 1 && value <= 8 ? value : 1;
-  }
-  return 1;
+  return ExifOrientationOf(metadata.Exif);
+}
+
+int32_t ExifOrientation(const TImageNode& picture) {
+  return picture.ExifOrientation != 0 ? picture.ExifOrientation : ExifOrientation(picture.Filename);
 }
 
 // ---- Source-file guard ----------------------------------------------------------------
@@ -177,7 +170,7 @@ bool CopiesSource(const TImageNode& picture, const TImageTarget& t, int32_t widt
                     (t.MaxWidth > 0 && t.MaxWidth >= width && t.MaxHeight > 0 && t.MaxHeight >= height);
   // Browsers turn a copy by its EXIF orientation while the page gives it the
   // stored width and height, which shows it squashed: such a file is encoded.
-  return copy && ExifOrientation(picture.Filename) == 1;
+  return copy && ExifOrientation(picture) == 1;
 }
 
 }  // namespace
@@ -203,45 +196,28 @@ std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, std::string& war
   TBusyCursor busy;
   graphic->LoadFromFile(file);
 
-  std::unique_ptr<TSourceColours> colours;
-  auto* jpeg = dynamic_cast<TJPEGImage*>(graphic.get());
-  if (jpeg && jpegFile) {
-    // The file image just loaded, which is what is decoded below.
-    TMemoryStream bytes;
-    jpeg->SaveToStream(bytes);
-    const auto* first = static_cast<const uint8_t*>(bytes.Memory());
-    jpegFile->assign(first, first + bytes.GetSize());
+  if (jpegFile && picture.Gallery &&
+      CopiesSource(picture, ImageTargetOf(picture), graphic->Width(), graphic->Height())) {
+    // The display image may be this file copied: it is written from the file
+    // image just loaded, which is what is decoded below. (A copy is never
+    // turned, so the size that decides is the graphic's own.)
+    if (const auto* jpeg = dynamic_cast<const TJPEGImage*>(graphic.get())) {
+      TMemoryStream bytes;
+      jpeg->SaveToStream(bytes);
+      jpegFile->assign(bytes.Memory(), bytes.Memory() + bytes.GetSize());
+    }
   }
-  if (jpeg) {
-    colours = std::make_unique<TSourceColours>(jpeg->IccProfile());
-    jpeg->CmykToBgr = [&colours](const uint8_t* cmyk, uint8_t* bgr, uint32_t width, bool inverted) {
-      return colours->CmykRowToBgr(cmyk, bgr, width, inverted);
-    };
-  } else if (const auto* png = dynamic_cast<const TPngImage*>(graphic.get())) {
-    colours = std::make_unique<TSourceColours>(png->IccProfile());
-  }
-  auto* library = dynamic_cast<TLibraryPicture*>(graphic.get());
-  if (library) colours = std::make_unique<TSourceColours>(library->IccProfile());
 
+  // Pixels in another colour profile than sRGB are converted after decoding;
+  // CMYK rows go through the profile while they are decoded.
+  std::unique_ptr<TSourceColours> colours;
+  if (!graphic->IccProfile().empty()) colours = std::make_unique<TSourceColours>(graphic->IccProfile());
+  const TCmykRowConverter cmykToBgr = [&colours](const uint8_t* cmyk, uint8_t* bgr, uint32_t width, bool inverted) {
+    return colours && colours->CmykRowToBgr(cmyk, bgr, width, inverted);
+  };
   auto bitmap = std::make_unique<TBitmap>();
   bitmap->SetPixelFormat(pf24bit);
-  if (const auto* icon = dynamic_cast<const TIcon*>(graphic.get())) {
-    // Transparent parts of an icon become white.
-    DrawOnWhite(*icon, *bitmap, [icon](TCanvas& canvas) { DrawIcon(canvas, 0, 0, *icon); });
-  } else if (const auto* metafile = dynamic_cast<const TMetafile*>(graphic.get())) {
-    // At its own size on white, as a bitmap takes any graphic it cannot copy.
-    DrawOnWhite(
-        *metafile, *bitmap, [metafile](TCanvas& canvas) { canvas.Draw(0, 0, *metafile); }, kMaxMetafilePixels);
-  } else if (jpeg) {
-    jpeg->DecodeTo(*bitmap, warning);  // straight into the bitmap, no second copy
-  } else if (library) {
-    warning = library->Damage();
-    library->MoveTo(*bitmap, colours.get());  // the read image is given up, no second copy kept
-  } else {
-    bitmap->Assign(*graphic);
-    if (dynamic_cast<const TBitmap*>(graphic.get()) && !LastBitmapLoadDamage().empty())
-      warning = "Bitmap image is damaged: " + LastBitmapLoadDamage();
-  }
+  graphic->DecodeTo24Bit(*bitmap, warning, cmykToBgr);
   graphic.reset();
   if (bitmap->Empty()) throw EInvalidGraphic("Picture has no pixels");
   if (bitmap->PixelFormat() != pf24bit) bitmap->SetPixelFormat(pf24bit);
@@ -254,7 +230,7 @@ std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, std::string& war
     proc.Rotate(static_cast<double>(picture.Rotate), true, rqStandard, -1);
   } else if (picture.Rotate < 0) {
     // "auto": upright by the camera's EXIF orientation.
-    const int32_t orientation = ExifOrientation(file);
+    const int32_t orientation = ExifOrientation(picture);
     if (orientation != 1) {
       TIMBitmap image;
       image.WrapVclBitmap(bitmap.get(), false);
@@ -415,8 +391,9 @@ void FinishImage(TMaker& maker, TImageNode& picture, int32_t position, int32_t s
         throw EInOutError("Display image \"" + path + "\" is the source picture, which would have to be turned; " +
                           "not written");
       // Browsers show the file turned by its EXIF orientation; a picture
-      // that was not turned while loading is recorded with the size shown.
-      const bool across = picture.Rotate == 0 && ExifOrientation(path) >= 5;
+      // that was not turned while loading is recorded with the size shown
+      // (the display image is the source file, whose orientation is known).
+      const bool across = picture.Rotate == 0 && ExifOrientation(picture) >= 5;
       maker.SetStringTracked(picture.LastImageFilename, ExtractFileName(GetDiskCasePath(path)));
       maker.SetIntTracked(picture.LastImageWidth, across ? sourceHeight : sourceWidth);
       maker.SetIntTracked(picture.LastImageHeight, across ? sourceWidth : sourceHeight);
@@ -518,23 +495,6 @@ std::unique_ptr<TPreparedPicture> PreparePicture(const TImageNode& picture) {
 }
 
 // ---- The program's picture maker ------------------------------------------------------
-
-void RetainFreedPictureMemory() {
-  static const bool done = [] {
-    // Pictures are decoded one after the other into blocks of the same few
-    // sizes (tens of megabytes each). glibc maps blocks this large afresh for
-    // every request and unmaps them on release, so every page of the next
-    // picture costs a page fault again; taken from the heap and kept there,
-    // the blocks of one picture are reused for the next. Requests the heap
-    // cannot grow for are still mapped.
-    mallopt(M_MMAP_MAX, 0);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    return true;
-  }();
-  (void)done;
-}
-
-TGalleryPictureMaker::TGalleryPictureMaker() { RetainFreedPictureMemory(); }
 
 std::unique_ptr<TSourcePicture> TGalleryPictureMaker::LoadPicture(TImageNode& picture) {
   std::string warning;

@@ -51,6 +51,9 @@ bool CopiesSourceAsImage(const TImageNode& picture, const TImageTarget& target);
 
 // The EXIF orientation of a picture file (1 to 8); 1 when it has none.
 int32_t ExifOrientation(const std::string& fileName);
+// The picture's EXIF orientation as read with its metadata; read from the
+// file only when the build has not read the metadata.
+int32_t ExifOrientation(const TImageNode& picture);
 
 // Loads the picture's source file into a pf24bit bitmap, converted to sRGB
 // when the file carries another colour profile, and turns it counter-
@@ -105,10 +108,6 @@ struct TEncodedOutput {
 TEncodedOutput EncodeOutput(const TBitmap& source, int32_t maxWidth, int32_t maxHeight, bool sharpen,
                             int64_t quality);
 
-// Keeps large freed blocks in the heap for the next picture instead of
-// returning them to the system (process-wide, done once).
-void RetainFreedPictureMemory();
-
 // The loaded picture the build driver hands back to the maker.
 class TBitmapPicture final : public TSourcePicture {
  public:
@@ -153,8 +152,6 @@ std::unique_ptr<TPreparedPicture> PreparePicture(const TImageNode& picture);
 // guard made once per gallery and picture count.
 class TGalleryPictureMaker final : public TPictureMaker {
  public:
-  // Sets the process's allocator to keep freed picture memory for reuse.
-  TGalleryPictureMaker();
   std::unique_ptr<TSourcePicture> LoadPicture(TImageNode& picture) override;
   void MakeThumbnail(TMaker& maker, TImageNode& picture, int32_t position, TSourcePicture& source) override;
   void MakeImage(TMaker& maker, TImageNode& picture, int32_t position, TSourcePicture& source) override;

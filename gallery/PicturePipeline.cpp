@@ -5,21 +5,30 @@
 #include "imaging/model/core/imparallel.h"
 #include "platform/gdi/pixelmemory.h"
 
+namespace {
+
+// Prepared pictures waiting to be taken, in workers' worth.
+constexpr size_t kAhead = 4;
+
+}  // namespace
+
 TPicturePipeline::TPicturePipeline(TPictureMaker& maker, std::vector<TImageNode*> pictures, int32_t threads)
-    : maker_(maker), pictures_(std::move(pictures)), threads_(std::max(threads, 1)), slots_(pictures_.size()) {
-  const auto count = static_cast<int32_t>(std::min<size_t>(pictures_.size(), static_cast<size_t>(threads_)));
-  workers_.reserve(static_cast<size_t>(count));
-  // A freed picture block is kept for each worker (and two more) for its
-  // next picture, which spares mapping (and the kernel zeroing) fresh pages.
-  SetKeptPixelBlocks(static_cast<size_t>(count) + 2);
+    : maker_(maker),
+      pictures_(std::move(pictures)),
+      threads_(std::max(threads, 1)),
+      slots_(pictures_.size()),
+      workerCount_(static_cast<int32_t>(std::min<size_t>(pictures_.size(), static_cast<size_t>(threads_)))),
+      // Two freed blocks are kept for each worker (its decoded picture and
+      // the scaler's intermediate image, or the turned copy) and two more,
+      // for its next picture: that spares mapping (and the kernel zeroing)
+      // fresh pages. The count kept before comes back when the pipeline ends.
+      keptBlocks_(2 * static_cast<size_t>(workerCount_) + 2) {
+  workers_.reserve(static_cast<size_t>(workerCount_));
   try {
-    for (int32_t i = 0; i < count; ++i) workers_.emplace_back([this] { Work(); });
+    for (int32_t i = 0; i < workerCount_; ++i) workers_.emplace_back([this] { Work(); });
   } catch (...) {
     // Fewer workers still make every picture; none at all would wait forever.
-    if (workers_.empty()) {
-      SetKeptPixelBlocks(2);
-      throw;
-    }
+    if (workers_.empty()) throw;
   }
 }
 
@@ -30,7 +39,6 @@ TPicturePipeline::~TPicturePipeline() {
   }
   startable_.notify_all();
   for (std::thread& t : workers_) t.join();
-  SetKeptPixelBlocks(2);
 }
 
 std::unique_ptr<TSourcePicture> TPicturePipeline::Next() {
@@ -51,10 +59,13 @@ std::unique_ptr<TSourcePicture> TPicturePipeline::Next() {
 void TPicturePipeline::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    // A picture is started only while fewer than `threads_` are prepared
-    // and not yet taken, which bounds the decoded pictures in memory.
+    // A picture is started only while fewer than kAhead x `threads_` are
+    // prepared and not yet taken. A prepared picture holds its encoded
+    // outputs, not its decoded pixels (only a worker's picture in hand
+    // does), so the window is wide: a worker that finishes early does not
+    // sit idle while the build's thread writes an earlier picture.
     startable_.wait(lock, [&] {
-      return stop_ || nextStart_ >= slots_.size() || nextStart_ < nextTake_ + static_cast<size_t>(threads_);
+      return stop_ || nextStart_ >= slots_.size() || nextStart_ < nextTake_ + kAhead * static_cast<size_t>(threads_);
     });
     if (stop_ || nextStart_ >= slots_.size()) return;
     const size_t k = nextStart_++;

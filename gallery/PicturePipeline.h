@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "gallery/PictureMaking.h"
+#include "platform/gdi/pixelmemory.h"
 
 class TPicturePipeline {
  public:
   // Starts `threads` workers on `pictures` (in the order the build visits
-  // them). No more than `threads` pictures are prepared or waiting at once.
+  // them). No more than `threads` pictures are decoded at once; a few times
+  // as many may wait, prepared (their outputs encoded), to be taken.
   TPicturePipeline(TPictureMaker& maker, std::vector<TImageNode*> pictures, int32_t threads);
   // Drops the pictures not yet started and waits for the running ones.
   ~TPicturePipeline();
@@ -39,6 +41,8 @@ class TPicturePipeline {
   std::vector<TImageNode*> pictures_;
   int32_t threads_;
   std::vector<TSlot> slots_;
+  int32_t workerCount_;
+  TKeptPixelBlocks keptBlocks_;
   std::mutex mutex_;
   std::condition_variable startable_;
   std::condition_variable finished_;

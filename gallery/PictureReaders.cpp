@@ -25,13 +25,13 @@ namespace {
 // CMYK rows through the file's CMYK profile into a new 24-bit image that
 // takes the place of `image`. Nothing changes when the profile cannot take
 // CMYK (then the model's conversion is used).
-void CmykThroughProfile(TIMBitmap& image, TSourceColours& colours) {
+void CmykThroughProfile(TIMBitmap& image, const TCmykRowConverter& cmykToBgr) {
   const int32_t width = image.Width(), height = image.Height();
   TIMBitmap rgb;
   if (!rgb.AllocateImage(width, height, im24RGB)) throw EOutOfMemory("Out of memory");
   for (int32_t y = 0; y < height; ++y) {
     // One row of each image at a time, which temporary-file storage allows.
-    if (!colours.CmykRowToBgr(image.RowPointer(y), rgb.RowPointer(y), static_cast<uint32_t>(width), true)) return;
+    if (!cmykToBgr(image.RowPointer(y), rgb.RowPointer(y), static_cast<uint32_t>(width), true)) return;
   }
   rgb.AttachAlphaBitmap(image.AttachAlphaBitmap(nullptr));
   rgb.MoveStorageTo(image);
@@ -39,11 +39,11 @@ void CmykThroughProfile(TIMBitmap& image, TSourceColours& colours) {
 
 }  // namespace
 
-void ImageToBitmap24(TIMBitmap& image, TBitmap& dest, TSourceColours* colours) {
+void ImageToBitmap24(TIMBitmap& image, TBitmap& dest, const TCmykRowConverter& cmykToBgr) {
   dest.FreeImage();
   dest.SetPixelFormat(pf24bit);
   if (image.IsEmpty()) return;
-  if (image.GetPixelFormat() == imCMYK && colours != nullptr) CmykThroughProfile(image, *colours);
+  if (image.GetPixelFormat() == imCMYK && cmykToBgr) CmykThroughProfile(image, cmykToBgr);
   if (image.GetPixelFormat() != im24RGB) image.SetPixelFormat(im24RGB);
   if (image.GetPixelFormat() != im24RGB || image.IsEmpty()) throw EOutOfMemory("Out of memory");
   TIMBitmap* alpha = image.HasAlphaBitmap() ? image.GetAlphaBitmap() : nullptr;
@@ -63,21 +63,6 @@ void ImageToBitmap24(TIMBitmap& image, TBitmap& dest, TSourceColours* colours) {
       for (int c = 0; c < 3; ++c) out[3 * x + c] = SampleOnWhite(out[3 * x + c], a[x]);
   }
   image.ReleaseImage(true);
-}
-
-void DrawOnWhite(const TGraphic& graphic, TBitmap& dest, const std::function<void(TCanvas&)>& draw,
-                 int64_t budget) {
-  const int32_t width = graphic.Width(), height = graphic.Height();
-  if (!WithinPixelBudget(width, height, budget))
-    throw EInvalidGraphic("Picture of " + std::to_string(width) + " x " + std::to_string(height) +
-                          " pixels exceeds the " + std::to_string(budget) + " pixels it may be drawn at");
-  dest.SetPixelFormat(pf24bit);
-  dest.SetSize(width, height);
-  TCanvas& canvas = dest.Canvas();
-  canvas.Brush.Color = clWhite;
-  canvas.Brush.Style = bsSolid;
-  canvas.FillRect(Rect(0, 0, dest.Width(), dest.Height()));
-  draw(canvas);
 }
 
 // ---- The graphic ------------------------------------------------------------------------
@@ -128,14 +113,19 @@ void TLibraryPicture::SaveToStream(TStream&) const {
   throw EInvalidGraphic(kind_ + " pictures cannot be written");
 }
 
-void TLibraryPicture::MoveTo(TBitmap& dest, TSourceColours* colours) {
+void TLibraryPicture::MoveTo(TBitmap& dest, const TCmykRowConverter& cmykToBgr) {
   if (!image_) {
     dest.FreeImage();
     dest.SetPixelFormat(pf24bit);
     return;
   }
   std::unique_ptr<TIMBitmap> image = std::move(image_);
-  ImageToBitmap24(*image, dest, colours);
+  ImageToBitmap24(*image, dest, cmykToBgr);
+}
+
+void TLibraryPicture::DecodeTo24Bit(TBitmap& dest, std::string& warning, const TCmykRowConverter& cmykToBgr) {
+  warning = damage_;
+  MoveTo(dest, cmykToBgr);  // the read image is given up, no second copy kept
 }
 
 bool TLibraryPicture::AssignTo(TBitmap& dest) const {

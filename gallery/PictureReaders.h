@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/graphicpicture.h"
 #include "platform/gdi/graphics.h"
 #include "platform/pixelbudget.h"
 
@@ -48,15 +49,17 @@ class TLibraryPicture final : public TGraphic {
   void Draw(TCanvas& canvas, const TRect& rect) const override;
 
   // The ICC profile embedded in the file; empty when it has none.
-  const std::vector<uint8_t>& IccProfile() const { return icc_; }
+  const std::vector<uint8_t>& IccProfile() const override { return icc_; }
   // What the reader found damaged in a file it still read (the picture is
   // what it recovered, the rest blank), as "TIFF image is damaged: ...";
   // empty when the data were sound.
   const std::string& Damage() const { return damage_; }
   // Makes `dest` the pf24bit picture and gives up the read image (the
-  // graphic is empty afterwards). CMYK pixels go through `colours` when it
-  // holds a CMYK profile, else through the library's CMYK conversion.
-  void MoveTo(TBitmap& dest, TSourceColours* colours);
+  // graphic is empty afterwards). CMYK pixels go through `cmykToBgr` when it
+  // converts them, else through the library's CMYK conversion.
+  void MoveTo(TBitmap& dest, const TCmykRowConverter& cmykToBgr);
+  // MoveTo, with the reader's damage report as the warning.
+  void DecodeTo24Bit(TBitmap& dest, std::string& warning, const TCmykRowConverter& cmykToBgr) override;
 
  protected:
   bool AssignTo(TBitmap& dest) const override;
@@ -72,23 +75,10 @@ class TLibraryPicture final : public TGraphic {
 
 // Makes `dest` a pf24bit copy of `image` (whose storage is used up): every
 // pixel format through the image model's conversion, except CMYK, which
-// goes through `colours` when that holds a CMYK profile; an alpha channel
-// is laid on white. Raises EOutOfMemory when the pixels cannot be had.
-void ImageToBitmap24(TIMBitmap& image, TBitmap& dest, TSourceColours* colours);
+// goes through `cmykToBgr` when that converts it; an alpha channel is laid
+// on white. Raises EOutOfMemory when the pixels cannot be had.
+void ImageToBitmap24(TIMBitmap& image, TBitmap& dest, const TCmykRowConverter& cmykToBgr);
 
-// Makes `dest` a white pf24bit bitmap of the graphic's own size and lets
-// `draw` paint the graphic on it at (0, 0), the way a bitmap takes a graphic
-// it cannot copy pixel by pixel (icons, metafiles): transparent parts stay
-// white. Raises EInvalidGraphic "Picture has no pixels" for an empty size
-// and for a size past the pixel budget.
-void DrawOnWhite(const TGraphic& graphic, TBitmap& dest, const std::function<void(TCanvas&)>& draw,
-                 int64_t budget = kMaxImagePixels);
-
-// A metafile is a drawing: its bytes hold no pixels to weigh the size it
-// declares against, so a few hundred bytes can ask for any picture. It is
-// drawn at most at 2^26 pixels (8192 squared, 192 MiB at 24 bits), a quarter
-// of the pixel budget, so that such a file cannot take gigabytes per worker.
-inline constexpr int64_t kMaxMetafilePixels = int64_t{1} << 26;
 
 // The readers of the format list.
 void ReadTiffPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,

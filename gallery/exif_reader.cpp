@@ -96,3 +96,14 @@ bool ReadPictureMetadata(const std::string& FileName, TPictureMetadata& Result) 
   Result.ExifError = std::move(read.ExifError);
   return true;
 }
+
+int32_t ExifOrientationOf(const std::vector<TExifRawEntry>& Exif) {
+  constexpr uint16_t kOrientationTag = 0x0112;
+  for (const TExifRawEntry& e : Exif) {
+    if (e.Block != etbStandard || e.TagId != kOrientationTag || e.Raw.size() < 2) continue;
+    if (e.Type != eftShort && e.Type != eftLong) continue;
+    const int32_t value = static_cast<uint8_t>(e.Raw[0]) | (static_cast<uint8_t>(e.Raw[1]) << 8);
+    return value >= 1 && value <= 8 ? value : 1;
+  }
+  return 1;
+}

@@ -55,3 +55,7 @@ struct TPictureMetadata {
 // entries could be read; a JPEG whose EXIF block cannot be read at all still
 // gives its IPTC records, with ExifError set. Never raises.
 bool ReadPictureMetadata(const std::string& FileName, TPictureMetadata& Result);
+// The EXIF orientation the entries give (1 to 8): the first orientation of
+// the picture's own directory that is a short or long; 1 when there is none
+// or it is out of range.
+int32_t ExifOrientationOf(const std::vector<TExifRawEntry>& Exif);

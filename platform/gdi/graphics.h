@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -213,6 +214,11 @@ class TCanvas;
 class TBitmap;
 class TPixelRegion;
 
+// Converts one row of `width` CMYK pixels (4 bytes C, M, Y, K; `inverted`:
+// stored as 255 minus ink) to blue, green, red. False leaves the row to the
+// decoder's own formula.
+using TCmykRowConverter = std::function<bool(const uint8_t* cmyk, uint8_t* bgr, uint32_t width, bool inverted)>;
+
 // ---- Graphics ---------------------------------------------------------------------------
 class TGraphic : public TObject {
  public:
@@ -227,6 +233,16 @@ class TGraphic : public TObject {
   void SaveToFile(const std::string& fileName) const;
   // The class name the class library reports ("TBitmap", "TIcon", ...).
   virtual const char* ClassName() const = 0;
+  // The ICC profile the loaded file carries; empty when it has none.
+  virtual const std::vector<uint8_t>& IccProfile() const;
+  // Makes `dest` the graphic's picture as a pf24bit bitmap, for thumbnails and
+  // display images: pixels are decoded straight into `dest` where the graphic
+  // can, and a graphic without pixels of its own is drawn on white at its own
+  // size. `cmykToBgr`, when set, converts rows of CMYK pixels (false leaves a
+  // row to the decoder's formula). `warning` receives what the decoder found
+  // damaged in data it could still decode, empty when nothing. The graphic
+  // may be given up (empty) afterwards. Raises as the decoder does.
+  virtual void DecodeTo24Bit(TBitmap& dest, std::string& warning, const TCmykRowConverter& cmykToBgr);
   // Set by code that changed the graphic's content so that whoever shows it
   // knows to repaint; the graphic itself never reads or clears it.
   bool Modified = false;
@@ -254,6 +270,7 @@ class TBitmap : public TGraphic {
   int32_t Width() const override { return width_; }
   int32_t Height() const override { return height_; }
   bool Empty() const override { return width_ == 0 || height_ == 0; }
+  void DecodeTo24Bit(TBitmap& dest, std::string& warning, const TCmykRowConverter& cmykToBgr) override;
   void SetWidth(int32_t value) { SetSize(value, height_); }
   void SetHeight(int32_t value) { SetSize(width_, value); }
   // Negative sizes count as 0. Raises EInvalidGraphic when a row would reach

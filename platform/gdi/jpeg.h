@@ -74,7 +74,8 @@ class TJPEGImage : public TGraphic {
   // data ("Premature end of JPEG file", ...), empty when it found none.
   void DecodeTo(TBitmap& dest, std::string& warning) const;
   // The ICC profile embedded in the loaded file image; empty when it has none.
-  const std::vector<uint8_t>& IccProfile() const { return icc_; }
+  const std::vector<uint8_t>& IccProfile() const override { return icc_; }
+  void DecodeTo24Bit(TBitmap& dest, std::string& warning, const TCmykRowConverter& cmykToBgr) override;
   // True when the image came from a file image and not from a bitmap.
   bool HasFileImage() const { return !data_.empty(); }
 

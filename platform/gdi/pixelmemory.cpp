@@ -154,6 +154,11 @@ void SetKeptPixelBlocks(size_t count) noexcept {
   for (const TKeptBlock& k : released) munmap(k.Address, k.Mapped);
 }
 
+size_t KeptPixelBlocks() noexcept {
+  std::lock_guard<std::mutex> lock(keptMutex);
+  return keptLimit;
+}
+
 void ReleaseCachedPixelMemory() noexcept {
   TKeptBlock released[kKeptBlocks];
   {

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -23,10 +24,34 @@ void FreePixelMemory(void* block, size_t bytes) noexcept;
 // makes several pictures at a time keeps two for each. Fewer than before
 // unmaps the surplus.
 void SetKeptPixelBlocks(size_t count) noexcept;
+size_t KeptPixelBlocks() noexcept;
+
+// Keeps `count` freed blocks for the length of a scope and then the number
+// kept before, so that a caller never leaves its own figure to the next.
+class TKeptPixelBlocks {
+ public:
+  explicit TKeptPixelBlocks(size_t count) noexcept : previous_(KeptPixelBlocks()) { SetKeptPixelBlocks(count); }
+  ~TKeptPixelBlocks() { SetKeptPixelBlocks(previous_); }
+  TKeptPixelBlocks(const TKeptPixelBlocks&) = delete;
+  TKeptPixelBlocks& operator=(const TKeptPixelBlocks&) = delete;
+
+ private:
+  size_t previous_;
+};
 // Unmaps the kept blocks (they are otherwise kept until the process ends).
 void ReleaseCachedPixelMemory() noexcept;
 // Bytes currently kept for reuse.
 size_t CachedPixelMemory() noexcept;
+
+// A block from AllocatePixelMemory that frees itself.
+struct TPixelBlockFree {
+  size_t Bytes = 0;
+  void operator()(uint8_t* block) const noexcept { FreePixelMemory(block, Bytes); }
+};
+using TPixelBlock = std::unique_ptr<uint8_t, TPixelBlockFree>;
+inline TPixelBlock AllocatePixelBlock(size_t bytes) {
+  return TPixelBlock(static_cast<uint8_t*>(AllocatePixelMemory(bytes)), TPixelBlockFree{bytes});
+}
 
 template <class T>
 struct TPixelAllocator {

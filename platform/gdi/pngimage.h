@@ -39,7 +39,7 @@ class TPngImage : public TGraphic {
   // `dest` is then left empty.
   void DecodeTo(TBitmap& dest) const;
   // The ICC profile of the file's iCCP chunk; empty when it has none.
-  const std::vector<uint8_t>& IccProfile() const { return icc_; }
+  const std::vector<uint8_t>& IccProfile() const override { return icc_; }
 
  protected:
   bool AssignTo(TBitmap& dest) const override;

@@ -375,6 +375,34 @@ TEST_F(PictureSources, TurnedCameraPicturesAreNotCopied) {
   EXPECT_EQ(own->LastImageHeight, 240);
 }
 
+// The build reads a picture's EXIF orientation once, with its metadata, and
+// picture making takes it from the picture: a picture whose recorded
+// orientation says "turned" is turned even though its file (read no more)
+// says nothing, and copying is judged by it as well.
+TEST_F(PictureSources, TheOrientationIsKeptOnThePicture) {
+  const Bytes plain = SourceJpeg(240, 160);
+  TImageNode* sideways = Add("sideways.jpg", JpegWithOrientation(plain, 6));
+  sideways->Rotate = -1;
+  TImageNode* upright = Add("upright.jpg", plain);
+  EXPECT_EQ(sideways->ExifOrientation, 0);
+  Build();
+  EXPECT_EQ(sideways->ExifOrientation, 6);
+  EXPECT_EQ(upright->ExifOrientation, 1);
+  EXPECT_EQ(sideways->LastImageWidth, 160);
+
+  upright->Rotate = -1;
+  upright->ExifOrientation = 8;
+  auto turned = LoadPicture(*upright);
+  EXPECT_EQ(turned->Width(), 160);
+  EXPECT_EQ(turned->Height(), 240);
+  EXPECT_FALSE(CopiesSourceAsImage(*upright, TImageTarget{0, 0, -1}));
+  upright->ExifOrientation = 1;
+  EXPECT_TRUE(CopiesSourceAsImage(*upright, TImageTarget{0, 0, -1}));
+  // A new source file drops what was read of the old one.
+  upright->SetFilename(sideways->Filename);
+  EXPECT_EQ(upright->ExifOrientation, 0);
+}
+
 // Thumbnails and display images of a source without a profile, and of the
 // same source with an sRGB profile, are byte for byte what they were before
 // colour profiles were looked at (checksums of those files).

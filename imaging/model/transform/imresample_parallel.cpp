@@ -10,6 +10,7 @@
 
 #include "imaging/model/core/imparallel.h"
 #include "imaging/model/transform/imresample_rows.h"
+#include "platform/gdi/pixelmemory.h"
 #include "platform/sysutils.h"
 
 namespace {
@@ -17,14 +18,14 @@ namespace {
 // Slack after every buffer the kernels read, for their whole-vector loads.
 constexpr size_t kSlack = 64;
 
-// A heap block for `bytes` bytes plus the slack, whose contents the caller
-// writes before reading (only the slack is cleared). The intermediate image
-// is far smaller than a picture; the heap reuses its memory from one
-// picture to the next.
-std::unique_ptr<uint8_t[]> AllocateBuffer(size_t bytes) {
+// A block for `bytes` bytes plus the slack, whose contents the caller writes
+// before reading (only the slack is cleared). A display image's intermediate
+// image is megabytes large: from pixel memory, whose kept blocks serve the
+// next picture without fresh pages.
+TPixelBlock AllocateBuffer(size_t bytes) {
   if (bytes > SIZE_MAX - kSlack) throw EOutOfMemory("Out of memory");
   try {
-    std::unique_ptr<uint8_t[]> buffer = std::make_unique_for_overwrite<uint8_t[]>(bytes + kSlack);
+    TPixelBlock buffer = AllocatePixelBlock(bytes + kSlack);
     std::memset(buffer.get() + bytes, 0, kSlack);
     return buffer;
   } catch (const std::bad_alloc&) {
@@ -138,7 +139,7 @@ bool ResampleKernelParallel(int channels, int32_t sw, int32_t sh, int32_t tw, in
   // The intermediate image: every byte of its rows is written by the first
   // pass before the second reads it.
   if (sh > 0 && stride > SIZE_MAX / static_cast<size_t>(sh)) throw EOutOfMemory("Out of memory");
-  const std::unique_ptr<uint8_t[]> inter = AllocateBuffer(stride * static_cast<size_t>(sh));
+  const TPixelBlock inter = AllocateBuffer(stride * static_cast<size_t>(sh));
 
   TResampleProgress report(percent, sh, tw);
 

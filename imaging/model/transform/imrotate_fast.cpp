@@ -14,15 +14,9 @@ namespace {
 // The copy of the pixels is as large as the picture: it comes from pixel
 // memory, so that it never splits the heap, and its block is kept for the
 // next picture's decoding.
-struct TPixelFree {
-  size_t Bytes = 0;
-  void operator()(uint8_t* p) const noexcept { FreePixelMemory(p, Bytes); }
-};
-using TCopyBuffer = std::unique_ptr<uint8_t, TPixelFree>;
-
-TCopyBuffer NewCopyBuffer(size_t bytes) {
+TPixelBlock NewCopyBuffer(size_t bytes) {
   try {
-    return TCopyBuffer(static_cast<uint8_t*>(AllocatePixelMemory(bytes)), TPixelFree{bytes});
+    return AllocatePixelBlock(bytes);
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory("Out of memory");
   }
@@ -93,7 +87,7 @@ bool TurnBitmapFast(TIMBitmap& bitmap, int turns) {
 
   // The pixels aside, copied in bands of rows.
   const size_t stride = static_cast<size_t>(w) * static_cast<size_t>(bytes);
-  const TCopyBuffer copy = NewCopyBuffer(stride * static_cast<size_t>(h));
+  const TPixelBlock copy = NewCopyBuffer(stride * static_cast<size_t>(h));
   std::vector<const uint8_t*> srcRows(static_cast<size_t>(h));
   for (int32_t y = 0; y < h; ++y) {
     srcRows[static_cast<size_t>(y)] = bitmap.RowPointer(y);

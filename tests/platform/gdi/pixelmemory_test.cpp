@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -105,6 +106,29 @@ TEST(PixelMemory, PixelBytesVector) {
   w.swap(v);
   EXPECT_EQ(w.size(), kLarge);
   EXPECT_TRUE(v.empty());
+}
+
+// The kept-block count a scope sets is the one before it again when the
+// scope ends, nested or not, and the surplus blocks are let go then.
+TEST(PixelMemory, KeptBlockScopeRestoresThePreviousCount) {
+  ReleaseCachedPixelMemory();
+  const size_t before = KeptPixelBlocks();
+  {
+    TKeptPixelBlocks outer(5);
+    EXPECT_EQ(KeptPixelBlocks(), 5u);
+    {
+      TKeptPixelBlocks inner(10);
+      EXPECT_EQ(KeptPixelBlocks(), 10u);
+      std::vector<void*> blocks;
+      for (int i = 0; i < 8; ++i) blocks.push_back(AllocatePixelMemory(kLarge / 4));
+      for (void* b : blocks) FreePixelMemory(b, kLarge / 4);
+      EXPECT_GE(CachedPixelMemory(), 8 * (kLarge / 4));
+    }
+    EXPECT_EQ(KeptPixelBlocks(), 5u);
+    EXPECT_LE(CachedPixelMemory(), 5 * (kLarge / 4 + (size_t{2} << 20)));
+  }
+  EXPECT_EQ(KeptPixelBlocks(), before);
+  ReleaseCachedPixelMemory();
 }
 
 }  // namespace
