@@ -20,10 +20,8 @@ using HFONT = THandle;
 using HBITMAP = THandle;
 using HMODULE = THandle;
 using HGLOBAL = THandle;
-using HICON = THandle;
-using HDRAWDIB = THandle;
 
-enum class THandleKind : uint8_t { None, Window, DC, Pen, Brush, Font, Region, Bitmap, Module, GlobalMemory, Icon, DrawDib };
+enum class THandleKind : uint8_t { None, Window, DC, Pen, Brush, Font, Region, Bitmap, Module, GlobalMemory };
 
 constexpr THandleKind HandleKind(THandle handle) { return static_cast<THandleKind>(handle >> 56); }
 

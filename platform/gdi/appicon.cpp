@@ -1,22 +1,17 @@
 #include "platform/gdi/appicon.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
+#include "platform/gdi/gdibitmaps.h"
 #include "platform/gdi/gdidc.h"
 #include "platform/gdi/rasterops.h"
 
 namespace {
 constexpr int32_t kIconSize = 32;
-
-struct TIconObject {
-  int32_t Width = kIconSize;
-  int32_t Height = kIconSize;
-};
-
-THandleTable<TIconObject>& Icons() {
-  static THandleTable<TIconObject> table(THandleKind::Icon);
-  return table;
-}
+// Larger requests are refused: no icon is drawn from more.
+constexpr int32_t kMaxIconSize = 1024;
 
 // The picture: a framed landscape (sky, sun, hill) on a rounded tile whose
 // corners are transparent.
@@ -42,37 +37,43 @@ TColor AppIconColor(int32_t x, int32_t y) {
 }
 
 HICON LoadImage(HMODULE, uintptr_t name, uint32_t type, int32_t cx, int32_t cy, uint32_t) {
-  if (name != IDI_APPLICATION || type != IMAGE_ICON || cx < 0 || cy < 0) return 0;
-  auto icon = std::make_shared<TIconObject>();
-  if (cx > 0 && cy > 0) icon->Width = cx, icon->Height = cy;
-  return Icons().Add(std::move(icon));
+  if (name != IDI_APPLICATION || type != IMAGE_ICON || cx < 0 || cy < 0 || cx > kMaxIconSize || cy > kMaxIconSize)
+    return 0;
+  if (cx == 0 || cy == 0) cx = cy = kIconSize;
+  auto icon = std::make_shared<TBitmap>();
+  icon->SetPixelFormat(pf24bit);
+  icon->SetSize(cx, 2 * cy);
+  for (int32_t y = 0; y < cy; ++y)
+    for (int32_t x = 0; x < cx; ++x) {
+      const int32_t sx = static_cast<int32_t>(int64_t{x} * kIconSize / cx);
+      const int32_t sy = static_cast<int32_t>(int64_t{y} * kIconSize / cy);
+      icon->SetPixelColor(x, y, AppIconMask(sx, sy) ? clWhite : clBlack);
+      icon->SetPixelColor(x, cy + y, AppIconColor(sx, sy));
+    }
+  return BitmapHandle(std::move(icon));
 }
 
 HICON LoadIcon(HMODULE instance, uintptr_t name) { return LoadImage(instance, name, IMAGE_ICON, 0, 0, 0); }
 
-bool DestroyIcon(HICON icon) { return Icons().Remove(icon); }
+bool DestroyIcon(HICON icon) {
+  const std::shared_ptr<TBitmap> b = BitmapOfHandle(icon);
+  if (!b || b->Height() % 2 != 0) return false;
+  return DeleteBitmapHandle(icon);
+}
 
 bool DrawIconEx(HDC dc, int32_t x, int32_t y, HICON icon, int32_t cx, int32_t cy, uint32_t, HBRUSH, uint32_t flags) {
   TCanvas* canvas = CanvasOfHandle(dc);
-  const std::shared_ptr<TIconObject> object = Icons().Get(icon);
-  if (canvas == nullptr || !object || cx < 0 || cy < 0) return false;
-  if (cx == 0) cx = object->Width;
-  if (cy == 0) cy = object->Height;
-  TBitmap mask, image;
-  mask.SetPixelFormat(pf24bit);
-  image.SetPixelFormat(pf24bit);
-  mask.SetSize(kIconSize, kIconSize);
-  image.SetSize(kIconSize, kIconSize);
-  for (int32_t py = 0; py < kIconSize; ++py)
-    for (int32_t px = 0; px < kIconSize; ++px) {
-      mask.SetPixelColor(px, py, AppIconMask(px, py) ? clWhite : clBlack);
-      image.SetPixelColor(px, py, AppIconColor(px, py));
-    }
+  const std::shared_ptr<TBitmap> bits = BitmapOfHandle(icon);
+  if (canvas == nullptr || !bits || bits->Empty() || bits->Height() % 2 != 0 || cx < 0 || cy < 0) return false;
+  const int32_t w = bits->Width(), h = bits->Height() / 2;
+  if (cx == 0) cx = w;
+  if (cy == 0) cy = h;
   const int savedMode = canvas->StretchBltMode;
   canvas->StretchBltMode = COLORONCOLOR;
-  const TRect dest = Rect(x, y, x + cx, y + cy), whole = Rect(0, 0, kIconSize, kIconSize);
-  if (flags & DI_MASK) canvas->BlitFrom(dest, mask, whole, SRCAND);
-  if (flags & DI_IMAGE) canvas->BlitFrom(dest, image, whole, (flags & DI_MASK) ? SRCINVERT : SRCCOPY);
+  auto end = [](int32_t at, int32_t size) { return static_cast<int32_t>(std::min<int64_t>(int64_t{at} + size, INT32_MAX)); };
+  const TRect dest = Rect(x, y, end(x, cx), end(y, cy));
+  if (flags & DI_MASK) canvas->BlitFrom(dest, *bits, Rect(0, 0, w, h), SRCAND);
+  if (flags & DI_IMAGE) canvas->BlitFrom(dest, *bits, Rect(0, h, w, 2 * h), (flags & DI_MASK) ? SRCINVERT : SRCCOPY);
   canvas->StretchBltMode = savedMode;
   return true;
 }

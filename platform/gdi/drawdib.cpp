@@ -6,7 +6,7 @@ namespace {
 struct TDrawDibContext {};
 
 THandleTable<TDrawDibContext>& Contexts() {
-  static THandleTable<TDrawDibContext> table(THandleKind::DrawDib);
+  static THandleTable<TDrawDibContext> table(THandleKind::None);
   return table;
 }
 }  // namespace

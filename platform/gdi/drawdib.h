@@ -9,6 +9,10 @@
 #include "platform/gdi/blit.h"
 #include "platform/handles.h"
 
+// A DrawDib context. Contexts are numbered in a table of their own whose
+// handles carry no kind byte (no other table hands out such numbers).
+using HDRAWDIB = THandle;
+
 HDRAWDIB DrawDibOpen();
 // False for a handle that is not an open context.
 bool DrawDibClose(HDRAWDIB context);

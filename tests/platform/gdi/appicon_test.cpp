@@ -32,5 +32,16 @@ TEST(AppIcon, DrawnThroughItsMaskAndStretched) {
   EXPECT_FALSE(DestroyIcon(icon));
   auto b = WhiteBitmap(4, 4);
   EXPECT_FALSE(DrawIconEx(b->Canvas().Handle(), 0, 0, icon, 0, 0, 0, 0, DI_NORMAL));
+  // Loaded at a size of its own: drawn at that size by default.
+  const HICON big = LoadImage(0, IDI_APPLICATION, IMAGE_ICON, 48, 48, 0);
+  auto c = WhiteBitmap(50, 50);
+  c->Canvas().Brush.Color = clFuchsia;
+  c->Canvas().FillRect(Rect(0, 0, 50, 50));
+  ASSERT_TRUE(DrawIconEx(c->Canvas().Handle(), 0, 0, big, 0, 0, 0, 0, DI_NORMAL));
+  EXPECT_EQ(c->GetPixelColor(24, 24), AppIconColor(16, 16));
+  EXPECT_EQ(c->GetPixelColor(48, 48), clFuchsia);
+  EXPECT_NE(c->GetPixelColor(46, 24), clFuchsia);
+  EXPECT_TRUE(DestroyIcon(big));
+  EXPECT_EQ(LoadImage(0, IDI_APPLICATION, IMAGE_ICON, 1 << 20, 1 << 20, 0), 0u);
 }
 }  // namespace
