@@ -180,6 +180,16 @@ void TCanvas::FillRect(const TRect& rect) {
       }
 }
 
+void TCanvas::FrameRect(const TRect& rect) {
+  const TRect r = Rect(std::min(rect.Left, rect.Right), std::min(rect.Top, rect.Bottom), std::max(rect.Left, rect.Right),
+                       std::max(rect.Top, rect.Bottom));
+  if (r.Left == r.Right || r.Top == r.Bottom) return;
+  FillRect(Rect(r.Left, r.Top, r.Right, r.Top + 1));
+  if (r.Bottom - r.Top > 1) FillRect(Rect(r.Left, r.Bottom - 1, r.Right, r.Bottom));
+  FillRect(Rect(r.Left, r.Top + 1, r.Left + 1, r.Bottom - 1));
+  if (r.Right - r.Left > 1) FillRect(Rect(r.Right - 1, r.Top + 1, r.Right, r.Bottom - 1));
+}
+
 void TCanvas::Draw(int32_t x, int32_t y, const TGraphic& graphic) {
   if (graphic.Empty()) return;
   graphic.Draw(*this, Rect(x, y, x + graphic.Width(), y + graphic.Height()));

@@ -54,16 +54,52 @@ TWeights AreaWeights(const TAxis& a, int32_t from, int32_t to, int32_t limit) {
     int64_t k = static_cast<int64_t>(d) - a.DestStart;
     if (a.Mirror) k = a.Dest - 1 - k;
     const int64_t lo = k * a.Src, hi = lo + a.Src;  // on the common scale
-    for (int64_t s = lo / a.Dest; s * a.Dest < hi; ++s) {
+    // Only the source pixels inside the bitmap: a huge source extent over
+    // a small bitmap walks no more than the bitmap's pixels.
+    const int64_t sFirst = std::max<int64_t>(lo / a.Dest, -int64_t{a.SrcStart});
+    const int64_t sEnd = std::min<int64_t>((hi + a.Dest - 1) / a.Dest, int64_t{limit} - a.SrcStart);
+    for (int64_t s = sFirst; s < sEnd; ++s) {
       const int64_t overlap = std::min(hi, (s + 1) * a.Dest) - std::max(lo, s * a.Dest);
       const int64_t index = a.SrcStart + s;
-      if (overlap <= 0 || index < 0 || index >= limit) continue;
+      if (overlap <= 0) continue;
       w.Index.push_back(static_cast<int32_t>(index));
       w.Weight.push_back(overlap);
     }
   }
   w.First.push_back(w.Index.size());
   return w;
+}
+
+// The HALFTONE rows of one piece: each destination pixel the rounded
+// weighted mean of its source pixels, channel by channel.
+template <class TSum, class Read, class Put>
+void HalftoneRows(const TRect& p, const TWeights& wx, const TWeights& wy, Read& read, Put& put) {
+  const size_t n = static_cast<size_t>(p.Right - p.Left);
+  std::vector<TSum> sums(n * 3), totals(n);
+  for (int32_t y = p.Top; y < p.Bottom; ++y) {
+    const size_t yi = static_cast<size_t>(y - p.Top);
+    std::fill(sums.begin(), sums.end(), 0);
+    std::fill(totals.begin(), totals.end(), 0);
+    for (size_t j = wy.First[yi]; j < wy.First[yi + 1]; ++j) {
+      const int32_t sy = wy.Index[j];
+      const TSum weightY = wy.Weight[j];
+      for (size_t xi = 0; xi < n; ++xi)
+        for (size_t i = wx.First[xi]; i < wx.First[xi + 1]; ++i) {
+          const uint32_t c = read(wx.Index[i], sy);
+          const TSum w = weightY * static_cast<TSum>(wx.Weight[i]);
+          sums[3 * xi] += w * (c & 0xFF);
+          sums[3 * xi + 1] += w * ((c >> 8) & 0xFF);
+          sums[3 * xi + 2] += w * ((c >> 16) & 0xFF);
+          totals[xi] += w;
+        }
+    }
+    for (size_t xi = 0; xi < n; ++xi) {
+      const TSum total = totals[xi];
+      if (total == 0) continue;
+      auto channel = [&](int k) { return static_cast<uint32_t>((sums[3 * xi + k] + total / 2) / total); };
+      put(p.Left + static_cast<int32_t>(xi), y, channel(0) | (channel(1) << 8) | (channel(2) << 16));
+    }
+  }
 }
 
 bool Direct(TPixelFormat f) { return f == pf24bit || f == pf32bit || f == pfDevice; }
@@ -82,6 +118,10 @@ void TCanvas::BlitFrom(const TRect& destRect, const TBitmap& src, const TRect& s
   const TAxis ay = MakeAxis(destRect.Top, destRect.Bottom, sourceRect.Top, sourceRect.Bottom);
   const bool usesSource = RopUsesSource(rop);
   if (ax.Dest == 0 || ay.Dest == 0 || (usesSource && (ax.Src == 0 || ay.Src == 0))) return;
+  // Positions are mapped through products of the two extents; extents so
+  // large that a product could leave 64 bits draw nothing.
+  for (const TAxis* a : {&ax, &ay})
+    if (static_cast<long double>(a->Src) * static_cast<long double>(a->Dest) > 0x1p61L) return;
   TBitmap& dst = target_;
   std::vector<TRect> pieces;
   VisibleRects(Rect(ax.DestStart, ay.DestStart, ax.DestEnd, ay.DestEnd), pieces);
@@ -198,34 +238,11 @@ void TCanvas::BlitFrom(const TRect& destRect, const TBitmap& src, const TRect& s
     by.SrcStart -= srcTop;
     const TWeights wx = AreaWeights(bx, p.Left, p.Right, fromW);
     const TWeights wy = AreaWeights(by, p.Top, p.Bottom, fromH);
-    std::vector<int64_t> sums(static_cast<size_t>(p.Right - p.Left) * 3);
-    std::vector<int64_t> totals(static_cast<size_t>(p.Right - p.Left));
-    for (int32_t y = p.Top; y < p.Bottom; ++y) {
-      const size_t yi = static_cast<size_t>(y - p.Top);
-      std::fill(sums.begin(), sums.end(), 0);
-      std::fill(totals.begin(), totals.end(), 0);
-      for (size_t j = wy.First[yi]; j < wy.First[yi + 1]; ++j) {
-        const int32_t sy = wy.Index[j];
-        const int64_t weightY = wy.Weight[j];
-        for (int32_t x = p.Left; x < p.Right; ++x) {
-          const size_t xi = static_cast<size_t>(x - p.Left);
-          for (size_t i = wx.First[xi]; i < wx.First[xi + 1]; ++i) {
-            const uint32_t c = read(wx.Index[i], sy);
-            const int64_t wgt = weightY * wx.Weight[i];
-            sums[3 * xi] += wgt * (c & 0xFF);
-            sums[3 * xi + 1] += wgt * ((c >> 8) & 0xFF);
-            sums[3 * xi + 2] += wgt * ((c >> 16) & 0xFF);
-            totals[xi] += wgt;
-          }
-        }
-      }
-      for (int32_t x = p.Left; x < p.Right; ++x) {
-        const size_t xi = static_cast<size_t>(x - p.Left);
-        const int64_t total = totals[xi];
-        if (total == 0) continue;
-        auto channel = [&](int k) { return static_cast<uint32_t>((sums[3 * xi + k] + total / 2) / total); };
-        put(x, y, channel(0) | (channel(1) << 8) | (channel(2) << 16));
-      }
-    }
+    // A destination pixel's weights sum to at most the product of the two
+    // source extents: 64-bit sums hold 255 times that below 2^52, beyond
+    // it 128-bit sums do.
+    const bool narrow = static_cast<long double>(ax.Src) * static_cast<long double>(ay.Src) < 0x1p52L;
+    if (narrow) HalftoneRows<int64_t>(p, wx, wy, read, put);
+    else HalftoneRows<__int128>(p, wx, wy, read, put);
   }
 }

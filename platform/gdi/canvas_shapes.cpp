@@ -123,21 +123,13 @@ struct TCanvasPainter {
 
   // A one-pixel segment, the dash pattern running on.
   void Segment(int32_t x0, int32_t y0, int32_t x1, int32_t y1, TDashes& dashes) {
-    const TLineStepper line(x0, y0, x1, y1);
-    int64_t first, last;
-    if (line.StepsInside(box, first, last)) {
-      const bool opaque = !dashes.Solid() && c.BkMode() == OPAQUE;
-      const TColor bk = opaque ? c.BkColor() : clBlack;
-      const uint32_t bkRaw = opaque && penCopy ? bmp.EncodeAnyColor(bk) : 0;
-      for (int64_t i = first; i < last; ++i) {
-        const int32_t x = static_cast<int32_t>(line.X(i)), y = static_cast<int32_t>(line.Y(i));
-        if (dashes.On(i))
-          Pen(x, y, penColor, penRaw);
-        else if (opaque)
-          Pen(x, y, bk, bkRaw);
-      }
-    }
-    dashes.Advance(line.Steps());
+    const bool opaque = !dashes.Solid() && c.BkMode() == OPAQUE;
+    const TColor bk = opaque ? c.BkColor() : clBlack;
+    const uint32_t bkRaw = opaque && penCopy ? bmp.EncodeAnyColor(bk) : 0;
+    StepDashed(x0, y0, x1, y1, box, dashes, opaque, [&](int32_t x, int32_t y, bool on) {
+      if (on) Pen(x, y, penColor, penRaw);
+      else Pen(x, y, bk, bkRaw);
+    });
   }
 
   // A wide pen along the points (closed: back to the first), round caps

@@ -369,6 +369,8 @@ class TCanvas {
   TBitmap& Bitmap() { return target_; }
   // Fills the rectangle with the brush (nothing for bsClear).
   void FillRect(const TRect& rect);
+  // The border pixels of the rectangle in the brush.
+  void FrameRect(const TRect& rect);
   // Brush-filled inside, pen-drawn outline; covers Left..Right-1, Top..Bottom-1.
   void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
   void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }

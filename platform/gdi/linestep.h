@@ -58,6 +58,22 @@ class TDashes {
   int64_t phase_ = 0;
 };
 
+// Walks a one-pixel line from (x0, y0) to (x1, y1) within `box`: plot(x,
+// y, on) for each point, `on` false for the dash gaps (only while `gaps`
+// are drawn); then moves the dashes past the whole line.
+template <class Plot>
+void StepDashed(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const TRect& box, TDashes& dashes, bool gaps,
+                Plot plot) {
+  const TLineStepper line(x0, y0, x1, y1);
+  int64_t first, last;
+  if (line.StepsInside(box, first, last))
+    for (int64_t i = first; i < last; ++i) {
+      const bool on = dashes.On(i);
+      if (on || gaps) plot(static_cast<int32_t>(line.X(i)), static_cast<int32_t>(line.Y(i)), on);
+    }
+  dashes.Advance(line.Steps());
+}
+
 // Calls `proc` for every point a one-pixel LineTo from (x1, y1) to (x2, y2)
 // paints, in order; false when there is no procedure.
 bool LineDDA(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std::function<void(int32_t, int32_t)>& proc);

@@ -149,19 +149,8 @@ void TMetaRaster::Fill(const std::vector<TMetaFigure>& figures, bool winding, co
 
 void TMetaRaster::Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t color, uint32_t bk, bool opaque,
                        TDashes& dashes, int rop2) {
-  // The canvas's line stepper: only the steps that can land in the clip box
-  // are walked.
-  const TLineStepper line(x0, y0, x1, y1);
-  int64_t first, last;
-  if (line.StepsInside(ClipBox(), first, last))
-    for (int64_t i = first; i < last; ++i) {
-      const int32_t x = static_cast<int32_t>(line.X(i)), y = static_cast<int32_t>(line.Y(i));
-      if (dashes.On(i))
-        Plot(x, y, color, rop2);
-      else if (opaque)
-        Plot(x, y, bk, rop2);
-    }
-  dashes.Advance(line.Steps());
+  StepDashed(x0, y0, x1, y1, ClipBox(), dashes, opaque,
+             [&](int32_t x, int32_t y, bool on) { Plot(x, y, on ? color : bk, rop2); });
 }
 
 void TMetaRaster::Stroke(const std::vector<TMetaFigure>& figures, const TMetaPen& pen, TColor bkColor, int bkMode,

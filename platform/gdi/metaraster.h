@@ -1,9 +1,11 @@
 // The drawing half of the metafile player: a device context's state (pens,
 // brushes, fonts, colours, modes, clip) and the aliased rasterizer that draws
-// figures in device pixels onto a bitmap with the system's rules: polygons
-// cover the pixels whose centres lie inside (so right and bottom edges stay
-// out), one-pixel lines are stepped from point to point without the end
-// point, colours combine by binary and ternary raster operations.
+// figures in device pixels onto a bitmap with the canvas's rules
+// (pixelrules.h): polygons cover the pixels whose centres lie inside (the
+// shared scan converter), lines, dashes and wide pens are the canvas's
+// (linestep.h), colours combine by the shared binary and ternary raster
+// operations (rasterops.h). Curves reach it as polygons in device space,
+// since a metafile's world transform may turn or shear them.
 #pragma once
 
 #include <cstdint>

@@ -10,13 +10,6 @@
 #include "tests/platform/gdi/canvas_test_support.h"
 
 namespace {
-std::vector<TColor> Pixels(const TBitmap& b) {
-  std::vector<TColor> out;
-  for (int32_t y = 0; y < b.Height(); ++y)
-    for (int32_t x = 0; x < b.Width(); ++x) out.push_back(b.GetPixelColor(x, y) & 0xFFFFFF);
-  return out;
-}
-
 std::unique_ptr<TBitmap> Filled(int32_t w, int32_t h, TColor color) {
   auto b = WhiteBitmap(w, h);
   b->Canvas().Brush.Color = color;
@@ -91,12 +84,12 @@ TEST(Blit, StretchDIBitsReadsBottomUpRowsAndSrcInvertTwiceRestores) {
     auto canvas = WhiteBitmap(12, 8);
     for (int32_t y = 0; y < 8; ++y)
       for (int32_t x = 0; x < 12; ++x) canvas->SetPixelColor(x, y, RGB(uint8_t(x * 20), uint8_t(y * 30), 77));
-    const std::vector<TColor> before = Pixels(*canvas);
+    const std::vector<TColor> before = AllPixels(*canvas);
     const HDC h = canvas->Canvas().Handle();
     ASSERT_GT(StretchDIBits(h, 2, 1, 9, 6, 0, 0, 8, 3, d.Bits, &d.Info, DIB_RGB_COLORS, SRCINVERT), 0);
-    EXPECT_NE(Pixels(*canvas), before);
+    EXPECT_NE(AllPixels(*canvas), before);
     ASSERT_GT(StretchDIBits(h, 2, 1, 9, 6, 0, 0, 8, 3, d.Bits, &d.Info, DIB_RGB_COLORS, SRCINVERT), 0);
-    EXPECT_EQ(Pixels(*canvas), before) << bits;
+    EXPECT_EQ(AllPixels(*canvas), before) << bits;
   }
 }
 
@@ -152,7 +145,7 @@ TEST(Blit, DrawDibDrawIsStretchDIBitsFromTheTopLeft) {
   ASSERT_TRUE(DrawDibDraw(dd, viaDrawDib->Canvas().Handle(), 0, 0, 16, 6, &dib.Info, dib.Bits, 0, 0, 8, 3, 0));
   ASSERT_EQ(StretchDIBits(viaStretch->Canvas().Handle(), 0, 0, 16, 6, 0, 0, 8, 3, dib.Bits, &dib.Info,
                           DIB_RGB_COLORS, SRCCOPY), 3);
-  EXPECT_EQ(Pixels(*viaDrawDib), Pixels(*viaStretch));
+  EXPECT_EQ(AllPixels(*viaDrawDib), AllPixels(*viaStretch));
   // Source rows from the top: row 0 of the picture is blue.
   auto top = Filled(8, 1, clGray);
   ASSERT_TRUE(DrawDibDraw(dd, top->Canvas().Handle(), 0, 0, -1, -1, &dib.Info, dib.Bits, 0, 0, 8, 1, 0));

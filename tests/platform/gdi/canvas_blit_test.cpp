@@ -2,6 +2,7 @@
 // scale 1, overlap-safe copies within one bitmap, palette-relative pixels.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 #include <vector>
 
@@ -9,13 +10,6 @@
 #include "tests/platform/gdi/canvas_test_support.h"
 
 namespace {
-std::vector<TColor> Pixels(const TBitmap& b) {
-  std::vector<TColor> out;
-  for (int32_t y = 0; y < b.Height(); ++y)
-    for (int32_t x = 0; x < b.Width(); ++x) out.push_back(b.GetPixelColor(x, y) & 0xFFFFFF);
-  return out;
-}
-
 std::unique_ptr<TBitmap> Noise(int32_t w, int32_t h, TPixelFormat format, unsigned seed) {
   auto b = WhiteBitmap(w, h, format);
   std::mt19937 rng(seed);
@@ -57,7 +51,7 @@ TEST(CanvasBlit, ScaleOneIsAnExactCopyInEveryMode) {
       auto dst = WhiteBitmap(9, 7, format);
       dst->Canvas().StretchBltMode = mode;
       dst->Canvas().CopyFromBitmap(Rect(0, 0, 9, 7), *src, Rect(0, 0, 9, 7));
-      EXPECT_EQ(Pixels(*dst), Pixels(*src)) << int(format) << " mode " << mode;
+      EXPECT_EQ(AllPixels(*dst), AllPixels(*src)) << int(format) << " mode " << mode;
     }
   }
 }
@@ -107,7 +101,7 @@ TEST(CanvasBlit, SelfCopiesInEightDirectionsEqualACopyThroughATemporary) {
         copy.Canvas().StretchBltMode = v.Mode;
         self->Canvas().CopyRect(dest, self->Canvas(), source);
         copy.Canvas().CopyRect(dest, temporary.Canvas(), source);
-        ASSERT_EQ(Pixels(*self), Pixels(copy)) << int(v.Format) << " " << dx << "," << dy;
+        ASSERT_EQ(AllPixels(*self), AllPixels(copy)) << int(v.Format) << " " << dx << "," << dy;
       }
   // A clip of several pieces takes the same way.
   auto self = Noise(16, 16, pf24bit, 4);
@@ -118,7 +112,7 @@ TEST(CanvasBlit, SelfCopiesInEightDirectionsEqualACopyThroughATemporary) {
   for (TBitmap* b : {self.get(), &copy}) b->Canvas().ExcludeClipRect(Rect(6, 6, 8, 8));
   self->Canvas().CopyRect(Rect(2, 3, 12, 13), self->Canvas(), Rect(4, 4, 14, 14));
   copy.Canvas().CopyRect(Rect(2, 3, 12, 13), temporary.Canvas(), Rect(4, 4, 14, 14));
-  EXPECT_EQ(Pixels(*self), Pixels(copy));
+  EXPECT_EQ(AllPixels(*self), AllPixels(copy));
 }
 
 TEST(CanvasBlit, PaletteRelativeColoursTakeTheNearestGreyIndex) {
@@ -133,5 +127,23 @@ TEST(CanvasBlit, PaletteRelativeColoursTakeTheNearestGreyIndex) {
   b->Canvas().SetPixels(2, 0, PaletteIndex(7));
   EXPECT_EQ(b->ScanLine(0)[2], 7);
   EXPECT_EQ(b->Canvas().Pixels(4, 0), -1);
+}
+}  // namespace
+
+namespace {
+TEST(CanvasBlit, HugeExtentsStayBounded) {
+  // A source rectangle far larger than the bitmap, and extents whose
+  // products leave 64 bits: nothing hangs or overflows.
+  auto src = WhiteBitmap(8, 8);
+  src->SetPixelColor(0, 0, clBlack);
+  for (int mode : {COLORONCOLOR, HALFTONE}) {
+    auto dst = WhiteBitmap(4, 4);
+    dst->Canvas().StretchBltMode = mode;
+    dst->Canvas().CopyFromBitmap(Rect(0, 0, 4, 4), *src, Rect(0, 0, 1 << 30, 1 << 30));
+    EXPECT_EQ(dst->GetPixelColor(3, 3), clWhite);
+    dst->Canvas().CopyFromBitmap(Rect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX), *src,
+                                 Rect(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN));
+    dst->Canvas().CopyFromBitmap(Rect(0, 0, 4, 4), *src, Rect(-(1 << 30), -(1 << 30), 1 << 30, 1 << 30));
+  }
 }
 }  // namespace

@@ -13,14 +13,6 @@
 namespace {
 constexpr int32_t kSide = 40;
 
-// Colour of every pixel, row by row.
-std::vector<TColor> Pixels(const TBitmap& b) {
-  std::vector<TColor> out;
-  for (int32_t y = 0; y < b.Height(); ++y)
-    for (int32_t x = 0; x < b.Width(); ++x) out.push_back(b.GetPixelColor(x, y) & 0xFFFFFF);
-  return out;
-}
-
 // The region painted red on white, the way the shape should come out.
 std::vector<TColor> RegionPixels(HRGN rgn) {
   std::vector<TColor> out;
@@ -46,20 +38,20 @@ TEST(Shapes, FillsEqualTheirRegionsPixelSets) {
     {
       auto b = WhiteBitmap(kSide, kSide);
       RedOnRed(*b).Ellipse(x1, y1, x2, y2);
-      ASSERT_EQ(Pixels(*b), RegionPixels(CreateRoundRectRgn(x1, y1, x2, y2, x2 - x1, y2 - y1)))
+      ASSERT_EQ(AllPixels(*b), RegionPixels(CreateRoundRectRgn(x1, y1, x2, y2, x2 - x1, y2 - y1)))
           << "ellipse " << x1 << "," << y1 << "," << x2 << "," << y2;
     }
     {
       const int32_t rx = radius(rng), ry = radius(rng);
       auto b = WhiteBitmap(kSide, kSide);
       RedOnRed(*b).RoundRect(x1, y1, x2, y2, rx, ry);
-      ASSERT_EQ(Pixels(*b), RegionPixels(CreateRoundRectRgn(x1, y1, x2, y2, rx, ry)))
+      ASSERT_EQ(AllPixels(*b), RegionPixels(CreateRoundRectRgn(x1, y1, x2, y2, rx, ry)))
           << "round rect " << x1 << "," << y1 << "," << x2 << "," << y2 << " " << rx << "x" << ry;
     }
     {
       auto b = WhiteBitmap(kSide, kSide);
       RedOnRed(*b).Rectangle(x1, y1, x2, y2);
-      ASSERT_EQ(Pixels(*b), RegionPixels(CreateRectRgn(x1, y1, x2, y2)));
+      ASSERT_EQ(AllPixels(*b), RegionPixels(CreateRectRgn(x1, y1, x2, y2)));
     }
     for (int mode : {ALTERNATE, WINDING}) {
       std::vector<TPoint> pts;
@@ -69,7 +61,7 @@ TEST(Shapes, FillsEqualTheirRegionsPixelSets) {
       c.Pen.Style = psClear;
       EXPECT_EQ(SetPolyFillMode(c.Handle(), mode), ALTERNATE);
       c.Polygon(pts);
-      ASSERT_EQ(Pixels(*b), RegionPixels(CreatePolygonRgn(pts.data(), 6, mode))) << "polygon mode " << mode;
+      ASSERT_EQ(AllPixels(*b), RegionPixels(CreatePolygonRgn(pts.data(), 6, mode))) << "polygon mode " << mode;
     }
   }
 }
@@ -156,12 +148,12 @@ TEST(Shapes, ArcRunsCounterClockwiseFromStartRayToEndRay) {
       }
   EXPECT_GT(painted, 10);
   quarter->Canvas().Arc(0, 0, 21, 21, 10, 0, 21, 10);
-  EXPECT_EQ(Pixels(*quarter), Pixels(*full));
+  EXPECT_EQ(AllPixels(*quarter), AllPixels(*full));
   // Equal rays give the whole outline; the arc leaves the inside alone.
   auto whole = WhiteBitmap(kSide, kSide);
   whole->Canvas().Brush.Color = clBlue;
   whole->Canvas().Arc(0, 0, 21, 21, 30, 30, 30, 30);
-  EXPECT_EQ(Pixels(*whole), Pixels(*full));
+  EXPECT_EQ(AllPixels(*whole), AllPixels(*full));
 }
 
 TEST(Shapes, HatchIsAnchoredAtDeviceOriginOnATransparentBackground) {
@@ -182,5 +174,28 @@ TEST(Shapes, HatchIsAnchoredAtDeviceOriginOnATransparentBackground) {
           ASSERT_TRUE(x % 8 == 0 || y % 8 == 0) << x << "," << y;
         }
   }
+}
+}  // namespace
+
+namespace {
+TEST(Shapes, FillRectAndFrameRectCoverLeftTopInclusiveRightBottomExclusive) {
+  auto b = WhiteBitmap(7, 6);
+  TCanvas& c = b->Canvas();
+  c.Brush.Color = clRed;
+  c.FrameRect(Rect(1, 1, 6, 5));
+  c.Brush.Color = clBlue;
+  c.FillRect(Rect(2, 2, 5, 4));
+  const char* expected =
+      "......."
+      ".RRRRR."
+      ".RBBBR."
+      ".RBBBR."
+      ".RRRRR."
+      ".......";
+  for (int32_t y = 0; y < 6; ++y)
+    for (int32_t x = 0; x < 7; ++x) {
+      const char e = expected[y * 7 + x];
+      EXPECT_EQ(b->GetPixelColor(x, y), e == 'R' ? clRed : e == 'B' ? clBlue : clWhite) << x << "," << y;
+    }
 }
 }  // namespace

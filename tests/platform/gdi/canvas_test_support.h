@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/gdi/fontengine.h"
 #include "platform/gdi/graphics.h"
@@ -15,6 +16,14 @@ inline std::unique_ptr<TBitmap> WhiteBitmap(int32_t w, int32_t h, TPixelFormat f
   b->Canvas().Brush.Color = clWhite;
   b->Canvas().FillRect(Rect(0, 0, w, h));
   return b;
+}
+
+// Every pixel's colour, row by row, for comparing whole pictures.
+inline std::vector<TColor> AllPixels(const TBitmap& b) {
+  std::vector<TColor> out;
+  for (int32_t y = 0; y < b.Height(); ++y)
+    for (int32_t x = 0; x < b.Width(); ++x) out.push_back(b.GetPixelColor(x, y) & 0xFFFFFF);
+  return out;
 }
 
 // Installs an engine for one test and puts the previous one back.
