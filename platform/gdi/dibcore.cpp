@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "platform/pixelbudget.h"
+
 namespace dibcore {
 
 TChannel::TChannel(uint32_t mask, TNarrowField narrow) : mask_(mask), narrow_(narrow) {
@@ -80,6 +82,21 @@ bool DecodeRle(const uint8_t* data, size_t size, bool rle4, int32_t width, int32
     uint8_t* bits_;
   } sink(rle4, rowBytes, bits);
   return DecodeRle(data, size, rle4, width, height, sink) != TRleEnd::CutOff;
+}
+
+bool BlitRowsFit(int64_t width, int64_t height, uint32_t planes, uint32_t bitCount, uint64_t bitsSize,
+                 int64_t& rowBytes) {
+  rowBytes = 0;
+  if (planes != 1 || width <= 0 || height == 0 || height < -(int64_t{1} << 31)) return false;
+  if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
+    return false;
+  const int64_t rows = height < 0 ? -height : height;
+  if (!WithinPixelBudget(width, rows)) return false;
+  const int64_t row = RowBytes(width, bitCount);
+  // Both factors are within the budget, so the product fits 64 bits.
+  if (static_cast<uint64_t>(row) * static_cast<uint64_t>(rows) > bitsSize) return false;
+  rowBytes = row;
+  return true;
 }
 
 }  // namespace dibcore

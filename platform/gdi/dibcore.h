@@ -111,4 +111,12 @@ constexpr bool RlePlausible(int64_t pixels, uint64_t dataBytes, int64_t floorPix
                                                                            static_cast<long double>(dataBytes);
 }
 
+// The rows of an uncompressed DIB handed to a blit with its bits apart
+// (StretchDIBits, DrawDibDraw): 1 plane, 1, 4, 8, 16, 24 or 32 bits per
+// pixel, a positive width, a height of either sign within the pixel
+// budget, and |height| rows of RowBytes each inside `bitsSize` bytes.
+// False when the header lies about any of them; `rowBytes` is then 0.
+bool BlitRowsFit(int64_t width, int64_t height, uint32_t planes, uint32_t bitCount, uint64_t bitsSize,
+                 int64_t& rowBytes);
+
 }  // namespace dibcore

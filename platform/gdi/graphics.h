@@ -207,7 +207,7 @@ enum : uint32_t {
 };
 // Text output options.
 enum : uint32_t { ETO_OPAQUE = 2, ETO_CLIPPED = 4 };
-// Stretch modes; the canvas's copies pick the nearest pixel in every mode.
+// Stretch modes: HALFTONE averages areas, the others pick the nearest pixel.
 enum : int { BLACKONWHITE = 1, WHITEONBLACK = 2, COLORONCOLOR = 3, HALFTONE = 4 };
 
 class TCanvas;
@@ -339,6 +339,7 @@ class TBitmap : public TGraphic {
 
  private:
   friend class TCanvas;
+  friend struct TCanvasPainter;
   friend struct TBitmapAccess;
   void Reallocate(int32_t width, int32_t height, TPixelFormat format, bool keepContent, bool fill = true);
   uint32_t RawPixel(int32_t x, int32_t y) const;
@@ -385,6 +386,8 @@ class TCanvas {
   TBitmap& Bitmap() { return target_; }
   // Fills the rectangle with the brush (nothing for bsClear).
   void FillRect(const TRect& rect);
+  // The border pixels of the rectangle in the brush.
+  void FrameRect(const TRect& rect);
   // Brush-filled inside, pen-drawn outline; covers Left..Right-1, Top..Bottom-1.
   void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
   void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
@@ -404,11 +407,15 @@ class TCanvas {
   void LineTo(int32_t x, int32_t y);
   void Draw(int32_t x, int32_t y, const TGraphic& graphic);
   void StretchDraw(const TRect& rect, const TGraphic& graphic);
-  // Copies `sourceRect` of `source` scaled into `destRect` (nearest pixel;
-  // negative extents mirror) with CopyMode.
+  // Copies `sourceRect` of `source` scaled into `destRect` with CopyMode in
+  // StretchBltMode (nearest pixel, or area average under HALFTONE; negative
+  // extents mirror; copies within one bitmap are overlap-safe).
   void CopyRect(const TRect& destRect, const TCanvas& source, const TRect& sourceRect);
   // The same from a bitmap that has no canvas of its own at hand.
   void CopyFromBitmap(const TRect& destRect, const TBitmap& source, const TRect& sourceRect);
+  // The same with any ternary raster operation (the brush is the pattern);
+  // the blits of blit.h call it.
+  void BlitFrom(const TRect& destRect, const TBitmap& source, const TRect& sourceRect, uint32_t rop);
   // Colour of a pixel; -1 (an invalid colour) outside the bitmap.
   TColor Pixels(int32_t x, int32_t y) const;
   void SetPixels(int32_t x, int32_t y, TColor color);
@@ -467,6 +474,8 @@ class TCanvas {
   // ---- Device-context state (the canvas's Handle, gdidc.h) ----
   uint32_t TextAlign = TA_TOP | TA_LEFT;
   int StretchBltMode = BLACKONWHITE;
+  // Fill rule of Polygon: ALTERNATE (1, even-odd) or WINDING (2, non-zero).
+  int PolyFillMode = 1;
   // Background mode and colour follow the brush (solid: opaque in the
   // brush's colour; other styles: transparent over the inverted colour)
   // until set here, and follow it again once the brush changes.
@@ -485,6 +494,7 @@ class TCanvas {
   int LockCount() const { return lockCount_.load(); }
 
  private:
+  friend struct TCanvasPainter;  // the aliased shapes, canvas_shapes.cpp
   TBitmap& target_;
   std::unique_ptr<TPixelRegion> clip_;
   std::unique_ptr<TPixelRegion> systemClip_;

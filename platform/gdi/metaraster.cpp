@@ -5,53 +5,16 @@
 #include <cstring>
 
 #include "platform/gdi/fontengine.h"
+#include "platform/gdi/linestep.h"
+#include "platform/gdi/rasterops.h"
 #include "platform/sysutils.h"
 
-namespace {
-constexpr long double kPi = 3.14159265358979323846264338327950288L;
-
-uint32_t Rop2(int rop2, uint32_t p, uint32_t d) {
-  const int t = (rop2 - 1) & 15;
-  uint32_t out = 0;
-  if (t & 1) out |= ~p & ~d;
-  if (t & 2) out |= ~p & d;
-  if (t & 4) out |= p & ~d;
-  if (t & 8) out |= p & d;
-  return out & 0xFFFFFF;
-}
-
-uint32_t Rop3(uint32_t rop, uint32_t p, uint32_t s, uint32_t d) {
-  const uint32_t t = (rop >> 16) & 0xFF;
-  uint32_t out = 0;
-  for (int i = 0; i < 8; ++i) {
-    if (!(t & (1u << i))) continue;
-    out |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
-  }
-  return out & 0xFFFFFF;
-}
-
-bool UsesSource(uint32_t rop) {
-  const uint32_t t = (rop >> 16) & 0xFF;
-  return ((t >> 2) & 0x33) != (t & 0x33);
-}
-
-}  // namespace
 
 TRect MetaRect(long double x1, long double y1, long double x2, long double y2) {
   int32_t l = MetaRound(x1), t = MetaRound(y1), r = MetaRound(x2), b = MetaRound(y2);
   if (l > r) std::swap(l, r);
   if (t > b) std::swap(t, b);
   return Rect(l, t, r, b);
-}
-
-void MetaArcPoints(std::vector<TMetaPoint>& out, long double cx, long double cy, long double rx, long double ry,
-                   long double start, long double sweep) {
-  long double span = std::fabs(sweep) * std::max(std::fabs(rx), std::fabs(ry));
-  int n = static_cast<int>(std::min<long double>(std::max<long double>(span / 2, 8), 720));
-  for (int i = 0; i <= n; ++i) {
-    long double a = start + sweep * i / n;
-    out.push_back(TMetaPoint{cx + rx * std::cos(a), cy + ry * std::sin(a)});
-  }
 }
 
 std::shared_ptr<TBitmap> MetaDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize) {
@@ -139,7 +102,7 @@ void TMetaRaster::Put(int32_t x, int32_t y, uint32_t v) {
 
 void TMetaRaster::Plot(int32_t x, int32_t y, uint32_t color, int rop2) {
   if (!Visible(x, y)) return;
-  Put(x, y, rop2 == 13 ? (color & 0xFFFFFF) : Rop2(rop2, color, Get(x, y)));
+  Put(x, y, rop2 == R2_COPYPEN ? (color & 0xFFFFFF) : ApplyRop2(rop2, color, Get(x, y)));
 }
 
 uint32_t TMetaRaster::BrushPixel(const TMetaBrush& brush, int32_t x, int32_t y, TColor bkColor, int bkMode,
@@ -185,56 +148,9 @@ void TMetaRaster::Fill(const std::vector<TMetaFigure>& figures, bool winding, co
 }
 
 void TMetaRaster::Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t color, uint32_t bk, bool opaque,
-                       const std::vector<int>& dashes, int64_t& phase, int rop2) {
-  const int64_t dx = int64_t{x1} - x0, dy = int64_t{y1} - y0;
-  const int64_t steps = std::max(std::llabs(dx), std::llabs(dy));
-  if (steps == 0) return;
-  // Only the steps that can land in the clip box are walked: the segment's
-  // parameter range inside the box, widened by a step on each side.
-  long double t0 = 0, t1 = 1;
-  auto clip = [&](long double p, long double q) {
-    if (p == 0) return q >= 0;
-    const long double r = q / p;
-    if (p < 0) {
-      if (r > t1) return false;
-      if (r > t0) t0 = r;
-    } else {
-      if (r < t0) return false;
-      if (r < t1) t1 = r;
-    }
-    return true;
-  };
-  const TRect& box = ClipBox();
-  const long double L = box.Left - 1, T = box.Top - 1, R = box.Right + 1, B = box.Bottom + 1;
-  const bool visible = clip(-dx, x0 - L) && clip(dx, R - x0) && clip(-dy, y0 - T) && clip(dy, B - y0);
-  int64_t total = 0;
-  for (int d : dashes) total += d;
-  if (visible) {
-    const int64_t i0 = std::max<int64_t>(0, static_cast<int64_t>(std::floor(t0 * steps)) - 1);
-    const int64_t i1 = std::min<int64_t>(steps, static_cast<int64_t>(std::ceil(t1 * steps)) + 1);
-    // Pixel i lies at the start plus i/steps of the way, rounded half up.
-    auto at = [&](int64_t i, int64_t d) {
-      const __int128 n = static_cast<__int128>(2) * i * d + steps;
-      __int128 q = n / (2 * steps);
-      if (n % (2 * steps) != 0 && n < 0) --q;
-      return static_cast<int64_t>(q);
-    };
-    for (int64_t i = i0; i < i1; ++i) {
-      bool on = true;
-      if (total > 0) {
-        int64_t pos = (phase + i) % total;
-        size_t k = 0;
-        while (pos >= dashes[k]) pos -= dashes[k++];
-        on = (k % 2) == 0;
-      }
-      const int64_t x = x0 + at(i, dx), y = y0 + at(i, dy);
-      if (on)
-        Plot(static_cast<int32_t>(x), static_cast<int32_t>(y), color, rop2);
-      else if (opaque)
-        Plot(static_cast<int32_t>(x), static_cast<int32_t>(y), bk, rop2);
-    }
-  }
-  if (total > 0) phase = (phase + steps) % total;
+                       TDashes& dashes, int rop2) {
+  StepDashed(x0, y0, x1, y1, ClipBox(), dashes, opaque,
+             [&](int32_t x, int32_t y, bool on) { Plot(x, y, on ? color : bk, rop2); });
 }
 
 void TMetaRaster::Stroke(const std::vector<TMetaFigure>& figures, const TMetaPen& pen, TColor bkColor, int bkMode,
@@ -242,14 +158,9 @@ void TMetaRaster::Stroke(const std::vector<TMetaFigure>& figures, const TMetaPen
   if (pen.Style == kPsNull) return;
   const uint32_t color = MetaColor(pen.Color);
   if (pen.Width <= 1) {
-    static const std::vector<int> kDash{18, 6}, kDot{3, 3}, kDashDot{9, 6, 3, 6}, kDashDotDot{9, 3, 3, 3, 3, 3}, kNone;
-    const std::vector<int>& dashes = pen.Style == kPsDash         ? kDash
-                                     : pen.Style == kPsDot        ? kDot
-                                     : pen.Style == kPsDashDot    ? kDashDot
-                                     : pen.Style == kPsDashDotDot ? kDashDotDot
-                                                                  : kNone;
+    // The metafile pen styles number as the canvas's (psDash .. psDashDotDot).
     for (const TMetaFigure& f : figures) {
-      int64_t phase = 0;
+      TDashes dashes = TDashes::ForStyle(pen.Style);
       const size_t n = f.Points.size();
       if (n == 0) continue;
       const size_t segs = f.Closed ? n : n - 1;
@@ -257,55 +168,15 @@ void TMetaRaster::Stroke(const std::vector<TMetaFigure>& figures, const TMetaPen
         const TMetaPoint& a = f.Points[i];
         const TMetaPoint& b = f.Points[(i + 1) % n];
         Line(MetaRound(a.X), MetaRound(a.Y), MetaRound(b.X), MetaRound(b.Y), color, MetaColor(bkColor),
-             bkMode == kOpaque, dashes, phase, rop2);
+             bkMode == kOpaque, dashes, rop2);
       }
     }
     return;
   }
-  // Wide pens: every segment as a band and every point as a disc, filled
-  // together under the non-zero rule so that each pixel is drawn once.
-  // Shapes that cannot reach the clip box are left out, and the points
-  // handed to the fill are bounded, since each costs every row a test.
+  // Wide pens: the canvas's bands and discs, filled together under the
+  // non-zero rule so that each pixel is drawn once.
   std::vector<TMetaFigure> bands;
-  const long double r = pen.Width / 2.0L;
-  size_t points = 0;
-  const TRect& clip = ClipBox();
-  auto reaches = [&](long double x0, long double y0, long double x1, long double y1) {
-    return std::max(x0, x1) + r + 1 >= clip.Left && std::min(x0, x1) - r - 1 <= clip.Right &&
-           std::max(y0, y1) + r + 1 >= clip.Top && std::min(y0, y1) - r - 1 <= clip.Bottom;
-  };
-  auto add = [&](TMetaFigure&& figure) {
-    points += figure.Points.size();
-    bands.push_back(std::move(figure));
-    return points < kMaxStrokePoints;
-  };
-  for (const TMetaFigure& f : figures) {
-    const size_t n = f.Points.size();
-    if (n == 0) continue;
-    const size_t segs = f.Closed ? n : n - 1;
-    bool room = true;
-    for (size_t i = 0; i < segs && room; ++i) {
-      const TMetaPoint& a = f.Points[i];
-      const TMetaPoint& b = f.Points[(i + 1) % n];
-      long double dx = b.X - a.X, dy = b.Y - a.Y, len = std::sqrt(dx * dx + dy * dy);
-      if (!(len > 0) || !reaches(a.X, a.Y, b.X, b.Y)) continue;
-      long double nx = -dy / len * r, ny = dx / len * r;
-      TMetaFigure band;
-      band.Closed = true;
-      band.Points = {{a.X + nx, a.Y + ny}, {b.X + nx, b.Y + ny}, {b.X - nx, b.Y - ny}, {a.X - nx, a.Y - ny}};
-      if (dx * ny - dy * nx < 0) std::reverse(band.Points.begin(), band.Points.end());
-      room = add(std::move(band));
-    }
-    for (size_t i = 0; i < n && room; ++i) {
-      const TMetaPoint& p = f.Points[i];
-      if (!reaches(p.X, p.Y, p.X, p.Y)) continue;
-      TMetaFigure disc;
-      disc.Closed = true;
-      MetaArcPoints(disc.Points, p.X, p.Y, r, r, 0, 2 * kPi);
-      room = add(std::move(disc));
-    }
-    if (!room) break;
-  }
+  WidePenFigures(figures, pen.Width, ClipBox(), kMaxStrokePoints, bands);
   TMetaBrush solid;
   solid.Color = static_cast<TColor>(color);
   Fill(bands, true, solid, bkColor, bkMode, rop2);
@@ -314,7 +185,7 @@ void TMetaRaster::Stroke(const std::vector<TMetaFigure>& figures, const TMetaPen
 void TMetaRaster::Blit(int32_t x, int32_t y, int32_t w, int32_t h, const TBitmap* src, int32_t sx, int32_t sy,
                        int32_t sw, int32_t sh, uint32_t rop, const TMetaBrush& brush, TColor bkColor) {
   if (w == 0 || h == 0) return;
-  const bool needSource = UsesSource(rop);
+  const bool needSource = RopUsesSource(rop);
   if (needSource && (src == nullptr || sw == 0 || sh == 0)) return;
   bool flipX = false, flipY = false;
   if (w < 0) x += w, w = -w, flipX = true;
@@ -341,7 +212,7 @@ void TMetaRaster::Blit(int32_t x, int32_t y, int32_t w, int32_t h, const TBitmap
       }
       bool draw;
       const uint32_t p = BrushPixel(brush, px, py, bkColor, kOpaque, draw);
-      Put(px, py, rop == 0x00CC0020 ? s : Rop3(rop, p, s, Get(px, py)));
+      Put(px, py, rop == SRCCOPY ? s : ApplyRop3(rop, p, s, Get(px, py)));
     }
   }
 }

@@ -1,9 +1,11 @@
 // The drawing half of the metafile player: a device context's state (pens,
 // brushes, fonts, colours, modes, clip) and the aliased rasterizer that draws
-// figures in device pixels onto a bitmap with the system's rules: polygons
-// cover the pixels whose centres lie inside (so right and bottom edges stay
-// out), one-pixel lines are stepped from point to point without the end
-// point, colours combine by binary and ternary raster operations.
+// figures in device pixels onto a bitmap with the canvas's rules
+// (pixelrules.h): polygons cover the pixels whose centres lie inside (the
+// shared scan converter), lines, dashes and wide pens are the canvas's
+// (linestep.h), colours combine by the shared binary and ternary raster
+// operations (rasterops.h). Curves reach it as polygons in device space,
+// since a metafile's world transform may turn or shear them.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "platform/gdi/graphics.h"
+#include "platform/gdi/linestep.h"
 #include "platform/gdi/regions.h"
 #include "platform/gdi/scanconvert.h"
 
@@ -100,7 +103,7 @@ class TMetaRaster {
   uint32_t Get(int32_t x, int32_t y) const;
   void Put(int32_t x, int32_t y, uint32_t value);
   void Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t color, uint32_t bk, bool opaque,
-            const std::vector<int>& dashes, int64_t& phase, int rop2);
+            TDashes& dashes, int rop2);
 
   TBitmap& target_;
   TRect bounds_;
@@ -119,8 +122,10 @@ TRect MetaRect(long double x1, long double y1, long double x2, long double y2);
 inline int32_t MetaRound(long double v) { return ScanRound(v); }
 // Points of an ellipse arc in device space: centre, radii, start angle and
 // sweep in radians (positive sweeps run clockwise on screen).
-void MetaArcPoints(std::vector<TMetaPoint>& out, long double cx, long double cy, long double rx, long double ry,
-                   long double start, long double sweep);
+inline void MetaArcPoints(std::vector<TMetaPoint>& out, long double cx, long double cy, long double rx,
+                          long double ry, long double start, long double sweep) {
+  ScanArcPoints(out, cx, cy, rx, ry, start, sweep);
+}
 // A packed device-independent bitmap (info header, colours, bits) as a
 // bitmap; null when it is not valid. `bitsSize` bytes of pixels follow the
 // header and colours in `dib` (or lie at `bits` when given).

@@ -33,15 +33,20 @@ int32_t ScanRound(long double v) {
 }
 
 void ScanPolygons(const std::vector<TScanFigure>& figures, bool winding, int32_t clipTop, int32_t clipBottom,
-                  const TSpanSink& sink) {
+                  const TSpanSink& sink, bool roundPoints) {
   std::vector<TEdge> edges;
+  // Unrounded points are still held within the range ScanRound keeps.
+  auto place = [roundPoints](long double v) -> long double {
+    if (roundPoints || !(v == v)) return ScanRound(v);
+    return std::clamp<long double>(v, -536870912.0L, 536870912.0L);
+  };
   long double top = 1e30L, bottom = -1e30L;
   for (const TScanFigure& f : figures) {
     const size_t n = f.Points.size();
     for (size_t i = 0; i < n; ++i) {
       const TScanPoint& a = f.Points[i];
       const TScanPoint& b = f.Points[(i + 1) % n];
-      long double x0 = ScanRound(a.X), y0 = ScanRound(a.Y), x1 = ScanRound(b.X), y1 = ScanRound(b.Y);
+      long double x0 = place(a.X), y0 = place(a.Y), x1 = place(b.X), y1 = place(b.Y);
       if (y0 == y1) continue;
       edges.push_back(y0 < y1 ? TEdge{x0, y0, x1, y1, 1} : TEdge{x1, y1, x0, y0, -1});
       top = std::min(top, std::min(y0, y1));

@@ -33,10 +33,11 @@ using TSpanSink = std::function<bool(int32_t top, int32_t bottom, const std::vec
 int32_t ScanRound(long double v);
 
 // Scans the figures within rows clipTop..clipBottom-1; points are rounded
-// to whole pixels first. Rows run together as one report only while every
+// to whole pixels first unless `roundPoints` is false (wide pens keep their
+// outlines centred on pixel centres). Rows run together as one report only while every
 // edge crossing them is vertical, so a tall rectangle costs one report.
 void ScanPolygons(const std::vector<TScanFigure>& figures, bool winding, int32_t clipTop, int32_t clipBottom,
-                  const TSpanSink& sink);
+                  const TSpanSink& sink, bool roundPoints = true);
 
 // A rectangle [r.Left, r.Right) x [r.Top, r.Bottom) whose corners are
 // quarter ellipses of radii rx, ry (each at most half the side).

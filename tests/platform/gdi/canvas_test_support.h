@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <vector>
 
 #include "platform/gdi/fontengine.h"
 #include "platform/gdi/graphics.h"
@@ -37,6 +38,14 @@ inline TRect ChangedBox(const TBitmap& b, TColor background) {
         r.Bottom = std::max(r.Bottom, y + 1);
       }
   return r;
+}
+
+// Every pixel's colour, row by row, for comparing whole pictures.
+inline std::vector<TColor> AllPixels(const TBitmap& b) {
+  std::vector<TColor> out;
+  for (int32_t y = 0; y < b.Height(); ++y)
+    for (int32_t x = 0; x < b.Width(); ++x) out.push_back(b.GetPixelColor(x, y) & 0xFFFFFF);
+  return out;
 }
 
 // Installs an engine for one test and puts the previous one back.
