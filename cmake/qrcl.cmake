@@ -21,8 +21,11 @@ function(qrcl_library target)
 endfunction()
 
 # Every test is stopped after this many seconds, so that a broken limit
-# fails fast instead of running (or growing) on; no test needs nearly as long.
-set(QRCL_TEST_TIMEOUT 60 CACHE STRING "Seconds after which CTest stops a test")
+# fails fast instead of running (or growing) on. The slowest tests (whole
+# galleries on one and on eight threads, every format against the reference
+# decoders) take about 11 s on 8 cores beside the rest of the suite; on two
+# cores, or a loaded machine, they need several times that.
+set(QRCL_TEST_TIMEOUT 180 CACHE STRING "Seconds after which CTest stops a test")
 
 # qrcl_test_folder(<name> <folder> DEPS <targets...>)
 # One GoogleTest program per test folder, made of every *_test.cpp in it and
