@@ -45,7 +45,7 @@ int32_t DpiOrDefault(uint32_t ppm, int32_t fallback) {
 void ReadPalette(TIOCursor& s, TIOParamsVals& params, int32_t count, int32_t entrySize) {
   TIMRGB* pal = NewParamsPalette(params, count);
   std::vector<uint8_t> raw(static_cast<size_t>(count) * entrySize);
-  ReadZeroFilled(s, raw.data(), static_cast<int64_t>(raw.size()));
+  s.ReadPadded(raw.data(), static_cast<int64_t>(raw.size()));
   for (int32_t i = 0; i < count; ++i) std::memcpy(&pal[i], &raw[static_cast<size_t>(i) * entrySize], 3);
 }
 
@@ -54,12 +54,12 @@ void ReadPalette(TIOCursor& s, TIOParamsVals& params, int32_t count, int32_t ent
 void ReadHeaders(TIOCursor& s, TBmpHeader& h, TIOParamsVals& params) {
   uint8_t sizeBytes[4];
   const int64_t headerStart = s.Position();
-  ReadZeroFilled(s, sizeBytes, 4);
+  s.ReadPadded(sizeBytes, 4);
   s.Seek(headerStart);
   h.HeaderSize = GetLe32(sizeBytes);
   params.FreePalette();
   uint8_t bytes[bmpfmt::kInfoFieldBytes] = {};
-  ReadZeroFilled(s, bytes, std::min<int64_t>(h.HeaderSize, bmpfmt::kInfoFieldBytes));
+  s.ReadPadded(bytes, std::min<int64_t>(h.HeaderSize, bmpfmt::kInfoFieldBytes));
   const bmpfmt::InfoHeader info = bmpfmt::InfoHeaderFields(bytes);
   if (h.HeaderSize == bmpfmt::kCoreHeaderSize) {
     params.BmpVersion = 2;
@@ -106,7 +106,7 @@ void ReadHeaders(TIOCursor& s, TBmpHeader& h, TIOParamsVals& params) {
       h.AlphaMask = info.alphaMask;
     } else {
       uint8_t m[12];
-      ReadZeroFilled(s, m, 12);
+      s.ReadPadded(m, 12);
       for (int i = 0; i < 3; ++i) h.Masks[i] = GetLe32(m + 4 * i);
     }
   }
@@ -127,7 +127,7 @@ class TBmpPixelReader {
     for (int32_t k = 0; k < h_.Height; ++k) {
       BmpRowProgress(progress_, TruncClamp32(static_cast<long double>(k) * progress_.Step), last);
       if (IsAborting(progress_)) return;
-      ReadZeroFilled(s_, row_.data(), rowLength_);
+      s_.ReadPadded(row_.data(), rowLength_);
       body(row_.data(), h_.TopDown ? k : h_.Height - 1 - k);
     }
   }
@@ -282,7 +282,7 @@ void ReadBmpBody(TStream& Stream, TIMBitmap& Bitmap, int32_t DataSize, bool Igno
     h.FileSize = static_cast<uint32_t>(Stream.GetSize());
   } else {
     uint8_t fileHeader[14];
-    const int64_t got = ReadZeroFilled(in, fileHeader, 14);
+    const int64_t got = in.ReadPadded(fileHeader, 14);
     if (got < 2 || fileHeader[0] != 'B' || fileHeader[1] != 'M') FailRead("bad-signature");
     h.FileSize = GetLe32(fileHeader + 2);
     h.PixelOffset = GetLe32(fileHeader + 10);

@@ -29,26 +29,6 @@ inline int64_t BytesLeft(TStream& s) {
   return left > 0 ? left : 0;
 }
 
-// Reads up to `count` bytes; the part the stream does not deliver is zeroed.
-// Returns the bytes actually read.
-inline int64_t ReadZeroFilled(TStream& s, void* buffer, int64_t count) {
-  if (count <= 0) return 0;
-  int64_t got = s.Read(buffer, count);
-  if (got < 0) got = 0;
-  if (got < count) std::memset(static_cast<uint8_t*>(buffer) + got, 0, static_cast<size_t>(count - got));
-  return got;
-}
-
-// The same through a bounded cursor: what lies past its end reads as zeros
-// (the cursor never moves past its end).
-inline int64_t ReadZeroFilled(TIOCursor& c, void* buffer, int64_t count) {
-  if (count <= 0) return 0;
-  const int64_t got = std::min(count, std::max<int64_t>(c.Remaining(), 0));
-  c.Read(buffer, got);
-  if (got < count) std::memset(static_cast<uint8_t*>(buffer) + got, 0, static_cast<size_t>(count - got));
-  return got;
-}
-
 inline uint16_t GetLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 inline uint32_t GetLe32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |

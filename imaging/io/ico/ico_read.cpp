@@ -29,7 +29,7 @@ TIconEntry ParseEntry(const uint8_t* p) {
 // Reads `count` directory entries (what the data lack reads as zeros).
 std::vector<TIconEntry> ReadDirectory(TIOCursor& s, int32_t count) {
   std::vector<uint8_t> raw(static_cast<size_t>(count) * kEntrySize);
-  ReadZeroFilled(s, raw.data(), static_cast<int64_t>(raw.size()));
+  s.ReadPadded(raw.data(), static_cast<int64_t>(raw.size()));
   std::vector<TIconEntry> entries;
   entries.reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) entries.push_back(ParseEntry(&raw[static_cast<size_t>(i) * kEntrySize]));
@@ -90,12 +90,12 @@ void DecodeIconPixels(TIOCursor& s, TIMBitmap& bitmap, const TIconImage& im, con
   if (im.Mono) {
     const size_t n = static_cast<size_t>(std::min<int64_t>(xorRow, bitmap.GetRowLength()));
     for (int32_t k = 0; k < h; ++k) {
-      ReadZeroFilled(s, rowBuffer.data(), xorRow);
+      s.ReadPadded(rowBuffer.data(), xorRow);
       std::memcpy(bitmap.RowPointer(h - 1 - k), rowBuffer.data(), n);
     }
     const bool whiteBackground = im.Background == TIMRGB{255, 255, 255};
     for (int32_t k = 0; k < h; ++k) {
-      ReadZeroFilled(s, rowBuffer.data(), andRow);
+      s.ReadPadded(rowBuffer.data(), andRow);
       const int32_t y = h - 1 - k;
       uint8_t* row = bitmap.RowPointer(y);
       for (int32_t x = 0; x < w; ++x) {
@@ -110,8 +110,8 @@ void DecodeIconPixels(TIOCursor& s, TIMBitmap& bitmap, const TIconImage& im, con
     if (im.BitCount != 1 && im.BitCount != 4 && im.BitCount != 8) return;
     std::vector<uint8_t> xorData(static_cast<size_t>(xorRow * h));
     std::vector<uint8_t> andData(static_cast<size_t>(andRow * h));
-    ReadZeroFilled(s, xorData.data(), static_cast<int64_t>(xorData.size()));
-    ReadZeroFilled(s, andData.data(), static_cast<int64_t>(andData.size()));
+    s.ReadPadded(xorData.data(), static_cast<int64_t>(xorData.size()));
+    s.ReadPadded(andData.data(), static_cast<int64_t>(andData.size()));
     const TPaletteTable table(params);
     const int32_t bits = im.BitCount;
     const uint32_t pixelMask = (1u << bits) - 1;
@@ -137,13 +137,13 @@ void DecodeIconPixels(TIOCursor& s, TIMBitmap& bitmap, const TIconImage& im, con
   if (im.BitCount == 24) {
     const size_t n = static_cast<size_t>(std::min<int64_t>(xorRow, bitmap.GetRowLength()));
     for (int32_t k = 0; k < h; ++k) {
-      ReadZeroFilled(s, rowBuffer.data(), xorRow);
+      s.ReadPadded(rowBuffer.data(), xorRow);
       std::memcpy(bitmap.RowPointer(h - 1 - k), rowBuffer.data(), n);
     }
     // The AND mask is a 24-bit icon's only transparency.
     if (mask == nullptr || s.Remaining() < andRow * h) return;
     for (int32_t k = 0; k < h; ++k) {
-      ReadZeroFilled(s, rowBuffer.data(), andRow);
+      s.ReadPadded(rowBuffer.data(), andRow);
       for (int32_t x = 0; x < w; ++x)
         if (AndBit(rowBuffer.data(), x)) mask->SetPixel(x, h - 1 - k, 0);
     }
@@ -152,7 +152,7 @@ void DecodeIconPixels(TIOCursor& s, TIMBitmap& bitmap, const TIconImage& im, con
   if (im.BitCount != 32) return;
   bool anyAlpha = false;
   for (int32_t k = 0; k < h; ++k) {
-    ReadZeroFilled(s, rowBuffer.data(), xorRow);
+    s.ReadPadded(rowBuffer.data(), xorRow);
     const int32_t y = h - 1 - k;
     uint8_t* row = bitmap.RowPointer(y);
     for (int32_t x = 0; x < w; ++x) {
@@ -165,7 +165,7 @@ void DecodeIconPixels(TIOCursor& s, TIMBitmap& bitmap, const TIconImage& im, con
   // Without any alpha byte the AND mask gives the transparency.
   if (!anyAlpha && s.Remaining() >= andRow * h) {
     for (int32_t k = 0; k < h; ++k) {
-      ReadZeroFilled(s, rowBuffer.data(), andRow);
+      s.ReadPadded(rowBuffer.data(), andRow);
       if (mask == nullptr) continue;
       for (int32_t x = 0; x < w; ++x) mask->SetPixel(x, h - 1 - k, AndBit(rowBuffer.data(), x) ? 0 : 255);
     }
@@ -176,7 +176,7 @@ void DecodeIconPixels(TIOCursor& s, TIMBitmap& bitmap, const TIconImage& im, con
 void ReadIconPalette(TIOCursor& s, TIOParamsVals& params, int32_t count) {
   TIMRGB* pal = NewParamsPalette(params, count);
   std::vector<uint8_t> raw(static_cast<size_t>(count) * 4);
-  ReadZeroFilled(s, raw.data(), static_cast<int64_t>(raw.size()));
+  s.ReadPadded(raw.data(), static_cast<int64_t>(raw.size()));
   for (int32_t i = 0; i < count; ++i) std::memcpy(&pal[i], &raw[4 * static_cast<size_t>(i)], 3);
 }
 
@@ -209,7 +209,7 @@ bool ReadPngEntry(TIOCursor& s, const TIconEntry& e, TIMBitmap& bitmap, TIOParam
   // An entry whose data would start past the end of the file is refused
   // ("truncated") by the seek.
   s.Seek(e.Offset);
-  ReadZeroFilled(s, head, 8);
+  s.ReadPadded(head, 8);
   s.Seek(e.Offset);
   if (std::memcmp(head, kPngSignature, 8) != 0) return false;
   const std::vector<uint8_t> data = s.ReadBytes(e.DataSize);
@@ -233,7 +233,7 @@ void ReadIcoBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool
   // Entry offsets count from the first byte of the file: the cursor's start.
   TIOStreamCursor in(Stream);
   uint8_t head[6];
-  ReadZeroFilled(in, head, 6);
+  in.ReadPadded(head, 6);
   if (head[0] == 'B' && head[1] == 'M') {
     in.Seek(0);
     const int64_t size = Stream.GetSize();
@@ -274,7 +274,7 @@ void ReadIcoBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool
   const TIconEntry& e = *selected;
   if (ReadPngEntry(in, e, Bitmap, Params, Mask, Progress, ParamsOnly)) return;
   uint8_t info[40];
-  ReadZeroFilled(in, info, 40);
+  in.ReadPadded(info, 40);
   const int32_t headerWidth = static_cast<int32_t>(GetLe32(info + 4));
   const int32_t headerHeight = static_cast<int32_t>(GetLe32(info + 8));
   const int32_t headerBits = GetLe16(info + 14);
@@ -319,7 +319,7 @@ void ReadCurBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool
                  std::unique_ptr<TIMMask>& Mask, ProgressRecord& Progress, bool ParamsOnly) {
   TIOStreamCursor in(Stream);
   uint8_t head[6];
-  ReadZeroFilled(in, head, 6);
+  in.ReadPadded(head, 6);
   const int32_t count = GetLe16(head + 4);
   if (Params.CurImageIndex < 0 || Params.CurImageIndex >= count) FailRead("icon-index");
   const std::vector<TIconEntry> entries = ReadDirectory(in, count);
@@ -328,7 +328,7 @@ void ReadCurBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool
   Params.CurHotSpotY = e.Word6;
   if (ReadPngEntry(in, e, Bitmap, Params, Mask, Progress, ParamsOnly)) return;
   uint8_t info[40];
-  ReadZeroFilled(in, info, 40);
+  in.ReadPadded(info, 40);
   const int32_t headerWidth = static_cast<int32_t>(GetLe32(info + 4));
   const int32_t headerHeight = static_cast<int32_t>(GetLe32(info + 8));
   Params.SetDpiX(DpiOrDefault(GetLe32(info + 24), DefaultDpiX));
