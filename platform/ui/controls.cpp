@@ -77,9 +77,24 @@ void TControl::SetParent(TWinControl* parent) {
   if (parent_) parent_->RemoveControl(this);
   parent_ = parent;
   if (parent_) {
+    if (ParentFont) Font = parent_->Font;
     parent_->InsertControl(this);
     if (auto* self = dynamic_cast<TWinControl*>(this); self && parent_->HandleAllocated()) self->CreateHandle();
   }
+}
+
+void TControl::SetFont(const TFont& font) {
+  Font = font;
+  ParentFont = false;
+  FontChanged();
+  if (auto* self = dynamic_cast<TWinControl*>(this))
+    for (int32_t i = 0; i < self->ControlCount(); ++i) {
+      TControl* child = self->Controls(i);
+      if (!child->ParentFont) continue;
+      // The child keeps following its parent.
+      child->SetFont(font);
+      child->ParentFont = true;
+    }
 }
 
 void TControl::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {

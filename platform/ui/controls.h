@@ -176,6 +176,13 @@ class TControl : public TComponent {
   virtual void SetEnabled(bool value);
   TCursor Cursor = crDefault;
   TColor Color = clBtnFace;
+  // The control's text font. With ParentFont (the default) a control set
+  // on a parent takes a copy of the parent's font, and a control whose
+  // font is changed through SetFont passes it on to its children that
+  // still follow their parent.
+  TFont Font;
+  bool ParentFont = true;
+  void SetFont(const TFont& font);
   uint32_t ControlStyle = csCaptureMouse | csClickEvents | csDoubleClicks;
   uint32_t ComponentState() const { return componentState_; }
   // The form designer marks a control as being designed; tests do it here.
@@ -221,6 +228,8 @@ class TControl : public TComponent {
 
   // Size changes come here before the window hears of them.
   virtual void BoundsChanged(int32_t oldWidth, int32_t oldHeight) {}
+  // Font was replaced (SetFont or a parent's font passed on).
+  virtual void FontChanged() { Invalidate(); }
 
   TWinControl* parent_ = nullptr;
   int32_t left_ = 0, top_ = 0, width_ = 0, height_ = 0;
