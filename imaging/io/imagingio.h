@@ -25,7 +25,7 @@
 #include "imaging/model/core/imdefs.h"
 #include "imaging/model/mask/immask.h"
 #include "imaging/model/core/improgress.h"
-#include "imaging/model/proc/imview_iface.h"
+#include "imaging/model/proc/imview.h"
 #include "imaging/model/core/msglanguage.h"
 #include "platform/classes.h"
 #include "platform/components.h"

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "imaging/model/bitmap/imbitmap.h"
-#include "imaging/model/proc/imview_iface.h"
+#include "imaging/model/proc/imview.h"
 #include "platform/components.h"
 #include "platform/ui/extctrls.h"
 #include "platform/gdi/graphics.h"

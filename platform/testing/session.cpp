@@ -7,10 +7,11 @@
 #include "platform/ui/input.h"
 
 namespace {
-// The clipboard's contents and the dialogs' stand-in users are process-wide:
-// each test starts and ends with none.
+// The clipboard's contents, the dialogs' stand-in users and the frame style
+// are process-wide: each test starts and ends with the defaults.
 void ResetDesktopServices() {
   ResetClipboard();
+  SetNewStyleControls(true);
   SetFontDialogResponder({});
   SetColorDialogResponder({});
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/controls.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 
 #include "platform/sysmetrics.h"
@@ -662,3 +663,11 @@ void TWinControl::DispatchPosted(TMessage& Message) {
     }
   });
 }
+
+namespace {
+std::atomic<bool> newStyleControls{true};
+}  // namespace
+
+bool NewStyleControls() { return newStyleControls.load(); }
+
+void SetNewStyleControls(bool value) { newStyleControls.store(value); }

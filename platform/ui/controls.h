@@ -284,8 +284,9 @@ class TWinControl : public TControl {
   const TUpdateRegion& UpdateRegion() const { return update_; }
   // True while some invalidation since the last paint asked for erasing.
   bool ErasePending() const { return erase_; }
-  // Erases and paints now when the window has an update area.
-  void Update();
+  // Erases and paints now when the window has an update area. Virtual: the
+  // display controls lay out their image again first.
+  virtual void Update();
 
   // The retained client-area surface (empty without a window).
   TBitmap& Surface() { return surface_; }
@@ -408,3 +409,8 @@ LRESULT SendMessage(HWND Wnd, uint32_t Msg, WPARAM WParam, LPARAM LParam);
 
 // The form a control sits on (nullptr when it is on none).
 TCustomForm* GetParentForm(const TControl* control);
+
+// Whether the window system draws the new-style (3-D client edge) frames; on
+// by default. Controls read it when they make their window.
+bool NewStyleControls();
+void SetNewStyleControls(bool value);

@@ -10,7 +10,7 @@
 //   base                on platform
 //   imaging/model       on platform
 //   imaging/io          on the model (what it needs of the viewer, the model
-//                       declares as an interface, as imview_iface.h)
+//                       declares as the display controls' base, imview.h)
 //   imaging/view        on io and the model
 //   imaging/dialogs     on view, io and the model
 //   imaging/startup     on every imaging folder, to start them in order

@@ -17,7 +17,7 @@
 #include "imaging/model/core/imdefs.h"
 #include "imaging/model/proc/imdialogparams.h"
 #include "imaging/model/transform/imrotate_interp.h"
-#include "imaging/model/proc/imview_iface.h"
+#include "imaging/model/proc/imview.h"
 #include "imaging/model/core/msglanguage.h"
 #include "platform/classes.h"
 #include "platform/components.h"

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +13,7 @@
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/bitmap/imbitmap_plain.h"
 #include "imaging/model/mask/immask.h"
-#include "imaging/model/proc/imview_iface.h"
+#include "imaging/model/proc/imview.h"
 
 namespace proctest {
 
@@ -85,38 +84,47 @@ inline std::string MaskPicture(const TIMMask& m) {
 }
 
 // A display control that keeps a TIMBitmap or a TBitmap and counts calls.
+// Its callbacks are the view's own list; `callbacks` shows it the way the
+// tests ask: how many, none, or dropped without being called.
 class FakeView : public TIMView {
  public:
-  ~FakeView() override {
-    auto copy = callbacks;
-    for (auto& [handle, cb] : copy) cb(this, true);
-  }
-  int32_t AddBitmapChangeCallback(TIMBitmapChangeCallback Callback) override {
-    callbacks[next] = std::move(Callback);
-    return next++;
-  }
-  void RemoveBitmapChangeCallback(int32_t Handle) override { callbacks.erase(Handle); }
+  class CallbackList {
+   public:
+    explicit CallbackList(TIMView& view) : view_(view) {}
+    size_t size() const { return static_cast<size_t>(view_.BitmapChangeCallbackCount()); }
+    bool empty() const { return size() == 0; }
+    // Forgets every registrant without calling it.
+    void clear() {
+      for (int32_t handle : view_.BitmapChangeCallbackHandles()) view_.RemoveBitmapChangeCallback(handle);
+    }
+
+   private:
+    TIMView& view_;
+  };
+
   TBitmap* GetVclBitmap() override { return vcl; }
   TIMBitmap* GetIMBitmap() override { return im; }
   TColor GetBackground() override { return background; }
   void SetBackground(TColor Value) override { background = Value; }
+  TIMBitmap* GetAlphaChannel() override { return nullptr; }
+  bool HasAlphaChannel() override { return false; }
+  void RemoveAlphaChannel(bool Merge) override {}
+  void LockUpdate() override { ++locks; }
+  int32_t UnlockUpdate() override { return locks > 0 ? --locks : 0; }
+  int32_t UnlockUpdateNoRefresh() override { return UnlockUpdate(); }
   void Update() override { ++updates; }
   void ImageChanged() override { ++changes; }
   bool IsImagingView() const override { return imagingView; }
   TIMMask* GetSelectionMask() override { return mask; }
   bool GetSelectionActive() const override { return selectionActive; }
 
-  void NotifyChange() {
-    auto copy = callbacks;
-    for (auto& [handle, cb] : copy) cb(this, false);
-  }
+  void NotifyChange() { NotifyBitmapChange(); }
 
-  std::map<int32_t, TIMBitmapChangeCallback> callbacks;
-  int32_t next = 0;
+  CallbackList callbacks{*this};
   TBitmap* vcl = nullptr;
   TIMBitmap* im = nullptr;
   TColor background = 0;
-  int updates = 0, changes = 0;
+  int updates = 0, changes = 0, locks = 0;
   bool imagingView = false;
   TIMMask* mask = nullptr;
   bool selectionActive = false;
