@@ -12,26 +12,23 @@ TColorDialogResponder& ColorResponder() {
   static TColorDialogResponder responder;
   return responder;
 }
+
+// The responder's answer: a confirmed working copy becomes `value`.
+template <class Responder, class Dialog, class Value>
+bool Ask(const Responder& installed, Dialog& dialog, Value& value) {
+  // A copy of the responder: it may install another while it runs.
+  const Responder responder = installed;
+  if (!responder) return false;
+  Value chosen = value;
+  if (!responder(dialog, chosen)) return false;
+  value = chosen;
+  return true;
+}
 }  // namespace
 
-bool TFontDialog::Execute() {
-  // A copy of the responder: it may install another while it runs.
-  TFontDialogResponder responder = FontResponder();
-  if (!responder) return false;
-  TFont chosen = Font;
-  if (!responder(*this, chosen)) return false;
-  Font = chosen;
-  return true;
-}
+bool TFontDialog::Execute() { return Ask(FontResponder(), *this, Font); }
 
-bool TColorDialog::Execute() {
-  TColorDialogResponder responder = ColorResponder();
-  if (!responder) return false;
-  TColor chosen = Color;
-  if (!responder(*this, chosen)) return false;
-  Color = chosen;
-  return true;
-}
+bool TColorDialog::Execute() { return Ask(ColorResponder(), *this, Color); }
 
 TFontDialogResponder SetFontDialogResponder(TFontDialogResponder Responder) {
   return std::exchange(FontResponder(), std::move(Responder));
