@@ -27,7 +27,6 @@ TComboBox::TComboBox() {
   Color = clWindow;
   ControlStyle |= csOpaque;
   SetBounds(0, 0, 145, 21);
-  AdjustHeight();
 }
 
 TComboBox::~TComboBox() = default;
@@ -52,18 +51,25 @@ int32_t TComboBox::ItemHeight() {
   return canvas.TextHeight("Ag") + 2;
 }
 
-void TComboBox::AdjustHeight() {
-  // One line of text, the margins and the sunken edge: the box keeps this
-  // height whatever the program sets, as a drop-down list does.
+int32_t TComboBox::BoxHeight() {
+  // One line of text, the margins and the sunken edge.
   TCanvas& canvas = Canvas();
   canvas.Font = Font;
-  const int32_t height = canvas.TextHeight("Ag") + 8;
-  if (height != Height()) SetHeight(height);
+  return canvas.TextHeight("Ag") + 8;
+}
+
+void TComboBox::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
+  TCustomControl::SetBounds(left, top, width, BoxHeight());
+}
+
+void TComboBox::SetParent(TWinControl* parent) {
+  TCustomControl::SetParent(parent);
+  SetHeight(BoxHeight());
 }
 
 void TComboBox::FontChanged() {
   TCustomControl::FontChanged();
-  AdjustHeight();
+  SetHeight(BoxHeight());
 }
 
 void TComboBox::CreateParams(TCreateParams& Params) {

@@ -40,6 +40,10 @@ class TComboBox : public TCustomControl {
   TComboListBox* DropList() const { return list_.get(); }
   // Height of one item in the dropped list.
   int32_t ItemHeight();
+  // The box keeps the height of one line of its font, whatever is asked.
+  void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override;
+  // The height follows the parent's font too.
+  void SetParent(TWinControl* parent) override;
 
   TNotifyEvent OnChange;
   TNotifyEvent OnDropDown;
@@ -64,7 +68,7 @@ class TComboBox : public TCustomControl {
   friend class TComboListBox;
   // The user chose `index`: events when it differs from the current one.
   void UserChoose(int32_t index);
-  void AdjustHeight();
+  int32_t BoxHeight();
 
   int32_t itemIndex_ = -1;
   std::unique_ptr<TComboListBox> list_;

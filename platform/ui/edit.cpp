@@ -289,6 +289,10 @@ void TEdit::UpdateCaret() {
 
 void TEdit::Paint() {
   TCanvas& canvas = Canvas();
+  // Measuring sets the canvas font: every place is worked out first.
+  const int32_t x0 = TextX(0);
+  const bool showSelection = SelLength() > 0 && Focused();
+  const int32_t x1 = TextX(SelStart()), x2 = TextX(SelStart() + SelLength());
   PrepareCanvas(canvas);
   const TRect client = ClientRect();
   canvas.Brush.Style = bsSolid;
@@ -298,10 +302,9 @@ void TEdit::Paint() {
   const int32_t y = std::max(0, (client.Height() - textHeight) / 2);
   canvas.Font.Color = Enabled() ? Font.Color : clGrayText;
   canvas.Brush.Style = bsClear;
-  canvas.TextOut(TextX(0), y, Text());
+  canvas.TextOut(x0, y, Text());
   // The selection shows while the edit has the focus.
-  if (SelLength() > 0 && Focused()) {
-    const int32_t x1 = TextX(SelStart()), x2 = TextX(SelStart() + SelLength());
+  if (showSelection) {
     canvas.Brush.Style = bsSolid;
     canvas.Brush.Color = clHighlight;
     canvas.FillRect(TRect{x1, y, x2, y + textHeight});
