@@ -82,6 +82,11 @@ constexpr TShiftState ssDouble = 0x40;
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 
+// Border of a form, and (bsNone or bsSingle only) of the controls that have
+// a BorderStyle: one type, so the same names serve both.
+enum TFormBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+using TBorderStyle = TFormBorderStyle;
+
 // Shortcut words: the key code with these bits for the shift keys.
 constexpr uint16_t scShift = 0x2000;
 constexpr uint16_t scCtrl = 0x4000;
@@ -117,12 +122,6 @@ constexpr uint32_t csDoubleClicks = 0x0080;
 constexpr uint32_t csLoading = 0x0001;
 constexpr uint32_t csDestroying = 0x0008;
 constexpr uint32_t csDesigning = 0x0010;
-
-// Border of a control or form: none, a single frame (for a control: a sunken
-// 3-D edge with Ctl3D, a line without), or one of the form borders.
-enum TFormBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
-// A control's border: bsNone or bsSingle.
-using TBorderStyle = TFormBorderStyle;
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)>;
@@ -293,6 +292,9 @@ class TWinControl : public TControl {
   const TBitmap& Surface() const { return surface_; }
 
   bool CanFocus() const;
+  // Tab and the arrows pass over a control without it, and a dialog does
+  // not give it the focus first; the mouse or SetFocus still may.
+  bool TabStop = true;
   bool Focused() const;
   virtual void SetFocus();
   TNotifyEvent OnEnter;
