@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/encoding.h"
+#include "platform/globalmem.h"
+#include "platform/ui/clipbrd.h"
 #include "platform/ui/caret.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/input.h"
@@ -341,6 +343,10 @@ void TEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
     case VK_END: MoveCaret(TextLength(), extend); break;
     case VK_BACK:
     case VK_DELETE: {
+      if (Key == VK_DELETE && extend && !ctrl) {
+        Perform(WM_CUT, 0, 0);
+        break;
+      }
       if (ReadOnly) break;
       if (SelLength() > 0) {
         ClearSelection();
@@ -357,6 +363,21 @@ void TEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
       break;
     case 'Z':
       if (ctrl && !ReadOnly) Undo();
+      break;
+    case 'X':
+      if (ctrl) Perform(WM_CUT, 0, 0);
+      break;
+    case 'C':
+      if (ctrl) Perform(WM_COPY, 0, 0);
+      break;
+    case 'V':
+      if (ctrl) Perform(WM_PASTE, 0, 0);
+      break;
+    case VK_INSERT:
+      if (ctrl)
+        Perform(WM_COPY, 0, 0);
+      else if (extend)
+        Perform(WM_PASTE, 0, 0);
       break;
     default: break;
   }
@@ -400,6 +421,48 @@ void TEdit::WMUndo(TMessage& Message) {
   }
   Undo();
   Message.Result = 1;
+}
+
+bool TEdit::CopySelection() {
+  if (SelLength() == 0 || !OpenClipboard(WindowHandle())) return false;
+  const std::string text = SelText();
+  bool copied = false;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, text.size() + 1);
+  if (uint8_t* bytes = GlobalLock(block)) {
+    std::copy(text.begin(), text.end(), bytes);
+    bytes[text.size()] = 0;
+    GlobalUnlock(block);
+    EmptyClipboard();
+    copied = SetClipboardData(CF_TEXT, block) != 0;
+    if (!copied) GlobalFree(block);
+  }
+  CloseClipboard();
+  return copied;
+}
+
+void TEdit::WMCopy(TMessage& Message) { CopySelection(); }
+
+void TEdit::WMCut(TMessage& Message) {
+  // What could not reach the clipboard stays in the edit.
+  if (!ReadOnly && CopySelection()) ClearSelection();
+}
+
+void TEdit::WMPaste(TMessage& Message) {
+  if (ReadOnly || !OpenClipboard(WindowHandle())) return;
+  std::string text;
+  bool found = false;
+  const HGLOBAL block = GetClipboardData(CF_TEXT);
+  if (const uint8_t* bytes = GlobalLock(block)) {
+    // The text ends at its zero, at the block's end, or at a line break.
+    const size_t size = GlobalSize(block);
+    size_t length = 0;
+    while (length < size && bytes[length] != 0 && bytes[length] != '\r' && bytes[length] != '\n') ++length;
+    text.assign(reinterpret_cast<const char*>(bytes), length);
+    found = true;
+    GlobalUnlock(block);
+  }
+  CloseClipboard();
+  if (found) SetSelText(text);
 }
 
 void TEdit::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {

@@ -13,11 +13,18 @@
 //   with Ctrl by a word; Home/End to the ends; Shift with any of them
 //   extends the selection; Backspace/Delete remove the selection or the
 //   code point before/after the caret (with Ctrl: to the word's edge);
-//   Ctrl+A selects all; Ctrl+Z undoes (as WM_UNDO). Characters arrive as
-//   WM_CHAR after KeyPress/OnKeyPress (a handler that sets the character to
-//   0 ends it there); control characters below U+0020 and U+007F are not
-//   inserted (Backspace acts on the key, not on its character). The cut,
-//   copy and paste keys and messages are not handled.
+//   Ctrl+A selects all; Ctrl+Z undoes (as WM_UNDO); Ctrl+X or Shift+Delete
+//   cuts, Ctrl+C or Ctrl+Insert copies, Ctrl+V or Shift+Insert pastes (as
+//   WM_CUT, WM_COPY, WM_PASTE). Characters arrive as WM_CHAR after
+//   KeyPress/OnKeyPress (a handler that sets the character to 0 ends it
+//   there); control characters below U+0020 and U+007F are not inserted
+//   (Backspace acts on the key, not on its character).
+//
+// The clipboard holds the text as CF_TEXT: UTF-8 bytes ending in a zero.
+// Copying with nothing selected leaves the clipboard as it was; a paste
+// takes the text up to its first line break (one line), cut to MaxLength,
+// as one undoable change. A read-only edit copies but neither cuts nor
+// pastes. When the clipboard cannot be opened nothing happens.
 //
 // Undo keeps one step: the text and selection before the last change. A run
 // of characters typed one after another at the caret is one change. Undoing
@@ -107,6 +114,9 @@ class TEdit : public TCustomControl {
   void WMSetFocus(TMessage& Message) override;
   void WMKillFocus(TMessage& Message) override;
   void WMUndo(TMessage& Message) override;
+  void WMCut(TMessage& Message) override;
+  void WMCopy(TMessage& Message) override;
+  void WMPaste(TMessage& Message) override;
 
   // Fires OnChange; every change of the text comes here.
   virtual void Change();
@@ -123,6 +133,8 @@ class TEdit : public TCustomControl {
   int32_t WordRight(int32_t from) const;
   void AdjustHeight();
   void TextChanged();
+  // Puts the selection on the clipboard; false when nothing went there.
+  bool CopySelection();
   void UpdateCaret();
   void ScrollToCaret();
   int32_t TextX(int32_t position);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/globalmem.h"
 #include "platform/sysutils.h"
+#include "platform/ui/clipbrd.h"
 #include "platform/ui/caret.h"
 #include "platform/ui/input.h"
 #include "tests/platform/ui/ui_test_support.h"
@@ -163,6 +165,78 @@ TEST(Edit, SelectionPropertiesClampAndSelTextReplaces) {
   EXPECT_EQ(f.edit->SelStart(), 3);
   f.edit->SetSelStart(-4);
   EXPECT_EQ(f.edit->SelStart(), 0);
+}
+
+std::string ClipboardText() {
+  if (!OpenClipboard()) return "<busy>";
+  std::string text = "<none>";
+  const HGLOBAL block = GetClipboardData(CF_TEXT);
+  if (const uint8_t* bytes = GlobalLock(block)) {
+    const size_t size = GlobalSize(block);
+    text.assign(reinterpret_cast<const char*>(bytes), size);
+    text.resize(std::min(text.find('\0'), size));
+    GlobalUnlock(block);
+  }
+  CloseClipboard();
+  return text;
+}
+
+void PutClipboardText(const std::string& bytes) {
+  ASSERT_TRUE(OpenClipboard());
+  EmptyClipboard();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  std::copy(bytes.begin(), bytes.end(), GlobalLock(block));
+  GlobalUnlock(block);
+  SetClipboardData(CF_TEXT, block);
+  CloseClipboard();
+}
+
+TEST(Edit, CutCopyAndPasteGoThroughTheClipboardAsUtf8Text) {
+  ResetClipboard();
+  EditFixture f;
+  f.driver.type("añ€b");
+  f.driver.key(VK_LEFT);
+  f.driver.key(VK_LEFT, ssShift);
+  f.driver.key(VK_LEFT, ssShift);
+  f.driver.key('C', ssCtrl);
+  EXPECT_EQ(ClipboardText(), "ñ€");
+  f.driver.key('X', ssCtrl);
+  EXPECT_EQ(f.edit->Text(), "ab");
+  f.driver.key(VK_END);
+  f.driver.key('V', ssCtrl);
+  f.driver.key(VK_INSERT, ssShift);
+  EXPECT_EQ(f.edit->Text(), "abñ€ñ€");
+  f.edit->Undo();  // one paste is one step
+  EXPECT_EQ(f.edit->Text(), "abñ€");
+
+  // One line of a longer text, cut to the limit; no zero needed at the end.
+  PutClipboardText("xyz\r\nsecond");
+  f.edit->SetText("");
+  f.edit->MaxLength = 2;
+  f.driver.key('V', ssCtrl);
+  EXPECT_EQ(f.edit->Text(), "xy");
+
+  // Nothing selected: the clipboard keeps what it had. Busy: nothing moves.
+  f.edit->MaxLength = 0;
+  f.driver.key('C', ssCtrl);
+  EXPECT_EQ(ClipboardText(), "xyz\r\nsecond");
+  f.edit->SelectAll();
+  SetClipboardBusyForOpens(1);
+  f.driver.key('X', ssCtrl);
+  EXPECT_EQ(f.edit->Text(), "xy");
+  EXPECT_EQ(ClipboardText(), "xyz\r\nsecond");
+
+  // Read-only: copies, but neither cuts nor pastes.
+  f.edit->ReadOnly = true;
+  f.edit->SelectAll();
+  f.driver.key(VK_DELETE, ssShift);
+  EXPECT_EQ(f.edit->Text(), "xy");
+  EXPECT_EQ(ClipboardText(), "xyz\r\nsecond");
+  f.driver.key(VK_INSERT, ssCtrl);
+  EXPECT_EQ(ClipboardText(), "xy");
+  f.driver.key('V', ssCtrl);
+  EXPECT_EQ(f.edit->Text(), "xy");
+  ResetClipboard();
 }
 
 // A subclass that wants Tab and swallows its character, as an in-place
