@@ -114,6 +114,7 @@ void TComboBox::SetDroppedDown(bool value) {
     // The list may be closing from one of its own handlers: it goes once
     // that message is done.
     TComboListBox* list = list_.release();
+    list->Detach();
     list->SetVisible(false);
     list->Release();
     Invalidate();
@@ -158,7 +159,10 @@ void TComboBox::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int
 }
 
 void TComboBox::KeyDown(uint16_t& Key, TShiftState Shift) {
+  std::weak_ptr<bool> alive = AliveToken();
   TCustomControl::KeyDown(Key, Shift);
+  // OnKeyDown may have freed the control.
+  if (alive.expired()) return;
   if (Key == 0) return;
   const int32_t count = Items.Count();
   if (Key == kVkF4 || ((Shift & ssAlt) && (Key == VK_DOWN || Key == VK_UP))) {
@@ -229,15 +233,16 @@ void TComboListBox::CreateParams(TCreateParams& Params) {
 }
 
 int32_t TComboListBox::ItemAt(int32_t y) const {
-  const int32_t height = combo_.ItemHeight();
+  if (!combo_) return -1;
+  const int32_t height = combo_->ItemHeight();
   if (y < 0 || height <= 0) return -1;
   const int32_t index = TopIndex + y / height;
-  return index < combo_.Items.Count() && y < ClientHeight() ? index : -1;
+  return index < combo_->Items.Count() && y < ClientHeight() ? index : -1;
 }
 
 void TComboListBox::MakeVisible(int32_t index) {
-  if (index < 0) return;
-  const int32_t rows = std::max(1, std::min(combo_.Items.Count(), std::max(combo_.DropDownCount, 1)));
+  if (index < 0 || !combo_) return;
+  const int32_t rows = std::max(1, std::min(combo_->Items.Count(), std::max(combo_->DropDownCount, 1)));
   if (index < TopIndex) TopIndex = index;
   if (index >= TopIndex + rows) TopIndex = index - rows + 1;
 }
@@ -248,8 +253,9 @@ void TComboListBox::Paint() {
   canvas.Brush.Style = bsSolid;
   canvas.Brush.Color = clWindow;
   canvas.FillRect(ClientRect());
-  const int32_t height = combo_.ItemHeight();
-  for (int32_t i = TopIndex, y = 0; i < combo_.Items.Count() && y < ClientHeight(); ++i, y += height) {
+  if (!combo_) return;
+  const int32_t height = combo_->ItemHeight();
+  for (int32_t i = TopIndex, y = 0; i < combo_->Items.Count() && y < ClientHeight(); ++i, y += height) {
     const TRect row{0, y, ClientWidth(), y + height};
     const bool hot = i == HotIndex;
     if (hot) {
@@ -258,7 +264,7 @@ void TComboListBox::Paint() {
     }
     canvas.Font.Color = hot ? clHighlightText : Font.Color;
     canvas.Brush.Style = bsClear;
-    canvas.TextRect(row, 2, y + 1, combo_.Items[i]);
+    canvas.TextRect(row, 2, y + 1, combo_->Items[i]);
     canvas.Brush.Style = bsSolid;
   }
 }
@@ -277,7 +283,7 @@ void TComboListBox::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, i
   if (Button != mbLeft || X < 0 || X >= ClientWidth()) return;
   const int32_t chosen = ItemAt(Y);
   if (chosen < 0) return;
-  TComboBox& combo = combo_;
-  combo.SetDroppedDown(false);
-  combo.UserChoose(chosen);
+  TComboBox* combo = combo_;
+  combo->SetDroppedDown(false);
+  combo->UserChoose(chosen);
 }

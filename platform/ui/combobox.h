@@ -77,7 +77,7 @@ class TComboBox : public TCustomControl {
 // The open list of a combo box.
 class TComboListBox : public TCustomControl {
  public:
-  explicit TComboListBox(TComboBox& combo) : combo_(combo) {}
+  explicit TComboListBox(TComboBox& combo) : combo_(&combo) {}
   // The item the mouse or the arrow keys point at (-1 none).
   int32_t HotIndex = -1;
   // The first item shown (the list scrolls to keep HotIndex in view).
@@ -85,6 +85,8 @@ class TComboListBox : public TCustomControl {
   // The item under a client point (-1 none).
   int32_t ItemAt(int32_t y) const;
   void MakeVisible(int32_t index);
+  // The list was closed: it waits to be freed and answers nothing more.
+  void Detach() { combo_ = nullptr; }
 
  protected:
   void CreateParams(TCreateParams& Params) override;
@@ -94,5 +96,5 @@ class TComboListBox : public TCustomControl {
   void Click() override {}
 
  private:
-  TComboBox& combo_;
+  TComboBox* combo_;
 };

@@ -177,7 +177,10 @@ void TTrackBar::Paint() {
 }
 
 void TTrackBar::KeyDown(uint16_t& Key, TShiftState Shift) {
+  std::weak_ptr<bool> alive = AliveToken();
   TCustomControl::KeyDown(Key, Shift);
+  // OnKeyDown may have freed the control.
+  if (alive.expired()) return;
   switch (Key) {
     case VK_LEFT:
     case VK_UP: SetPosition(position_ - LineSize); break;
@@ -331,7 +334,10 @@ void TUpDown::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t
 void TUpDown::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS; }
 
 void TUpDown::KeyDown(uint16_t& Key, TShiftState Shift) {
+  std::weak_ptr<bool> alive = AliveToken();
   TCustomControl::KeyDown(Key, Shift);
+  // OnKeyDown may have freed the control.
+  if (alive.expired()) return;
   if (Key == VK_UP || Key == VK_RIGHT) UserStep(btNext);
   if (Key == VK_DOWN || Key == VK_LEFT) UserStep(btPrev);
 }

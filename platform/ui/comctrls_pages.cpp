@@ -276,7 +276,10 @@ void TPageControl::CMMouseLeave(TMessage& Message) {
 }
 
 void TPageControl::KeyDown(uint16_t& Key, TShiftState Shift) {
+  std::weak_ptr<bool> alive = AliveToken();
   TCustomControl::KeyDown(Key, Shift);
+  // OnKeyDown may have freed the control.
+  if (alive.expired()) return;
   const int32_t count = TabCount();
   if (count == 0 || Key == 0) return;
   const int32_t current = active_ ? active_->TabIndex() : -1;

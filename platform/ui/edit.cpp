@@ -320,7 +320,10 @@ void TEdit::Paint() {
 // ---- Keys, characters and the mouse -----------------------------------------------------
 
 void TEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
+  std::weak_ptr<bool> alive = AliveToken();
   TCustomControl::KeyDown(Key, Shift);
+  // OnKeyDown may have freed the control.
+  if (alive.expired()) return;
   if (Key == 0) return;
   const bool extend = (Shift & ssShift) != 0;
   const bool ctrl = (Shift & ssCtrl) != 0;

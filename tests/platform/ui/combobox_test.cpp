@@ -119,4 +119,31 @@ TEST(ComboBox, ItemIndexOutsideTheListChoosesNothing) {
   EXPECT_TRUE(r.log.empty());
 }
 
+TEST(ComboBox, FreeingTheBoxWithItsListOpenOrClosingIsSafe) {
+  {
+    ComboRig r;
+    r.driver.click(*r.combo, 10, 5);
+    ASSERT_TRUE(r.combo->DroppedDown());
+    r.form.RemoveComponent(r.combo).reset();
+    r.session.pump();
+    EXPECT_EQ(r.form.ControlCount(), 1);
+  }
+  {
+    // A choice frees the box from its handler while a mouse move for the
+    // closing list is still queued.
+    ComboRig r;
+    r.combo->OnChange = [&r](TObject*) { r.combo->Release(); };
+    r.driver.click(*r.combo, 10, 5);
+    TComboListBox* list = r.combo->DropList();
+    const TPoint p = r.itemPoint(0);
+    const TPoint screen = list->ClientToScreen(p);
+    InputMouseButton(mbLeft, true, screen.X, screen.Y);
+    InputMouseButton(mbLeft, false, screen.X, screen.Y);
+    InputMouseMove(screen.X, screen.Y + 1);
+    r.session.pump();
+    r.session.pump();
+    EXPECT_EQ(r.form.ControlCount(), 1);
+  }
+}
+
 }  // namespace

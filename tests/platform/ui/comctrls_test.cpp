@@ -237,6 +237,27 @@ TEST(PageControl, HiddenTabsAreSkippedAndTheActivePageMovesQuietly) {
   EXPECT_EQ(r.pages->ActivePage(), r.sheets[1]);
 }
 
+TEST(PageControl, SheetsAndTheControlMayGoInEitherOrder) {
+  PageRig r;
+  r.form.RemoveComponent(r.pages).reset();
+  EXPECT_EQ(r.sheets[0]->PageControl(), nullptr);
+  EXPECT_EQ(r.sheets[0]->PageIndex(), -1);
+  r.form.RemoveComponent(r.sheets[0]).reset();
+  r.session.pump();
+
+  PageRig s;
+  s.form.RemoveComponent(s.sheets[0]).reset();
+  EXPECT_EQ(s.pages->PageCount(), 2);
+  EXPECT_EQ(s.pages->ActivePage(), s.sheets[1]);
+  s.sheets[2]->SetPageControl(nullptr);
+  EXPECT_EQ(s.pages->PageCount(), 1);
+  EXPECT_EQ(s.sheets[2]->Parent(), nullptr);
+  s.sheets[2]->SetPageControl(s.pages);
+  EXPECT_EQ(s.sheets[2]->PageIndex(), 1);
+  EXPECT_FALSE(s.sheets[2]->Visible());
+  s.session.pump();
+}
+
 TEST(PageControl, HotTrackFollowsTheMouseOverTheTabs) {
   PageRig r;
   r.pages->HotTrack = true;

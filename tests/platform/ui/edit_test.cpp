@@ -296,11 +296,23 @@ TEST(Edit, OnKeyDownCanEatAKeyAndOnKeyPressACharacter) {
   EXPECT_EQ(f.edit->Text(), "abcy");
 }
 
+TEST(Edit, AHandlerMayFreeTheEditFromItsKeyOrChangeEvent) {
+  EditFixture f;
+  f.edit->OnKeyDown = [&f](TObject*, uint16_t&, TShiftState) { f.form.RemoveComponent(f.edit).reset(); };
+  f.driver.key(VK_BACK);
+  EXPECT_EQ(f.form.ControlCount(), 0);
+  EXPECT_EQ(CaretState().Owner, HWND(0));  // its caret went with it
+
+  EditFixture g;
+  g.edit->OnChange = [&g](TObject*) { g.edit->Release(); };
+  g.driver.type("ab");
+  EXPECT_EQ(g.form.ControlCount(), 0);
+}
+
 TEST(Edit, MouseClickPlacesTheCaretAndDragSelects) {
   EditFixture f;
   f.edit->SetText("abcdef");
-  const int32_t xOfC = f.edit->CaretX() + 0;  // caret at 0 after SetText
-  EXPECT_EQ(f.edit->PositionAt(xOfC), 0);
+  EXPECT_EQ(f.edit->PositionAt(f.edit->CaretX()), 0);
   f.edit->SetSelStart(2);
   const int32_t x2 = f.edit->CaretX();
   f.edit->SetSelStart(5);
