@@ -5,6 +5,7 @@
 #include "platform/gdi/drawedge.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/input.h"
+#include "platform/ui/plainlook.h"
 
 namespace {
 
@@ -126,9 +127,7 @@ void TComboBox::Paint() {
   TCanvas& canvas = Canvas();
   const TRect client = ClientRect();
   canvas.Font = Font;
-  canvas.Brush.Style = bsSolid;
-  canvas.Brush.Color = Color;
-  canvas.FillRect(client);
+  PlainFill(canvas, client, Color);
   TRect button{client.Right - kButtonWidth, client.Top, client.Right, client.Bottom};
   TRect edge = button;
   DrawEdge(canvas.Handle(), &edge, DroppedDown() ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE);
@@ -137,8 +136,7 @@ void TComboBox::Paint() {
   const bool focused = Focused() && !DroppedDown();
   if (focused) {
     TRect box{textArea.Left + 1, textArea.Top + 1, textArea.Right - 1, textArea.Bottom - 1};
-    canvas.Brush.Color = clHighlight;
-    canvas.FillRect(box);
+    PlainFill(canvas, box, clHighlight);
   }
   canvas.Font.Color = !Enabled() ? clGrayText : focused ? clHighlightText : Font.Color;
   canvas.Brush.Style = bsClear;
@@ -250,17 +248,14 @@ void TComboListBox::MakeVisible(int32_t index) {
 void TComboListBox::Paint() {
   TCanvas& canvas = Canvas();
   canvas.Font = Font;
-  canvas.Brush.Style = bsSolid;
-  canvas.Brush.Color = clWindow;
-  canvas.FillRect(ClientRect());
+  PlainFill(canvas, ClientRect(), clWindow);
   if (!combo_) return;
   const int32_t height = combo_->ItemHeight();
   for (int32_t i = TopIndex, y = 0; i < combo_->Items.Count() && y < ClientHeight(); ++i, y += height) {
     const TRect row{0, y, ClientWidth(), y + height};
     const bool hot = i == HotIndex;
     if (hot) {
-      canvas.Brush.Color = clHighlight;
-      canvas.FillRect(row);
+      PlainFill(canvas, row, clHighlight);
     }
     canvas.Font.Color = hot ? clHighlightText : Font.Color;
     canvas.Brush.Style = bsClear;

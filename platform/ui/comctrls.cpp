@@ -9,6 +9,7 @@
 #include "platform/gdi/drawedge.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/input.h"
+#include "platform/ui/plainlook.h"
 
 namespace {
 
@@ -16,8 +17,6 @@ namespace {
 constexpr int32_t kChannelInset = 4;
 constexpr int32_t kChannelHeight = 4;
 constexpr int32_t kTickLength = 3;
-
-void Edge(TCanvas& canvas, TRect rect, uint32_t edge, uint32_t flags) { DrawEdge(canvas.Handle(), &rect, edge, flags); }
 
 // `value` in decimal, the digits grouped by three with `separator`.
 std::string GroupedDigits(int32_t value, const std::string& separator) {
@@ -147,13 +146,10 @@ TRect TTrackBar::ThumbRect() {
 
 void TTrackBar::Paint() {
   TCanvas& canvas = Canvas();
-  canvas.Brush.Style = bsSolid;
-  canvas.Brush.Color = Color;
-  canvas.FillRect(ClientRect());
+  PlainFill(canvas, ClientRect(), Color);
   const TRect thumb = ThumbRect();
   const int32_t channelTop = thumb.Top + (thumbLength_ - kChannelHeight) / 2;
-  Edge(canvas, TRect{ChannelLeft() - 2, channelTop, ChannelRight() + 3, channelTop + kChannelHeight}, EDGE_SUNKEN,
-       BF_RECT);
+  PlainEdge(canvas, TRect{ChannelLeft() - 2, channelTop, ChannelRight() + 3, channelTop + kChannelHeight}, EDGE_SUNKEN);
   // Ticks below the thumb: every Frequency positions and at both ends.
   const TColor tick = ColorToRGB(clBtnText);
   const int32_t tickTop = thumb.Bottom + 2;
@@ -169,7 +165,7 @@ void TTrackBar::Paint() {
   if (frequency_ > 0 && range / frequency_ <= span)
     for (int64_t p = static_cast<int64_t>(min_) + frequency_; p < max_; p += frequency_)
       drawTick(static_cast<int32_t>(p));
-  Edge(canvas, thumb, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+  PlainFill(canvas, PlainEdge(canvas, thumb, EDGE_RAISED), clBtnFace);
   if (Focused()) {
     canvas.Brush.Color = clBtnShadow;
     canvas.FrameRect(TRect{0, 0, ClientWidth(), ClientHeight()});
@@ -298,14 +294,12 @@ void TUpDown::UserStep(TUDBtnType button) {
 
 void TUpDown::Paint() {
   TCanvas& canvas = Canvas();
-  canvas.Brush.Style = bsSolid;
-  canvas.Brush.Color = clBtnFace;
-  canvas.FillRect(ClientRect());
+  PlainFill(canvas, ClientRect(), clBtnFace);
   const int32_t middle = ClientHeight() / 2;
   const TRect up{0, 0, ClientWidth(), middle};
   const TRect down{0, middle, ClientWidth(), ClientHeight()};
-  Edge(canvas, up, pressed_ == btNext ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-  Edge(canvas, down, pressed_ == btPrev ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+  PlainEdge(canvas, up, pressed_ == btNext ? EDGE_SUNKEN : EDGE_RAISED);
+  PlainEdge(canvas, down, pressed_ == btPrev ? EDGE_SUNKEN : EDGE_RAISED);
   const TColor arrow = Enabled() ? clBtnText : clGrayText;
   Arrow(canvas, up, true, arrow);
   Arrow(canvas, down, false, arrow);

@@ -1,17 +1,17 @@
 // The page control and its tab sheets.
+#include "platform/ui/comctrls.h"
+
 #include <algorithm>
 
 #include "platform/gdi/drawedge.h"
-#include "platform/ui/comctrls.h"
 #include "platform/ui/input.h"
+#include "platform/ui/plainlook.h"
 
 namespace {
 
 constexpr int32_t kTabPadding = 6;   // left and right of a caption
 constexpr int32_t kActiveRaise = 2;  // the active tab stands this much higher and wider
 constexpr int32_t kPageInset = 4;    // from the display edge to the pages
-
-void Edge(TCanvas& canvas, TRect rect, uint32_t edge, uint32_t flags) { DrawEdge(canvas.Handle(), &rect, edge, flags); }
 
 }  // namespace
 
@@ -53,9 +53,7 @@ int32_t TTabSheet::TabIndex() const {
 
 void TTabSheet::Paint() {
   TCanvas& canvas = Canvas();
-  canvas.Brush.Style = bsSolid;
-  canvas.Brush.Color = Color;
-  canvas.FillRect(ClientRect());
+  PlainFill(canvas, ClientRect(), Color);
 }
 
 // ---- TPageControl ------------------------------------------------------------------------
@@ -213,11 +211,9 @@ bool TPageControl::UserSelect(TTabSheet* page) {
 void TPageControl::Paint() {
   TCanvas& canvas = Canvas();
   canvas.Font = Font;
-  canvas.Brush.Style = bsSolid;
-  canvas.Brush.Color = Color;
-  canvas.FillRect(ClientRect());
+  PlainFill(canvas, ClientRect(), Color);
   const int32_t stripBottom = kActiveRaise + TabHeight();
-  Edge(canvas, TRect{0, stripBottom, ClientWidth(), ClientHeight()}, EDGE_RAISED, BF_RECT);
+  PlainEdge(canvas, TRect{0, stripBottom, ClientWidth(), ClientHeight()}, EDGE_RAISED);
   const std::vector<TRect> rects = TabRects();
   for (size_t i = 0; i < rects.size(); ++i) {
     TTabSheet* sheet = SheetOfTab(static_cast<int32_t>(i));
@@ -226,10 +222,10 @@ void TPageControl::Paint() {
     if (active) {
       // Raised over the strip and open towards its page.
       r = TRect{r.Left - kActiveRaise, 0, r.Right + kActiveRaise, stripBottom + 1};
-      canvas.Brush.Color = Color;
-      canvas.FillRect(r);
+      PlainFill(canvas, r, Color);
     }
-    Edge(canvas, r, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT);
+    TRect tab = r;
+    DrawEdge(canvas.Handle(), &tab, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT);
     const bool hot = HotTrack && hot_ == static_cast<int32_t>(i);
     canvas.Font.Color = !Enabled() ? clGrayText : hot ? clHotLight : Font.Color;
     canvas.Brush.Style = bsClear;

@@ -4,10 +4,11 @@
 
 #include "platform/encoding.h"
 #include "platform/globalmem.h"
-#include "platform/ui/clipbrd.h"
 #include "platform/ui/caret.h"
+#include "platform/ui/clipbrd.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/input.h"
+#include "platform/ui/plainlook.h"
 
 namespace {
 
@@ -297,9 +298,7 @@ void TEdit::Paint() {
   const int32_t x1 = TextX(SelStart()), x2 = TextX(SelStart() + SelLength());
   PrepareCanvas(canvas);
   const TRect client = ClientRect();
-  canvas.Brush.Style = bsSolid;
-  canvas.Brush.Color = Color;
-  canvas.FillRect(client);
+  PlainFill(canvas, client, Color);
   const int32_t textHeight = canvas.TextHeight("Ag");
   const int32_t y = std::max(0, (client.Height() - textHeight) / 2);
   canvas.Font.Color = Enabled() ? Font.Color : clGrayText;
@@ -307,9 +306,7 @@ void TEdit::Paint() {
   canvas.TextOut(x0, y, Text());
   // The selection shows while the edit has the focus.
   if (showSelection) {
-    canvas.Brush.Style = bsSolid;
-    canvas.Brush.Color = clHighlight;
-    canvas.FillRect(TRect{x1, y, x2, y + textHeight});
+    PlainFill(canvas, TRect{x1, y, x2, y + textHeight}, clHighlight);
     canvas.Brush.Style = bsClear;
     canvas.Font.Color = clHighlightText;
     canvas.TextOut(x1, y, SelText());
