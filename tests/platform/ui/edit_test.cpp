@@ -324,6 +324,15 @@ TEST(Edit, MouseClickPlacesTheCaretAndDragSelects) {
   EXPECT_EQ(f.edit->SelStart(), 2);
   EXPECT_EQ(f.edit->SelLength(), 3);
   EXPECT_EQ(f.edit->SelText(), "cde");
+
+  // A double click selects the word under the mouse.
+  f.edit->SetText("one two three");
+  f.edit->SetSelStart(5);
+  const int32_t inTwo = f.edit->CaretX();
+  f.edit->SetSelStart(0);
+  f.session.clock().Advance(1000);
+  f.driver.doubleClick(*f.edit, inTwo, 5);
+  EXPECT_EQ(f.edit->SelText(), "two");
 }
 
 TEST(Edit, AutoSizeBorderAndCtl3DSetTheHeightAndFrame) {

@@ -142,11 +142,33 @@ TEST(PlainLook, PageControlDrawsTabsOnARaisedPageAndTheHotTab) {
   pages->SetBounds(0, 0, 300, 200);
   pages->SetParent(&form);
   pages->HotTrack = true;
+  TTabSheet* first = nullptr;
   for (const char* caption : {"PNG", "TGA"}) {
     auto* sheet = TComponent::CreateOwned<TTabSheet>(form);
     sheet->Caption = caption;
     sheet->SetPageControl(pages);
+    if (!first) first = sheet;
   }
+  // The page's own controls, for the picture below.
+  auto* edit = TComponent::CreateOwned<TEdit>(form);
+  edit->SetBounds(10, 10, 80, 0);
+  edit->SetParent(first);
+  auto* updown = TComponent::CreateOwned<TUpDown>(form);
+  updown->SetParent(first);
+  updown->SetAssociate(edit);
+  updown->SetPosition(1000);
+  auto* track = TComponent::CreateOwned<TTrackBar>(form);
+  track->SetBounds(10, 40, 200, 40);
+  track->SetParent(first);
+  track->SetRange(0, 100);
+  track->SetFrequency(5);
+  track->SetThumbLength(10);
+  track->SetPosition(75);
+  auto* combo = TComponent::CreateOwned<TComboBox>(form);
+  combo->SetBounds(10, 90, 120, 0);
+  combo->SetParent(first);
+  for (const char* item : {"None", "Sub", "Paeth"}) combo->Items.Add(item);
+  combo->SetItemIndex(2);
   session.pump();
   const std::vector<TRect> tabs = pages->TabRects();
   ASSERT_EQ(tabs.size(), 2u);
@@ -166,7 +188,7 @@ TEST(PlainLook, PageControlDrawsTabsOnARaisedPageAndTheHotTab) {
   EXPECT_EQ(Px(*pages, 0, display.Top), Rgb(cl3DLight));
   EXPECT_EQ(Px(*pages, 299, display.Top), Rgb(cl3DDkShadow));
 
-  // A picture of the whole set for a person to look at.
+  // A picture of the whole set for a person to look at ($QRCL_TEST_SNAPSHOTS).
   if (const char* folder = std::getenv("QRCL_TEST_SNAPSHOTS")) {
     EXPECT_TRUE(snapshotPng(form, std::string(folder) + "/plainlook-pages.png"));
   }
