@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/encoding.h"
 #include "platform/gdi/drawedge.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/input.h"
@@ -204,7 +205,28 @@ void TComboBox::KeyDown(uint16_t& Key, TShiftState Shift) {
   }
 }
 
-void TComboBox::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS; }
+void TComboBox::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; }
+
+void TComboBox::WMChar(TMessage& Message) {
+  const auto typed = static_cast<char32_t>(Message.WParam);
+  const int32_t count = Items.Count();
+  if (typed < 0x20 || count == 0) return;
+  const int32_t from = DroppedDown() ? list_->HotIndex : ItemIndex();
+  for (int32_t step = 1; step <= count; ++step) {
+    const int32_t index = ((from < 0 ? -1 : from) + step) % count;
+    size_t pos = 0;
+    const std::string& item = Items[index];
+    if (item.empty() || LowerCodePoint(NextCodePoint(item, pos)) != LowerCodePoint(typed)) continue;
+    if (DroppedDown()) {
+      list_->HotIndex = index;
+      list_->MakeVisible(index);
+      list_->Invalidate();
+    } else {
+      UserChoose(index);
+    }
+    return;
+  }
+}
 
 void TComboBox::CMWantSpecialKey(TMessage& Message) {
   TCustomControl::CMWantSpecialKey(Message);

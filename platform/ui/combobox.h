@@ -6,7 +6,9 @@
 // open list a click on an item, or Up/Down then Enter, chooses; Escape, a
 // second click on the box or the box losing the focus closes it without a
 // choice. Up/Down/Home/End on the closed box choose the neighbouring, first
-// or last item at once. The dropped list is a window of its own on the form,
+// or last item at once; a typed character chooses the next item (after the
+// current one, round to the start) that begins with it, letter case
+// ignored, or points at it in the open list. The dropped list is a window of its own on the form,
 // above the other controls, DropDownCount items high at most.
 #pragma once
 
@@ -55,6 +57,7 @@ class TComboBox : public TCustomControl {
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   void WMGetDlgCode(TMessage& Message) override;
+  void WMChar(TMessage& Message) override;
   void CMWantSpecialKey(TMessage& Message) override;
   void WMKillFocus(TMessage& Message) override;
   void WMSetFocus(TMessage& Message) override;

@@ -95,6 +95,27 @@ TEST(ComboBox, KeysOpenMoveChooseAndEscapeCloses) {
   EXPECT_EQ(r.log, (std::vector<std::string>{"click 65536", "change 65536"}));
 }
 
+TEST(ComboBox, ATypedCharacterChoosesTheNextItemBeginningWithIt) {
+  ComboRig r;
+  r.combo->Items.Add("256 gray");
+  r.combo->SetFocus();
+  r.driver.type("2");  // from "256" (index 2) on: the next one
+  EXPECT_EQ(r.combo->ItemIndex(), 5);
+  r.driver.type("2");  // round to the start
+  EXPECT_EQ(r.combo->ItemIndex(), 2);
+  r.driver.type("b");  // letter case ignored
+  EXPECT_EQ(r.combo->ItemIndex(), 0);
+  r.driver.type("x");
+  EXPECT_EQ(r.combo->ItemIndex(), 0);
+  EXPECT_EQ(r.log, (std::vector<std::string>{"click 256 gray", "change 256 gray", "click 256", "change 256",
+                                             "click B/W", "change B/W"}));
+  r.log.clear();
+  r.driver.key(kVkF4);
+  r.driver.type("6");
+  EXPECT_EQ(r.combo->DropList()->HotIndex, 3);
+  EXPECT_TRUE(r.log.empty());
+}
+
 TEST(ComboBox, TheListClosesWithoutAChoiceOnASecondClickOrWhenTheFocusLeaves) {
   ComboRig r;
   r.driver.click(*r.combo, 10, 5);
