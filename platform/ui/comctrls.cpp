@@ -224,7 +224,7 @@ TUpDown::TUpDown() {
   SetBounds(0, 0, 17, 21);
 }
 
-TUpDown::~TUpDown() = default;
+TUpDown::~TUpDown() { SetAssociate(nullptr); }
 
 void TUpDown::SetMin(int32_t value) {
   min_ = value;
@@ -254,10 +254,13 @@ std::string TUpDown::PositionText() const {
 }
 
 void TUpDown::SetAssociate(TEdit* edit) {
-  if (associate_ && !associateAlive_.expired() && associate_ == edit) return;
+  if (associate_ == edit) return;
+  // The edit and the up-down know each other; whichever goes first lets go.
+  if (associate_) associate_->upDown_ = nullptr;
+  if (edit && edit->upDown_) edit->upDown_->SetAssociate(nullptr);
   associate_ = edit;
-  associateAlive_ = edit ? edit->AliveToken() : std::weak_ptr<bool>();
   if (!edit) return;
+  edit->upDown_ = this;
   // The buttons sit at the associate's right edge, inside its old width.
   const int32_t editWidth = std::max(edit->Width() - Width(), 0);
   edit->SetWidth(editWidth);
@@ -268,13 +271,12 @@ void TUpDown::SetAssociate(TEdit* edit) {
 
 void TUpDown::UpdateAssociate() {
   Invalidate();
-  if (!associate_ || associateAlive_.expired()) return;
-  associate_->SetText(PositionText());
+  if (associate_) associate_->SetText(PositionText());
 }
 
 void TUpDown::UserStep(TUDBtnType button) {
   // What the user typed into the associate is where the step starts.
-  if (associate_ && !associateAlive_.expired()) {
+  if (associate_) {
     int64_t typed = 0;
     if (ReadNumber(associate_->Text(), thousands_ ? FormatSettings.ThousandSeparator : std::string(), typed))
       position_ = static_cast<int32_t>(std::clamp<int64_t>(typed, min_, max_));

@@ -101,6 +101,8 @@ class TUpDown : public TCustomControl {
   void SetPosition(int32_t value);
   int32_t Increment = 1;
   bool Wrap = false;
+  // Up and Down pressed in the associate step the position as the buttons do.
+  bool ArrowKeys = true;
   bool Thousands() const { return thousands_; }
   void SetThousands(bool value);
 
@@ -131,7 +133,6 @@ class TUpDown : public TCustomControl {
   int32_t min_ = 0, max_ = 100, position_ = 0;
   bool thousands_ = true;
   TEdit* associate_ = nullptr;
-  std::weak_ptr<bool> associateAlive_;
   // The button held down (for the sunken look), -1 none.
   int32_t pressed_ = -1;
 };

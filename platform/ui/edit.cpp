@@ -6,6 +6,7 @@
 #include "platform/globalmem.h"
 #include "platform/ui/caret.h"
 #include "platform/ui/clipbrd.h"
+#include "platform/ui/comctrls.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/input.h"
 #include "platform/ui/plainlook.h"
@@ -45,6 +46,7 @@ TEdit::TEdit() {
 }
 
 TEdit::~TEdit() {
+  if (upDown_) upDown_->SetAssociate(nullptr);
   if (HandleAllocated() && CaretState().Owner == WindowHandle()) DestroyCaret();
 }
 
@@ -324,6 +326,10 @@ void TEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
   if (Key == 0) return;
   const bool extend = (Shift & ssShift) != 0;
   const bool ctrl = (Shift & ssCtrl) != 0;
+  if (upDown_ && upDown_->ArrowKeys && (Key == VK_UP || Key == VK_DOWN)) {
+    upDown_->UserStep(Key == VK_UP ? btNext : btPrev);
+    return;
+  }
   switch (Key) {
     case VK_LEFT:
     case VK_UP:

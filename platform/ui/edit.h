@@ -32,13 +32,16 @@
 // new text is not a user's change to take back).
 //
 // WM_GETDLGCODE answers arrows and characters: Tab, Enter and Escape go on
-// to the form.
+// to the form. An edit that is an up-down's associate hands Up and Down (after
+// OnKeyDown) to the up-down as its button steps while its ArrowKeys is on.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "platform/ui/controls.h"
+
+class TUpDown;
 
 class TEdit : public TCustomControl {
  public:
@@ -122,6 +125,7 @@ class TEdit : public TCustomControl {
   virtual void Change();
 
  private:
+  friend class TUpDown;
   struct TUndoStep {
     std::u32string Text;
     int32_t Anchor = 0, Caret = 0;
@@ -152,4 +156,6 @@ class TEdit : public TCustomControl {
   bool autoSize_ = true;
   bool selecting_ = false;
   TBorderStyle borderStyle_ = bsSingle;
+  // The up-down this edit is the associate of (it clears this when it goes).
+  TUpDown* upDown_ = nullptr;
 };

@@ -153,6 +153,41 @@ TEST(UpDown, AttachingPlacesTheButtonsAndAUserStepStartsFromTheTypedText) {
   EXPECT_EQ(r.updown->Position(), 3);
 }
 
+TEST(UpDown, UpAndDownInTheAssociateStepWhileArrowKeysIsOn) {
+  UpDownRig r;
+  r.updown->SetAssociate(r.edit);
+  r.updown->SetPosition(5);
+  int clicks = 0;
+  r.updown->OnClick = [&clicks](TObject*, TUDBtnType) { ++clicks; };
+  r.edit->SetFocus();
+  r.driver.key(VK_UP);
+  r.driver.key(VK_UP);
+  r.driver.key(VK_DOWN);
+  EXPECT_EQ(r.edit->Text(), "6");
+  EXPECT_EQ(clicks, 3);
+  r.updown->ArrowKeys = false;
+  r.driver.key(VK_UP);  // the edit's own caret move
+  EXPECT_EQ(r.edit->Text(), "6");
+  EXPECT_EQ(clicks, 3);
+
+  // Another associate takes over; the first edit's keys are its own again.
+  auto* other = TComponent::CreateOwned<TEdit>(r.form);
+  other->SetBounds(10, 50, 80, 21);
+  other->SetParent(&r.form);
+  r.updown->ArrowKeys = true;
+  r.updown->SetAssociate(other);
+  EXPECT_EQ(other->Text(), "6");
+  r.driver.key(VK_UP);
+  EXPECT_EQ(r.edit->Text(), "6");
+  EXPECT_EQ(clicks, 3);
+
+  // The up-down goes first: the edit lets go of it.
+  other->SetFocus();
+  r.form.RemoveComponent(r.updown).reset();
+  r.driver.key(VK_UP);
+  EXPECT_EQ(other->Text(), "6");
+}
+
 struct PageRig {
   Session session;
   Driver driver{session};
