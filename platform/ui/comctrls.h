@@ -148,7 +148,9 @@ class TTabSheet : public TCustomControl {
   TTabSheet();
   ~TTabSheet() override;
 
-  std::string Caption;
+  const std::string& Caption() const { return caption_; }
+  // The tab shows the new caption (its width follows); fires nothing.
+  void SetCaption(const std::string& value);
   TPageControl* PageControl() const { return pageControl_; }
   // Makes the sheet a page of `control` (its last) and its child; nullptr
   // takes it out.
@@ -166,6 +168,7 @@ class TTabSheet : public TCustomControl {
 
  private:
   friend class TPageControl;
+  std::string caption_;
   TPageControl* pageControl_ = nullptr;
   bool tabVisible_ = true;
 };

@@ -29,6 +29,12 @@ void TTabSheet::SetPageControl(TPageControl* control) {
   if (control) control->InsertPage(this);
 }
 
+void TTabSheet::SetCaption(const std::string& value) {
+  if (value == caption_) return;
+  caption_ = value;
+  if (pageControl_) pageControl_->Invalidate();
+}
+
 void TTabSheet::SetTabVisible(bool value) {
   if (value == tabVisible_) return;
   tabVisible_ = value;
@@ -151,7 +157,7 @@ std::vector<TRect> TPageControl::TabRects() {
   int32_t x = kActiveRaise;
   for (TTabSheet* page : pages_) {
     if (!page->tabVisible_) continue;
-    const int32_t width = canvas.TextWidth(page->Caption) + 2 * kTabPadding;
+    const int32_t width = canvas.TextWidth(page->Caption()) + 2 * kTabPadding;
     rects.push_back(TRect{x, kActiveRaise, x + width, kActiveRaise + height});
     x += width;
   }
@@ -229,7 +235,7 @@ void TPageControl::Paint() {
     const bool hot = HotTrack && hot_ == static_cast<int32_t>(i);
     canvas.Font.Color = !Enabled() ? clGrayText : hot ? clHotLight : Font.Color;
     canvas.Brush.Style = bsClear;
-    canvas.TextOut(r.Left + (r.Width() - canvas.TextWidth(sheet->Caption)) / 2, r.Top + 3, sheet->Caption);
+    canvas.TextOut(r.Left + (r.Width() - canvas.TextWidth(sheet->Caption())) / 2, r.Top + 3, sheet->Caption());
     canvas.Brush.Style = bsSolid;
     if (active && Focused()) {
       canvas.Brush.Color = clBtnShadow;

@@ -14,15 +14,17 @@
 // | TTrackBar.SetPosition, another value  | OnChange, once (clamped to Min..Max first; the same: nothing)  |
 // | TTrackBar.SetMin/SetMax/SetRange      | OnChange when the position had to move into the new range      |
 // | TTrackBar user move (keys, mouse)     | OnChange per position reached                                  |
-// | TCheckBox.SetChecked, another value   | OnClick (the same value: nothing)                              |
+// | TCheckBox.SetChecked, another value   | OnClick (the same value: nothing); SetState alike              |
 // | TComboBox.SetItemIndex                | nothing                                                        |
 // | TComboBox user choice of another item | OnClick, then OnChange (choosing the current item: nothing)    |
-// | TUpDown.SetPosition, another value    | none of its own; the associate's text is set (an edit then     |
+// | TUpDown.SetPosition, any value        | none of its own; the associate's text is set (an edit then     |
 // |                                       | fires its OnChange when its text changed)                      |
 // | TUpDown.SetAssociate                  | the associate's text is set from Position                      |
 // | TUpDown user click (or arrow key)     | OnChanging (may refuse), the associate's text, then OnClick    |
 // | TPageControl.SetActivePage            | nothing                                                        |
 // | TTabSheet.SetTabVisible               | nothing (the active page may move to another visible tab)      |
+// | TTabSheet.SetCaption, the captions of | nothing                                                        |
+// | TLabel, TButton, TCheckBox, TGroupBox |                                                                |
 // | TPageControl user tab click or key    | OnChanging (may refuse: nothing else happens), then the page   |
 // |                                       | switches, then OnChange                                        |
 #pragma once

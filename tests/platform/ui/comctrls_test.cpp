@@ -201,12 +201,12 @@ struct PageRig {
     pages->SetParent(&form);
     for (const char* caption : {"JPEG", "TIFF", "GIF"}) {
       auto* sheet = TComponent::CreateOwned<TTabSheet>(form);
-      sheet->Caption = caption;
+      sheet->SetCaption(caption);
       sheet->SetPageControl(pages);
       sheets.push_back(sheet);
     }
-    pages->OnChanging = [this](TObject*, bool&) { log.push_back("changing from " + pages->ActivePage()->Caption); };
-    pages->OnChange = [this](TObject*) { log.push_back("change to " + pages->ActivePage()->Caption); };
+    pages->OnChanging = [this](TObject*, bool&) { log.push_back("changing from " + pages->ActivePage()->Caption()); };
+    pages->OnChange = [this](TObject*) { log.push_back("change to " + pages->ActivePage()->Caption()); };
     session.pump();
   }
   void clickTab(int32_t tab) {
@@ -244,6 +244,8 @@ TEST(PageControl, UserTabClickAsksThenSwitchesAndAVetoHolds) {
 
 TEST(PageControl, HiddenTabsAreSkippedAndTheActivePageMovesQuietly) {
   PageRig r;
+  r.sheets[1]->SetCaption("TIFF 6");  // six 5-pixel advances and the padding
+  EXPECT_EQ(r.pages->TabRects().at(1).Width(), 6 * 5 + 12);
   r.sheets[1]->SetTabVisible(false);
   EXPECT_EQ(r.pages->TabCount(), 2);
   EXPECT_EQ(r.sheets[2]->TabIndex(), 1);

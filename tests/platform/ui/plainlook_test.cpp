@@ -145,7 +145,7 @@ TEST(PlainLook, PageControlDrawsTabsOnARaisedPageAndTheHotTab) {
   TTabSheet* first = nullptr;
   for (const char* caption : {"PNG", "TGA"}) {
     auto* sheet = TComponent::CreateOwned<TTabSheet>(form);
-    sheet->Caption = caption;
+    sheet->SetCaption(caption);
     sheet->SetPageControl(pages);
     if (!first) first = sheet;
   }

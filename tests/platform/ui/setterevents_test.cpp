@@ -10,6 +10,7 @@
 #include "platform/ui/comctrls.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/input.h"
+#include "platform/ui/stdctrls.h"
 #include "tests/platform/ui/ui_test_support.h"
 
 namespace {
@@ -28,6 +29,7 @@ struct Rig {
   TPageControl* pages = TComponent::CreateOwned<TPageControl>(form);
   TTabSheet* sheetA = TComponent::CreateOwned<TTabSheet>(form);
   TTabSheet* sheetB = TComponent::CreateOwned<TTabSheet>(form);
+  TCheckBox* check = TComponent::CreateOwned<TCheckBox>(form);
 
   Rig() {
     edit->SetBounds(10, 10, 120, 21);
@@ -45,10 +47,12 @@ struct Rig {
     updown->SetAssociate(buddy);
     pages->SetBounds(200, 100, 250, 200);
     pages->SetParent(&form);
-    sheetA->Caption = "First";
+    sheetA->SetCaption("First");
     sheetA->SetPageControl(pages);
-    sheetB->Caption = "Second";
+    sheetB->SetCaption("Second");
     sheetB->SetPageControl(pages);
+    check->SetBounds(10, 300, 120, 17);
+    check->SetParent(&form);
     session.pump();
     // Events from here on.
     edit->OnChange = [this](TObject*) { log.push_back("edit.OnChange " + edit->Text()); };
@@ -58,8 +62,9 @@ struct Rig {
     combo->OnClick = [this](TObject*) { log.push_back("combo.OnClick " + combo->Text()); };
     updown->OnChanging = [this](TObject*, bool&) { log.push_back("updown.OnChanging"); };
     updown->OnClick = [this](TObject*, TUDBtnType b) { log.push_back(b == btNext ? "updown.OnClick next" : "updown.OnClick prev"); };
-    pages->OnChanging = [this](TObject*, bool&) { log.push_back("pages.OnChanging " + pages->ActivePage()->Caption); };
-    pages->OnChange = [this](TObject*) { log.push_back("pages.OnChange " + pages->ActivePage()->Caption); };
+    pages->OnChanging = [this](TObject*, bool&) { log.push_back("pages.OnChanging " + pages->ActivePage()->Caption()); };
+    pages->OnChange = [this](TObject*) { log.push_back("pages.OnChange " + pages->ActivePage()->Caption()); };
+    check->OnClick = [this](TObject*) { log.push_back(std::string("check.OnClick ") + (check->Checked() ? "on" : "off")); };
   }
 
   TPoint TabCentre(int32_t tab) {
@@ -111,6 +116,8 @@ TEST(SetterEvents, EachSetterFiresWhatTheTableSays) {
          r.driver.key(VK_RIGHT);
        },
        V{"track.OnChange 1"}},
+      {"check box, a different value", [](Rig& r) { r.check->SetChecked(true); }, V{"check.OnClick on"}},
+      {"check box, the same value", [](Rig& r) { r.check->SetChecked(false); }, V{}},
       {"combo index", [](Rig& r) { r.combo->SetItemIndex(2); }, V{}},
       {"combo user choice",
        [](Rig& r) {
@@ -131,6 +138,7 @@ TEST(SetterEvents, EachSetterFiresWhatTheTableSays) {
        V{"updown.OnChanging", "buddy.OnChange 1", "updown.OnClick next"}},
       {"page control active page", [](Rig& r) { r.pages->SetActivePage(r.sheetB); }, V{}},
       {"page control tab hidden", [](Rig& r) { r.sheetA->SetTabVisible(false); }, V{}},
+      {"tab caption", [](Rig& r) { r.sheetA->SetCaption("Other"); }, V{}},
       {"page control user tab click",
        [](Rig& r) {
          const TPoint p = r.TabCentre(1);
