@@ -123,12 +123,6 @@ constexpr uint32_t csLoading = 0x0001;
 constexpr uint32_t csDestroying = 0x0008;
 constexpr uint32_t csDesigning = 0x0010;
 
-// Border of a control or form: none, a single frame (for a control: a sunken
-// 3-D edge with Ctl3D, a line without), or one of the form borders.
-enum TFormBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
-// A control's border: bsNone or bsSingle.
-using TBorderStyle = TFormBorderStyle;
-
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y)>;
