@@ -252,24 +252,37 @@ void TIMTextControl::InsertChar(const std::string& Ch) {
   CaretPos += static_cast<int32_t>(n);
 }
 
+namespace detail {
+namespace {
+
+// Removes bytes start..start+count-1 of the text with their indexes and
+// cache entries; the records they used lose one use per byte.
+void EraseBytes(TIMTextControl& c, int32_t start, int32_t count) {
+  for (int32_t i = start; i < start + count && static_cast<size_t>(i) < c.CharFormats.size(); ++i) {
+    const int32_t f = c.CharFormats[static_cast<size_t>(i)];
+    if (f >= 0 && static_cast<size_t>(f) < c.Formats.size() && c.Formats[static_cast<size_t>(f)].UseCount > 0)
+      --c.Formats[static_cast<size_t>(f)].UseCount;
+  }
+  c.TextBuffer.erase(static_cast<size_t>(start), static_cast<size_t>(count));
+  auto eraseFrom = [&](std::vector<int32_t>& v) {
+    const size_t from = std::min(v.size(), static_cast<size_t>(start));
+    const size_t to = std::min(v.size(), static_cast<size_t>(start) + static_cast<size_t>(count));
+    v.erase(v.begin() + static_cast<std::ptrdiff_t>(from), v.begin() + static_cast<std::ptrdiff_t>(to));
+  };
+  eraseFrom(c.CharFormats);
+  // The caches keep one entry past the text.
+  for (auto* cache : {&c.CharHeights, &c.CharWidths, &c.CharLeadings, &c.CharDescents, &c.CharX, &c.CharY})
+    if (cache->size() > static_cast<size_t>(c.TextLength - count) + 1) eraseFrom(*cache);
+  c.TextLength -= count;
+}
+
+}  // namespace
+}  // namespace detail
+
 void TIMTextControl::DeleteChar(int32_t Index) {
   if (Index < 0 || Index >= TextLength) return;
   const int32_t start = CharStart(Index);
-  const int32_t count = CharByteCount(start);
-  for (int32_t i = start; i < start + count; ++i) {
-    if (static_cast<size_t>(i) >= CharFormats.size()) break;
-    const int32_t f = CharFormats[static_cast<size_t>(i)];
-    if (f >= 0 && static_cast<size_t>(f) < Formats.size() && Formats[static_cast<size_t>(f)].UseCount > 0)
-      --Formats[static_cast<size_t>(f)].UseCount;
-  }
-  TextBuffer.erase(static_cast<size_t>(start), static_cast<size_t>(count));
-  const size_t end = std::min(CharFormats.size(), static_cast<size_t>(start + count));
-  if (static_cast<size_t>(start) < end)
-    CharFormats.erase(CharFormats.begin() + start, CharFormats.begin() + static_cast<std::ptrdiff_t>(end));
-  TextLength -= count;
-  for (auto* cache : {&CharHeights, &CharWidths, &CharLeadings, &CharDescents, &CharX, &CharY})
-    if (cache->size() > static_cast<size_t>(start) + static_cast<size_t>(count))
-      cache->erase(cache->begin() + start, cache->begin() + start + count);
+  detail::EraseBytes(*this, start, CharByteCount(start));
   GrowCaches();
   InvalidateMetrics(start, TextLength + 1 - start);
   CaretPos = std::clamp(CaretPos, 0, TextLength);
@@ -279,13 +292,11 @@ void TIMTextControl::DeleteSelection() {
   const int32_t s = CharStart(SelStart);
   const int32_t e = CharStart(SelEnd);
   if (!(s < e)) return;
-  // From the last character down to the first, as one would press Delete.
-  int32_t p = PrevCharPos(e);
-  while (p >= s) {
-    DeleteChar(p);
-    if (p == 0) break;
-    p = PrevCharPos(p);
-  }
+  // Whole characters, since both ends are character starts: the same as
+  // deleting them one by one from the last, in one pass.
+  detail::EraseBytes(*this, s, e - s);
+  GrowCaches();
+  InvalidateMetrics(s, TextLength + 1 - s);
   CaretPos = s;
   ClearSelection();
 }

@@ -55,6 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TIMTextControl c;
   c.TextBuffer = "ab\xC3\xA9\ncd";
   c.Reset();
+  // "b" and the two-byte letter are selected: the paste replaces them.
+  c.SelStart = 1;
+  c.SelEnd = 4;
   c.CaretPos = 4;
   Check(OpenClipboard());
   EmptyClipboard();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/caret.h"
+#include "platform/ui/clipbrd.h"
 #include "platform/ui/input.h"
 #include "tests/imaging/view/textcontrol_test_support.h"
 
@@ -464,6 +465,9 @@ TEST(TextControlMessages, CreationStylesAndTheShortcutDefaults) {
                                               scCtrl | 'C', scCtrl | 'X', scCtrl | 'V', scCtrl | 'F',
                                               scCtrl | 'B', scCtrl | 'I', scCtrl | 'U', scCtrl | 'G'};
   EXPECT_EQ(TextEditShortcuts, defaults);
+  StartupIMTextControl();
+  EXPECT_GE(TextMemoClipboardFormat, 0xC000u);
+  EXPECT_EQ(GetClipboardFormatName(TextMemoClipboardFormat), "IMAGING TEXTMEMO");
 }
 
 TEST(TextControlMessages, CharactersEraseSizeAndFocus) {
