@@ -344,19 +344,15 @@ int32_t TIMTextControl::PrevCharPos(int32_t Pos) const {
 
 // ---- Messages -------------------------------------------------------------------------
 
-namespace detail {
-namespace {
-
-TShiftState ShiftFromKeyData(LPARAM keyData) {
-  TShiftState s = 0;
-  if (GetKeyState(VK_SHIFT) < 0) s |= ssShift;
-  if (GetKeyState(VK_CONTROL) < 0) s |= ssCtrl;
-  if (keyData & kKeyDataAlt) s |= ssAlt;
-  return s;
+bool TextEditorWantsKey(const TMessage& Message, uint16_t& Key, TShiftState& Shift) {
+  Key = static_cast<uint16_t>(Message.WParam);
+  if (!(Key == VK_TAB || (Key >= VK_PRIOR && Key <= VK_DOWN))) return false;
+  Shift = 0;
+  if (GetKeyState(VK_SHIFT) < 0) Shift |= ssShift;
+  if (GetKeyState(VK_CONTROL) < 0) Shift |= ssCtrl;
+  if (Message.LParam & kKeyDataAlt) Shift |= ssAlt;
+  return true;
 }
-
-}  // namespace
-}  // namespace detail
 
 void TIMTextControl::WndProc(TMessage& Message) {
   TCustomControl::WndProc(Message);
@@ -418,10 +414,11 @@ void TIMTextControl::CNChar(TMessage& Message) {
 
 void TIMTextControl::CMWantSpecialKey(TMessage& Message) {
   TCustomControl::CMWantSpecialKey(Message);
-  uint16_t key = static_cast<uint16_t>(Message.WParam);
-  if (key == VK_TAB || (key >= VK_PRIOR && key <= VK_DOWN)) {
+  uint16_t key;
+  TShiftState shift;
+  if (TextEditorWantsKey(Message, key, shift)) {
     Message.Result = 1;
-    KeyUp(key, detail::ShiftFromKeyData(Message.LParam));
+    KeyUp(key, shift);
   }
 }
 

@@ -114,6 +114,11 @@ enum : int {
 // Unit start: registers "IMAGING TEXTMEMO".
 void StartupIMTextControl();
 
+// The keys both text editors keep for themselves when asked with
+// CM_WANTSPECIALKEY (Tab, and the page, Home, End and arrow keys), with the
+// shift state decoded from the key data; false for any other key.
+bool TextEditorWantsKey(const TMessage& Message, uint16_t& Key, TShiftState& Shift);
+
 // Byte-level UTF-8 classes used by editing and layout.
 inline bool IsUtf8Continuation(uint8_t B) { return (B & 0xC0) == 0x80; }
 

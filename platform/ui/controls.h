@@ -82,6 +82,11 @@ constexpr TShiftState ssDouble = 0x40;
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 
+// Border of a form, and (bsNone or bsSingle only) of the controls that have
+// a BorderStyle: one type, so the same names serve both.
+enum TFormBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+using TBorderStyle = TFormBorderStyle;
+
 // Shortcut words: the key code with these bits for the shift keys.
 constexpr uint16_t scShift = 0x2000;
 constexpr uint16_t scCtrl = 0x4000;
@@ -287,6 +292,9 @@ class TWinControl : public TControl {
   const TBitmap& Surface() const { return surface_; }
 
   bool CanFocus() const;
+  // Tab and the arrows pass over a control without it, and a dialog does
+  // not give it the focus first; the mouse or SetFocus still may.
+  bool TabStop = true;
   bool Focused() const;
   virtual void SetFocus();
   TNotifyEvent OnEnter;

@@ -8,8 +8,38 @@
 #include "platform/sysmetrics.h"
 #include "platform/sysutils.h"
 #include "platform/ui/input.h"
+#include "platform/ui/stdctrls.h"
 #include "platform/ui/timers.h"
 #include "platform/ui/windowhooks.h"
+
+// ---- Modal handlers ---------------------------------------------------------------------
+
+namespace {
+
+struct TModalState {
+  std::vector<TModalHandler> Handlers;
+  int32_t Depth = 0;
+  TModalLoop Loop;
+};
+
+TModalState& ModalState() {
+  static TModalState state;
+  return state;
+}
+
+}  // namespace
+
+void PushModalHandler(TModalHandler Handler) { ModalState().Handlers.push_back(std::move(Handler)); }
+
+void PopModalHandler() {
+  if (!ModalState().Handlers.empty()) ModalState().Handlers.pop_back();
+}
+
+void ClearModalHandlers() { ModalState().Handlers.clear(); }
+
+int32_t ModalDepth() { return ModalState().Depth; }
+
+void SetModalLoop(TModalLoop Loop) { ModalState().Loop = std::move(Loop); }
 
 // ---- TCustomForm ------------------------------------------------------------------------
 
@@ -20,9 +50,22 @@ TCustomForm::TCustomForm() {
 }
 
 TCustomForm::~TCustomForm() {
+  Application().Guard([this] { BeforeDestruction(); });
   if (WindowSystemHooks() && HandleAllocated()) WindowSystemHooks()->FormDestroyed(*this);
   Application().UnregisterForm(this);
   if (Application().MainForm == this) Application().MainForm = nullptr;
+}
+
+void TCustomForm::AfterConstruction() {
+  if (created_) return;
+  created_ = true;
+  if (OnCreate) OnCreate(this);
+}
+
+void TCustomForm::BeforeDestruction() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  if (OnDestroy) OnDestroy(this);
 }
 
 void TCustomForm::CreateParams(TCreateParams& Params) {
@@ -30,26 +73,198 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
   Params.Caption = Caption;
 }
 
+void TCustomForm::CreateHandle() {
+  const bool had = HandleAllocated();
+  TCustomControl::CreateHandle();
+  // A new window hears its size once, as a real one does.
+  if (!had && HandleAllocated()) Resize();
+}
+
 TPoint TCustomForm::ClientOrigin() const {
   const int32_t frame = FrameWidth();
   return TPoint{left_ + frame, top_ + frame};
 }
 
+void TCustomForm::SetClientWidth(int32_t value) { SetWidth(value + (Width() - ClientWidth())); }
+
+void TCustomForm::SetClientHeight(int32_t value) { SetHeight(value + (Height() - ClientHeight())); }
+
+void TCustomForm::PlaceOnScreen() {
+  const TCustomForm* around = nullptr;
+  switch (Position) {
+    case poScreenCenter:
+    case poDesktopCenter:
+      SetBounds((Screen().Width() - Width()) / 2, (Screen().Height() - Height()) / 2, Width(), Height());
+      return;
+    case poMainFormCenter: around = Application().MainForm; break;
+    case poOwnerFormCenter: around = dynamic_cast<const TCustomForm*>(Owner()); break;
+    default: return;
+  }
+  if (!around || around == this) around = nullptr;
+  if (!around) {
+    SetBounds((Screen().Width() - Width()) / 2, (Screen().Height() - Height()) / 2, Width(), Height());
+    return;
+  }
+  SetBounds(around->Left() + (around->Width() - Width()) / 2, around->Top() + (around->Height() - Height()) / 2,
+            Width(), Height());
+}
+
 void TCustomForm::Show() {
+  AfterConstruction();
+  const bool wasShown = shown_ && Visible();
+  if (!wasShown) PlaceOnScreen();
   visible_ = true;
   shown_ = true;
   HandleNeeded();
   Invalidate();
   if (WindowSystemHooks()) WindowSystemHooks()->FormShown(*this);
+  if (!wasShown) Activate();
 }
 
 void TCustomForm::Hide() {
   if (!shown_) return;
   if (TWinControl* focused = FindControl(GetFocus()); focused && GetParentForm(focused) == this)
     SetFocusedControl(nullptr);
+  if (GetFocus() != 0 && GetFocus() == WindowHandle()) SetFocusWindow(0);
   shown_ = false;
   visible_ = false;
   if (WindowSystemHooks() && HandleAllocated()) WindowSystemHooks()->FormHidden(*this);
+}
+
+void TCustomForm::Activate() {
+  if (OnActivate) OnActivate(this);
+}
+
+void TCustomForm::Resize() {
+  if (OnResize) OnResize(this);
+}
+
+void TCustomForm::WMSize(TMessage& Message) {
+  TCustomControl::WMSize(Message);
+  Resize();
+}
+
+void TCustomForm::Paint() {
+  if (OnPaint) OnPaint(this);
+}
+
+namespace {
+
+void CollectTabStops(TWinControl* parent, std::vector<TWinControl*>& out) {
+  for (int32_t i = 0; i < parent->ControlCount(); ++i)
+    if (auto* win = dynamic_cast<TWinControl*>(parent->Controls(i))) {
+      if (win->TabStop && win->CanFocus()) out.push_back(win);
+      CollectTabStops(win, out);
+    }
+}
+
+// Offers a dialog key to the captioned controls (the buttons among them
+// take Enter and Escape) under `parent`, in z-order, until one takes it.
+bool OfferDialogKey(TWinControl* parent, TMessage& message) {
+  for (int32_t i = 0; i < parent->ControlCount(); ++i) {
+    TControl* child = parent->Controls(i);
+    if (!child->Visible() || !child->Enabled()) continue;
+    if (dynamic_cast<TCaptionControl*>(child) && child->Perform(CM_DIALOGKEY, message.WParam, message.LParam) != 0)
+      return true;
+    if (auto* win = dynamic_cast<TWinControl*>(child); win && OfferDialogKey(win, message)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TModalResult TCustomForm::ShowModal() {
+  if (modal_ || Showing()) throw EInvalidOperation("Cannot make a visible window modal");
+  AfterConstruction();
+  TModalState& state = ModalState();
+  const int32_t depth = state.Depth;
+  ModalResult = mrNone;
+  modal_ = true;
+  ++state.Depth;
+  std::weak_ptr<bool> alive = AliveToken();
+  // The focus goes back where it was when the dialog closes, so the form
+  // below (another dialog, say) has the keyboard again.
+  const HWND focusBefore = GetFocus();
+  struct TLeave {
+    TCustomForm* form;
+    std::weak_ptr<bool>& alive;
+    TModalState& state;
+    HWND focusBefore;
+    ~TLeave() {
+      --state.Depth;
+      if (!alive.expired()) {
+        form->modal_ = false;
+        form->Hide();
+      }
+      TWinControl* back = FindControl(focusBefore);
+      if (!back || !back->Showing()) return;
+      TCustomForm* owner = GetParentForm(back);
+      if (owner && owner != back)
+        owner->SetFocusedControl(back);
+      else
+        SetFocusWindow(focusBefore);
+    }
+  } leave{this, alive, state, focusBefore};
+  Application().BringToFront(this);
+  Show();
+  if (alive.expired()) return mrCancel;
+  // The first control with a tab stop takes the keyboard, or else the form
+  // itself, so Enter and Escape reach the form's dialog keys.
+  TWinControl* first = active_ && active_->CanFocus() ? active_ : nullptr;
+  if (!first) {
+    std::vector<TWinControl*> order;
+    CollectTabStops(this, order);
+    if (!order.empty()) first = order.front();
+  }
+  if (first)
+    SetFocusedControl(first);
+  else
+    SetFocusWindow(Handle());
+  if (alive.expired()) return mrCancel;
+  if (state.Loop) {
+    state.Loop(*this);
+  } else if (depth < static_cast<int32_t>(state.Handlers.size()) && state.Handlers[depth]) {
+    Application().ProcessMessages();
+    // A copy: the handler may push or pop handlers of deeper dialogs.
+    TModalHandler handler = state.Handlers[depth];
+    if (!alive.expired()) handler(*this);
+    if (!alive.expired() && ModalResult == mrNone) Application().ProcessMessages();
+  }
+  if (alive.expired()) return mrCancel;
+  if (ModalResult == mrNone) ModalResult = mrCancel;
+  return ModalResult;
+}
+
+bool TCustomForm::CloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  return canClose;
+}
+
+void TCustomForm::Close() {
+  if (!CloseQuery()) return;
+  TCloseAction action = caHide;
+  if (OnClose) OnClose(this, action);
+  if (action == caNone) return;
+  if (modal_) {
+    ModalResult = mrCancel;
+    return;
+  }
+  if (action == caFree) {
+    Hide();
+    Release();
+  } else {
+    Hide();
+  }
+}
+
+void TCustomForm::SetActiveControl(TWinControl* control) {
+  if (!Showing()) {
+    active_ = control;
+    return;
+  }
+  if (control && !control->CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
+  SetFocusedControl(control);
 }
 
 void TCustomForm::SetFocusedControl(TWinControl* control) {
@@ -80,25 +295,23 @@ void TCustomForm::WndProc(TMessage& Message) {
   TCustomControl::WndProc(Message);
 }
 
-namespace {
-void CollectFocusable(TWinControl* parent, std::vector<TWinControl*>& out) {
-  for (int32_t i = 0; i < parent->ControlCount(); ++i)
-    if (auto* win = dynamic_cast<TWinControl*>(parent->Controls(i))) {
-      if (win->CanFocus()) out.push_back(win);
-      CollectFocusable(win, out);
-    }
-}
-}  // namespace
-
 void TCustomForm::CMDialogKey(TMessage& Message) {
   const WPARAM key = Message.WParam;
+  if (key == VK_RETURN || key == VK_ESCAPE) {
+    if (OfferDialogKey(this, Message)) {
+      Message.Result = 1;
+      return;
+    }
+    DefaultHandler(Message);
+    return;
+  }
   const bool forward = key == VK_TAB ? GetKeyState(VK_SHIFT) >= 0 : (key == VK_RIGHT || key == VK_DOWN);
   if (key != VK_TAB && key != VK_LEFT && key != VK_RIGHT && key != VK_UP && key != VK_DOWN) {
     DefaultHandler(Message);
     return;
   }
   std::vector<TWinControl*> order;
-  CollectFocusable(this, order);
+  CollectTabStops(this, order);
   Message.Result = 1;
   if (order.empty()) return;
   auto it = std::find(order.begin(), order.end(), FindControl(GetFocus()));
@@ -123,6 +336,13 @@ TApplication& Application() {
 }
 
 void TApplication::RegisterForm(TCustomForm* form) { forms_.push_back(form); }
+
+void TApplication::BringToFront(TCustomForm* form) {
+  auto it = std::find(forms_.begin(), forms_.end(), form);
+  if (it == forms_.end()) return;
+  forms_.erase(it);
+  forms_.push_back(form);
+}
 
 void TApplication::UnregisterForm(TCustomForm* form) {
   forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
