@@ -116,6 +116,24 @@ TFontStyles StylesOf(uint8_t bits) {
 
 int32_t Clamp32(int64_t v) { return ClampTo32(v); }
 
+// Paints the background of the run from `from` up to `to` (exclusive) on
+// the baseline y with spaces in the canvas's format, one every space width.
+// `toTheEnd` adds one at to - 1, so that the cells cover what a space at
+// every position would. Spaces whose cells cannot reach the visible part of
+// the canvas are left out: a line stretched across a very wide box costs no
+// more than its visible part.
+void FillWithSpaces(TIMCanvas& canvas, int64_t from, int64_t to, int32_t y, bool toTheEnd) {
+  if (from >= to) return;
+  const int64_t step = std::max(1, canvas.TextWidth(" "));
+  const TRect clip = canvas.Canvas().ClipRect();
+  int64_t x = from;
+  if (x + step <= clip.Left) x += (int64_t{clip.Left} - x) / step * step;
+  int64_t last = -1;
+  for (; x < to && x < clip.Right; x += step) canvas.TextOut(Clamp32(last = x), y, " ");
+  if (toTheEnd && last != to - 1 && to - 1 < clip.Right && to - 1 + step > clip.Left)
+    canvas.TextOut(Clamp32(to - 1), y, " ");
+}
+
 }  // namespace
 
 // ---- Formats ------------------------------------------------------------------------------
@@ -308,7 +326,7 @@ void TIMTextControl::DrawChar(TIMTextLayout& L) {
     if (L.Zoomed()) {
       L.Glyphs.push_back(TIMTextGlyph{Clamp32(L.X + L.OX + L.PrevEnd), baseY, ' ', p});
     } else {
-      for (int64_t x = L.PrevEnd; x < L.PenX; ++x) canvas.TextOut(Clamp32(L.X + L.OX + x), baseY, " ");
+      FillWithSpaces(canvas, L.X + L.OX + L.PrevEnd, L.X + L.OX + L.PenX, baseY, true);
     }
   }
   const std::string text = GlyphText(*this, p);
@@ -335,11 +353,8 @@ void TIMTextControl::ReplayGlyphs(TIMTextLayout& L) {
     const int32_t y = Clamp32(int64_t{L.Y} + scaled(glyph.Y, L.Y));
     TInvertedColors inverted(canvas, SelStart <= glyph.Index && glyph.Index < SelEnd);
     // The background runs on to the next glyph of the same line.
-    if (g + 1 < L.Glyphs.size() && L.Glyphs[g + 1].Y == glyph.Y) {
-      const int64_t limit = int64_t{L.X} + scaled(L.Glyphs[g + 1].X, L.X);
-      const int32_t space = std::max(1, canvas.TextWidth(" "));
-      for (int64_t x = int64_t{L.X} + gx; x < limit; x += space) canvas.TextOut(Clamp32(x), y, " ");
-    }
+    if (g + 1 < L.Glyphs.size() && L.Glyphs[g + 1].Y == glyph.Y)
+      FillWithSpaces(canvas, int64_t{L.X} + gx, int64_t{L.X} + scaled(L.Glyphs[g + 1].X, L.X), y, false);
     const std::string text = glyph.Char == ' ' ? std::string(" ") : GlyphText(*this, glyph.Index);
     canvas.TextOut(Clamp32(int64_t{L.X} + gx), y, text);
   }

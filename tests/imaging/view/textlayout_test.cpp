@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/testing/session.h"
 #include "platform/ui/caret.h"
 #include "platform/ui/forms.h"
+#include "tests/imaging/view/textcontrol_test_support.h"
 
 namespace {
 
@@ -24,17 +26,10 @@ constexpr TColor kInk = 0x000000;
 constexpr TColor kPaper = 0xFFFFFF;   // character background
 constexpr TColor kGround = 0xC0C0C0;  // the box's background
 
+// A format of the synthetic font named "Test".
 TIMCharFormat Format(int32_t height, TColor color = kInk, TColor back = kPaper, uint8_t align = imtaLeft,
                      uint8_t style = 0) {
-  TIMCharFormat f;
-  f.SetFontName("Test");
-  f.FontHeight = height;
-  f.FontStyle = style;
-  f.FontColor = color;
-  f.BackColor = back;
-  f.BackStyle = bsSolid;
-  f.Alignment = align;
-  return f;
+  return MakeFormat("Test", height, style, color, back, align);
 }
 
 // A control without a parent, as the vector layer draws memos with, and a
@@ -455,12 +450,61 @@ TEST_F(TextLayout, FrameUsesTheBorderPenAndTheBackgroundBrush) {
   EXPECT_EQ(c.CharX[0], 1);
 }
 
+// Random texts, formats (indexes outside the list too), boxes, margins,
+// zooms and selections: every render ends, puts the alignment back, keeps
+// the lines in order and captures the text of the lines it drew, in order.
+TEST_F(TextLayout, RandomLayoutsKeepTheirInvariants) {
+  const std::vector<std::string> pieces = {"a", "bb", " ", "  ", "\n", "\t", "\xC3\xA9", "\xE6\xBC\xA2", "wordy"};
+  const std::vector<TIMCharFormat> formats = {Format(-6), Format(-12, 0x0000FF, 0x00FF00, imtaRight),
+                                              Format(-20, kInk, kPaper, imtaCenter, 1),
+                                              Format(-40, kInk, kPaper, imtaJustify)};
+  std::mt19937& random = session.random();
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    for (int n = pick(14); n > 0; --n) text += pieces[pick(static_cast<int>(pieces.size()))];
+    // -1 and 4 lie outside the list; a sequence's bytes share one index.
+    std::vector<int32_t> indexes;
+    for (char ch : text)
+      indexes.push_back(IsUtf8Continuation(static_cast<uint8_t>(ch)) ? indexes.back() : pick(6) - 1);
+    SCOPED_TRACE(std::to_string(round) + ": " + text);
+    Lend(text, formats, indexes);
+    c.Zoom = std::vector<double>{1, 1, 2, 0.5, 0, -1, 3.7}[pick(7)];
+    c.MarginLeft = pick(3) == 0 ? pick(60) : 0;
+    c.MarginTop = pick(3) == 0 ? pick(60) : 0;
+    c.MarginRight = pick(3) == 0 ? pick(60) : 0;
+    c.LineSpacing = pick(4);
+    c.FixedLineHeight = std::vector<int32_t>{0, 0, 7, 20}[pick(4)];
+    c.UniformFormat = pick(4) == 0;
+    c.KeepCanvasColors = pick(4) == 0;
+    c.CaptureText = true;
+    c.CaretPos = c.CharStart(pick(c.TextLength + 1));
+    c.SelStart = c.CharStart(pick(c.TextLength + 1));
+    c.SelEnd = c.CharStart(pick(c.TextLength + 1));
+    const int32_t width = pick(3) == 0 ? 2000 + pick(100000) : pick(140) - 2;
+    const int32_t height = pick(3) == 0 ? 2000 : pick(100) - 2;
+    bitmap->Canvas().TextAlign = TA_UPDATECP;
+    Render(width, height, pick(20) - 10, pick(20) - 10);
+    EXPECT_EQ(bitmap->Canvas().TextAlign, static_cast<uint32_t>(TA_UPDATECP));
+    if (width <= 1 || height <= 1) continue;
+    for (int32_t p = 1; p < c.TextLength; ++p)
+      if (c.CharY[p] != -1 && c.CharY[p - 1] != -1) ASSERT_LE(c.CharY[p - 1], c.CharY[p]) << p;
+    auto withoutLineFeeds = [](std::string t) {
+      std::erase(t, '\n');
+      return t;
+    };
+    const std::string captured = withoutLineFeeds(c.CapturedText), all = withoutLineFeeds(text);
+    EXPECT_EQ(all.substr(0, captured.size()), captured);
+    if (height == 2000 && width >= 2000 && c.MarginTop == 0 && c.FixedLineHeight == 0) EXPECT_EQ(captured, all);
+  }
+}
+
 // ---- The control on a form ----------------------------------------------------------------
 
-class TextLayoutOnForm : public ::testing::Test {
+// The control of the editing tests, 120 x 30 at (10, 20) of its form.
+class TextLayoutOnForm : public ::testing::Test, public TextControlFixture {
  protected:
   TextLayoutOnForm() {
-    c = TComponent::CreateOwned<TIMTextControl>(form);
     c->DefaultFont.Name = "Test";
     c->DefaultFont.SetHeight(-12);
     c->DefaultFont.Color = kInk;
@@ -468,26 +512,18 @@ class TextLayoutOnForm : public ::testing::Test {
     c->BackgroundBrush.Color = kGround;
     c->BorderPen.Color = kGround;
     c->SetBounds(10, 20, 120, 30);
-    c->SetParent(&form);
     session.pump();
   }
-  void Lend(const std::string& text) {
-    c->TextBuffer = text;
-    c->Formats.clear();
-    c->CharFormats.clear();
-    c->Reset();
+  void Show(const std::string& text) {
+    Lend(text);
     c->Update();
     session.pump();
   }
   TColor Shown(int32_t x, int32_t y) { return c->Surface().GetPixelColor(x, y); }
-
-  Session session;
-  TForm& form = session.hostForm(300, 300);
-  TIMTextControl* c = nullptr;
 };
 
 TEST_F(TextLayoutOnForm, PaintDrawsThroughTheBackBufferAndPlacesTheCaret) {
-  Lend("ab\ncd");
+  Show("ab\ncd");
   c->CaretPos = 4;
   c->Update();
   session.pump();
@@ -514,7 +550,7 @@ TEST_F(TextLayoutOnForm, AutoHeightGrowsTheControlUntilTheTextFits) {
   c->AutoHeight = true;
   // Height 30 holds two lines; the third grows it to 52 (its baseline 37,
   // descent and a line more), the fourth to 64.
-  Lend("a\nb\nc\nd");
+  Show("a\nb\nc\nd");
   for (int i = 0; i < 4; ++i) session.pump();
   EXPECT_EQ(c->Height(), 64);
   EXPECT_EQ(Shown(1, 36 + 4), kInk);
