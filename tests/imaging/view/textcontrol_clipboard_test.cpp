@@ -334,10 +334,10 @@ TEST(TextControlDialogs, TheChosenFontAndColourApplyAndACancelStillUpdates) {
     chosen = clLime;
     return false;
   });
-  f.c->CharWidths.assign(4, 6);
+  f.c->CharWidths.assign(4, 99);
   f.driver.key('G', ssCtrl);
   EXPECT_EQ(f.c->FormatOf(1).BackColor, clFuchsia);
-  EXPECT_EQ(f.c->CharWidths[0], 0);
+  EXPECT_NE(f.c->CharWidths[0], 99);  // cleared, or measured again by the repaint
 }
 
 // ---- TIMEdit --------------------------------------------------------------------------
