@@ -304,6 +304,10 @@ class TIMTextControl : public TCustomControl {
   // The font and colour dialogs of the command keys; each ends with Update.
   void ExecuteFontDialog();
   void ExecuteBackColorDialog();
+  // The moves by line and by point read the last layout's positions; when an
+  // edit or Update has invalidated them since, a showing control is painted
+  // (and so laid out) first.
+  void RefreshLayout();
   // Runs a TextEditShortcuts entry; false when none matches.
   bool RunShortcut(uint16_t Key, TShiftState Shift);
   // Grows the six caches to TextLength + 1 entries.

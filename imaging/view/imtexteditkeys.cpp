@@ -172,7 +172,15 @@ bool TIMTextControl::RunShortcut(uint16_t Key, TShiftState Shift) {
 
 // ---- Caret movement -------------------------------------------------------------------
 
+void TIMTextControl::RefreshLayout() {
+  const size_t n = std::min(CharY.size(), static_cast<size_t>(TextLength) + 1);
+  if (n > 0 && std::find(CharY.begin(), CharY.begin() + static_cast<std::ptrdiff_t>(n), -1) == CharY.begin() + static_cast<std::ptrdiff_t>(n))
+    return;
+  Paint();
+}
+
 void TIMTextControl::LineStart() {
+  RefreshLayout();
   int32_t p = CaretPos;
   while (p > 0 && detail::At(CharY, p, -1) >= CaretY) p = PrevCharPos(p);
   if (p > 0) p = NextCharPos(p);
@@ -180,6 +188,7 @@ void TIMTextControl::LineStart() {
 }
 
 void TIMTextControl::LineEnd() {
+  RefreshLayout();
   int32_t p = CaretPos;
   while (p < TextLength && detail::At(CharY, p, -1) == CaretY) p = NextCharPos(p);
   if (p < TextLength) p = PrevCharPos(p);
@@ -187,6 +196,7 @@ void TIMTextControl::LineEnd() {
 }
 
 void TIMTextControl::LineUp() {
+  RefreshLayout();
   int32_t found = CaretPos;
   while (found > 0 && detail::At(CharY, found, -1) >= CaretY) found = PrevCharPos(found);
   const int32_t lineTop = detail::At(CharY, found, -1);
@@ -202,6 +212,7 @@ void TIMTextControl::LineUp() {
 }
 
 void TIMTextControl::LineDown() {
+  RefreshLayout();
   int32_t found = CaretPos;
   while (found < TextLength && detail::At(CharY, found, -1) == CaretY) found = NextCharPos(found);
   const int32_t lineTop = detail::At(CharY, found, -1);
@@ -236,6 +247,7 @@ void TIMTextControl::WordRight() {
 }
 
 void TIMTextControl::CaretFromPoint(int32_t X, int32_t Y) {
+  RefreshLayout();
   int32_t p = 0;
   while (p < TextLength && detail::At(CharY, p, -1) < Y) p = NextCharPos(p);
   if (p > 0 && detail::At(CharY, p, -1) >= Y) p = PrevCharPos(p);
@@ -293,7 +305,9 @@ void TIMTextControl::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X
 
 void TIMTextControl::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
   TCustomControl::MouseMove(Shift, X, Y);
-  if (!HandleAllocated() || GetCapture() != WindowHandle()) return;
+  // Dragging: the mouse captured by a press whose button is still held (a
+  // move queued before the press finds the capture already taken).
+  if (!HandleAllocated() || GetCapture() != WindowHandle() || !(Shift & (ssLeft | ssRight | ssMiddle))) return;
   ClearSelection();
   CaretFromPoint(AnchorX, AnchorY);
   const int32_t anchorCaret = CaretPos;
