@@ -2,12 +2,15 @@
 // Any program may put a block on the clipboard under "IMAGING TEXTMEMO": a
 // paste of it must stay inside the block, keep the text well-formed UTF-8
 // with one valid format per byte (the same for every byte of a sequence),
-// and what it pasted must copy out and read back unchanged.
+// what it pasted must copy out and read back unchanged, and the pasted
+// formats must lay out and draw, also zoomed.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "imaging/view/imgdiplus.h"
 #include "imaging/view/imtextcontrol.h"
+#include "platform/gdi/fontengine.h"
 #include "platform/encoding.h"
 #include "platform/globalmem.h"
 #include "platform/ui/clipbrd.h"
@@ -48,6 +51,7 @@ void CheckModel(const TIMTextControl& c) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool started = [] {
     StartupIMTextControl();
+    SetFontEngine(CreateSyntheticFontEngine());
     return true;
   }();
   (void)started;
@@ -85,6 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CloseClipboard();
     Check(text == c.TextBuffer);
     for (int32_t i = 0; i < c.TextLength; ++i) Check(SameCharFormat(records[static_cast<size_t>(i)], c.FormatOf(i)));
+  }
+  TBitmap target;
+  target.SetPixelFormat(pf24bit);
+  target.SetSize(96, 64);
+  for (double zoom : {1.0, 2.5}) {
+    c.Zoom = zoom;
+    TIMCanvas canvas(target.Canvas(), false, false);
+    c.Render(canvas, 0, 0, 96, 64);
   }
   c.CompactFormats();
   CheckModel(c);
