@@ -385,37 +385,22 @@ void TIMTextControl::WMKillFocus(TMessage& Message) {
 
 namespace {
 
-// The key and shift state of a shortcut word.
-void SplitShortCut(TShortCut sc, uint16_t& key, TShiftState& shift) {
-  key = static_cast<uint16_t>(sc & ~(scShift | scCtrl | scAlt));
-  shift = 0;
+// Handles a shortcut entry as the key press it stands for.
+void PressShortcut(TIMTextControl& control, int entry) {
+  const TShortCut sc = TextEditShortcuts[static_cast<size_t>(entry)];
+  uint16_t key = static_cast<uint16_t>(sc & ~(scShift | scCtrl | scAlt));
+  TShiftState shift = 0;
   if (sc & scShift) shift |= ssShift;
   if (sc & scCtrl) shift |= ssCtrl;
   if (sc & scAlt) shift |= ssAlt;
+  control.KeyDown(key, shift);
 }
 
 }  // namespace
 
-void TIMTextControl::WMCut(TMessage& Message) {
-  uint16_t key;
-  TShiftState shift;
-  SplitShortCut(TextEditShortcuts[kShortcutCut], key, shift);
-  KeyDown(key, shift);
-}
-
-void TIMTextControl::WMCopy(TMessage& Message) {
-  uint16_t key;
-  TShiftState shift;
-  SplitShortCut(TextEditShortcuts[kShortcutCopy], key, shift);
-  KeyDown(key, shift);
-}
-
-void TIMTextControl::WMPaste(TMessage& Message) {
-  uint16_t key;
-  TShiftState shift;
-  SplitShortCut(TextEditShortcuts[kShortcutPaste], key, shift);
-  KeyDown(key, shift);
-}
+void TIMTextControl::WMCut(TMessage& Message) { PressShortcut(*this, kShortcutCut); }
+void TIMTextControl::WMCopy(TMessage& Message) { PressShortcut(*this, kShortcutCopy); }
+void TIMTextControl::WMPaste(TMessage& Message) { PressShortcut(*this, kShortcutPaste); }
 
 void TIMTextControl::CNChar(TMessage& Message) {
   uint32_t key = static_cast<uint32_t>(Message.WParam);
