@@ -18,6 +18,7 @@
 #include "platform/testing/session.h"
 #include "platform/ui/caret.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/input.h"
 #include "tests/imaging/view/textcontrol_test_support.h"
 
 namespace {
@@ -594,3 +595,32 @@ TEST_F(TextLayoutOnForm, BackgroundShowsTheBitmapAtTheControlsPlace) {
 }
 
 }  // namespace
+
+// The editing moves work on the positions this layout records: a click
+// finds the character whose cell holds it (whole UTF-8 sequences), Down
+// keeps the column, and the caret is drawn where typing puts the text.
+TEST_F(TextLayoutOnForm, EditingMovesOnTheLaidOutPositions) {
+  Show("ab cd\nef");
+  // The pointer is over the point before the press: a move posted with the
+  // press would find the mouse captured already.
+  driver.hover(*c, 20, 5);
+  driver.click(*c, 20, 5);  // inside 'c' (19..24)
+  EXPECT_EQ(c->CaretPos, 3);
+  driver.key(VK_DOWN);
+  EXPECT_EQ(c->CaretPos, 8);
+  driver.type("x");
+  session.pump();
+  EXPECT_EQ(c->TextBuffer, "ab cd\nefx");
+  EXPECT_EQ(CaretState().Pos.X, 19);
+  EXPECT_EQ(CaretState().Pos.Y, 13);
+  EXPECT_EQ(Shown(13, 20), kInk);  // the 'x'
+
+  Show("\xC3\xA9\xE2\x82\xAC\xE6\xBC\xA2" "a");  // é € 漢 a
+  driver.hover(*c, 14, 5);
+  driver.click(*c, 14, 5);  // inside 漢 (13..18)
+  EXPECT_EQ(c->CaretPos, 5);
+  EXPECT_EQ(CaretState().Pos.X, 13);
+  driver.key(VK_RIGHT);
+  EXPECT_EQ(c->CaretPos, 8);
+  EXPECT_EQ(CaretState().Pos.X, 19);
+}
