@@ -13,6 +13,11 @@
 // that is not part of a well-formed sequence counts as a character of its own.
 // Clipboard text (CF_TEXT) is UTF-8 with CR LF line ends. A record's FontName
 // is a length byte and up to 255 bytes of UTF-8, cut on a sequence boundary.
+//
+// Lending: the memo object moves its text, records and indexes into
+// TextBuffer, Formats and CharFormats (any may be empty), sets the defaults
+// and calls Reset; to take them back it calls CompactFormats and moves the
+// three fields out again (editing may have grown or replaced them).
 #pragma once
 
 #include <array>
