@@ -4,6 +4,7 @@
 #include "imaging/io/iostartup.h"
 #include "imaging/model/imstartup.h"
 #include "imaging/view/imgdiplus.h"
+#include "imaging/view/imtextcontrol.h"
 
 void StartupImaging() {
   // 1. Viewer units: the anti-aliased canvas (use allowed, nothing loaded
@@ -12,7 +13,10 @@ void StartupImaging() {
   // 2. I/O unit: default LZW coders, format registry, the process-wide
   //    defaults the codecs read.
   StartupImagingIO();
-  // 3. Text control and vector layer: their clipboard formats (not yet).
+  // 3. Text control and vector layer: their clipboard formats. The text
+  //    control's comes after the I/O unit and the preset pictures, before
+  //    the vector layer's (not yet).
+  StartupIMTextControl();
   // 4. Image model, with the dialog texts for its word table.
   StartupImagingModel(FillWordTable);
 }
