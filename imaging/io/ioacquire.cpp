@@ -26,6 +26,14 @@ TIMWia* TImagingIO::GetWia() {
   return wiaObject_.get();
 }
 
+bool TImagingIO::AcquireFromScanner(int32_t Index) {
+  TIMBitmap scanned;
+  if (!GetWia()->Acquire(Index, scanned)) return false;
+  TIOParamsVals* params = nullptr;
+  AcceptAcquiredBitmap(&scanned, params);
+  return true;
+}
+
 bool TImagingIO::WiaProgress(int32_t Percent) {
   if (ProgressMethod) ProgressMethod(this, Percent);
   return AbortFlag.load() == 0;
