@@ -23,7 +23,9 @@ void StartupImaging() {
 
 void ShutdownImaging() {
   ShutdownImagingModel();
-  ShutdownImagingIO();
-  // The scanner library and the object model end after every component.
+  // The scanner unit ends the scanner library and undoes the object model's
+  // start once, while the flag still tells whether it was made (the I/O
+  // unit's shutdown forgets it).
   ShutdownWiaUnit();
+  ShutdownImagingIO();
 }

@@ -60,12 +60,15 @@ bool SetNumber(SANE_Handle h, const char* name, double value, std::string& error
   if (largest && value < 0) {
     if (desc->constraint_type != SANE_CONSTRAINT_RANGE || !desc->constraint.range) return true;
     word = desc->constraint.range->max;
-  } else if (desc->type == SANE_TYPE_FIXED) {
-    if (!(std::fabs(value) < 32767.0)) return (error = std::string("value out of range for ") + name), false;
-    word = SANE_FIX(value);
-  } else if (desc->type == SANE_TYPE_INT) {
-    if (!(std::fabs(value) < static_cast<double>(INT_MAX))) return (error = std::string("value out of range for ") + name), false;
-    word = static_cast<SANE_Word>(std::lround(value));
+  } else if (desc->type == SANE_TYPE_FIXED || desc->type == SANE_TYPE_INT) {
+    // Fixed point holds 16 integer bits; anything past either type's range
+    // is no setting a device could take.
+    const double limit = desc->type == SANE_TYPE_FIXED ? 32767.0 : static_cast<double>(INT_MAX);
+    if (!(std::fabs(value) < limit)) {
+      error = std::string("value out of range for ") + name;
+      return false;
+    }
+    word = desc->type == SANE_TYPE_FIXED ? SANE_FIX(value) : static_cast<SANE_Word>(std::lround(value));
   } else {
     return true;
   }
