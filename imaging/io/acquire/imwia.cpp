@@ -78,6 +78,7 @@ bool TIMWia::RefreshDevices() { return DeviceManager && Succeeded(DeviceManager-
 
 bool TIMWia::Acquire(int32_t Index, TIMBitmap& Bitmap) {
   LastError.clear();
+  LastDpiX = LastDpiY = 0;
   if (!DeviceManager) {
     LastError = "no scanner device manager";
     return false;
@@ -85,8 +86,11 @@ bool TIMWia::Acquire(int32_t Index, TIMBitmap& Bitmap) {
   const TScanRequest request = owner_ ? ScanRequestFromParams(owner_->ScannerParams()) : TScanRequest{};
   TScanProgress progress;
   if (OnProgress) progress = [this](int32_t Percent) { return OnProgress(Percent); };
-  const HRESULT hr = DeviceManager->Acquire(Index, request, progress, Bitmap, LastError);
-  if (hr == S_FALSE) LastError = "cancelled";
+  TScanReport report;
+  const HRESULT hr = DeviceManager->Acquire(Index, request, progress, Bitmap, report);
+  LastError = hr == S_FALSE ? "cancelled" : report.Error;
+  LastDpiX = hr == S_OK ? report.DpiX : 0;
+  LastDpiY = hr == S_OK ? report.DpiY : 0;
   return hr == S_OK;
 }
 

@@ -88,6 +88,10 @@ class TIMWia : public TObject {
   std::atomic<uint8_t> LastWiaEvent{wiaeNone};
   // Why the last Acquire failed ("" after a scan that worked).
   std::string LastError;
+  // The resolution of the last picture scanned, in dots per inch (0 when
+  // the device did not say).
+  double LastDpiX = 0;
+  double LastDpiY = 0;
   // Objects the holder owns: a list freed first to last, then one more.
   std::vector<std::unique_ptr<TObject>> Objects;
   std::unique_ptr<TObject> OwnedObject;

@@ -80,6 +80,20 @@ bool SetNumber(SANE_Handle h, const char* name, double value, std::string& error
   return true;
 }
 
+// The value of a single number option; false when the device lacks it or
+// it is switched off.
+bool GetNumber(SANE_Handle h, const char* name, double& value) {
+  const SANE_Option_Descriptor* desc;
+  const SANE_Int n = FindOption(h, name, desc);
+  if (n < 0 || !SANE_OPTION_IS_ACTIVE(desc->cap) || desc->size != static_cast<SANE_Int>(sizeof(SANE_Word)) ||
+      (desc->type != SANE_TYPE_INT && desc->type != SANE_TYPE_FIXED))
+    return false;
+  SANE_Word word = 0;
+  if (sane_control_option(h, n, SANE_ACTION_GET_VALUE, &word, nullptr) != SANE_STATUS_GOOD) return false;
+  value = desc->type == SANE_TYPE_FIXED ? SANE_UNFIX(word) : static_cast<double>(word);
+  return true;
+}
+
 bool OffersString(const SANE_Option_Descriptor* desc, const char* value) {
   if (desc->constraint_type != SANE_CONSTRAINT_STRING_LIST || !desc->constraint.string_list) return true;
   for (const SANE_String_Const* s = desc->constraint.string_list; *s; ++s)
@@ -207,6 +221,15 @@ class TSaneSession final : public TScanSession {
   void End() override {
     if (running_) sane_cancel(handle_);
     running_ = false;
+  }
+
+  bool Resolution(double& x, double& y) override {
+    // Separate horizontal and vertical resolutions win over the common one.
+    double common = 0;
+    const bool hasCommon = GetNumber(handle_, SANE_NAME_SCAN_RESOLUTION, common);
+    if (!GetNumber(handle_, SANE_NAME_SCAN_X_RESOLUTION, x)) x = common;
+    if (!GetNumber(handle_, SANE_NAME_SCAN_Y_RESOLUTION, y)) y = hasCommon ? common : x;
+    return x > 0 && y > 0;
   }
 
  private:

@@ -44,6 +44,16 @@ class TScanSession {
   virtual int64_t Read(uint8_t* Buffer, size_t Size, std::string& Error) = 0;
   // Ends the scan (finished, cancelled or failed).
   virtual void End() = 0;
+  // The resolution the device scans at, in dots per inch; false when it
+  // does not say.
+  virtual bool Resolution(double& X, double& Y) { return false; }
+};
+
+// What a finished scan tells besides the picture.
+struct TScanReport {
+  std::string Error;  // why it failed; empty otherwise
+  double DpiX = 0;    // the device's resolution; 0 when it did not say
+  double DpiY = 0;
 };
 
 // Percentage done; answer false to stop the scan.

@@ -112,7 +112,9 @@ class TScanDeviceManager final : public TIMComObject, public IIMWiaDevMgr {
   }
 
   HRESULT Acquire(int32_t Index, const TScanRequest& Request, const TScanProgress& Progress, TIMBitmap& Bitmap,
-                  std::string& Error) override {
+                  TScanReport& Report) override {
+    Report = TScanReport{};
+    std::string& Error = Report.Error;
     std::string device;
     {
       std::lock_guard lock(devicesLock_);
@@ -129,7 +131,9 @@ class TScanDeviceManager final : public TIMComObject, public IIMWiaDevMgr {
     std::unique_ptr<TScanSession> session = source_.Open(device, Request, Error);
     if (!session) return E_FAIL;
     switch (RunScan(*session, Progress, Bitmap, Error)) {
-      case soDone: return S_OK;
+      case soDone:
+        if (!session->Resolution(Report.DpiX, Report.DpiY)) Report.DpiX = Report.DpiY = 0;
+        return S_OK;
       case soCancelled: return S_FALSE;
       default: return E_FAIL;
     }

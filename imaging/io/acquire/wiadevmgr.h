@@ -48,9 +48,9 @@ class IIMWiaDevMgr : public virtual IIMUnknown {
   virtual HRESULT GetDeviceNames(std::vector<std::string>& Names) = 0;
   // Scans one picture from device Index into Bitmap (unchanged unless S_OK);
   // S_FALSE when Progress cancelled it, E_INVALIDARG for no such device,
-  // E_FAIL with Error set when the scan failed.
+  // E_FAIL when the scan failed (Report.Error says why).
   virtual HRESULT Acquire(int32_t Index, const TScanRequest& Request, const TScanProgress& Progress,
-                          TIMBitmap& Bitmap, std::string& Error) = 0;
+                          TIMBitmap& Bitmap, TScanReport& Report) = 0;
 };
 
 // What the manager asks about devices; tests give lists of their own.

@@ -45,7 +45,7 @@ class RecordingManager final : public TIMComObject, public IIMWiaDevMgr {
     Names = {"one"};
     return S_OK;
   }
-  HRESULT Acquire(int32_t, const TScanRequest&, const TScanProgress&, TIMBitmap&, std::string&) override {
+  HRESULT Acquire(int32_t, const TScanRequest&, const TScanProgress&, TIMBitmap&, TScanReport&) override {
     return E_FAIL;
   }
   // Delivers an event to every callback held.

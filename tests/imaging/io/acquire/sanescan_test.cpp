@@ -44,6 +44,7 @@ class RecordingSession : public TScanSession {
   }
   int64_t Read(uint8_t* b, size_t n, std::string& e) override { return inner_->Read(b, n, e); }
   void End() override { inner_->End(); }
+  bool Resolution(double& x, double& y) override { return inner_->Resolution(x, y); }
 
  private:
   std::unique_ptr<TScanSession> inner_;
@@ -128,8 +129,10 @@ TEST(SaneScan, EachModeDepthAndScannerKindGivesThePictureTheDeviceDescribed) {
       settings.PixelType.Add(c.pixelType);
       if (c.depth) settings.BitDepth.Add(c.depth);
       TIMBitmap picture;
-      std::string error;
-      EXPECT_EQ(manager->Acquire(1, ScanRequestFromParams(settings), {}, picture, error), S_OK) << error;
+      TScanReport report;
+      EXPECT_EQ(manager->Acquire(1, ScanRequestFromParams(settings), {}, picture, report), S_OK) << report.Error;
+      EXPECT_EQ(report.DpiX, 20);
+      EXPECT_EQ(report.DpiY, 20);
       manager->Release();
       ASSERT_EQ(seen.size(), c.frames);
       const TScanFrameParams& p = seen[0];
@@ -162,6 +165,9 @@ TEST(SaneScan, ScanAreaAndResolutionComeFromTheSettings) {
   RegisterScanDeviceManagerClass();
   ASSERT_TRUE(io.AcquireFromScanner(0)) << io.GetWia()->LastError;
   EXPECT_EQ(io.WorkBitmap()->GetWidth(), 100);
+  EXPECT_EQ(io.Parameters().Width, 100);
+  EXPECT_EQ(io.Parameters().DpiX, 50);
+  EXPECT_EQ(io.Parameters().DpiY, 50);
   // Millimetres travel as 16.16 fixed point, so an edge may gain a line.
   EXPECT_NEAR(io.WorkBitmap()->GetHeight(), 50, 1);
   // A right edge left open runs to the end of the glass (200 mm here):
