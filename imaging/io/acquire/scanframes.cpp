@@ -86,11 +86,9 @@ bool TScanFrameAssembler::BeginFrame(const TScanFrameParams& p) {
   }
   current_ = p;
   std::vector<uint8_t>& store = data_[static_cast<size_t>(std::max(slot, 0))];
+  // Memory is taken as the bytes arrive, never ahead of them: a device
+  // that announces a large picture and sends little costs little.
   store.clear();
-  // A known height is allocated at once (its size was checked above); an
-  // unknown one grows as lines arrive.
-  const int32_t knownLines = p.Lines > 0 ? p.Lines : (framesDone_ > 0 ? lines_ : 0);
-  if (knownLines > 0) store.reserve(static_cast<size_t>(int64_t{p.BytesPerLine} * knownLines));
   frameBytes_ = 0;
   inFrame_ = true;
   return true;
@@ -105,19 +103,19 @@ bool TScanFrameAssembler::Feed(const uint8_t* Data, size_t Size) {
   const int64_t have = static_cast<int64_t>(frameBytes_);
   if (static_cast<uint64_t>(Size) > static_cast<uint64_t>(INT64_MAX / 2)) return Fail("a block too large");
   const int64_t total = have + static_cast<int64_t>(Size);
-  if (knownLines > 0) {
-    if (total > bpl * knownLines) return Fail("the device sent more data than the frame holds");
-  } else {
-    // Grow in steps of whole lines, never past what the budget allows.
-    const int64_t linesNeeded = (total + bpl - 1) / bpl;
-    const int64_t maxLines = std::min<int64_t>({budget_ / current_.PixelsPerLine,
-                                                budget_ * detail::kBytesPerBudgetPixel / bpl, INT32_MAX});
-    if (linesNeeded > maxLines) return Fail("the picture of unknown length exceeds the pixel budget");
-    if (static_cast<size_t>(total) > store.capacity()) {
-      const int64_t haveLines = static_cast<int64_t>(store.capacity()) / bpl;
-      int64_t stepLines = std::max<int64_t>((linesNeeded + kGrowLines - 1) / kGrowLines * kGrowLines, haveLines * 2);
-      store.reserve(static_cast<size_t>(std::min(stepLines, maxLines) * bpl));
-    }
+  if (knownLines > 0 && total > bpl * knownLines) return Fail("the device sent more data than the frame holds");
+  // A known height is its own limit; an unknown one stops at the budget.
+  const int64_t maxLines =
+      knownLines > 0 ? knownLines
+                     : std::min<int64_t>({budget_ / current_.PixelsPerLine,
+                                          budget_ * detail::kBytesPerBudgetPixel / bpl, INT32_MAX});
+  const int64_t linesNeeded = (total + bpl - 1) / bpl;
+  if (linesNeeded > maxLines) return Fail("the picture of unknown length exceeds the pixel budget");
+  // Grow in steps of whole lines (at least doubling), never past the limit.
+  if (static_cast<size_t>(total) > store.capacity()) {
+    const int64_t haveLines = static_cast<int64_t>(store.capacity()) / bpl;
+    const int64_t stepLines = std::max<int64_t>((linesNeeded + kGrowLines - 1) / kGrowLines * kGrowLines, haveLines * 2);
+    store.reserve(static_cast<size_t>(std::min(stepLines, maxLines) * bpl));
   }
   store.insert(store.end(), Data, Data + Size);
   frameBytes_ = static_cast<size_t>(total);

@@ -43,7 +43,8 @@ struct TScanFrameParams {
 // three frames of one colour each.
 class TScanFrameAssembler {
  public:
-  // Lines of an unknown-length frame are taken in steps of this many.
+  // Memory for a frame grows as its bytes arrive, by at least this many
+  // lines at a time (and at least doubling).
   static constexpr int32_t kGrowLines = 256;
 
   explicit TScanFrameAssembler(int64_t PixelBudget = kMaxImagePixels);
