@@ -15,6 +15,7 @@ BUILD_PACKAGES=(
   libfreetype-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev fonts-dejavu-core fonts-liberation2
   libopenjp2-7-dev libraw-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libcurl4-openssl-dev libcairo2-dev
+  libsane-dev
 )
 # Test frameworks, the outside tools the interop tests compare against,
 # clang for fuzzing, and Google Benchmark.

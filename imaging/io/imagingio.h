@@ -200,6 +200,12 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
   virtual TIMWia* GetWia();
   // The WIA transfer's progress: reported, and false once AbortFlag is set.
   bool WiaProgress(int32_t Percent);
+  // Scans one picture from scanner Index (of GetWia()->Devices()) with the
+  // scanner settings and hands it over through AcceptAcquiredBitmap, the
+  // parameters taking its size and scan resolution first. False
+  // when the scan fails or is cancelled (GetWia()->LastError says why); the
+  // working bitmap is then unchanged.
+  bool AcquireFromScanner(int32_t Index);
   virtual TIMDirectShow* GetDShow();
   void RefreshDShowNotifyWindow();
   TIMDirectShow* MediaFileObject() const { return mediaFileObject_.get(); }

@@ -2,6 +2,7 @@
 // control: the hand-over of a captured bitmap, and the scanner and video
 // objects it creates on demand and frees with itself.
 #include "imaging/io/imagingio.h"
+#include "platform/sysutils.h"
 
 void TImagingIO::FireAcquireBitmap(TIMBitmap* Bitmap, bool& Handled) {
   if (OnAcquireBitmap) OnAcquireBitmap(this, Bitmap, Handled);
@@ -24,6 +25,21 @@ TIMWia* TImagingIO::GetWia() {
     wiaObject_->OnProgress = [this](int32_t Percent) { return WiaProgress(Percent); };
   }
   return wiaObject_.get();
+}
+
+bool TImagingIO::AcquireFromScanner(int32_t Index) {
+  TIMBitmap scanned;
+  TIMWia* wia = GetWia();
+  if (!wia->Acquire(Index, scanned)) return false;
+  // The parameters describe the picture handed over: its size and the
+  // resolution it was scanned at.
+  parameters_->Width = scanned.GetWidth();
+  parameters_->Height = scanned.GetHeight();
+  if (wia->LastDpiX >= 1 && wia->LastDpiX < 1e6) parameters_->SetDpiX(static_cast<int32_t>(Round(wia->LastDpiX)));
+  if (wia->LastDpiY >= 1 && wia->LastDpiY < 1e6) parameters_->SetDpiY(static_cast<int32_t>(Round(wia->LastDpiY)));
+  TIOParamsVals* params = nullptr;
+  AcceptAcquiredBitmap(&scanned, params);
+  return true;
 }
 
 bool TImagingIO::WiaProgress(int32_t Percent) {

@@ -1,6 +1,7 @@
 #include "imaging/startup/imaging_startup.h"
 
 #include "imaging/dialogs/wordtable.h"
+#include "imaging/io/acquire/imwia.h"
 #include "imaging/io/iostartup.h"
 #include "imaging/model/imstartup.h"
 #include "imaging/view/imgdiplus.h"
@@ -10,18 +11,25 @@ void StartupImaging() {
   // 1. Viewer units: the anti-aliased canvas (use allowed, nothing loaded
   //    until a display control asks), the library default resolution.
   StartupIMGdiPlus();
-  // 2. I/O unit: default LZW coders, format registry, the process-wide
+  // 2. Scanner unit: the object model not started yet, the scanner
+  //    manager class registered (no device is opened).
+  StartupWiaUnit();
+  // 3. I/O unit: default LZW coders, format registry, the process-wide
   //    defaults the codecs read.
   StartupImagingIO();
-  // 3. Text control and vector layer: their clipboard formats. The text
+  // 4. Text control and vector layer: their clipboard formats. The text
   //    control's comes after the I/O unit and the preset pictures, before
   //    the vector layer's (not yet).
   StartupIMTextControl();
-  // 4. Image model, with the dialog texts for its word table.
+  // 5. Image model, with the dialog texts for its word table.
   StartupImagingModel(FillWordTable);
 }
 
 void ShutdownImaging() {
   ShutdownImagingModel();
+  // The scanner unit ends the scanner library and undoes the object model's
+  // start once, while the flag still tells whether it was made (the I/O
+  // unit's shutdown forgets it).
+  ShutdownWiaUnit();
   ShutdownImagingIO();
 }

@@ -44,6 +44,7 @@ const OutsideLibrary kLibraries[] = {
     {"LibRaw", {"libraw/"}, {"imaging/io/camera/imcamraw.cpp"}, "imaging/io", {"PkgConfig::LIBRAW"}},
     {"FFmpeg", {"libavcodec/", "libavformat/", "libavutil/", "libswscale/"}, {"imaging/io/avi/imavi.cpp"}, "imaging/io",
      {"PkgConfig::FFMPEG"}},
+    {"SANE", {"sane/"}, {"imaging/io/acquire/sanelib.cpp"}, "imaging/io", {"PkgConfig::SANE"}},
     {"libcurl", {"curl/"}, {"imaging/io/download/imdownload.cpp"}, "imaging/io", {"PkgConfig::CURL"}},
 };
 

@@ -40,3 +40,27 @@ void TIMTWainParams::Reset() {
   LastError = 0;
   LastErrorText.clear();
 }
+
+TScanRequest ScanRequestFromParams(TIMTWainParams& Params) {
+  TScanRequest r;
+  constexpr double kMmPerInch = 25.4;
+  if (Params.XResolution.Count > 0 && Params.XResolution.Items(0) > 0) r.ResolutionX = Params.XResolution.Items(0);
+  if (Params.YResolution.Count > 0 && Params.YResolution.Items(0) > 0) r.ResolutionY = Params.YResolution.Items(0);
+  if (Params.PixelType.Count > 0) {
+    switch (Params.PixelType.Items(0)) {
+      case 0: r.Mode = scmLineArt; break;
+      case 1: r.Mode = scmGray; break;
+      case 2: r.Mode = scmColor; break;
+      default: break;
+    }
+  }
+  if (Params.BitDepth.Count > 0 && Params.BitDepth.Items(0) > 0) r.Depth = Params.BitDepth.Items(0);
+  if (Params.AcquireFrameEnabled) {
+    r.AreaSet = true;
+    r.LeftMm = Params.AcquireFrameLeft * kMmPerInch;
+    r.TopMm = Params.AcquireFrameTop * kMmPerInch;
+    r.RightMm = Params.AcquireFrameRight < 0 ? -1 : Params.AcquireFrameRight * kMmPerInch;
+    r.BottomMm = Params.AcquireFrameBottom < 0 ? -1 : Params.AcquireFrameBottom * kMmPerInch;
+  }
+  return r;
+}

@@ -1,7 +1,7 @@
-// The scanner and print-preview settings every I/O component owns. Nothing
-// here scans or prints: the objects are created, reset and freed with the
-// component, and freeing the scanner settings releases the TWAIN state they
-// share with the component's sessions.
+// The scanner and print-preview settings every I/O component owns: the
+// scanner settings say how the component's scans are made (see
+// ScanRequestFromParams); freeing them releases the TWAIN state they share
+// with the component's sessions. Nothing here prints.
 #pragma once
 
 #include <array>
@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "imaging/io/acquire/imwia.h"
+#include "imaging/io/acquire/imtwain.h"
+#include "imaging/io/acquire/scanjob.h"
 #include "imaging/model/core/imcontainers.h"
 
 class TImagingIO;
@@ -85,6 +86,18 @@ class TIMTWainParams {
  private:
   TImagingIO* owner_;
 };
+
+// What a scan asks of the device, from the settings (TWAIN's meanings); an
+// empty list or a switched-off frame keeps the device's own value:
+//   XResolution.Items(0)  dots per inch (YResolution.Items(0) for the
+//                         vertical one when given)
+//   PixelType.Items(0)    0 black and white -> line art, 1 gray -> gray,
+//                         2 RGB -> colour; other types keep the device's mode
+//   BitDepth.Items(0)     bits per sample (1, 8, 16)
+//   AcquireFrameEnabled   AcquireFrameLeft, Top, Right, Bottom in inches
+//                         from the glass's top-left corner; a negative
+//                         right or bottom edge means as far as the device goes
+TScanRequest ScanRequestFromParams(TIMTWainParams& Params);
 
 class TIOPrintPreviewParams {
  public:

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "imaging/io/acquire/imdshow.h"
+#include "imaging/io/acquire/comobj.h"
+#include "imaging/io/acquire/imwia.h"
+#include "imaging/io/acquire/sanelib.h"
 #include "imaging/model/core/imwords.h"
 #include "imaging/view/imgdiplus.h"
 #include "platform/gdi/fontengine.h"
@@ -44,6 +48,27 @@ TEST(ImagingStartup, AllowsTheAntialiasedCanvasButLoadsNothing) {
   EXPECT_TRUE(GdiPlusEnabled());
   EXPECT_FALSE(IsGdiPlusLoaded());
   EXPECT_EQ(GdiPlusLoadCount(), 0);
+}
+
+// The scanner manager class is registered, but no scanner library is
+// started and the object model is not; the shutdown ends the object model's
+// start once and removes the class.
+TEST(ImagingStartup, RegistersTheScannerManagerAndStartsNothing) {
+  ShutdownImaging();
+  OleInitialized.store(true);
+  StartupImaging();
+  EXPECT_FALSE(OleInitialized.load());
+  EXPECT_TRUE(CoClassRegistered(CLSID_WiaDevMgr));
+  EXPECT_FALSE(SaneStarted());
+  // As a video or scanner object would have started it.
+  OleInitialize();
+  OleInitialized.store(true);
+  const int32_t starts = OleStartCount();
+  ShutdownImaging();
+  EXPECT_EQ(OleStartCount(), starts - 1);
+  EXPECT_FALSE(OleInitialized.load());
+  EXPECT_FALSE(CoClassRegistered(CLSID_WiaDevMgr));
+  StartupImaging();
 }
 
 }  // namespace

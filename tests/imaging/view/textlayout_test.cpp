@@ -488,15 +488,20 @@ TEST_F(TextLayout, RandomLayoutsKeepTheirInvariants) {
     Render(width, height, pick(20) - 10, pick(20) - 10);
     EXPECT_EQ(bitmap->Canvas().TextAlign, static_cast<uint32_t>(TA_UPDATECP));
     if (width <= 1 || height <= 1) continue;
-    for (int32_t p = 1; p < c.TextLength; ++p)
-      if (c.CharY[p] != -1 && c.CharY[p - 1] != -1) ASSERT_LE(c.CharY[p - 1], c.CharY[p]) << p;
+    for (int32_t p = 1; p < c.TextLength; ++p) {
+      if (c.CharY[p] != -1 && c.CharY[p - 1] != -1) {
+        ASSERT_LE(c.CharY[p - 1], c.CharY[p]) << p;
+      }
+    }
     auto withoutLineFeeds = [](std::string t) {
       std::erase(t, '\n');
       return t;
     };
     const std::string captured = withoutLineFeeds(c.CapturedText), all = withoutLineFeeds(text);
     EXPECT_EQ(all.substr(0, captured.size()), captured);
-    if (height == 2000 && width >= 2000 && c.MarginTop == 0 && c.FixedLineHeight == 0) EXPECT_EQ(captured, all);
+    if (height == 2000 && width >= 2000 && c.MarginTop == 0 && c.FixedLineHeight == 0) {
+      EXPECT_EQ(captured, all);
+    }
   }
 }
 
