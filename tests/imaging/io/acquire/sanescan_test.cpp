@@ -138,11 +138,14 @@ TEST(SaneScan, EachModeDepthAndScannerKindGivesThePictureTheDeviceDescribed) {
       const TScanFrameParams& p = seen[0];
       EXPECT_EQ(picture.GetPixelFormat(), c.format);
       EXPECT_EQ(picture.GetWidth(), p.PixelsPerLine);
-      if (p.Lines >= 0)
+      if (p.Lines >= 0) {
         EXPECT_EQ(picture.GetHeight(), p.Lines);
-      else
+      } else {
         EXPECT_GT(picture.GetHeight(), 0) << "a hand scanner's height is known at the end";
-      if (std::strstr(c.conf, "hand-scanner")) EXPECT_EQ(p.Lines, -1);
+      }
+      if (std::strstr(c.conf, "hand-scanner")) {
+        EXPECT_EQ(p.Lines, -1);
+      }
       // 80 mm of the default area at 20 dpi, or a hand scanner's 11 cm.
       EXPECT_EQ(p.PixelsPerLine, std::strstr(c.conf, "hand-scanner") ? 86 : 62);
       EXPECT_TRUE(AllPixels(picture, white));
