@@ -207,6 +207,10 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
   void CloseMediaFile();
   TIMWia* WiaObject() const { return wiaObject_.get(); }
   TIMDirectShow* DShowObject() const { return dshowObject_.get(); }
+  // True when Param (a posted device message's LParam) is the address of a
+  // device object this component holds now. Handlers test it before they
+  // use the address: the object may have been freed since the posting.
+  bool OwnsDeviceObject(LPARAM Param) const;
 
   // ---- Load and save frames ----
   // The shape every per-format load and save follows: abort byte, format

@@ -52,3 +52,9 @@ void TImagingIO::CloseMediaFile() {
   mediaFileObject_->ReleaseGraph();
   mediaFileObject_.reset();
 }
+
+bool TImagingIO::OwnsDeviceObject(LPARAM Param) const {
+  if (Param == 0) return false;
+  const void* p = reinterpret_cast<const void*>(Param);
+  return p == dshowObject_.get() || p == mediaFileObject_.get() || p == wiaObject_.get();
+}
