@@ -270,12 +270,22 @@ struct TNotifyWindow {
   }
 };
 
-TEST(VideoCapture, GeneratedPicturesArriveAsMessagesWithTheObjectAndFollowTheStates) {
+// A video object on the hand-moved clock whose notices go to a recording
+// window.
+struct TWiredCapture {
   ClockScope clock;
   TNotifyWindow notify;
   TIMDirectShow ds;
-  notify.answering = &ds;
-  ds.SetNotifyWindow(notify.window.Handle(), kNewFrame, kEvent);
+  TWiredCapture() {
+    notify.answering = &ds;
+    ds.SetNotifyWindow(notify.window.Handle(), kNewFrame, kEvent);
+  }
+};
+
+TEST(VideoCapture, GeneratedPicturesArriveAsMessagesWithTheObjectAndFollowTheStates) {
+  TWiredCapture wired;
+  TNotifyWindow& notify = wired.notify;
+  TIMDirectShow& ds = wired.ds;
   ASSERT_TRUE(ds.OpenCapture("lavfi", "testsrc=size=64x48:rate=25"));
   EXPECT_TRUE(ds.HasGraph());
   EXPECT_EQ(ds.GetGraphState(), 0);
@@ -380,11 +390,9 @@ TEST(VideoCapture, RepaintDrawsTheSourcePartLikeStretchDIBitsOfTheGrabbedPicture
 }
 
 TEST(VideoCapture, AWindowThatDoesNotPumpHasOneNewFrameMessageWaiting) {
-  ClockScope clock;
-  TNotifyWindow notify;
-  TIMDirectShow ds;
-  notify.answering = &ds;
-  ds.SetNotifyWindow(notify.window.Handle(), kNewFrame, kEvent);
+  TWiredCapture wired;
+  TNotifyWindow& notify = wired.notify;
+  TIMDirectShow& ds = wired.ds;
   ASSERT_TRUE(ds.OpenCapture("lavfi", "testsrc=size=64x48:rate=25"));
   ASSERT_TRUE(ds.Run());
   ASSERT_TRUE(ds.WaitForFrames(50, kPatienceMs));
@@ -400,13 +408,11 @@ TEST(VideoCapture, AWindowThatDoesNotPumpHasOneNewFrameMessageWaiting) {
 }
 
 TEST(VideoCapture, ASourceWithADurationEndsWithAnEventPacedByItsTimes) {
-  ClockScope clock;
-  TNotifyWindow notify;
-  TIMDirectShow ds;
-  notify.answering = &ds;
-  ds.SetNotifyWindow(notify.window.Handle(), kNewFrame, kEvent);
+  TWiredCapture wired;
+  TNotifyWindow& notify = wired.notify;
+  TIMDirectShow& ds = wired.ds;
   ASSERT_TRUE(ds.OpenCapture("lavfi", "testsrc=size=16x16:rate=25:duration=0.4"));
-  const uint64_t start = clock.clock.NowMs();
+  const uint64_t start = wired.clock.clock.NowMs();
   ASSERT_TRUE(ds.Run());
   ASSERT_TRUE(notify.PumpUntil(kEvent));
   const auto event = std::find_if(notify.received.begin(), notify.received.end(),
@@ -419,7 +425,7 @@ TEST(VideoCapture, ASourceWithADurationEndsWithAnEventPacedByItsTimes) {
   EXPECT_FALSE(ds.GetEvent(code, p1, p2)) << "one event, taken";
   EXPECT_EQ(ds.FramesTaken(), 10u);
   // Ten pictures 40 ms apart: the reader waited 9 x 40 ms on the clock.
-  EXPECT_EQ(clock.clock.NowMs() - start, 360u);
+  EXPECT_EQ(wired.clock.clock.NowMs() - start, 360u);
   // The graph still says running until it is stopped, as a finished
   // graph does.
   EXPECT_EQ(ds.GetGraphState(), 2);
