@@ -47,6 +47,16 @@ void TImagingIO::RefreshDShowNotifyWindow() {
     dshowObject_->SetNotifyWindow(window, IMVM_DSHOWNEWFRAME, IMVM_DSHOWEVENT);
 }
 
+bool TImagingIO::OpenMediaFile(const std::string& FileName) {
+  CloseMediaFile();
+  auto media = std::make_unique<TIMDirectShow>();
+  if (attachedImaging_)
+    media->SetNotifyWindow(attachedImaging_->GetWindowHandle(), IMVM_DSHOWNEWFRAME, IMVM_DSHOWEVENT);
+  if (!media->OpenMediaFile(FileName)) return false;
+  mediaFileObject_ = std::move(media);
+  return true;
+}
+
 void TImagingIO::CloseMediaFile() {
   if (!mediaFileObject_) return;
   mediaFileObject_->ReleaseGraph();

@@ -137,8 +137,17 @@ int32_t TIMDirectShow::ListVideoInputs() {
 
 bool TIMDirectShow::OpenCapture(const std::string& InputFormat, const std::string& Address) {
   ReleaseGraph();
+  return TakeGraph(TCaptureSource::Open(InputFormat, Address), Address);
+}
+
+bool TIMDirectShow::OpenMediaFile(const std::string& FileName) {
+  ReleaseGraph();
+  return TakeGraph(TCaptureSource::OpenFile(FileName), FileName);
+}
+
+bool TIMDirectShow::TakeGraph(std::unique_ptr<TCaptureSource> Source, const std::string& Name) {
   TVideoGraphParts parts;
-  if (!BuildCaptureGraph(InputFormat, Address, parts)) return false;
+  if (!BuildCaptureGraph(std::move(Source), parts)) return false;
   FilterGraph = parts.Graph;
   MediaControl = parts.Control;
   MediaEvents = parts.Events;
@@ -148,7 +157,7 @@ bool TIMDirectShow::OpenCapture(const std::string& InputFormat, const std::strin
   RendererFilter = parts.RendererFilter;
   RendererConfig = parts.RendererConfig;
   WindowlessControl = parts.Renderer;
-  CaptureDeviceName = Address;
+  CaptureDeviceName = Name;
   if (VideoRendering) RendererConfig->SetRenderingMode(VMRMode_Windowless);
   PassNotices();
   return true;

@@ -80,6 +80,9 @@ class TIMDirectShow : public TObject {
   bool OpenCapture(const std::string& InputFormat, const std::string& Address);
   // The same for input Index of the last ListVideoInputs.
   bool OpenVideoInput(int32_t Index);
+  // A graph on a media file (common video containers), played at the pace
+  // of its pictures' times; it ends with EC_COMPLETE.
+  bool OpenMediaFile(const std::string& FileName);
   // Graph state 2, 1 and 0; false without a graph. Pause returns once the
   // graph holds still with a first picture (unless the source ended).
   bool Run();
@@ -158,4 +161,5 @@ class TIMDirectShow : public TObject {
 
  private:
   void PassNotices();
+  bool TakeGraph(std::unique_ptr<class TCaptureSource> Source, const std::string& Name);
 };

@@ -422,10 +422,9 @@ class TRendererFilter final : public TIMComObject,
 
 }  // namespace
 
-bool BuildCaptureGraph(const std::string& InputFormat, const std::string& Address, TVideoGraphParts& Parts) {
-  std::unique_ptr<TCaptureSource> source = TCaptureSource::Open(InputFormat, Address);
-  if (!source) return false;
-  auto core = std::make_shared<TCaptureCore>(std::move(source));
+bool BuildCaptureGraph(std::unique_ptr<TCaptureSource> Source, TVideoGraphParts& Parts) {
+  if (!Source) return false;
+  auto core = std::make_shared<TCaptureCore>(std::move(Source));
   // Each part starts with the creator's one reference; a second interface
   // of the same object takes one more.
   auto* graph = new TVideoGraph(core);

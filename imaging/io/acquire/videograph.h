@@ -5,9 +5,11 @@
 // pictures reach the other parts only through one slot under a mutex.
 #pragma once
 
-#include <string>
+#include <memory>
 
 #include "imaging/io/acquire/dshowintf.h"
+
+class TCaptureSource;
 
 // The graph's parts, each holding one reference for the caller.
 struct TVideoGraphParts {
@@ -22,7 +24,5 @@ struct TVideoGraphParts {
   IIMVMRWindowlessControl* Renderer = nullptr;
 };
 
-// Opens the source (an input device format such as "v4l2" or "lavfi" and
-// its address) and builds a stopped graph on it. False, with Parts
-// untouched, when the source cannot be opened.
-bool BuildCaptureGraph(const std::string& InputFormat, const std::string& Address, TVideoGraphParts& Parts);
+// Builds a stopped graph on an opened source; nothing for no source.
+bool BuildCaptureGraph(std::unique_ptr<TCaptureSource> Source, TVideoGraphParts& Parts);

@@ -95,6 +95,19 @@ struct TCaptureSource::TState {
   static int InterruptCallback(void* opaque) { return static_cast<TState*>(opaque)->Interrupted.load() ? 1 : 0; }
 };
 
+namespace {
+
+// A format context whose blocking reads give up once the state says so.
+AVFormatContext* NewInterruptibleContext(void* State, int (*Callback)(void*)) {
+  AVFormatContext* ctx = avformat_alloc_context();
+  if (!ctx) return nullptr;
+  ctx->interrupt_callback.callback = Callback;
+  ctx->interrupt_callback.opaque = State;
+  return ctx;
+}
+
+}  // namespace
+
 TCaptureSource::TCaptureSource() : state_(std::make_unique<TState>()) {}
 TCaptureSource::~TCaptureSource() = default;
 
@@ -112,32 +125,54 @@ std::unique_ptr<TCaptureSource> TCaptureSource::Open(const std::string& InputFor
   // A filter graph makes its pictures on demand; every other device is a
   // piece of hardware delivering at its own rate.
   st.Live = std::strcmp(fmt->name, "lavfi") != 0;
-  AVFormatContext* ctx = avformat_alloc_context();
+  AVFormatContext* ctx = NewInterruptibleContext(&st, &TState::InterruptCallback);
   if (!ctx) return nullptr;
-  ctx->interrupt_callback.callback = &TState::InterruptCallback;
-  ctx->interrupt_callback.opaque = &st;
   // A camera read must not block: the reading thread has to notice a stop.
   if (st.Live) ctx->flags |= AVFMT_FLAG_NONBLOCK;
   if (avformat_open_input(&ctx, Address.c_str(), fmt, nullptr) < 0) return nullptr;  // ctx freed by the failure
   st.Format = ctx;
-  st.StreamIndex = av_find_best_stream(ctx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  if (st.StreamIndex < 0) return nullptr;
-  const AVStream* vs = ctx->streams[st.StreamIndex];
+  return source->Prepare() ? std::move(source) : nullptr;
+}
+
+std::unique_ptr<TCaptureSource> TCaptureSource::OpenFile(const std::string& FileName) {
+  QuietFFmpegLog();
+  std::unique_ptr<TCaptureSource> source(new TCaptureSource());
+  TState& st = *source->state_;
+  AVFormatContext* ctx = NewInterruptibleContext(&st, &TState::InterruptCallback);
+  if (!ctx) return nullptr;
+  AVDictionary* opts = nullptr;
+  // Containers of camera and screen recordings; playlists and concatenation
+  // lists, which name further files or addresses, are not among them.
+  av_dict_set(&opts, "format_whitelist", "avi,mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,mpeg,mpegts,ogg,flv,asf", 0);
+  av_dict_set(&opts, "protocol_whitelist", "file", 0);
+  const int rc = avformat_open_input(&ctx, FileName.c_str(), nullptr, &opts);
+  av_dict_free(&opts);
+  if (rc < 0) return nullptr;  // ctx freed by the failure
+  st.Format = ctx;
+  if (avformat_find_stream_info(ctx, nullptr) < 0) return nullptr;
+  return source->Prepare() ? std::move(source) : nullptr;
+}
+
+bool TCaptureSource::Prepare() {
+  TState& st = *state_;
+  st.StreamIndex = av_find_best_stream(st.Format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  if (st.StreamIndex < 0) return false;
+  const AVStream* vs = st.Format->streams[st.StreamIndex];
   const int64_t w = vs->codecpar->width, h = vs->codecpar->height;
-  if (w < 1 || h < 1 || !WithinPixelBudget(w, h, kIOPixelBudget)) return nullptr;
+  if (w < 1 || h < 1 || !WithinPixelBudget(w, h, kIOPixelBudget)) return false;
   const AVCodec* codec = avcodec_find_decoder(vs->codecpar->codec_id);
-  if (!codec) return nullptr;
+  if (!codec) return false;
   st.Codec = avcodec_alloc_context3(codec);
-  if (!st.Codec || avcodec_parameters_to_context(st.Codec, vs->codecpar) < 0) return nullptr;
+  if (!st.Codec || avcodec_parameters_to_context(st.Codec, vs->codecpar) < 0) return false;
   st.Codec->thread_count = 1;
-  if (avcodec_open2(st.Codec, codec, nullptr) < 0) return nullptr;
+  if (avcodec_open2(st.Codec, codec, nullptr) < 0) return false;
   st.Packet = av_packet_alloc();
   st.Frame = av_frame_alloc();
-  if (!st.Packet || !st.Frame) return nullptr;
+  if (!st.Packet || !st.Frame) return false;
   st.TimeBase = vs->time_base;
   st.Width = static_cast<int32_t>(w);
   st.Height = static_cast<int32_t>(h);
-  return source;
+  return true;
 }
 
 TCaptureStep TCaptureSource::Next(TBgrFrame& Out, int64_t& TimeMs, int32_t& Error) {

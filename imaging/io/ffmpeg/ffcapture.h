@@ -42,6 +42,11 @@ class TCaptureSource {
   // address cannot be opened, or it carries no video that can be decoded
   // within the pixel budget.
   static std::unique_ptr<TCaptureSource> Open(const std::string& InputFormat, const std::string& Address);
+  // A media file as a source paced by its pictures' times: common video
+  // containers only, read from the file alone (no other file or network
+  // address it names is opened). nullptr when it is none of them or has no
+  // video that can be decoded within the pixel budget.
+  static std::unique_ptr<TCaptureSource> OpenFile(const std::string& FileName);
   ~TCaptureSource();
   TCaptureSource(const TCaptureSource&) = delete;
   TCaptureSource& operator=(const TCaptureSource&) = delete;
@@ -63,6 +68,8 @@ class TCaptureSource {
 
  private:
   TCaptureSource();
+  // Finds the video stream of an opened input and readies its decoder.
+  bool Prepare();
   struct TState;
   std::unique_ptr<TState> state_;
 };

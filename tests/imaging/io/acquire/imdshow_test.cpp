@@ -7,15 +7,19 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "imaging/io/imagingio.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "platform/gdi/blit.h"
 #include "platform/gdi/gdidc.h"
 #include "platform/gdi/graphics.h"
 #include "platform/testing/manualclock.h"
 #include "platform/threads.h"
+#include "tests/imaging/io/io_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -324,6 +328,43 @@ TEST(VideoCapture, GeneratedPicturesArriveAsMessagesWithTheObjectAndFollowTheSta
   EXPECT_FALSE(ds.HasGraph());
 }
 
+TEST(VideoCapture, GraphPartsAnswerForTheirOwnInterfacesOnly) {
+  TIMDirectShow ds;
+  ASSERT_TRUE(ds.OpenCapture("lavfi", "color=c=blue:size=8x8:rate=25"));
+  struct TCase {
+    IIMUnknown* Part;
+    const TGUID* Iid;
+    void* Expected;  // nullptr: no such interface
+  };
+  const TCase cases[] = {
+      {ds.FilterGraph, &IID_IIMMediaControl, ds.MediaControl},
+      {ds.MediaControl, &IID_IIMMediaEventEx, ds.MediaEvents},
+      {ds.MediaEvents, &IID_IIMGraphBuilder, ds.FilterGraph},
+      {ds.FilterGraph, &IID_IIMSampleGrabber, nullptr},
+      {ds.GrabberFilter, &IID_IIMSampleGrabber, ds.SampleGrabber},
+      {ds.SampleGrabber, &IID_IIMBaseFilter, ds.GrabberFilter},
+      {ds.RendererFilter, &IID_IIMVMRWindowlessControl, ds.WindowlessControl},
+      {ds.WindowlessControl, &IID_IIMVMRFilterConfig, ds.RendererConfig},
+      {ds.RendererConfig, &IID_IIMMediaControl, nullptr},
+      {ds.CaptureFilter, &IID_IIMPersist, static_cast<IIMPersist*>(ds.CaptureFilter)},
+      {ds.CaptureFilter, &IID_IIMSampleGrabber, nullptr},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    void* got = reinterpret_cast<void*>(1);
+    const HRESULT hr = cases[i].Part->QueryInterface(*cases[i].Iid, &got);
+    if (!cases[i].Expected) {
+      EXPECT_EQ(hr, E_NOINTERFACE) << i;
+      EXPECT_EQ(got, nullptr) << i;
+      continue;
+    }
+    ASSERT_EQ(hr, S_OK) << i;
+    EXPECT_EQ(got, cases[i].Expected) << i;
+    cases[i].Part->Release();
+  }
+  ds.ReleaseGraph();
+  EXPECT_FALSE(ds.HasGraph());
+}
+
 TEST(VideoCapture, ARedSourceIsGrabbedRed) {
   ClockScope clock;
   TIMDirectShow ds;
@@ -448,6 +489,65 @@ TEST(VideoCapture, ReleasingARunningGraphEndsItsThreadFirst) {
   // The messages of the freed objects are still queued; nothing else came.
   notify.window.PumpMessages();
   for (const TReceived& r : notify.received) EXPECT_EQ(r.Msg, kNewFrame);
+}
+
+// A media file made by ffmpeg plays through the component's media file
+// object like a generated source: paced, announced to the view's window,
+// ended by EC_COMPLETE; files that are no video container are refused.
+TEST(InteropMediaFile, TheComponentPlaysAMediaFileToItsViewWindowAndClosesIt) {
+  TempFolder dir;
+  const std::string movie = dir.Path() + "/clip.avi";
+  const std::string cmd = "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc=size=40x30:rate=25 -frames:v 6 "
+                          "-c:v mjpeg " + movie;
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << "ffmpeg is needed (scripts/install-deps.sh): " << cmd;
+  ClockScope clock;
+  TImagingIO io;
+  iotest::FakeView view;
+  auto lent = std::make_unique<TIMBitmap>();
+  iotest::AttachLendingView(io, view, lent.get(), true, false);
+  std::vector<TReceived> received;
+  view.window->SetWndProc([&](TMessage& m) {
+    received.push_back({m.Msg, m.LParam, GetCurrentThreadId()});
+    // What a display control does: trust the address only when it is owned.
+    if (m.Msg == kNewFrame && io.OwnsDeviceObject(m.LParam)) reinterpret_cast<TIMDirectShow*>(m.LParam)->NewFrameHandled();
+  });
+
+  ASSERT_TRUE(io.OpenMediaFile(movie));
+  TIMDirectShow* media = io.MediaFileObject();
+  ASSERT_NE(media, nullptr);
+  EXPECT_TRUE(media->HasGraph());
+  int32_t w = 0, h = 0;
+  media->GetNativeVideoSize(w, h);
+  EXPECT_EQ(w, 40);
+  EXPECT_EQ(h, 30);
+  ASSERT_TRUE(media->Run());
+  bool ended = false;
+  for (int round = 0; round < 200 && !ended; ++round) {
+    view.window->WaitMessage(kPatienceMs / 200);
+    view.window->PumpMessages();
+    for (const TReceived& r : received) ended = ended || r.Msg == kEvent;
+  }
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(media->FramesTaken(), 6u);
+  for (const TReceived& r : received) EXPECT_EQ(r.Param, reinterpret_cast<LPARAM>(media));
+  int32_t code = 0;
+  intptr_t p1 = 0, p2 = 0;
+  ASSERT_TRUE(media->GetEvent(code, p1, p2));
+  EXPECT_EQ(code, EC_COMPLETE);
+  TIMBitmap last;
+  EXPECT_TRUE(media->GrabFrame(last));
+  EXPECT_EQ(last.Width(), 40);
+
+  const LPARAM gone = reinterpret_cast<LPARAM>(media);
+  io.CloseMediaFile();
+  EXPECT_EQ(io.MediaFileObject(), nullptr);
+  EXPECT_FALSE(io.OwnsDeviceObject(gone));
+
+  const std::string text = dir.Path() + "/notes.txt";
+  { std::ofstream(text) << "no video here"; }
+  EXPECT_FALSE(io.OpenMediaFile(text));
+  EXPECT_FALSE(io.OpenMediaFile(dir.Path() + "/missing.avi"));
+  EXPECT_EQ(io.MediaFileObject(), nullptr);
 }
 
 TEST(VideoCapture, CamerasAreListedAndOpenedWhereThereAreAny) {
