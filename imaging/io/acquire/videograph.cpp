@@ -39,6 +39,9 @@ constexpr auto kLivePoll = std::chrono::milliseconds(5);
 // instead of waiting that long.
 constexpr int64_t kMaxPacingGapMs = 5000;
 
+// Later - Earlier for Earlier <= Later, exact for any two 64-bit values.
+uint64_t Gap(int64_t Earlier, int64_t Later) { return static_cast<uint64_t>(Later) - static_cast<uint64_t>(Earlier); }
+
 // What the graph's parts share: the source, the reading thread, the slot
 // with the newest picture, the events and the notices.
 class TCaptureCore {
@@ -203,12 +206,14 @@ class TCaptureCore {
         break;
       }
       if (!source_->Live() && time != kCaptureNoTime && state_ == State_Running) {
-        if (!paced || time < lastTime || time - lastTime > kMaxPacingGapMs) {
+        // Differences of times that are not known to be near each other are
+        // taken unsigned, after the order is checked, so they cannot overflow.
+        if (!paced || time < lastTime || Gap(lastTime, time) > static_cast<uint64_t>(kMaxPacingGapMs)) {
           paced = true;
           baseTime = time;
           baseClock = CurrentClock().NowMs();
         } else {
-          WaitUntil(lock, baseClock + static_cast<uint64_t>(time - baseTime));
+          WaitUntil(lock, baseClock + Gap(baseTime, time));
           if (quit_) break;
         }
         lastTime = time;
