@@ -445,7 +445,10 @@ bool TWinControl::PaintTree() {
     Application().Guard([&] { Perform(WM_NCPAINT, 1, 0); });
     if (alive.expired()) return painted;
   }
-  Update();
+  // The window system paints what is invalid; a control's own Update (a
+  // display control lays out first, a text control measures again) is not
+  // asked here.
+  TWinControl::Update();
   if (alive.expired()) return painted;
   // A handler may free a sibling: each child is checked before its turn.
   std::vector<std::pair<TWinControl*, std::weak_ptr<bool>>> children;
