@@ -11,6 +11,7 @@
 
 #include "platform/classes.h"
 #include "platform/inifiles.h"
+#include "platform/ui/cursors.h"
 
 // Key texts join section, key and default with carriage returns.
 constexpr char kKeyPartSeparator[] = "\r";
@@ -105,8 +106,6 @@ void FitIntoBox(int32_t Width, int32_t Height, int32_t MaxWidth, int32_t MaxHeig
 // ---- Busy cursor -------------------------------------------------------------
 // A console program has no screen cursor; the stack only records the busy
 // state. Callers pass -11 (the hourglass) and pair each push with a pop.
-constexpr int16_t crDefault = 0;
-constexpr int16_t crHourGlass = -11;
 void PushCursor(int16_t cursor);
 // Restores the last saved cursor; with an empty stack the default cursor.
 void PopCursor();
