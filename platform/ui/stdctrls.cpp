@@ -149,6 +149,11 @@ void TLabel::SetCaption(const std::string& value) {
   AdjustSize();
 }
 
+void TLabel::SetParent(TWinControl* parent) {
+  TCaptionControl::SetParent(parent);
+  AdjustSize();
+}
+
 void TLabel::SetAutoSize(bool value) {
   if (autoSize_ == value) return;
   autoSize_ = value;

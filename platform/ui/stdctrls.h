@@ -79,6 +79,8 @@ class TLabel : public TCaptionControl {
   void SetAutoSize(bool value);
   TAlignment Alignment = taLeftJustify;
   void SetCaption(const std::string& value) override;
+  // A label set on a parent takes its font (with ParentFont) and so its size.
+  void SetParent(TWinControl* parent) override;
 
  protected:
   void Paint() override;

@@ -120,6 +120,16 @@ TEST(StdCtrlsLabel, AutoSizeFollowsTheCaptionAndTheFont) {
   const int32_t fixed = label.Width();
   label.SetCaption("A much longer caption");
   EXPECT_EQ(label.Width(), fixed);
+  // A label captioned before it has a parent takes the parent's font, and
+  // the size that goes with it, when it gets one.
+  TFont parentFont = form.Font;
+  parentFont.SetHeight(-40);
+  form.SetFont(parentFont);
+  TLabel late;
+  late.SetCaption("Name:");
+  const int32_t before = late.Height();
+  late.SetParent(&form);
+  EXPECT_GT(late.Height(), before);
   EXPECT_EQ(StripAccelerator("&Save && close&"), "Save & close");
 }
 
