@@ -198,19 +198,20 @@ TModalResult TCustomForm::ShowModal() {
     std::vector<std::pair<TCustomForm*, std::weak_ptr<bool>>>& disabled;
     ~TLeave() {
       --state.Depth;
-      if (!alive.expired()) {
-        form->modal_ = false;
-        form->Hide();
-      }
+      if (!alive.expired()) form->modal_ = false;
       for (auto& [other, otherAlive] : disabled)
         if (!otherAlive.expired()) other->SetEnabled(true);
-      TWinControl* back = FindControl(focusBefore);
-      if (!back || !back->Showing()) return;
-      TCustomForm* owner = GetParentForm(back);
-      if (owner && owner != back)
-        owner->SetFocusedControl(back);
-      else
-        SetFocusWindow(focusBefore);
+      // Focus handlers run here; what they throw cannot leave a destructor.
+      Application().Guard([this] {
+        if (!alive.expired()) form->Hide();
+        TWinControl* back = FindControl(focusBefore);
+        if (!back || !back->Showing()) return;
+        TCustomForm* owner = GetParentForm(back);
+        if (owner && owner != back)
+          owner->SetFocusedControl(back);
+        else
+          SetFocusWindow(focusBefore);
+      });
     }
   } leave{this, alive, state, focusBefore, disabled};
   Application().BringToFront(this);
