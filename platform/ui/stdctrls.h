@@ -113,6 +113,8 @@ class TCheckBox : public TCaptionControl {
   void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   void KeyUp(uint16_t& Key, TShiftState Shift) override;
   void WMGetDlgCode(TMessage& Message) override;
+  void WMSetFocus(TMessage& Message) override;
+  void WMKillFocus(TMessage& Message) override;
 
  private:
   TCheckBoxState state_ = cbUnchecked;

@@ -180,8 +180,17 @@ TEST(StdCtrlsLook, ButtonEdgesFollowDefaultFocusAndPress) {
   EXPECT_EQ(SurfacePixel(p, 0, 0), Rgb(clWindowFrame));
   EXPECT_EQ(SurfacePixel(p, 1, 1), Rgb(clBtnShadow));
   EXPECT_EQ(SurfacePixel(d, 0, 0), Rgb(cl3DLight));
+  // The focused button shows a dotted frame two pixels inside its face.
+  EXPECT_EQ(SurfacePixel(p, 5, 5), Rgb(clWindowText));
+  EXPECT_EQ(SurfacePixel(p, 6, 5), Rgb(clBtnFace));
+  EXPECT_EQ(SurfacePixel(p, 7, 5), Rgb(clWindowText));
   driver.mouseUp(plain, 5, 5);
   EXPECT_EQ(SurfacePixel(p, 1, 1), Rgb(cl3DLight));
+  EXPECT_EQ(SurfacePixel(p, 5, 7), Rgb(clWindowText));
+  EXPECT_EQ(SurfacePixel(p, 5, 8), Rgb(clBtnFace));
+  def.SetFocus();
+  session.pump();
+  EXPECT_EQ(SurfacePixel(p, 5, 7), Rgb(clBtnFace));
 }
 
 TEST(StdCtrlsLook, CheckBoxDrawsItsBoxAndMarkAndGreysWhenDisabled) {
