@@ -2,7 +2,19 @@
 
 #include "platform/gdi/fontengine.h"
 #include "platform/sysmetrics.h"
+#include "platform/ui/clipbrd.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/input.h"
+
+namespace {
+// The clipboard's contents and the dialogs' stand-in users are process-wide:
+// each test starts and ends with none.
+void ResetDesktopServices() {
+  ResetClipboard();
+  SetFontDialogResponder({});
+  SetColorDialogResponder({});
+}
+}  // namespace
 
 Session::Session(uint32_t seed) : random_(seed) {
   auto backend = std::make_unique<HeadlessBackend>();
@@ -16,6 +28,7 @@ Session::Session(uint32_t seed) : random_(seed) {
   SetLocaleLanguageHook([] { return 0x0409; });
   ResetInputState();
   SetFocusWindow(0);
+  ResetDesktopServices();
   Application().OnException = [this](const std::string& text) { exceptions_.push_back(text); };
 }
 
@@ -28,6 +41,7 @@ Session::~Session() {
   Screen().Cursor = crDefault;
   SetCursor(0);
   SetLocaleLanguageHook({});
+  ResetDesktopServices();
   ResetSystemMetrics();
   ResetDeviceCaps();
   SetTickCountOrigin(0);

@@ -1,9 +1,11 @@
 #include "platform/ui/clipbrd.h"
 
+#include <map>
 #include <mutex>
 #include <vector>
 
 #include "platform/encoding.h"
+#include "platform/globalmem.h"
 
 namespace {
 constexpr uint32_t kFirstRegisteredFormat = 0xC000;
@@ -16,6 +18,28 @@ std::mutex& RegistryMutex() {
 std::vector<std::string>& Registry() {
   static std::vector<std::string> names;
   return names;
+}
+
+struct TClipboardState {
+  std::mutex Mutex;
+  bool Open = false;
+  HWND Opener = 0;
+  HWND Owner = 0;
+  int32_t BusyOpens = 0;
+  // The blocks belong to the clipboard: freed on replacement and emptying.
+  std::map<uint32_t, TGlobalHandle> Blocks;
+};
+
+TClipboardState& Clipboard() {
+  static TClipboardState state;
+  return state;
+}
+
+// A handle the global-memory table knows (a zero-size block counts).
+bool IsLiveBlock(HGLOBAL block) {
+  if (GlobalLock(block) == nullptr) return false;
+  GlobalUnlock(block);
+  return true;
 }
 }  // namespace
 
@@ -39,6 +63,95 @@ std::string GetClipboardFormatName(uint32_t format) {
   return names[format - kFirstRegisteredFormat];
 }
 
-bool OpenClipboard() { return false; }
+bool OpenClipboard(HWND owner) {
+  TClipboardState& c = Clipboard();
+  std::lock_guard<std::mutex> lock(c.Mutex);
+  if (c.BusyOpens > 0) {
+    --c.BusyOpens;
+    return false;
+  }
+  if (c.Open) return c.Opener == owner;
+  c.Open = true;
+  c.Opener = owner;
+  return true;
+}
 
-void CloseClipboard() {}
+bool CloseClipboard() {
+  TClipboardState& c = Clipboard();
+  std::lock_guard<std::mutex> lock(c.Mutex);
+  if (!c.Open) return false;
+  c.Open = false;
+  c.Opener = 0;
+  return true;
+}
+
+bool EmptyClipboard() {
+  TClipboardState& c = Clipboard();
+  std::lock_guard<std::mutex> lock(c.Mutex);
+  if (!c.Open) return false;
+  c.Blocks.clear();
+  c.Owner = c.Opener;
+  return true;
+}
+
+HGLOBAL SetClipboardData(uint32_t format, HGLOBAL block) {
+  TClipboardState& c = Clipboard();
+  std::lock_guard<std::mutex> lock(c.Mutex);
+  if (!c.Open || format == 0 || !IsLiveBlock(block)) return 0;
+  auto found = c.Blocks.find(format);
+  // The same block again stays as it is: freeing the old one would free it.
+  if (found != c.Blocks.end() && found->second.Handle() == block) return block;
+  // One block under two formats would be freed twice.
+  for (const auto& [kept, held] : c.Blocks)
+    if (held.Handle() == block) return 0;
+  c.Blocks[format] = TGlobalHandle(block);
+  return block;
+}
+
+HGLOBAL GetClipboardData(uint32_t format) {
+  TClipboardState& c = Clipboard();
+  std::lock_guard<std::mutex> lock(c.Mutex);
+  if (!c.Open) return 0;
+  auto found = c.Blocks.find(format);
+  return found == c.Blocks.end() ? 0 : found->second.Handle();
+}
+
+bool IsClipboardFormatAvailable(uint32_t format) {
+  TClipboardState& c = Clipboard();
+  std::lock_guard<std::mutex> lock(c.Mutex);
+  return c.Blocks.count(format) != 0;
+}
+
+int32_t CountClipboardFormats() {
+  TClipboardState& c = Clipboard();
+  std::lock_guard<std::mutex> lock(c.Mutex);
+  return static_cast<int32_t>(c.Blocks.size());
+}
+
+HWND GetClipboardOwner() {
+  TClipboardState& c = Clipboard();
+  std::lock_guard<std::mutex> lock(c.Mutex);
+  return c.Owner;
+}
+
+HWND GetOpenClipboardWindow() {
+  TClipboardState& c = Clipboard();
+  std::lock_guard<std::mutex> lock(c.Mutex);
+  return c.Open ? c.Opener : 0;
+}
+
+void SetClipboardBusyForOpens(int32_t opens) {
+  TClipboardState& c = Clipboard();
+  std::lock_guard<std::mutex> lock(c.Mutex);
+  c.BusyOpens = opens > 0 ? opens : 0;
+}
+
+void ResetClipboard() {
+  TClipboardState& c = Clipboard();
+  std::lock_guard<std::mutex> lock(c.Mutex);
+  c.Open = false;
+  c.Opener = 0;
+  c.Owner = 0;
+  c.BusyOpens = 0;
+  c.Blocks.clear();
+}

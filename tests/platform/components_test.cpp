@@ -79,7 +79,6 @@ TEST(Clipboard, FormatNamesGetStableNumbersFrom0xC000) {
   EXPECT_EQ(GetClipboardFormatName(a), "IMAGING RAW FORMAT test");
   EXPECT_EQ(GetClipboardFormatName(1), "");
   EXPECT_EQ(RegisterClipboardFormat(""), 0u);
-  EXPECT_FALSE(OpenClipboard());
 }
 
 TEST(GlobalMemory, HandlesOwnTheirBlock) {

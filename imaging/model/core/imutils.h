@@ -82,8 +82,9 @@ void Base64EncodeGroup(const uint8_t in[3], char out[4], int count);
 // Writes `stream` from its position to its end as Base64 lines of
 // lineLength / 4 groups (compared as reals), each ended by CR LF.
 void WriteBase64Lines(TStream& stream, TStream& text, int32_t lineLength);
-// Tries to open the clipboard up to 10 times, 20 ms apart. A console has no
-// clipboard, so this gives false after about 200 ms.
+// Tries to open the clipboard (for the calling task) up to 10 times, 20 ms
+// apart on the window thread's clock; true when open (the caller closes it),
+// false when another holder kept it through all ten tries.
 bool OpenClipboardRetry();
 // Console program: never on a remote desktop, no mouse buttons.
 bool IsRemoteSession();

@@ -6,6 +6,7 @@
 #include "imaging/model/core/imutils.h"
 #include "platform/sysmetrics.h"
 #include "platform/testing/driver.h"
+#include "platform/ui/clipbrd.h"
 #include "platform/ui/input.h"
 
 namespace {
@@ -38,12 +39,36 @@ TEST(ImUtilsWindow, RemoteSessionReadsTheMetric) {
 }
 
 TEST(ImUtilsWindow, ClipboardRetriesWaitOnTheClock) {
+  // Ten tries, 20 ms apart on the window thread's clock: an open that
+  // succeeds on try n has waited (n - 1) x 20 ms; no real time passes.
+  struct Case {
+    int32_t busyOpens;
+    bool opened;
+    uint64_t waitedMs;
+  };
+  const Case cases[] = {{0, true, 0}, {1, true, 20}, {3, true, 60}, {9, true, 180}, {10, false, 180}, {25, false, 180}};
+  for (const Case& c : cases) {
+    Session session;
+    SetClipboardBusyForOpens(c.busyOpens);
+    const uint64_t t0 = session.clock().NowMs();
+    EXPECT_EQ(OpenClipboardRetry(), c.opened) << c.busyOpens;
+    EXPECT_EQ(session.clock().NowMs() - t0, c.waitedMs) << c.busyOpens;
+    EXPECT_EQ(CloseClipboard(), c.opened) << c.busyOpens;
+    // Every try used up one busy open, no more.
+    SetClipboardBusyForOpens(0);
+  }
+}
+
+TEST(ImUtilsWindow, ClipboardRetriesGiveUpWhileAnotherWindowHoldsIt) {
   Session session;
+  TForm& host = session.hostForm(10, 10);
+  ASSERT_TRUE(OpenClipboard(host.Handle()));
   const uint64_t t0 = session.clock().NowMs();
-  // The clipboard of this platform cannot be opened: ten tries, 20 ms apart,
-  // and no real time passes.
   EXPECT_FALSE(OpenClipboardRetry());
-  EXPECT_EQ(session.clock().NowMs() - t0, 9u * 20u);
+  EXPECT_EQ(session.clock().NowMs() - t0, 180u);
+  EXPECT_TRUE(CloseClipboard());
+  EXPECT_TRUE(OpenClipboardRetry());
+  EXPECT_TRUE(CloseClipboard());
 }
 
 }  // namespace
