@@ -8,11 +8,15 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/fontengine.h"
 #include "platform/gdi/pngimage.h"
 #include "platform/testing/probes.h"
 #include "platform/testing/session.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/comctrls.h"
+#include "platform/ui/edit.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/progressbar.h"
@@ -36,9 +40,13 @@ struct EveryControlDialog {
   std::vector<std::unique_ptr<TControl>> controls;
 
   template <class T>
-  T& Add(TWinControl& parent, int32_t left, int32_t top, int32_t width, int32_t height) {
+  T& Own() {
     controls.push_back(std::make_unique<T>());
-    T& control = static_cast<T&>(*controls.back());
+    return static_cast<T&>(*controls.back());
+  }
+  template <class T>
+  T& Add(TWinControl& parent, int32_t left, int32_t top, int32_t width, int32_t height) {
+    T& control = Own<T>();
     control.SetParent(&parent);
     control.SetBounds(left, top, width, height);
     return control;
@@ -70,20 +78,57 @@ TEST(FormsSnapshot, DialogWithEveryControl) {
     form.BorderStyle = bsDialog;
     form.BorderIcons = TBorderIcons{biSystemMenu};
     form.Position = poScreenCenter;
-    form.SetClientWidth(527);
-    form.SetClientHeight(300);
+    form.SetClientWidth(600);
+    form.SetClientHeight(400);
     TFont font = form.Font;
     font.SetHeight(-11);
     form.SetFont(font);
 
+    // The two views of the parameters dialog: source and result pictures.
     d.Add<TLabel>(form, 8, 8, 0, 0).SetCaption("Source:");
-    d.Add<TImage>(form, 8, 24, 120, 90).Picture().SetGraphic(Gradient(120, 90));
-    auto& stretched = d.Add<TImage>(form, 136, 24, 120, 90);
+    d.Add<TImage>(form, 8, 24, 150, 110).Picture().SetGraphic(Gradient(150, 110));
+    d.Add<TLabel>(form, 166, 8, 0, 0).SetCaption("Result (centred):");
+    auto& stretched = d.Add<TImage>(form, 166, 24, 150, 110);
     stretched.Stretch = stretched.Proportional = stretched.Center = true;
     stretched.Picture().SetGraphic(Gradient(60, 20));
-    d.Add<TLabel>(form, 136, 8, 0, 0).SetCaption("Result (centred):");
 
-    auto& group = d.Add<TGroupBox>(form, 264, 8, 255, 130);
+    // A page control whose first page holds the editing controls.
+    auto& pages = d.Add<TPageControl>(form, 8, 142, 400, 250);
+    const char* captions[] = {"JPEG", "TIFF", "GIF"};
+    std::vector<TTabSheet*> sheets;
+    for (const char* caption : captions) {
+      auto& sheet = d.Own<TTabSheet>();
+      sheet.SetPageControl(&pages);
+      sheet.SetCaption(caption);
+      sheets.push_back(&sheet);
+    }
+    pages.SetActivePage(sheets[0]);
+    TTabSheet& jpeg = *sheets[0];
+    d.Add<TLabel>(jpeg, 8, 12, 0, 0).SetCaption("&Quality:");
+    auto& quality = d.Add<TEdit>(jpeg, 90, 8, 40, 21);
+    auto& slider = d.Add<TTrackBar>(jpeg, 136, 4, 250, 30);
+    slider.SetRange(0, 100);
+    slider.SetFrequency(5);
+    slider.SetThumbLength(10);
+    slider.SetPosition(75);
+    quality.SetText("75");
+    d.Add<TLabel>(jpeg, 8, 48, 0, 0).SetCaption("DCT &Method:");
+    auto& method = d.Add<TComboBox>(jpeg, 90, 44, 90, 21);
+    for (const char* item : {"ISLOW", "IFAST", "FLOAT"}) method.Items.Add(item);
+    method.SetItemIndex(1);
+    d.Add<TLabel>(jpeg, 8, 80, 0, 0).SetCaption("&Smoothing:");
+    auto& smoothing = d.Add<TEdit>(jpeg, 90, 76, 40, 21);
+    auto& updown = d.Add<TUpDown>(jpeg, 130, 76, 15, 21);
+    updown.SetMin(0);
+    updown.SetMax(100);
+    updown.SetAssociate(&smoothing);
+    updown.SetPosition(10);
+    d.Add<TLabel>(jpeg, 8, 120, 0, 0).SetCaption("Original size:");
+    d.Add<TLabel>(jpeg, 110, 120, 0, 0).SetCaption("---");
+    d.Add<TLabel>(jpeg, 8, 140, 0, 0).SetCaption("Compressed size:");
+    d.Add<TLabel>(jpeg, 110, 140, 0, 0).SetCaption("12,345");
+
+    auto& group = d.Add<TGroupBox>(jpeg, 190, 44, 198, 150);
     group.SetCaption(" Advanced ");
     auto& optimal = d.Add<TCheckBox>(group, 10, 20, 150, 17);
     optimal.SetCaption("&Optimal Huffman");
@@ -97,37 +142,37 @@ TEST(FormsSnapshot, DialogWithEveryControl) {
     disabled.SetCaption("Disabled, checked");
     disabled.SetChecked(true);
     disabled.SetEnabled(false);
-    d.Add<TLabel>(group, 10, 104, 0, 0).SetCaption("T&ransparent color:");
-    auto& swatch = d.Add<TPanel>(group, 130, 100, 40, 21);
+    d.Add<TLabel>(group, 10, 112, 0, 0).SetCaption("T&ransparent color:");
+    auto& swatch = d.Add<TPanel>(group, 120, 108, 40, 21);
     swatch.SetParentBackground(false);
     swatch.SetColor(clRed);
     swatch.BevelOuter = bvLowered;
 
-    auto& panel = d.Add<TPanel>(form, 8, 124, 248, 41);
+    // The right column: panel, labels, progress bars and the buttons.
+    auto& lock = d.Add<TCheckBox>(form, 424, 24, 150, 17);
+    lock.SetCaption("Lock Preview");
+    auto& panel = d.Add<TPanel>(form, 424, 50, 168, 41);
     panel.SetCaption("A raised panel");
-    auto& disabledLabel = d.Add<TLabel>(form, 8, 172, 0, 0);
+    auto& disabledLabel = d.Add<TLabel>(form, 424, 100, 0, 0);
     disabledLabel.SetCaption("A disabled label");
     disabledLabel.SetEnabled(false);
-
-    auto& progress = d.Add<TProgressBar>(form, 8, 200, 248, 16);
+    auto& progress = d.Add<TProgressBar>(form, 424, 124, 168, 16);
     progress.SetPosition(60);
-    auto& smooth = d.Add<TProgressBar>(form, 8, 222, 248, 16);
+    auto& smooth = d.Add<TProgressBar>(form, 424, 146, 168, 16);
     smooth.Smooth = true;
     smooth.SetPosition(35);
-
-    auto& lock = d.Add<TCheckBox>(form, 264, 150, 120, 17);
-    lock.SetCaption("Lock Preview");
-    auto& ok = d.Add<TButton>(form, 264, 265, 75, 25);
+    auto& ok = d.Add<TButton>(form, 424, 260, 80, 25);
     ok.SetCaption("OK");
     ok.Default = true;
     ok.ModalResult = mrOk;
-    auto& cancel = d.Add<TButton>(form, 344, 265, 75, 25);
+    auto& cancel = d.Add<TButton>(form, 512, 260, 80, 25);
     cancel.SetCaption("Cancel");
     cancel.Cancel = true;
     cancel.ModalResult = mrCancel;
-    auto& preview = d.Add<TButton>(form, 424, 265, 95, 25);
+    auto& preview = d.Add<TButton>(form, 424, 292, 80, 25);
     preview.SetCaption("&Preview");
     preview.SetEnabled(false);
+    d.Add<TButton>(form, 512, 292, 80, 25).SetCaption("&Apply");
 
     std::string written;
     TModalHandlerScope scope([&](TCustomForm& shown) {
