@@ -47,6 +47,7 @@
 
 #include "platform/components.h"
 #include "platform/gdi/graphics.h"
+#include "platform/ui/cursors.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/updateregion.h"
 
@@ -95,21 +96,6 @@ uint16_t ShortCut(uint16_t Key, TShiftState Shift);
 // Bit 29 of a key message's data: the Alt key was down.
 constexpr LPARAM kKeyDataAlt = LPARAM(1) << 29;
 
-using TCursor = int16_t;
-constexpr TCursor crDefault = 0;
-constexpr TCursor crNone = -1;
-constexpr TCursor crArrow = -2;
-constexpr TCursor crCross = -3;
-constexpr TCursor crIBeam = -4;
-constexpr TCursor crSizeNESW = -6;
-constexpr TCursor crSizeNS = -7;
-constexpr TCursor crSizeNWSE = -8;
-constexpr TCursor crSizeWE = -9;
-constexpr TCursor crUpArrow = -10;
-constexpr TCursor crHourGlass = -11;
-constexpr TCursor crNo = -18;
-constexpr TCursor crHandPoint = -21;
-constexpr TCursor crSizeAll = -22;
 
 // ControlStyle flags.
 constexpr uint32_t csAcceptsControls = 0x0001;

@@ -182,29 +182,38 @@ TModalResult TCustomForm::ShowModal() {
   modal_ = true;
   ++state.Depth;
   std::weak_ptr<bool> alive = AliveToken();
-  // The focus goes back where it was when the dialog closes, so the form
-  // below (another dialog, say) has the keyboard again.
+  // The other shown forms take no input while the dialog is open; the
+  // focus goes back where it was when it closes, so the form below
+  // (another dialog, say) has the keyboard again.
   const HWND focusBefore = GetFocus();
+  std::vector<std::pair<TCustomForm*, std::weak_ptr<bool>>> disabled;
+  for (TCustomForm* other : Application().Forms())
+    if (other != this && other->Showing() && other->Enabled()) disabled.emplace_back(other, other->AliveToken());
+  for (auto& entry : disabled) entry.first->SetEnabled(false);
   struct TLeave {
     TCustomForm* form;
     std::weak_ptr<bool>& alive;
     TModalState& state;
     HWND focusBefore;
+    std::vector<std::pair<TCustomForm*, std::weak_ptr<bool>>>& disabled;
     ~TLeave() {
       --state.Depth;
-      if (!alive.expired()) {
-        form->modal_ = false;
-        form->Hide();
-      }
-      TWinControl* back = FindControl(focusBefore);
-      if (!back || !back->Showing()) return;
-      TCustomForm* owner = GetParentForm(back);
-      if (owner && owner != back)
-        owner->SetFocusedControl(back);
-      else
-        SetFocusWindow(focusBefore);
+      if (!alive.expired()) form->modal_ = false;
+      for (auto& [other, otherAlive] : disabled)
+        if (!otherAlive.expired()) other->SetEnabled(true);
+      // Focus handlers run here; what they throw cannot leave a destructor.
+      Application().Guard([this] {
+        if (!alive.expired()) form->Hide();
+        TWinControl* back = FindControl(focusBefore);
+        if (!back || !back->Showing()) return;
+        TCustomForm* owner = GetParentForm(back);
+        if (owner && owner != back)
+          owner->SetFocusedControl(back);
+        else
+          SetFocusWindow(focusBefore);
+      });
     }
-  } leave{this, alive, state, focusBefore};
+  } leave{this, alive, state, focusBefore, disabled};
   Application().BringToFront(this);
   Show();
   if (alive.expired()) return mrCancel;

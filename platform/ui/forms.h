@@ -98,12 +98,14 @@ class TCustomForm : public TCustomControl {
   bool Showing() const override { return shown_ && Visible(); }
   TPoint ClientOrigin() const override;
   // Shows the form, activates it (OnActivate) and focuses its ActiveControl
-  // or else its first control with a tab stop, then waits until ModalResult
-  // is set: with a real window system its modal loop runs (SetModalLoop);
-  // headless, the handler registered for this modal depth runs
-  // (PushModalHandler) and, when it leaves ModalResult unset, the form
-  // counts as closed (mrCancel); with no handler it returns mrCancel at
-  // once. The form is hidden again before the result comes back.
+  // or else its first control with a tab stop (the other shown forms take
+  // no input meanwhile), then waits until ModalResult is set: with a real
+  // window system its modal loop runs (SetModalLoop); headless, the handler
+  // registered for this modal depth runs (PushModalHandler) and, when it
+  // leaves ModalResult unset, the form counts as closed (mrCancel); with no
+  // handler it returns mrCancel at once. The form is hidden again, the
+  // other forms take input again and the focus goes back where it was
+  // before the result comes back.
   TModalResult ShowModal();
   bool Modal() const { return modal_; }
   // Asks OnCloseQuery, then OnClose (caHide by default); a modal form gets

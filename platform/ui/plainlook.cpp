@@ -30,6 +30,22 @@ TRect PlainEdge(TCanvas& Canvas, const TRect& rect, uint32_t edge) {
   return r;
 }
 
+void PlainFocusRect(TCanvas& Canvas, const TRect& rect) {
+  if (rect.Right <= rect.Left || rect.Bottom <= rect.Top) return;
+  const TColor dot = ColorToRGB(clWindowText);
+  const auto plot = [&](int32_t x, int32_t y) {
+    if (((x - rect.Left) + (y - rect.Top)) % 2 == 0) Canvas.SetPixels(x, y, dot);
+  };
+  for (int32_t x = rect.Left; x < rect.Right; ++x) {
+    plot(x, rect.Top);
+    plot(x, rect.Bottom - 1);
+  }
+  for (int32_t y = rect.Top + 1; y < rect.Bottom - 1; ++y) {
+    plot(rect.Left, y);
+    plot(rect.Right - 1, y);
+  }
+}
+
 TSize PlainTextExtent(TCanvas& Canvas, const std::string& caption, const TFont& font) {
   const TFont saved = Canvas.Font;
   Canvas.Font = font;

@@ -1,7 +1,7 @@
 // The plain look of the standard controls: flat 3-D edges in the system
 // colours and captions in the control's font, drawn on the control's own
-// surface so that a picture of a dialog reads as the dialog. No themes, no
-// focus rectangles, no accelerator underlines.
+// surface so that a picture of a dialog reads as the dialog. No themes and
+// no accelerator underlines.
 #pragma once
 
 #include <cstdint>
@@ -24,5 +24,8 @@ TRect PlainEdge(TCanvas& Canvas, const TRect& rect, uint32_t edge);
 // `enabled`. The background stays as it is. Returns the text's box.
 TRect PlainText(TCanvas& Canvas, const TRect& rect, const std::string& caption, const TFont& font,
                 TAlignment alignment, bool middle, bool enabled);
+// The dotted frame of the focused control: every other pixel of the
+// rectangle's border, starting at its top-left corner, in the text colour.
+void PlainFocusRect(TCanvas& Canvas, const TRect& rect);
 // Width and height of a caption (accelerators dropped) in `font`.
 TSize PlainTextExtent(TCanvas& Canvas, const std::string& caption, const TFont& font);

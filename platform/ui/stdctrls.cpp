@@ -133,6 +133,7 @@ void TButton::Paint() {
   TRect face = pressed_ ? PlainEdge(canvas, r, BDR_SUNKENOUTER) : PlainEdge(canvas, r, EDGE_RAISED);
   if (pressed_) face = TRect{face.Left + 1, face.Top + 1, face.Right, face.Bottom};
   PlainText(canvas, face, caption_, Font, taCenter, true, Enabled());
+  if (Focused()) PlainFocusRect(canvas, TRect{face.Left + 2, face.Top + 2, face.Right - 2, face.Bottom - 2});
 }
 
 // ---- TLabel -----------------------------------------------------------------------------
@@ -146,6 +147,11 @@ TLabel::TLabel() {
 void TLabel::SetCaption(const std::string& value) {
   if (value == caption_) return;
   TCaptionControl::SetCaption(value);
+  AdjustSize();
+}
+
+void TLabel::SetParent(TWinControl* parent) {
+  TCaptionControl::SetParent(parent);
   AdjustSize();
 }
 
@@ -231,7 +237,20 @@ void TCheckBox::Paint() {
       for (int32_t k = 0; k < 3; ++k) canvas.SetPixels(x0 + i, y0 + dy[i] + k, mark);
   }
   const TRect text{kCheckSize + 4, 0, client.Right, client.Bottom};
-  PlainText(canvas, text, caption_, Font, taLeftJustify, true, Enabled());
+  const TRect drawn = PlainText(canvas, text, caption_, Font, taLeftJustify, true, Enabled());
+  if (Focused() && !caption_.empty())
+    PlainFocusRect(canvas, TRect{drawn.Left - 2, std::max(0, drawn.Top - 1), std::min(client.Right, drawn.Right + 2),
+                                 std::min(client.Bottom, drawn.Bottom + 1)});
+}
+
+void TCheckBox::WMSetFocus(TMessage& Message) {
+  Invalidate();
+  TCaptionControl::WMSetFocus(Message);
+}
+
+void TCheckBox::WMKillFocus(TMessage& Message) {
+  Invalidate();
+  TCaptionControl::WMKillFocus(Message);
 }
 
 // ---- TGroupBox --------------------------------------------------------------------------

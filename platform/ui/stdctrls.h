@@ -79,6 +79,8 @@ class TLabel : public TCaptionControl {
   void SetAutoSize(bool value);
   TAlignment Alignment = taLeftJustify;
   void SetCaption(const std::string& value) override;
+  // A label set on a parent takes its font (with ParentFont) and so its size.
+  void SetParent(TWinControl* parent) override;
 
  protected:
   void Paint() override;
@@ -111,6 +113,8 @@ class TCheckBox : public TCaptionControl {
   void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   void KeyUp(uint16_t& Key, TShiftState Shift) override;
   void WMGetDlgCode(TMessage& Message) override;
+  void WMSetFocus(TMessage& Message) override;
+  void WMKillFocus(TMessage& Message) override;
 
  private:
   TCheckBoxState state_ = cbUnchecked;

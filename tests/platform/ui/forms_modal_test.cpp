@@ -121,6 +121,7 @@ TEST(FormsModal, NestedDialogGetsTheHandlerOfItsDepth) {
     innerResult = inner.ShowModal();
     EXPECT_TRUE(form.Showing());
     EXPECT_TRUE(form.Modal());
+    EXPECT_TRUE(form.Enabled());
     driver.key(VK_ESCAPE);
   });
   TModalHandlerScope depth1([&](TCustomForm& form) {
@@ -129,6 +130,9 @@ TEST(FormsModal, NestedDialogGetsTheHandlerOfItsDepth) {
     // The inner dialog sits above the outer one and has the keyboard.
     EXPECT_EQ(Application().Forms().back(), &inner);
     EXPECT_TRUE(yes.Focused());
+    // The outer dialog takes no clicks while the inner one is open.
+    EXPECT_FALSE(outer.form.Enabled());
+    driver.click(outer.retry, 5, 5);
     driver.key(VK_RETURN);
   });
   EXPECT_EQ(outer.form.ShowModal(), mrCancel);
