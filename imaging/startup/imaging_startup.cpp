@@ -3,12 +3,16 @@
 #include "imaging/dialogs/wordtable.h"
 #include "imaging/io/iostartup.h"
 #include "imaging/model/imstartup.h"
+#include "imaging/view/imagingview.h"
 #include "imaging/view/imgdiplus.h"
 
 void StartupImaging() {
   // 1. Viewer units: the anti-aliased canvas (use allowed, nothing loaded
   //    until a display control asks), the library default resolution.
   StartupIMGdiPlus();
+  //    The display control: screen metrics, default resolution 300 x 300,
+  //    grid zoom, the shared NOT pen.
+  StartupImagingView();
   // 2. I/O unit: default LZW coders, format registry, the process-wide
   //    defaults the codecs read.
   StartupImagingIO();
@@ -20,4 +24,5 @@ void StartupImaging() {
 void ShutdownImaging() {
   ShutdownImagingModel();
   ShutdownImagingIO();
+  ShutdownImagingView();
 }
