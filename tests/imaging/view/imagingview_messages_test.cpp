@@ -153,3 +153,47 @@ TEST(ImagingViewMessages, EraseSizeFocusAndDoubleClick) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ImagingViewMessages, InvalidateAreaAndPaletteChangesAskForAPaintWithoutErasing) {
+  Session session;
+  Shown s(session);
+  session.pump();
+  s.view.BackBufferDirty = false;
+  const TRect r{10, 10, 20, 30};
+  s.view.InvalidateArea(r);
+  EXPECT_TRUE(s.view.BackBufferDirty);
+  EXPECT_TRUE(s.view.NeedsPaint());
+  EXPECT_FALSE(s.view.ErasePending());
+  session.pump();
+  // Without a main form the view simply repaints.
+  ASSERT_EQ(Application().MainForm, nullptr);
+  EXPECT_TRUE(s.view.PaletteChanged(true));
+  EXPECT_TRUE(s.view.NeedsPaint());
+  ASSERT_NE(s.view.GetBackBufferBitmap(), nullptr);
+  EXPECT_EQ(s.view.GetBackBufferBitmap(), s.view.BackBuffer->VclBitmap());
+}
+
+TEST(ImagingViewMessages, LegacyBitmapSwitchTellsAttachedComponents) {
+  Session session;
+  TImagingView view;
+  int notices = 0;
+  view.AddBitmapChangeCallback([&](TIMView*, bool destroying) {
+    if (!destroying) ++notices;
+  });
+  view.MakeEmpty();
+  view.SetLegacyBitmap(false);
+  EXPECT_EQ(view.Bitmap, nullptr);
+  EXPECT_NE(view.IMBitmap->Location(), imTBitmap);
+  EXPECT_EQ(view.IMBitmap->Width(), 1);
+  EXPECT_EQ(notices, 1);
+  view.SetLegacyBitmap(false);
+  EXPECT_EQ(notices, 1);
+  view.SetLegacyBitmap(true);
+  ASSERT_NE(view.Bitmap, nullptr);
+  EXPECT_EQ(view.Bitmap, view.IMBitmap->VclBitmap());
+  EXPECT_EQ(notices, 2);
+}
+
+}  // namespace
