@@ -9,25 +9,12 @@
 #include "imaging/io/acquire/imdshow.h"
 #include "imaging/io/imagingio.h"
 #include "imaging/view/imagingview.h"
+#include "tests/imaging/view/imagingview_test_support.h"
 #include "platform/testing/session.h"
 #include "platform/ui/input.h"
 
 namespace {
 
-class CountingView : public TImagingView {
- public:
-  void Update() override {
-    ++updates;
-    TImagingView::Update();
-  }
-  void EndPolygonSelection(bool KeepMask) override {
-    ++polygonEnds;
-    lastKeepMask = KeepMask;
-  }
-  int updates = 0;
-  int polygonEnds = 0;
-  bool lastKeepMask = false;
-};
 
 struct Shown {
   explicit Shown(Session& session) : form(session.hostForm(300, 200)) {

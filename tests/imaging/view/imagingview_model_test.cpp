@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "imaging/view/imagingview.h"
+#include "tests/imaging/view/imagingview_test_support.h"
 #include "imaging/view/imlayer.h"
 #include "imaging/io/imagingio.h"
 #include "imaging/view/imviewhelpers.h"
@@ -65,22 +66,6 @@ TEST(ImagingViewModel, AFreshViewHasItsDefaults) {
 
 namespace {
 
-// Counts the layouts the view asks for and the polygon ends it asks for.
-class CountingView : public TImagingView {
- public:
-  using TImagingView::TImagingView;
-  void Update() override {
-    ++updates;
-    TImagingView::Update();
-  }
-  void EndPolygonSelection(bool KeepMask) override {
-    ++polygonEnds;
-    lastKeepMask = KeepMask;
-  }
-  int updates = 0;
-  int polygonEnds = 0;
-  bool lastKeepMask = false;
-};
 
 std::unique_ptr<TBitmap> SolidBitmap(TPixelFormat format, int32_t w, int32_t h) {
   auto b = std::make_unique<TBitmap>();
