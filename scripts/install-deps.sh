@@ -14,6 +14,7 @@ BUILD_PACKAGES=(
   libjpeg62-turbo-dev libpng-dev zlib1g-dev liblcms2-dev libexiv2-dev
   libfreetype-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev fonts-dejavu-core fonts-liberation2
   libopenjp2-7-dev libraw-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libavdevice-dev
   libcurl4-openssl-dev libcairo2-dev
 )
 # Test frameworks, the outside tools the interop tests compare against,

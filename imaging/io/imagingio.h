@@ -204,9 +204,17 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
   void RefreshDShowNotifyWindow();
   TIMDirectShow* MediaFileObject() const { return mediaFileObject_.get(); }
   void SetMediaFileObject(std::unique_ptr<TIMDirectShow> Value) { mediaFileObject_ = std::move(Value); }
+  // Closes the media file open, then opens FileName as MediaFileObject (a
+  // stopped graph whose notices go to the attached view's window); false,
+  // with no media file, when it cannot be played.
+  bool OpenMediaFile(const std::string& FileName);
   void CloseMediaFile();
   TIMWia* WiaObject() const { return wiaObject_.get(); }
   TIMDirectShow* DShowObject() const { return dshowObject_.get(); }
+  // True when Param (a posted device message's LParam) is the address of a
+  // device object this component holds now. Handlers test it before they
+  // use the address: the object may have been freed since the posting.
+  bool OwnsDeviceObject(LPARAM Param) const;
 
   // ---- Load and save frames ----
   // The shape every per-format load and save follows: abort byte, format

@@ -47,8 +47,24 @@ void TImagingIO::RefreshDShowNotifyWindow() {
     dshowObject_->SetNotifyWindow(window, IMVM_DSHOWNEWFRAME, IMVM_DSHOWEVENT);
 }
 
+bool TImagingIO::OpenMediaFile(const std::string& FileName) {
+  CloseMediaFile();
+  auto media = std::make_unique<TIMDirectShow>();
+  if (attachedImaging_)
+    media->SetNotifyWindow(attachedImaging_->GetWindowHandle(), IMVM_DSHOWNEWFRAME, IMVM_DSHOWEVENT);
+  if (!media->OpenMediaFile(FileName)) return false;
+  mediaFileObject_ = std::move(media);
+  return true;
+}
+
 void TImagingIO::CloseMediaFile() {
   if (!mediaFileObject_) return;
   mediaFileObject_->ReleaseGraph();
   mediaFileObject_.reset();
+}
+
+bool TImagingIO::OwnsDeviceObject(LPARAM Param) const {
+  if (Param == 0) return false;
+  const void* p = reinterpret_cast<const void*>(Param);
+  return p == dshowObject_.get() || p == mediaFileObject_.get() || p == wiaObject_.get();
 }

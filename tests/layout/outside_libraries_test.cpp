@@ -42,8 +42,12 @@ const OutsideLibrary kLibraries[] = {
     {"LittleCMS 2", {"lcms2"}, {"imaging/model/colour/imicc.cpp"}, "imaging/model", {"PkgConfig::LCMS2"}},
     {"OpenJPEG", {"openjpeg"}, {"imaging/io/jp2/jp2codec.cpp"}, "imaging/io", {"PkgConfig::OPENJP2"}},
     {"LibRaw", {"libraw/"}, {"imaging/io/camera/imcamraw.cpp"}, "imaging/io", {"PkgConfig::LIBRAW"}},
-    {"FFmpeg", {"libavcodec/", "libavformat/", "libavutil/", "libswscale/"}, {"imaging/io/avi/imavi.cpp"}, "imaging/io",
-     {"PkgConfig::FFMPEG"}},
+    {"FFmpeg",
+     {"libavcodec/", "libavformat/", "libavutil/", "libswscale/", "libavdevice/"},
+     {"imaging/io/ffmpeg/ffavi.cpp", "imaging/io/ffmpeg/ffcapture.cpp", "imaging/io/ffmpeg/ffframe.cpp",
+      "imaging/io/ffmpeg/ffsetup.cpp"},
+     "imaging/io",
+     {"PkgConfig::FFMPEG", "PkgConfig::AVDEVICE"}},
     {"libcurl", {"curl/"}, {"imaging/io/download/imdownload.cpp"}, "imaging/io", {"PkgConfig::CURL"}},
 };
 

@@ -58,6 +58,17 @@ HRESULT TIMComObject::QueryInterface(const TGUID& iid, void** obj) {
   return Answer(iid, IID_IIMUnknown, static_cast<IIMUnknown*>(this), obj);
 }
 
+HRESULT AnswerFromTable(TIMComObject& Self, const TGUID& iid, void** obj, std::initializer_list<TIMInterfaceEntry> Entries) {
+  if (!obj) return E_POINTER;
+  for (const TIMInterfaceEntry& e : Entries)
+    if (iid == *e.Iid) {
+      Self.AddRef();
+      *obj = e.As;
+      return S_OK;
+    }
+  return Self.TIMComObject::QueryInterface(iid, obj);
+}
+
 uint32_t TIMComObject::AddRef() { return refs_.fetch_add(1) + 1; }
 
 uint32_t TIMComObject::Release() {

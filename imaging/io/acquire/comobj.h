@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 
 #include "platform/guid.h"
 
@@ -20,6 +21,7 @@ constexpr HRESULT S_FALSE = 1;
 constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
 constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
 constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003u);
+constexpr HRESULT E_ABORT = static_cast<HRESULT>(0x80004004u);
 constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
 constexpr HRESULT E_UNEXPECTED = static_cast<HRESULT>(0x8000FFFFu);
 constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
@@ -94,6 +96,16 @@ class TIMComObject : public virtual IIMUnknown {
  private:
   std::atomic<uint32_t> refs_{1};
 };
+
+// One interface an object answers for: its identifier and the pointer of
+// that interface's part of the object.
+struct TIMInterfaceEntry {
+  const TGUID* Iid;
+  void* As;
+};
+// QueryInterface of an object with several interfaces: the entry for `iid`
+// with one reference added, else what TIMComObject answers (IIMUnknown).
+HRESULT AnswerFromTable(TIMComObject& Self, const TGUID& iid, void** obj, std::initializer_list<TIMInterfaceEntry> Entries);
 
 // Makes a new object of a class answering for `iid`: S_OK with *obj holding
 // one reference, or a failure with *obj nullptr.

@@ -129,6 +129,26 @@ TEST(IOAcquire, MediaFileIsReleasedAndFreed) {
   EXPECT_EQ(io.MediaFileObject(), nullptr);
 }
 
+TEST(IOAcquire, OnlyTheDeviceObjectsItHoldsNowAreOwned) {
+  TImagingIO io;
+  EXPECT_FALSE(io.OwnsDeviceObject(0));
+  const LPARAM dshow = reinterpret_cast<LPARAM>(io.GetDShow());
+  const LPARAM wia = reinterpret_cast<LPARAM>(io.GetWia());
+  io.SetMediaFileObject(std::make_unique<TIMDirectShow>());
+  const LPARAM media = reinterpret_cast<LPARAM>(io.MediaFileObject());
+  EXPECT_TRUE(io.OwnsDeviceObject(dshow));
+  EXPECT_TRUE(io.OwnsDeviceObject(wia));
+  EXPECT_TRUE(io.OwnsDeviceObject(media));
+  TIMDirectShow stranger;
+  EXPECT_FALSE(io.OwnsDeviceObject(reinterpret_cast<LPARAM>(&stranger)));
+  EXPECT_FALSE(io.OwnsDeviceObject(reinterpret_cast<LPARAM>(&io)));
+  // A message posted by a media file that has been closed since.
+  io.CloseMediaFile();
+  EXPECT_FALSE(io.OwnsDeviceObject(media));
+  TImagingIO other;
+  EXPECT_FALSE(other.OwnsDeviceObject(dshow));
+}
+
 TEST(IOTwain, ReleaseFindsNothingToDoAndWritesNoLog) {
   TempFolder dir;
   TwainLogFileName = dir.Path() + "/twain.log";

@@ -1,4 +1,4 @@
-// The one file that talks to FFmpeg.
+// AVI frames decoded with FFmpeg (the reader declared in avi/imavi.h).
 #include "imaging/io/avi/imavi.h"
 
 extern "C" {
@@ -14,6 +14,7 @@ extern "C" {
 
 #include "imaging/io/bmp/imdibexchange.h"
 #include "imaging/io/common/iolimits.h"
+#include "imaging/io/ffmpeg/ffsetup.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/ioparams.h"
 #include "imaging/model/bitmap/imbitmap.h"
@@ -91,7 +92,7 @@ int32_t TAviFrameReader::Open(const std::string& FileName) {
 
 int32_t TAviFrameReader::OpenStream(TStream& Stream) {
   Close();
-  av_log_set_level(AV_LOG_QUIET);
+  QuietFFmpegLog();
   auto st = std::make_unique<TState>();
   st->Source = &Stream;
   Stream.SetPosition(0);
