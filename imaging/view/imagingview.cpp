@@ -390,11 +390,7 @@ TImagingProc& TImagingView::GetProcComponent() {
   return *proc_;
 }
 
-bool TImagingView::IsOwnDeviceObject(LPARAM Param) {
-  if (!io_ || Param == 0) return false;
-  const void* p = reinterpret_cast<const void*>(Param);
-  return p == io_->DShowObject() || p == io_->MediaFileObject() || p == io_->WiaObject();
-}
+bool TImagingView::IsOwnDeviceObject(LPARAM Param) { return io_ && io_->OwnsDeviceObject(Param); }
 
 TIMDirectShow* TImagingView::OwnVideoObject(LPARAM Param) {
   if (!IsOwnDeviceObject(Param)) return nullptr;
@@ -465,7 +461,10 @@ void TImagingView::IMVMIoRefresh(TMessage& Message) { Update(); }
 // posted, so only one the own I/O component holds now is looked at.
 void TImagingView::IMVMDShowNewFrame(TMessage& Message) {
   TIMDirectShow* video = OwnVideoObject(Message.LParam);
-  if (video != nullptr && video->HasGraph() && OnDShowNewFrame) OnDShowNewFrame(this);
+  if (video == nullptr || !video->HasGraph()) return;
+  if (OnDShowNewFrame) OnDShowNewFrame(this);
+  // The next picture is announced only once this one is handled.
+  video->NewFrameHandled();
 }
 
 void TImagingView::IMVMDShowEvent(TMessage& Message) {
