@@ -4,6 +4,7 @@
 #include "imaging/io/acquire/imwia.h"
 #include "imaging/io/iostartup.h"
 #include "imaging/model/imstartup.h"
+#include "imaging/view/imagingview.h"
 #include "imaging/view/imgdiplus.h"
 #include "imaging/view/imtextcontrol.h"
 
@@ -11,6 +12,9 @@ void StartupImaging() {
   // 1. Viewer units: the anti-aliased canvas (use allowed, nothing loaded
   //    until a display control asks), the library default resolution.
   StartupIMGdiPlus();
+  //    The display control: screen metrics, default resolution 300 x 300,
+  //    grid zoom, the shared NOT pen.
+  StartupImagingView();
   // 2. Scanner unit: the object model not started yet, the scanner
   //    manager class registered (no device is opened).
   StartupWiaUnit();
@@ -32,4 +36,5 @@ void ShutdownImaging() {
   // unit's shutdown forgets it).
   ShutdownWiaUnit();
   ShutdownImagingIO();
+  ShutdownImagingView();
 }

@@ -128,6 +128,9 @@ class TIMView : public TCustomControl {
   virtual void SaveLayerToStream(int32_t Index, TStream& Stream, bool WithBitmap) {}
   virtual void LoadLayerFromStream(int32_t Index, TStream& Stream) {}
   virtual bool GetLayerGuid(int32_t Index, uint8_t Guid[16]) { return false; }
+  // Reads a layers file into the view's layers; false (view unchanged) for
+  // a plain view, or when the stream is not a sound layers file.
+  virtual bool LoadLayersFromStream(TStream& Stream) { return false; }
   // The vector objects of a vector-object control.
   virtual bool IsVectView() const { return false; }
   virtual void SaveObjectsToStream(TStream& Stream) {}
