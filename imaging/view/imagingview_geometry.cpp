@@ -83,15 +83,19 @@ void BuildAxis(TAxisMaps a, double zoom, int32_t zoomed, int32_t dest, int32_t i
   const int32_t last = std::max(imageSide - 1, 0);
   a.Screen.assign(static_cast<size_t>(count + 1), last);
   a.Image.assign(static_cast<size_t>(imageCount + 1), 0);
+  // Inside the loops every quotient lies in 0 .. count (zoom > 0), so the
+  // conversion cuts toward zero without leaving the range: Trunc without
+  // the library's range checks, which would cost more than the division.
+  const long double z = zoom;
   if (zoom > 100) {
     for (int64_t s = count; s >= 0; --s) {
-      const int64_t i = std::min<int64_t>(Trunc32(static_cast<long double>(s) * 100.0L / zoom), imageCount);
+      const int64_t i = std::min<int64_t>(static_cast<int64_t>(static_cast<long double>(s) * 100.0L / z), imageCount);
       a.Image[static_cast<size_t>(i)] = static_cast<int32_t>(s);
       a.Screen[static_cast<size_t>(s)] = static_cast<int32_t>(std::min<int64_t>(i, last));
     }
   } else {
     for (int64_t i = imageCount; i >= 0; --i) {
-      const int64_t s = std::min<int64_t>(Trunc32(static_cast<long double>(i) * zoom / 100.0L), count);
+      const int64_t s = std::min<int64_t>(static_cast<int64_t>(static_cast<long double>(i) * z / 100.0L), count);
       a.Image[static_cast<size_t>(i)] = static_cast<int32_t>(s);
       a.Screen[static_cast<size_t>(s)] = static_cast<int32_t>(std::min<int64_t>(i, last));
     }
