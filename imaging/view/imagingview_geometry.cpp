@@ -711,10 +711,12 @@ void TImagingView::SetFlatScrollBars(bool Value) {
   IMSetScrollRange(h, SB_HORZ, 0, kScrollRangeMax, false, true);
   IMSetScrollRange(h, SB_VERT, 0, kScrollRangeMax, false, true);
   InitializeFlatSB(h);
-  IMShowScrollBar(h, SB_HORZ, false, true);
-  IMShowScrollBar(h, SB_VERT, false, true);
+  // Hiding resizes the client area; the layout that follows shows again,
+  // now flat, the bars the image needs.
   HScrollBarShown = false;
   VScrollBarShown = false;
+  IMShowScrollBar(h, SB_HORZ, false, true);
+  IMShowScrollBar(h, SB_VERT, false, true);
 }
 
 void TImagingView::WMHScroll(TMessage& Message) {

@@ -66,6 +66,8 @@ struct Geometry : ::testing::Test {
   }
 };
 
+std::pair<int32_t, int32_t> Pair(TPoint p) { return {p.X, p.Y}; }
+
 // ---- Origin limit ----
 
 TEST_F(Geometry, MaxOriginLetsTheLastZoomedPixelShowWhole) {
@@ -255,6 +257,62 @@ TEST_F(Geometry, ZoomToFitHidesTheBarsAndFits) {
   EXPECT_DOUBLE_EQ(view->ZoomX, (204 - 4) / 10.0);
   EXPECT_FALSE(view->ScrollBar(false).Shown);
   EXPECT_FALSE(view->ScrollBar(true).Shown);
+}
+
+TEST_F(Geometry, FrameMarginsByBackgroundAndBorder) {
+  Show(200, 200, 40, 40);
+  struct Case {
+    TIMBackgroundStyle style;
+    TPoint expected;
+  };
+  for (const Case c : {Case{imbsCropped, {2, 2}}, Case{imbsCropShadow, {5, 5}}, Case{imbsSoftShadow, {9, 9}},
+                       Case{imbsSolid, {2, 2}}}) {
+    view->SetBackgroundStyle(c.style);
+    EXPECT_EQ(Pair(view->GetFrameMargins(true, true)), Pair(c.expected)) << int(c.style);
+  }
+  // Without the frame flag: half the difference of outer and client size.
+  view->SetScrollBars(ssNone);
+  EXPECT_EQ(Pair(view->GetFrameMargins(false, false)), std::make_pair(2, 2));
+  view->SetCtl3D(false);
+  EXPECT_EQ(Pair(view->GetFrameMargins(true, true)), std::make_pair(1, 1));
+  view->SetBorderStyle(bsNone);
+  EXPECT_EQ(Pair(view->GetFrameMargins(true, true)), std::make_pair(0, 0));
+  EXPECT_DOUBLE_EQ(view->GetOptimalZoom(), 500);
+}
+
+// A selection box of 100 x 50 at (100, 100) in a 200 x 200 control: the
+// zoom that shows its longer fit side, the box centred in the client.
+TEST_F(Geometry, ZoomSelectionFitsTheBox) {
+  Show(200, 200, 1000, 1000);
+  for (const bool same : {true, false}) {
+    SCOPED_TRACE(same);
+    view->SetZoom(100);
+    view->Selected = true;
+    view->SelX1 = 100;
+    view->SelY1 = 100;
+    view->SelX2 = 199;
+    view->SelY2 = 149;
+    double asked = 0;
+    view->OnZoomIn = [&](TObject*, double& z) { asked = z; };
+    view->ZoomSelection(same, true);
+    EXPECT_FALSE(view->Selected);
+    EXPECT_DOUBLE_EQ(asked, 200);
+    EXPECT_DOUBLE_EQ(view->ZoomX, same ? 200 : 200);
+    EXPECT_DOUBLE_EQ(view->ZoomY, same ? 200 : 400);
+    const int32_t cw = view->GetClientAreaWidth(), ch = view->GetClientAreaHeight();
+    EXPECT_EQ(view->ViewX, 200 - (cw - 200) / 2);
+    EXPECT_EQ(view->ViewY, int32_t(100 * view->ZoomY / 100) - (ch - int32_t(50 * view->ZoomY / 100)) / 2);
+  }
+  // A box of one column, or one left of the image, is no zoom request.
+  view->SetZoom(100);
+  view->Selected = true;
+  view->SelX1 = 5;
+  view->SelX2 = 5;
+  view->ZoomSelection(true, false);
+  view->SelX1 = -1;
+  view->SelX2 = 50;
+  view->ZoomSelection(true, false);
+  EXPECT_EQ(view->ZoomX, 100);
 }
 
 // ---- Scroll bars ----
@@ -450,6 +508,23 @@ TEST_F(Geometry, OnlyTheAllowedBarsShow) {
   SetImage(10, 10);
   EXPECT_TRUE(view->ScrollBar(false).Shown);
   EXPECT_EQ(view->ScrollBar(false).DisabledArrows, static_cast<uint32_t>(ESB_DISABLE_BOTH));
+}
+
+TEST_F(Geometry, FlatBarsKeepTheRangeAndTheLayout) {
+  Show(200, 200, 1000, 1000);
+  ASSERT_TRUE(view->ScrollBar(true).Shown);
+  view->SetFlatScrollBars(true);
+  EXPECT_TRUE(view->FlatScrollBars);
+  EXPECT_TRUE(view->ScrollBar(true).Shown);
+  EXPECT_TRUE(view->VScrollBarShown);
+  EXPECT_EQ(view->ScrollBar(true).Max, 65535);
+  EXPECT_EQ(view->ScrollBar(false).Max, 65535);
+  view->SetFlatScrollBars(false);
+  EXPECT_FALSE(view->FlatScrollBars);
+  // The flags follow the bars: a smaller image hides both.
+  SetImage(20, 20);
+  EXPECT_FALSE(view->ScrollBar(true).Shown);
+  EXPECT_FALSE(view->ScrollBar(false).Shown);
 }
 
 TEST_F(Geometry, AViewWithoutParentDoesNoLayout) {
