@@ -36,23 +36,14 @@ struct Scene {
     view->Update();
     view->SetZoom(zoom);
     session.pump();
+    int32_t maxY = 0;
+    view->GetMaxViewXY(maxX, maxY);
   }
-};
 
-double ZoomArg(const benchmark::State& state) { return static_cast<double>(state.range(0)); }
-
-void BM_ZoomMapsAndScroll(benchmark::State& state) {
-  Scene scene(ZoomArg(state));
-  TImagingView& v = *scene.view;
-  int32_t maxX = 0, maxY = 0;
-  v.GetMaxViewXY(maxX, maxY);
-  int32_t step = 1;
-  for (auto _ : state) {
-    // Forget the tables so that they are built again for the same layout.
-    v.ZoomMaps->BuiltForZoomX = -1;
-    v.ZoomMaps->BuiltForZoomY = -1;
-    v.UpdateZoomMaps();
-    // One scroll step back and forth (without painting).
+  // One scroll step, back and forth by a column, without painting: the
+  // origin moves, the visible source and the tables' starts follow.
+  void ScrollStep() {
+    TImagingView& v = *view;
     if (maxX > 0) {
       v.ViewX = v.ViewX + step > maxX || v.ViewX + step < 0 ? v.ViewX - step : v.ViewX + step;
       step = -step;
@@ -60,6 +51,23 @@ void BM_ZoomMapsAndScroll(benchmark::State& state) {
     v.UpdateVisibleSourceRect();
     v.UpdateZoomMaps();
     benchmark::DoNotOptimize(v.ScreenToImageX(v.GetClientAreaWidth() / 2));
+  }
+
+  int32_t maxX = 0;
+  int32_t step = 1;
+};
+
+double ZoomArg(const benchmark::State& state) { return static_cast<double>(state.range(0)); }
+
+void BM_ZoomMapsAndScroll(benchmark::State& state) {
+  Scene scene(ZoomArg(state));
+  TImagingView& v = *scene.view;
+  for (auto _ : state) {
+    // Forget the tables so that they are built again for the same layout.
+    v.ZoomMaps->BuiltForZoomX = -1;
+    v.ZoomMaps->BuiltForZoomY = -1;
+    v.UpdateZoomMaps();
+    scene.ScrollStep();
   }
   state.counters["tableEntries"] = static_cast<double>(v.ZoomMaps->ScreenToImageX.size() +
                                                        v.ZoomMaps->ScreenToImageY.size() +
@@ -71,19 +79,7 @@ BENCHMARK(BM_ZoomMapsAndScroll)->Arg(12)->Arg(100)->Arg(800)->Unit(benchmark::kM
 // The scroll step alone: the tables stay, only their starts move.
 void BM_Scroll(benchmark::State& state) {
   Scene scene(ZoomArg(state));
-  TImagingView& v = *scene.view;
-  int32_t maxX = 0, maxY = 0;
-  v.GetMaxViewXY(maxX, maxY);
-  int32_t step = 1;
-  for (auto _ : state) {
-    if (maxX > 0) {
-      v.ViewX = v.ViewX + step > maxX || v.ViewX + step < 0 ? v.ViewX - step : v.ViewX + step;
-      step = -step;
-    }
-    v.UpdateVisibleSourceRect();
-    v.UpdateZoomMaps();
-    benchmark::DoNotOptimize(v.ScreenToImageX(v.GetClientAreaWidth() / 2));
-  }
+  for (auto _ : state) scene.ScrollStep();
 }
 BENCHMARK(BM_Scroll)->Arg(12)->Arg(100)->Arg(800)->Unit(benchmark::kMicrosecond);
 

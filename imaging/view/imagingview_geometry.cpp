@@ -392,76 +392,51 @@ void TImagingView::GetMaxViewXY(int32_t& MaxX, int32_t& MaxY) {
   }
 }
 
-void TImagingView::SetScrollPosition(int32_t X, int32_t Y) {
-  if (X == ViewX && Y == ViewY) return;
-  int32_t maxX = 0, maxY = 0;
-  GetMaxViewXY(maxX, maxY);
-  X = std::clamp(X, 0, std::max(maxX, 0));
-  Y = std::clamp(Y, 0, std::max(maxY, 0));
-  if (X == ViewX && Y == ViewY) return;
-  if (DelayZoomFilter && GetZoomFilter() != rfNone && (ZoomX != 100 || ZoomY != 100))
-    DelayZoomCountdown = DelayZoomTicks;
-  DelayDisplayCountdown = DelayDisplayTicks;
-  ViewX = X;
-  ViewY = Y;
-  UpdateVisibleSourceRect();
-  UpdateZoomMaps();
-  BackBufferDirty = true;
-  FullRepaint = true;
-  Paint();
-  DoViewChange(0);
-  if (Selected) DrawSelection();
-  if (!HasParentWindow()) return;
-  const HWND h = WindowHandle();
-  if (HasHorizontalBar(GetScrollBars()))
-    IMSetScrollPos(h, SB_HORZ, Trunc32(ViewX / static_cast<long double>(HScrollUnit)), true, GetFlatScrollBars());
-  if (HasVerticalBar(GetScrollBars()))
-    IMSetScrollPos(h, SB_VERT, Trunc32(ViewY / static_cast<long double>(VScrollUnit)), true, GetFlatScrollBars());
+namespace {
+
+// A move or zoom restarts the display countdown, and the delayed-filter
+// countdown when a filter waits for the view to rest (the zoom test uses
+// the zooms before the change).
+void StartCountdowns(TImagingView& v) {
+  if (v.DelayZoomFilter && v.GetZoomFilter() != rfNone && (v.ZoomX != 100 || v.ZoomY != 100))
+    v.DelayZoomCountdown = v.DelayZoomTicks;
+  v.DelayDisplayCountdown = v.DelayDisplayTicks;
 }
 
-void TImagingView::SetViewX(int32_t X) {
-  if (X == ViewX) return;
+// Moves the origin to (X, Y) held to 0 .. the maximum; nothing when that is
+// where it is. The tables' starts follow, the view repaints and reports the
+// scroll, and the thumbs asked for (of bars the view has) follow.
+void MoveOrigin(TImagingView& v, int32_t X, int32_t Y, bool horizontalThumb, bool verticalThumb) {
+  if (X == v.ViewX && Y == v.ViewY) return;
   int32_t maxX = 0, maxY = 0;
-  GetMaxViewXY(maxX, maxY);
+  v.GetMaxViewXY(maxX, maxY);
   X = std::clamp(X, 0, std::max(maxX, 0));
-  if (X == ViewX) return;
-  if (DelayZoomFilter && GetZoomFilter() != rfNone && (ZoomX != 100 || ZoomY != 100))
-    DelayZoomCountdown = DelayZoomTicks;
-  DelayDisplayCountdown = DelayDisplayTicks;
-  ViewX = X;
-  UpdateVisibleSourceRect();
-  UpdateZoomMaps();
-  BackBufferDirty = true;
-  FullRepaint = true;
-  Paint();
-  DoViewChange(0);
-  if (Selected) DrawSelection();
-  if (HasParentWindow() && HasHorizontalBar(GetScrollBars()))
-    IMSetScrollPos(WindowHandle(), SB_HORZ, Trunc32(ViewX / static_cast<long double>(HScrollUnit)), true,
-                   GetFlatScrollBars());
+  Y = std::clamp(Y, 0, std::max(maxY, 0));
+  if (X == v.ViewX && Y == v.ViewY) return;
+  StartCountdowns(v);
+  v.ViewX = X;
+  v.ViewY = Y;
+  v.UpdateVisibleSourceRect();
+  v.UpdateZoomMaps();
+  v.BackBufferDirty = true;
+  v.FullRepaint = true;
+  v.Paint();
+  v.DoViewChange(0);
+  if (v.Selected) v.DrawSelection();
+  if (!v.HasParentWindow()) return;
+  if (horizontalThumb && HasHorizontalBar(v.GetScrollBars()))
+    IMSetScrollPos(v.WindowHandle(), SB_HORZ, Trunc32(v.ViewX / static_cast<long double>(v.HScrollUnit)), true,
+                   v.GetFlatScrollBars());
+  if (verticalThumb && HasVerticalBar(v.GetScrollBars()))
+    IMSetScrollPos(v.WindowHandle(), SB_VERT, Trunc32(v.ViewY / static_cast<long double>(v.VScrollUnit)), true,
+                   v.GetFlatScrollBars());
 }
 
-void TImagingView::SetViewY(int32_t Y) {
-  if (Y == ViewY) return;
-  int32_t maxX = 0, maxY = 0;
-  GetMaxViewXY(maxX, maxY);
-  Y = std::clamp(Y, 0, std::max(maxY, 0));
-  if (Y == ViewY) return;
-  if (DelayZoomFilter && GetZoomFilter() != rfNone && (ZoomX != 100 || ZoomY != 100))
-    DelayZoomCountdown = DelayZoomTicks;
-  DelayDisplayCountdown = DelayDisplayTicks;
-  ViewY = Y;
-  UpdateVisibleSourceRect();
-  UpdateZoomMaps();
-  BackBufferDirty = true;
-  FullRepaint = true;
-  Paint();
-  DoViewChange(0);
-  if (Selected) DrawSelection();
-  if (HasParentWindow() && HasVerticalBar(GetScrollBars()))
-    IMSetScrollPos(WindowHandle(), SB_VERT, Trunc32(ViewY / static_cast<long double>(VScrollUnit)), true,
-                   GetFlatScrollBars());
-}
+}  // namespace
+
+void TImagingView::SetScrollPosition(int32_t X, int32_t Y) { MoveOrigin(*this, X, Y, true, true); }
+void TImagingView::SetViewX(int32_t X) { MoveOrigin(*this, X, ViewY, true, false); }
+void TImagingView::SetViewY(int32_t Y) { MoveOrigin(*this, ViewX, Y, false, true); }
 
 bool TImagingView::HasScrollRange() {
   int32_t maxX = 0, maxY = 0;
@@ -476,58 +451,46 @@ void TImagingView::DoViewChange(int32_t Change) {
 
 // ---- Zoom ----
 
+namespace {
+
+// Applies a zoom (already capped and known to differ) through Apply and
+// lays out for it: twice, since the first layout may show or hide bars.
+void ChangeZoom(TImagingView& v, void (TImagingView::*Apply)(double), double Percent) {
+  StartCountdowns(v);
+  v.LockUpdate();
+  (v.*Apply)(Percent);
+  v.Update();
+  v.Update();
+  v.UpdateVisibleSourceRect();
+  v.UpdateZoomMaps();
+  v.UnlockUpdateNoRefresh();
+  v.Paint();
+  v.DoViewChange(1);
+}
+
+}  // namespace
+
+// Zero, negative and NaN requests are ignored; a request above the cap is
+// lowered to it; one that leaves the zoom as it is does nothing.
 void TImagingView::SetZoom(double Percent) {
   if (!(Percent > 0)) return;
   Percent = CapZoom(CapZoom(Percent, ImageWidth), ImageHeight);
   if (Percent == ZoomX && Percent == ZoomY) return;
-  if (DelayZoomFilter && GetZoomFilter() != rfNone && (ZoomX != 100 || ZoomY != 100))
-    DelayZoomCountdown = DelayZoomTicks;
-  DelayDisplayCountdown = DelayDisplayTicks;
-  LockUpdate();
-  ApplyZoom(Percent);
-  Update();
-  Update();
-  UpdateVisibleSourceRect();
-  UpdateZoomMaps();
-  UnlockUpdateNoRefresh();
-  Paint();
-  DoViewChange(1);
+  ChangeZoom(*this, &TImagingView::ApplyZoom, Percent);
 }
 
 void TImagingView::SetZoomX(double Percent) {
   if (!(Percent > 0)) return;
   Percent = CapZoom(Percent, ImageWidth);
   if (Percent == ZoomX) return;
-  if (DelayZoomFilter && GetZoomFilter() != rfNone && (ZoomX != 100 || ZoomY != 100))
-    DelayZoomCountdown = DelayZoomTicks;
-  DelayDisplayCountdown = DelayDisplayTicks;
-  LockUpdate();
-  ApplyZoomX(Percent);
-  Update();
-  Update();
-  UpdateVisibleSourceRect();
-  UpdateZoomMaps();
-  UnlockUpdateNoRefresh();
-  Paint();
-  DoViewChange(1);
+  ChangeZoom(*this, &TImagingView::ApplyZoomX, Percent);
 }
 
 void TImagingView::SetZoomY(double Percent) {
   if (!(Percent > 0)) return;
   Percent = CapZoom(Percent, ImageHeight);
   if (Percent == ZoomY) return;
-  if (DelayZoomFilter && GetZoomFilter() != rfNone && (ZoomX != 100 || ZoomY != 100))
-    DelayZoomCountdown = DelayZoomTicks;
-  DelayDisplayCountdown = DelayDisplayTicks;
-  LockUpdate();
-  ApplyZoomY(Percent);
-  Update();
-  Update();
-  UpdateVisibleSourceRect();
-  UpdateZoomMaps();
-  UnlockUpdateNoRefresh();
-  Paint();
-  DoViewChange(1);
+  ChangeZoom(*this, &TImagingView::ApplyZoomY, Percent);
 }
 
 namespace {
@@ -543,38 +506,34 @@ int32_t CentredOrigin(int32_t client, int32_t origin, int32_t offset, double old
   return std::clamp(o, 0, std::max(maxOrigin, 0));
 }
 
+// Zooms the axes asked for; each origin keeps its centre point, held to the
+// maximum of the zoom in force before the change.
+void ApplyZoomTo(TImagingView& v, double Percent, bool horizontal, bool vertical) {
+  int32_t maxX = 0, maxY = 0;
+  v.GetMaxViewXY(maxX, maxY);
+  if (horizontal) {
+    v.ViewX = CentredOrigin(v.GetClientAreaWidth(), v.ViewX, v.ImageOffsetX, v.ZoomX, Percent, maxX);
+    v.ZoomX = Percent;
+  }
+  if (vertical) {
+    v.ViewY = CentredOrigin(v.GetClientAreaHeight(), v.ViewY, v.ImageOffsetY, v.ZoomY, Percent, maxY);
+    v.ZoomY = Percent;
+  }
+  v.UpdateZoomFactors();
+}
+
 }  // namespace
 
 void TImagingView::ApplyZoom(double Percent) {
-  if (!(Percent > 0)) return;
-  Percent = CapZoom(CapZoom(Percent, ImageWidth), ImageHeight);
-  int32_t maxX = 0, maxY = 0;
-  GetMaxViewXY(maxX, maxY);
-  ViewX = CentredOrigin(GetClientAreaWidth(), ViewX, ImageOffsetX, ZoomX, Percent, maxX);
-  ViewY = CentredOrigin(GetClientAreaHeight(), ViewY, ImageOffsetY, ZoomY, Percent, maxY);
-  ZoomX = Percent;
-  ZoomY = Percent;
-  UpdateZoomFactors();
+  if (Percent > 0) ApplyZoomTo(*this, CapZoom(CapZoom(Percent, ImageWidth), ImageHeight), true, true);
 }
 
 void TImagingView::ApplyZoomX(double Percent) {
-  if (!(Percent > 0)) return;
-  Percent = CapZoom(Percent, ImageWidth);
-  int32_t maxX = 0, maxY = 0;
-  GetMaxViewXY(maxX, maxY);
-  ViewX = CentredOrigin(GetClientAreaWidth(), ViewX, ImageOffsetX, ZoomX, Percent, maxX);
-  ZoomX = Percent;
-  UpdateZoomFactors();
+  if (Percent > 0) ApplyZoomTo(*this, CapZoom(Percent, ImageWidth), true, false);
 }
 
 void TImagingView::ApplyZoomY(double Percent) {
-  if (!(Percent > 0)) return;
-  Percent = CapZoom(Percent, ImageHeight);
-  int32_t maxX = 0, maxY = 0;
-  GetMaxViewXY(maxX, maxY);
-  ViewY = CentredOrigin(GetClientAreaHeight(), ViewY, ImageOffsetY, ZoomY, Percent, maxY);
-  ZoomY = Percent;
-  UpdateZoomFactors();
+  if (Percent > 0) ApplyZoomTo(*this, CapZoom(Percent, ImageHeight), false, true);
 }
 
 void TImagingView::ZoomAt(int32_t X, int32_t Y, double Zoom, bool Center) {
