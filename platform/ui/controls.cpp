@@ -416,7 +416,9 @@ void TWinControl::InvalidateRect(const TRect* rect, bool erase) {
   if (wasEmpty && update_.Empty()) erase_ = false;
 }
 
-void TWinControl::Update() {
+void TWinControl::Update() { PaintPending(); }
+
+void TWinControl::PaintPending() {
   if (!window_ || update_.Empty() || !Showing()) return;
   const TUpdateRegion region = update_;
   const bool erase = erase_;
@@ -445,7 +447,7 @@ bool TWinControl::PaintTree() {
     Application().Guard([&] { Perform(WM_NCPAINT, 1, 0); });
     if (alive.expired()) return painted;
   }
-  Update();
+  PaintPending();
   if (alive.expired()) return painted;
   // A handler may free a sibling: each child is checked before its turn.
   std::vector<std::pair<TWinControl*, std::weak_ptr<bool>>> children;

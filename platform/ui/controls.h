@@ -285,8 +285,11 @@ class TWinControl : public TControl {
   // True while some invalidation since the last paint asked for erasing.
   bool ErasePending() const { return erase_; }
   // Erases and paints now when the window has an update area. Virtual: the
-  // display controls lay out their image again first.
+  // display controls lay out their image again (and invalidate) instead.
   virtual void Update();
+  // What TWinControl::Update does: the window system paints through this,
+  // so a control whose Update does more is not laid out at every paint.
+  void PaintPending();
 
   // The retained client-area surface (empty without a window).
   TBitmap& Surface() { return surface_; }
