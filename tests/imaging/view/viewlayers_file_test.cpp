@@ -284,7 +284,8 @@ TEST(ViewLayersFile, LoadsByKindAndByDetection) {
   }
 }
 
-// Writes the fuzz seeds when QRCL_LAYERS_SEED_DIR names a folder.
+// Writes the fuzz seeds when QRCL_LAYERS_SEED_DIR names the corpus folder
+// (layers files into layers_file/, layer records into layer_record/).
 TEST(ViewLayersFile, FuzzSeeds) {
   const char* dir = std::getenv("QRCL_LAYERS_SEED_DIR");
   if (dir == nullptr) GTEST_SKIP() << "QRCL_LAYERS_SEED_DIR not set";
@@ -292,7 +293,7 @@ TEST(ViewLayersFile, FuzzSeeds) {
   StartLayersIO();
   ThreeLayers pics;
   auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream(std::filesystem::path(dir) / name, std::ios::binary)
+    std::ofstream(std::filesystem::path(dir) / "layers_file" / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   };
   for (int32_t version = 1; version <= 6; ++version) {
@@ -301,6 +302,17 @@ TEST(ViewLayersFile, FuzzSeeds) {
   }
   write("v6_png_3", WriteLayersFile(6, ioPNG, pics.Specs()).Bytes);
   write("v3_png_3", WriteLayersFile(3, ioPNG, pics.Specs()).Bytes);
+  for (bool withBitmap : {false, true}) {
+    TIMLayer layer(nullptr, true, pics.b.get());
+    layer.OwnsBitmap = 0;
+    layer.Name = "record";
+    layer.SetAngle(12.5);
+    TMemoryStream s;
+    layer.SaveToStream(s, withBitmap);
+    std::ofstream(std::filesystem::path(dir) / "layer_record" / (withBitmap ? "with_bitmap" : "fields_only"),
+                  std::ios::binary)
+        .write(reinterpret_cast<const char*>(s.Memory()), s.GetSize());
+  }
 }
 
 }  // namespace
