@@ -307,7 +307,12 @@ bool TImagingView::LoadLayersFromStream(TStream& Stream) {
       // The picture goes into this layer's own bitmap, even when the layer
       // cannot be the current one.
       if (record.Image) {
-        layer.Bitmap->AssignFrom(*record.Image);
+        // A bitmap kept in a class-library bitmap stays there; others take
+        // the staged storage as it is.
+        if (layer.Bitmap->Location() == imTBitmap)
+          layer.Bitmap->AssignFrom(*record.Image);
+        else
+          record.Image->MoveStorageTo(*layer.Bitmap);
         record.Image.reset();
       }
       SetCurrentLayer(int32_t(i));
