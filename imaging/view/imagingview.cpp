@@ -2,6 +2,8 @@
 // property setters, own components and message handlers.
 #include "imaging/view/imagingview.h"
 
+#include <algorithm>
+
 #include "imaging/io/acquire/imdshow.h"
 #include "imaging/io/imagingio.h"
 #include "imaging/model/mask/immask.h"
@@ -37,14 +39,13 @@ TImagingView::TImagingView(TComponent* AOwner) {
   // 2. + 4. The image: a pf24bit class-library bitmap sized to the control,
   // wrapped by the image-model bitmap that holds it.
   auto image = std::make_unique<TIMBitmap>();
-  {
-    auto legacy = std::make_unique<TBitmap>();
-    legacy->SetPixelFormat(pf24bit);
-    legacy->SetSize(Width(), Height());
-    image->WrapVclBitmap(legacy.get(), true);
-    // The image keeps the bitmap it wraps from here on.
-    image->SetLocation(imTBitmap);
-  }
+  // The image makes and owns its class-library bitmap (wrapping one held
+  // here would leave it pointing at a freed bitmap at the end of the block);
+  // then that bitmap takes the control's size, which may still be 0.
+  image->AllocateImage(std::max(Width(), 1), std::max(Height(), 1), im24RGB);
+  image->SetLocation(imTBitmap);
+  image->VclBitmap()->SetSize(Width(), Height());
+  image->SyncWithVclBitmap();
   IMBitmap = image.get();
   Bitmap = IMBitmap->VclBitmap();
   // 3. The anti-aliased canvas is wanted while a view exists.

@@ -438,6 +438,8 @@ class TImagingView : public TIMView {
   bool GetLayerGuid(int32_t Index, uint8_t Guid[16]) override;
   // Why the last LoadLayersFromStream gave False (empty after a success).
   std::string LayersLoadError;
+  // The largest layer picture a layers file may bring, in pixels.
+  int64_t LayersPixelBudget = kMaxImagePixels;
 
   // ======== Seams filled by painting ========
   void Paint() override;

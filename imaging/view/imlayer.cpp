@@ -1,9 +1,13 @@
 // The layer object and its stream record.
 #include "imaging/view/imlayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
+
+#include "imaging/view/imagingview.h"
+#include "platform/sysutils.h"
 
 namespace {
 
@@ -37,7 +41,7 @@ struct TRecordReader {
 
 }  // namespace
 
-TIMLayer::TIMLayer(TObject* owner, bool useGivenBitmap, TIMBitmap* bitmap) : Owner(owner), Guid(CreateGuid()) {
+TIMLayer::TIMLayer(TImagingView* owner, bool useGivenBitmap, TIMBitmap* bitmap) : Owner(owner), Guid(CreateGuid()) {
   if (useGivenBitmap) {
     Bitmap = bitmap;
   } else {
@@ -82,6 +86,53 @@ void TIMLayer::SetAngle(double value) {
   Angle = (std::isfinite(value) && value == std::trunc(value) && std::fmod(value, 360.0) == 0) ? 0 : value;
 }
 
+void TIMLayer::CopyFrom(TIMLayer& source) {
+  Width = source.Width, Height = source.Height;
+  if (Bitmap != nullptr && source.Bitmap != nullptr && Bitmap != source.Bitmap) Bitmap->AssignFrom(*source.Bitmap);
+  Visible = source.Visible, ShowFrame = source.ShowFrame, Selectable = source.Selectable;
+  Opacity = source.Opacity, OffsetX = source.OffsetX, OffsetY = source.OffsetY;
+  ClientRect = source.ClientRect;
+  ClipToImage = source.ClipToImage, Pinned = source.Pinned;
+  Magnify = source.Magnify, Magnification = source.Magnification;
+  MagnifyShape = source.MagnifyShape, MagnifySource = source.MagnifySource;
+  BlendOperation = source.BlendOperation;
+  ScaleFilter = source.ScaleFilter, UseScaleFilter = source.UseScaleFilter;
+  Name = source.Name;
+  MaskLayer = source.MaskLayer, GreyOthers = source.GreyOthers;
+}
+
+namespace {
+// The offset in screen pixels: Near(offset x zoom / 100).
+int32_t ZoomedOffset(int32_t offset, double zoom) {
+  return RoundClamp32(static_cast<long double>(offset) * zoom / 100.0L);
+}
+int32_t ToLayer(int32_t image, int32_t shown, int32_t bitmapSide) {
+  if (shown == 0) return 0;
+  return RoundClamp32(static_cast<long double>(image) / shown * bitmapSide);
+}
+int32_t FromLayer(int32_t x, int32_t shown, int32_t bitmapSide) {
+  if (bitmapSide == 0) return 0;
+  return RoundClamp32(static_cast<long double>(x) / bitmapSide * shown);
+}
+}  // namespace
+
+int32_t TIMLayer::ScreenToLayerX(int32_t X) {
+  if (Owner == nullptr || Bitmap == nullptr) return 0;
+  return ToLayer(Owner->ScreenToImageX(X - ZoomedOffset(OffsetX, Owner->ZoomX)), GetWidth(), Bitmap->Width());
+}
+int32_t TIMLayer::ScreenToLayerY(int32_t Y) {
+  if (Owner == nullptr || Bitmap == nullptr) return 0;
+  return ToLayer(Owner->ScreenToImageY(Y - ZoomedOffset(OffsetY, Owner->ZoomY)), GetHeight(), Bitmap->Height());
+}
+int32_t TIMLayer::LayerToScreenX(int32_t X) {
+  if (Owner == nullptr || Bitmap == nullptr) return 0;
+  return Owner->ImageToScreenX(FromLayer(X, GetWidth(), Bitmap->Width())) + ZoomedOffset(OffsetX, Owner->ZoomX);
+}
+int32_t TIMLayer::LayerToScreenY(int32_t Y) {
+  if (Owner == nullptr || Bitmap == nullptr) return 0;
+  return Owner->ImageToScreenY(FromLayer(Y, GetHeight(), Bitmap->Height())) + ZoomedOffset(OffsetY, Owner->ZoomY);
+}
+
 void TIMLayer::SaveToStream(TStream& stream, bool withBitmap) {
   std::vector<uint8_t> b;
   PutLe<int32_t>(b, 0);  // the length, patched below
@@ -121,36 +172,49 @@ bool TIMLayer::LoadFromStream(TStream& stream) {
   std::vector<uint8_t> rec(size_t(length - 4));
   if (!rec.empty() && stream.Read(rec.data(), int64_t(rec.size())) != int64_t(rec.size())) return false;
   stream.SetPosition(start + length);
+  // Everything goes to a staging layer first, so a damaged record changes
+  // nothing here.
+  TIMLayer t(nullptr, true, nullptr);
+  t.OwnsBitmap = 0;
   TRecordReader r{rec};
-  r.Take(&Guid, sizeof(Guid));
-  Width = r.Get<int32_t>(), Height = r.Get<int32_t>();
-  Visible = r.Get<uint8_t>(), ShowFrame = r.Get<uint8_t>(), Selectable = r.Get<uint8_t>();
-  Opacity = r.Get<int32_t>(), OffsetX = r.Get<int32_t>(), OffsetY = r.Get<int32_t>();
-  ClientRect.Left = r.Get<int32_t>(), ClientRect.Top = r.Get<int32_t>();
-  ClientRect.Right = r.Get<int32_t>(), ClientRect.Bottom = r.Get<int32_t>();
-  ClipToImage = r.Get<uint8_t>(), Pinned = r.Get<uint8_t>();
+  r.Take(&t.Guid, sizeof(t.Guid));
+  t.Width = r.Get<int32_t>(), t.Height = r.Get<int32_t>();
+  t.Visible = r.Get<uint8_t>(), t.ShowFrame = r.Get<uint8_t>(), t.Selectable = r.Get<uint8_t>();
+  t.Opacity = std::clamp(r.Get<int32_t>(), 0, 255), t.OffsetX = r.Get<int32_t>(), t.OffsetY = r.Get<int32_t>();
+  t.ClientRect.Left = r.Get<int32_t>(), t.ClientRect.Top = r.Get<int32_t>();
+  t.ClientRect.Right = r.Get<int32_t>(), t.ClientRect.Bottom = r.Get<int32_t>();
+  t.ClipToImage = r.Get<uint8_t>(), t.Pinned = r.Get<uint8_t>();
   uint8_t skip[7];
-  Magnify = r.Get<uint8_t>();
+  t.Magnify = r.Get<uint8_t>();
   r.Take(skip, 7);
-  Magnification = r.Get<double>(), MagnifyShape = r.Get<uint8_t>(), MagnifySource = r.Get<uint8_t>();
+  t.Magnification = r.Get<double>(), t.MagnifyShape = r.Get<uint8_t>(), t.MagnifySource = r.Get<uint8_t>();
   r.Take(skip, 6);
-  BlendOperation = r.Get<uint8_t>();
+  t.BlendOperation = r.Get<uint8_t>();
   r.Take(skip, 4);
-  ScaleFilter = TResampleFilter(r.Get<uint8_t>()), UseScaleFilter = r.Get<uint8_t>();
+  t.ScaleFilter = TResampleFilter(r.Get<uint8_t>()), t.UseScaleFilter = r.Get<uint8_t>();
   const int32_t nameLength = r.Get<int32_t>();
   if (!r.Ok || nameLength < 0 || size_t(nameLength) > rec.size() - r.Pos) return false;
-  Name.assign(reinterpret_cast<const char*>(rec.data() + r.Pos), size_t(nameLength));
+  t.Name.assign(reinterpret_cast<const char*>(rec.data() + r.Pos), size_t(nameLength));
   r.Pos += size_t(nameLength);
-  MaskLayer = r.Get<uint8_t>(), GreyOthers = r.Get<uint8_t>();
-  Angle = r.Get<double>(), PivotX = r.Get<double>(), PivotY = r.Get<double>();
+  t.MaskLayer = r.Get<uint8_t>(), t.GreyOthers = r.Get<uint8_t>();
+  t.Angle = r.Get<double>(), t.PivotX = r.Get<double>(), t.PivotY = r.Get<double>();
   const uint8_t present = r.Get<uint8_t>();
   if (!r.Ok) return false;
+  std::unique_ptr<TIMBitmap> image;
   if (present != 0) {
+    image = std::make_unique<TIMBitmap>();
+    if (!image->LoadRawImage(rec.data() + r.Pos, rec.size() - r.Pos, nullptr)) return false;
+  }
+  CopyFrom(t);  // the bitmap is not involved: the staging layer has none
+  Guid = t.Guid;
+  Angle = t.Angle, PivotX = t.PivotX, PivotY = t.PivotY;
+  if (image) {
     if (Bitmap == nullptr) {
-      Bitmap = new TIMBitmap();
+      Bitmap = image.release();
       OwnsBitmap = 1;
+    } else {
+      Bitmap->AssignFrom(*image);
     }
-    return Bitmap->LoadRawImage(rec.data() + r.Pos, rec.size() - r.Pos, nullptr);
   }
   return true;
 }

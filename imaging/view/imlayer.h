@@ -15,13 +15,15 @@
 #include "platform/gdi/graphics.h"
 #include "platform/guid.h"
 
+class TImagingView;
+
 class TIMLayer : public TObject {
  public:
   // Owner: the view (may be null). With UseGivenBitmap the layer works on
   // Bitmap; otherwise it makes its own bitmap, sized and formatted like
   // Bitmap when one is given (pixels not copied). OwnsBitmap is true in both
   // cases; clear it to keep a given bitmap alive after the layer.
-  TIMLayer(TObject* Owner, bool UseGivenBitmap, TIMBitmap* Bitmap);
+  TIMLayer(TImagingView* Owner, bool UseGivenBitmap, TIMBitmap* Bitmap);
   ~TIMLayer() override;
   TIMLayer(const TIMLayer&) = delete;
   TIMLayer& operator=(const TIMLayer&) = delete;
@@ -34,21 +36,33 @@ class TIMLayer : public TObject {
   int32_t GetHeight() const;
   // A whole multiple of 360 degrees is stored as 0.
   void SetAngle(double Value);
+  // Copies the placement, look, name, mask and filter fields and the
+  // bitmap's content; the angle, pivots, Guid, OwnsBitmap and ExtraData stay.
+  void CopyFrom(TIMLayer& Source);
+
+  // Client coordinates of the owner view to this layer's bitmap pixels and
+  // back, through the view's zoom and the layer's offset and shown size. 0
+  // without an owner or with a shown size of 0.
+  int32_t ScreenToLayerX(int32_t X);
+  int32_t ScreenToLayerY(int32_t Y);
+  int32_t LayerToScreenX(int32_t X);
+  int32_t LayerToScreenY(int32_t Y);
 
   // Appends one layer record (little-endian; its first int32 is the record
   // length, patched when the record is complete); the bitmap in the raw
   // image format when WithBitmap.
   void SaveToStream(TStream& Stream, bool WithBitmap);
   // Reads one record from the stream's position; the stream ends after the
-  // record. False, with the layer's fields possibly partly read, when the
-  // record is short or its name length does not fit it.
+  // record. The record is read whole and checked first: false, with the
+  // layer unchanged, when it is short, its name length does not fit it or
+  // its bitmap does not load. Opacity is held to 0..255.
   bool LoadFromStream(TStream& Stream);
 
   int32_t Width = 0;
   int32_t Height = 0;
   double Angle = 0;
   std::unique_ptr<TIMBitmap> MaskAlpha;
-  TObject* Owner = nullptr;
+  TImagingView* Owner = nullptr;
   TIMBitmap* Bitmap = nullptr;
   uint8_t Visible = 1;
   uint8_t ShowFrame = 1;

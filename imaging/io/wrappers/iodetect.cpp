@@ -108,6 +108,17 @@ bool HasTiffStreamHeader(TStream& Stream) {
   return detail::Size32(Stream) > 12 && detail::HeadText(Stream, Stream.GetPosition(), 5) == "TIFF";
 }
 
+bool IsLayersStream(TStream& Stream) {
+  uint8_t head[25];
+  const int64_t start = Stream.GetPosition();
+  if (Stream.GetSize() - start < 25) return false;
+  const int64_t got = detail::HeadBytes(Stream, start, head, 25);
+  if (got != 25 || std::memcmp(head, "IMAGINGLAYERS", 13) != 0) return false;
+  int32_t count = 0;
+  std::memcpy(&count, head + 21, 4);
+  return count > 0;
+}
+
 bool IsGifSignature(TStream& Stream) {
   uint8_t head[3] = {};
   return detail::Size32(Stream) > 13 && detail::HeadBytes(Stream, Stream.GetPosition(), head, 3) >= 3 &&

@@ -15,6 +15,10 @@ int32_t DetectStreamFormat(TStream& Stream);
 int32_t DetectFileFormat(const std::string& FileName, bool Strict);
 // "RIFF" at the position and "AVI " eight bytes further; position restored.
 bool IsAviStream(TStream& Stream);
+// A layers file: "IMAGINGLAYERS" opens the 25-byte header at the position
+// and the header's layer count is above 0; position restored. Fewer than 25
+// bytes left is never one.
+bool IsLayersStream(TStream& Stream);
 
 // The detector's own content tests, cheap header comparisons first (each
 // with the least stream size it asks for, the size taken as a signed 32-bit

@@ -200,16 +200,25 @@ void TImagingIO::LoadKindFileOrMetafile(const std::string& FileName, int32_t Kin
 }
 
 void TImagingIO::LoadLayerFileAs(const std::string& FileName, int32_t Kind) {
-  (void)FileName;
-  // SLOT(layer files): an attached vector or layers view reads the file
-  // once those views exist. Without one nothing is loaded, and as no image
-  // was read there is no finish event either.
+  // Only an attached display control holds layers: it reads the file. Without
+  // one nothing is loaded, and as no image was read there is no finish event
+  // either. The vector-object kinds wait for the vector control.
   parameters_->FileKind = Kind;
+  TIMView* view = AttachedImaging();
+  if (Kind != ioLYR || view == nullptr || !view->IsImagingView()) return;
+  try {
+    TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+    view->LoadLayersFromStream(stream);
+  } catch (const std::exception&) {
+    // A file that cannot be opened loads nothing, like a damaged one.
+  }
 }
 
 void TImagingIO::LoadLayerStreamAs(TStream& Stream, int32_t Kind) {
-  (void)Stream;
   parameters_->FileKind = Kind;
+  TIMView* view = AttachedImaging();
+  if (Kind != ioLYR || view == nullptr || !view->IsImagingView()) return;
+  view->LoadLayersFromStream(Stream);
 }
 
 void TImagingIO::LoadFromWebAddress(const std::string& Url) {

@@ -245,8 +245,8 @@ TIOFormatRow Other(int32_t kind, const char* name, std::vector<TIOExtension> ext
   return row;
 }
 
-// The vector-object and layers files have no content test yet; their steps
-// answer false.
+// The vector-object files have no content test yet; their steps answer
+// false.
 bool NotYetKnown(TStream&) { return false; }
 
 std::vector<TIOFormatRow> MakeTable() {
@@ -336,7 +336,7 @@ std::vector<TIOFormatRow> MakeTable() {
                     &ReadPsdHook, LoadSteps(ioPSD), &WritePsdHook, SaveSteps(ioPSD, false)));
   t.back().Keeps = {im1g, im8g, im8p, im24RGB};
   t.push_back(Other(ioIMV, "Vectorial objects", {{"imv", L}}, {{23, &NotYetKnown}}, TIOLoadRoute::View));
-  t.push_back(Other(ioLYR, "Layers", {{"lyr", L}}, {{24, &NotYetKnown}}, TIOLoadRoute::View));
+  t.push_back(Other(ioLYR, "Layers", {{"lyr", L}}, {{24, &IsLayersStream}}, TIOLoadRoute::View));
   t.push_back(Other(ioALL, "Layers and objects", {{"all", L}}, {{25, &NotYetKnown}}, TIOLoadRoute::View));
   // Kinds without a registry record.
   t.push_back(Other(ioAVI, nullptr, {}, {{18, &IsAviStream}}, TIOLoadRoute::None));
