@@ -101,7 +101,9 @@ TEST(ViewLayersFile, EveryVersionLoadsItsFields) {
     EXPECT_EQ(l1.Name, v3 ? "middle" : "");
     EXPECT_EQ(l1.MagnifySource, v3 ? 0 : 1);
     EXPECT_EQ(l1.ExtraDataSize, v3 ? 3 : 0);
-    if (v3) EXPECT_EQ(l1.ExtraData[2], 3);
+    if (v3) {
+      EXPECT_EQ(l1.ExtraData[2], 3);
+    }
     EXPECT_EQ(l2.MaskLayer, v3 ? 1 : 0);
     EXPECT_EQ(l2.Selectable, version >= 4 ? 0 : 1);
     EXPECT_EQ(l1.GreyOthers, version >= 6 ? 1 : 0);

@@ -74,7 +74,8 @@ inline TLayersFixture WriteLayersFile(int32_t version, int32_t codec, const std:
                                       int32_t count = -1) {
   TLayersFixture f;
   std::vector<uint8_t>& b = f.Bytes;
-  b.insert(b.end(), "IMAGINGLAYERS", "IMAGINGLAYERS" + 13);
+  static constexpr char kMagic[] = "IMAGINGLAYERS";
+  b.assign(kMagic, kMagic + 13);
   PutLe<int32_t>(b, version);
   PutLe<int32_t>(b, codec);
   PutLe<int32_t>(b, count >= 0 ? count : static_cast<int32_t>(layers.size()));

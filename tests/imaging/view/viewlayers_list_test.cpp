@@ -19,12 +19,6 @@ void Build(TImagingView& view, int32_t count) {
   for (int32_t i = 1; i < count; ++i) view.Layers[size_t(view.AddLayer())]->Name = std::to_string(i);
 }
 
-std::string Names(TImagingView& view) {
-  std::string s;
-  for (auto& l : view.Layers) s += l->Name + (l->MaskLayer ? "m" : "") + " ";
-  return s;
-}
-
 TEST(ViewLayersList, SetCurrentLayerFallsBackToASelectableLayer) {
   Session session;
   TImagingView view;
@@ -108,8 +102,9 @@ TEST(ViewLayersList, RemoveLayerTable) {
     EXPECT_EQ(got, expected);
     EXPECT_EQ(view.LayersCurrent, c.currentAfter);
     EXPECT_EQ(view.IMBitmap, view.Layers[size_t(view.LayersCurrent)]->Bitmap);
-    for (auto& l : view.Layers)
-      if (view.GetLayerCount() == 1) EXPECT_EQ(l->MaskLayer, 0);
+    if (view.GetLayerCount() == 1) {
+      for (auto& l : view.Layers) EXPECT_EQ(l->MaskLayer, 0);
+    }
   }
 }
 
