@@ -463,9 +463,10 @@ void TImagingView::IMVMIoRefresh(TMessage& Message) { Update(); }
 void TImagingView::IMVMDShowNewFrame(TMessage& Message) {
   TIMDirectShow* video = OwnVideoObject(Message.LParam);
   if (video == nullptr || !video->HasGraph()) return;
-  if (OnDShowNewFrame) OnDShowNewFrame(this);
-  // The next picture is announced only once this one is handled.
+  // The next picture is announced only once this one is handled. Said
+  // before the event: its handler may release the graph or free the view.
   video->NewFrameHandled();
+  if (OnDShowNewFrame) OnDShowNewFrame(this);
 }
 
 void TImagingView::IMVMDShowEvent(TMessage& Message) {

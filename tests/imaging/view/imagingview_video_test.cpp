@@ -101,3 +101,25 @@ TEST(ImagingViewVideo, PaintingRepaintsTheVideoWhileTheGraphRunsOrPauses) {
 }
 
 }  // namespace
+
+TEST(ImagingViewVideo, AHandlerMayFreeTheViewThatOwnsTheVideo) {
+  Session session;
+  TForm& form = session.hostForm(200, 160);
+  auto* view = new TImagingView;
+  view->SetParent(&form);
+  view->SetBounds(0, 0, 120, 100);
+  session.pump();
+  TIMDirectShow* video = view->GetIOComponent().GetDShow();
+  bool freed = false;
+  // The video object belongs to the view's I/O component: freeing the view
+  // in the event frees it too, so nothing may touch it after the event.
+  view->OnDShowNewFrame = [&](TObject*) {
+    freed = true;
+    delete view;
+  };
+  ASSERT_TRUE(video->OpenCapture("lavfi", "testsrc=size=64x48:rate=25"));
+  ASSERT_TRUE(video->Run());
+  ASSERT_TRUE(video->WaitForFrames(1, kPatienceMs));
+  for (int round = 0; round < 400 && !freed; ++round) session.pump();
+  EXPECT_TRUE(freed);
+}
