@@ -449,6 +449,7 @@ class TImagingView : public TIMView {
   void PaintBackgroundTo(TCanvas& ACanvas);
   void DrawVersionText();
   void SetChessboardStyle(int32_t Size, TBrushStyle BrushStyle);
+  // -- more painting declarations go here --
 
   // ======== Seams filled by selections ========
   virtual void SelectRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t Operation);
@@ -462,18 +463,30 @@ class TImagingView : public TIMView {
   virtual void SelectionTimerTick(TObject* Sender);
   // A new outline record in SelectionPolygons; returns its index.
   int32_t CreatePolygon(TColor Color1, TColor Color2, bool Sizeable, bool Animated);
+  // -- more selection declarations go here --
 
   // ======== Seams filled by interaction ========
   virtual void ShiftDragPoints(int32_t DX, int32_t DY);
   void SetTempCursor(TCursor Number);
   void RestoreCursor();
   void SetInteractionHint(const std::string& Text, int32_t X, int32_t Y, const std::string& Template);
+  // Frames and grips of layer Index drawn onto the composed picture Dest
+  // (called by the compositor with overlays on).
+  virtual void DrawLayerBox(TIMBitmap& Dest, int32_t Index);
+  virtual void DrawLayerGrips(TIMBitmap& Dest, int32_t Index);
+  virtual void DrawRotationGrip(TIMBitmap& Dest, int32_t Index);
+  virtual void GreyOutsideLayer(TIMBitmap& Dest, int32_t Index);
+  // -- more interaction declarations go here --
 
-  // ======== Seams filled by transitions and the navigator ========
+  // ======== Transitions ========
   virtual void StopTransition();
   virtual bool TransitionRunning();
+  // -- more transition declarations go here --
+
+  // ======== Services: components, alpha channel, navigator ========
   void SetNavigator(TImagingView* View);
   virtual void UpdateNavigator();
+  // -- more service declarations go here --
 
   // ======== Public state ========
   // Image and layers.
