@@ -26,22 +26,23 @@ int32_t ScaledNear(int64_t size, int32_t s) {
 
 TIMRGB BackgroundPixel(const Engine& e) { return ColorToRGBPixel(e.View != nullptr ? e.View->GetBackground() : clBlack); }
 
-// 1..3: each byte (A x (1024 - s) + B x s) shr 10, A and B either rows or the
-// background pixel.
+// 1..3: each byte (A x (1024 - s) + B x s) shr 10, A and B either rows or a
+// row of the background pixel.
 void Blend(Engine& e, const std::vector<uint8_t*>* aRows, const std::vector<uint8_t*>* bRows, int32_t s) {
   const TIMRGB bg = BackgroundPixel(e);
-  const uint8_t bgBytes[3] = {bg.Blue, bg.Green, bg.Red};
-  const uint32_t wa = static_cast<uint32_t>(kTransitionSteps - s), wb = static_cast<uint32_t>(s);
   const size_t bytes = static_cast<size_t>(e.Width) * 3;
+  std::vector<uint8_t> bgRow(bytes);
+  for (size_t i = 0; i < bytes; i += 3) {
+    bgRow[i] = bg.Blue;
+    bgRow[i + 1] = bg.Green;
+    bgRow[i + 2] = bg.Red;
+  }
+  const uint32_t wa = static_cast<uint32_t>(kTransitionSteps - s), wb = static_cast<uint32_t>(s);
   for (int32_t r = 0; r < e.Height; ++r) {
     uint8_t* out = e.FrameRows[static_cast<size_t>(r)];
-    const uint8_t* a = aRows != nullptr ? (*aRows)[static_cast<size_t>(r)] : nullptr;
-    const uint8_t* b = bRows != nullptr ? (*bRows)[static_cast<size_t>(r)] : nullptr;
-    for (size_t i = 0; i < bytes; ++i) {
-      const uint32_t av = a != nullptr ? a[i] : bgBytes[i % 3];
-      const uint32_t bv = b != nullptr ? b[i] : bgBytes[i % 3];
-      out[i] = static_cast<uint8_t>((av * wa + bv * wb) >> 10);
-    }
+    const uint8_t* a = aRows != nullptr ? (*aRows)[static_cast<size_t>(r)] : bgRow.data();
+    const uint8_t* b = bRows != nullptr ? (*bRows)[static_cast<size_t>(r)] : bgRow.data();
+    for (size_t i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>((a[i] * wa + b[i] * wb) >> 10);
   }
 }
 
