@@ -54,9 +54,8 @@ void BM_FullFrameCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_FullFrameCopy)->Unit(benchmark::kMillisecond);
 
-void BM_CrossFadeTick(benchmark::State& state) {
-  TFixture f;
-  f.e.Effect = 1;
+// One frame per iteration, the step walking through 1..1023.
+void RunTicks(benchmark::State& state, TFixture& f) {
   int32_t s = 1;
   for (auto _ : state) {
     f.e.Step = s;
@@ -64,6 +63,12 @@ void BM_CrossFadeTick(benchmark::State& state) {
     s = s % 1023 + 1;
     benchmark::DoNotOptimize(f.e.FrameRows[0][0]);
   }
+}
+
+void BM_CrossFadeTick(benchmark::State& state) {
+  TFixture f;
+  f.e.Effect = 1;
+  RunTicks(state, f);
 }
 BENCHMARK(BM_CrossFadeTick)->Unit(benchmark::kMillisecond);
 
@@ -79,13 +84,7 @@ void BM_PanZoomTick(benchmark::State& state) {
     f.e.PanZoomStart = TRect{-kW / 2, 0, kW, kH};
     f.e.PanZoomEnd = TRect{-kW / 2 + 100, 100, kW + 100, kH + 100};
   }
-  int32_t s = 1;
-  for (auto _ : state) {
-    f.e.Step = s;
-    f.e.DrawFrame();
-    s = s % 1023 + 1;
-    benchmark::DoNotOptimize(f.e.FrameRows[0][0]);
-  }
+  RunTicks(state, f);
 }
 BENCHMARK(BM_PanZoomTick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

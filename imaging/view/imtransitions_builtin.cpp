@@ -105,6 +105,38 @@ void CopyRows(Engine& e, const std::vector<uint8_t*>& a, int32_t a0, const std::
   }
 }
 
+// 17..24: the first c columns (17..20) or n rows (21..24) come from one
+// picture, the rest from the other. A forward member moves the new picture
+// in by s (c = (s x size) shr 10, the new picture first), the others move
+// the old one out ((1024 - s) x size, the old picture first).
+struct TPushKind {
+  bool Rows;
+  bool Forward;
+  bool FirstFromEnd;  // the first part is the other end of its picture
+  bool RestInPlace;   // the rest keeps its place instead of following
+};
+constexpr TPushKind kPushKinds[8] = {
+    {false, true, true, false},  {false, true, false, false},  // 17 push, 18 slide out
+    {false, false, true, false}, {false, false, false, false},  // 19 push, 20 slide out
+    {true, true, true, false},   {true, true, false, false},   // 21 push, 22 slide out
+    {true, false, true, false},  {true, false, true, true},    // 23 push, 24 slide out
+};
+
+void PushOrSlide(Engine& e, int32_t effect, int32_t s) {
+  const TPushKind& k = kPushKinds[effect - 17];
+  const int32_t size = k.Rows ? e.Height : e.Width;
+  const int32_t c = Scaled(size, k.Forward ? s : kTransitionSteps - s);
+  const std::vector<uint8_t*>& first = k.Forward ? e.ToRows : e.FromRows;
+  const std::vector<uint8_t*>& rest = k.Forward ? e.FromRows : e.ToRows;
+  const int32_t first0 = k.FirstFromEnd ? size - c : 0;
+  const int32_t rest0 = k.RestInPlace ? c : 0;
+  if (k.Rows) {
+    CopyRows(e, first, first0, rest, rest0, c);
+  } else {
+    CopyColumns(e, first, first0, rest, rest0, c);
+  }
+}
+
 // How many placements effects 25 and 26 owe at step s: Total x s x (s /
 // 180) / 1024 to nearest.
 int64_t RandomTarget(int64_t total, int32_t s) {
@@ -209,47 +241,14 @@ void DrawBuiltinEffect(TIMTransitionEffects& e, int32_t EffectNumber, int32_t S)
       DrawFrom(e, to, right ? dx : -dx, bottom ? dy : -dy);
       break;
     }
-    case 17: {
-      const int32_t c = Scaled(W, s);
-      CopyColumns(e, e.ToRows, W - c, e.FromRows, 0, c);
-      break;
-    }
-    case 18: {
-      const int32_t c = Scaled(W, s);
-      CopyColumns(e, e.ToRows, 0, e.FromRows, 0, c);
-      break;
-    }
-    case 19: {
-      const int32_t c = Scaled(W, kTransitionSteps - s);
-      CopyColumns(e, e.FromRows, W - c, e.ToRows, 0, c);
-      break;
-    }
-    case 20: {
-      const int32_t c = Scaled(W, kTransitionSteps - s);
-      CopyColumns(e, e.FromRows, 0, e.ToRows, 0, c);
-      break;
-    }
-    case 21: {
-      const int32_t n = Scaled(H, s);
-      CopyRows(e, e.ToRows, H - n, e.FromRows, 0, n);
-      break;
-    }
-    case 22: {
-      const int32_t n = Scaled(H, s);
-      CopyRows(e, e.ToRows, 0, e.FromRows, 0, n);
-      break;
-    }
-    case 23: {
-      const int32_t n = Scaled(H, kTransitionSteps - s);
-      CopyRows(e, e.FromRows, H - n, e.ToRows, 0, n);
-      break;
-    }
-    case 24: {
-      // Rows r >= n come from To row r: the new picture stays in place.
-      const int32_t n = Scaled(H, kTransitionSteps - s);
-      CopyRows(e, e.FromRows, H - n, e.ToRows, n, n);
-      break;
-    }
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 24: PushOrSlide(e, EffectNumber, s); break;
     case 25: RandomPoints(e, s); break;
     case 26: RandomBoxes(e, s); break;
     case 27: {

@@ -61,28 +61,24 @@ void PanZoomEffect(TIMTransitionEffects& e, int32_t S) {
   const int32_t r = EdgeAt(p0.Right, p1.Right, s);
   const int32_t b = EdgeAt(p0.Bottom, p1.Bottom, s);
   int64_t sw = int64_t(r) - l, sh = int64_t(b) - t;
-  bool clipped = false;
-  if (l < 0) {
-    sw += l;
-    l = 0;
-    clipped = true;
-  }
-  // The source ends at the picture's right and bottom edges: a rectangle
-  // that starts inside and reaches past them is cut there, like one that
-  // starts left of or above the picture.
-  if (sw > int64_t(src->Width()) - l) {
-    sw = int64_t(src->Width()) - l;
-    clipped = true;
-  }
-  if (t < 0) {
-    sh += t;
-    t = 0;
-    clipped = true;
-  }
-  if (sh > int64_t(src->Height()) - t) {
-    sh = int64_t(src->Height()) - t;
-    clipped = true;
-  }
+  // The source ends at the picture's edges on every side: a rectangle that
+  // starts inside and reaches past the right or bottom edge is cut there,
+  // like one that starts left of or above the picture.
+  const auto cut = [](int32_t& origin, int64_t& extent, int32_t limit) {
+    bool cutHere = false;
+    if (origin < 0) {
+      extent += origin;
+      origin = 0;
+      cutHere = true;
+    }
+    if (extent > int64_t(limit) - origin) {
+      extent = int64_t(limit) - origin;
+      cutHere = true;
+    }
+    return cutHere;
+  };
+  const bool cutX = cut(l, sw, src->Width());
+  const bool clipped = cut(t, sh, src->Height()) || cutX;
   int32_t x = 0, y = 0, dw = e.Width, dh = e.Height;
   if (clipped) {
     FitKeepAspect(static_cast<int32_t>(std::max<int64_t>(sw, 0)), static_cast<int32_t>(std::max<int64_t>(sh, 0)),
