@@ -137,6 +137,7 @@ bool TIMTransitionEffects::Start(int32_t AWidth, int32_t AHeight, uint8_t AEffec
   Step = 0;
   RandomCount = 0;
   FrameCount = 0;
+  ++starts_;
   StartTick = GetTickCount();
   // Stop releases this lock.
   if (View != nullptr) View->LockUpdate();
@@ -162,9 +163,11 @@ void TIMTransitionEffects::TimerTick(TObject* Sender) {
   (void)Sender;
   // 1.
   if (!Running) return;
-  // 2. A handler may stop the transition (or change Step).
+  // 2. The handler may stop the transition, or stop it and start another:
+  // this tick then belongs to neither.
+  const uint32_t start = starts_;
   if (OnTransitionStep) OnTransitionStep(View, Step);
-  if (!Running) return;
+  if (!Running || starts_ != start) return;
   // 3.
   ++FrameCount;
   // 4.
@@ -180,10 +183,13 @@ void TIMTransitionEffects::TimerTick(TObject* Sender) {
     if (RefreshOnEnd && Effect != kPanZoomEffect && View != nullptr) {
       BitBlt(View->GetCanvas().Handle(), 0, 0, Width, Height, ToBitmap->Canvas().Handle(), 0, 0, SRCCOPY);
     }
+    // The stop event may already have started the next transition, whose
+    // first step stays 0.
     Stop();
+    return;
   }
   // 8. + 9.
-  if (Running) Step = StepForElapsed(Timing, elapsed, Duration);
+  Step = StepForElapsed(Timing, elapsed, Duration);
 }
 
 void TIMTransitionEffects::DrawTableEffect() {

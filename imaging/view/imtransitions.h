@@ -108,6 +108,7 @@ class TIMTransitionEffects : public TObject {
 
  private:
   std::unique_ptr<TTimer> ownTimer_;  // only without a view
+  uint32_t starts_ = 0;               // tells a tick whether a handler restarted
 };
 
 // The frame for step S (0..1024) of built-in effect 1..30 into the engine's

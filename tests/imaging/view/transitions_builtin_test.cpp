@@ -157,9 +157,13 @@ TEST(BuiltinEffects, PushesAndSlidesMoveWholePixelsAndPaddedRows) {
     Engine t(3, 3);
     t.draw(c.effect, 512);
     if (c.columns != nullptr) {
-      for (int32_t r = 0; r < 3; ++r) EXPECT_EQ(Columns(t.e, r), c.columns) << c.effect << " row " << r;
+      for (int32_t r = 0; r < 3; ++r) {
+        EXPECT_EQ(Columns(t.e, r), c.columns) << c.effect << " row " << r;
+      }
     }
-    if (c.rows != nullptr) EXPECT_EQ(Rows(t.e), c.rows) << c.effect;
+    if (c.rows != nullptr) {
+      EXPECT_EQ(Rows(t.e), c.rows) << c.effect;
+    }
     // At the ends: all From, then all To.
     t.draw(c.effect, 0);
     EXPECT_TRUE(SamePixels(*t.e.FrameBitmap, *t.e.FromBitmap)) << c.effect;

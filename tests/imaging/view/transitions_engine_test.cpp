@@ -246,6 +246,35 @@ TEST(TransitionEngine, StopFiresOnceAfterRunningEndsAndThePicturesShrink) {
   EXPECT_EQ(e.FrameCount, 1);
 }
 
+TEST(TransitionEngine, AHandlerMayStartTheNextTransitionFromEitherEvent) {
+  Session session;
+  ShownView s(session);
+  TIMTransitionEffects& e = s.engine();
+  int stops = 0;
+  // The stop event of the first starts the second, which begins at step 0.
+  e.OnTransitionStop = [&](TObject*) {
+    if (++stops == 1) StartOn(s, 3, 1000, tmLinear, false);
+  };
+  StartOn(s, 1, 100, tmLinear, false);
+  session.clock().Jump(150);
+  ASSERT_TRUE(e.Running);
+  EXPECT_EQ(e.Effect, 3);
+  EXPECT_EQ(e.Step, 0);
+  EXPECT_EQ(e.FrameCount, 0);
+  // The step event stops and restarts: that tick draws nothing.
+  e.OnTransitionStep = [&](TObject*, int32_t) {
+    e.OnTransitionStep = nullptr;
+    e.Stop();
+    StartOn(s, 5, 1000, tmLinear, false);
+  };
+  session.clock().Jump(300);
+  ASSERT_TRUE(e.Running);
+  EXPECT_EQ(e.Effect, 5);
+  EXPECT_EQ(e.Step, 0);
+  EXPECT_EQ(e.FrameCount, 0);
+  EXPECT_EQ(s.view.UpdateLockCount, 1);
+}
+
 TEST(TransitionEngine, ResizingOrEmptyingTheViewStopsARunningTransition) {
   Session session;
   ShownView s(session);
