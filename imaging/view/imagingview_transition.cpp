@@ -42,7 +42,9 @@ bool TImagingView::TransitionRunning() { return Transitions && Transitions->Runn
 
 namespace {
 
-// The picture the view shows now over its client area, w x h, into Dest.
+// The picture the view shows over its client area, w x h, into Dest: laid
+// out for the image as it is now and composed as the back buffer is (the
+// window receives it as well).
 void ComposeShown(TImagingView& view, TBitmap& dest, int32_t w, int32_t h) {
   dest.SetPixelFormat(pf24bit);
   dest.SetSize(w, h);
@@ -50,12 +52,14 @@ void ComposeShown(TImagingView& view, TBitmap& dest, int32_t w, int32_t h) {
   c.Brush.Color = view.GetBackground();
   c.Brush.Style = bsSolid;
   c.FillRect(TRect{0, 0, w, h});
-  // Laid out and painted now, the window's surface holds the picture.
   view.Update();
-  view.PaintPending();
-  TCanvas& surface = view.GetCanvas();
-  const int32_t cw = std::min(w, surface.Bitmap().Width()), ch = std::min(h, surface.Bitmap().Height());
-  if (cw > 0 && ch > 0) c.CopyRect(TRect{0, 0, cw, ch}, surface, TRect{0, 0, cw, ch});
+  if (!view.BackBuffer) return;
+  view.BackBufferDirty = true;
+  view.PaintToCanvas(TRect{0, 0, w, h});
+  const TBitmap* buffer = view.GetBackBufferBitmap();
+  if (buffer == nullptr) return;
+  const int32_t cw = std::min(w, buffer->Width()), ch = std::min(h, buffer->Height());
+  if (cw > 0 && ch > 0) c.CopyFromBitmap(TRect{0, 0, cw, ch}, *buffer, TRect{0, 0, cw, ch});
 }
 
 }  // namespace
