@@ -255,8 +255,7 @@ void PaintRegionMember(int Number, TCanvas& Canvas, const TBitmap& ToImage, cons
                        int32_t Percent, const TEffectRandom& Random) {
   if (!FrameFitsEffects(Area)) return;
   const TPixelRegion region = EffectRegion(Number, Area, Scale, Percent, Random);
-  if (region.Empty()) return;
   Canvas.SetClipRegion(&region);
-  Canvas.Draw(0, 0, ToImage);
+  if (!region.Empty()) Canvas.Draw(0, 0, ToImage);
   Canvas.SetClipRegion(nullptr);
 }
