@@ -177,6 +177,20 @@ TEST(TransitionRegions, TrianglesFansAndTurns) {
   EXPECT_NEAR(static_cast<double>(c * c + s * s), 1.0, 1e-15);
 }
 
+TEST(TransitionRegions, CurvedWipeIsAHalfEllipseOnTheLeftPart) {
+  // "Curved Wipe from Left" on 20 x 20 at 50 %: the rectangle (-40, -5, 20,
+  // 25) with 40 x 40 corners held to its height (radii 20 and 15) ends on
+  // the right in half an ellipse about (0, 10): a pixel is in when its
+  // centre is, (x + 1/2)^2 / 20^2 + (y + 1/2 - 10)^2 / 15^2 < 1 (no centre
+  // lies on the curve with these radii).
+  const TPixelRegion r = Inside(EffectRegion(77, Rect(0, 0, 20, 20), 1, 50, {}), 20, 20);
+  for (int32_t y = 0; y < 20; ++y)
+    for (int32_t x = 0; x < 20; ++x) {
+      const double dx = (x + 0.5) / 20, dy = (y + 0.5 - 10) / 15;
+      EXPECT_EQ(r.Contains(x, y), dx * dx + dy * dy < 1) << x << "," << y;
+    }
+}
+
 TEST(TransitionRegions, CurvesAndTurnsAgainstTheirShapes) {
   const TRect area = Rect(0, 0, 60, 30);
   // The bottom-right curve takes an ellipse 2H wide where its siblings take
