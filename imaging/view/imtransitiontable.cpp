@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "imaging/model/core/imarith.h"
 #include "imaging/view/imtransitiontable_members.h"
 #include "platform/gdi/fonts.h"
 
@@ -193,8 +194,8 @@ const std::array<TEffect, kEffectCount> EffectTable = {
 TProgressExtents ProgressExtents(const TRect& Area, int32_t Scale, int32_t Percent) {
   TProgressExtents e;
   const int32_t percent = std::clamp(Percent, 0, 100);
-  e.W = Area.Right - Area.Left;
-  e.H = Area.Bottom - Area.Top;
+  e.W = ClampTo32(int64_t{Area.Right} - Area.Left);
+  e.H = ClampTo32(int64_t{Area.Bottom} - Area.Top);
   if (e.W >= e.H) {
     e.XP = MulDiv(e.W, percent, 100);
     e.YP = MulDiv(e.XP, e.H, e.W);
@@ -211,13 +212,13 @@ void MirrorStretch(TCanvas& Canvas, const TRect& Dest, const TBitmap& Bitmap, co
                    bool MirrorV) {
   const TRect src = Rect(std::max(Src.Left, 0), std::max(Src.Top, 0), std::min(Src.Right, Bitmap.Width()),
                          std::min(Src.Bottom, Bitmap.Height()));
+  Canvas.StretchBltMode = HALFTONE;
   // Nothing of the bitmap inside Src: nothing to stretch (a reversed
   // remainder must not turn into a mirrored source).
   if (src.Right <= src.Left || src.Bottom <= src.Top) return;
   TRect dest = Dest;
   if (MirrorH) dest = Rect(Dest.Right + 1, dest.Top, Dest.Left - 1, dest.Bottom);
   if (MirrorV) dest = Rect(dest.Left, Dest.Bottom + 1, dest.Right, Dest.Top - 1);
-  Canvas.StretchBltMode = HALFTONE;
   const uint32_t mode = Canvas.CopyMode;
   Canvas.CopyMode = cmSrcCopy;
   Canvas.CopyFromBitmap(dest, Bitmap, src);

@@ -198,6 +198,7 @@ void Unroll(TCanvas& Canvas, const TBitmap& ToImage, const TProgressExtents& e, 
 
 void PaintRectMember(int Number, TCanvas& Canvas, const TBitmap& ToImage, const TRect& Area, int32_t Scale,
                      int32_t Percent) {
+  if (!FrameFitsEffects(Area)) return;
   const TProgressExtents e = ProgressExtents(Area, Scale, Percent);
   switch (Number) {
     case 60: Unroll(Canvas, ToImage, e, false, false); return;
