@@ -449,6 +449,13 @@ class TImagingView : public TIMView {
   void PaintBackgroundTo(TCanvas& ACanvas);
   void DrawVersionText();
   void SetChessboardStyle(int32_t Size, TBrushStyle BrushStyle);
+  // The background under the layers: skipped when an opaque picture covers
+  // all of Dest, unless Forced; OnDrawBackground may take it over.
+  virtual void DrawLayerBackground(TIMBitmap& Dest, const TRect* ClipRect, bool Forced);
+  // The selection drawn into the composed picture (filled or outer area marked).
+  void DrawSelectionOverlays(TBitmap& ABitmap);
+  // The pixel grid over the current layer from the grid zoom on.
+  void DrawPixelGrid(TBitmap& ABitmap);
   // -- more painting declarations go here --
 
   // ======== Seams filled by selections ========
@@ -565,6 +572,14 @@ class TImagingView : public TIMView {
   TIMInteractionHint InteractionHint;
   std::array<uint8_t, 48> DrawDibHeader{};  // 40-byte header and one colour entry
   std::unique_ptr<TPicture> WallPaper;
+  // How the last PaintToCanvas reached the window: 0 DrawDib, 1 BitBlt,
+  // 2 StretchBlt at scale 1 (-1 before the first copy).
+  int32_t LastCopyPath = -1;
+  // The window the last PaintToCanvas copied to (video notices follow it).
+  HWND LastPaintWindow = 0;
+  // Set while a layer is resized by its grips: a magnifier then keeps its
+  // bitmap's size until the drag ends.
+  bool LayerResizeDragging = false;
 
   // Selection.
   bool Selected = false;
