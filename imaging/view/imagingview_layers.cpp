@@ -43,7 +43,7 @@ void TImagingView::SetCurrentLayer(int32_t Index) {
   LayersCurrent = i;
   IMBitmap = Layers[size_t(i)]->Bitmap;
   Bitmap = IMBitmap->VclBitmap();
-  if (selection) PopSelection(2);  // moved by the layer offset
+  if (selection) PopSelection(true, 2);  // moved by the layer offset
   NotifyBitmapChange();
   Update();
 }
