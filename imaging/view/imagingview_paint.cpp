@@ -70,7 +70,8 @@ void TImagingView::Paint() {
           OnDrawCanvas(this, Canvas(), TRect{0, 0, cw, ch});
       }
       FullRepaint = false;
-      DrawSelection();
+      // The outline follows the mask only once a moved mask is rebuilt.
+      if (!SelectionMaskMoving) DrawSelection(this, false);
       if (OnPaint)
         OnPaint(this);
     }
