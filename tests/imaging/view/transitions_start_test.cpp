@@ -13,12 +13,23 @@ namespace {
 
 using namespace transitions_test;
 
-// The view's image: one colour over the whole client area.
-void ShowColour(ShownView& s, TColor colour) {
-  s.view.IMBitmap->AllocateImage(s.cw, s.ch, im24RGB);
-  s.view.IMBitmap->FillWithValue(static_cast<double>(static_cast<uint32_t>(colour)));
+// The view's image: one pixel value over the whole client area.
+void ShowColour(ShownView& s, TIMRGB pixel) {
+  TIMBitmap& b = *s.view.IMBitmap;
+  b.AllocateImage(s.cw, s.ch, im24RGB);
+  for (int32_t y = 0; y < s.ch; ++y) {
+    for (int32_t x = 0; x < s.cw; ++x) {
+      uint8_t* p = b.PixelAddress24(x, y);
+      p[0] = pixel.Blue;
+      p[1] = pixel.Green;
+      p[2] = pixel.Red;
+    }
+  }
   s.view.Update();
 }
+
+constexpr TIMRGB kRed{0, 0, 255};
+constexpr TIMRGB kBlue{255, 0, 0};
 
 TEST(TransitionStart, RunSetsTheEngineUpFromTheViewsDefaults) {
   Session session;
@@ -26,11 +37,11 @@ TEST(TransitionStart, RunSetsTheEngineUpFromTheViewsDefaults) {
   TIMTransitionEffects& e = s.engine();
   s.view.TransitionEffect = 9;
   s.view.TransitionDuration = 700;
-  ShowColour(s, clRed);
+  ShowColour(s, kRed);
   s.view.PrepareTransition();
   EXPECT_EQ(e.FromBitmap->Width(), s.cw);
   EXPECT_EQ(e.FromBitmap->Height(), s.ch);
-  ShowColour(s, clBlue);
+  ShowColour(s, kBlue);
   e.FrameCount = 5;
   e.RandomCount = 7;
   ASSERT_TRUE(s.view.RunTransition());
@@ -62,6 +73,36 @@ TEST(TransitionStart, RunSetsTheEngineUpFromTheViewsDefaults) {
   session.clock().Jump(1);
   EXPECT_FALSE(e.Running);
   EXPECT_EQ(s.view.UpdateLockCount, 0);
+}
+
+TEST(TransitionStart, TheOldAndTheNewPictureAreWhatTheViewShows) {
+  Session session;
+  ShownView s(session);
+  TIMTransitionEffects& e = s.engine();
+  ShowColour(s, kRed);
+  session.pump();
+  s.view.PrepareTransition();
+  EXPECT_TRUE(AllPixels(*e.FromBitmap, kRed));
+  ShowColour(s, kBlue);
+  ASSERT_TRUE(s.view.RunTransition(1, 1000, tmLinear, true));
+  EXPECT_TRUE(AllPixels(*e.ToBitmap, kBlue));
+  session.pump();
+  EXPECT_TRUE(SameTopLeft(s.view.Surface(), *e.FromBitmap)) << "the locked view does not repaint";
+  // The first tick draws step 0 and computes 512 for the next.
+  session.clock().Jump(500);
+  EXPECT_TRUE(AllPixels(*e.FrameBitmap, kRed));
+  session.clock().Jump(1);
+  // The frame of step 512: (255 x 512) shr 10 of each.
+  EXPECT_TRUE(AllPixels(*e.FrameBitmap, TIMRGB{127, 0, 127}));
+  EXPECT_TRUE(SameTopLeft(s.view.Surface(), *e.FrameBitmap));
+  session.clock().Jump(600);
+  ASSERT_FALSE(e.Running);
+  session.pump();
+  TBitmap shown;
+  shown.SetPixelFormat(pf24bit);
+  shown.SetSize(s.cw, s.ch);
+  shown.Canvas().CopyRect(TRect{0, 0, s.cw, s.ch}, s.view.GetCanvas(), TRect{0, 0, s.cw, s.ch});
+  EXPECT_TRUE(AllPixels(shown, kBlue));
 }
 
 TEST(TransitionStart, ArgumentsOverrideTheDefaultsAndPanZoomTakesItsSource) {
