@@ -107,7 +107,8 @@ int32_t TIMTransitionEffects::StepForElapsed(TIMTransitionTiming Timing, uint32_
       v = t * kTransitionSteps;
       break;
   }
-  if (!std::isfinite(v) || v <= 0) return 0;
+  // Minus infinity (and NaN) count as 0, plus infinity as the end.
+  if (std::isnan(v) || v <= 0) return 0;
   if (v >= kTransitionSteps) return kTransitionSteps;
   return static_cast<int32_t>(Trunc(v));
 }

@@ -129,6 +129,8 @@ TEST(TransitionEngine, TimingCurvesGiveStepsInRangeWithTheirOwnConstant) {
   EXPECT_GT(TIMTransitionEffects::StepForElapsed(tmLogarithmic, 7, 1000), 0);
   EXPECT_EQ(TIMTransitionEffects::StepForElapsed(tmLogarithmic, 990, 1000), 1024);
   EXPECT_EQ(TIMTransitionEffects::StepForElapsed(tmLinear, 5000, 1000), 1024);
+  // Far past the end the exponential overflows to infinity: still the end.
+  EXPECT_EQ(TIMTransitionEffects::StepForElapsed(tmExponential, 0xFFFFFFFFu, 1), 1024);
 }
 
 TEST(TransitionEngine, EarlyLogarithmicTicksDrawStepZero) {
