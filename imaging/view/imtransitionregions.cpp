@@ -5,9 +5,17 @@
 #include <cmath>
 #include <utility>
 
+#include "imaging/view/imtransitiontable_members.h"
 #include "platform/sysutils.h"
 
 namespace {
+// The band builders step through every row or column of the frame and
+// work in 32 bits with up to twice a side plus a distance: frames past the
+// effects' limit make nothing, and distances are held to four times it
+// (further is as good as infinite for a region held within +-2^27).
+bool FrameFits(int32_t w, int32_t h) { return w > 0 && h > 0 && w <= kMaxEffectSide && h <= kMaxEffectSide; }
+int32_t HeldDistance(int32_t d) { return std::clamp(d, -4 * kMaxEffectSide, 4 * kMaxEffectSide); }
+
 // One draw of the random source: 0 .. n-1, 0 when n <= 0 or no source.
 int32_t Draw(const TEffectRandom& random, int32_t n) {
   if (n <= 0 || !random) return 0;
@@ -76,6 +84,8 @@ TPixelRegion TRegionUnion::Build() const {
 
 TPixelRegion BarsRegion(int32_t XDist, int32_t YDist, int32_t W, int32_t H, int32_t Snap, int HKind, int VKind) {
   TRegionUnion u;
+  if (!FrameFits(W, H)) return u.Build();
+  XDist = HeldDistance(XDist), YDist = HeldDistance(YDist), Snap = HeldDistance(Snap);
   if (HKind != 0) {
     if (XDist > W) {
       // The bands at 0, 10, ... are full; those between them advance.
@@ -122,6 +132,8 @@ TPixelRegion BarsRegion(int32_t XDist, int32_t YDist, int32_t W, int32_t H, int3
 TPixelRegion ShredRegion(int32_t XDist, int32_t YDist, int32_t W, int32_t H, int HKind, int VKind,
                          const TEffectRandom& Random) {
   TRegionUnion u;
+  if (!FrameFits(W, H)) return u.Build();
+  XDist = HeldDistance(XDist), YDist = HeldDistance(YDist);
   if (HKind != 0) {
     const int32_t J = XDist < W ? W / 7 : 0;
     for (int32_t y = 0; y < H; y += 5) {
@@ -201,6 +213,8 @@ bool SpeckleAt(const TEffectRandom& random, int32_t i, int32_t t) {
 TPixelRegion SpeckleRegion(int32_t XDist, int32_t YDist, int32_t W, int32_t H, int HKind, int VKind,
                            const TEffectRandom& Random) {
   TRegionUnion u;
+  if (!FrameFits(W, H)) return u.Build();
+  XDist = HeldDistance(XDist), YDist = HeldDistance(YDist);
   if (HKind != 0) {
     const TSpeckleZone z = SpeckleZone(XDist, W);
     const int32_t F = z.F;

@@ -35,6 +35,7 @@ class TRegionUnion {
 //   shreds:   1 and 2 as bars, 3 out from the centre line, 4 (any other)
 //             in from both edges to the centre line;
 //   speckles: 1 as bars, any other as 2.
+// A frame of W x H beyond 2^24 pixels a side, or empty, makes no bands.
 
 // Interleaved 5-pixel bars. Rows: with XDist <= W the bands starting at
 // 0, 10, 20, ... advance by XDist (taken as W once W < XDist + Snap);

@@ -207,6 +207,22 @@ TEST(TransitionRegions, CurvesAndTurnsAgainstTheirShapes) {
   EXPECT_EQ(EffectRegion(140, area, 1, 25, {}), *TPixelRegion::FromPolygon(turned, 4, WINDING));
 }
 
+TEST(TransitionRegions, BlindsWithoutDivisionsOrPitch) {
+  // 40 x 40 has no division of its own (S = 0): it counts as one, so the
+  // horizontal blinds have a pitch of 40 and cover the top half at 50 %.
+  const TRect square = Rect(0, 0, 40, 40);
+  EXPECT_EQ(Spans(EffectRegion(154, square, 1, 50, {})), R({Rect(0, 0, 40, 20)}));
+  // Bands of 160 at pitch 40 (half height 10 about row 20) with the uneven
+  // blinds of pitch XP = 20, each 10 wide.
+  EXPECT_EQ(Spans(EffectRegion(160, square, 1, 50, {})),
+            R({Rect(0, 0, 10, 10), Rect(20, 0, 30, 10), Rect(0, 10, 40, 30), Rect(0, 30, 10, 40),
+               Rect(20, 30, 30, 40)}));
+  // 3 x 200 at 10 %: XP is 0, a pitch of 0 counts as 1 and the blinds are
+  // 0 wide: nothing yet, and the loop ends.
+  EXPECT_TRUE(EffectRegion(156, Rect(0, 0, 3, 200), 1, 10, {}).Empty());
+  EXPECT_TRUE(EffectRegion(157, Rect(0, 0, 3, 200), 1, 10, {}).Empty());
+}
+
 TEST(TransitionRegions, NothingRevealedAtTheStart) {
   const TRect area = Rect(0, 0, 64, 48);
   EXPECT_TRUE(Inside(EffectRegion(116, area, 1, 0, {}), 64, 48).Empty()) << "Circular Wipe to Center";

@@ -6,6 +6,7 @@
 // same sweep for writes outside the frame.
 #include <gtest/gtest.h>
 
+#include "imaging/view/imtransitionregions.h"
 #include "tests/imaging/view/transitiontable_support.h"
 
 namespace {
@@ -46,4 +47,26 @@ TEST(TransitionTableSweep, OutOfContractArguments) {
   }
 }
 
+}  // namespace
+
+namespace {
+TEST(TransitionTableSweep, BuildersWithExtremeArguments) {
+  // Distances at the ends of the integer range and frames too large or
+  // empty: no overflow (the sanitizer build checks), nothing for the frames.
+  const TEffectRandom random = fxtest::SeededRandom(5);
+  for (int32_t d : {INT32_MIN, -1, INT32_MAX})
+    for (int kind = 0; kind <= 5; ++kind) {
+      EXPECT_LE(BarsRegion(d, d, 30, 20, d, kind, kind).Box().Right, int32_t{1} << 27);
+      EXPECT_LE(ShredRegion(d, d, 30, 20, kind, kind, random).Box().Right, int32_t{1} << 27);
+      EXPECT_LE(SpeckleRegion(d, d, 30, 20, kind, kind, random).Box().Right, int32_t{1} << 27);
+    }
+  for (int32_t side : {0, -5, INT32_MAX}) {
+    EXPECT_TRUE(BarsRegion(5, 5, side, 20, 0, 1, 1).Empty());
+    EXPECT_TRUE(ShredRegion(5, 5, 20, side, 1, 1, random).Empty());
+    EXPECT_TRUE(SpeckleRegion(5, 5, side, side, 1, 1, random).Empty());
+  }
+  EXPECT_TRUE(FanRegion(0, 0, INT32_MAX, 0, 1, 8).Box().Right <= int32_t{1} << 27);
+  TPoint far[1] = {{INT32_MAX, INT32_MIN}};
+  TurnPoints(far, 0, INT32_MIN, INT32_MAX, 1);
+}
 }  // namespace
