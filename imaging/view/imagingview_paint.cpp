@@ -71,7 +71,8 @@ void TImagingView::Paint() {
       }
       FullRepaint = false;
       // The outline follows the mask only once a moved mask is rebuilt.
-      if (!SelectionMaskMoving) DrawSelection(this, false);
+      if (!SelectionMaskMoving)
+        DrawSelection(this, false);
       if (OnPaint)
         OnPaint(this);
     }

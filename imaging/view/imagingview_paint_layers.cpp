@@ -615,8 +615,8 @@ void TImagingView::DrawLayerBackground(TIMBitmap &Dest, const TRect *ClipRect,
 // Overlays
 
 void TImagingView::DrawSelectionOverlays(TBitmap &ABitmap) {
-  if (!EnableSelectionDrawing || !Selected || !SelectionVisible() || !SelectionMask ||
-      SelectionMask->IsEmpty())
+  if (!EnableSelectionDrawing || !Selected || !SelectionVisible() ||
+      !SelectionMask || SelectionMask->IsEmpty())
     return;
   TIMLayer *layer = CurrentLayer();
   if (layer == nullptr)
