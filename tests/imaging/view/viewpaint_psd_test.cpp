@@ -5,6 +5,10 @@
 // ImageMagick.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "imaging/io/imagingio.h"
 #include "imaging/io/iostartup.h"
 #include "imaging/io/psd/psdcodec.h"
@@ -221,6 +225,20 @@ TEST(ViewPaintPsd, SavingFlattensTheViewsLayers) {
   ReadPsdStream(plain, ignored, p, progress.Record, true, &one);
   EXPECT_EQ(one.size(), 1u);
   EXPECT_EQ(one[0].Bitmap->Width(), 3);
+}
+
+// Writes the fuzz seeds of the PSD targets that this path adds: a file whose
+// first layer lies off the origin (the view gives it a transparent base).
+TEST(ViewPaintPsd, FuzzSeeds) {
+  const char *dir = std::getenv("QRCL_PSD_SEED_DIR");
+  if (dir == nullptr)
+    GTEST_SKIP() << "QRCL_PSD_SEED_DIR not set";
+  TMemoryStream s;
+  WritePsd(s, 12, 10, {{4, 3, kRed, 5, 4}, {3, 3, kBlue, 1, 2}});
+  for (const char *target : {"psd_read", "psd_roundtrip"})
+    std::ofstream(std::filesystem::path(dir) / target / "layers_off_origin.psd",
+                  std::ios::binary)
+        .write(reinterpret_cast<const char *>(s.Memory()), s.GetSize());
 }
 
 TEST(InteropViewPaintPsd, ImageMagickLayersIntoTheView) {
