@@ -247,10 +247,21 @@ bool PrepareMagnifier(TImagingView& v, TIMBitmap& Dest, int32_t Index, TResample
   const int32_t cy = v.ImageToScreenY(layer.OffsetY) + Near32(static_cast<long double>(h) * v.ZoomY / 100 / 2);
   const TRect area{cx - aw / 2, cy - ah / 2, cx + aw - aw / 2, cy + ah - ah / 2};
   if (layer.MagnifySource == 1) {
-    // What is already drawn, stretched into the layer bitmap.
+    // What is already drawn, stretched into the layer bitmap. The area may
+    // run off the buffer: only its part on the buffer is read, stretched
+    // into the matching part of the bitmap; the rest stays black.
     if (bitmap.GetPixelFormat() != im24RGB) bitmap.SetPixelFormat(im24RGB);
-    Dest.StretchCopyTo(bitmap, 0, 0, bw, bh, area.Left, area.Top, area.Right - area.Left, area.Bottom - area.Top,
-                       rfNone, 255);
+    const int32_t x1 = std::max(area.Left, 0), y1 = std::max(area.Top, 0);
+    const int32_t x2 = std::min(area.Right, Dest.GetWidth()), y2 = std::min(area.Bottom, Dest.GetHeight());
+    const bool whole = x1 == area.Left && y1 == area.Top && x2 == area.Right && y2 == area.Bottom;
+    if (!whole) bitmap.FillWithValue(0);
+    if (x2 > x1 && y2 > y1) {
+      auto scaleX = [&](int32_t x) { return Near32(static_cast<long double>(x - area.Left) * bw / aw); };
+      auto scaleY = [&](int32_t y) { return Near32(static_cast<long double>(y - area.Top) * bh / ah); };
+      const int32_t bx1 = scaleX(x1), by1 = scaleY(y1), bx2 = scaleX(x2), by2 = scaleY(y2);
+      if (bx2 > bx1 && by2 > by1)
+        Dest.StretchCopyTo(bitmap, bx1, by1, bx2 - bx1, by2 - by1, x1, y1, x2 - x1, y2 - y1, rfNone, 255);
+    }
   } else {
     const int32_t ix1 = v.ScreenToImageX(area.Left), iy1 = v.ScreenToImageY(area.Top);
     const int32_t ix2 = v.ScreenToImageX(area.Right), iy2 = v.ScreenToImageY(area.Bottom);

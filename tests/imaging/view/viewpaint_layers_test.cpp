@@ -156,6 +156,25 @@ TEST(ViewPaintLayers, MagnifierFromBothSources) {
   }
 }
 
+// The magnified area runs off the client on the left: only its part on the
+// client is read (once read past the buffer's rows).
+TEST(ViewPaintLayers, MagnifierAtTheClientsEdge) {
+  TPaintBench b;
+  b.view->SetCenter(false);
+  b.Show(60, 40, 40, 40, kGreen);
+  for (int32_t y = 0; y < 40; ++y)
+    for (int32_t x = 0; x < 5; ++x) TPaintBench::Put(*b.view->IMBitmap, x, y, kRed);
+  TIMLayer& glass = b.AddLayer(20, 20, kWhite, -10, 10);
+  glass.Magnify = 1;
+  b.Repaint();
+  // Centre at client column 0: the area is columns -5..4, its right half
+  // (red) fills the glass's visible columns 0..9.
+  for (int32_t x = 0; x < 12; ++x) EXPECT_EQ(b.At(x, 20), x < 10 ? kRed : kGreen) << x;
+  // The left half came from off the buffer: black.
+  const TIMRGB off = glass.Bitmap->GetPixel24(3, 10);
+  EXPECT_EQ(off.Red | off.Green | off.Blue, 0);
+}
+
 TEST(ViewPaintLayers, EllipticMagnifierLeavesItsCornersOut) {
   TPaintBench b;
   b.view->SetCenter(false);
