@@ -481,8 +481,7 @@ void TImagingView::DrawLayers(TIMBitmap& Dest, uint8_t* const* DestRows, bool Dr
       // overlays (see below).
       TCanvas* frameCanvas = ClipRect != nullptr && Dest.VclBitmap() != nullptr ? &Dest.VclBitmap()->Canvas() : nullptr;
       if (frameCanvas != nullptr)
-        frameCanvas->IntersectClipRect(
-            TRect{ClipRect->Left, ClipRect->Top, ClipRect->Right + 1, ClipRect->Bottom + 1});
+        frameCanvas->IntersectClipRect(TRect{ClipRect->Left, ClipRect->Top, ClipRect->Right + 1, ClipRect->Bottom + 1});
       const TIMMouseInteract mi = GetMouseInteract();
       if (layer.ShowFrame) {
         if (i == LayersCurrent) {

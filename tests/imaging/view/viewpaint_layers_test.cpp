@@ -184,8 +184,8 @@ TEST(ViewPaintLayers, EllipticMagnifierLeavesItsCornersOut) {
   glass.Magnify = 1;
   glass.MagnifyShape = 1;
   b.Repaint();
-  EXPECT_EQ(b.At(10, 10), kGreen);  // a corner: the picture under the glass
-  EXPECT_EQ(b.At(28, 28), kYellow);  // also outside the ellipse, unmagnified
+  EXPECT_EQ(b.At(10, 10), kGreen);                        // a corner: the picture under the glass
+  EXPECT_EQ(b.At(28, 28), kYellow);                       // also outside the ellipse, unmagnified
   EXPECT_EQ(b.At(12, 20), Over(kRed, 255, 255, kGreen));  // magnified inside
 }
 
@@ -256,7 +256,8 @@ TEST(ViewPaintLayers, RepaintingAnAreaLeavesTheRestOfTheBufferAlone) {
   TIMBitmap& buffer = *b.view->BackBuffer;
   auto bytes = [&] {
     std::vector<uint8_t> out;
-    for (int32_t y = 0; y < buffer.Height(); ++y) out.insert(out.end(), buffer.RowPointer(y), buffer.RowPointer(y) + 120);
+    for (int32_t y = 0; y < buffer.Height(); ++y)
+      out.insert(out.end(), buffer.RowPointer(y), buffer.RowPointer(y) + 120);
     return out;
   };
   const std::vector<uint8_t> before = bytes();

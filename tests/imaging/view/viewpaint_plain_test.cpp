@@ -45,4 +45,32 @@ TEST(ViewPaintPlain, ZoomedColumnsFollowTheZoomTables) {
   }
 }
 
+// While the delayed-filter countdown runs, and at 100 % without a size
+// override, the zoom filter is not used: the columns come straight from the
+// zoom tables.
+TEST(ViewPaintPlain, ZoomFilterWaitsForTheDelayedFilterCountdown) {
+  TPaintBench b;
+  b.view->SetCenter(false);
+  b.Show(40, 10, 8, 2, kRed);
+  for (int32_t y = 0; y < 2; ++y)
+    for (int32_t x = 4; x < 8; ++x) TPaintBench::Put(*b.view->IMBitmap, x, y, kBlue);
+  b.view->SetZoomFilter(rfTriangle);
+  b.view->SetZoom(400);
+  auto mixed = [&](int32_t width = 32) {
+    int n = 0;
+    for (int32_t x = 0; x < width; ++x) n += b.At(x, 1) != kRed && b.At(x, 1) != kBlue;
+    return n;
+  };
+  b.view->DelayZoomCountdown = 1;
+  b.Repaint();
+  EXPECT_EQ(mixed(), 0);
+  for (int32_t x = 0; x < 32; ++x) EXPECT_EQ(b.At(x, 2), x < 16 ? kRed : kBlue) << x;
+  b.view->DelayZoomCountdown = 0;
+  b.Repaint();
+  EXPECT_GT(mixed(), 0);  // the filter blends across the edge
+  b.view->SetZoom(100);
+  b.Repaint();
+  EXPECT_EQ(mixed(8), 0);
+}
+
 }  // namespace
