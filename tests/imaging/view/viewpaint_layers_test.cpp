@@ -28,8 +28,7 @@ TColor Over(TColor top, int32_t alpha, int32_t opacity, TColor under) {
   dst.AllocateImage(1, 1, im24RGB);
   dst.FillWithValue(under);
   src.DrawScaledTo(dst, 0, 0, 1, 1, 0, 0, 1, 1, opacity, rfNone, 0);
-  const TIMRGB e = dst.GetPixel24(0, 0);
-  return e.Red | (e.Green << 8) | (e.Blue << 16);
+  return TPaintBench::ColorOf(dst, 0, 0);
 }
 
 // A 40 x 40 client showing a 20 x 20 red picture at (10, 10), on green.
@@ -129,23 +128,25 @@ TEST(ViewPaintLayers, TurnedLayerFrameAndPlace) {
   EXPECT_EQ(l.OffsetY, 10);
 }
 
-// Columns 0..14 green, 15..19 red, 20..24 blue, 25.. yellow.
-void Stripes(TIMBitmap& b) {
-  for (int32_t y = 0; y < b.Height(); ++y)
-    for (int32_t x = 0; x < b.Width(); ++x)
-      TPaintBench::Put(b, x, y, x < 15 ? kGreen : x < 20 ? kRed : x < 25 ? kBlue : kYellow);
+// A 40 x 40 picture at (0, 0) of a 60 x 40 client, columns 0..14 green,
+// 15..19 red, 20..24 blue, 25.. yellow, under a white 20 x 20 magnifier at
+// (10, 10) with the given source.
+TIMLayer& GlassOverStripes(TPaintBench& b, uint8_t source) {
+  b.view->SetCenter(false);
+  b.Show(60, 40, 40, 40, kGreen);
+  b.Columns(15, 20, kRed);
+  b.Columns(20, 25, kBlue);
+  b.Columns(25, 40, kYellow);
+  TIMLayer& glass = b.AddLayer(20, 20, kWhite, 10, 10);
+  glass.Magnify = 1;
+  glass.MagnifySource = source;
+  return glass;
 }
 
 TEST(ViewPaintLayers, MagnifierFromBothSources) {
   for (uint8_t source : {0, 1}) {
     TPaintBench b;
-    b.view->SetCenter(false);
-    b.Show(60, 40, 40, 40, 0);
-    Stripes(*b.view->IMBitmap);
-    TIMLayer& glass = b.AddLayer(20, 20, kWhite, 10, 10);
-    glass.Magnify = 1;
-    glass.Magnification = 2;
-    glass.MagnifySource = source;
+    GlassOverStripes(b, source).Magnification = 2;
     b.Repaint();
     // The glass covers columns 10..29; twice magnified it shows the ten
     // columns 15..24 round its centre, each two screen columns wide.
@@ -162,8 +163,7 @@ TEST(ViewPaintLayers, MagnifierAtTheClientsEdge) {
   TPaintBench b;
   b.view->SetCenter(false);
   b.Show(60, 40, 40, 40, kGreen);
-  for (int32_t y = 0; y < 40; ++y)
-    for (int32_t x = 0; x < 5; ++x) TPaintBench::Put(*b.view->IMBitmap, x, y, kRed);
+  b.Columns(0, 5, kRed);
   TIMLayer& glass = b.AddLayer(20, 20, kWhite, -10, 10);
   glass.Magnify = 1;
   b.Repaint();
@@ -177,12 +177,7 @@ TEST(ViewPaintLayers, MagnifierAtTheClientsEdge) {
 
 TEST(ViewPaintLayers, EllipticMagnifierLeavesItsCornersOut) {
   TPaintBench b;
-  b.view->SetCenter(false);
-  b.Show(60, 40, 40, 40, 0);
-  Stripes(*b.view->IMBitmap);
-  TIMLayer& glass = b.AddLayer(20, 20, kWhite, 10, 10);
-  glass.Magnify = 1;
-  glass.MagnifyShape = 1;
+  GlassOverStripes(b, 1).MagnifyShape = 1;
   b.Repaint();
   EXPECT_EQ(b.At(10, 10), kGreen);                        // a corner: the picture under the glass
   EXPECT_EQ(b.At(28, 28), kYellow);                       // also outside the ellipse, unmagnified
@@ -191,13 +186,7 @@ TEST(ViewPaintLayers, EllipticMagnifierLeavesItsCornersOut) {
 
 TEST(ViewPaintLayers, MagnifiedAreaOfNoSizeDrawsTheLayerAsItIs) {
   TPaintBench b;
-  b.view->SetCenter(false);
-  b.Show(60, 40, 40, 40, 0);
-  Stripes(*b.view->IMBitmap);
-  TIMLayer& glass = b.AddLayer(20, 20, kWhite, 10, 10);
-  glass.Magnify = 1;
-  glass.Magnification = 1000;
-  glass.MagnifySource = 0;
+  GlassOverStripes(b, 0).Magnification = 1000;
   b.Repaint();
   EXPECT_EQ(b.At(12, 20), kWhite);
   EXPECT_EQ(b.At(9, 20), kGreen);
@@ -282,10 +271,7 @@ TEST(ViewPaintLayers, RenderLayersToBitmapTakesTheWholeExtent) {
   view.RenderLayersToBitmap(flat);
   ASSERT_EQ(flat.Width(), 130);
   ASSERT_EQ(flat.Height(), 130);
-  auto at = [&](int32_t x, int32_t y) {
-    const TIMRGB p = flat.GetPixel24(x, y);
-    return TColor(p.Red | (p.Green << 8) | (p.Blue << 16));
-  };
+  auto at = [&](int32_t x, int32_t y) { return TPaintBench::ColorOf(flat, x, y); };
   EXPECT_EQ(at(0, 0), kRed);
   EXPECT_EQ(at(79, 79), kRed);
   EXPECT_EQ(at(80, 80), kBlue);

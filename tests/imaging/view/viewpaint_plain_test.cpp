@@ -33,8 +33,7 @@ TEST(ViewPaintPlain, ZoomedColumnsFollowTheZoomTables) {
   TPaintBench b;
   b.view->SetBackground(kGreen);
   b.Show(40, 40, 10, 10, kRed);
-  for (int32_t y = 0; y < 10; ++y)
-    for (int32_t x = 5; x < 10; ++x) TPaintBench::Put(*b.view->IMBitmap, x, y, kBlue);
+  b.Columns(5, 10, kBlue);
   b.view->SetZoom(300);
   b.session.pump();
   // 30 x 30 centred at 5: every image column three screen columns wide.
@@ -52,8 +51,7 @@ TEST(ViewPaintPlain, ZoomFilterWaitsForTheDelayedFilterCountdown) {
   TPaintBench b;
   b.view->SetCenter(false);
   b.Show(40, 10, 8, 2, kRed);
-  for (int32_t y = 0; y < 2; ++y)
-    for (int32_t x = 4; x < 8; ++x) TPaintBench::Put(*b.view->IMBitmap, x, y, kBlue);
+  b.Columns(4, 8, kBlue);
   b.view->SetZoomFilter(rfTriangle);
   b.view->SetZoom(400);
   auto mixed = [&](int32_t width = 32) {

@@ -47,8 +47,7 @@ struct PsdView {
     ASSERT_EQ(io().AbortFlag.load(), 0);
   }
   TColor At(int32_t layer, int32_t x, int32_t y) {
-    const TIMRGB p = view.Layers[size_t(layer)]->Bitmap->GetPixelAsRGB(x, y);
-    return p.Red | (p.Green << 8) | (p.Blue << 16);
+    return TPaintBench::ColorOf(*view.Layers[size_t(layer)]->Bitmap, x, y);
   }
 };
 
@@ -86,12 +85,18 @@ void ThreeLayers(TImagingView& view) {
   view.AddLayer();
 }
 
-TEST(ViewPaintPsd, LayersReplaceTheViewsLayers) {
-  PsdView v;
+// A view of three layers loading a file of a 12 x 10 red layer and a 3 x 4
+// blue one at (2, 5).
+void LoadTwoLayersOverThree(PsdView& v, bool replace) {
   ThreeLayers(v.view);
   TMemoryStream s;
   WritePsd(s, 12, 10, {{12, 10, kRed, 0, 0}, {3, 4, kBlue, 2, 5}});
-  v.Load(s, true, true);
+  v.Load(s, true, replace);
+}
+
+TEST(ViewPaintPsd, LayersReplaceTheViewsLayers) {
+  PsdView v;
+  LoadTwoLayersOverThree(v, true);
   ASSERT_EQ(v.view.GetLayerCount(), 2);
   EXPECT_EQ(v.view.Layers[0]->Bitmap->Width(), 12);
   EXPECT_EQ(v.At(0, 11, 9), kRed);
@@ -104,10 +109,7 @@ TEST(ViewPaintPsd, LayersReplaceTheViewsLayers) {
 
 TEST(ViewPaintPsd, LayersFollowTheViewsLayers) {
   PsdView v;
-  ThreeLayers(v.view);
-  TMemoryStream s;
-  WritePsd(s, 12, 10, {{12, 10, kRed, 0, 0}, {3, 4, kBlue, 2, 5}});
-  v.Load(s, true, false);
+  LoadTwoLayersOverThree(v, false);
   ASSERT_EQ(v.view.GetLayerCount(), 5);
   EXPECT_EQ(v.view.Layers[0]->Bitmap->Width(), 5);
   EXPECT_EQ(v.At(3, 0, 0), kRed);
@@ -198,10 +200,7 @@ TEST(ViewPaintPsd, SavingFlattensTheViewsLayers) {
   ASSERT_EQ(merged.Width(), 12);
   ASSERT_EQ(merged.Height(), 8);
   EXPECT_EQ(merged.GetPixelFormat(), im24RGB);
-  auto at = [&](int32_t x, int32_t y) {
-    const TIMRGB q = merged.GetPixelAsRGB(x, y);
-    return TColor(q.Red | (q.Green << 8) | (q.Blue << 16));
-  };
+  auto at = [&](int32_t x, int32_t y) { return TPaintBench::ColorOf(merged, x, y); };
   EXPECT_EQ(at(0, 0), kRed);
   EXPECT_EQ(at(9, 2), kBlue);
   EXPECT_EQ(at(11, 5), kBlue);
