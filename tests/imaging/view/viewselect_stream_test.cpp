@@ -2,7 +2,10 @@
 // bytes), the two placements, the stack with the push and pop around a
 // layer change, undo through the processing component, and damaged streams
 // refused with the selection left as it was.
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -195,6 +198,55 @@ TEST_F(SelectionStream, DamagedStreamsChangeNothing) {
   }
   EXPECT_TRUE(Load(good, 1));
   EXPECT_EQ(view->SelectionLoadError, "");
+}
+
+}  // namespace
+
+namespace {
+
+// Writes the seeds of the selection stream's fuzz target from the view
+// itself (run with QRCL_SELECTION_SEED_DIR set to tests/fuzz/corpus). The
+// first byte of a seed is the placement the target loads it with.
+TEST_F(SelectionStream, FuzzSeeds) {
+  const char* dir = std::getenv("QRCL_SELECTION_SEED_DIR");
+  if (dir == nullptr) GTEST_SKIP() << "QRCL_SELECTION_SEED_DIR not set";
+  auto write = [&](const std::string& name, uint8_t placement) {
+    Bytes b = Save();
+    b.insert(b.begin(), placement);
+    std::ofstream(std::filesystem::path(dir) / "selection_stream" / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  };
+  Show(104, 104, 12, 9);
+  view->SelectRect(2, 2, 7, 5, 0);
+  write("p1_rect", 1);
+  write("p0_rect", 0);
+  view->SelectRect(8, 6, 12, 9, 1);
+  write("p1_two_rects", 1);
+  view->DownPoint = TPoint{view->ImageToScreenX(6), view->ImageToScreenY(4)};
+  view->SelectionBase = imsbClientArea;
+  view->SelectCircle(view->ImageToScreenX(10), view->ImageToScreenY(7), 0);
+  view->SelectionBase = imsbBitmap;
+  view->SelectionMask->Clear();
+  view->UpdateSelectionMask();
+  write("p0_ellipse", 0);
+  view->DeSelect();
+  write("p1_empty", 1);
+  const int32_t layer = view->AddLayer();
+  view->CurrentLayer()->OffsetX = 3;
+  view->CurrentLayer()->OffsetY = -2;
+  view->SetCurrentLayer(layer);
+  view->SelectRect(1, 1, 6, 6, 0);
+  write("p2_layer_offset", 2);
+  view->SetCurrentLayer(0);
+  SetImage(20, 15);
+  view->SelectRect(10, 8, 20, 15, 0);
+  write("p1_wider", 1);
+  write("p2_wider", 2);
+  view->SelectionMaskDepth = 8;
+  view->SelectionMaskValue = 255;
+  view->SelectionMask->AllocateMask(20, 15, 8);
+  view->SelectRect(3, 3, 9, 12, 0);
+  write("p1_depth8", 1);
 }
 
 }  // namespace
