@@ -42,6 +42,7 @@ struct Scene {
     // An ellipse over most of the mask: its outline is about 5,600 pixels.
     view->SelectionBase = imsbClientArea;
     view->DownPoint = TPoint{kSide / 2, kSide / 2};
+    view->ShowSelection(false);  // as the ellipse gesture starts
     view->SelectCircle(kSide / 2 + 950, kSide / 2 + 700, 0);
     view->UpdateSelectionMask();
     view->DelayDisplayCountdown = 0;
@@ -51,8 +52,10 @@ struct Scene {
 void BM_AntsTick(benchmark::State& state) {
   Scene scene;
   TImagingView& v = *scene.view;
+  const int32_t phase = v.AntsPhase;
   for (auto _ : state) v.SelectionTimerTick(v.SelectionTimer.get());
   state.counters["points"] = static_cast<double>(v.GetSelectionPointCount());
+  state.counters["ticks"] = static_cast<double>(v.AntsPhase - phase);
 }
 BENCHMARK(BM_AntsTick)->Unit(benchmark::kMicrosecond);
 

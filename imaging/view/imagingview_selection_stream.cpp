@@ -208,7 +208,10 @@ bool TImagingView::LoadSelectionFromStream(TStream& Stream, int32_t Placement) {
         if (dx != 0 || dy != 0) MoveSelection(dx, dy);
       }
     }
-    mask.ChangeSize(w, h);
+    if (mask.Bits() == nullptr)
+      mask.AllocateMask(w, h, s.depth);  // a stored mask of no pixels: an empty one
+    else
+      mask.ChangeSize(w, h);
     mask.RecheckFull();
     mask.RecalcBounds();
     // Like every selection point, the kept outline lies on the bitmap.

@@ -268,6 +268,12 @@ TEST_F(SelectionModel, AspectRatioDecidesTheGripsAndColoursReachTheRecord) {
   view->SetSelectionAspectRatio(1.5);
   EXPECT_TRUE(view->GetSelectionOptions().contains(imsoSizeable));
   EXPECT_EQ(view->SelectionPolygon().Sizeable, 1);
+  // Options reach the view's own record only.
+  const int32_t other = view->CreatePolygon(clRed, clBlue, false, false);
+  view->SetSelectionOptions(TIMSelectionOptions{71});
+  EXPECT_EQ(view->SelectionPolygons[size_t(other)]->Animated, 0);
+  EXPECT_EQ(view->SelectionPolygons[size_t(other)]->Sizeable, 0);
+  EXPECT_EQ(view->SelectionPolygon().Animated, 1);
   view->SetSelectionColor(clRed);
   view->SetSelectionColor2(clBlue);
   EXPECT_EQ(view->SelectionPolygon().Color1, clRed);

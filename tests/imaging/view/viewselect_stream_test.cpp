@@ -78,6 +78,16 @@ TEST_F(SelectionStream, LayoutAndRoundTrip) {
   EXPECT_FALSE(view->Selected);
   EXPECT_TRUE(view->SelectionMask->IsEmpty());
   EXPECT_EQ(Save(), empty);
+  // A stored mask without pixels (0 x 95) loads as an empty selection whose
+  // mask covers the bitmap.
+  Bytes none = empty;
+  PutI32At(none, 0, 0);
+  PutI32At(none, 4, 95);
+  TwoRectangles();
+  ASSERT_TRUE(Load(none, 1));
+  EXPECT_FALSE(view->Selected);
+  EXPECT_EQ(view->SelectionMask->Width, 64);
+  EXPECT_EQ(view->SelectionMask->Height, 48);
 }
 
 // Placement 1 into a smaller image: a selection reaching past the new right
