@@ -180,12 +180,12 @@ void TImagingView::SetZoomFilter(TResampleFilter Value) {
 
 void TImagingView::SetSelectionOptions(TIMSelectionOptions Value) {
   selectionOptions_ = Value;
-  for (auto& p : SelectionPolygons) {
-    p->Animated = Value.contains(imsoAnimated) ? 1 : 0;
-    p->Sizeable = Value.contains(imsoSizeable) ? 1 : 0;
+  // Only the view's own outline follows; further records keep their own.
+  if (!SelectionPolygons.empty()) {
+    SelectionPolygons.front()->Animated = Value.contains(imsoAnimated) ? 1 : 0;
+    SelectionPolygons.front()->Sizeable = Value.contains(imsoSizeable) ? 1 : 0;
   }
-  BackBufferDirty = true;
-  Paint();
+  Update();
 }
 
 void TImagingView::SetCenter(bool Value) {
