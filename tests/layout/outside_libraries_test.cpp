@@ -50,6 +50,7 @@ const OutsideLibrary kLibraries[] = {
      {"PkgConfig::FFMPEG", "PkgConfig::AVDEVICE"}},
     {"SANE", {"sane/"}, {"imaging/io/acquire/sanelib.cpp"}, "imaging/io", {"PkgConfig::SANE"}},
     {"libcurl", {"curl/"}, {"imaging/io/download/imdownload.cpp"}, "imaging/io", {"PkgConfig::CURL"}},
+    {"SDL2", {"SDL.h", "SDL_", "SDL2/"}, {"platform/backend/sdl/sdlbackend.cpp"}, "platform", {"PkgConfig::SDL2"}},
 };
 
 // zlib has two users: the one inflater of the code base and the
