@@ -58,7 +58,7 @@ const OutsideLibrary kLibraries[] = {
 const char* const kZlibUsers[] = {"platform/inflate.cpp", "imaging/io/imzlib.cpp"};
 
 const char* const kLibraryFolders[] = {"platform", "base", "imaging/model", "imaging/io", "imaging/view",
-                                       "imaging/dialogs", "imaging/startup", "gallery"};
+                                       "imaging/dialogs", "imaging/startup", "gallery", "viewer"};
 
 fs::path SourceRoot() { return fs::path(QRCL_TEST_DATA).parent_path().parent_path(); }
 

@@ -1,0 +1,121 @@
+// The viewer's window driven as a person would: keys switch the mouse
+// modes, add a layer, show the navigator and the memo, save.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "imaging/io/imagingio.h"
+#include "imaging/view/imtextcontrol.h"
+#include "platform/testing/driver.h"
+#include "platform/testing/session.h"
+#include "platform/ui/input.h"
+#include "tests/viewer/viewer_test_support.h"
+#include "viewer/viewerform.h"
+
+namespace {
+
+struct ViewerFixture {
+  Session session;
+  Driver driver{session};
+  std::string picture = TwoColourPicture("form");
+  std::string out = (std::filesystem::path(picture).parent_path() / "saved.png").string();
+  std::unique_ptr<TViewerForm> form;
+  std::string printed;
+
+  ViewerFixture() {
+    TViewerArgs args;
+    args.File = picture;
+    args.Out = out;
+    args.Width = 320;
+    args.Height = 240;
+    form = std::make_unique<TViewerForm>(args);
+    form->Print = [this](const std::string& text) { printed += text; };
+    form->Show();
+    session.pump();
+    EXPECT_TRUE(form->Open());
+    session.pump();
+  }
+  ~ViewerFixture() { form.reset(); }
+};
+
+TEST(ViewerForm, OpensThePictureFittedWithThePictureFocused) {
+  ViewerFixture f;
+  TImagingView& view = f.form->View();
+  EXPECT_EQ(view.ImageWidth, 120);
+  EXPECT_EQ(view.ImageHeight, 80);
+  EXPECT_GT(view.GetZoom(), 100) << "a small picture is fitted up into the window";
+  EXPECT_EQ(GetFocus(), view.Handle());
+  EXPECT_TRUE(f.form->View().GetMouseInteract().contains(miScroll)) << "dragging pans at the start";
+}
+
+TEST(ViewerForm, NumberKeysSwitchTheMouseMode) {
+  ViewerFixture f;
+  struct Case {
+    uint16_t key;
+    TIMMouseInteractItems mode;
+  };
+  const Case cases[] = {{'1', miSelect},          {'2', miSelectCircle},    {'3', miSelectPolygon},
+                        {'4', miSelectLasso},     {'5', miSelectMagicWand}, {'6', miZoom},
+                        {'7', miMoveLayers},      {'0', miScroll}};
+  for (const Case& c : cases) {
+    f.driver.key(c.key);
+    EXPECT_TRUE(f.form->View().GetMouseInteract().contains(c.mode)) << char(c.key);
+  }
+}
+
+TEST(ViewerForm, ZoomKeysAndTheWheelChangeTheZoom) {
+  ViewerFixture f;
+  TImagingView& view = f.form->View();
+  const double fitted = view.GetZoom();
+  f.driver.key(0xBB);  // +
+  EXPECT_NEAR(view.GetZoom(), fitted * 1.25, 0.01);
+  f.driver.key('F');
+  EXPECT_NEAR(view.GetZoom(), fitted, 0.01);
+  f.driver.wheel(view, 100, 100, -1);
+  EXPECT_GT(view.GetZoom(), fitted) << "the wheel towards the user zooms in";
+}
+
+TEST(ViewerForm, LayerNavigatorAndMemoKeys) {
+  ViewerFixture f;
+  TImagingView& view = f.form->View();
+  f.driver.key('L');
+  EXPECT_EQ(view.GetLayerCount(), 2);
+  EXPECT_TRUE(view.GetMouseInteract().contains(miMoveLayers));
+
+  f.driver.key('N');
+  ASSERT_TRUE(f.form->Navigator()->Visible());
+  EXPECT_EQ(view.Navigator, f.form->Navigator());
+  f.driver.key('N');
+  EXPECT_FALSE(f.form->Navigator()->Visible());
+  EXPECT_EQ(view.Navigator, nullptr);
+
+  f.driver.key('T');
+  TIMTextControl* memo = f.form->Memo();
+  ASSERT_TRUE(memo->Visible());
+  EXPECT_EQ(GetFocus(), memo->Handle());
+  f.driver.type("ok");
+  EXPECT_NE(memo->TextBuffer.find("ok"), std::string::npos);
+  f.driver.key('N');
+  EXPECT_FALSE(f.form->Navigator()->Visible()) << "keys typed into the memo are text";
+  f.driver.key(VK_ESCAPE);
+  EXPECT_FALSE(memo->Visible());
+  EXPECT_EQ(GetFocus(), view.Handle());
+}
+
+TEST(ViewerForm, CtrlSSavesByExtensionAndPrintsThePath) {
+  ViewerFixture f;
+  f.driver.key('S', ssCtrl);
+  ASSERT_TRUE(std::filesystem::exists(f.out));
+  EXPECT_EQ(f.printed, "saved " + std::filesystem::absolute(f.out).string() + "\n");
+  TImagingIO io;
+  io.LoadFileByExtension(f.out);
+  ASSERT_EQ(io.AbortFlag.load(), 0);
+  EXPECT_EQ(io.WorkBitmap()->Width(), 120);
+  const TIMRGB left = io.WorkBitmap()->GetPixel24(10, 10), right = io.WorkBitmap()->GetPixel24(110, 70);
+  EXPECT_EQ(left.Red, 255);
+  EXPECT_EQ(left.Blue, 0);
+  EXPECT_EQ(right.Red, 0);
+  EXPECT_EQ(right.Blue, 255);
+}
+
+}  // namespace
