@@ -1,5 +1,6 @@
 // The viewer program end to end: a scripted headless run writes the same
-// storyboard every time.
+// storyboard every time; under Xvfb the real window shows what the form
+// composes (label x11, skipped where Xvfb is missing).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -68,6 +69,38 @@ TEST(ViewerProgram, AScriptErrorNamesItsLine) {
   EXPECT_EQ(status, 2);
   EXPECT_NE(out.find("line 2"), std::string::npos) << out;
   EXPECT_FALSE(fs::exists(folder / "pngs")) << "nothing is run before the whole script reads";
+}
+
+bool HasTool(const char* tool) {
+  int status = 0;
+  RunCommand(std::string("command -v ") + tool + " >/dev/null 2>&1", status);
+  return status == 0;
+}
+
+// Under Xvfb (no window manager) the window sits at the top left corner of
+// the screen: the screenshot's corner is the window.
+TEST(X11Viewer, TheScreenShowsTheComposedPictureOfTheSameSteps) {
+  if (!HasTool("xvfb-run") || !HasTool("import")) GTEST_SKIP() << "xvfb-run or ImageMagick's import is missing";
+  const fs::path folder = fs::path(TwoColourPicture("x11")).parent_path();
+  WriteFile(folder / "steps.txt", "key n\nwheel 150 100 -1\nkey l\nclick 40 40\nkey 1\n");
+  const fs::path pngs = folder / "pngs", screen = folder / "screen.png", corner = folder / "corner.png";
+  const std::string viewer = ViewerProgram() + " " + (folder / "two.png").string() +
+                             " --backend sdl --size 320x240 --script " + (folder / "steps.txt").string() +
+                             " --png-dir " + pngs.string() + " --hold";
+  // The viewer stays open after its steps; the shell waits for its ready
+  // file, takes the screenshot and ends the viewer it started.
+  const std::string shell = viewer + " >/dev/null & pid=$!; i=0; while [ ! -f " + (pngs / "ready").string() +
+                            " ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done; sleep 0.5; import -window root " +
+                            screen.string() + "; kill $pid; wait $pid 2>/dev/null; true";
+  int status = 0;
+  const std::string out = RunCommand("xvfb-run -a -s '-screen 0 640x480x24' sh -c '" + shell + "' 2>&1", status);
+  ASSERT_TRUE(fs::exists(screen)) << out;
+  ASSERT_TRUE(fs::exists(pngs / "01-end.png")) << out;
+  RunCommand("convert " + screen.string() + " -crop 320x240+0+0 +repage " + corner.string(), status);
+  ASSERT_EQ(status, 0);
+  const std::string differing =
+      RunCommand("compare -metric AE " + corner.string() + " " + (pngs / "01-end.png").string() + " null: 2>&1", status);
+  EXPECT_EQ(std::atoll(differing.c_str()), 0) << "pixels differing: " << differing << "\n" << out;
 }
 
 }  // namespace
