@@ -16,6 +16,7 @@
 #include "platform/encoding.h"
 #include "platform/ui/caret.h"
 #include "platform/ui/clipbrd.h"
+#include "platform/ui/compose.h"
 #include "platform/ui/input.h"
 
 namespace {
@@ -423,7 +424,20 @@ void SdlBackend::Impl::Handle(const SDL_Event& e) {
   }
 }
 
+void SdlBackend::PresentChanges() {
+  std::vector<TCustomForm*> forms;
+  for (auto& [form, win] : impl_->Windows)
+    if (win.Shown && form->Showing()) forms.push_back(form);
+  TBitmap picture;
+  for (TCustomForm* form : forms) {
+    ComposeWindowImage(*form, picture);
+    auto it = impl_->Windows.find(form);
+    if (it != impl_->Windows.end() && !ChangedBands(it->second.Shown.get(), picture).empty()) Present(*form, picture);
+  }
+}
+
 bool SdlBackend::PollInput() {
+  PresentChanges();
   SDL_Event e;
   while (!impl_->Quit && SDL_PollEvent(&e)) impl_->Handle(e);
   impl_->RefreshCaret();
@@ -432,6 +446,7 @@ bool SdlBackend::PollInput() {
 }
 
 void SdlBackend::WaitUntil(uint64_t DeadlineMs) {
+  PresentChanges();
   impl_->ApplyCursor();
   const uint64_t now = CurrentClock().NowMs();
   uint64_t deadline = std::min(DeadlineMs, now + kLongestWaitMs);

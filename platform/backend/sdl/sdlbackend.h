@@ -79,6 +79,11 @@ class SdlBackend : public Backend {
   // are dispatched soon.
   void WaitUntil(uint64_t DeadlineMs) override;
 
+  // Composes every shown form and presents what changed since its last
+  // picture: controls may draw straight on their surfaces outside painting.
+  // PollInput and WaitUntil call it first.
+  void PresentChanges();
+
   // The video driver in use ("x11", "offscreen", ...).
   std::string VideoDriver() const;
   // The last picture uploaded for a form (nullptr when it has no window).
