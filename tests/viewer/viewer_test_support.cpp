@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "imaging/startup/imaging_startup.h"
 #include "platform/gdi/graphics.h"
@@ -22,7 +23,11 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Imaging
 }  // namespace
 
 std::string TwoColourPicture(const std::string& folderName) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("qrcl-viewer-" + folderName);
+  // One folder per test and process: tests run in parallel.
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      ("qrcl-viewer-" + folderName + "-" + (test ? test->name() : "") + "-" + std::to_string(getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   TBitmap picture;

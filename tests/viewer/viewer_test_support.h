@@ -5,7 +5,8 @@
 #include <string>
 
 // A 120 x 80 PNG, red on the left half and blue on the right, in a fresh
-// folder of its own; returns the picture's path.
+// folder of its own (named after folderName, the test and the process);
+// returns the picture's path.
 std::string TwoColourPicture(const std::string& folderName);
 // Runs a shell command; its standard output, and its exit status in `status`.
 std::string RunCommand(const std::string& command, int& status);
