@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -412,6 +413,18 @@ void SdlBackend::Impl::Handle(const SDL_Event& e) {
             SetFocusWindow(form->Handle());
           return;
         }
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // Shift keys released in another program's window would stay
+          // down here.
+          for (const uint16_t key : {VK_SHIFT, VK_CONTROL, VK_MENU})
+            if (GetAsyncKeyState(key) & 0x8000) InputKey(key, false);
+          return;
+        case SDL_WINDOWEVENT_LEAVE:
+          // Without a button held the mouse leaves our windows (hover ends).
+          if (!(GetAsyncKeyState(VK_LBUTTON) & 0x8000) && !(GetAsyncKeyState(VK_RBUTTON) & 0x8000) &&
+              !(GetAsyncKeyState(VK_MBUTTON) & 0x8000) && !Bars.Tracking())
+            InputMouseMove(INT32_MIN / 2, INT32_MIN / 2);
+          return;
         case SDL_WINDOWEVENT_EXPOSED: {
           auto it = Windows.find(form);
           if (it != Windows.end()) Render(*form, it->second, true);
