@@ -62,9 +62,10 @@ TImagingView::TImagingView(TComponent* AOwner) {
   PixelBitmap->SetPixelFormat(pf24bit);
   PixelBitmap->SetSize(1, 1);
   HasOwner = AOwner != nullptr;
-  // 7. Transition defaults (the engine itself is a seam).
+  // 7. Transition defaults and the engine.
   TransitionEffect = 0;
   TransitionDuration = 1000;
+  CreateTransitionEngine();
   // 8.
   ZoomX = ZoomY = 100;
   UpdateZoomFactors();
@@ -114,7 +115,7 @@ TImagingView::TImagingView(TComponent* AOwner) {
 TImagingView::~TImagingView() {
   // The shown bitmap goes back into its layer first.
   SyncLayers();
-  StopTransition();
+  FreeTransitionEngine();
   SetNavigator(nullptr);
   io_.reset();
   proc_.reset();

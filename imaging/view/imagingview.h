@@ -29,6 +29,7 @@ class TIMLayer;
 class TIMMask;
 class TIMMouseWheelParams;
 class TIMScrollBarParams;
+class TIMTransitionEffects;
 class TImagingIO;
 class TPicture;
 class TStream;
@@ -136,6 +137,8 @@ using TIMOnDrawBackground =
     std::function<void(TObject* Sender, TCanvas& ACanvas, const TRect& ARect, bool& Handled)>;
 using TIMOnDrawCanvas = std::function<void(TObject* Sender, TCanvas& ACanvas, const TRect& ARect)>;
 using TIMTransitionStepEvent = std::function<void(TObject* Sender, int32_t step)>;
+// How a transition's elapsed time becomes its progress.
+enum TIMTransitionTiming : uint8_t { tmLinear, tmExponential, tmLogarithmic };
 using TIMDrawLayerBoxEvent = std::function<void(TObject* Sender, TBitmap& ABitmap, int32_t layer)>;
 using TIMDrawLayerGrip =
     std::function<void(TObject* Sender, TBitmap& ABitmap, int32_t layer, int32_t grip, const TRect& rect)>;
@@ -299,11 +302,11 @@ class TImagingView : public TIMView {
   void SetWallPaper(const TPicture& Value);
   TIMWallPaperStyle GetWallPaperStyle() const { return wallPaperStyle_; }
   void SetWallPaperStyle(TIMWallPaperStyle Value);
-  // Kept here until the transition engine holds them.
-  void SetOnTransitionStop(TNotifyEvent Value) { onTransitionStop_ = std::move(Value); }
-  TNotifyEvent GetOnTransitionStop() const { return onTransitionStop_; }
-  void SetOnTransitionStep(TIMTransitionStepEvent Value) { onTransitionStep_ = std::move(Value); }
-  TIMTransitionStepEvent GetOnTransitionStep() const { return onTransitionStep_; }
+  // Both are kept in the transition engine.
+  void SetOnTransitionStop(TNotifyEvent Value);
+  TNotifyEvent GetOnTransitionStop() const;
+  void SetOnTransitionStep(TIMTransitionStepEvent Value);
+  TIMTransitionStepEvent GetOnTransitionStep() const;
   TIMDrawLayerBoxEvent OnDrawLayerBox;
   TIMDrawLayerGrip OnDrawLayerGrip;
   TIMOnDrawPolygon OnDrawPolygon;
@@ -572,6 +575,27 @@ class TImagingView : public TIMView {
   // ======== Transitions ========
   virtual void StopTransition();
   virtual bool TransitionRunning();
+  // Makes the engine (the constructor calls it).
+  void CreateTransitionEngine();
+  // Frees the engine without stopping it (the destructor calls it).
+  void FreeTransitionEngine();
+  // Starting a transition takes two steps: PrepareTransition keeps the
+  // picture shown now (stopping a running transition first); the caller
+  // then changes the image; RunTransition composes the new picture and plays
+  // Effect over Duration milliseconds on the client area. Effect and
+  // Duration below 0 take TransitionEffect and TransitionDuration. False
+  // when nothing starts (effect 0 or past 164, no client area); the view is
+  // then repainted with the new picture.
+  void PrepareTransition();
+  bool RunTransition(int32_t Effect = -1, int32_t Duration = -1, TIMTransitionTiming Timing = tmLinear,
+                     bool RefreshOnEnd = false);
+  // Pan and zoom (effect 164) over Source (borrowed; it must live until the
+  // transition stops) from rectangle Start to rectangle End.
+  bool RunPanZoomTransition(TIMBitmap* Source, const TRect& Start, const TRect& End, int32_t Duration = -1,
+                            TIMTransitionTiming Timing = tmLinear, bool RefreshOnEnd = false);
+  struct TransitionEngineDeleter {
+    void operator()(TIMTransitionEffects* Engine) const;
+  };
   // -- more transition declarations go here --
 
   // ======== Services: components, alpha channel, navigator ========
@@ -723,6 +747,8 @@ class TImagingView : public TIMView {
   bool NavigatorReentry = false;
   uint8_t TransitionEffect = 0;
   int32_t TransitionDuration = 1000;
+  // The transition engine; nullptr only while the view is made or freed.
+  std::unique_ptr<TIMTransitionEffects, TransitionEngineDeleter> Transitions;
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -767,8 +793,6 @@ class TImagingView : public TIMView {
   TIMProgressEvent onProgress_;
   TNotifyEvent onFinishWork_;
   TIMSaveUndoEvent onSaveUndo_;
-  TNotifyEvent onTransitionStop_;
-  TIMTransitionStepEvent onTransitionStep_;
   std::unique_ptr<TImagingIO> io_;
   std::unique_ptr<TImagingProc> proc_;
 };
