@@ -4,11 +4,13 @@
 
 std::string ViewerUsage() {
   return "usage: viewer FILE [--out FILE] [--video SOURCE] [--backend headless|sdl] [--size WxH]\n"
-         "              [--script FILE --png-dir DIR [--hold]] [--help]\n"
+         "              [--second FILE] [--effect N] [--script FILE --png-dir DIR [--hold]] [--help]\n"
          "  --out FILE      where Ctrl+S saves (the format follows the extension)\n"
          "  --video SOURCE  show a capture: a media file, v4l2:/dev/video0 or lavfi:testsrc=size=320x240\n"
          "  --backend NAME  sdl opens a window (the default), headless shows nothing; QRCL_BACKEND\n"
          "                  chooses when the switch is absent\n"
+         "  --second FILE   the picture the transition key (E) changes to and from\n"
+         "  --effect N      the transition effect E plays, 1 to 163 (Shift+E chooses the next)\n"
          "  --script FILE   replay the steps of FILE (headless unless --backend sdl) and write a\n"
          "                  storyboard of PNG pictures into --png-dir; --hold keeps the window open\n";
 }
@@ -63,7 +65,7 @@ std::optional<TViewerArgs> ParseViewerArgs(int argc, const char* const* argv, st
       if (a == "--effect") {
         char* end = nullptr;
         const long n = std::strtol(v.c_str(), &end, 10);
-        if (v.empty() || *end != 0 || n < 0 || n > 100000) {
+        if (v.empty() || *end != 0 || n < 1 || n > 163) {
           error = "--effect wants an effect number, not " + v;
           return std::nullopt;
         }

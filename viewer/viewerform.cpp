@@ -7,6 +7,7 @@
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/view/imlayer.h"
 #include "imaging/view/imtextcontrol.h"
+#include "imaging/view/imtransitiontable.h"
 #include "imaging/view/imviewhelpers.h"
 #include "platform/ui/input.h"
 #include "viewer/viewerkeys.h"
@@ -20,6 +21,7 @@ constexpr int32_t kNavigatorMargin = 8;
 }  // namespace
 
 TViewerForm::TViewerForm(const TViewerArgs& Args) : args_(Args) {
+  if (args_.Effect >= 1 && args_.Effect <= kEffectCount) effect_ = args_.Effect;
   Print = [](const std::string& text) {
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
@@ -171,6 +173,33 @@ void TViewerForm::Deselect() { view_->DeSelect(); }
 void TViewerForm::ZoomBy(double Factor) { view_->SetZoom(view_->GetZoom() * Factor); }
 
 void TViewerForm::Fit() { view_->ZoomToFit(); }
+
+void TViewerForm::PlayTransition() {
+  if (args_.Second.empty()) {
+    Print("no --second picture to change to\n");
+    return;
+  }
+  const std::string& next = showingSecond_ ? args_.File : args_.Second;
+  // The picture shown now is kept, the new one loaded and laid out, then
+  // the effect reveals it.
+  view_->PrepareTransition();
+  TImagingIO& io = view_->GetIOComponent();
+  io.LoadFileByExtension(next);
+  if (io.AbortFlag.load() != 0) {
+    std::fprintf(stderr, "viewer: cannot read %s\n", next.c_str());
+    view_->Update();
+    return;
+  }
+  view_->Update();
+  view_->ZoomToFit();
+  showingSecond_ = !showingSecond_;
+  view_->RunTransition(effect_);
+}
+
+void TViewerForm::NextEffect() {
+  effect_ = effect_ % kEffectCount + 1;
+  Print("effect " + std::to_string(effect_) + ": " + std::string(EffectTable[size_t(effect_ - 1)].Name) + "\n");
+}
 
 bool TViewerForm::Save() {
   if (args_.Out.empty()) {

@@ -35,6 +35,12 @@ class TViewerForm : public TForm {
   void ToggleMemo();
   void Deselect();
   void ZoomBy(double Factor);
+  // Plays the transition effect from the picture shown to the --second
+  // picture (and back on the next call); NextEffect chooses the effect after
+  // the current one and says its name.
+  void PlayTransition();
+  void NextEffect();
+  int32_t Effect() const { return effect_; }
   void Fit();
   // Saves to --out through the I/O component (format by extension) and
   // prints the path; says why not on standard error.
@@ -59,4 +65,6 @@ class TViewerForm : public TForm {
   TImagingView* navigator_ = nullptr;
   TIMTextControl* memo_ = nullptr;
   bool quit_ = false;
+  bool showingSecond_ = false;
+  int32_t effect_ = 1;
 };

@@ -8,6 +8,7 @@
 #include "imaging/view/imtextcontrol.h"
 #include "platform/testing/driver.h"
 #include "platform/testing/session.h"
+#include "platform/ui/compose.h"
 #include "platform/ui/input.h"
 #include "tests/viewer/viewer_test_support.h"
 #include "viewer/viewerform.h"
@@ -22,10 +23,11 @@ struct ViewerFixture {
   std::unique_ptr<TViewerForm> form;
   std::string printed;
 
-  ViewerFixture() {
+  explicit ViewerFixture(const std::string& second = "") {
     TViewerArgs args;
     args.File = picture;
     args.Out = out;
+    args.Second = second;
     args.Width = 320;
     args.Height = 240;
     form = std::make_unique<TViewerForm>(args);
@@ -116,6 +118,37 @@ TEST(ViewerForm, CtrlSSavesByExtensionAndPrintsThePath) {
   EXPECT_EQ(left.Blue, 0);
   EXPECT_EQ(right.Red, 0);
   EXPECT_EQ(right.Blue, 255);
+}
+
+TEST(ViewerForm, TheTransitionKeyPlaysTheChosenEffectToTheSecondPictureAndBack) {
+  const std::string second = TwoColourPicture("second-picture");
+  {
+    // A second picture of another size: 60 x 40.
+    TBitmap small;
+    small.SetPixelFormat(pf24bit);
+    small.SetSize(60, 40);
+    ASSERT_TRUE(SavePicturePng(small, second));
+  }
+  ViewerFixture f(second);
+  TImagingView& view = f.form->View();
+  f.driver.key('E', ssShift);
+  EXPECT_EQ(f.form->Effect(), 2);
+  EXPECT_EQ(f.printed.rfind("effect 2: ", 0), 0u) << f.printed;
+  f.driver.key('E');
+  EXPECT_TRUE(view.TransitionRunning());
+  EXPECT_EQ(view.ImageWidth, 60) << "the new picture is in place while the effect reveals it";
+  f.session.clock().Advance(view.TransitionDuration + 100);
+  EXPECT_FALSE(view.TransitionRunning());
+  f.driver.key('E');
+  f.session.clock().Advance(view.TransitionDuration + 100);
+  EXPECT_EQ(view.ImageWidth, 120) << "and back";
+}
+
+TEST(ViewerForm, WithoutASecondPictureTheTransitionKeySaysSo) {
+  ViewerFixture f;
+  f.driver.key('E');
+  EXPECT_FALSE(f.form->View().TransitionRunning());
+  EXPECT_EQ(f.printed, "no --second picture to change to\n");
 }
 
 }  // namespace
