@@ -615,7 +615,7 @@ void TImagingView::DrawLayerBackground(TIMBitmap &Dest, const TRect *ClipRect,
 // Overlays
 
 void TImagingView::DrawSelectionOverlays(TBitmap &ABitmap) {
-  if (!Selected || SelectionHidden || !SelectionMask ||
+  if (!EnableSelectionDrawing || !Selected || !SelectionVisible() || !SelectionMask ||
       SelectionMask->IsEmpty())
     return;
   TIMLayer *layer = CurrentLayer();
