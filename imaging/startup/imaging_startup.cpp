@@ -6,6 +6,7 @@
 #include "imaging/model/imstartup.h"
 #include "imaging/view/imagingview.h"
 #include "imaging/view/imgdiplus.h"
+#include "imaging/view/impresetimages.h"
 #include "imaging/view/imtextcontrol.h"
 
 void StartupImaging() {
@@ -21,6 +22,9 @@ void StartupImaging() {
   // 3. I/O unit: default LZW coders, format registry, the process-wide
   //    defaults the codecs read.
   StartupImagingIO();
+  //    The preset frame pictures (a list over constant data; nothing is
+  //    decoded).
+  StartupPresetImages();
   // 4. Text control and vector layer: their clipboard formats. The text
   //    control's comes after the I/O unit and the preset pictures, before
   //    the vector layer's (not yet).
@@ -35,6 +39,7 @@ void ShutdownImaging() {
   // start once, while the flag still tells whether it was made (the I/O
   // unit's shutdown forgets it).
   ShutdownWiaUnit();
+  ShutdownPresetImages();
   ShutdownImagingIO();
   ShutdownImagingView();
 }
