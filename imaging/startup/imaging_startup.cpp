@@ -1,5 +1,6 @@
 #include "imaging/startup/imaging_startup.h"
 
+#include "imaging/dialogs/iopreviews.h"
 #include "imaging/dialogs/wordtable.h"
 #include "imaging/io/acquire/imwia.h"
 #include "imaging/io/iostartup.h"
@@ -31,9 +32,12 @@ void StartupImaging() {
   StartupIMTextControl();
   // 5. Image model, with the dialog texts for its word table.
   StartupImagingModel(FillWordTable);
+  // 6. The parameters dialog becomes the I/O component's.
+  InstallPreviewsDialog();
 }
 
 void ShutdownImaging() {
+  RemovePreviewsDialog();
   ShutdownImagingModel();
   // The scanner unit ends the scanner library and undoes the object model's
   // start once, while the flag still tells whether it was made (the I/O
