@@ -69,6 +69,8 @@ class PreviewsDialogTest : public ::testing::Test {
     return result;
   }
 
+
+ public:
   // ---- The user's hands ----
   void ClickCentre(TWinControl& control) {
     driver.click(control, control.ClientWidth() / 2, control.ClientHeight() / 2);
