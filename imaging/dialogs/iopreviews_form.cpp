@@ -17,15 +17,15 @@ namespace {
 constexpr int32_t kClientWidth = 527;
 constexpr int32_t kClientHeight = 425;
 // Where the page control sits, and its height on the full pages.
-constexpr int32_t kPagesTop = 208;
-constexpr int32_t kPagesHeight = 209;
+constexpr int32_t kPagesTop = 198;
+constexpr int32_t kPagesHeight = 219;
 // The size labels' rows on the full pages and on the simplified ones.
 constexpr int32_t kSizeCaptionTop = 140;
 constexpr int32_t kSizeValueTop = 156;
 constexpr int32_t kSimplifiedCaptionTop = 61;
 constexpr int32_t kSimplifiedValueTop = 77;
 // The value column of the size labels.
-constexpr int32_t kSizeValueLeft = 130;
+constexpr int32_t kSizeValueLeft = 136;
 
 const char* const kTiffCompressionNames[] = {"UNCOMPRESSED", "CCITT1D", "G3FAX1D", "G3FAX2D", "G4FAX",
                                              "LZW",          "JPEG",    "PACKBITS", "ZIP"};
@@ -119,9 +119,9 @@ void TfIOPreviews::BuildForm() {
   owned_.push_back(std::make_unique<TImagingView>(this));
   Imaging2 = static_cast<TImagingView*>(owned_.back().get());
   Imaging1->SetParent(this);
-  Imaging1->SetBounds(8, 20, 251, 182);
+  Imaging1->SetBounds(8, 20, 251, 172);
   Imaging2->SetParent(this);
-  Imaging2->SetBounds(268, 20, 251, 182);
+  Imaging2->SetBounds(268, 20, 251, 172);
   for (TImagingView* view : {Imaging1, Imaging2}) {
     view->SetBackground(clWhite);
     view->SetEnableAlphaChannel(true);
@@ -135,19 +135,19 @@ void TfIOPreviews::BuildForm() {
   PageControl1->OnChange = [this](TObject* s) { PageControl1Change(s); };
   PageControl1->OnChanging = [this](TObject* s, bool& allow) { PageControl1Changing(s, allow); };
 
-  Button1 = Make<TButton>(this, 416, 216, 50, 23);
+  Button1 = Make<TButton>(this, 416, 198, 104, 23);
   Button1->SetCaption("OK");
   Button1->Default = true;
   Button1->ModalResult = mrOK;
   Button1->OnClick = [this](TObject* s) { Button1Click(s); };
-  Button2 = Make<TButton>(this, 470, 216, 50, 23);
+  Button2 = Make<TButton>(this, 416, 224, 104, 23);
   Button2->SetCaption("Cancel");
   Button2->Cancel = true;
   Button2->ModalResult = mrCancel;
-  Button3 = Make<TButton>(this, 416, 244, 104, 23);
+  Button3 = Make<TButton>(this, 416, 250, 104, 23);
   Button3->SetCaption("&Preview");
   Button3->OnClick = [this](TObject* s) { Button3Click(s); };
-  Button4 = Make<TButton>(this, 416, 272, 104, 23);
+  Button4 = Make<TButton>(this, 416, 276, 104, 23);
   Button4->SetCaption("&Apply");
   Button4->OnClick = [this](TObject* s) { Button4Click(s); };
   chkLockPreview = Make<TCheckBox>(this, 416, 302, 104, 17);
@@ -214,37 +214,37 @@ void TfIOPreviews::BuildTiffPages() {
   TabSheetTIFF1 = MakeSheet("TIFF");
   TTabSheet* s = TabSheetTIFF1;
   LabelTiffCompression1 = MakeLabel(s, 8, 8, "Compression:");
-  ComboBox2 = MakeList(s, 100, 4, 110, {});
+  ComboBox2 = MakeList(s, 98, 4, 114, {});
   LabelTiffImageIndex = MakeLabel(s, 8, 34, "Image index:");
-  Edit1 = Make<TEdit>(s, 100, 30, 50, 21);
-  UpDown1 = Make<TUpDown>(s, 150, 30, 15, 21);
+  Edit1 = Make<TEdit>(s, 98, 30, 50, 21);
+  UpDown1 = Make<TUpDown>(s, 148, 30, 15, 21);
   UpDown1->SetMin(0);
   UpDown1->SetMax(1000);
   UpDown1->SetThousands(false);
   UpDown1->SetAssociate(Edit1);
   LabelTiffPhotometric = MakeLabel(s, 8, 60, "Photometric:");
-  ComboBox3 = MakeList(s, 100, 56, 110,
+  ComboBox3 = MakeList(s, 98, 56, 114,
                        {"WHITEISZERO/Gray", "BLACKISZERO/Gray", "RGB", "RGBPALETTE", "TRANSPMASK", "CMYK", "YCBCR",
                         "CIELAB"});
   LabelTiffColors1 = MakeLabel(s, 8, 86, "Colors:");
-  ComboBox4 = MakeList(s, 100, 82, 110, {"B/W", "16", "256", "65536", "16M"});
-  GroupTiffScanned = Make<TGroupBox>(s, 216, 0, 174, 166);
+  ComboBox4 = MakeList(s, 98, 82, 114, {"B/W", "16", "256", "65536", "16M"});
+  GroupTiffScanned = Make<TGroupBox>(s, 218, 0, 172, 166);
   GroupTiffScanned->SetCaption(" Scanned document info ");
   TGroupBox* g = GroupTiffScanned;
   LabelTiffName = MakeLabel(g, 6, 18, "&Name:");
-  Edit4 = Make<TEdit>(g, 82, 14, 86, 21);
+  Edit4 = Make<TEdit>(g, 88, 14, 78, 21);
   LabelTiffDescription = MakeLabel(g, 6, 42, "&Description:");
-  Edit5 = Make<TEdit>(g, 82, 38, 86, 21);
+  Edit5 = Make<TEdit>(g, 88, 38, 78, 21);
   LabelTiffPageName = MakeLabel(g, 6, 66, "P&age name:");
-  Edit6 = Make<TEdit>(g, 82, 62, 86, 21);
+  Edit6 = Make<TEdit>(g, 88, 62, 78, 21);
   LabelTiffPageNumber = MakeLabel(g, 6, 90, "Page N&umber:");
-  Edit7 = Make<TEdit>(g, 82, 86, 34, 21);
-  LabelTiffOf = MakeLabel(g, 120, 90, "o&f");
-  Edit8 = Make<TEdit>(g, 134, 86, 34, 21);
+  Edit7 = Make<TEdit>(g, 88, 86, 30, 21);
+  LabelTiffOf = MakeLabel(g, 121, 90, "o&f");
+  Edit8 = Make<TEdit>(g, 136, 86, 30, 21);
   LabelTiffXPos = MakeLabel(g, 6, 114, "H&oriz. Position (inch):");
-  Edit2 = Make<TEdit>(g, 128, 110, 40, 21);
+  Edit2 = Make<TEdit>(g, 130, 110, 36, 21);
   LabelTiffYPos = MakeLabel(g, 6, 138, "&Vert. Position (inch):");
-  Edit3 = Make<TEdit>(g, 128, 134, 40, 21);
+  Edit3 = Make<TEdit>(g, 130, 134, 36, 21);
   MakeSizeLabels(s, kSizeCaptionTop);
   auto tiffChange = [this](TObject* sender) { ComboBox2Click(sender); };
   for (TComboBox* list : {ComboBox2, ComboBox3, ComboBox4}) list->OnChange = tiffChange;
@@ -253,9 +253,9 @@ void TfIOPreviews::BuildTiffPages() {
   TabSheetTIFF2 = MakeSheet("TIFF");
   s = TabSheetTIFF2;
   LabelTiffCompression2 = MakeLabel(s, 8, 8, "Compression:");
-  ComboBox16 = MakeList(s, 100, 4, 110, {});
+  ComboBox16 = MakeList(s, 98, 4, 114, {});
   LabelTiffColors2 = MakeLabel(s, 8, 34, "Colors:");
-  ComboBox17 = MakeList(s, 100, 30, 110, {"2", "16", "256", "16777216"});
+  ComboBox17 = MakeList(s, 98, 30, 114, {"2", "16", "256", "16777216"});
   MakeSizeLabels(s, kSimplifiedCaptionTop);
   ComboBox16->OnChange = [this](TObject* sender) { ComboBox16Change(sender); };
   ComboBox17->OnChange = [this](TObject* sender) { ComboBox16Change(sender); };
@@ -314,9 +314,9 @@ void TfIOPreviews::BuildBmpPcxPages() {
   TabSheetBMP1 = MakeSheet("BMP");
   TTabSheet* s = TabSheetBMP1;
   LabelBmpCompression = MakeLabel(s, 8, 8, "Compression:");
-  ComboBox6 = MakeList(s, 100, 4, 110, {"UNCOMPRESSED", "RLE"});
+  ComboBox6 = MakeList(s, 100, 4, 120, {"UNCOMPRESSED", "RLE"});
   LabelBmpColors = MakeLabel(s, 8, 34, "Colors:");
-  ComboBox7 = MakeList(s, 100, 30, 110, {"B/W", "16", "256", "16M", "16M (32bit)"});
+  ComboBox7 = MakeList(s, 100, 30, 120, {"B/W", "16", "256", "16M", "16M (32bit)"});
   MakeSizeLabels(s, kSizeCaptionTop);
   ComboBox6->OnChange = [this](TObject* sender) { ComboBox6Change(sender); };
   ComboBox7->OnChange = [this](TObject* sender) { ComboBox6Change(sender); };
@@ -324,9 +324,9 @@ void TfIOPreviews::BuildBmpPcxPages() {
   TabSheetPCX1 = MakeSheet("PCX");
   s = TabSheetPCX1;
   LabelPcxCompression = MakeLabel(s, 8, 8, "Compression:");
-  ComboBox8 = MakeList(s, 100, 4, 110, {"UNCOMPRESSED", "RLE"});
+  ComboBox8 = MakeList(s, 100, 4, 120, {"UNCOMPRESSED", "RLE"});
   LabelPcxColors = MakeLabel(s, 8, 34, "Colors:");
-  ComboBox9 = MakeList(s, 100, 30, 110, {"B/W", "16", "256", "16M"});
+  ComboBox9 = MakeList(s, 100, 30, 120, {"B/W", "16", "256", "16M"});
   MakeSizeLabels(s, kSizeCaptionTop);
   ComboBox8->OnChange = [this](TObject* sender) { ComboBox8Change(sender); };
   ComboBox9->OnChange = [this](TObject* sender) { ComboBox8Change(sender); };
