@@ -1,4 +1,4 @@
-// bench-link: qrcl_imaging_dialogs qrcl_platform_testing
+// bench-link: qrcl_imaging_startup qrcl_platform_testing
 // The parameters dialog's preview on a 3000 x 2000 picture against writing
 // the same file directly with the same parameters: JPEG (one slider move
 // with Lock Preview: write, then decode into the result view) and TIFF
@@ -10,11 +10,9 @@
 #include <functional>
 
 #include "imaging/dialogs/iopreviews.h"
-#include "imaging/dialogs/wordtable.h"
 #include "imaging/io/common/imstreams.h"
 #include "imaging/io/imagingio.h"
-#include "imaging/io/iostartup.h"
-#include "imaging/model/imstartup.h"
+#include "imaging/startup/imaging_startup.h"
 #include "imaging/view/imagingview.h"
 #include "platform/testing/session.h"
 
@@ -23,11 +21,10 @@ namespace {
 constexpr int32_t kWidth = 3000;
 constexpr int32_t kHeight = 2000;
 
+// The library as a program starts it (the dialog installed by it).
 void Start() {
   static const bool started = [] {
-    StartupImagingModel(FillWordTable);
-    StartupImagingIO();
-    InstallPreviewsDialog();
+    StartupImaging();
     return true;
   }();
   (void)started;

@@ -366,3 +366,5 @@ TIOPreviewsLayout TiffSimplifiedColoursLayout(int32_t Index);
 TIOPreviewsLayout BmpColoursLayout(int32_t Index);
 TIOPreviewsLayout PcxColoursLayout(int32_t Index);
 TIOPreviewsLayout PngTgaColoursLayout(int32_t Index);
+// Sets the parameters' samples per pixel and bits per sample.
+void WriteLayout(TIOParamsVals& Params, TIOPreviewsLayout Layout);

@@ -46,6 +46,11 @@ TColor SwatchColour(const TIMRGB& c) { return RGB(c.Red, c.Green, c.Blue); }
 
 }  // namespace
 
+void WriteLayout(TIOParamsVals& Params, TIOPreviewsLayout Layout) {
+  Params.SamplesPerPixel = Layout.Samples;
+  Params.BitsPerSample = Layout.Bits;
+}
+
 TIOPreviewsLayout TiffFullColoursLayout(int32_t Index) { return Pick(kTiffFull, Index); }
 TIOPreviewsLayout TiffSimplifiedColoursLayout(int32_t Index) { return Pick(kTiffSimplified, Index); }
 TIOPreviewsLayout BmpColoursLayout(int32_t Index) { return Pick(kBmp, Index); }
@@ -640,44 +645,32 @@ void TfIOPreviews::Button1Click(TObject* Sender) {
       p.BitsPerSample = w.GifBitsPerSample;
       p.FileKind = ioGIF;
       break;
-    case ipkBMP: {
-      const TIOPreviewsLayout layout = BmpColoursLayout(w.BmpColors);
+    case ipkBMP:
       p.BmpCompression = w.BmpCompression;
-      p.SamplesPerPixel = layout.Samples;
-      p.BitsPerSample = layout.Bits;
+      WriteLayout(p, BmpColoursLayout(w.BmpColors));
       p.FileKind = ioBMP;
       break;
-    }
-    case ipkPCX: {
-      const TIOPreviewsLayout layout = PcxColoursLayout(w.PcxColors);
+    case ipkPCX:
       p.PcxCompression = w.PcxCompression;
-      p.SamplesPerPixel = layout.Samples;
-      p.BitsPerSample = layout.Bits;
+      WriteLayout(p, PcxColoursLayout(w.PcxColors));
       p.FileKind = ioPCX;
       break;
-    }
-    case ipkPNG: {
-      const TIOPreviewsLayout layout = PngTgaColoursLayout(w.PngColors);
-      p.SamplesPerPixel = layout.Samples;
-      p.BitsPerSample = layout.Bits;
+    case ipkPNG:
+      WriteLayout(p, PngTgaColoursLayout(w.PngColors));
       p.PngBackground = w.PngBackground;
       p.PngInterlaced = w.PngInterlaced;
       p.PngFilter = w.PngFilter;
       p.PngCompression = w.PngCompression;
       p.FileKind = ioPNG;
       break;
-    }
-    case ipkTGA: {
-      const TIOPreviewsLayout layout = PngTgaColoursLayout(w.TgaColors);
-      p.SamplesPerPixel = layout.Samples;
-      p.BitsPerSample = layout.Bits;
+    case ipkTGA:
+      WriteLayout(p, PngTgaColoursLayout(w.TgaColors));
       p.TgaKeyColor = w.TgaKeyColor;
       p.TgaCompressed = w.TgaCompressed;
       p.TgaJobName = w.TgaJobName;
       p.TgaImageId = w.TgaImageId;
       p.FileKind = ioTGA;
       break;
-    }
     case ipkJ2000:
       p.BitsPerSample = 8;
       p.SamplesPerPixel = w.J2kColorSpace == 0 ? 1 : 3;

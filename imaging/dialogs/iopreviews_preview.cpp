@@ -86,10 +86,7 @@ void TfIOPreviews::ComputePreviewSteps(TStream& Memory, TStream& Nul) {
       if (labels.CompressedValue) ShowSize(labels.CompressedValue, bytes);
     }
   };
-  auto applyLayout = [&p](TIOPreviewsLayout layout) {
-    p.SamplesPerPixel = layout.Samples;
-    p.BitsPerSample = layout.Bits;
-  };
+  auto applyLayout = [&p](TIOPreviewsLayout layout) { WriteLayout(p, layout); };
 
   switch (ActiveKind()) {
     case ipkJPEG:
@@ -171,27 +168,25 @@ void TfIOPreviews::ComputePreviewSteps(TStream& Memory, TStream& Nul) {
       break;
     }
     case ipkPNG:
+    case ipkTGA: {
       ProgressPhases = 1;
-      applyLayout(PngTgaColoursLayout(w.PngColors));
-      p.PngInterlaced = w.PngInterlaced;
-      p.PngFilter = w.PngFilter;
-      p.PngCompression = w.PngCompression;
-      source.SavePngToStream(Nul);
+      const bool png = ActiveKind() == ipkPNG;
+      applyLayout(PngTgaColoursLayout(png ? w.PngColors : w.TgaColors));
+      if (png) {
+        p.PngInterlaced = w.PngInterlaced;
+        p.PngFilter = w.PngFilter;
+        p.PngCompression = w.PngCompression;
+        source.SavePngToStream(Nul);
+      } else {
+        p.TgaCompressed = w.TgaCompressed;
+        source.SaveTgaToStream(Nul);
+      }
       checkWritten();
-      showCompressed({TabSheetPNG1}, Nul.GetSize());
+      showCompressed({png ? TabSheetPNG1 : TabSheetTGA1}, Nul.GetSize());
       CopySourceToResult();
       ReduceResultColours();
       break;
-    case ipkTGA:
-      ProgressPhases = 1;
-      applyLayout(PngTgaColoursLayout(w.TgaColors));
-      p.TgaCompressed = w.TgaCompressed;
-      source.SaveTgaToStream(Nul);
-      checkWritten();
-      showCompressed({TabSheetTGA1}, Nul.GetSize());
-      CopySourceToResult();
-      ReduceResultColours();
-      break;
+    }
     case ipkNone: break;
   }
 }
