@@ -97,7 +97,7 @@ TImagingView::TImagingView(TComponent* AOwner) {
     BackBuffer = std::make_unique<TIMBitmap>();
     BackBuffer->AllocateImage(10, 10, im24RGB);
     BackBuffer->SetLocation(imTBitmap);
-    SelectionHidden = true;
+    HideSelection(false);
   }
   // 12.
   VScrollBarParams = std::make_unique<TIMScrollBarParams>();

@@ -449,20 +449,111 @@ class TImagingView : public TIMView {
   void PaintBackgroundTo(TCanvas& ACanvas);
   void DrawVersionText();
   void SetChessboardStyle(int32_t Size, TBrushStyle BrushStyle);
+  // The background under the layers: skipped when an opaque picture covers
+  // all of Dest, unless Forced; OnDrawBackground may take it over.
+  virtual void DrawLayerBackground(TIMBitmap& Dest, const TRect* ClipRect, bool Forced);
+  // The selection drawn into the composed picture (filled or outer area marked).
+  void DrawSelectionOverlays(TBitmap& ABitmap);
+  // The pixel grid over the current layer from the grid zoom on.
+  void DrawPixelGrid(TBitmap& ABitmap);
   // -- more painting declarations go here --
 
   // ======== Seams filled by selections ========
+  // X, Y of every selection operation are client coordinates while
+  // SelectionBase is imsbClientArea (converted through the current layer),
+  // bitmap coordinates while it is imsbBitmap. Operation 0 replaces the
+  // selection, 1 adds to it.
   virtual void SelectRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t Operation);
   virtual void AddSelectionPoint(int32_t X, int32_t Y);
   virtual void UpdateSelectionMask();
   virtual void EndPolygonSelection(bool KeepMask);
   virtual void DeSelect();
-  virtual void DrawSelection();
+  // Sender is the selection timer for an ants tick (nullptr otherwise).
+  virtual void DrawSelection(TObject* Sender = nullptr, bool Animate = true);
   virtual void PushSelection();
-  virtual void PopSelection(int32_t Placement);
+  // False when the stack is empty; Discard drops the reloaded entry.
+  virtual bool PopSelection(bool Discard, int32_t Placement);
   virtual void SelectionTimerTick(TObject* Sender);
   // A new outline record in SelectionPolygons; returns its index.
   int32_t CreatePolygon(TColor Color1, TColor Color2, bool Sizeable, bool Animated);
+
+  // Outline records. Points grow in blocks of 64.
+  void ClearPolygon(TIMSelectionPolygon& Polygon);
+  void AddPolygonPoint(TIMSelectionPolygon& Polygon, int32_t X, int32_t Y);
+  // Appends a break unless the last point is one.
+  void AddPolygonBreak(TIMSelectionPolygon& Polygon);
+  // Cuts the points back to the last break (nothing without a break).
+  void RemoveLastPolygon(TIMSelectionPolygon& Polygon);
+  // Removes the last point, then every break before it.
+  void DropTrailingSeparators(TIMSelectionPolygon& Polygon);
+  // Exactly four points whose edges are alternately horizontal and vertical.
+  static bool IsRectanglePolygon(const TIMSelectionPolygon& Polygon);
+  // The view's own record (the first one).
+  TIMSelectionPolygon& SelectionPolygon() { return *SelectionPolygons.front(); }
+
+  // Selection operations.
+  void SelectRectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, bool Limit, bool Square, int32_t Operation);
+  void SelectMagicWand(int32_t X, int32_t Y, int32_t Operation);
+  // The ellipse and rectangle gestures: the edge (or opposite) point X, Y
+  // against the stored down point.
+  void SelectCircle(int32_t X, int32_t Y, TShiftState Shift);
+  void SelectRectDrag(int32_t X, int32_t Y, TShiftState Shift);
+  void AddSelectionPointNoPaint(int32_t X, int32_t Y);
+  void AddSelectionBreak();
+  void MoveSelection(int32_t DX, int32_t DY);
+  void MoveSelectionBy(int32_t DX, int32_t DY, bool Clip);
+  void MovePolygon(TIMSelectionPolygon& Polygon, int32_t DX, bool Clip, int32_t H, int32_t W, int32_t DY);
+  // Returns the grip now being dragged (mirrored when the box turned over).
+  TIMGrip ResizeSelectionByGrip(TIMGrip Grip, int32_t X, int32_t Y, bool KeepAspect);
+  // Keeps the height/width ratio C of a box pushed over the bitmap's border
+  // (W x H) by moving the dependent corner.
+  static void FixAspectAtBorder(int32_t& X1, int32_t& Y1, int32_t& X2, int32_t& Y2, double C, int32_t W, int32_t H);
+  TIMGrip SelectionGripAt(int32_t X, int32_t Y);
+  TIMGrip SelectionGripAtShift(int32_t X, int32_t Y, TShiftState Shift);
+  // 0 when a press at X, Y starts moving the selection, else -1.
+  int32_t SelectionMoveAt(int32_t X, int32_t Y, TShiftState Shift);
+  // The selection's bounding box, inclusive, in bitmap coordinates.
+  int32_t SelX1();
+  int32_t SelY1();
+  int32_t SelX2();
+  int32_t SelY2();
+  const TPoint* GetSelectionPoints() override;
+  int32_t GetSelectionPointCount() override;
+  void ShowSelection(bool Animate);
+  void HideSelection(bool Repaint);
+  bool SelectionVisible() const { return !SelectionPolygons.empty() && SelectionPolygons.front()->Visible != 0; }
+  // Value -1: free; 0: fixed size (SelectionFixedWidth x Height); above 0: height/width.
+  void SetSelectionAspectRatio(double Value);
+  void SetSelectionColor(TColor Value);
+  void SetSelectionColor2(TColor Value);
+  // Draws the mask outline (the marching ants of a mask selection) over the
+  // current layer's last drawn rectangle at the current zoom.
+  virtual void DrawSelectionEdges(TCanvas& Canvas);
+  // The NOT line from the last mouse position to the last polygon point;
+  // drawing it twice erases it.
+  void DrawRubberLine();
+  // The mouse handlers work in client coordinates: Enter saves the user's
+  // SelectionBase and sets imsbClientArea, Leave gives it back. Meanwhile
+  // SwapSelectionBase exchanges the two around each user event.
+  void EnterClientSelectionBase();
+  void LeaveClientSelectionBase();
+  void SwapSelectionBase();
+  // The three selection events; the first two see the user's SelectionBase.
+  void DoBeforeSelectionChange();
+  void DoSelectionChanging();
+  void DoSelectionChange();
+  // Auto-scroll while the mouse is outside the shown image during a drag
+  // (the gestures call it); true when the view scrolled.
+  virtual bool AutoScrollAtBorder();
+
+  // The selection stream (little-endian): mask size, points, polygon box,
+  // Selected, the current layer's offset, mask depth, mask box, full flag,
+  // mask rows. Placement 1 shifts a selection into a smaller bitmap, 2
+  // keeps its place against the base image across a layer change.
+  void SaveSelectionToStream(TStream& Stream) override;
+  // False (selection unchanged, SelectionLoadError says why) on damage.
+  bool LoadSelectionFromStream(TStream& Stream, int32_t Placement) override;
+  std::string SelectionLoadError;
   // -- more selection declarations go here --
 
   // ======== Seams filled by interaction ========
@@ -565,6 +656,14 @@ class TImagingView : public TIMView {
   TIMInteractionHint InteractionHint;
   std::array<uint8_t, 48> DrawDibHeader{};  // 40-byte header and one colour entry
   std::unique_ptr<TPicture> WallPaper;
+  // How the last PaintToCanvas reached the window: 0 DrawDib, 1 BitBlt,
+  // 2 StretchBlt at scale 1 (-1 before the first copy).
+  int32_t LastCopyPath = -1;
+  // The window the last PaintToCanvas copied to (video notices follow it).
+  HWND LastPaintWindow = 0;
+  // Set while a layer is resized by its grips: a magnifier then keeps its
+  // bitmap's size until the drag ends.
+  bool LayerResizeDragging = false;
 
   // Selection.
   bool Selected = false;
@@ -574,7 +673,6 @@ class TImagingView : public TIMView {
   std::vector<std::unique_ptr<TIMSelectionPolygon>> SelectionPolygons;
   std::vector<std::vector<uint8_t>> SelectionStack;  // saved selection streams
   std::unique_ptr<TTimer> SelectionTimer;
-  int32_t SelX1 = 0, SelY1 = 0, SelX2 = 0, SelY2 = 0;
   double SelectionAspectRatio = -1;
   int32_t SelectionFixedWidth = 100;
   int32_t SelectionFixedHeight = 100;
@@ -592,8 +690,28 @@ class TImagingView : public TIMView {
   bool MagicWandDilate = false;
   bool ForceSquareSelection = false;
   bool EnableMultiSelection = true;
-  bool SelectionHidden = false;
   std::unique_ptr<TBitmap> PixelBitmap;  // 1 x 1 for single outline pixels
+  bool EnableSelectionDrawing = true;
+  bool DelaySelectionDisplay = true;
+  // Gesture state shared by the selection operations and the mouse handlers.
+  bool PolygonDrawing = false;  // a polygon (or lasso) is being drawn
+  bool LassoDrawing = false;    // ... started in miSelectLasso
+  bool RectDragging = false;
+  bool EllipseDragging = false;
+  TIMGrip GripDragging = imNone;    // the selection grip being dragged
+  int32_t SelectionMoving = -1;     // 0 while the selection is dragged
+  bool SelectionMaskMoving = false;  // the mask is rebuilt from the polygon at the end
+  bool AutoScrolling = false;       // AutoScrollAtBorder runs
+  TPoint DownPoint;         // button down, clamped to the current layer's client rectangle
+  TPoint DownPointShown;    // button down, clamped to the shown image
+  TPoint LastMousePos;      // client coordinates
+  TPoint PrevMousePos;      // previous, clamped
+  TPoint PrevRawMousePos;   // previous, as received
+  TPoint DownViewOrigin;    // ViewX, ViewY at button down
+  int32_t DownPointCount = 0;  // points of the view's polygon at button down
+  TRect GripStartBox;          // the polygon box when a grip drag started
+  TIMSelectionBase UserSelectionBase = imsbClientArea;
+  bool ClientSelectionBase = false;  // between Enter/LeaveClientSelectionBase
 
   // Interaction.
   bool HasOwner = false;

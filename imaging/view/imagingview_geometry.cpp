@@ -620,8 +620,10 @@ void TImagingView::ZoomToFit() {
 }
 
 void TImagingView::ZoomSelection(bool SameZoom, bool FireEvent) {
-  if (!Selected || SelX1 < 0 || SelY1 < 0) return;
-  const int64_t w = int64_t{SelX2} - SelX1 + 1, h = int64_t{SelY2} - SelY1 + 1;
+  // The box is read before DeSelect empties it.
+  const int32_t selX1 = SelX1(), selY1 = SelY1(), selX2 = SelX2(), selY2 = SelY2();
+  if (!Selected || selX1 < 0 || selY1 < 0) return;
+  const int64_t w = int64_t{selX2} - selX1 + 1, h = int64_t{selY2} - selY1 + 1;
   if (w < 2 || h < 2) return;
   DeSelect();
   const double zoomW = static_cast<double>(Width() / (w / 100.0L));
@@ -634,9 +636,9 @@ void TImagingView::ZoomSelection(bool SameZoom, bool FireEvent) {
     SetZoomX(zoomW);
     SetZoomY(zoomH);
   }
-  const int64_t x = int64_t{Trunc32(SelX1 * (ZoomX / 100.0L))} -
+  const int64_t x = int64_t{Trunc32(selX1 * (ZoomX / 100.0L))} -
                     (int64_t{GetClientAreaWidth()} - Trunc32(w * (ZoomX / 100.0L))) / 2;
-  const int64_t y = int64_t{Trunc32(SelY1 * (ZoomY / 100.0L))} -
+  const int64_t y = int64_t{Trunc32(selY1 * (ZoomY / 100.0L))} -
                     (int64_t{GetClientAreaHeight()} - Trunc32(h * (ZoomY / 100.0L))) / 2;
   SetScrollPosition(Clamp32(x), Clamp32(y));
 }

@@ -43,7 +43,7 @@ void TImagingView::SetCurrentLayer(int32_t Index) {
   LayersCurrent = i;
   IMBitmap = Layers[size_t(i)]->Bitmap;
   Bitmap = IMBitmap->VclBitmap();
-  if (selection) PopSelection(2);  // moved by the layer offset
+  if (selection) PopSelection(true, 2);  // moved by the layer offset
   NotifyBitmapChange();
   Update();
 }
@@ -236,26 +236,30 @@ void TImagingView::RenderLayersToBitmap(TIMBitmap& Dest) {
   if (Dest.IsEmpty()) Dest.AllocateImage(1, 1, im24RGB);
   Dest.ResizeCanvas(int32_t(right), int32_t(bottom), BackgroundValue(Background), 255, 0, 0);
   Dest.GetAlphaBitmap();
-  // A 1:1 view of layer 0 at (0, 0) while the layers are drawn.
+  // A 1:1 view of layer 0 at (0, 0) while the layers are drawn: the
+  // compositor reads the image area from layer 0 again, and the layers
+  // beyond it map one to one outside the zoom tables.
   const double zoomX = ZoomX, zoomY = ZoomY;
   const int32_t viewX = ViewX, viewY = ViewY, offX = ImageOffsetX, offY = ImageOffsetY;
   const int32_t zw = ZoomedWidth, zh = ZoomedHeight, iw = ImageWidth, ih = ImageHeight;
+  const int32_t sw = ShownWidth, sh = ShownHeight;
+  auto restore = [&] {
+    ZoomX = zoomX, ZoomY = zoomY, ViewX = viewX, ViewY = viewY, ImageOffsetX = offX, ImageOffsetY = offY;
+    ZoomedWidth = zw, ZoomedHeight = zh, ImageWidth = iw, ImageHeight = ih, ShownWidth = sw, ShownHeight = sh;
+    UpdateZoomFactors();
+  };
   ZoomX = ZoomY = 100;
   ViewX = ViewY = ImageOffsetX = ImageOffsetY = 0;
-  ImageWidth = ZoomedWidth = int32_t(right);
-  ImageHeight = ZoomedHeight = int32_t(bottom);
+  ImageWidth = ZoomedWidth = ShownWidth = base.GetWidth();
+  ImageHeight = ZoomedHeight = ShownHeight = base.GetHeight();
   UpdateZoomFactors();
   try {
     DrawLayers(Dest, nullptr, false, false, nullptr);
   } catch (...) {
-    ZoomX = zoomX, ZoomY = zoomY, ViewX = viewX, ViewY = viewY, ImageOffsetX = offX, ImageOffsetY = offY;
-    ZoomedWidth = zw, ZoomedHeight = zh, ImageWidth = iw, ImageHeight = ih;
-    UpdateZoomFactors();
+    restore();
     throw;
   }
-  ZoomX = zoomX, ZoomY = zoomY, ViewX = viewX, ViewY = viewY, ImageOffsetX = offX, ImageOffsetY = offY;
-  ZoomedWidth = zw, ZoomedHeight = zh, ImageWidth = iw, ImageHeight = ih;
-  UpdateZoomFactors();
+  restore();
   Update();
 }
 

@@ -2,6 +2,8 @@
 // reads, the library's default resolution and the shared NOT pen.
 #include "imaging/view/imagingview.h"
 
+#include "imaging/view/imagingview_paint.h"
+#include "imaging/view/impsdlayers.h"
 #include "imaging/view/imviewcursors.h"
 #include "platform/sysmetrics.h"
 
@@ -31,20 +33,22 @@ void StartupImagingView() {
   u.NotPen->Mode = pmNot;
   u.NotPen->Style = psSolid;
   u.NotPen->Width = 1;
+  InstallPsdViewHooks();
   u.Started = true;
 }
 
 void ShutdownImagingView() {
   TIMViewUnitState& u = ViewUnit();
   u.NotPen.reset();
-  // The gradient module is only ever noted, never held, on this platform: a
-  // failing release must not stop the shutdown either way.
+  // A failing release of the gradient module must not stop the shutdown.
   if (u.Msimg32Loaded) {
     try {
-      u.Msimg32Loaded = false;
+      ReleaseGradientFill();
     } catch (...) {
     }
+    u.Msimg32Loaded = false;
   }
+  RemovePsdViewHooks();
   ReleaseViewCursors();
   u.Started = false;
 }

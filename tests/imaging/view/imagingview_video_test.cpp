@@ -7,6 +7,7 @@
 
 #include "imaging/io/acquire/imdshow.h"
 #include "imaging/io/imagingio.h"
+#include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/view/imagingview.h"
 #include "platform/testing/session.h"
 
@@ -73,6 +74,12 @@ TEST(ImagingViewVideo, EachNewPictureMessageFiresTheEventOnce) {
 TEST(ImagingViewVideo, PaintingRepaintsTheVideoWhileTheGraphRunsOrPauses) {
   Session session;
   ShownVideo s(session);
+  // The picture has the video's size at the top-left corner: the view puts
+  // the video where it draws the picture, here 1:1 at (0, 0).
+  s.view.IMBitmap->AllocateImage(64, 48, im24RGB);
+  s.view.SetCenter(false);
+  s.view.Update();
+  session.pump();
   ASSERT_TRUE(s.video->OpenCapture("lavfi", "testsrc=size=64x48:rate=25"));
   ASSERT_TRUE(s.video->SetVideoRendering(true));
   s.video->SetVideoPosition(TRect{0, 0, 64, 48}, TRect{0, 0, 64, 48});

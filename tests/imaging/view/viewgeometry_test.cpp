@@ -287,11 +287,9 @@ TEST_F(Geometry, ZoomSelectionFitsTheBox) {
   for (const bool same : {true, false}) {
     SCOPED_TRACE(same);
     view->SetZoom(100);
-    view->Selected = true;
-    view->SelX1 = 100;
-    view->SelY1 = 100;
-    view->SelX2 = 199;
-    view->SelY2 = 149;
+    view->SelectionBase = imsbBitmap;
+    view->SelectRect(100, 100, 200, 150, 0);  // pixels 100..199 x 100..149
+    ASSERT_TRUE(view->Selected);
     double asked = 0;
     view->OnZoomIn = [&](TObject*, double& z) { asked = z; };
     view->ZoomSelection(same, true);
@@ -305,13 +303,17 @@ TEST_F(Geometry, ZoomSelectionFitsTheBox) {
   }
   // A box of one column, or one left of the image, is no zoom request.
   view->SetZoom(100);
-  view->Selected = true;
-  view->SelX1 = 5;
-  view->SelX2 = 5;
+  view->SelectRect(5, 0, 6, 50, 0);
+  ASSERT_TRUE(view->Selected);
   view->ZoomSelection(true, false);
-  view->SelX1 = -1;
-  view->SelX2 = 50;
+  EXPECT_EQ(view->ZoomX, 100);
+  // During a rectangle drag the box is the polygon's, which may start left
+  // of the image.
+  view->SelectRect(0, 0, 50, 50, 0);
+  view->RectDragging = true;
+  view->SelectionPolygon().X1 = -1;
   view->ZoomSelection(true, false);
+  view->RectDragging = false;
   EXPECT_EQ(view->ZoomX, 100);
 }
 
