@@ -1,9 +1,12 @@
 #include "viewer/viewerform.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 
 #include "imaging/io/imagingio.h"
+#include "imaging/io/ioregistry.h"
+#include "imaging/io/wrappers/ioformats.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/view/imlayer.h"
 #include "imaging/view/imtextcontrol.h"
@@ -224,6 +227,28 @@ bool TViewerForm::Save() {
   }
   Print("saved " + std::filesystem::absolute(args_.Out).string() + "\n");
   return true;
+}
+
+bool TViewerForm::SaveWithParameters() {
+  if (args_.Out.empty()) {
+    std::fprintf(stderr, "viewer: no --out file to save to\n");
+    return false;
+  }
+  std::string ext = std::filesystem::path(args_.Out).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  int32_t kind = SaveKindOfExtension(ext);
+  if (kind == 0 && ext.size() > 1) kind = FileKindOfExtension(ext.substr(1));
+  if (kind == 0) {
+    std::fprintf(stderr, "viewer: no format saves %s\n", args_.Out.c_str());
+    return false;
+  }
+  TImagingIO& io = view_->GetIOComponent();
+  io.Parameters().FileKind = kind;
+  if (!io.ShowPreviewsDialog(TIOPreviewPages{iopgFileType})) {
+    Print("not saved: the parameters dialog was cancelled\n");
+    return false;
+  }
+  return Save();
 }
 
 void TViewerForm::PrintKeys() { Print("keys:\n" + ViewerKeyHelp()); }

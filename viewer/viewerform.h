@@ -45,6 +45,9 @@ class TViewerForm : public TForm {
   // Saves to --out through the I/O component (format by extension) and
   // prints the path; says why not on standard error.
   bool Save();
+  // Opens the parameters dialog for the kind of the --out file's extension
+  // and saves with the parameters chosen when it closes with OK.
+  bool SaveWithParameters();
   void PrintKeys();
   void Quit();
   bool QuitAsked() const { return quit_; }

@@ -57,6 +57,8 @@ const TViewerKey kViewerKeys[] = {
      [](TViewerForm& f) { f.NextEffect(); }},
     {'S', ssCtrl, "save to the --out file (the format by its extension) and print the path",
      [](TViewerForm& f) { f.Save(); }},
+    {'P', 0, "choose the --out format's parameters in its dialog, then save",
+     [](TViewerForm& f) { f.SaveWithParameters(); }},
     {VK_F1, 0, "print these keys", [](TViewerForm& f) { f.PrintKeys(); }},
     {'Q', ssCtrl, "quit", [](TViewerForm& f) { f.Quit(); }},
 };

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "imaging/io/imagingio.h"
+#include "imaging/io/iofilekinds.h"
 #include "imaging/view/imtextcontrol.h"
 #include "platform/testing/driver.h"
 #include "platform/testing/session.h"
@@ -23,13 +25,14 @@ struct ViewerFixture {
   std::unique_ptr<TViewerForm> form;
   std::string printed;
 
-  explicit ViewerFixture(const std::string& second = "") {
+  explicit ViewerFixture(const std::function<void(TViewerArgs&)>& tweak = {}) {
     TViewerArgs args;
     args.File = picture;
     args.Out = out;
-    args.Second = second;
     args.Width = 320;
     args.Height = 240;
+    if (tweak) tweak(args);
+    out = args.Out;
     form = std::make_unique<TViewerForm>(args);
     form->Print = [this](const std::string& text) { printed += text; };
     form->Show();
@@ -120,6 +123,38 @@ TEST(ViewerForm, CtrlSSavesByExtensionAndPrintsThePath) {
   EXPECT_EQ(right.Blue, 255);
 }
 
+TEST(ViewerForm, ThePKeySavesWithTheParametersChosenInTheDialog) {
+  ViewerFixture f([](TViewerArgs& a) {
+    a.Out = (std::filesystem::path(a.File).parent_path() / "saved.jpg").string();
+  });
+  TViewerForm& form = *f.form;
+  const std::string& jpeg = f.out;
+  std::string& printed = f.printed;
+  int kindShown = 0;
+  {
+    TModalHandlerScope cancel([&](TCustomForm& dialog) {
+      kindShown = form.View().GetIOComponent().Parameters().FileKind;
+      dialog.ModalResult = mrCancel;
+    });
+    f.driver.key('P');
+  }
+  EXPECT_EQ(kindShown, ioJPEG) << "the dialog opens for the kind of the --out file";
+  EXPECT_FALSE(std::filesystem::exists(jpeg));
+  EXPECT_EQ(printed, "not saved: the parameters dialog was cancelled\n");
+  {
+    TModalHandlerScope ok([&](TCustomForm& dialog) {
+      form.View().GetIOComponent().Parameters().JpegQuality = 40;
+      dialog.ModalResult = mrOk;
+    });
+    f.driver.key('P');
+  }
+  ASSERT_TRUE(std::filesystem::exists(jpeg));
+  const uintmax_t low = std::filesystem::file_size(jpeg);
+  form.View().GetIOComponent().Parameters().JpegQuality = 95;
+  ASSERT_TRUE(form.Save());
+  EXPECT_LT(low, std::filesystem::file_size(jpeg)) << "the quality chosen in the dialog was used";
+}
+
 TEST(ViewerForm, TheTransitionKeyPlaysTheChosenEffectToTheSecondPictureAndBack) {
   const std::string second = TwoColourPicture("second-picture");
   {
@@ -129,7 +164,7 @@ TEST(ViewerForm, TheTransitionKeyPlaysTheChosenEffectToTheSecondPictureAndBack) 
     small.SetSize(60, 40);
     ASSERT_TRUE(SavePicturePng(small, second));
   }
-  ViewerFixture f(second);
+  ViewerFixture f([&](TViewerArgs& a) { a.Second = second; });
   TImagingView& view = f.form->View();
   f.driver.key('E', ssShift);
   EXPECT_EQ(f.form->Effect(), 2);
