@@ -22,11 +22,10 @@ namespace {
 constexpr int32_t kClientWidth = 1920;
 constexpr int32_t kClientHeight = 1080;
 
-void Noise(TIMBitmap &b, uint32_t seed) {
+void Noise(TIMBitmap& b, uint32_t seed) {
   for (int32_t y = 0; y < b.Height(); ++y) {
-    uint8_t *row = b.RowPointer(y);
-    for (int32_t i = 0; i < 3 * b.Width(); ++i)
-      row[i] = static_cast<uint8_t>(NextRandom(seed) >> 24);
+    uint8_t* row = b.RowPointer(y);
+    for (int32_t i = 0; i < 3 * b.Width(); ++i) row[i] = static_cast<uint8_t>(NextRandom(seed) >> 24);
   }
 }
 
@@ -35,7 +34,7 @@ struct Scene {
   std::unique_ptr<TImagingView> view = std::make_unique<TImagingView>();
 
   explicit Scene(double zoom) {
-    TForm &form = session.hostForm(kClientWidth, kClientHeight);
+    TForm& form = session.hostForm(kClientWidth, kClientHeight);
     view->SetBorderStyle(bsNone);
     view->SetBounds(0, 0, kClientWidth, kClientHeight);
     view->SetParent(&form);
@@ -45,22 +44,20 @@ struct Scene {
     // kept in memory whatever their size.
     view->IMBitmap->AllocateImage(3000, 2000, im24RGB);
     Noise(*view->IMBitmap, 1);
-    TIMLayer &glass = AddLayer(800, 600, 300, 200, 2);
-    TIMBitmap *alpha = glass.Bitmap->GetAlphaBitmap();
+    TIMLayer& glass = AddLayer(800, 600, 300, 200, 2);
+    TIMBitmap* alpha = glass.Bitmap->GetAlphaBitmap();
     for (int32_t y = 0; y < alpha->Height(); ++y)
-      for (int32_t x = 0; x < alpha->Width(); ++x)
-        alpha->RowPointer(y)[x] = static_cast<uint8_t>((x + y) & 0xFF);
+      for (int32_t x = 0; x < alpha->Width(); ++x) alpha->RowPointer(y)[x] = static_cast<uint8_t>((x + y) & 0xFF);
     alpha->AllSet = false;
-    TIMLayer &veil = AddLayer(400, 300, 1200, 700, 3);
+    TIMLayer& veil = AddLayer(400, 300, 1200, 700, 3);
     veil.Opacity = 180;
     view->SetCurrentLayer(0);
     view->Update();
     view->SetZoom(zoom);
     session.pump();
   }
-  TIMLayer &AddLayer(int32_t w, int32_t h, int32_t x, int32_t y,
-                     uint32_t seed) {
-    TIMLayer &l = *view->Layers[size_t(view->AddLayer())];
+  TIMLayer& AddLayer(int32_t w, int32_t h, int32_t x, int32_t y, uint32_t seed) {
+    TIMLayer& l = *view->Layers[size_t(view->AddLayer())];
     l.Bitmap->AllocateImage(w, h, im24RGB);
     l.Bitmap->FileStorageThreshold = int64_t{1} << 40;
     l.Bitmap->SetLocation(imInMemory);
@@ -71,43 +68,39 @@ struct Scene {
   }
 };
 
-void FullPaint(benchmark::State &state) {
+void FullPaint(benchmark::State& state) {
   Scene scene(static_cast<double>(state.range(0)));
-  TImagingView &v = *scene.view;
+  TImagingView& v = *scene.view;
   for (auto _ : state) {
     v.BackBufferDirty = true;
     v.FullRepaint = true;
     v.Paint();
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * int64_t{kClientWidth} *
-                          kClientHeight);
+  state.SetItemsProcessed(state.iterations() * int64_t{kClientWidth} * kClientHeight);
 }
-BENCHMARK(FullPaint)->Arg(37)->Arg(100)->Arg(400)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(FullPaint)->Arg(37)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 
 // A row copy of a buffer of the client's size: what the copy to the window
 // costs at least.
-void PlainBufferCopy(benchmark::State &state) {
+void PlainBufferCopy(benchmark::State& state) {
   auto from = InMemoryBitmap(kClientWidth, kClientHeight, im24RGB);
   auto to = InMemoryBitmap(kClientWidth, kClientHeight, im24RGB);
   const size_t bytes = size_t(kClientWidth) * 3;
   for (auto _ : state) {
-    for (int32_t y = 0; y < kClientHeight; ++y)
-      std::memcpy(to->RowPointer(y), from->RowPointer(y), bytes);
+    for (int32_t y = 0; y < kClientHeight; ++y) std::memcpy(to->RowPointer(y), from->RowPointer(y), bytes);
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * int64_t{kClientWidth} *
-                          kClientHeight);
+  state.SetItemsProcessed(state.iterations() * int64_t{kClientWidth} * kClientHeight);
 }
 BENCHMARK(PlainBufferCopy)->Unit(benchmark::kMillisecond);
 
-void FlattenLayers(benchmark::State &state) {
+void FlattenLayers(benchmark::State& state) {
   Session session;
   TImagingView view;
   view.IMBitmap->AllocateImage(100, 100, im24RGB);
   Noise(*view.IMBitmap, 4);
-  TIMLayer &l = *view.Layers[size_t(view.AddLayer())];
+  TIMLayer& l = *view.Layers[size_t(view.AddLayer())];
   l.Bitmap->AllocateImage(50, 50, im24RGB);
   Noise(*l.Bitmap, 5);
   l.OffsetX = l.OffsetY = 80;
@@ -122,16 +115,15 @@ void FlattenLayers(benchmark::State &state) {
 }
 BENCHMARK(FlattenLayers)->Unit(benchmark::kMicrosecond);
 
-void PlainCopy130(benchmark::State &state) {
+void PlainCopy130(benchmark::State& state) {
   auto from = InMemoryBitmap(130, 130, im24RGB);
   auto to = InMemoryBitmap(130, 130, im24RGB);
   for (auto _ : state) {
-    for (int32_t y = 0; y < 130; ++y)
-      std::memcpy(to->RowPointer(y), from->RowPointer(y), 130 * 3);
+    for (int32_t y = 0; y < 130; ++y) std::memcpy(to->RowPointer(y), from->RowPointer(y), 130 * 3);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * 130 * 130);
 }
 BENCHMARK(PlainCopy130)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace

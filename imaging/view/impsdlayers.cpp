@@ -4,11 +4,9 @@
 #include "imaging/io/psd/psdviewhook.h"
 #include "imaging/view/imagingview.h"
 
-void AppendPsdLayers(TPsdLayerList &Records,
-                     std::vector<std::unique_ptr<TIMLayer>> &Dest) {
-  for (TPsdLayer &r : Records) {
-    auto layer = std::make_unique<TIMLayer>(nullptr, true,
-                                            r.Bitmap.release()); // owns it
+void AppendPsdLayers(TPsdLayerList& Records, std::vector<std::unique_ptr<TIMLayer>>& Dest) {
+  for (TPsdLayer& r : Records) {
+    auto layer = std::make_unique<TIMLayer>(nullptr, true, r.Bitmap.release());  // owns it
     r.Bitmap = std::make_unique<TIMBitmap>();
     layer->OffsetX = r.OffsetX;
     layer->OffsetY = r.OffsetY;
@@ -21,14 +19,12 @@ void AppendPsdLayers(TPsdLayerList &Records,
   }
 }
 
-TPsdLayerList PsdRecordsOf(const std::vector<TIMLayer *> &Layers) {
+TPsdLayerList PsdRecordsOf(const std::vector<TIMLayer*>& Layers) {
   TPsdLayerList records;
-  for (const TIMLayer *l : Layers) {
-    if (l == nullptr)
-      continue;
+  for (const TIMLayer* l : Layers) {
+    if (l == nullptr) continue;
     TPsdLayer r;
-    if (l->Bitmap != nullptr)
-      r.Bitmap->AssignFrom(*l->Bitmap);
+    if (l->Bitmap != nullptr) r.Bitmap->AssignFrom(*l->Bitmap);
     r.OffsetX = l->OffsetX;
     r.OffsetY = l->OffsetY;
     r.Width = l->Width;
@@ -53,22 +49,19 @@ namespace {
 // The file's layers into the view: in place of its base layer or after its
 // layers. A first layer off the origin gets a transparent, pinned base of
 // the document's size under it, so the document keeps its extent.
-void TakePsdLayers(TIMView &View, TPsdLayerList &Records,
-                   const TIOParamsVals &Params) {
-  auto &view = static_cast<TImagingView &>(View);
+void TakePsdLayers(TIMView& View, TPsdLayerList& Records, const TIOParamsVals& Params) {
+  auto& view = static_cast<TImagingView&>(View);
   std::vector<std::unique_ptr<TIMLayer>> layers;
   AppendPsdLayers(Records, layers);
-  if (layers.empty())
-    return;
+  if (layers.empty()) return;
   int32_t target = Params.PsdReplaceLayers ? 0 : view.AddLayer();
   if (layers[0]->OffsetX != 0 || layers[0]->OffsetY != 0) {
-    TIMLayer &base = *view.Layers[size_t(target)];
+    TIMLayer& base = *view.Layers[size_t(target)];
     base.SetDefaults();
     base.Pinned = 1;
     // The document's size as read; a size the reader could not give makes
     // no base.
-    if (Params.Width > 0 && Params.Height > 0 &&
-        base.Bitmap->AllocateImage(Params.Width, Params.Height, im24RGB)) {
+    if (Params.Width > 0 && Params.Height > 0 && base.Bitmap->AllocateImage(Params.Width, Params.Height, im24RGB)) {
       base.Bitmap->FillWithValue(0);
       base.Bitmap->GetAlphaBitmap()->FillWithValue(0);
       base.Bitmap->GetAlphaBitmap()->AllSet = false;
@@ -77,37 +70,32 @@ void TakePsdLayers(TIMView &View, TPsdLayerList &Records,
     ++target;
   }
   view.Layers[size_t(target)]->CopyFrom(*layers[0]);
-  for (size_t i = 1; i < layers.size(); ++i)
-    view.Layers[size_t(view.AddLayer())]->CopyFrom(*layers[i]);
+  for (size_t i = 1; i < layers.size(); ++i) view.Layers[size_t(view.AddLayer())]->CopyFrom(*layers[i]);
 }
 
 // The view's layers with their flattened picture, in layer 0's pixel format,
 // as the merged image.
-void SavePsdLayers(TIMView &View, TStream &Stream, TIOParamsVals &Params,
-                   ProgressRecord &Progress) {
-  auto &view = static_cast<TImagingView &>(View);
+void SavePsdLayers(TIMView& View, TStream& Stream, TIOParamsVals& Params, ProgressRecord& Progress) {
+  auto& view = static_cast<TImagingView&>(View);
   TImagingView flat;
   flat.SetLegacyBitmap(false);
-  TIMBitmap &merged = *flat.IMBitmap;
+  TIMBitmap& merged = *flat.IMBitmap;
   view.RenderLayersToBitmap(merged);
   merged.SetLocation(imInMemory);
   const TIMPixelFormatKind format = view.Layers[0]->Bitmap->GetPixelFormat();
-  if (!merged.IsEmpty() && merged.GetPixelFormat() != format)
-    merged.SetPixelFormat(format);
-  std::vector<TIMLayer *> layers;
-  for (auto &l : view.Layers)
-    layers.push_back(l.get());
+  if (!merged.IsEmpty() && merged.GetPixelFormat() != format) merged.SetPixelFormat(format);
+  std::vector<TIMLayer*> layers;
+  for (auto& l : view.Layers) layers.push_back(l.get());
   const TPsdLayerList records = PsdRecordsOf(layers);
   WritePsdStream(Stream, Params, Progress, merged, &records);
 }
 
-} // namespace
+}  // namespace
 
 void InstallPsdViewHooks() {
-  TPsdViewHooks &hooks = PsdViewHooks();
-  hooks.BeforeLoad = [](TIMView &View, const TIOParamsVals &Params) {
-    if (Params.PsdReplaceLayers)
-      static_cast<TImagingView &>(View).ResetLayers();
+  TPsdViewHooks& hooks = PsdViewHooks();
+  hooks.BeforeLoad = [](TIMView& View, const TIOParamsVals& Params) {
+    if (Params.PsdReplaceLayers) static_cast<TImagingView&>(View).ResetLayers();
   };
   hooks.TakeLayers = &TakePsdLayers;
   hooks.Save = &SavePsdLayers;

@@ -13,13 +13,12 @@
 // makes its layers (no owner, defaults) and owning the record's bitmap,
 // which moves out of the record: offsets, opacity, name, visibility,
 // clipping and the mask-layer flag come along.
-void AppendPsdLayers(TPsdLayerList &Records,
-                     std::vector<std::unique_ptr<TIMLayer>> &Dest);
+void AppendPsdLayers(TPsdLayerList& Records, std::vector<std::unique_ptr<TIMLayer>>& Dest);
 
 // The records the PSD writer takes for Layers (drawing order; a mask layer
 // belongs to the layer before it): each bitmap copied, with the layer's
 // offsets, shown size, scale filter, opacity, name, visibility and flags.
-TPsdLayerList PsdRecordsOf(const std::vector<TIMLayer *> &Layers);
+TPsdLayerList PsdRecordsOf(const std::vector<TIMLayer*>& Layers);
 
 // Installs the PSD wrappers' calls into a display control (the view unit's
 // start-up), and takes them away again (its shutdown).

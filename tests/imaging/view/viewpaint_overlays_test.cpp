@@ -8,8 +8,7 @@
 
 namespace {
 
-constexpr TColor kRed = 0x0000FF, kGreen = 0x00FF00, kCyan = 0xFFFF00,
-                 kMagenta = 0xFF00FF;
+constexpr TColor kRed = 0x0000FF, kGreen = 0x00FF00, kCyan = 0xFFFF00, kMagenta = 0xFF00FF;
 
 // A 5 x 5 red picture on green in a 40 x 40 client, with the grid on.
 struct Grid : TPaintBench {
@@ -25,27 +24,24 @@ TEST(ViewPaintOverlays, GridInvertsTheColumnsOfEveryPixelEdgeFromTheGridZoom) {
   g.view->SetZoom(400);
   g.session.pump();
   // 20 x 20 at (10, 10): edges at 10 + Near(k x 20 / 5) = 10, 14, .. 30.
-  const auto &r = g.view->Layers[0]->DrawnRect;
+  const auto& r = g.view->Layers[0]->DrawnRect;
   ASSERT_EQ(r[0], 10);
   ASSERT_EQ(r[2], 20);
   for (int32_t x = 0; x < 40; ++x) {
     const bool edge = x >= 10 && x <= 30 && (x - 10) % 4 == 0;
     const bool picture = x >= 10 && x < 30;
-    const TColor plain = picture ? kRed : kGreen,
-                 inverted = picture ? kCyan : kMagenta;
+    const TColor plain = picture ? kRed : kGreen, inverted = picture ? kCyan : kMagenta;
     EXPECT_EQ(g.At(x, 12), edge ? inverted : plain) << x;
   }
   // Rows alike; where the lines cross the pixel is inverted twice.
   EXPECT_EQ(g.At(12, 14), kCyan);
   EXPECT_EQ(g.At(14, 14), kRed);
-  EXPECT_EQ(g.At(12, 9), kGreen); // the lines start at the picture's top
+  EXPECT_EQ(g.At(12, 9), kGreen);  // the lines start at the picture's top
 
   g.view->SetZoom(399);
   g.session.pump();
-  for (int32_t x = 0; x < 40; ++x)
-    EXPECT_NE(g.At(x, 20), kCyan) << x;
-  for (int32_t x = 0; x < 40; ++x)
-    EXPECT_NE(g.At(x, 20), kMagenta) << x;
+  for (int32_t x = 0; x < 40; ++x) EXPECT_NE(g.At(x, 20), kCyan) << x;
+  for (int32_t x = 0; x < 40; ++x) EXPECT_NE(g.At(x, 20), kMagenta) << x;
 }
 
 TEST(ViewPaintOverlays, NoGridForALayerNotDrawnInThePaint) {
@@ -53,19 +49,18 @@ TEST(ViewPaintOverlays, NoGridForALayerNotDrawnInThePaint) {
   g.view->SetZoom(400);
   // The current layer is too small to be drawn: it has no drawn source to
   // divide the grid by.
-  TIMLayer &dot = g.AddLayer(1, 1, kGreen, 1, 1);
+  TIMLayer& dot = g.AddLayer(1, 1, kGreen, 1, 1);
   ASSERT_EQ(g.view->CurrentLayer(), &dot);
   g.Repaint();
   EXPECT_EQ(dot.DrawnRect[6], 0);
-  for (int32_t x = 0; x < 40; ++x)
-    EXPECT_EQ(g.At(x, 12), x >= 10 && x < 30 ? kRed : kGreen) << x;
+  for (int32_t x = 0; x < 40; ++x) EXPECT_EQ(g.At(x, 12), x >= 10 && x < 30 ? kRed : kGreen) << x;
 }
 
 TEST(ViewPaintOverlays, HighlightedPixelIsFramedInRed) {
   TPaintBench g;
   g.view->DisplayGrid = true;
-  g.Show(40, 40, 5, 5, 0xFF0000); // blue
-  g.view->SetZoom(800); // 40 x 40 at (0, 0): 8 screen pixels a picture pixel
+  g.Show(40, 40, 5, 5, 0xFF0000);  // blue
+  g.view->SetZoom(800);            // 40 x 40 at (0, 0): 8 screen pixels a picture pixel
   g.view->GridHighlightX = 2;
   g.view->GridHighlightY = 1;
   g.Repaint();
@@ -74,10 +69,8 @@ TEST(ViewPaintOverlays, HighlightedPixelIsFramedInRed) {
   int nearBorder = 0, elsewhere = 0;
   for (int32_t y = 0; y < 40; ++y)
     for (int32_t x = 0; x < 40; ++x) {
-      if (g.At(x, y) != kRed)
-        continue;
-      const bool near = x >= 14 && x <= 26 && y >= 6 && y <= 18 &&
-                        !(x >= 19 && x <= 21 && y >= 11 && y <= 13);
+      if (g.At(x, y) != kRed) continue;
+      const bool near = x >= 14 && x <= 26 && y >= 6 && y <= 18 && !(x >= 19 && x <= 21 && y >= 11 && y <= 13);
       (near ? nearBorder : elsewhere)++;
     }
   EXPECT_GT(nearBorder, 16);
@@ -92,11 +85,10 @@ TEST(ViewPaintOverlays, FilledSelectionAndMarkedOuterArea) {
     TPaintBench b;
     b.view->SetBackground(kGreen);
     b.Show(20, 20, 10, 10, kRed);
-    TIMMask &mask = *b.view->SelectionMask;
+    TIMMask& mask = *b.view->SelectionMask;
     mask.AllocateMask(10, 10, 1);
     for (int32_t y = 2; y < 5; ++y)
-      for (int32_t x = 2; x < 6; ++x)
-        mask.SetPixel(x, y, 1);
+      for (int32_t x = 2; x < 6; ++x) mask.SetPixel(x, y, 1);
     b.view->Selected = true;
     b.view->SelectionPolygon().Visible = 1;
     TIMSelectionOptions options = b.view->GetSelectionOptions();
@@ -104,16 +96,15 @@ TEST(ViewPaintOverlays, FilledSelectionAndMarkedOuterArea) {
     b.view->SetSelectionOptions(options);
     b.Repaint();
     if (kind == 0) {
-      EXPECT_EQ(b.At(5 + 3, 5 + 3), kCyan); // inverted inside the mask
+      EXPECT_EQ(b.At(5 + 3, 5 + 3), kCyan);  // inverted inside the mask
       EXPECT_EQ(b.At(5 + 7, 5 + 7), kRed);
     } else {
-      EXPECT_EQ(b.At(5 + 3, 5 + 3), kRed); // inside stays
+      EXPECT_EQ(b.At(5 + 3, 5 + 3), kRed);  // inside stays
       int marked = 0;
-      for (int32_t x = 5; x < 15; ++x)
-        marked += b.At(x, 13) != kRed;
-      EXPECT_EQ(marked, 5); // every other pixel outside
+      for (int32_t x = 5; x < 15; ++x) marked += b.At(x, 13) != kRed;
+      EXPECT_EQ(marked, 5);  // every other pixel outside
     }
   }
 }
 
-} // namespace
+}  // namespace

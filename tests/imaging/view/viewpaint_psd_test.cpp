@@ -22,7 +22,7 @@ namespace {
 constexpr TColor kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00;
 // ImageMagick under its versioned name, so that no stand-in on the path
 // answers.
-const char *const kConvertTool = "convert-im6.q16";
+const char* const kConvertTool = "convert-im6.q16";
 
 struct PsdView {
   PsdView() {
@@ -38,8 +38,8 @@ struct PsdView {
   Session session;
   TImagingView view;
 
-  TImagingIO &io() { return view.GetIOComponent(); }
-  void Load(TMemoryStream &s, bool layers, bool replace) {
+  TImagingIO& io() { return view.GetIOComponent(); }
+  void Load(TMemoryStream& s, bool layers, bool replace) {
     io().Parameters().PsdLoadLayers = layers;
     io().Parameters().PsdReplaceLayers = replace;
     s.SetPosition(0);
@@ -65,8 +65,7 @@ struct LayerSpec {
   TColor colour;
   int32_t x, y;
 };
-void WritePsd(TMemoryStream &s, int32_t w, int32_t h,
-              const std::vector<LayerSpec> &specs) {
+void WritePsd(TMemoryStream& s, int32_t w, int32_t h, const std::vector<LayerSpec>& specs) {
   TPsdLayerList layers(specs.size());
   for (size_t i = 0; i < specs.size(); ++i) {
     layers[i].Bitmap = Filled(specs[i].w, specs[i].h, specs[i].colour);
@@ -81,7 +80,7 @@ void WritePsd(TMemoryStream &s, int32_t w, int32_t h,
   ASSERT_FALSE(progress.Failed());
 }
 
-void ThreeLayers(TImagingView &view) {
+void ThreeLayers(TImagingView& view) {
   view.IMBitmap->AllocateImage(5, 5, im24RGB);
   view.AddLayer();
   view.AddLayer();
@@ -124,7 +123,7 @@ TEST(ViewPaintPsd, FirstLayerOffTheOriginGetsATransparentBase) {
   WritePsd(s, 30, 40, {{6, 5, kRed, 10, 20}, {3, 4, kBlue, 1, 2}});
   v.Load(s, true, true);
   ASSERT_EQ(v.view.GetLayerCount(), 3);
-  TIMLayer &base = *v.view.Layers[0];
+  TIMLayer& base = *v.view.Layers[0];
   EXPECT_EQ(base.Bitmap->Width(), 30);
   EXPECT_EQ(base.Bitmap->Height(), 40);
   EXPECT_EQ(base.Pinned, 1);
@@ -144,7 +143,7 @@ TEST(ViewPaintPsd, WithoutLayersOneLayersTransparencyLandsAtItsOffset) {
   {
     TPsdLayerList layers(1);
     layers[0].Bitmap = Filled(4, 3, kRed);
-    TIMBitmap *a = layers[0].Bitmap->GetAlphaBitmap();
+    TIMBitmap* a = layers[0].Bitmap->GetAlphaBitmap();
     a->FillWithValue(200);
     a->AllSet = false;
     layers[0].OffsetX = 2;
@@ -159,7 +158,7 @@ TEST(ViewPaintPsd, WithoutLayersOneLayersTransparencyLandsAtItsOffset) {
   TImagingIO alone;
   s.SetPosition(0);
   alone.LoadPsdFromStream(s);
-  for (TIMBitmap *b : {alone.WorkBitmap(), static_cast<TIMBitmap *>(nullptr)}) {
+  for (TIMBitmap* b : {alone.WorkBitmap(), static_cast<TIMBitmap*>(nullptr)}) {
     if (b == nullptr) {
       v.Load(s, false, true);
       b = v.view.IMBitmap;
@@ -180,7 +179,7 @@ TEST(ViewPaintPsd, SavingFlattensTheViewsLayers) {
   v.view.IMBitmap->AllocateImage(10, 8, im24RGB);
   v.view.IMBitmap->FillWithValue(kRed);
   const int32_t i = v.view.AddLayer();
-  TIMLayer &top = *v.view.Layers[size_t(i)];
+  TIMLayer& top = *v.view.Layers[size_t(i)];
   top.Bitmap->AllocateImage(4, 4, im24RGB);
   top.Bitmap->FillWithValue(kBlue);
   top.OffsetX = 8;
@@ -230,35 +229,27 @@ TEST(ViewPaintPsd, SavingFlattensTheViewsLayers) {
 // Writes the fuzz seeds of the PSD targets that this path adds: a file whose
 // first layer lies off the origin (the view gives it a transparent base).
 TEST(ViewPaintPsd, FuzzSeeds) {
-  const char *dir = std::getenv("QRCL_PSD_SEED_DIR");
-  if (dir == nullptr)
-    GTEST_SKIP() << "QRCL_PSD_SEED_DIR not set";
+  const char* dir = std::getenv("QRCL_PSD_SEED_DIR");
+  if (dir == nullptr) GTEST_SKIP() << "QRCL_PSD_SEED_DIR not set";
   TMemoryStream s;
   WritePsd(s, 12, 10, {{4, 3, kRed, 5, 4}, {3, 3, kBlue, 1, 2}});
-  for (const char *target : {"psd_read", "psd_roundtrip"})
-    std::ofstream(std::filesystem::path(dir) / target / "layers_off_origin.psd",
-                  std::ios::binary)
-        .write(reinterpret_cast<const char *>(s.Memory()), s.GetSize());
+  for (const char* target : {"psd_read", "psd_roundtrip"})
+    std::ofstream(std::filesystem::path(dir) / target / "layers_off_origin.psd", std::ios::binary)
+        .write(reinterpret_cast<const char*>(s.Memory()), s.GetSize());
 }
 
 TEST(InteropViewPaintPsd, ImageMagickLayersIntoTheView) {
   using namespace codec_test;
-  ASSERT_TRUE(HasTool(kConvertTool))
-      << "imagemagick is installed by scripts/install-deps.sh";
+  ASSERT_TRUE(HasTool(kConvertTool)) << "imagemagick is installed by scripts/install-deps.sh";
   PsdView v;
   TScratch dir;
-  auto a = MakeRgb(9, 7, [](int32_t x, int32_t y) {
-    return TIMRGB{uint8_t(x * 25), uint8_t(y * 30), 40};
-  });
-  auto b = MakeRgb(4, 3, [](int32_t x, int32_t y) {
-    return TIMRGB{200, uint8_t(x * 60), uint8_t(y * 80)};
-  });
+  auto a = MakeRgb(9, 7, [](int32_t x, int32_t y) { return TIMRGB{uint8_t(x * 25), uint8_t(y * 30), 40}; });
+  auto b = MakeRgb(4, 3, [](int32_t x, int32_t y) { return TIMRGB{200, uint8_t(x * 60), uint8_t(y * 80)}; });
   WriteFile(dir.File("a.ppm"), ToPpm(*a));
   WriteFile(dir.File("b.ppm"), ToPpm(*b));
   // The first image is the merged one, the others the layers.
-  ASSERT_TRUE(RunTool(std::string(kConvertTool) + " " + dir.File("a.ppm") +
-                      " " + dir.File("a.ppm") + " \\( " + dir.File("b.ppm") +
-                      " -repage +3+2 \\) " + dir.File("l.psd")));
+  ASSERT_TRUE(RunTool(std::string(kConvertTool) + " " + dir.File("a.ppm") + " " + dir.File("a.ppm") + " \\( " +
+                      dir.File("b.ppm") + " -repage +3+2 \\) " + dir.File("l.psd")));
   v.view.GetIOComponent().Parameters().PsdLoadLayers = 1;
   v.view.GetIOComponent().LoadPsdFromFile(dir.File("l.psd"));
   ASSERT_EQ(v.io().AbortFlag.load(), 0);
@@ -269,4 +260,4 @@ TEST(InteropViewPaintPsd, ImageMagickLayersIntoTheView) {
   EXPECT_EQ(v.view.Layers[1]->OffsetY, 2);
 }
 
-} // namespace
+}  // namespace
