@@ -17,6 +17,7 @@ BUILD_PACKAGES=(
   libavdevice-dev
   libcurl4-openssl-dev libcairo2-dev
   libsane-dev
+  libsdl2-dev
 )
 # Test frameworks, the outside tools the interop tests compare against,
 # clang for fuzzing, and Google Benchmark.
@@ -29,6 +30,7 @@ TEST_PACKAGES=(
   dcmtk libopenjp2-tools
   ffmpeg openssl python3 python3-pil
   libwmf-bin tidy
+  xvfb xauth
 )
 
 case "${1:-all}" in

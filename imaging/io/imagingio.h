@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,38 @@ struct TIOPreviewsParams {
   void insert(TIOPreviewsParamsItems item) { Bits = static_cast<uint8_t>(Bits | (1 << item)); }
   bool empty() const { return Bits == 0; }
 };
+
+// Pages of the parameters dialog, as a 16-bit set of the page values the
+// registry names (iopgJPEG 4 ... iopgJ2000 512). The two low bits are not
+// pages: iopgAll (bit 0, value 1) shows every page, iopgFileType (bit 1,
+// value 2) adds the page of the parameters' file kind.
+inline constexpr uint16_t iopgAll = 1;
+inline constexpr uint16_t iopgFileType = 2;
+struct TIOPreviewPages {
+  uint16_t Bits = 0;
+  TIOPreviewPages() = default;
+  TIOPreviewPages(std::initializer_list<uint16_t> pages) {
+    for (uint16_t p : pages) insert(p);
+  }
+  static TIOPreviewPages FromBits(uint16_t bits) {
+    TIOPreviewPages p;
+    p.Bits = bits;
+    return p;
+  }
+  // Page is one of the values above.
+  bool contains(uint16_t page) const { return (Bits & page) != 0; }
+  void insert(uint16_t page) { Bits = static_cast<uint16_t>(Bits | page); }
+  bool empty() const { return Bits == 0; }
+  friend bool operator==(const TIOPreviewPages&, const TIOPreviewPages&) = default;
+};
+
+// The parameters dialog lives above the I/O unit; its library installs this
+// at start-up. It shows the dialog on the component's parameters and
+// working bitmap (prepared and in im24RGB or im1g) and answers whether the
+// dialog closed with OK.
+using TShowPreviewsDialogHook = std::function<bool(TImagingIO& IO, TIOPreviewPages Pages)>;
+// Returns the hook that was installed; an empty one removes it.
+TShowPreviewsDialogHook SetShowPreviewsDialogHook(TShowPreviewsDialogHook Hook);
 
 // Unit in which the parameters dialog shows sizes.
 enum TIMDialogsMeasureUnit : uint8_t { imduInches = 0, imduCm = 1, imduPixels = 2 };
@@ -126,8 +159,13 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
   uint8_t GetMonoReductionMethod() const { return monoReductionMethod_; }
   void SetMonoReductionMethod(uint8_t Value);
 
-  // The settings below are what a parameters dialog would read; there is
-  // no such dialog (ShowPreviewsDialog) yet.
+  // The parameters dialog on the working bitmap: OnDoPreviews may handle it
+  // (true); false without a working bitmap or without the dialog's library.
+  // The bitmap becomes im24RGB unless it is im24RGB or im1g; after the
+  // dialog the attached target is refreshed. True when it closed with OK.
+  virtual bool ShowPreviewsDialog(TIOPreviewPages Pages);
+
+  // The settings below are what the parameters dialog reads.
 
   // ---- Settings ----
   TMsgLanguage MsgLanguage = msSystem;

@@ -1,11 +1,13 @@
 #include "imaging/startup/imaging_startup.h"
 
+#include "imaging/dialogs/iopreviews.h"
 #include "imaging/dialogs/wordtable.h"
 #include "imaging/io/acquire/imwia.h"
 #include "imaging/io/iostartup.h"
 #include "imaging/model/imstartup.h"
 #include "imaging/view/imagingview.h"
 #include "imaging/view/imgdiplus.h"
+#include "imaging/view/impresetimages.h"
 #include "imaging/view/imtextcontrol.h"
 
 void StartupImaging() {
@@ -21,20 +23,27 @@ void StartupImaging() {
   // 3. I/O unit: default LZW coders, format registry, the process-wide
   //    defaults the codecs read.
   StartupImagingIO();
+  //    The preset frame pictures (a list over constant data; nothing is
+  //    decoded).
+  StartupPresetImages();
   // 4. Text control and vector layer: their clipboard formats. The text
   //    control's comes after the I/O unit and the preset pictures, before
   //    the vector layer's (not yet).
   StartupIMTextControl();
   // 5. Image model, with the dialog texts for its word table.
   StartupImagingModel(FillWordTable);
+  // 6. The parameters dialog becomes the I/O component's.
+  InstallPreviewsDialog();
 }
 
 void ShutdownImaging() {
+  RemovePreviewsDialog();
   ShutdownImagingModel();
   // The scanner unit ends the scanner library and undoes the object model's
   // start once, while the flag still tells whether it was made (the I/O
   // unit's shutdown forgets it).
   ShutdownWiaUnit();
+  ShutdownPresetImages();
   ShutdownImagingIO();
   ShutdownImagingView();
 }

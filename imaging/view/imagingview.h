@@ -570,6 +570,25 @@ class TImagingView : public TIMView {
   virtual void DrawLayerGrips(TIMBitmap& Dest, int32_t Index);
   virtual void DrawRotationGrip(TIMBitmap& Dest, int32_t Index);
   virtual void GreyOutsideLayer(TIMBitmap& Dest, int32_t Index);
+  // AutoScrollAtBorder scrolls while the mouse (GetCursorPos) is left,
+  // right, above or below the shown image, one repaint per pass and at most
+  // kAutoScrollPasses passes per call, so that a hugely zoomed image never
+  // holds the window; the next mouse event goes on.
+  static constexpr int32_t kAutoScrollPasses = 256;
+  // Layer grips: the nine boxes of layer Index (0..3 the corners from top
+  // left clockwise, 4..7 the middles of the left, right, top and bottom
+  // sides, 8 the rotation centre), each 2 x LayerGripSize around its point.
+  void GetLayerGripRects(int32_t Index, std::array<TRect, 9>& Rects);
+  // The current layer's grip under a client point (edges included).
+  TIMGrip LayerGripAt(int32_t X, int32_t Y);
+  // The grip drag of the current layer to client point X, Y; KeepAspect
+  // keeps the height/width ratio of the layer at the start of the drag.
+  void ResizeLayerByGrip(int32_t X, int32_t Y, bool KeepAspect);
+  // The user events of the gestures, each seeing the user's SelectionBase.
+  void DoZoomIn(double& NewZoom);
+  void DoZoomOut(double& NewZoom);
+  void DoMouseInResizingGrip(TIMGrip Grip);
+  void DoMouseInSel();
   // -- more interaction declarations go here --
 
   // ======== Transitions ========
@@ -601,6 +620,9 @@ class TImagingView : public TIMView {
   // ======== Services: components, alpha channel, navigator ========
   void SetNavigator(TImagingView* View);
   virtual void UpdateNavigator();
+  // Called as the navigator's OnSelectionChanging: scrolls this view to the
+  // navigator's selection.
+  void NavigatorSelectionChanging(TObject* Sender);
   // -- more service declarations go here --
 
   // ======== Public state ========
@@ -741,6 +763,14 @@ class TImagingView : public TIMView {
   bool HasOwner = false;
   TCursor ShownCursor = 1785;
   bool CursorApplied = false;  // the user cursor is applied at the first paint
+  int32_t MovingLayer = -1;    // the layer being dragged
+  int32_t RotatingLayer = -1;  // the layer being rotated
+  int32_t MovingPivot = -1;    // the layer whose rotation centre is dragged
+  TIMGrip LayerGripDragging = imNone;
+  bool LayerUndoSaved = false;  // this layer drag has its undo entry
+  TRect LayerRectAtDown{};      // the current layer's ClientRect when its grip drag began
+  std::array<TPoint, 4> LayerFrameAtDown{};
+  TResampleFilter SavedZoomFilter = rfNone;  // given back at button up
 
   // Services.
   TImagingView* Navigator = nullptr;

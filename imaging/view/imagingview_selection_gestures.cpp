@@ -265,36 +265,3 @@ TIMGrip TImagingView::ResizeSelectionByGrip(TIMGrip Grip, int32_t X, int32_t Y, 
   ShowSelection(true);
   return s;
 }
-
-// ---- Scrolling at the border ----
-
-bool TImagingView::AutoScrollAtBorder() {
-  if (!HasParentWindow()) return false;
-  bool scrolled = false;
-  AutoScrolling = true;
-  // Scrolls while the mouse stays outside the shown image until the origin
-  // reaches its limit; each step moves the origin, so the walk ends. The
-  // cap only guards against a window system that never reports the limit.
-  for (int step = 0; step < 100000; ++step) {
-    const TPoint p = TControl::ScreenToClient(GetCursorPos());
-    auto outside = [](int32_t v, int32_t lo, int32_t hi) -> int32_t {
-      if (v < lo) return v - lo;
-      if (v > hi) return v - hi;
-      return 0;
-    };
-    const int32_t dx = outside(p.X, ImageOffsetX, ImageOffsetX + ShownWidth - 1);
-    const int32_t dy = outside(p.Y, ImageOffsetY, ImageOffsetY + ShownHeight - 1);
-    if (dx == 0 && dy == 0) break;
-    const int32_t oldX = ViewX, oldY = ViewY;
-    SetScrollPosition(Clamp32(int64_t{ViewX} + dx), Clamp32(int64_t{ViewY} + dy));
-    if (ViewX == oldX && ViewY == oldY) break;
-    scrolled = true;
-    DownPoint.X -= ViewX - oldX;
-    DownPoint.Y -= ViewY - oldY;
-    DownPointShown.X -= ViewX - oldX;
-    DownPointShown.Y -= ViewY - oldY;
-    ShiftDragPoints(dx, dy);
-  }
-  AutoScrolling = false;
-  return scrolled;
-}

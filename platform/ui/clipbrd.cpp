@@ -1,5 +1,6 @@
 #include "platform/ui/clipbrd.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -28,6 +29,8 @@ struct TClipboardState {
   int32_t BusyOpens = 0;
   // The blocks belong to the clipboard: freed on replacement and emptying.
   std::map<uint32_t, TGlobalHandle> Blocks;
+  TDesktopTextClipboard Desktop;
+  std::string Exchanged;  // the text last put to or taken from the desktop
 };
 
 TClipboardState& Clipboard() {
@@ -40,6 +43,34 @@ bool IsLiveBlock(HGLOBAL block) {
   if (GlobalLock(block) == nullptr) return false;
   GlobalUnlock(block);
   return true;
+}
+
+// Takes the desktop's text when another program put new text there.
+void TakeDesktopText(TClipboardState& c) {
+  std::string text;
+  if (!c.Desktop.Get || !c.Desktop.Get(text) || text == c.Exchanged) return;
+  c.Exchanged = text;
+  TGlobalHandle block = TGlobalHandle::Alloc(GMEM_MOVEABLE, text.size() + 1);
+  uint8_t* bytes = block.Lock();
+  if (!bytes) return;
+  std::copy(text.begin(), text.end(), bytes);
+  bytes[text.size()] = 0;
+  block.Unlock();
+  c.Blocks.clear();
+  c.Owner = 0;
+  c.Blocks[CF_TEXT] = std::move(block);
+}
+
+void GiveDesktopText(TClipboardState& c, HGLOBAL block) {
+  if (!c.Desktop.Put) return;
+  const uint8_t* bytes = GlobalLock(block);
+  if (!bytes) return;
+  const size_t size = GlobalSize(block);
+  size_t length = 0;
+  while (length < size && bytes[length] != 0) ++length;
+  c.Exchanged.assign(reinterpret_cast<const char*>(bytes), length);
+  GlobalUnlock(block);
+  c.Desktop.Put(c.Exchanged);
 }
 }  // namespace
 
@@ -73,6 +104,7 @@ bool OpenClipboard(HWND owner) {
   if (c.Open) return c.Opener == owner;
   c.Open = true;
   c.Opener = owner;
+  TakeDesktopText(c);
   return true;
 }
 
@@ -105,6 +137,7 @@ HGLOBAL SetClipboardData(uint32_t format, HGLOBAL block) {
   for (const auto& [kept, held] : c.Blocks)
     if (held.Handle() == block) return 0;
   c.Blocks[format] = TGlobalHandle(block);
+  if (format == CF_TEXT) GiveDesktopText(c, block);
   return block;
 }
 
@@ -138,6 +171,13 @@ HWND GetOpenClipboardWindow() {
   TClipboardState& c = Clipboard();
   std::lock_guard<std::mutex> lock(c.Mutex);
   return c.Open ? c.Opener : 0;
+}
+
+void SetDesktopTextClipboard(TDesktopTextClipboard desktop) {
+  TClipboardState& c = Clipboard();
+  std::lock_guard<std::mutex> lock(c.Mutex);
+  c.Desktop = std::move(desktop);
+  c.Exchanged.clear();
 }
 
 void SetClipboardBusyForOpens(int32_t opens) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/handles.h"
@@ -51,6 +52,18 @@ HWND GetClipboardOwner();
 // The window that holds the clipboard open (0 when it is closed or the task
 // opened it without a window).
 HWND GetOpenClipboardWindow();
+
+// The desktop's text clipboard, which a window backend lends while it runs
+// (empty functions: none). CF_TEXT put on the clipboard is handed to Put
+// (UTF-8, lines ending in CR LF as stored); opening the clipboard asks Get
+// for the desktop's text and, when another program changed it since the
+// last exchange, the in-process contents give way to that text as CF_TEXT.
+// Other formats stay in this process.
+struct TDesktopTextClipboard {
+  std::function<void(const std::string& text)> Put;
+  std::function<bool(std::string& text)> Get;
+};
+void SetDesktopTextClipboard(TDesktopTextClipboard desktop);
 
 // Test hooks. The next `opens` calls of OpenClipboard fail as if another
 // program held the clipboard (0 ends a pending run).

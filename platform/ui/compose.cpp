@@ -55,13 +55,9 @@ void Frame(TBitmap& dest, TRect outer, const TRect& clip, int32_t width, TColor 
 void Bar(TBitmap& dest, const TRect& area, const TRect& clip, const TScrollBarInfo& info, bool vertical) {
   Fill(dest, area, clip, clScrollBar);
   const int32_t length = vertical ? area.Height() : area.Width();
-  const int64_t range = static_cast<int64_t>(info.Max) - info.Min + 1;
-  if (range <= 0 || length <= 0) return;
-  const int64_t page = info.Page ? info.Page : 1;
-  const int32_t thumb = static_cast<int32_t>(std::clamp<int64_t>(length * page / range, 6, length));
-  const int64_t span = std::max<int64_t>(range - page, 1);
-  const int32_t offset =
-      static_cast<int32_t>(std::clamp<int64_t>((info.Pos - info.Min) * (length - thumb) / span, 0, length - thumb));
+  int32_t offset = 0, thumb = 0;
+  ScrollThumbSpan(info, length, offset, thumb);
+  if (thumb <= 0) return;
   const TRect t = vertical ? TRect{area.Left, area.Top + offset, area.Right, area.Top + offset + thumb}
                            : TRect{area.Left + offset, area.Top, area.Left + offset + thumb, area.Bottom};
   Fill(dest, t, clip, clBtnFace);
@@ -96,6 +92,17 @@ void Compose(TWinControl& w, TBitmap& dest, int32_t x, int32_t y, const TRect& c
 }
 
 }  // namespace
+
+void ScrollThumbSpan(const TScrollBarInfo& info, int32_t length, int32_t& offset, int32_t& thumb) {
+  offset = thumb = 0;
+  const int64_t range = static_cast<int64_t>(info.Max) - info.Min + 1;
+  if (range <= 0 || length <= 0) return;
+  const int64_t page = info.Page ? info.Page : 1;
+  thumb = static_cast<int32_t>(std::clamp<int64_t>(length * page / range, 6, length));
+  const int64_t span = std::max<int64_t>(range - page, 1);
+  offset = static_cast<int32_t>(
+      std::clamp<int64_t>((static_cast<int64_t>(info.Pos) - info.Min) * (length - thumb) / span, 0, length - thumb));
+}
 
 void ComposeWindowImage(TWinControl& window, TBitmap& dest) {
   dest.SetPixelFormat(pf24bit);

@@ -13,6 +13,11 @@
 // A 24-bit picture of Width x Height of the window and its children.
 void ComposeWindowImage(TWinControl& window, TBitmap& dest);
 
+// Where the thumb of a drawn scroll bar `length` pixels long sits: its
+// offset from the bar's start and its length (at least 6 pixels), from the
+// bar's range, page and position. Clicks on the bar use the same place.
+void ScrollThumbSpan(const TScrollBarInfo& info, int32_t length, int32_t& offset, int32_t& thumb);
+
 // Writes a 24-bit bitmap as an RGB PNG, through a temporary file in the
 // same folder renamed over `path`; false when it cannot be written (the
 // temporary file is then removed).

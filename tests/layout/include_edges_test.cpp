@@ -16,6 +16,8 @@
 //   imaging/startup     on every imaging folder, to start them in order
 //   gallery             on everything above; nothing outside gallery/,
 //                       tests/ and bench/ includes it
+//   viewer              the program that shows the display control in a
+//                       window: on platform and every imaging folder
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,6 +55,8 @@ const FolderRule kRules[] = {
     {"imaging/startup", {PLATFORM_PRODUCT, "imaging/model", "imaging/io", "imaging/view", "imaging/dialogs"}},
     {"gallery",
      {PLATFORM_PRODUCT, "base", "imaging/model", "imaging/io", "imaging/view", "imaging/dialogs", "imaging/startup"}},
+    {"viewer",
+     {PLATFORM_PRODUCT, "imaging/model", "imaging/io", "imaging/view", "imaging/dialogs", "imaging/startup"}},
     {"example", {PLATFORM_PRODUCT}},
 };
 #undef PLATFORM_PRODUCT

@@ -50,6 +50,7 @@ const OutsideLibrary kLibraries[] = {
      {"PkgConfig::FFMPEG", "PkgConfig::AVDEVICE"}},
     {"SANE", {"sane/"}, {"imaging/io/acquire/sanelib.cpp"}, "imaging/io", {"PkgConfig::SANE"}},
     {"libcurl", {"curl/"}, {"imaging/io/download/imdownload.cpp"}, "imaging/io", {"PkgConfig::CURL"}},
+    {"SDL2", {"SDL.h", "SDL_", "SDL2/"}, {"platform/backend/sdl/sdlbackend.cpp"}, "platform", {"PkgConfig::SDL2"}},
 };
 
 // zlib has two users: the one inflater of the code base and the
@@ -57,7 +58,7 @@ const OutsideLibrary kLibraries[] = {
 const char* const kZlibUsers[] = {"platform/inflate.cpp", "imaging/io/imzlib.cpp"};
 
 const char* const kLibraryFolders[] = {"platform", "base", "imaging/model", "imaging/io", "imaging/view",
-                                       "imaging/dialogs", "imaging/startup", "gallery"};
+                                       "imaging/dialogs", "imaging/startup", "gallery", "viewer"};
 
 fs::path SourceRoot() { return fs::path(QRCL_TEST_DATA).parent_path().parent_path(); }
 

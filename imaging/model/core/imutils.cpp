@@ -20,6 +20,7 @@
 #include "platform/sysutils.h"
 
 int64_t GlobalStorageThreshold = 0;
+uint8_t PreviewBackgroundStyle = 0;
 std::array<int32_t, 256> CosineRamp{};
 
 namespace {
@@ -28,6 +29,7 @@ constexpr long double kPi = 3.14159265358979323846264338327950288L;
 
 void StartupImUtils() {
   GlobalStorageThreshold = -1;
+  PreviewBackgroundStyle = 0;
   BuildCosineRamp();
 }
 

@@ -24,6 +24,9 @@ class TIMBitmap;
 extern int64_t GlobalStorageThreshold;
 // 256 blend weights, nearest integer (halves to even) to 64 - cos(i pi / 255) x 64.
 extern std::array<int32_t, 256> CosineRamp;
+// The picture behind the parameters dialog's controls: 1 striped, 2 noise,
+// any other value none. 0 after start-up.
+extern uint8_t PreviewBackgroundStyle;
 
 // Start-up: GlobalStorageThreshold := -1, then the cosine table. Shutdown
 // clears both. The word table is filled by the caller of these.

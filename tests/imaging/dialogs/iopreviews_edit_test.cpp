@@ -1,0 +1,250 @@
+// Editing in the parameters dialog, driven as a user drives it: sizes
+// shown are those the writers give for the same parameters (never fixed
+// numbers), the chained handlers stop, typed numbers are held to their
+// fields, and OK writes each page's values with its file kind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "imaging/io/iocoders.h"
+#include "tests/imaging/dialogs/iopreviews_test_support.h"
+
+namespace {
+
+std::string CompressedText(TfIOPreviews& d, TTabSheet* sheet) {
+  return d.SizeLabelsOf(sheet).CompressedValue->Caption();
+}
+
+// The slider moved from 80 to 30 with Lock Preview on: the size is that of
+// the JPEG writer at quality 30, smaller than at 80, and the result view
+// shows the decoded file at the source view's zoom and origin.
+TEST_F(PreviewsDialogTest, JpegSliderWithLockPreviewShowsTheSmallerFile) {
+  io.SimplifiedParamsDialogs = false;
+  io.Parameters().FileKind = ioJPEG;
+  io.Parameters().JpegQuality = 80;
+  io.PreviewsParams.insert(ioppDefaultLockPreview);
+  TIOParamsVals expected;
+  expected.JpegQuality = 80;
+  const int64_t at80 = DirectSize(*io.WorkBitmap(), expected, ioJPEG);
+  expected.JpegQuality = 30;
+  const int64_t at30 = DirectSize(*io.WorkBitmap(), expected, ioJPEG);
+  ASSERT_LT(at30, at80);
+  Show({iopgFileType}, [&](TfIOPreviews& d) {
+    EXPECT_EQ(CompressedText(d, d.TabSheetJPEG1), Bytes(at80));
+    // Zoom the source in and scroll it, so that following it shows.
+    d.Imaging1->SetZoom(800);  // larger than the view: it scrolls
+    d.Imaging1->SetViewX(40);
+    d.Imaging1->SetViewY(25);
+    Drag(*d.TrackBar13, 30);
+    EXPECT_EQ(d.TrackBar13->Position(), 30);
+    EXPECT_EQ(d.Edit22->Text(), "30");
+    EXPECT_EQ(CompressedText(d, d.TabSheetJPEG1), Bytes(at30));
+    EXPECT_EQ(CompressedText(d, d.TabSheetJPEG2), Bytes(at30)) << "both JPEG pages";
+    EXPECT_EQ(d.Imaging2->GetIMBitmap()->Width(), 64);
+    EXPECT_EQ(d.Imaging2->GetIMBitmap()->Height(), 48);
+    EXPECT_DOUBLE_EQ(d.Imaging2->ZoomX, d.Imaging1->ZoomX);
+    EXPECT_EQ(d.Imaging2->ViewX, d.Imaging1->ViewX);
+    EXPECT_EQ(d.Imaging2->ViewY, d.Imaging1->ViewY);
+    EXPECT_GT(d.Imaging1->ViewX, 0);
+    EXPECT_TRUE(d.Button4->Enabled());
+    EXPECT_EQ(io.Parameters().JpegQuality, 80) << "the parameters wait for OK";
+    ClickCentre(*d.Button1);
+  });
+  EXPECT_EQ(io.Parameters().JpegQuality, 30);
+  EXPECT_EQ(io.Parameters().FileKind, ioJPEG);
+}
+
+// With the lock off a change only enables Apply; the size follows after
+// Preview.
+TEST_F(PreviewsDialogTest, WithoutTheLockOnlyApplyFollowsUntilPreview) {
+  io.SimplifiedParamsDialogs = true;
+  io.Parameters().FileKind = ioPCX;
+  io.PreviewsParams.insert(ioppApplyButton);
+  TIOParamsVals expected;
+  expected.PcxCompression = 1;
+  const int64_t rle = DirectSize(*io.WorkBitmap(), expected, ioPCX);
+  expected.PcxCompression = 0;
+  const int64_t plain = DirectSize(*io.WorkBitmap(), expected, ioPCX);
+  ASSERT_NE(rle, plain);
+  Show({iopgFileType}, [&](TfIOPreviews& d) {
+    EXPECT_FALSE(d.chkLockPreview->Checked());
+    EXPECT_TRUE(d.Button3->Enabled());
+    EXPECT_EQ(CompressedText(d, d.TabSheetPCX1), Bytes(rle)) << "the first preview is made whatever the lock";
+    Choose(d, *d.ComboBox8, 0);
+    EXPECT_TRUE(d.Button4->Enabled());
+    EXPECT_EQ(CompressedText(d, d.TabSheetPCX1), Bytes(rle));
+    ClickCentre(*d.Button3);
+    EXPECT_EQ(CompressedText(d, d.TabSheetPCX1), Bytes(plain));
+    // Apply writes and stays open.
+    ClickCentre(*d.Button4);
+    EXPECT_FALSE(d.Button4->Enabled());
+    EXPECT_EQ(io.Parameters().PcxCompression, 0);
+    EXPECT_EQ(d.ModalResult, mrNone);
+    // Turning the lock on makes a preview and disables Preview.
+    ClickCentre(*d.chkLockPreview);
+    EXPECT_TRUE(d.chkLockPreview->Checked());
+    EXPECT_FALSE(d.Button3->Enabled());
+  });
+}
+
+// "16M (32bit)" is written as "16M".
+TEST_F(PreviewsDialogTest, BmpThirtyTwoBitEntryWritesTheTrueColourLayout) {
+  io.Parameters().FileKind = ioBMP;
+  for (int32_t entry : {3, 4}) {
+    io.Parameters().SamplesPerPixel = 1;
+    io.Parameters().BitsPerSample = 1;
+    Show({iopgFileType}, [&](TfIOPreviews& d) {
+      Choose(d, *d.ComboBox7, entry);
+      ClickCentre(*d.Button1);
+    });
+    EXPECT_EQ(io.Parameters().SamplesPerPixel, 3) << entry;
+    EXPECT_EQ(io.Parameters().BitsPerSample, 8) << entry;
+  }
+}
+
+// Simplified TIFF: G4 makes the colours "2"; "256" then puts the
+// compression back to "UNCOMPRESSED".
+TEST_F(PreviewsDialogTest, SimplifiedTiffKeepsCompressionAndColoursInStep) {
+  io.SimplifiedParamsDialogs = true;
+  io.Parameters().FileKind = ioTIFF;
+  io.PreviewsParams.insert(ioppDefaultLockPreview);
+  Show({iopgFileType}, [&](TfIOPreviews& d) {
+    ChooseText(d, *d.ComboBox16, "G4FAX");
+    EXPECT_EQ(d.ComboBox17->Text(), "2");
+    EXPECT_EQ(d.Work.TiffCompression, 4);
+    EXPECT_EQ(d.Work.TiffPhotometInterpret, 1);
+    TIOParamsVals expected;
+    expected.TiffCompression = 4;
+    expected.TiffPhotometInterpret = 1;
+    expected.SamplesPerPixel = 1;
+    expected.BitsPerSample = 1;
+    EXPECT_EQ(CompressedText(d, d.TabSheetTIFF2), Bytes(DirectSize(*io.WorkBitmap(), expected, ioTIFF)));
+    ChooseText(d, *d.ComboBox17, "256");
+    EXPECT_EQ(d.ComboBox16->Text(), "UNCOMPRESSED");
+    EXPECT_EQ(d.Work.TiffCompression, 0);
+    EXPECT_EQ(d.Work.TiffBitsPerSample, 8);
+    ClickCentre(*d.Button1);
+  });
+  EXPECT_EQ(io.Parameters().TiffCompression, 0);
+  EXPECT_EQ(io.Parameters().BitsPerSample, 8);
+  EXPECT_EQ(io.Parameters().SamplesPerPixel, 1);
+  EXPECT_EQ(io.Parameters().FileKind, ioTIFF);
+}
+
+// Full TIFF: CMYK shows "16M" and gives four samples of eight bits.
+TEST_F(PreviewsDialogTest, FullTiffCmykGivesFourSamples) {
+  io.SimplifiedParamsDialogs = false;
+  io.Parameters().FileKind = ioTIFF;
+  Show({iopgFileType}, [&](TfIOPreviews& d) {
+    ChooseText(d, *d.ComboBox3, "CMYK");
+    EXPECT_EQ(d.ComboBox4->Text(), "16M");
+    EXPECT_EQ(d.Work.TiffSamplesPerPixel, 4);
+    EXPECT_EQ(d.Work.TiffBitsPerSample, 8);
+    // "16" moves the photometric entry to the palette one.
+    ChooseText(d, *d.ComboBox4, "16");
+    EXPECT_EQ(d.ComboBox3->Text(), "RGBPALETTE");
+    ChooseText(d, *d.ComboBox3, "CMYK");
+    ClickCentre(*d.Button1);
+  });
+  EXPECT_EQ(io.Parameters().SamplesPerPixel, 4);
+  EXPECT_EQ(io.Parameters().BitsPerSample, 8);
+  EXPECT_EQ(io.Parameters().TiffPhotometInterpret, 5);
+}
+
+// Edits that were not applied go with their page.
+TEST_F(PreviewsDialogTest, SwitchingPagesDropsUnappliedEdits) {
+  io.SimplifiedParamsDialogs = false;
+  io.Parameters().FileKind = ioJPEG;
+  io.Parameters().JpegQuality = 80;
+  Show({iopgAll}, [&](TfIOPreviews& d) {
+    Type(d, *d.Edit22, "33");
+    EXPECT_EQ(d.Work.JpegQuality, 33);
+    ClickTab(d, d.TabSheetPNG1);
+    EXPECT_EQ(d.PageControl1->ActivePage(), d.TabSheetPNG1);
+    EXPECT_FALSE(d.Button4->Enabled());
+    ClickTab(d, d.TabSheetJPEG1);
+    EXPECT_EQ(d.Edit22->Text(), "80");
+    EXPECT_EQ(d.TrackBar13->Position(), 80);
+    ClickCentre(*d.Button2);
+  });
+  EXPECT_EQ(io.Parameters().JpegQuality, 80);
+}
+
+// One pass through the edit and its slider: each handler runs, the
+// equality tests stop the chain.
+TEST_F(PreviewsDialogTest, EditAndSliderChainStopsAfterOnePass) {
+  io.SimplifiedParamsDialogs = false;
+  io.Parameters().FileKind = ioJPEG;
+  io.Parameters().JpegQuality = 80;
+  std::vector<std::string> log;
+  Show({iopgFileType}, [&](TfIOPreviews& d) {
+    auto edit = d.Edit22->OnChange;
+    auto slider = d.TrackBar13->OnChange;
+    d.Edit22->OnChange = [&, edit](TObject* s) {
+      log.push_back("Edit22Change " + d.Edit22->Text());
+      edit(s);
+    };
+    d.TrackBar13->OnChange = [&, slider](TObject* s) {
+      log.push_back("TrackBar13Change " + std::to_string(d.TrackBar13->Position()));
+      slider(s);
+    };
+    d.SetFocusedControl(d.Edit22);
+    driver.key(VK_END);
+    driver.key(VK_BACK);  // "8": the slider follows
+    EXPECT_EQ(d.Work.JpegQuality, 8);
+    driver.key(VK_BACK);  // "": not a number, read as 50; the edit is put right
+    EXPECT_EQ(d.Work.JpegQuality, 50);
+    EXPECT_EQ(d.Edit22->Text(), "50");
+  });
+  const std::vector<std::string> expected = {
+      "Edit22Change 8", "TrackBar13Change 8", "Edit22Change ", "TrackBar13Change 50", "Edit22Change 50",
+  };
+  EXPECT_EQ(log, expected);
+}
+
+struct TypedRow {
+  TEdit* TfIOPreviews::*edit;
+  int32_t kind;
+  std::string typed;
+  int32_t TIOParamsFields::*field;
+  int32_t written;
+};
+
+// Not a number: the page's default; out of the field's range: the nearest
+// value the file can hold (a 16-bit delay or position, a quality of at
+// most 100, an index of at least 0).
+TEST_F(PreviewsDialogTest, TypedNumbersAreReadWithDefaultsAndHeldToTheirFields) {
+  const TypedRow rows[] = {
+      {&TfIOPreviews::Edit22, ioJPEG, "abc", &TIOParamsFields::JpegQuality, 50},
+      {&TfIOPreviews::Edit22, ioJPEG, "500", &TIOParamsFields::JpegQuality, 100},
+      {&TfIOPreviews::Edit12, ioGIF, "100000", &TIOParamsFields::GifDelayTime, 65535},
+      {&TfIOPreviews::Edit12, ioGIF, "x", &TIOParamsFields::GifDelayTime, 0},
+      {&TfIOPreviews::Edit10, ioGIF, "-5", &TIOParamsFields::GifXPos, 0},
+      {&TfIOPreviews::Edit11, ioGIF, "70000", &TIOParamsFields::GifYPos, 65535},
+      {&TfIOPreviews::Edit9, ioGIF, "-3", &TIOParamsFields::GifImageIndex, 0},
+      {&TfIOPreviews::Edit1, ioTIFF, "-1", &TIOParamsFields::TiffImageIndex, 0},
+      {&TfIOPreviews::Edit7, ioTIFF, "seven", &TIOParamsFields::TiffPageNumber, 0},
+  };
+  io.SimplifiedParamsDialogs = false;
+  for (const TypedRow& row : rows) {
+    io.Parameters().FileKind = row.kind;
+    Show({iopgFileType}, [&](TfIOPreviews& d) {
+      Type(d, *(d.*row.edit), row.typed);
+      ClickCentre(*d.Button1);
+    });
+    EXPECT_EQ(io.Parameters().*row.field, row.written) << row.typed;
+  }
+  // JPEG 2000 thousandths: not a number is 1000, more than 1000 is 1000.
+  for (const char* typed : {"abc", "5000"}) {
+    io.Parameters().FileKind = ioJ2K;
+    io.Parameters().J2kRate = 0.25;
+    Show({iopgFileType}, [&](TfIOPreviews& d) {
+      Type(d, *d.Edit15, typed);
+      ClickCentre(*d.Button1);
+    });
+    EXPECT_DOUBLE_EQ(io.Parameters().J2kRate, 1.0) << typed;
+  }
+}
+
+}  // namespace

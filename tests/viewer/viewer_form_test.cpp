@@ -1,0 +1,189 @@
+// The viewer's window driven as a person would: keys switch the mouse
+// modes, add a layer, show the navigator and the memo, save.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "imaging/io/imagingio.h"
+#include "imaging/io/iofilekinds.h"
+#include "imaging/view/imtextcontrol.h"
+#include "platform/testing/driver.h"
+#include "platform/testing/session.h"
+#include "platform/ui/compose.h"
+#include "platform/ui/input.h"
+#include "tests/viewer/viewer_test_support.h"
+#include "viewer/viewerform.h"
+
+namespace {
+
+struct ViewerFixture {
+  Session session;
+  Driver driver{session};
+  std::string picture = TwoColourPicture("form");
+  std::string out = (std::filesystem::path(picture).parent_path() / "saved.png").string();
+  std::unique_ptr<TViewerForm> form;
+  std::string printed;
+
+  explicit ViewerFixture(const std::function<void(TViewerArgs&)>& tweak = {}) {
+    TViewerArgs args;
+    args.File = picture;
+    args.Out = out;
+    args.Width = 320;
+    args.Height = 240;
+    if (tweak) tweak(args);
+    out = args.Out;
+    form = std::make_unique<TViewerForm>(args);
+    form->Print = [this](const std::string& text) { printed += text; };
+    form->Show();
+    session.pump();
+    EXPECT_TRUE(form->Open());
+    session.pump();
+  }
+  ~ViewerFixture() { form.reset(); }
+};
+
+TEST(ViewerForm, OpensThePictureFittedWithThePictureFocused) {
+  ViewerFixture f;
+  TImagingView& view = f.form->View();
+  EXPECT_EQ(view.ImageWidth, 120);
+  EXPECT_EQ(view.ImageHeight, 80);
+  EXPECT_GT(view.GetZoom(), 100) << "a small picture is fitted up into the window";
+  EXPECT_EQ(GetFocus(), view.Handle());
+  EXPECT_TRUE(f.form->View().GetMouseInteract().contains(miScroll)) << "dragging pans at the start";
+}
+
+TEST(ViewerForm, NumberKeysSwitchTheMouseMode) {
+  ViewerFixture f;
+  struct Case {
+    uint16_t key;
+    TIMMouseInteractItems mode;
+  };
+  const Case cases[] = {{'1', miSelect},          {'2', miSelectCircle},    {'3', miSelectPolygon},
+                        {'4', miSelectLasso},     {'5', miSelectMagicWand}, {'6', miZoom},
+                        {'7', miMoveLayers},      {'0', miScroll}};
+  for (const Case& c : cases) {
+    f.driver.key(c.key);
+    EXPECT_TRUE(f.form->View().GetMouseInteract().contains(c.mode)) << char(c.key);
+  }
+}
+
+TEST(ViewerForm, ZoomKeysAndTheWheelChangeTheZoom) {
+  ViewerFixture f;
+  TImagingView& view = f.form->View();
+  const double fitted = view.GetZoom();
+  f.driver.key(0xBB);  // +
+  EXPECT_NEAR(view.GetZoom(), fitted * 1.25, 0.01);
+  f.driver.key('F');
+  EXPECT_NEAR(view.GetZoom(), fitted, 0.01);
+  f.driver.wheel(view, 100, 100, -1);
+  EXPECT_GT(view.GetZoom(), fitted) << "the wheel towards the user zooms in";
+}
+
+TEST(ViewerForm, LayerNavigatorAndMemoKeys) {
+  ViewerFixture f;
+  TImagingView& view = f.form->View();
+  f.driver.key('L');
+  EXPECT_EQ(view.GetLayerCount(), 2);
+  EXPECT_TRUE(view.GetMouseInteract().contains(miMoveLayers));
+
+  f.driver.key('N');
+  ASSERT_TRUE(f.form->Navigator()->Visible());
+  EXPECT_EQ(view.Navigator, f.form->Navigator());
+  f.driver.key('N');
+  EXPECT_FALSE(f.form->Navigator()->Visible());
+  EXPECT_EQ(view.Navigator, nullptr);
+
+  f.driver.key('T');
+  TIMTextControl* memo = f.form->Memo();
+  ASSERT_TRUE(memo->Visible());
+  EXPECT_EQ(GetFocus(), memo->Handle());
+  f.driver.type("ok");
+  EXPECT_NE(memo->TextBuffer.find("ok"), std::string::npos);
+  f.driver.key('N');
+  EXPECT_FALSE(f.form->Navigator()->Visible()) << "keys typed into the memo are text";
+  f.driver.key(VK_ESCAPE);
+  EXPECT_FALSE(memo->Visible());
+  EXPECT_EQ(GetFocus(), view.Handle());
+}
+
+TEST(ViewerForm, CtrlSSavesByExtensionAndPrintsThePath) {
+  ViewerFixture f;
+  f.driver.key('S', ssCtrl);
+  ASSERT_TRUE(std::filesystem::exists(f.out));
+  EXPECT_EQ(f.printed, "saved " + std::filesystem::absolute(f.out).string() + "\n");
+  TImagingIO io;
+  io.LoadFileByExtension(f.out);
+  ASSERT_EQ(io.AbortFlag.load(), 0);
+  EXPECT_EQ(io.WorkBitmap()->Width(), 120);
+  const TIMRGB left = io.WorkBitmap()->GetPixel24(10, 10), right = io.WorkBitmap()->GetPixel24(110, 70);
+  EXPECT_EQ(left.Red, 255);
+  EXPECT_EQ(left.Blue, 0);
+  EXPECT_EQ(right.Red, 0);
+  EXPECT_EQ(right.Blue, 255);
+}
+
+TEST(ViewerForm, ThePKeySavesWithTheParametersChosenInTheDialog) {
+  ViewerFixture f([](TViewerArgs& a) {
+    a.Out = (std::filesystem::path(a.File).parent_path() / "saved.jpg").string();
+  });
+  TViewerForm& form = *f.form;
+  const std::string& jpeg = f.out;
+  std::string& printed = f.printed;
+  int kindShown = 0;
+  {
+    TModalHandlerScope cancel([&](TCustomForm& dialog) {
+      kindShown = form.View().GetIOComponent().Parameters().FileKind;
+      dialog.ModalResult = mrCancel;
+    });
+    f.driver.key('P');
+  }
+  EXPECT_EQ(kindShown, ioJPEG) << "the dialog opens for the kind of the --out file";
+  EXPECT_FALSE(std::filesystem::exists(jpeg));
+  EXPECT_EQ(printed, "not saved: the parameters dialog was cancelled\n");
+  {
+    TModalHandlerScope ok([&](TCustomForm& dialog) {
+      form.View().GetIOComponent().Parameters().JpegQuality = 40;
+      dialog.ModalResult = mrOk;
+    });
+    f.driver.key('P');
+  }
+  ASSERT_TRUE(std::filesystem::exists(jpeg));
+  const uintmax_t low = std::filesystem::file_size(jpeg);
+  form.View().GetIOComponent().Parameters().JpegQuality = 95;
+  ASSERT_TRUE(form.Save());
+  EXPECT_LT(low, std::filesystem::file_size(jpeg)) << "the quality chosen in the dialog was used";
+}
+
+TEST(ViewerForm, TheTransitionKeyPlaysTheChosenEffectToTheSecondPictureAndBack) {
+  const std::string second = TwoColourPicture("second-picture");
+  {
+    // A second picture of another size: 60 x 40.
+    TBitmap small;
+    small.SetPixelFormat(pf24bit);
+    small.SetSize(60, 40);
+    ASSERT_TRUE(SavePicturePng(small, second));
+  }
+  ViewerFixture f([&](TViewerArgs& a) { a.Second = second; });
+  TImagingView& view = f.form->View();
+  f.driver.key('E', ssShift);
+  EXPECT_EQ(f.form->Effect(), 2);
+  EXPECT_EQ(f.printed.rfind("effect 2: ", 0), 0u) << f.printed;
+  f.driver.key('E');
+  EXPECT_TRUE(view.TransitionRunning());
+  EXPECT_EQ(view.ImageWidth, 60) << "the new picture is in place while the effect reveals it";
+  f.session.clock().Advance(view.TransitionDuration + 100);
+  EXPECT_FALSE(view.TransitionRunning());
+  f.driver.key('E');
+  f.session.clock().Advance(view.TransitionDuration + 100);
+  EXPECT_EQ(view.ImageWidth, 120) << "and back";
+}
+
+TEST(ViewerForm, WithoutASecondPictureTheTransitionKeySaysSo) {
+  ViewerFixture f;
+  f.driver.key('E');
+  EXPECT_FALSE(f.form->View().TransitionRunning());
+  EXPECT_EQ(f.printed, "no --second picture to change to\n");
+}
+
+}  // namespace

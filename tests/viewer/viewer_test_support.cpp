@@ -1,0 +1,58 @@
+#include "tests/viewer/viewer_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "imaging/startup/imaging_startup.h"
+#include "platform/gdi/graphics.h"
+#include "platform/ui/compose.h"
+
+namespace {
+
+class ImagingEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { StartupImaging(); }
+  void TearDown() override { ShutdownImaging(); }
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ImagingEnvironment);
+
+}  // namespace
+
+std::string TwoColourPicture(const std::string& folderName) {
+  // One folder per test and process: tests run in parallel.
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      ("qrcl-viewer-" + folderName + "-" + (test ? test->name() : "") + "-" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  TBitmap picture;
+  picture.SetPixelFormat(pf24bit);
+  picture.SetSize(120, 80);
+  for (int32_t y = 0; y < 80; ++y)
+    for (int32_t x = 0; x < 120; ++x) picture.SetPixelColor(x, y, x < 60 ? clRed : clBlue);
+  const std::string path = (folder / "two.png").string();
+  EXPECT_TRUE(SavePicturePng(picture, path));
+  return path;
+}
+
+std::string RunCommand(const std::string& command, int& status) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) {
+    status = -1;
+    return out;
+  }
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  const int raw = pclose(pipe);
+  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return out;
+}
+
+std::string ViewerProgram() { return QRCL_VIEWER_EXE; }

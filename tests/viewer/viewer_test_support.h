@@ -1,0 +1,14 @@
+// The viewer's tests: the imaging library started once per test program, a
+// two-colour picture written as PNG, and running the viewer program.
+#pragma once
+
+#include <string>
+
+// A 120 x 80 PNG, red on the left half and blue on the right, in a fresh
+// folder of its own (named after folderName, the test and the process);
+// returns the picture's path.
+std::string TwoColourPicture(const std::string& folderName);
+// Runs a shell command; its standard output, and its exit status in `status`.
+std::string RunCommand(const std::string& command, int& status);
+// The viewer program's path.
+std::string ViewerProgram();

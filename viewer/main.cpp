@@ -1,0 +1,103 @@
+// viewer: shows a picture (or a capture) in a display control, in a real
+// window or headless for scripted runs that write a storyboard.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "imaging/startup/imaging_startup.h"
+#include "platform/backend/sdl/sdlloop.h"
+#include "platform/ui/forms.h"
+#include "viewer/viewerargs.h"
+#include "viewer/viewerform.h"
+#include "viewer/viewerkeys.h"
+#include "viewer/viewerscript.h"
+
+namespace {
+
+std::string ChosenBackend(const TViewerArgs& args) {
+  if (!args.Backend.empty()) return args.Backend;
+  const char* env = std::getenv("QRCL_BACKEND");
+  if (env && *env) return env;
+  // A person starting the viewer wants a window; a script runs headless.
+  return args.Script.empty() ? "sdl" : "headless";
+}
+
+int Run(const TViewerArgs& args) {
+  std::vector<TScriptStep> steps;
+  if (!args.Script.empty()) {
+    std::ifstream in(args.Script, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!in || !ParseScript(text.str(), steps, error)) {
+      std::fprintf(stderr, "viewer: %s: %s\n", args.Script.c_str(), in ? error.c_str() : "cannot be read");
+      return 2;
+    }
+  }
+  const std::string name = ChosenBackend(args);
+  std::unique_ptr<Backend> made;
+  try {
+    made = MakeBackend(name);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "viewer: %s\n", e.what());
+    return 1;
+  }
+  Backend& backend = *made;
+  InstallBackend(std::move(made));
+  const bool headless = dynamic_cast<HeadlessBackend*>(&backend) != nullptr;
+  TScriptClock scriptClock;
+  if (headless) SetCurrentClock(&scriptClock);
+  int status = 0;
+  {
+    auto form = std::make_unique<TViewerForm>(args);
+    form->Show();
+    Application().MainForm = form.get();
+    Application().ProcessMessages();
+    if (!form->Open()) {
+      status = 1;
+    } else if (!args.Script.empty()) {
+      std::string error;
+      const std::vector<std::string> shots = PlayScript(steps, *form, backend, args.PngDir, error);
+      for (const std::string& path : shots) std::printf("%s\n", path.c_str());
+      std::fflush(stdout);
+      if (!error.empty()) {
+        std::fprintf(stderr, "viewer: %s\n", error.c_str());
+        status = 1;
+      } else if (args.Hold && !headless) {
+        // Tell a watcher the storyboard is complete, then stay open.
+        std::ofstream(args.PngDir + "/ready") << shots.size() << "\n";
+        RunMessageLoop(backend, [&] { return !form->Showing(); });
+      }
+    } else if (headless) {
+      std::fprintf(stderr, "viewer: headless, nothing to show (use --backend sdl or --script)\n");
+    } else {
+      RunMessageLoop(backend, [&] { return !form->Showing(); });
+    }
+    Application().MainForm = nullptr;
+  }
+  InstallBackend(nullptr);
+  if (headless) SetCurrentClock(nullptr);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const std::optional<TViewerArgs> args = ParseViewerArgs(argc, argv, error);
+  if (!args) {
+    std::fprintf(stderr, "viewer: %s\n%s", error.c_str(), ViewerUsage().c_str());
+    return 2;
+  }
+  if (args->Help) {
+    std::printf("%s\nkeys:\n%s", ViewerUsage().c_str(), ViewerKeyHelp().c_str());
+    return 0;
+  }
+  StartupImaging();
+  const int status = Run(*args);
+  ShutdownImaging();
+  return status;
+}

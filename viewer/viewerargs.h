@@ -1,0 +1,28 @@
+// The viewer's command line:
+//   viewer FILE [--out FILE] [--video SOURCE] [--backend headless|sdl]
+//          [--size WxH] [--script FILE --png-dir DIR [--hold]] [--help]
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct TViewerArgs {
+  std::string File;
+  std::string Out;
+  std::string Video;
+  std::string Backend;  // empty: $QRCL_BACKEND, else sdl (headless for a script)
+  std::string Script;
+  std::string PngDir;
+  std::string Second;   // a second image for the transition key
+  int32_t Effect = -1;  // the transition effect the key plays (-1: the default)
+  bool Hold = false;    // a scripted run stays open afterwards
+  bool Help = false;
+  int32_t Width = 800;
+  int32_t Height = 600;
+};
+
+// The parsed arguments, or nothing with `error` saying what is wrong.
+std::optional<TViewerArgs> ParseViewerArgs(int argc, const char* const* argv, std::string& error);
+// The usage lines (without the keys).
+std::string ViewerUsage();

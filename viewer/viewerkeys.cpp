@@ -1,0 +1,143 @@
+#include "viewer/viewerkeys.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "platform/ui/input.h"
+#include "viewer/viewerform.h"
+
+namespace {
+
+constexpr uint16_t VK_OEM_PLUS = 0xBB;
+constexpr uint16_t VK_OEM_MINUS = 0xBD;
+constexpr uint16_t VK_F1 = 0x70;
+
+// Named keys: the script and help name, the virtual key, SDL's name.
+struct TNamedKey {
+  const char* Name;
+  uint16_t Key;
+  const char* SdlName;
+};
+const TNamedKey kNamedKeys[] = {
+    {"Return", VK_RETURN, "Return"}, {"Escape", VK_ESCAPE, "Escape"},   {"Backspace", VK_BACK, "Backspace"},
+    {"Tab", VK_TAB, "Tab"},          {"Space", VK_SPACE, "Space"},      {"Left", VK_LEFT, "Left"},
+    {"Right", VK_RIGHT, "Right"},    {"Up", VK_UP, "Up"},               {"Down", VK_DOWN, "Down"},
+    {"Home", VK_HOME, "Home"},       {"End", VK_END, "End"},            {"PageUp", VK_PRIOR, "PageUp"},
+    {"PageDown", VK_NEXT, "PageDown"}, {"Delete", VK_DELETE, "Delete"}, {"Insert", VK_INSERT, "Insert"},
+    {"+", VK_OEM_PLUS, "="},         {"-", VK_OEM_MINUS, "-"},
+};
+
+// The keys. Mouse modes: dragging pans in the pan mode; the wheel zooms in
+// every mode.
+const TViewerKey kViewerKeys[] = {
+    {'0', 0, "pan: dragging moves the picture", [](TViewerForm& f) { f.SetMode({miScroll}); }},
+    {'1', 0, "select rectangles (Shift adds, Alt cuts away)", [](TViewerForm& f) { f.SetMode({miSelect}); }},
+    {'2', 0, "select ellipses", [](TViewerForm& f) { f.SetMode({miSelectCircle}); }},
+    {'3', 0, "select a polygon (click the corners, double-click ends)",
+     [](TViewerForm& f) { f.SetMode({miSelectPolygon}); }},
+    {'4', 0, "select with the lasso", [](TViewerForm& f) { f.SetMode({miSelectLasso}); }},
+    {'5', 0, "magic wand (click a colour)", [](TViewerForm& f) { f.SetMode({miSelectMagicWand}); }},
+    {'6', 0, "zoom: click zooms in, right click out, dragging zooms to the box",
+     [](TViewerForm& f) { f.SetMode({miZoom, miSelectZoom}); }},
+    {'7', 0, "layers: move, resize and rotate them",
+     [](TViewerForm& f) { f.SetMode({miMoveLayers, miResizeLayers, miRotateLayers}); }},
+    {'L', 0, "add a layer (a half-transparent square) and switch to the layers mode",
+     [](TViewerForm& f) { f.AddSquareLayer(); }},
+    {'N', 0, "show or hide the navigator (the whole picture, the visible part framed)",
+     [](TViewerForm& f) { f.ToggleNavigator(); }},
+    {'T', 0, "open or close a text memo over the picture (Escape closes it)", [](TViewerForm& f) { f.ToggleMemo(); }},
+    {'D', 0, "drop the selection", [](TViewerForm& f) { f.Deselect(); }},
+    {VK_OEM_PLUS, 0, "zoom in", [](TViewerForm& f) { f.ZoomBy(1.25); }},
+    {VK_OEM_MINUS, 0, "zoom out", [](TViewerForm& f) { f.ZoomBy(0.8); }},
+    {'F', 0, "fit the picture into the window", [](TViewerForm& f) { f.Fit(); }},
+    {'E', 0, "play the transition effect to the --second picture (and back)",
+     [](TViewerForm& f) { f.PlayTransition(); }},
+    {'E', ssShift, "choose the next transition effect (prints its number and name)",
+     [](TViewerForm& f) { f.NextEffect(); }},
+    {'S', ssCtrl, "save to the --out file (the format by its extension) and print the path",
+     [](TViewerForm& f) { f.Save(); }},
+    {'P', 0, "choose the --out format's parameters in its dialog, then save",
+     [](TViewerForm& f) { f.SaveWithParameters(); }},
+    {VK_F1, 0, "print these keys", [](TViewerForm& f) { f.PrintKeys(); }},
+    {'Q', ssCtrl, "quit", [](TViewerForm& f) { f.Quit(); }},
+};
+
+constexpr TShiftState kShiftKeys = ssShift | ssCtrl | ssAlt;
+
+}  // namespace
+
+const TViewerKey* FindViewerKey(uint16_t key, TShiftState shift) {
+  for (const TViewerKey& k : kViewerKeys)
+    if (k.Key == key && k.Shift == (shift & kShiftKeys)) return &k;
+  return nullptr;
+}
+
+std::string ViewerKeyName(uint16_t key, TShiftState shift) {
+  std::string name;
+  if (shift & ssCtrl) name += "Ctrl+";
+  if (shift & ssAlt) name += "Alt+";
+  if (shift & ssShift) name += "Shift+";
+  if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return name + static_cast<char>(key);
+  if (key >= VK_F1 && key < VK_F1 + 12) return name + "F" + std::to_string(key - VK_F1 + 1);
+  for (const TNamedKey& k : kNamedKeys)
+    if (k.Key == key) return name + k.Name;
+  return name + "#" + std::to_string(key);
+}
+
+std::string ViewerKeyHelp() {
+  std::string text;
+  for (const TViewerKey& k : kViewerKeys) {
+    std::string name = ViewerKeyName(k.Key, k.Shift);
+    name.resize(std::max<size_t>(name.size(), 8), ' ');
+    text += "  " + name + " " + k.Help + "\n";
+  }
+  text += "  wheel    zoom at the mouse\n";
+  return text;
+}
+
+bool ParseScriptKey(const std::string& text, TScriptKey& out) {
+  out = TScriptKey{};
+  std::string rest = text;
+  for (;;) {
+    const size_t plus = rest.find('+');
+    if (plus == std::string::npos || plus + 1 >= rest.size()) break;
+    std::string mod = rest.substr(0, plus);
+    for (char& c : mod) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (mod == "ctrl")
+      out.Shift |= ssCtrl;
+    else if (mod == "shift")
+      out.Shift |= ssShift;
+    else if (mod == "alt")
+      out.Shift |= ssAlt;
+    else
+      return false;
+    rest = rest.substr(plus + 1);
+  }
+  if (rest.empty()) return false;
+  if (rest.size() == 1 && std::isalnum(static_cast<unsigned char>(rest[0]))) {
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
+    out.Key = static_cast<uint16_t>(c);
+    out.SdlName = std::string(1, c);
+    return true;
+  }
+  if ((rest[0] == 'F' || rest[0] == 'f') && rest.size() <= 3 && rest.size() >= 2) {
+    const int n = std::atoi(rest.c_str() + 1);
+    if (n >= 1 && n <= 12) {
+      out.Key = static_cast<uint16_t>(VK_F1 + n - 1);
+      out.SdlName = "F" + std::to_string(n);
+      return true;
+    }
+  }
+  for (const TNamedKey& k : kNamedKeys) {
+    std::string a = k.Name, b = rest;
+    for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : b) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (a == b) {
+      out.Key = k.Key;
+      out.SdlName = k.SdlName;
+      return true;
+    }
+  }
+  return false;
+}

@@ -1,0 +1,34 @@
+// The viewer's keys: one entry each in a table (adding a key is adding a
+// line), printed by --help, and the key names the scripts use.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/ui/controls.h"
+
+class TViewerForm;
+
+struct TViewerKey {
+  uint16_t Key;       // virtual key
+  TShiftState Shift;  // ssCtrl, ssShift, ssAlt as held (others ignored)
+  const char* Help;
+  void (*Action)(TViewerForm& Form);
+};
+
+// The entry for a key with the shift keys held, or nullptr.
+const TViewerKey* FindViewerKey(uint16_t Key, TShiftState Shift);
+// One line per key: its name and what it does.
+std::string ViewerKeyHelp();
+// The key's name as --help and the scripts write it ("Ctrl+S", "+", "F1").
+std::string ViewerKeyName(uint16_t Key, TShiftState Shift);
+
+// A script's key name ("s", "Return", "Left", "+", "F2"; any case) and its
+// shift keys ("ctrl+shift+s"): the virtual key and the SDL key name; false
+// for a name not known.
+struct TScriptKey {
+  uint16_t Key = 0;
+  TShiftState Shift = 0;
+  std::string SdlName;
+};
+bool ParseScriptKey(const std::string& Text, TScriptKey& Out);
