@@ -4,7 +4,9 @@
 // layers-and-objects stream, loads by kind and by detection, and object undo.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "imaging/io/common/imstreams.h"
 #include "imaging/io/imagingio.h"
@@ -415,6 +417,89 @@ TEST(VectFile, ObjectUndoAndRedoOnARealControl) {
   EXPECT_EQ(v.GetRecord(0)->X2, 30);
   proc.Redo();
   EXPECT_EQ(v.ObjectCount(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A layers-and-objects stream: the offset, a two-layer layers file, then an
+// object file.
+std::vector<uint8_t> LayersAndObjects(const std::vector<uint8_t>& objects) {
+  TIMBitmap a, b;
+  a.AllocateImage(5, 4, im24RGB);
+  b.AllocateImage(2, 3, im24RGB);
+  std::vector<TLayerSpec> specs(2);
+  specs[0].Image = &a;
+  specs[0].Name = "base layer";
+  specs[1].Image = &b;
+  specs[1].Name = "top";
+  TLayersFixture layers = WriteLayersFile(6, -1, specs);
+  // Picture positions are absolute: the layers start 4 bytes in.
+  for (size_t i = 0; i < layers.PositionField.size(); ++i) {
+    const uint32_t at = layers.ImageAt[i] + 4;
+    std::memcpy(layers.Bytes.data() + layers.PositionField[i], &at, 4);
+  }
+  std::vector<uint8_t> out(4);
+  const int32_t offset = static_cast<int32_t>(4 + layers.Bytes.size());
+  std::memcpy(out.data(), &offset, 4);
+  out.insert(out.end(), layers.Bytes.begin(), layers.Bytes.end());
+  out.insert(out.end(), objects.begin(), objects.end());
+  return out;
+}
+
+TEST(VectFile, LayersAndObjectsLoadTogetherOrNotAtAll) {
+  Session session;
+  StartLayersIO();
+  vectfx::File f;
+  f.objects = vectfx::EveryKind(-1);
+  const std::vector<uint8_t> all = LayersAndObjects(vectfx::Write(f));
+  TMemoryStream m = StreamOf(all);
+  EXPECT_TRUE(IsLayersAndObjectsStream(m));
+  EXPECT_EQ(DetectStreamFormat(m), ioALL);
+  TImagingVect v;
+  TImagingIO io;
+  io.SetAttachedImaging(&v);
+  io.LoadStreamAs(m, ioUnknown);
+  EXPECT_EQ(io.AbortFlag.load(), 0) << v.LoadError;
+  EXPECT_EQ(v.GetLayerCount(), 2);
+  EXPECT_EQ(v.ObjectCount(), 12);
+  // Damaged objects after sound layers: neither the layers nor the objects change.
+  std::vector<uint8_t> bad = all;
+  bad.resize(bad.size() - 25);
+  TImagingVect w;
+  AddBox(w, 1, 1, 2, 2);
+  TMemoryStream mb = StreamOf(bad);
+  EXPECT_FALSE(w.LoadLayersAndObjectsFromStream(mb));
+  EXPECT_EQ(w.GetLayerCount(), 1);
+  EXPECT_EQ(w.ObjectCount(), 1);
+  io.SetAttachedImaging(nullptr);
+}
+
+// Seeds of the fuzz targets, written when QRCL_IMV_SEEDS names a folder.
+TEST(VectFile, WritesFuzzSeedsWhenAsked) {
+  const char* dir = std::getenv("QRCL_IMV_SEEDS");
+  if (dir == nullptr) GTEST_SKIP() << "QRCL_IMV_SEEDS not set";
+  Session session;
+  StartLayersIO();
+  auto save = [&](const std::string& name, const std::vector<uint8_t>& b) {
+    TMemoryStream m = StreamOf(b);
+    m.SaveToFile(std::string(dir) + "/" + name);
+  };
+  const uint8_t versions[] = {'1', '2', '9', '<', 64, 67, '@', 'P'};
+  for (uint8_t ver : versions) {
+    vectfx::File f;
+    f.version = ver;
+    f.slots = {vectfx::Slot{}, vectfx::Slot{0}};
+    f.objects = vectfx::EveryKind(0);
+    vectfx::Object box, group;
+    group.kind = 0;
+    group.nested = {box, box};
+    f.objects.push_back(group);
+    const std::vector<uint8_t> b = vectfx::Write(f);
+    save("imv_v" + std::to_string(ver), b);
+    if (ver == 'P') save("all_vP", LayersAndObjects(b));
+  }
 }
 
 }  // namespace
