@@ -10,6 +10,7 @@
 #include "imaging/model/imstartup.h"
 #include "imaging/view/imvect.h"
 #include "platform/backend/backend.h"
+#include "platform/gdi/fontengine.h"
 
 namespace {
 
@@ -24,6 +25,9 @@ std::string Shape(TImagingVect& v) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool started = [] {
     InstallBackend(std::make_unique<HeadlessBackend>());
+    // The control's fonts come from the synthetic engine: no system font
+    // library runs (and keeps its caches) under the fuzzer.
+    SetFontEngine(CreateSyntheticFontEngine());
     StartupImagingModel();
     StartupImagingIO();
     return true;
