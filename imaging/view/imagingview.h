@@ -349,7 +349,7 @@ class TImagingView : public TIMView {
   // nullptr clears; another view: its image, Background (field only) and
   // resolution; a TBitmap: copied, then im24RGB unless im1g or im24RGB.
   // Other objects are ignored.
-  void Assign(TObject* Source);
+  virtual void Assign(TObject* Source);
   void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
   // Marks the back buffer dirty and invalidates Rect without erasing.
   void InvalidateArea(const TRect& Rect);

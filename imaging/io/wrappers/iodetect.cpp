@@ -119,6 +119,29 @@ bool IsLayersStream(TStream& Stream) {
   return count > 0;
 }
 
+bool IsIMVStream(TStream& Stream) {
+  uint8_t head[4] = {};
+  const int64_t got = detail::HeadBytes(Stream, Stream.GetPosition(), head, 4);
+  return got == 4 && std::memcmp(head, "IMV", 3) == 0 && head[3] >= '1' && head[3] <= 'P';
+}
+
+bool IsLayersAndObjectsStream(TStream& Stream) {
+  const int64_t start = Stream.GetPosition();
+  int32_t offset = 0;
+  if (Stream.Read(&offset, 4) != 4) {
+    Stream.SetPosition(start);
+    return false;
+  }
+  // An offset outside the stream names no object stream: nothing more is read.
+  bool hit = false;
+  if (offset >= 0 && int64_t{offset} <= Stream.GetSize() - 4 && IsLayersStream(Stream)) {
+    Stream.SetPosition(offset);
+    hit = IsIMVStream(Stream);
+  }
+  Stream.SetPosition(start);
+  return hit;
+}
+
 bool IsGifSignature(TStream& Stream) {
   uint8_t head[3] = {};
   return detail::Size32(Stream) > 13 && detail::HeadBytes(Stream, Stream.GetPosition(), head, 3) >= 3 &&

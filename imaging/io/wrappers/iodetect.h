@@ -19,6 +19,13 @@ bool IsAviStream(TStream& Stream);
 // and the header's layer count is above 0; position restored. Fewer than 25
 // bytes left is never one.
 bool IsLayersStream(TStream& Stream);
+// A vector-object stream: "IMV" and a version from '1' to 'P' in the 4
+// bytes at the position; position restored.
+bool IsIMVStream(TStream& Stream);
+// A layers-and-objects stream: an int32 offset (0 .. size - 4) at the
+// position, a layers stream right after it and a vector-object stream at the
+// offset; position restored.
+bool IsLayersAndObjectsStream(TStream& Stream);
 
 // The detector's own content tests, cheap header comparisons first (each
 // with the least stream size it asks for, the size taken as a signed 32-bit

@@ -47,6 +47,20 @@ bool IsMetafileKind(int32_t kind) { return RoutesTo(kind, TIOLoadRoute::Metafile
 // controls that hold such content read them.
 bool IsLayerKind(int32_t kind) { return RoutesTo(kind, TIOLoadRoute::View); }
 
+// Layers go to a display control, objects and layers-and-objects to a
+// vector control.
+bool LayerViewFits(TIMView* view, int32_t kind) {
+  if (view == nullptr) return false;
+  if (kind == ioLYR) return view->IsImagingView();
+  return (kind == ioIMV || kind == ioALL) && view->IsVectView();
+}
+
+bool LoadLayerKind(TIMView& view, TStream& stream, int32_t kind) {
+  if (kind == ioLYR) return view.LoadLayersFromStream(stream);
+  if (kind == ioIMV) return view.LoadObjectsFromStream(stream);
+  return view.LoadLayersAndObjectsFromStream(stream);
+}
+
 }  // namespace
 }  // namespace detail
 
@@ -200,25 +214,36 @@ void TImagingIO::LoadKindFileOrMetafile(const std::string& FileName, int32_t Kin
 }
 
 void TImagingIO::LoadLayerFileAs(const std::string& FileName, int32_t Kind) {
-  // Only an attached display control holds layers: it reads the file. Without
-  // one nothing is loaded, and as no image was read there is no finish event
-  // either. The vector-object kinds wait for the vector control.
+  // Only an attached display control holds layers, and only a vector
+  // control holds objects: it reads the file. Without one nothing is
+  // loaded, and as no image was read there is no finish event either.
+  // Nothing raises from here: an object file that cannot be opened or is
+  // damaged sets AbortFlag (a layers file keeps its quiet failure).
   parameters_->FileKind = Kind;
   TIMView* view = AttachedImaging();
-  if (Kind != ioLYR || view == nullptr || !view->IsImagingView()) return;
+  if (!detail::LayerViewFits(view, Kind)) return;
+  if (Kind != ioLYR) AbortFlag.store(0);
   try {
     TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
-    view->LoadLayersFromStream(stream);
+    bool ok = detail::LoadLayerKind(*view, stream, Kind);
+    // An object file read as a picture gives the image the objects' size.
+    if (ok && Kind == ioIMV) ok = view->SizeImageToObjects();
+    if (!ok && Kind != ioLYR) AbortFlag.store(1);
   } catch (const std::exception&) {
-    // A file that cannot be opened loads nothing, like a damaged one.
+    if (Kind != ioLYR) AbortFlag.store(1);
   }
 }
 
 void TImagingIO::LoadLayerStreamAs(TStream& Stream, int32_t Kind) {
   parameters_->FileKind = Kind;
   TIMView* view = AttachedImaging();
-  if (Kind != ioLYR || view == nullptr || !view->IsImagingView()) return;
-  view->LoadLayersFromStream(Stream);
+  if (!detail::LayerViewFits(view, Kind)) return;
+  if (Kind != ioLYR) AbortFlag.store(0);
+  try {
+    if (!detail::LoadLayerKind(*view, Stream, Kind) && Kind != ioLYR) AbortFlag.store(1);
+  } catch (const std::exception&) {
+    if (Kind != ioLYR) AbortFlag.store(1);
+  }
 }
 
 void TImagingIO::LoadFromWebAddress(const std::string& Url) {

@@ -270,10 +270,6 @@ TIOFormatRow Other(int32_t kind, const char* name, std::vector<TIOExtension> ext
   return row;
 }
 
-// The vector-object files have no content test yet; their steps answer
-// false.
-bool NotYetKnown(TStream&) { return false; }
-
 std::vector<TIOFormatRow> MakeTable() {
   constexpr uint8_t L = euLoad, S = euSave, LS = euLoadSave, M = euMetadata;
   std::vector<TIOFormatRow> t;
@@ -360,9 +356,9 @@ std::vector<TIOFormatRow> MakeTable() {
   t.push_back(Codec(ioPSD, "Photoshop PSD", 0, {{"psd", LS, gdPsd}, {"pdd", 0, gdPsd}}, {{22, &IsPsdStream}},
                     &ReadPsdHook, LoadSteps(ioPSD), &WritePsdHook, SaveSteps(ioPSD, false)));
   t.back().Keeps = {im1g, im8g, im8p, im24RGB};
-  t.push_back(Other(ioIMV, "Vectorial objects", {{"imv", L}}, {{23, &NotYetKnown}}, TIOLoadRoute::View));
+  t.push_back(Other(ioIMV, "Vectorial objects", {{"imv", L}}, {{23, &IsIMVStream}}, TIOLoadRoute::View));
   t.push_back(Other(ioLYR, "Layers", {{"lyr", L}}, {{24, &IsLayersStream}}, TIOLoadRoute::View));
-  t.push_back(Other(ioALL, "Layers and objects", {{"all", L}}, {{25, &NotYetKnown}}, TIOLoadRoute::View));
+  t.push_back(Other(ioALL, "Layers and objects", {{"all", L}}, {{25, &IsLayersAndObjectsStream}}, TIOLoadRoute::View));
   // Kinds without a registry record.
   t.push_back(Other(ioAVI, nullptr, {}, {{18, &IsAviStream}}, TIOLoadRoute::None));
   // Headerless raw pixels are read by their own operations only.

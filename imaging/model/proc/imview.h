@@ -135,6 +135,11 @@ class TIMView : public TCustomControl {
   virtual bool IsVectView() const { return false; }
   virtual void SaveObjectsToStream(TStream& Stream) {}
   virtual bool LoadObjectsFromStream(TStream& Stream) { return false; }
+  // A layers stream followed by objects (the layers-and-objects file).
+  virtual bool LoadLayersAndObjectsFromStream(TStream& Stream) { return false; }
+  // After an object file was loaded as a picture: the image takes the
+  // objects' extent; False when the view cannot (or the size is refused).
+  virtual bool SizeImageToObjects() { return false; }
 
  protected:
   // A single border: the client edge while new-style controls are on and

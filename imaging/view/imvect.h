@@ -1,0 +1,339 @@
+// The vector-object control: the display control with a layer of objects
+// (lines, boxes, ellipses, arcs, bitmaps, texts, rulers, polylines, angles,
+// memos, labelled lines, plug-ins) over the image, in bitmap coordinates.
+// Its methods live by subject: imvect.cpp (properties, events, lifecycle),
+// imvecttable.cpp (the object table, selection, shared bitmaps),
+// imvectfile.cpp (the IMV and layers-and-objects streams),
+// imvectgeometry.cpp (hit tests and geometry), imvectmeasure.cpp (measuring).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "imaging/view/imagingview.h"
+#include "imaging/view/imvectrecord.h"
+
+class TIMEdit;
+class TIMTextControl;
+class TIMVFileObjects;
+
+// Interactions of the layer, a 32-bit set (bit n = value n).
+enum TIMVInteractionItems : uint8_t {
+  viMeasureArea = 0,
+  viMeasurePerimeter = 1,
+  viCreateLine = 2,
+  viCreateBox = 3,
+  viCreateEllipse = 4,
+  viCreateBitmap = 5,
+  viCreateText = 6,
+  viEditObjects = 7,
+  viMeasureLength = 8,
+  viCreateRuler = 9,
+  viCreatePolyline = 10,
+  viCreateAngle = 11,
+  viCreateMemo = 12,
+  viCreateLabelledLine = 13,
+  viEditPolylinePoints = 14,
+  viNeedDrag = 15,
+  viCreatePlugin = 16
+};
+using TIMVInteractions = TIMEnumSet<TIMVInteractionItems, uint32_t>;
+// The creation and editing interactions (bits 2 to 14 and 16) that a
+// non-empty view interaction set switches off; measuring and viNeedDrag stay.
+inline constexpr uint32_t kVectInteractRemovedByView = 0x17FFC;
+
+enum TIMVUndoMode : uint8_t { imumSeparated, imumShared };
+
+using TIMUserSelectObject = std::function<void(TObject* Sender, ObjectHandle hobj)>;
+using TIMVMeasureHintEvent = std::function<void(TObject* Sender, std::string& Text, double Value)>;
+using TIMVDragLenEndEvent = std::function<void(TObject* Sender, double Value)>;
+using TIMVNewObject = std::function<void(TObject* Sender, ObjectHandle hobj)>;
+using TIMVObjectMoveResizeEvent =
+    std::function<void(TObject* Sender, ObjectHandle hobj, int32_t Grip, int32_t& OffsetX, int32_t& OffsetY)>;
+using TIMVObjectClickEvent = std::function<void(TObject* Sender, ObjectHandle hobj)>;
+using TIMDrawObjectEvent = std::function<void(TObject* Sender, ObjectHandle hobj, TBitmap& Destination,
+                                              const TRect& DestRect, bool DrawingAlpha, bool& Handled)>;
+
+// One slot of the shared bitmaps: objects refer to it by index.
+struct TIMVSharedBitmap {
+  std::unique_ptr<TIMBitmap> Bitmap;  // nullptr: a free slot
+  int32_t UseCount = 0;
+};
+
+// Containers of a stored file nest at most this deep: real files use one
+// level; the cap keeps a crafted file from exhausting the stack.
+inline constexpr int32_t kMaxContainerDepth = 16;
+// The filled ellipse hit test walks one radius per pixel of the smaller
+// radius's circumference. Radii from a file may be absurd, and the test runs
+// on every mouse move: the walk stops at this many points, far above any
+// ellipse that fits on a screen (a radius of over 10,000 pixels).
+inline constexpr int32_t kMaxEllipseHitPoints = 65536;
+
+class TImagingVect : public TImagingView {
+ public:
+  explicit TImagingVect(TComponent* AOwner = nullptr);
+  ~TImagingVect() override;
+
+  bool IsVectView() const override { return true; }
+
+  // ======== Published properties ========
+  TIMUnits GetMUnit() const { return mUnit_; }
+  void SetMUnit(TIMUnits Value);
+  int32_t GetFloatDigits() const { return floatDigits_; }
+  void SetFloatDigits(int32_t Value);
+  int32_t GetFloatPrecision() const { return floatPrecision_; }
+  void SetFloatPrecision(int32_t Value);
+  bool ShareBitmaps = true;
+  bool GetZoomObjectsWidth() const { return zoomObjectsWidth_; }
+  void SetZoomObjectsWidth(bool Value);
+  TResampleFilter GetBitmapResampleFilter() const { return bitmapResampleFilter_; }
+  void SetBitmapResampleFilter(TResampleFilter Value);
+  int32_t ObjUndoLimit = 1;
+  bool ObjAutoUndo = false;
+  bool GetObjAntialias() const { return objAntialias_; }
+  void SetObjAntialias(bool Value);
+  bool SelectOnMouseDown = true;
+  TPicture& GetObjGripImage() { return *objGripImage_; }
+  // Takes a copy of Value's graphic; a graphic sets GripSize to half its
+  // larger side.
+  void SetObjGripImage(const TPicture& Value);
+  TIMVUndoMode ObjUndoMode = imumSeparated;
+
+  TNotifyEvent OnSelectObject;
+  TIMUserSelectObject OnUserSelectObject;
+  TIMUserSelectObject OnUserDeselectObject;
+  TIMVMeasureHintEvent OnMeasureHint;
+  TNotifyEvent OnVectorialChanged;
+  TNotifyEvent OnBeforeVectorialChanged;
+  TIMVDragLenEndEvent OnDragLenEnd;
+  TIMVNewObject OnNewObject;
+  TIMVObjectMoveResizeEvent OnObjectMoveResize;
+  TIMVObjectClickEvent OnObjectClick;
+  TIMVObjectClickEvent OnObjectDblClick;
+  TIMVObjectClickEvent OnObjectOver;
+  TKeyEvent OnTextKeyDown;
+  TNotifyEvent OnActivateTextEdit;
+  TNotifyEvent OnDeactivateTextEdit;
+  // Kept as the memo editor's mouse-select event.
+  void SetOnTextEditCursorMoved(TNotifyEvent Value);
+  TNotifyEvent GetOnTextEditCursorMoved() const;
+  TIMDrawObjectEvent OnBeforeDrawObject;
+  TIMDrawObjectEvent OnAfterDrawObject;
+
+  // The layer's interactions. A non-empty view interaction set removes the
+  // creation and editing ones (SetMouseInteract).
+  TIMVInteractions GetVectInteract() const { return VectInteract; }
+  void SetVectInteract(TIMVInteractions Value) { VectInteract = Value; }
+
+  // ======== Overridden slots ========
+  void SetDpiX(int32_t Value) override;
+  void SetDpiY(int32_t Value) override;
+  void SetMouseInteract(TIMMouseInteract Value) override;
+  // nullptr clears the objects; another vector control: its image (as the
+  // display control copies it), then a copy of its objects and scale.
+  void Assign(TObject* Source) override;
+
+  // ======== New virtual operations ========
+  virtual void DoVectorialChanged();
+  // Seam: places the text editor over the edited object.
+  virtual void UpdateTextEditor() {}
+  virtual void DoObjectMoveResize(ObjectHandle hobj, int32_t Grip, int32_t& OffsetX, int32_t& OffsetY);
+  virtual void DoObjectClick(ObjectHandle hobj);
+  virtual void DoObjectDblClick(ObjectHandle hobj);
+  virtual void DoObjectOver(ObjectHandle hobj);
+  virtual void SetDrawObjectsInOnePass(bool Value);
+  virtual void DoBeforeVectorialChanged();
+  virtual void DoNewObject(ObjectHandle hobj);
+  virtual void DoUserSelectObject(ObjectHandle hobj);
+  virtual void DoUserDeselectObject(ObjectHandle hobj);
+  bool GetDrawObjectsInOnePass() const { return DrawObjectsInOnePass; }
+
+  // Seams of the editing with the mouse and of text editing, which end
+  // what they have under way when the control cancels its interaction.
+  virtual void EndTextEditing() {}
+  virtual void CancelDrag() {}
+
+  // ======== Object table ========
+  // The record of a handle: -1 the template, -2 the newest object, 0 ..
+  // count - 1 the objects; nullptr for -3 and -4. Any other handle raises the
+  // list-index error.
+  TIMVItemRecord* GetRecord(ObjectHandle hobj);
+  // Appends a deep copy of Source; the new handle.
+  ObjectHandle AppendObject(const TIMVItemRecord& Source);
+  void FreeRecordData(TIMVItemRecord& Record);
+  void FreeMemoData(TIMVItemRecord& Record);
+  void FreeAllObjects();
+  void ClearObjects();
+  int32_t ObjectCount() const { return static_cast<int32_t>(ObjectTable.size()); }
+  int32_t DrawOrderCount() const { return static_cast<int32_t>(DrawOrder.size()); }
+  // Room reserved in the object table (grows in steps of 512 plus 10).
+  size_t ObjectCapacity() const { return ObjectTable.capacity(); }
+  size_t DrawOrderCapacity() const { return DrawOrder.capacity(); }
+  ObjectHandle CopyObjectTo(ObjectHandle hobj, TImagingVect& Dest);
+  void CopyObjectsTo(TImagingVect& Dest);
+  // The font's record (with its colour as PenColor); Update unless -1.
+  void SetObjectFont(ObjectHandle hobj, const TFont& Font);
+  // The caller's block is copied; SetObjectUserDataLen cuts or zero-extends it.
+  void SetObjectUserData(ObjectHandle hobj, const void* Data, int32_t Len);
+  void SetObjectUserDataLen(ObjectHandle hobj, int32_t Len);
+  TFontStyles GetObjectFontStyles(ObjectHandle hobj);
+  void SetScaleFactor(double Value);
+  double GetScaleFactor() const { return ScaleFactor; }
+  // Ends text editing and any creation or drag under way.
+  void CancelInteraction();
+
+  // ======== Selection ========
+  void SelectObject(ObjectHandle hobj);
+  void SelectObjectNotify(ObjectHandle hobj);
+  bool IsObjectSelected(ObjectHandle hobj) const;
+  void DeselectObject(ObjectHandle hobj);
+  void DeselectAll();
+  void DeselectAllAndUpdate();
+  int32_t SelectedObjectCount() const { return static_cast<int32_t>(SelectedObjects.size()); }
+
+  // ======== Shared bitmaps ========
+  TIMBitmap* GetSharedBitmap(int32_t Index);
+  void SetObjectBitmap(ObjectHandle hobj, TIMBitmap* Bitmap);
+  void ShareBitmapIndex(ObjectHandle hobj, int32_t Index);
+  void SetObjectIcon(ObjectHandle hobj, uintptr_t IconId, int32_t Width, int32_t Height);
+  void ReleaseBitmap(int32_t Index);
+  int32_t FreeBitmapSlot();
+  int32_t FindSameBitmap(TIMBitmap& Bitmap);
+  void CompactBitmaps();
+  int32_t SharedBitmapCount() const { return static_cast<int32_t>(SharedBitmaps.size()); }
+
+  // ======== Object undo ========
+  void AutoUndoAtPress();
+  void SaveObjUndo();
+  void PushObjUndo(std::unique_ptr<TMemoryStream> Stream);
+  void DropNewestObjUndo();
+  void ClearObjUndo();
+  bool UndoSaved = false;
+
+  // ======== Files (imvectfile.cpp) ========
+  // Writes every object as an IMV stream at the stream's position.
+  void SaveObjectsToStream(TStream& Stream) override;
+  // Replaces the objects with those of the IMV stream at the position. The
+  // whole stream is read and checked first: False, with the objects as they
+  // were and LoadError saying why, when it is not an IMV stream or damaged.
+  bool LoadObjectsFromStream(TStream& Stream) override;
+  // False for an empty name; a file that cannot be opened raises.
+  bool LoadObjectsFromFile(const std::string& FileName);
+  bool LoadLayersAndObjectsFromStream(TStream& Stream) override;
+  bool LoadLayersAndObjectsFromFile(const std::string& FileName);
+  // (0, 0, R, B): R and B one past the largest corner over all objects.
+  void GetObjectsExtent(TRect& Rect);
+  // Sizes the image to the objects' extent on a white, fully transparent
+  // canvas; False (nothing changed) when the extent exceeds the pixel budget.
+  bool SizeImageToObjects() override;
+  // The record of hobj (-3: all objects in drawing order; -1, -2: nothing).
+  void WriteObjectRecord(TStream& Stream, ObjectHandle hobj);
+  // Reads one record of the given version at the stream's position and
+  // appends it; the new handle, -4 for a container. KeepIndexes false drops
+  // the stored bitmap index. A damaged record raises EReadError.
+  ObjectHandle ReadObjectRecord(TStream& Stream, uint8_t Version, bool KeepIndexes);
+  // Why the last load gave False ("" after a success).
+  std::string LoadError;
+  // Warnings of the last load (for example a memo read as CP1252).
+  std::vector<std::string> LoadWarnings;
+  // The largest object picture and image a stored file may bring, in pixels.
+  int64_t ObjectsPixelBudget = kMaxImagePixels;
+
+  // ======== Hit tests and geometry (imvectgeometry.cpp) ========
+  ObjectHandle FindObjectAt(int32_t BX, int32_t BY, bool SelectableOnly, double& Distance);
+  ObjectHandle FindObjectAtClient(int32_t X, int32_t Y, double& Distance);
+  double ObjectDistance(TIMVItemRecord& Record, int32_t BX, int32_t BY);
+  // The client box of an object as the drawing places it.
+  void ObjectClientBox(const TIMVItemRecord& Record, int32_t& X1, int32_t& Y1, int32_t& X2, int32_t& Y2);
+  int32_t GripAt(int32_t X, int32_t Y, int32_t& Grip);
+  bool GripHit(int32_t GX, int32_t GY, int32_t X, int32_t Y);
+  void SelectInRect(ObjectHandle hobj, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom);
+  void MoveObject(ObjectHandle hobj, int32_t DX, int32_t DY);
+  void ResizeObject(ObjectHandle hobj, int32_t Grip, bool KeepAspect, int32_t DX1, int32_t DY1, int32_t DX2,
+                    int32_t DY2);
+  TRect SelectedBounds();
+  void AddPolylinePoint(ObjectHandle hobj, int32_t X, int32_t Y);
+  void PolylineScale(const TIMVItemRecord& Record, double& FX, double& FY);
+  void RefitPolyline(TIMVItemRecord& Record);
+  int32_t PolylinePointAt(int32_t X, int32_t Y);
+  int32_t PolylineSegmentAt(int32_t X, int32_t Y);
+  static int32_t PlacedAngleCount(const TPoint* Points);
+
+  // ======== Measuring (imvectmeasure.cpp) ========
+  void ComputeUnitScale(double& UX, double& UY, uint8_t Unit);
+  double SelectionPerimeter();
+  double SelectionArea();
+  void ShowMeasureHint(int32_t X, int32_t Y);
+  void HideMeasureHint();
+  void RefreshMeasureHint(int32_t X, int32_t Y);
+  // The number as the measure texts show it (fixed, FloatPrecision,
+  // FloatDigits).
+  std::string FormatMeasure(double Value) const;
+  double LastMeasure = 0;
+  bool HintVisible = false;
+  int32_t HintX = 0;
+  int32_t HintY = 0;
+  // Where a length measure started, bitmap-independent client pixels.
+  int32_t MeasureStartX = 0;
+  int32_t MeasureStartY = 0;
+  // The bitmap point under the mouse, for the open polygon's last segment.
+  int32_t MouseBitmapX = 0;
+  int32_t MouseBitmapY = 0;
+  // The view is adding points to a polygon selection.
+  bool BuildingPolygon = false;
+
+  // ======== Fields ========
+  TIMVInteractions VectInteract;
+  TIMVItemRecord Template;
+  std::vector<TIMVItemRecord> ObjectTable;
+  std::vector<ObjectHandle> DrawOrder;
+  std::vector<ObjectHandle> SelectedObjects;
+  std::vector<TIMVSharedBitmap> SharedBitmaps;
+  double ScaleFactor = 1.0;
+  double UnitPerPixelX = 1.0;
+  double UnitPerPixelY = 1.0;
+  bool DrawObjectsInOnePass = false;
+  std::unique_ptr<TIMEdit> TextEditor;
+  std::unique_ptr<TIMTextControl> MemoEditor;
+  ObjectHandle EditedObject = -1;
+  int32_t GripSize = 5;
+  uint8_t GripShape = 1;  // 0 square, 1 circle
+  std::unique_ptr<TPen> GripPen;
+  std::unique_ptr<TBrush> GripBrush;
+  std::unique_ptr<TFont> HintFont;
+  std::unique_ptr<TBrush> HintBrush;
+  TColor HintLightColor = 0xFFFFFF;
+  TColor HintDarkColor = 0x808080;
+  std::unique_ptr<TBitmap> HintBackground;
+  std::vector<std::unique_ptr<TMemoryStream>> ObjUndoList;
+  std::unique_ptr<TTimer> FastDrawTimer;
+  std::unique_ptr<TIMBitmap> AlphaWorkBitmap;
+  // Interaction state kept here for the editing with the mouse.
+  bool BeforeChangeFired = false;
+  bool ChangedSinceMouseDown = false;
+  bool Dragging = false;
+
+ protected:
+  void WMSize(TMessage& Message) override;
+
+ private:
+  friend class TIMVFileObjects;
+  // AppendObject with or without its shared-bitmap step.
+  ObjectHandle AppendRecord(const TIMVItemRecord& Source, bool ShareBitmap);
+  // Grows the object table and the draw order in the layer's steps.
+  void ReserveForAppend();
+  // Replaces the objects with a fully read file (the staging table).
+  void CommitLoadedObjects(TIMVFileObjects& Loaded);
+  void RecomputeUnitScale();
+
+  TIMUnits mUnit_ = imuPIXELS;
+  int32_t floatDigits_ = 2;
+  int32_t floatPrecision_ = 15;
+  bool zoomObjectsWidth_ = true;
+  TResampleFilter bitmapResampleFilter_ = rfNone;
+  bool objAntialias_ = true;
+  std::unique_ptr<TPicture> objGripImage_;
+};

@@ -1,0 +1,43 @@
+// fuzz-link: qrcl_imaging_view
+// Layers-and-objects files: any bytes load whole into a headless vector
+// control, or are refused with its layers and objects as they were.
+#include <cstdint>
+#include <string>
+
+#include "fuzz_support.h"
+#include "imaging/io/iostartup.h"
+#include "imaging/model/imstartup.h"
+#include "imaging/view/imlayer.h"
+#include "imaging/view/imvect.h"
+#include "platform/backend/backend.h"
+#include "platform/gdi/fontengine.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool started = [] {
+    InstallBackend(std::make_unique<HeadlessBackend>());
+    // The control's fonts come from the synthetic engine: no system font
+    // library runs (and keeps its caches) under the fuzzer.
+    SetFontEngine(CreateSyntheticFontEngine());
+    StartupImagingModel();
+    StartupImagingIO();
+    return true;
+  }();
+  (void)started;
+  TImagingVect v;
+  v.ObjectsPixelBudget = 1 << 16;
+  v.LayersPixelBudget = 1 << 16;
+  TIMVItemRecord line;
+  line.Kind = vikLine;
+  line.X1 = 9;
+  v.AppendObject(line);
+  v.AddLayer();
+  TMemoryStream stream;
+  InputToStream(stream, data, size);
+  if (!v.LoadLayersAndObjectsFromStream(stream)) {
+    if (v.LoadError.empty() || v.GetLayerCount() != 2 || v.ObjectCount() != 1 || v.GetRecord(0)->X1 != 9)
+      __builtin_trap();
+    return 0;
+  }
+  if (v.GetLayerCount() < 1 || v.IMBitmap != v.Layers[size_t(v.LayersCurrent)]->Bitmap) __builtin_trap();
+  return 0;
+}
