@@ -211,6 +211,13 @@ bool TImagingView::LoadSelectionFromStream(TStream& Stream, int32_t Placement) {
     mask.ChangeSize(w, h);
     mask.RecheckFull();
     mask.RecalcBounds();
+    // Like every selection point, the kept outline lies on the bitmap.
+    for (TPoint& p : poly.Points)
+      if (!IsBreak(p)) p = TPoint{std::clamp(p.X, 0, w), std::clamp(p.Y, 0, h)};
+    poly.X1 = std::clamp(poly.X1, 0, w);
+    poly.X2 = std::clamp(poly.X2, 0, w);
+    poly.Y1 = std::clamp(poly.Y1, 0, h);
+    poly.Y2 = std::clamp(poly.Y2, 0, h);
   }
   if (mask.IsEmpty()) {
     DeSelect();
