@@ -3,6 +3,7 @@
 #include "imaging/view/imagingview.h"
 
 #include "imaging/view/imagingview_paint.h"
+#include "imaging/view/impsdlayers.h"
 #include "imaging/view/imviewcursors.h"
 #include "platform/sysmetrics.h"
 
@@ -32,6 +33,7 @@ void StartupImagingView() {
   u.NotPen->Mode = pmNot;
   u.NotPen->Style = psSolid;
   u.NotPen->Width = 1;
+  InstallPsdViewHooks();
   u.Started = true;
 }
 
@@ -46,6 +48,7 @@ void ShutdownImagingView() {
     }
     u.Msimg32Loaded = false;
   }
+  RemovePsdViewHooks();
   ReleaseViewCursors();
   u.Started = false;
 }

@@ -19,3 +19,8 @@ void AppendPsdLayers(TPsdLayerList& Records, std::vector<std::unique_ptr<TIMLaye
 // belongs to the layer before it): each bitmap copied, with the layer's
 // offsets, shown size, scale filter, opacity, name, visibility and flags.
 TPsdLayerList PsdRecordsOf(const std::vector<TIMLayer*>& Layers);
+
+// Installs the PSD wrappers' calls into a display control (the view unit's
+// start-up), and takes them away again (its shutdown).
+void InstallPsdViewHooks();
+void RemovePsdViewHooks();

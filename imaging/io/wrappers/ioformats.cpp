@@ -20,6 +20,7 @@
 #include "imaging/io/pdf/pdffilt.h"
 #include "imaging/io/ps/psfilt.h"
 #include "imaging/io/psd/psdcodec.h"
+#include "imaging/io/psd/psdviewhook.h"
 #include "imaging/io/pcx/pcxcodec.h"
 #include "imaging/io/png/pngcodec.h"
 #include "imaging/io/pnm/pnmfilt.h"
@@ -157,13 +158,32 @@ void ReadDicomHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, Prog
   ReadDicomStream(s, p, b, pr, paramsOnly);
 }
 
-// Without a view the merged image is the picture; a file of one layer
+// The display control the PSD layers go to: an attached one, when the view
+// library has installed its calls.
+TIMView* PsdLayerView(TImagingIO& io) {
+  TIMView* view = io.AttachedImaging();
+  return view != nullptr && view->IsImagingView() && PsdViewHooks().Installed() ? view : nullptr;
+}
+
+// With PsdLoadLayers and a display control the file's layers become the
+// view's. Otherwise the merged image is the picture, and a file of one layer
 // gives that layer's transparency as the alpha channel, at its offset.
-void ReadPsdHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
+void ReadPsdHook(TImagingIO& io, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
                  std::unique_ptr<TIMMask>&, bool paramsOnly) {
   TPsdLayerList layers;
-  // The layers serve only the transparency of a one-layer file below; with
-  // or without an attached display control the merged image is the picture.
+  if (TIMView* view = paramsOnly || p.PsdLoadLayers == 0 ? nullptr : PsdLayerView(io)) {
+    PsdViewHooks().BeforeLoad(*view, p);
+    // Dropping layers may have freed the bitmap this call was given: the
+    // view's current picture (its base layer when the layers were dropped)
+    // takes the merged image of a file without layers.
+    TIMBitmap* picture = view->GetIMBitmap();
+    if (picture == nullptr) return;
+    picture->DiscardAlpha(false, clWhite);
+    ReadPsdStream(s, *picture, p, pr, true, &layers);
+    if (!layers.empty()) PsdViewHooks().TakeLayers(*view, layers, p);
+    return;
+  }
+  // The layers serve only the transparency of a one-layer file below.
   ReadPsdStream(s, b, p, pr, false, paramsOnly ? nullptr : &layers);
   if (paramsOnly || IsAborting(pr) || layers.size() != 1 || p.GetExifThumbnail != 0 || b.IsEmpty()) return;
   TIMBitmap& layer = *layers.front().Bitmap;
@@ -194,8 +214,13 @@ void WritePsHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, Progre
 void WritePdfHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
   WritePdfStream(s, b, p, pr);
 }
-// Without a view the picture is saved as the merged image, with no layers.
-void WritePsdHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
+// A display control's layers are saved with their flattened picture; without
+// one the picture is saved as the merged image, with no layers.
+void WritePsdHook(TImagingIO& io, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
+  if (TIMView* view = PsdLayerView(io)) {
+    PsdViewHooks().Save(*view, s, p, pr);
+    return;
+  }
   WritePsdStream(s, p, pr, b, nullptr);
 }
 

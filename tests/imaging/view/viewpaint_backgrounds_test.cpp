@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr TColor kBg = 0x00204060; // red 0x60, green 0x40, blue 0x20
+constexpr TColor kBg = 0x00204060;  // red 0x60, green 0x40, blue 0x20
 constexpr TColor kInv = 0x00DFBF9F;
 constexpr TColor kMarker = 0x00123456;
 
@@ -27,15 +27,11 @@ std::unique_ptr<TBitmap> Canvas24(int32_t w, int32_t h, TColor fill) {
   return b;
 }
 
-void Paint(TBitmap &b, TBitmap *direct, TIMBackgroundStyle style,
-           TRect image = TRect{0, 0, 0, 0}, TBrushStyle chessBrush = bsSolid,
-           const TPicture *wall = nullptr,
-           TIMWallPaperStyle wallStyle = imwoNormal) {
+void Paint(TBitmap& b, TBitmap* direct, TIMBackgroundStyle style, TRect image = TRect{0, 0, 0, 0},
+           TBrushStyle chessBrush = bsSolid, const TPicture* wall = nullptr, TIMWallPaperStyle wallStyle = imwoNormal) {
   TPicture none;
-  PaintViewBackground(0, b.Canvas(), direct, wallStyle, wall ? *wall : none,
-                      clBlue, chessBrush, 16, image.Left, image.Top,
-                      image.Right, image.Bottom, b.Height(), b.Width(), 0, 0,
-                      kBg, style);
+  PaintViewBackground(0, b.Canvas(), direct, wallStyle, wall ? *wall : none, clBlue, chessBrush, 16, image.Left,
+                      image.Top, image.Right, image.Bottom, b.Height(), b.Width(), 0, 0, kBg, style);
 }
 
 TEST(ViewPaintBackgrounds, ChessboardByRowsStartsWithTheBackground) {
@@ -44,9 +40,7 @@ TEST(ViewPaintBackgrounds, ChessboardByRowsStartsWithTheBackground) {
   Paint(*b, b.get(), imbsChessboard);
   for (int32_t y = 0; y < 32; ++y)
     for (int32_t x = 0; x < 32; ++x)
-      ASSERT_EQ(b->GetPixelColor(x, y),
-                ((x / 16 + y / 16) % 2 == 0) ? kBg : kInv)
-          << x << "," << y;
+      ASSERT_EQ(b->GetPixelColor(x, y), ((x / 16 + y / 16) % 2 == 0) ? kBg : kInv) << x << "," << y;
 }
 
 TEST(ViewPaintBackgrounds, ChessboardByBrushStartsWithTheInverse) {
@@ -66,8 +60,7 @@ TEST(ViewPaintBackgrounds, ChessboardByBrushStartsWithTheInverse) {
 TEST(ViewPaintBackgrounds, ChessboardAreaLargerThanTheBitmapStaysInside) {
   Session session;
   auto b = Canvas24(8, 4, kMarker);
-  auto guard =
-      Canvas24(8, 4, kMarker); // a neighbour in memory that must stay as it is
+  auto guard = Canvas24(8, 4, kMarker);  // a neighbour in memory that must stay as it is
   PaintChessboard(b->Canvas(), b.get(), bsSolid, 4, -4, -2, 4000, 9, kBg);
   for (int32_t x = 0; x < 8; ++x) {
     // Column x is in square (x + 4) / 4 of the area. Bitmap row 0 takes
@@ -80,8 +73,7 @@ TEST(ViewPaintBackgrounds, ChessboardAreaLargerThanTheBitmapStaysInside) {
     EXPECT_EQ(b->GetPixelColor(x, 3), even ? kBg : kInv) << x;
   }
   for (int32_t y = 0; y < 4; ++y)
-    for (int32_t x = 0; x < 8; ++x)
-      ASSERT_EQ(guard->GetPixelColor(x, y), kMarker);
+    for (int32_t x = 0; x < 8; ++x) ASSERT_EQ(guard->GetPixelColor(x, y), kMarker);
 }
 
 TEST(ViewPaintBackgrounds, HatchesPaintOnlyTheirLines) {
@@ -90,11 +82,9 @@ TEST(ViewPaintBackgrounds, HatchesPaintOnlyTheirLines) {
     TIMBackgroundStyle style;
     int hatch;
   };
-  const Case cases[] = {
-      {imbsHorizontal, HS_HORIZONTAL}, {imbsVertical, HS_VERTICAL},
-      {imbsFDiagonal, HS_FDIAGONAL},   {imbsBDiagonal, HS_BDIAGONAL},
-      {imbsCross, HS_CROSS},           {imbsDiagCross, HS_DIAGCROSS}};
-  for (const Case &c : cases) {
+  const Case cases[] = {{imbsHorizontal, HS_HORIZONTAL}, {imbsVertical, HS_VERTICAL}, {imbsFDiagonal, HS_FDIAGONAL},
+                        {imbsBDiagonal, HS_BDIAGONAL},   {imbsCross, HS_CROSS},       {imbsDiagCross, HS_DIAGCROSS}};
+  for (const Case& c : cases) {
     auto b = Canvas24(16, 16, kMarker);
     Paint(*b, b.get(), c.style);
     int lines = 0;
@@ -102,8 +92,7 @@ TEST(ViewPaintBackgrounds, HatchesPaintOnlyTheirLines) {
       for (int32_t x = 0; x < 16; ++x) {
         const bool on = HatchPixelOn(c.hatch, x, y);
         lines += on;
-        ASSERT_EQ(b->GetPixelColor(x, y), on ? kBg : kMarker)
-            << c.style << " " << x << "," << y;
+        ASSERT_EQ(b->GetPixelColor(x, y), on ? kBg : kMarker) << c.style << " " << x << "," << y;
       }
     EXPECT_GT(lines, 0);
   }
@@ -116,8 +105,7 @@ TEST(ViewPaintBackgrounds, DiagonalsInTheInverseOverTheBackground) {
   Session session;
   auto b = Canvas24(10, 10, kMarker);
   Paint(*b, b.get(), imbsDiagonals);
-  for (int32_t i = 0; i < 10; ++i)
-    EXPECT_EQ(b->GetPixelColor(i, i), kInv) << i;
+  for (int32_t i = 0; i < 10; ++i) EXPECT_EQ(b->GetPixelColor(i, i), kInv) << i;
   // The other diagonal runs from the top-right corner to the bottom-left.
   EXPECT_EQ(b->GetPixelColor(9, 1), kInv);
   EXPECT_EQ(b->GetPixelColor(1, 9), kInv);
@@ -130,10 +118,9 @@ TEST(ViewPaintBackgrounds, CroppedDrawsTheSunkenEdgeOnlyAroundTwoByTwo) {
   auto small = Canvas24(20, 20, kMarker);
   Paint(*small, small.get(), imbsCropped, TRect{10, 10, 11, 11});
   for (int32_t y = 0; y < 20; ++y)
-    for (int32_t x = 0; x < 20; ++x)
-      ASSERT_EQ(small->GetPixelColor(x, y), face) << x << "," << y;
+    for (int32_t x = 0; x < 20; ++x) ASSERT_EQ(small->GetPixelColor(x, y), face) << x << "," << y;
   auto big = Canvas24(20, 20, kMarker);
-  TIMViewUnitState &unit = ViewUnit();
+  TIMViewUnitState& unit = ViewUnit();
   const int32_t cx = unit.CxEdge, cy = unit.CyEdge;
   unit.CxEdge = unit.CyEdge = 2;
   Paint(*big, big.get(), imbsCropped, TRect{6, 6, 14, 14});
@@ -151,8 +138,7 @@ TEST(ViewPaintBackgrounds, GradientNeedsItsModule) {
   SetModuleAvailableForTesting("MSIMG32.DLL", false);
   auto b = Canvas24(8, 64, kMarker);
   Paint(*b, b.get(), imbsGradient);
-  for (int32_t y = 0; y < 64; y += 7)
-    EXPECT_EQ(b->GetPixelColor(3, y), kMarker) << y;
+  for (int32_t y = 0; y < 64; y += 7) EXPECT_EQ(b->GetPixelColor(3, y), kMarker) << y;
   EXPECT_FALSE(LoadGradientFill());
   SetModuleAvailableForTesting("MSIMG32.DLL", true);
   Paint(*b, b.get(), imbsGradient);
@@ -192,14 +178,11 @@ TEST(ViewPaintBackgrounds, WallPaperNormalStretchAndTile) {
   Paint(*tiled, tiled.get(), imbsSolid, TRect{}, bsSolid, &wall, imwoTile);
   for (int32_t y = 0; y < 5; ++y)
     for (int32_t x = 0; x < 7; ++x)
-      ASSERT_EQ(tiled->GetPixelColor(x, y),
-                (x % 3 == 0 && y % 2 == 0) ? clWhite : kMarker)
-          << x << "," << y;
+      ASSERT_EQ(tiled->GetPixelColor(x, y), (x % 3 == 0 && y % 2 == 0) ? clWhite : kMarker) << x << "," << y;
   auto stretched = Canvas24(6, 4, 0);
-  Paint(*stretched, stretched.get(), imbsSolid, TRect{}, bsSolid, &wall,
-        imwoStretch);
+  Paint(*stretched, stretched.get(), imbsSolid, TRect{}, bsSolid, &wall, imwoStretch);
   EXPECT_EQ(stretched->GetPixelColor(1, 1), clWhite);
   EXPECT_EQ(stretched->GetPixelColor(5, 3), kMarker);
 }
 
-} // namespace
+}  // namespace

@@ -14,7 +14,7 @@
 
 struct TPaintBench {
   Session session;
-  TForm &form = session.hostForm(300, 300);
+  TForm& form = session.hostForm(300, 300);
   std::unique_ptr<TImagingView> view = std::make_unique<TImagingView>();
 
   // A w x h client area showing an iw x ih im24RGB picture filled with `fill`.
@@ -34,14 +34,13 @@ struct TPaintBench {
   }
   TColor At(int32_t x, int32_t y) { return surface(*view).GetPixelColor(x, y); }
   // The colour of the base picture's pixel as a TColor.
-  static void Put(TIMBitmap &b, int32_t x, int32_t y, TColor c) {
+  static void Put(TIMBitmap& b, int32_t x, int32_t y, TColor c) {
     b.SetPixel24(x, y, TIMRGB{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
   }
   // A new layer of iw x ih filled with `fill` at (ox, oy).
-  TIMLayer &AddLayer(int32_t iw, int32_t ih, TColor fill, int32_t ox,
-                     int32_t oy) {
+  TIMLayer& AddLayer(int32_t iw, int32_t ih, TColor fill, int32_t ox, int32_t oy) {
     const int32_t i = view->AddLayer();
-    TIMLayer &l = *view->Layers[size_t(i)];
+    TIMLayer& l = *view->Layers[size_t(i)];
     l.Bitmap->AllocateImage(iw, ih, im24RGB);
     l.Bitmap->FillWithValue(fill);
     l.OffsetX = ox;

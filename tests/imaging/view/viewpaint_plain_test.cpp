@@ -23,11 +23,10 @@ TEST(ViewPaintPlain, CentredPictureOverTheSolidBackground) {
   EXPECT_EQ(b.At(25, 19), kGreen);
   EXPECT_EQ(b.At(24, 20), kGreen);
   EXPECT_EQ(b.At(39, 29), kGreen);
-  const auto &r = b.view->Layers[0]->DrawnRect;
+  const auto& r = b.view->Layers[0]->DrawnRect;
   EXPECT_EQ((std::array<int32_t, 8>{15, 10, 10, 10, 0, 0, 10, 10}), r);
   const TRect c = b.view->Layers[0]->ClientRect;
-  EXPECT_EQ((std::array<int32_t, 4>{c.Left, c.Top, c.Right, c.Bottom}),
-            (std::array<int32_t, 4>{15, 10, 25, 20}));
+  EXPECT_EQ((std::array<int32_t, 4>{c.Left, c.Top, c.Right, c.Bottom}), (std::array<int32_t, 4>{15, 10, 25, 20}));
 }
 
 TEST(ViewPaintPlain, ZoomedColumnsFollowTheZoomTables) {
@@ -35,17 +34,15 @@ TEST(ViewPaintPlain, ZoomedColumnsFollowTheZoomTables) {
   b.view->SetBackground(kGreen);
   b.Show(40, 40, 10, 10, kRed);
   for (int32_t y = 0; y < 10; ++y)
-    for (int32_t x = 5; x < 10; ++x)
-      TPaintBench::Put(*b.view->IMBitmap, x, y, kBlue);
+    for (int32_t x = 5; x < 10; ++x) TPaintBench::Put(*b.view->IMBitmap, x, y, kBlue);
   b.view->SetZoom(300);
   b.session.pump();
   // 30 x 30 centred at 5: every image column three screen columns wide.
   for (int32_t x = 0; x < 40; ++x) {
     const TColor want = x < 5 || x >= 35 ? kGreen : x < 20 ? kRed : kBlue;
     EXPECT_EQ(b.At(x, 20), want) << x;
-    EXPECT_EQ(b.view->ScreenToImageX(x) < 5, x < 20)
-        << x; // what the mouse sees is what is shown
+    EXPECT_EQ(b.view->ScreenToImageX(x) < 5, x < 20) << x;  // what the mouse sees is what is shown
   }
 }
 
-} // namespace
+}  // namespace
