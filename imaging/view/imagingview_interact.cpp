@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/mask/immask.h"
@@ -142,33 +143,22 @@ void TImagingView::SetInteractionHint(const std::string& Text, int32_t X, int32_
 // ---------------------------------------------------------------------------
 // Event wrappers: the user sees the SelectionBase chosen.
 
-void TImagingView::DoZoomIn(double& NewZoom) {
-  if (!OnZoomIn) return;
-  SwapSelectionBase();
-  OnZoomIn(this, NewZoom);
-  SwapSelectionBase();
+namespace {
+
+template <class Event, class... Args>
+void FireSeeingUserBase(TImagingView& view, const Event& event, Args&&... args) {
+  if (!event) return;
+  view.SwapSelectionBase();
+  event(&view, std::forward<Args>(args)...);
+  view.SwapSelectionBase();
 }
 
-void TImagingView::DoZoomOut(double& NewZoom) {
-  if (!OnZoomOut) return;
-  SwapSelectionBase();
-  OnZoomOut(this, NewZoom);
-  SwapSelectionBase();
-}
+}  // namespace
 
-void TImagingView::DoMouseInResizingGrip(TIMGrip Grip) {
-  if (!OnMouseInResizingGrip) return;
-  SwapSelectionBase();
-  OnMouseInResizingGrip(this, Grip);
-  SwapSelectionBase();
-}
-
-void TImagingView::DoMouseInSel() {
-  if (!OnMouseInSel) return;
-  SwapSelectionBase();
-  OnMouseInSel(this);
-  SwapSelectionBase();
-}
+void TImagingView::DoZoomIn(double& NewZoom) { FireSeeingUserBase(*this, OnZoomIn, NewZoom); }
+void TImagingView::DoZoomOut(double& NewZoom) { FireSeeingUserBase(*this, OnZoomOut, NewZoom); }
+void TImagingView::DoMouseInResizingGrip(TIMGrip Grip) { FireSeeingUserBase(*this, OnMouseInResizingGrip, Grip); }
+void TImagingView::DoMouseInSel() { FireSeeingUserBase(*this, OnMouseInSel); }
 
 // ---------------------------------------------------------------------------
 // Scrolling at the border

@@ -23,6 +23,16 @@ TRect BoxAround(int32_t x, int32_t y, int32_t s) {
 
 int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
+// Grips are drawn with a solid copy pen and the grip brush.
+void SetGripPen(TIMCanvas& c, TColor penColor, TBrushStyle brushStyle, TColor brushColor) {
+  c.Pen().SetStyle(psSolid);
+  c.Pen().SetMode(pmCopy);
+  c.Pen().SetWidth(1);
+  c.Pen().SetColor(penColor);
+  c.Brush().SetStyle(brushStyle);
+  c.Brush().SetColor(brushColor);
+}
+
 // The canvas of a composed picture; nullptr when it cannot have one.
 TCanvas* CanvasOf(TIMBitmap& Dest) { return Dest.GetVclCanvas(); }
 
@@ -76,12 +86,7 @@ void TImagingView::DrawLayerGrips(TIMBitmap& Dest, int32_t Index) {
   TCanvas* canvas = CanvasOf(Dest);
   if (canvas == nullptr) return;
   TIMCanvas c(*canvas, false, false);
-  c.Pen().SetStyle(psSolid);
-  c.Pen().SetMode(pmCopy);
-  c.Pen().SetWidth(1);
-  c.Pen().SetColor(LayerGripPenColor);
-  c.Brush().SetStyle(LayerGripBrushStyle);
-  c.Brush().SetColor(LayerGripBrushColor);
+  SetGripPen(c, LayerGripPenColor, LayerGripBrushStyle, LayerGripBrushColor);
   for (size_t i = 0; i < 8; ++i) {
     if (LayerGripShape == 0)
       c.Rectangle(boxes[i]);
@@ -96,12 +101,7 @@ void TImagingView::DrawRotationGrip(TIMBitmap& Dest, int32_t Index) {
   TCanvas* canvas = CanvasOf(Dest);
   if (canvas == nullptr) return;
   TIMCanvas c(*canvas, false, false);
-  c.Pen().SetStyle(psSolid);
-  c.Pen().SetMode(pmCopy);
-  c.Pen().SetWidth(1);
-  c.Pen().SetColor(LayerGripPenColor);
-  c.Brush().SetStyle(LayerGripBrushStyle);
-  c.Brush().SetColor(LayerGripBrushColor);
+  SetGripPen(c, LayerGripPenColor, LayerGripBrushStyle, LayerGripBrushColor);
   c.Ellipse(boxes[8]);
 }
 

@@ -38,6 +38,17 @@ struct LayerView : InteractView {
     view->OnLayerNotify = [this](TObject*, int32_t i, TIMLayerEvent e) { events.emplace_back(i, e); };
   }
   TIMLayer& Layer() { return *view->Layers[size_t(layer)]; }
+  // One grip-drag step from the layer's first place, the previous mouse
+  // position at prev.
+  TIMLayer& GripDragFromStart(TIMGrip grip, TPoint prev, TPoint to, bool keepAspect) {
+    TIMLayer& l = Layer();
+    l.OffsetX = 50, l.OffsetY = 40, l.Width = 0, l.Height = 0;
+    view->LayerGripDragging = grip;
+    view->LayerRectAtDown = TRect{50, 40, 150, 100};
+    view->PrevRawMousePos = prev;
+    view->ResizeLayerByGrip(to.X, to.Y, keepAspect);
+    return l;
+  }
 };
 
 TEST_F(LayerView, GripBoxesSurroundTheCornersSideMiddlesAndRotationCentre) {
@@ -92,12 +103,7 @@ TEST_F(LayerView, EachGripResizesItsSides) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.grip));
-    TIMLayer& l = Layer();
-    l.OffsetX = 50, l.OffsetY = 40, l.Width = 0, l.Height = 0;
-    view->LayerGripDragging = c.grip;
-    view->LayerRectAtDown = TRect{50, 40, 150, 100};
-    view->PrevRawMousePos = c.prev;
-    view->ResizeLayerByGrip(c.to.X, c.to.Y, false);
+    TIMLayer& l = GripDragFromStart(c.grip, c.prev, c.to, false);
     EXPECT_EQ(R(TRect{l.OffsetX, l.OffsetY, l.Width, l.Height}), R(c.expected));
   }
 }
@@ -117,12 +123,7 @@ TEST_F(LayerView, KeepingTheAspectFollowsTheDiagonalThroughTheGrip) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.grip));
-    TIMLayer& l = Layer();
-    l.OffsetX = 50, l.OffsetY = 40, l.Width = 0, l.Height = 0;
-    view->LayerGripDragging = c.grip;
-    view->LayerRectAtDown = TRect{50, 40, 150, 100};
-    view->PrevRawMousePos = TPoint{100, 70};
-    view->ResizeLayerByGrip(c.to.X, c.to.Y, true);
+    TIMLayer& l = GripDragFromStart(c.grip, TPoint{100, 70}, c.to, true);
     EXPECT_EQ(R(TRect{l.OffsetX, l.OffsetY, l.GetWidth(), l.GetHeight()}), R(TRect{c.offset.X, c.offset.Y, 150, 90}));
   }
 }
