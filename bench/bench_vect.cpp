@@ -33,55 +33,54 @@ void Fill(TImagingVect& v) {
   }
 }
 
-void BM_SaveObjects(benchmark::State& state) {
+// A control with the objects, and their stream as saved.
+struct Filled {
   Session session;
   TImagingVect v;
-  Fill(v);
+  TMemoryStream saved;
+  Filled() {
+    Fill(v);
+    v.SaveObjectsToStream(saved);
+  }
+};
+
+void BM_SaveObjects(benchmark::State& state) {
+  Filled f;
   for (auto _ : state) {
     TMemoryStream m;
-    v.SaveObjectsToStream(m);
+    f.v.SaveObjectsToStream(m);
     benchmark::DoNotOptimize(m.Memory());
   }
 }
 BENCHMARK(BM_SaveObjects)->Unit(benchmark::kMillisecond);
 
 void BM_LoadObjects(benchmark::State& state) {
-  Session session;
-  TImagingVect v;
-  Fill(v);
-  TMemoryStream m;
-  v.SaveObjectsToStream(m);
+  Filled f;
   for (auto _ : state) {
-    m.SetPosition(0);
-    benchmark::DoNotOptimize(v.LoadObjectsFromStream(m));
+    f.saved.SetPosition(0);
+    benchmark::DoNotOptimize(f.v.LoadObjectsFromStream(f.saved));
   }
-  state.counters["bytes"] = static_cast<double>(m.GetSize());
+  state.counters["bytes"] = static_cast<double>(f.saved.GetSize());
 }
 BENCHMARK(BM_LoadObjects)->Unit(benchmark::kMillisecond);
 
 // The floor both are measured against: copying the stream's bytes.
 void BM_CopyStreamBytes(benchmark::State& state) {
-  Session session;
-  TImagingVect v;
-  Fill(v);
-  TMemoryStream m;
-  v.SaveObjectsToStream(m);
+  Filled f;
   for (auto _ : state) {
     TMemoryStream copy;
-    copy.WriteBuffer(m.Memory(), m.GetSize());
+    copy.WriteBuffer(f.saved.Memory(), f.saved.GetSize());
     benchmark::DoNotOptimize(copy.Memory());
   }
 }
 BENCHMARK(BM_CopyStreamBytes)->Unit(benchmark::kMillisecond);
 
 void BM_FindObjectAt(benchmark::State& state) {
-  Session session;
-  TImagingVect v;
-  Fill(v);
+  Filled f;
   int32_t x = 0;
   for (auto _ : state) {
     double d = 0;
-    benchmark::DoNotOptimize(v.FindObjectAt(x, 2000, false, d));
+    benchmark::DoNotOptimize(f.v.FindObjectAt(x, 2000, false, d));
     x = (x + 97) % 5000;
   }
 }
@@ -89,12 +88,10 @@ BENCHMARK(BM_FindObjectAt)->Unit(benchmark::kMicrosecond);
 
 // One pass over the table: the least any search must do.
 void BM_TablePass(benchmark::State& state) {
-  Session session;
-  TImagingVect v;
-  Fill(v);
+  Filled f;
   for (auto _ : state) {
     int64_t sum = 0;
-    for (ObjectHandle h : v.DrawOrder) sum += v.ObjectTable[size_t(h)].X1;
+    for (ObjectHandle h : f.v.DrawOrder) sum += f.v.ObjectTable[size_t(h)].X1;
     benchmark::DoNotOptimize(sum);
   }
 }

@@ -167,13 +167,16 @@ void TImagingVect::SaveObjectsToStream(TStream& Stream) {
   const int32_t slots = SharedBitmapCount();
   Stream.WriteBuffer(&slots, 4);
   {
-    // The template is not stored: its slot's count leaves it out.
-    TImagingIO io(this);
+    // The template is not stored: its slot's count leaves it out. The I/O
+    // component is made when the first picture needs it.
+    std::unique_ptr<TImagingIO> ioHolder;
     for (int32_t i = 0; i < slots; ++i) {
       TIMVSharedBitmap& s = SharedBitmaps[static_cast<size_t>(i)];
       const int32_t count = s.UseCount - (i == Template.BitmapIndex ? 1 : 0);
       Stream.WriteBuffer(&count, 4);
       if (count > 0 && s.Bitmap) {
+        if (!ioHolder) ioHolder = std::make_unique<TImagingIO>(this);
+        TImagingIO& io = *ioHolder;
         io.AttachIMBitmap(s.Bitmap.get());
         io.SavePngToStream(Stream);
         io.AttachIMBitmap(nullptr);
@@ -216,10 +219,13 @@ void ParseIMVBody(TImagingVect& owner, TStream& stream, uint8_t version, TIMVFil
   if (slots < 0 || slots > c.Remaining() / 4) throw EIMVDamage("slot count");
   into.Slots.resize(static_cast<size_t>(slots));
   {
-    TImagingIO io;
+    // The I/O component is made when the first picture needs it.
+    std::unique_ptr<TImagingIO> ioHolder;
     for (TIMVSharedBitmap& s : into.Slots) {
       const int32_t uses = c.I32();
       if (uses <= 0) continue;
+      if (!ioHolder) ioHolder = std::make_unique<TImagingIO>();
+      TImagingIO& io = *ioHolder;
       const bool png = version >= '3';
       const int64_t picStart = c.Position();
       const int64_t len =

@@ -6,11 +6,8 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "imaging/io/iostartup.h"
-#include "imaging/model/imstartup.h"
+#include "imv_fuzz_support.h"
 #include "imaging/view/imvect.h"
-#include "platform/backend/backend.h"
-#include "platform/gdi/fontengine.h"
 
 namespace {
 
@@ -23,16 +20,7 @@ std::string Shape(TImagingVect& v) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool started = [] {
-    InstallBackend(std::make_unique<HeadlessBackend>());
-    // The control's fonts come from the synthetic engine: no system font
-    // library runs (and keeps its caches) under the fuzzer.
-    SetFontEngine(CreateSyntheticFontEngine());
-    StartupImagingModel();
-    StartupImagingIO();
-    return true;
-  }();
-  (void)started;
+  StartImvFuzz();
   TImagingVect v;
   v.ObjectsPixelBudget = 1 << 16;
   TIMVItemRecord box;

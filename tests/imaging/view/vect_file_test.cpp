@@ -17,8 +17,10 @@
 #include "imaging/model/proc/imagingproc.h"
 #include "imaging/view/imvect.h"
 #include "platform/files.h"
+#include "platform/sysutils.h"
 #include "platform/testing/session.h"
 #include "tests/imaging/view/vect_fixture.h"
+#include "tests/imaging/view/vect_test_support.h"
 #include "tests/imaging/view/viewlayers_fixture.h"
 
 namespace {
@@ -45,13 +47,7 @@ std::string Shape(TImagingVect& v) {
 }
 
 ObjectHandle AddBox(TImagingVect& v, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  TIMVItemRecord r;
-  r.Kind = vikBox;
-  r.X1 = x1;
-  r.Y1 = y1;
-  r.X2 = x2;
-  r.Y2 = y2;
-  return v.AppendObject(r);
+  return v.AppendObject(Rec(vikBox, x1, y1, x2, y2));
 }
 
 TEST(VectFile, AnEmptyControlWritesAStreamThatParsesBack) {
@@ -399,6 +395,16 @@ TEST(VectFile, LoadsByKindAndByDetection) {
   io.LoadLayerStreamAs(m2, ioIMV);
   EXPECT_EQ(io.AbortFlag.load(), 0);
   io.SetAttachedImaging(nullptr);
+  // The control's own file load: an empty name is no file, a missing one
+  // raises the file error (the I/O component's path above catches it).
+  EXPECT_FALSE(w.LoadObjectsFromFile(""));
+  EXPECT_THROW(w.LoadObjectsFromFile(path + ".missing"), EFOpenError);
+  EXPECT_TRUE(w.LoadObjectsFromFile(path));
+  TImagingIO io2;
+  io2.SetAttachedImaging(&w);
+  io2.LoadLayerFileAs(path + ".missing", ioIMV);
+  EXPECT_EQ(io2.AbortFlag.load(), 1);
+  io2.SetAttachedImaging(nullptr);
   DeleteFile(path);
 }
 
@@ -500,6 +506,46 @@ TEST(VectFile, WritesFuzzSeedsWhenAsked) {
     save("imv_v" + std::to_string(ver), b);
     if (ver == 'P') save("all_vP", LayersAndObjects(b));
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VectFile, RecordsAloneAndFacesWithoutEnd) {
+  Session session;
+  TImagingVect v;
+  TIMBitmap pic;
+  pic.AllocateImage(2, 2, im24RGB);
+  TIMVItemRecord r;
+  r.Kind = vikBitmap;
+  const ObjectHandle h = v.AppendObject(r);
+  v.SetObjectBitmap(h, &pic);
+  const int32_t slot = v.GetRecord(h)->BitmapIndex;
+  TMemoryStream m;
+  v.WriteObjectRecord(m, kHandleTemplate);  // the template is never written
+  EXPECT_EQ(m.GetSize(), 0);
+  v.WriteObjectRecord(m, h);
+  for (const bool keep : {true, false}) {
+    m.SetPosition(0);
+    const ObjectHandle copy = v.ReadObjectRecord(m, 'P', keep);
+    EXPECT_EQ(m.GetPosition(), m.GetSize());
+    EXPECT_EQ(v.GetRecord(copy)->BitmapIndex, keep ? slot : -1);
+  }
+  EXPECT_EQ(v.SharedBitmaps[size_t(slot)].UseCount, 2);
+  m.SetSize(m.GetSize() - 3);
+  m.SetPosition(0);
+  EXPECT_THROW(v.ReadObjectRecord(m, 'P', true), EReadError);
+
+  // A face that fills its 32 bytes has no end: it is cut there.
+  vectfx::File f;
+  vectfx::Object t;
+  t.kind = vikText;
+  t.face = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  f.objects = {t};
+  TImagingVect w;
+  ASSERT_TRUE(Load(w, vectfx::Write(f))) << w.LoadError;
+  EXPECT_EQ(LogFontFace(*w.GetRecord(0)->Font), t.face.substr(0, 32));
 }
 
 }  // namespace

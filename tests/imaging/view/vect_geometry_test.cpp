@@ -6,18 +6,9 @@
 #include "imaging/view/imvect.h"
 #include "imaging/view/imvectgeometry.h"
 #include "platform/testing/session.h"
+#include "tests/imaging/view/vect_test_support.h"
 
 namespace {
-
-TIMVItemRecord Rec(uint8_t kind, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  TIMVItemRecord r;
-  r.Kind = kind;
-  r.X1 = x1;
-  r.Y1 = y1;
-  r.X2 = x2;
-  r.Y2 = y2;
-  return r;
-}
 
 // A 300 x 300 control on a form, showing a 200 x 200 image at 100 %.
 void ShowOn(Session& session, TImagingVect& v) {

@@ -116,6 +116,12 @@ TEST(VectMeasure, TheHintShowsTheLengthAndRedrawsAlone) {
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[1], "10.050 pixels");
   EXPECT_EQ(v.updates, updates);
+  // Digits out of range are held to what the conversion takes.
+  v.SetFloatDigits(-4);
+  EXPECT_EQ(texts.back(), "10 pixels");
+  v.SetFloatDigits(40);
+  EXPECT_EQ(texts.back().size(), std::string("10.").size() + 18 + std::string(" pixels").size());
+  v.SetFloatDigits(3);
   // An area of 0 shows the last measure again.
   v.SetVectInteract(TIMVInteractions{viMeasureArea});
   v.ShowMeasureHint(kAngleUnplaced, kAngleUnplaced);

@@ -9,19 +9,10 @@
 #include "imaging/view/imvect.h"
 #include "platform/sysutils.h"
 #include "platform/testing/session.h"
+#include "tests/imaging/view/vect_test_support.h"
 #include "platform/ui/extctrls.h"
 
 namespace {
-
-TIMVItemRecord Rec(uint8_t kind, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  TIMVItemRecord r;
-  r.Kind = kind;
-  r.X1 = x1;
-  r.Y1 = y1;
-  r.X2 = x2;
-  r.Y2 = y2;
-  return r;
-}
 
 std::unique_ptr<TIMBitmap> Picture(uint8_t value) {
   auto b = std::make_unique<TIMBitmap>();
