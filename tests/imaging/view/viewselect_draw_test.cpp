@@ -179,6 +179,7 @@ TEST_F(SelectionDraw, CountdownsHoldTheOutlineAndRunTheDelayedFilter) {
   TIMSelectionOptions o = view->GetSelectionOptions();
   o.erase(imsoAnimated);
   view->SetSelectionOptions(o);
+  session.pump();  // the paints the selection asked for (each paint counts the countdowns down too)
   view->DelayDisplayCountdown = 2;
   view->DelayZoomCountdown = 3;
   slow->edgeDraws = 0;
