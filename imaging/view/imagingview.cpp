@@ -291,6 +291,14 @@ void TImagingView::ImageChanged() {
 
 // Only a view sitting in a parent has a window; worker threads post to it
 // only then, so the window must exist as well.
+// Layout needs a window: a picture set while the view had none (a view on a
+// form not shown yet, or a dialog that lends its picture before showing)
+// would stay unlaid out, and so undrawn, until something else changed.
+void TImagingView::CreateWnd() {
+  TIMView::CreateWnd();
+  Update();
+}
+
 bool TImagingView::HasParentWindow() {
   if (Parent() == nullptr || WindowHandle() == 0) return false;
   return GetParentForm(this) != nullptr || Parent()->HandleAllocated();

@@ -783,6 +783,8 @@ class TImagingView : public TIMView {
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void WndProc(TMessage& Message) override;
+  // A window made after the picture was set lays the picture out.
+  void CreateWnd() override;
   void WMSize(TMessage& Message) override;
   void WMSetFocus(TMessage& Message) override;
   void WMKillFocus(TMessage& Message) override;

@@ -107,12 +107,21 @@ bool SameRows(TIMBitmap& a, TIMBitmap& b) {
   // Rows of another length cannot be equal, and comparing over A's length
   // would read past B's rows.
   if (length != b.GetRowLength()) return false;
-  std::vector<uint8_t> row(static_cast<size_t>(length));
+  // Only the bytes that hold pixels count: the padding at the end of a row
+  // is whatever the allocation left there, and a copy need not bring it.
+  const int64_t bits = int64_t(a.GetWidth()) * a.GetBitsPerPixel();
+  const size_t used = static_cast<size_t>(std::min<int64_t>(length, (bits + 7) / 8));
+  const int32_t tailBits = static_cast<int32_t>(bits % 8);
+  const uint8_t tailMask = tailBits == 0 ? 0xFF : static_cast<uint8_t>(0xFF << (8 - tailBits));
+  std::vector<uint8_t> row(used);
   for (int32_t y = 0; y < a.GetHeight(); ++y) {
+    if (used == 0) break;
     // Copied out: with temporary-file storage both rows cannot be mapped at once
     // when A and B are the same image.
-    std::memcpy(row.data(), a.RowPointer(y), row.size());
-    if (std::memcmp(row.data(), b.RowPointer(y), row.size()) != 0) return false;
+    std::memcpy(row.data(), a.RowPointer(y), used);
+    const uint8_t* other = b.RowPointer(y);
+    if (std::memcmp(row.data(), other, used - 1) != 0) return false;
+    if (((row[used - 1] ^ other[used - 1]) & tailMask) != 0) return false;
   }
   return true;
 }

@@ -25,6 +25,15 @@
 
 namespace {
 
+// Version 'P' at scale 2.5 with an object of every kind and no slots.
+vectfx::File EveryKindFile() {
+  vectfx::File f;
+  f.version = 'P';
+  f.scale = 2.5;
+  f.objects = vectfx::EveryKind(-1);
+  return f;
+}
+
 TMemoryStream StreamOf(const std::vector<uint8_t>& b) {
   TMemoryStream m;
   if (!b.empty()) m.WriteBuffer(b.data(), static_cast<int64_t>(b.size()));
@@ -87,7 +96,7 @@ TEST(VectFile, EveryKindSurvivesARoundTrip) {
   pic.AllocateImage(4, 3, im24RGB);
   pic.FillWithValue(0x112233);
   pic.GetAlphaBitmap()->FillWithValue(77);
-  TMemoryStream fx = StreamOf(vectfx::Write({'P', 2.5, {}, vectfx::EveryKind(-1)}));
+  TMemoryStream fx = StreamOf(vectfx::Write(EveryKindFile()));
   ASSERT_TRUE(a.LoadObjectsFromStream(fx)) << a.LoadError;
   // Two bitmap objects share one picture; the template has its own.
   a.SetObjectBitmap(4, &pic);
@@ -125,15 +134,25 @@ TEST(VectFile, EveryKindSurvivesARoundTrip) {
     EXPECT_EQ(y.Shadow->Intensity, x.Shadow->Intensity);
     EXPECT_EQ(y.UserData, x.UserData);
     EXPECT_EQ(bool(y.Text), bool(x.Text));
-    if (x.Text && y.Text) EXPECT_EQ(*y.Text, *x.Text);
+    if (x.Text && y.Text) {
+      EXPECT_EQ(*y.Text, *x.Text);
+    }
     ASSERT_EQ(bool(y.Font), bool(x.Font));
-    if (x.Font) EXPECT_EQ(std::memcmp(y.Font.get(), x.Font.get(), 60), 0);
+    if (x.Font) {
+      EXPECT_EQ(std::memcmp(y.Font.get(), x.Font.get(), 60), 0);
+    }
     EXPECT_EQ(y.CurvePoints.size(), x.CurvePoints.size());
     EXPECT_EQ(y.PolyPoints.size(), x.PolyPoints.size());
     EXPECT_EQ(y.MemoFormats.size(), x.MemoFormats.size());
-    if (x.Kind == vikRuler) EXPECT_EQ(y.RulerLabel, x.RulerLabel);
-    if (x.Kind == vikLabelledLine) EXPECT_EQ(y.LabelBorder, x.LabelBorder);
-    if (x.Kind == vikAngle) EXPECT_EQ(y.AnglePoints[2].Y, x.AnglePoints[2].Y);
+    if (x.Kind == vikRuler) {
+      EXPECT_EQ(y.RulerLabel, x.RulerLabel);
+    }
+    if (x.Kind == vikLabelledLine) {
+      EXPECT_EQ(y.LabelBorder, x.LabelBorder);
+    }
+    if (x.Kind == vikAngle) {
+      EXPECT_EQ(y.AnglePoints[2].Y, x.AnglePoints[2].Y);
+    }
     EXPECT_EQ(y.BitmapIndex < 0, x.BitmapIndex < 0);
   }
   EXPECT_EQ(b.GetRecord(0)->X1, a.GetRecord(0)->X1);
@@ -306,7 +325,9 @@ TEST(VectFile, DamagedFilesLeaveTheObjectsUnchanged) {
     v.SetObjectBitmap(0, &pic);
     const std::string before = Shape(v);
     EXPECT_FALSE(Load(v, vectfx::Write(f)));
-    if (c.reason != nullptr) EXPECT_EQ(v.LoadError, c.reason);
+    if (c.reason != nullptr) {
+      EXPECT_EQ(v.LoadError, c.reason);
+    }
     EXPECT_FALSE(v.LoadError.empty());
     EXPECT_EQ(Shape(v), before);
   }

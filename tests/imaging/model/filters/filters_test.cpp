@@ -387,4 +387,21 @@ TEST(SameBitmaps, FormatsAndRowLengthsMustMatch) {
   wide->SetRowAlignment(64);
   EXPECT_FALSE(SameBitmaps(*narrow, *wide));
 }
+TEST(SameBitmaps, RowPaddingAndUnusedBitsDoNotCount) {
+  // 3 pixels of 24 bits fill 9 of 12 bytes; 3 pixels of 1 bit use the top
+  // three bits of one byte. What lies beyond is not part of the picture.
+  for (TIMPixelFormatKind format : {im24RGB, im1g}) {
+    auto a = TIMBitmap::CreateSized(3, 2, format);
+    auto b = TIMBitmap::CreateSized(3, 2, format);
+    const size_t length = static_cast<size_t>(a->GetRowLength());
+    for (int y = 0; y < 2; ++y) {
+      std::memset(a->RowPointer(y), 0x00, length);
+      std::memset(b->RowPointer(y), 0x00, length);
+      b->RowPointer(y)[length - 1] = format == im1g ? 0x1F : 0xAB;
+    }
+    EXPECT_TRUE(SameBitmaps(*a, *b)) << int(format);
+    b->RowPointer(1)[0] = format == im1g ? 0x20 : 0x01;  // a pixel of the picture
+    EXPECT_FALSE(SameBitmaps(*a, *b)) << int(format);
+  }
+}
 }  // namespace
