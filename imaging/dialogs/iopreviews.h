@@ -332,6 +332,8 @@ class TfIOPreviews : public TForm {
   // Editing helpers (iopreviews_edit.cpp).
   void Preview();
   void ActedOn();
+  void ColoursAndCompressionChange(TComboBox& ColourList, TComboBox& CompressionList, int32_t& Colours,
+                                   uint8_t& Compression);
   void ShowTiffColors(bool WithPhotometric);
   void PickGifColour(TPanel* Swatch);
   void PickTrueColour(TPanel* Swatch);

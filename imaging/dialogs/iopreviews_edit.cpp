@@ -457,28 +457,27 @@ void TfIOPreviews::ComboBox18Change(TObject* Sender) {
 
 // ---- BMP, PCX, PNG, TGA ----
 
-void TfIOPreviews::ComboBox6Change(TObject* Sender) {
-  (void)Sender;
+// BMP and PCX pages: a colour list and a compression list.
+void TfIOPreviews::ColoursAndCompressionChange(TComboBox& ColourList, TComboBox& CompressionList, int32_t& Colours,
+                                               uint8_t& Compression) {
   if (!ControlsReady) return;
-  const int32_t colours = ComboBox7->ItemIndex();
-  const uint8_t compression = ComboBox6->ItemIndex() > 0 ? 1 : 0;
-  if (colours == Work.BmpColors && compression == Work.BmpCompression) return;
-  if (colours >= 0) Work.BmpColors = colours;
-  Work.BmpCompression = compression;
+  const int32_t colours = ColourList.ItemIndex();
+  const uint8_t compression = CompressionList.ItemIndex() > 0 ? 1 : 0;
+  if (colours == Colours && compression == Compression) return;
+  if (colours >= 0) Colours = colours;
+  Compression = compression;
   Preview();
   ActedOn();
 }
 
+void TfIOPreviews::ComboBox6Change(TObject* Sender) {
+  (void)Sender;
+  ColoursAndCompressionChange(*ComboBox7, *ComboBox6, Work.BmpColors, Work.BmpCompression);
+}
+
 void TfIOPreviews::ComboBox8Change(TObject* Sender) {
   (void)Sender;
-  if (!ControlsReady) return;
-  const int32_t colours = ComboBox9->ItemIndex();
-  const uint8_t compression = ComboBox8->ItemIndex() > 0 ? 1 : 0;
-  if (colours == Work.PcxColors && compression == Work.PcxCompression) return;
-  if (colours >= 0) Work.PcxColors = colours;
-  Work.PcxCompression = compression;
-  Preview();
-  ActedOn();
+  ColoursAndCompressionChange(*ComboBox9, *ComboBox8, Work.PcxColors, Work.PcxCompression);
 }
 
 void TfIOPreviews::ComboBox10Change(TObject* Sender) {
