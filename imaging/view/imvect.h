@@ -16,9 +16,11 @@
 #include "imaging/view/imagingview.h"
 #include "imaging/view/imvectrecord.h"
 
+class TIMCanvas;
 class TIMEdit;
 class TIMTextControl;
 class TIMVFileObjects;
+struct TIMVDrawContext;
 
 // Interactions of the layer, a 32-bit set (bit n = value n).
 enum TIMVInteractionItems : uint8_t {
@@ -138,8 +140,9 @@ class TImagingVect : public TImagingView {
 
   // ======== New virtual operations ========
   virtual void DoVectorialChanged();
-  // Seam: places the text editor over the edited object.
-  virtual void UpdateTextEditor() {}
+  // Places and formats the text editor over the edited object
+  // (imvecttextedit.cpp).
+  virtual void UpdateTextEditor();
   virtual void DoObjectMoveResize(ObjectHandle hobj, int32_t Grip, int32_t& OffsetX, int32_t& OffsetY);
   virtual void DoObjectClick(ObjectHandle hobj);
   virtual void DoObjectDblClick(ObjectHandle hobj);
@@ -151,10 +154,11 @@ class TImagingVect : public TImagingView {
   virtual void DoUserDeselectObject(ObjectHandle hobj);
   bool GetDrawObjectsInOnePass() const { return DrawObjectsInOnePass; }
 
-  // Seams of the editing with the mouse and of text editing, which end
-  // what they have under way when the control cancels its interaction.
-  virtual void EndTextEditing() {}
-  virtual void CancelDrag() {}
+  // What CancelInteraction ends: text editing (EndTextEdit, edited object
+  // -1; imvecttextedit.cpp) and a creation or drag of the mouse
+  // (imvectmouse.cpp).
+  void EndTextEditing();
+  void CancelDrag();
 
   // ======== Object table ========
   // The record of a handle: -1 the template, -2 the newest object, 0 ..
@@ -285,6 +289,62 @@ class TImagingVect : public TImagingView {
   // The view is adding points to a polygon selection.
   bool BuildingPolygon = false;
 
+  // ======== Drawing (imvectdraw.cpp, imvectdraw_shapes.cpp, imvectdraw_grips.cpp) ========
+  // The layers, then the objects and the grips of the selected ones.
+  void DrawLayers(TIMBitmap& Dest, uint8_t* const* DestRows, bool DrawOverlays, bool DrawBackground,
+                  const TRect* ClipRect) override;
+  // Fast drawing while the primary button is down, then the measure hint.
+  void Paint() override;
+  void DrawObjectsOnto(TBitmap& Dest);
+  // hobj -1: every object in drawing order.
+  void DrawAllObjects(TIMBitmap* ViewBitmap, bool ViewFlag, ObjectHandle hobj, bool Antialias, TBitmap& Dest);
+  // True when the object was visible and drawn (or handed to the events).
+  bool DrawObject(TIMVItemRecord& Record, ObjectHandle hobj, bool DrawingAlpha, int32_t S, TIMBitmap* WorkBitmap,
+                  bool ViewFlag, bool ClipTest, TBitmap& Dest);
+  int32_t ScaledPenWidth(const TIMVItemRecord& Record, double ZX, double ZY) const;
+  // A bitmap coordinate as drawn at scale S (with or without the view).
+  int32_t ToClientX(int32_t V, int32_t S, bool ViewFlag);
+  int32_t ToClientY(int32_t V, int32_t S, bool ViewFlag);
+  void DrawLineEnd(TIMVDrawContext& C, TIMVItemRecord& Record, TPoint Tip, TPoint Other, int32_t Shape,
+                   int32_t Width, int32_t Length);
+  void DrawBitmapObject(TIMVDrawContext& C, TIMVItemRecord& Record);
+  void DrawGrip(TCanvas& Canvas, TIMCanvas& IMCanvas, int32_t X, int32_t Y);
+  void DrawObjectGrips(TCanvas& Canvas, TIMVItemRecord& Record);
+  void DrawSelectionGrips(TCanvas& Canvas);
+  void DrawPolylineHandles(TCanvas& Canvas);
+  // Objects are drawn without anti-aliasing and the alpha path while the
+  // primary button is held.
+  bool FastDrawing = false;
+  // -- more drawing declarations go here --
+
+  // ======== Drawing texts, rulers and angles (imvectdraw_text.cpp, imvectdraw_measure.cpp) ========
+  void DrawLabelBox(TIMVDrawContext& C, TIMVItemRecord& Record);
+  void DrawTextObject(TIMVDrawContext& C, TIMVItemRecord& Record, ObjectHandle hobj);
+  void DrawMemoObject(TIMVDrawContext& C, TIMVItemRecord& Record, ObjectHandle hobj);
+  // Extends Bounds by what it draws; Value -1 measures from the points.
+  void DrawRuler(TIMCanvas& Canvas, TPoint P1, TPoint P2, const TLogFont* Font, double InvZX, double InvZY,
+                 uint8_t RulerLabel, int32_t Width, TColor Color, uint8_t RulerUnit, double Value, TRect& Bounds);
+  void DrawAngle(TIMVDrawContext& C, TIMVItemRecord& Record);
+  // -- more text drawing declarations go here --
+
+  // ======== Editing with the mouse (imvectmouse*.cpp) ========
+  void SelectByClick(TShiftState Shift, int32_t X, int32_t Y, bool AtPress);
+  void DrawLiveRuler();
+  void DrawLiveAngle();
+  void ShiftDragPoints(int32_t DX, int32_t DY) override;
+  void SelectRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t Operation) override;
+  void AddSelectionPoint(int32_t X, int32_t Y) override;
+  // -- more mouse editing declarations go here --
+
+  // ======== Editing texts in place (imvecttextedit.cpp) ========
+  void StartTextEdit();
+  // Stores the edited text and hides the editor; the edited object stays.
+  void EndTextEdit();
+  bool IsEditingText() const { return EditedObject >= 0; }
+  void Update() override;
+  void DoViewChange(int32_t Change) override;
+  // -- more text editing declarations go here --
+
   // ======== Fields ========
   TIMVInteractions VectInteract;
   TIMVItemRecord Template;
@@ -311,6 +371,9 @@ class TImagingVect : public TImagingView {
   std::vector<std::unique_ptr<TMemoryStream>> ObjUndoList;
   std::unique_ptr<TTimer> FastDrawTimer;
   std::unique_ptr<TIMBitmap> AlphaWorkBitmap;
+  // -- more drawing fields go here --
+  // -- more mouse editing fields go here --
+  // -- more text editing fields go here --
   // Interaction state kept here for the editing with the mouse.
   bool BeforeChangeFired = false;
   bool ChangedSinceMouseDown = false;
@@ -318,6 +381,18 @@ class TImagingVect : public TImagingView {
 
  protected:
   void WMSize(TMessage& Message) override;
+  // Mouse editing (imvectmouse*.cpp).
+  void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  // -- more protected mouse editing declarations go here --
+  // Keys and focus (imvecttextedit.cpp).
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void WMKeyDown(TMessage& Message) override;
+  void WMGetDlgCode(TMessage& Message) override;
+  void WMSetFocus(TMessage& Message) override;
+  void WMKillFocus(TMessage& Message) override;
+  // -- more protected text editing declarations go here --
 
  private:
   friend class TIMVFileObjects;
