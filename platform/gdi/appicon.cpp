@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <utility>
 
 #include "platform/gdi/gdibitmaps.h"
 #include "platform/gdi/gdidc.h"
@@ -36,10 +40,39 @@ TColor AppIconColor(int32_t x, int32_t y) {
   return RGB(0x80, 0xC0, static_cast<uint8_t>(0xF0 - 2 * y));  // sky, lighter at the top
 }
 
-HICON LoadImage(HMODULE, uintptr_t name, uint32_t type, int32_t cx, int32_t cy, uint32_t) {
+namespace {
+// Shared icons are made once per size and live as long as the process, so
+// a caller that loads one every time it needs it does not pile up copies.
+struct TSharedIcons {
+  std::mutex Lock;
+  std::map<std::pair<int32_t, int32_t>, HICON> BySize;
+  std::set<HICON> Handles;
+};
+TSharedIcons& SharedIcons() {
+  static TSharedIcons* icons = new TSharedIcons;  // never freed: handles may be used at exit
+  return *icons;
+}
+
+HICON MakeIcon(int32_t cx, int32_t cy);
+}  // namespace
+
+HICON LoadImage(HMODULE, uintptr_t name, uint32_t type, int32_t cx, int32_t cy, uint32_t flags) {
   if (name != IDI_APPLICATION || type != IMAGE_ICON || cx < 0 || cy < 0 || cx > kMaxIconSize || cy > kMaxIconSize)
     return 0;
   if (cx == 0 || cy == 0) cx = cy = kIconSize;
+  if ((flags & LR_SHARED) == 0) return MakeIcon(cx, cy);
+  TSharedIcons& shared = SharedIcons();
+  std::lock_guard<std::mutex> hold(shared.Lock);
+  HICON& icon = shared.BySize[{cx, cy}];
+  if (icon == 0) {
+    icon = MakeIcon(cx, cy);
+    shared.Handles.insert(icon);
+  }
+  return icon;
+}
+
+namespace {
+HICON MakeIcon(int32_t cx, int32_t cy) {
   auto icon = std::make_shared<TBitmap>();
   icon->SetPixelFormat(pf24bit);
   icon->SetSize(cx, 2 * cy);
@@ -52,10 +85,18 @@ HICON LoadImage(HMODULE, uintptr_t name, uint32_t type, int32_t cx, int32_t cy, 
     }
   return BitmapHandle(std::move(icon));
 }
+}  // namespace
 
-HICON LoadIcon(HMODULE instance, uintptr_t name) { return LoadImage(instance, name, IMAGE_ICON, 0, 0, 0); }
+// A loaded icon is a shared one, as the system's icons are.
+HICON LoadIcon(HMODULE instance, uintptr_t name) { return LoadImage(instance, name, IMAGE_ICON, 0, 0, LR_SHARED); }
 
 bool DestroyIcon(HICON icon) {
+  {
+    // Destroying a shared icon does nothing: others still hold it.
+    TSharedIcons& shared = SharedIcons();
+    std::lock_guard<std::mutex> hold(shared.Lock);
+    if (shared.Handles.count(icon) != 0) return true;
+  }
   const std::shared_ptr<TBitmap> b = BitmapOfHandle(icon);
   if (!b || b->Height() % 2 != 0) return false;
   return DeleteBitmapHandle(icon);

@@ -20,8 +20,9 @@ enum : uint32_t { DI_MASK = 1, DI_IMAGE = 2, DI_NORMAL = 3 };
 
 // The application icon for IDI_APPLICATION as IMAGE_ICON, stretched to
 // cx x cy (nearest pixel; 32 x 32 when either is 0); 0 for other names or
-// types. The module
-// handle is not looked at: the icon is built in.
+// types. The module handle is not looked at: the icon is built in. With
+// LR_SHARED one icon per size serves the whole process and DestroyIcon
+// leaves it alone; LoadIcon always gives the shared one.
 HICON LoadImage(HMODULE instance, uintptr_t name, uint32_t type, int32_t cx, int32_t cy, uint32_t flags);
 HICON LoadIcon(HMODULE instance, uintptr_t name);
 bool DestroyIcon(HICON icon);

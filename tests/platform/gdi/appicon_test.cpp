@@ -44,4 +44,23 @@ TEST(AppIcon, DrawnThroughItsMaskAndStretched) {
   EXPECT_TRUE(DestroyIcon(big));
   EXPECT_EQ(LoadImage(0, IDI_APPLICATION, IMAGE_ICON, 1 << 20, 1 << 20, 0), 0u);
 }
+
+// A shared icon is made once per size: loading it wherever it is needed
+// piles up no copies, and destroying it leaves it to its other users.
+TEST(AppIcon, SharedIconsAreMadeOncePerSize) {
+  const HICON a = LoadImage(0, IDI_APPLICATION, IMAGE_ICON, 64, 64, LR_SHARED);
+  ASSERT_NE(a, 0u);
+  EXPECT_EQ(LoadImage(0, IDI_APPLICATION, IMAGE_ICON, 64, 64, LR_SHARED), a);
+  EXPECT_EQ(LoadIcon(0, IDI_APPLICATION), LoadImage(0, IDI_APPLICATION, IMAGE_ICON, 32, 32, LR_SHARED));
+  EXPECT_NE(LoadImage(0, IDI_APPLICATION, IMAGE_ICON, 48, 48, LR_SHARED), a);
+  EXPECT_TRUE(DestroyIcon(a));
+  auto b = WhiteBitmap(64, 64);
+  EXPECT_TRUE(DrawIconEx(b->Canvas().Handle(), 0, 0, a, 0, 0, 0, 0, DI_NORMAL)) << "still there for its other users";
+  EXPECT_EQ(b->GetPixelColor(32, 32), AppIconColor(16, 16));
+  // Without the flag every load is a new icon of the caller's.
+  const HICON own = LoadImage(0, IDI_APPLICATION, IMAGE_ICON, 64, 64, 0);
+  EXPECT_NE(own, a);
+  EXPECT_TRUE(DestroyIcon(own));
+  EXPECT_FALSE(DestroyIcon(own));
+}
 }  // namespace
