@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/ui/extctrls.h"
 #include "tests/imaging/view/vect_draw_fixture.h"
 
 namespace {
@@ -92,6 +93,70 @@ TEST(VectDrawPaint, GripsOfTheSelectedObjects) {
   EXPECT_EQ(b.At(60, 10), clWhite);
   EXPECT_EQ(b.At(65, 30), clWhite);
   EXPECT_EQ(b.At(30, 25), clWhite);  // the box's centre carries no grip
+}
+
+// A grip picture replaces the drawn grips: centred on each grip point, and
+// half its larger side becomes the grip size.
+TEST(VectDrawPaint, GripPicture) {
+  TVectDrawBench b(80, 60);
+  TIMVItemRecord box = Rec(vikBox, 10, 10, 50, 40);
+  box.PenColor = clWhite;
+  b.view->SelectObject(b.Add(box));
+  auto pic = std::make_unique<TBitmap>();
+  pic->SetPixelFormat(pf24bit);
+  pic->SetSize(5, 3);
+  pic->Canvas().Brush.Color = clGreen;
+  pic->Canvas().FillRect(Rect(0, 0, 5, 3));
+  TPicture picture;
+  picture.SetGraphic(std::move(pic));
+  b.view->SetObjGripImage(picture);
+  b.Repaint();
+  EXPECT_EQ(b.view->GripSize, 2);
+  // The grip at (10, 10): columns 8..12, rows 9..11.
+  EXPECT_EQ(b.At(8, 9), clGreen);
+  EXPECT_EQ(b.At(12, 11), clGreen);
+  EXPECT_EQ(b.At(13, 10), clWhite);
+  EXPECT_EQ(b.At(10, 12), clWhite);
+  EXPECT_EQ(b.At(30, 39), clGreen);  // the grip at the bottom middle
+}
+
+// Only selectable objects get grips, and only while their box meets the
+// shown picture.
+TEST(VectDrawPaint, NoGripsForUnselectableOrHiddenObjects) {
+  TVectDrawBench b(80, 60);
+  b.view->IMBitmap->AllocateImage(40, 30, im24RGB);
+  b.view->IMBitmap->FillWithValue(clWhite);
+  b.view->SetBackground(clSilver);
+  b.Repaint();  // the picture is centred: shown at (20, 15)-(60, 45)
+  TIMVItemRecord outside = Rec(vikBox, 45, 35, 60, 50);
+  outside.PenColor = clWhite;
+  b.view->SelectObject(b.Add(outside));
+  TIMVItemRecord fixed = Rec(vikBox, 5, 5, 15, 15);
+  fixed.PenColor = clWhite;
+  const ObjectHandle hf = b.Add(fixed);
+  b.view->SelectObject(hf);
+  b.view->GetRecord(hf)->Style &= static_cast<uint8_t>(~visSelectable);
+  b.Repaint();
+  for (int32_t y = 0; y < 60; y += 2)
+    for (int32_t x = 0; x < 80; x += 2) {
+      const TColor c = b.At(x, y);
+      EXPECT_TRUE(c == clWhite || c == clSilver) << x << "," << y;
+    }
+}
+
+// A memo with a picture shows the picture behind its text.
+TEST(VectDrawPaint, MemoDrawsItsPictureFirst) {
+  TVectDrawBench b(40, 30);
+  TIMBitmap red;
+  red.AllocateImage(3, 3, im24RGB);
+  red.FillWithValue(clRed);
+  TIMVItemRecord memo = Rec(vikMemo, 5, 5, 25, 20);
+  memo.MemoHasBitmap = 1;
+  const ObjectHandle h = b.Add(memo);
+  b.view->SetObjectBitmap(h, &red);
+  b.Repaint();
+  EXPECT_EQ(b.At(15, 12), clRed);
+  EXPECT_EQ(b.At(30, 12), clWhite);
 }
 
 }  // namespace
