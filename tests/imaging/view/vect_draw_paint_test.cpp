@@ -159,4 +159,63 @@ TEST(VectDrawPaint, MemoDrawsItsPictureFirst) {
   EXPECT_EQ(b.At(30, 12), clWhite);
 }
 
+// An angle has one grip on each of its three points and none elsewhere.
+TEST(VectDrawPaint, AngleGripsOnItsPoints) {
+  TVectDrawBench b(80, 60);
+  TIMVItemRecord angle = Rec(vikAngle, 10, 10, 50, 50);
+  angle.PenColor = clWhite;
+  angle.AnglePoints[0] = {10, 50};
+  angle.AnglePoints[1] = {30, 10};
+  angle.AnglePoints[2] = {50, 50};
+  b.view->SelectObject(b.Add(angle));
+  b.Repaint();
+  for (TPoint p : {TPoint{10, 50}, TPoint{30, 10}, TPoint{50, 50}}) EXPECT_NE(b.At(p.X, p.Y), clWhite);
+  for (TPoint p : {TPoint{10, 10}, TPoint{50, 10}, TPoint{30, 30}, TPoint{30, 50}}) EXPECT_EQ(b.At(p.X, p.Y), clWhite);
+}
+
+// A plug-in object draws itself: it gets the destination, its client box,
+// the zoom and whether the alpha plane is being drawn.
+class TFillPlugin : public TIMVPluginObject {
+ public:
+  std::unique_ptr<TIMVPluginObject> Clone() override { return std::make_unique<TFillPlugin>(); }
+  void Draw(TBitmap& Bitmap, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, double ZoomX, double,
+            bool DrawingAlpha) override {
+    Calls().push_back({X1, Y1, X2, Y2, ZoomX, DrawingAlpha});
+    Bitmap.Canvas().Brush.Color = DrawingAlpha ? PaletteRGB(255, 255, 255) : clGreen;
+    Bitmap.Canvas().Brush.Style = bsSolid;
+    Bitmap.Canvas().FillRect(Rect(X1, Y1, X2 + 1, Y2 + 1));
+  }
+  struct Call {
+    int32_t x1, y1, x2, y2;
+    double zoom;
+    bool alpha;
+  };
+  static std::vector<Call>& Calls() {
+    static std::vector<Call> calls;
+    return calls;
+  }
+};
+
+TEST(VectDrawPaint, PluginDrawsItself) {
+  TVectDrawBench b(80, 60);
+  TFillPlugin::Calls().clear();
+  TIMVItemRecord r = Rec(vikPlugin, 5, 5, 14, 9);
+  r.Plugin = std::make_unique<TFillPlugin>();
+  b.Add(r);
+  b.Repaint();
+  ASSERT_EQ(TFillPlugin::Calls().size(), 1u);
+  EXPECT_EQ(TFillPlugin::Calls()[0].x2, 14);
+  EXPECT_FALSE(TFillPlugin::Calls()[0].alpha);
+  EXPECT_EQ(b.At(14, 9), clGreen);
+  EXPECT_EQ(b.At(15, 9), clWhite);
+  // Through the work bitmap (a shadow) it draws twice, the second time into
+  // the alpha plane.
+  TFillPlugin::Calls().clear();
+  b.view->GetRecord(0)->Shadow->Enabled = 1;
+  b.Repaint();
+  ASSERT_EQ(TFillPlugin::Calls().size(), 2u);
+  EXPECT_TRUE(TFillPlugin::Calls()[1].alpha);
+  EXPECT_EQ(b.At(10, 7), clGreen);
+}
+
 }  // namespace
