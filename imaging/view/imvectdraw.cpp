@@ -128,12 +128,15 @@ void TImagingVect::DrawAllObjects(TIMBitmap*, bool ViewFlag, ObjectHandle hobj, 
   } else {
     order = DrawOrder;
   }
-  const bool onePass = DrawObjectsInOnePass && !order.empty() && !GdiPlusActive() && !FastDrawing;
+  // The work bitmap is blended into 24-bit destinations only; onto others
+  // objects are drawn straight.
+  const bool blendable = Dest.PixelFormat() == pf24bit && !Dest.Empty();
+  const bool onePass = DrawObjectsInOnePass && !order.empty() && !GdiPlusActive() && !FastDrawing && blendable;
   const int32_t s = onePass && Antialias ? 2 : 1;
   for (ObjectHandle h : order) {
     if (h < 0 || h >= ObjectCount()) continue;
     TIMVItemRecord& r = ObjectTable[static_cast<size_t>(h)];
-    if (!onePass && (FastDrawing || !detail::NeedsAlphaPath(r))) {
+    if (!onePass && (FastDrawing || !blendable || !detail::NeedsAlphaPath(r))) {
       DrawObject(r, h, false, 1, nullptr, ViewFlag, ViewFlag, Dest);
     } else {
       DrawThroughWorkBitmap(r, h, s, onePass, ViewFlag, Dest);

@@ -277,4 +277,22 @@ TEST(VectDrawAlpha, PreparingOnlyTheObjectsReachChangesNothing) {
   EXPECT_EQ(differing, 0);
 }
 
+// Drawn onto a destination that is not 24-bit, the objects go straight on:
+// the work bitmap blends into 24-bit pixels only.
+TEST(VectDrawAlpha, OtherDestinationsAreDrawnStraight) {
+  TFlatInterfaceOff off;  // the flat interface makes no graphics on an indexed bitmap
+  TVectDrawBench b(40, 30);
+  TIMVItemRecord r = TVectDrawBench::Solid(vikBox, 4, 4, 20, 20, clBlack, clBlack);
+  r.Shadow = std::make_unique<TIMVSoftShadow>();
+  r.Shadow->Enabled = 1;
+  b.Add(r);
+  TBitmap gray;
+  gray.SetPixelFormat(pf8bit);
+  gray.SetSize(40, 30);
+  SetGrayColorTable(gray);
+  b.view->DrawAllObjects(nullptr, false, -1, false, gray);
+  EXPECT_EQ(b.view->AlphaPathObjects, 0);
+  EXPECT_EQ(gray.ScanLine(10)[10], 0);
+}
+
 }  // namespace
