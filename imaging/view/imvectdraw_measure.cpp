@@ -16,8 +16,6 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-// The P1 side takes the text up to a hair below a quarter turn.
-constexpr double kNearlyQuarterTurn = 1.5707953267948966;
 const char* const kDegreeSign = "\xC2\xB0";
 
 int32_t Sum32(int64_t a, int64_t b) { return ClampTo32(a + b); }
@@ -120,8 +118,11 @@ void TImagingVect::DrawRuler(TIMCanvas& Canvas, TPoint P1, TPoint P2, const TLog
     const std::string text = FormatMeasure(value) + " " + UnitName(RulerUnit);
     const int32_t tw = Canvas.TextWidth(text);
     const int32_t th = Canvas.TextHeight(text);
-    const double angle = LineAngle(P1.X, P1.Y, P2.X, P2.Y);
-    const bool p1Side = angle < kNearlyQuarterTurn || angle > 3 * kPi / 2;
+    // The text starts from P1 when it reads from P1 towards P2, else from
+    // P2 side. Deciding by the turn itself keeps the two in step where the
+    // line points straight down (or a hair off straight up), which would
+    // otherwise put the text beside the line's end instead of on it.
+    const bool p1Side = !RulerTextTurned(P1, P2);
     const double cq = std::cos(q), sq = std::sin(q);
     TPoint at = p1Side ? P1 : P2;
     std::string shown = text;

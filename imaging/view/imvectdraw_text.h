@@ -45,6 +45,8 @@ inline constexpr TFontCharset GREEK_CHARSET = 161;
 // read upside down. Q receives the text angle in radians (screen direction
 // (cos Q, sin Q) with y downwards).
 int32_t RulerTextEscapement(TPoint P1, TPoint P2, double& Q);
+// Whether that text is turned by half a turn (it then reads from P2 towards P1).
+bool RulerTextTurned(TPoint P1, TPoint P2);
 
 // Width and height of the inked box of a character in the canvas's font
 // (metrics only); 0 x 0 when the font cannot be had.

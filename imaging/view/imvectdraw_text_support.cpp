@@ -45,11 +45,17 @@ TFontCharset MeasureFontCharset(TFontCharset Charset) {
   return LocalePrimaryLanguage() == kLanguageGreek ? GREEK_CHARSET : Charset;
 }
 
+bool RulerTextTurned(TPoint P1, TPoint P2) {
+  constexpr double pi = std::numbers::pi;
+  const double q = 2 * pi - LineAngle(P1.X, P1.Y, P2.X, P2.Y);
+  // A line pointing left would carry its text upside down.
+  return q > pi / 2 && q <= 3 * pi / 2;
+}
+
 int32_t RulerTextEscapement(TPoint P1, TPoint P2, double& Q) {
   constexpr double pi = std::numbers::pi;
   double q = 2 * pi - LineAngle(P1.X, P1.Y, P2.X, P2.Y);
-  // A line pointing left would carry its text upside down: turn it.
-  if (q > pi / 2 && q <= 3 * pi / 2) q -= pi;
+  if (RulerTextTurned(P1, P2)) q -= pi;
   Q = q;
   return TruncClamp32(-q * 180 / pi * 10);
 }
