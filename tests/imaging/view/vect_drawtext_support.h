@@ -108,6 +108,7 @@ class RecordingFontEngine : public TFontEngine {
     return inner_->GetGlyph(spec, code, glyph);
   }
   int32_t GetAdvance(const TFontSpec& spec, char32_t code) override {
+    log_.charsets.push_back(spec.Charset);
     if (log_.fail) throw std::runtime_error("font engine failed");
     return inner_->GetAdvance(spec, code);
   }
