@@ -39,6 +39,11 @@ double EscapementRadians(const TLogFont& lf) { return lf.lfEscapement / 10.0 * s
 
 int32_t Sum32(int64_t a, int64_t b) { return ClampTo32(a + b); }
 
+// Style bytes come from stored files: one the canvas does not know is drawn
+// solid rather than handed to a brush or pen maker that would refuse it.
+TBrushStyle BrushStyleOf(uint8_t Style) { return Style <= bsDiagCross ? static_cast<TBrushStyle>(Style) : bsSolid; }
+TPenStyle PenStyleOf(uint8_t Style) { return Style <= psInsideFrame ? static_cast<TPenStyle>(Style) : psSolid; }
+
 // The characters of a UTF-8 text, one sequence each; a byte that starts no
 // well-formed sequence is a character of its own.
 std::vector<std::string> Utf8Characters(const std::string& Text) {
@@ -135,7 +140,7 @@ void TImagingVect::DrawLabelBox(TIMVDrawContext& C, TIMVItemRecord& R) {
   const int32_t dy = TruncClamp32(th - std::cos(ang) * th + std::sin(ang) * tw) / 2;
 
   cv.Brush().SetColor(R.LabelBrushColor);
-  cv.Brush().SetStyle(static_cast<TBrushStyle>(R.LabelBrushStyle));
+  cv.Brush().SetStyle(BrushStyleOf(R.LabelBrushStyle));
   cv.Pen().SetStyle(R.LabelBorder != 0 ? psSolid : psClear);
   cv.Pen().SetColor(R.PenColor);
   switch (R.LabelBorder) {
@@ -232,16 +237,16 @@ void TImagingVect::DrawMemoObject(TIMVDrawContext& C, TIMVItemRecord& R, ObjectH
   memo.DefaultFont.Color = R.PenColor;
   memo.DefaultFont.SetHeight(lf.lfHeight);
   memo.DefaultBrush.Color = R.BrushColor;
-  memo.DefaultBrush.Style = static_cast<TBrushStyle>(R.MemoBackStyle);
+  memo.DefaultBrush.Style = BrushStyleOf(R.MemoBackStyle);
   memo.DefaultAlignment = R.TextAlign <= imtaJustify ? static_cast<TIMTextAlign>(R.TextAlign) : imtaLeft;
   memo.BackgroundBrush.Color = R.BrushColor;
-  memo.BackgroundBrush.Style = static_cast<TBrushStyle>(R.BrushStyle);
+  memo.BackgroundBrush.Style = BrushStyleOf(R.BrushStyle);
   memo.KeepCanvasColors = C.DrawingAlpha;
   memo.SetUniformFormat(R.MemoUniformFormat != 0);
   memo.AutoHeight = R.AutoSize != 0;
   memo.LineSpacing = R.MemoLineSpacing;
   memo.BorderPen.Color = R.MemoBorderColor;
-  memo.BorderPen.Style = static_cast<TPenStyle>(R.MemoBorderStyle);
+  memo.BorderPen.Style = PenStyleOf(R.MemoBorderStyle);
   memo.FixedLineHeight = R.MemoFixedLineHeight;
   memo.BackgroundBitmap = nullptr;
   memo.Reset();

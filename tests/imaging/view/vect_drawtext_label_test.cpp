@@ -81,6 +81,18 @@ TEST(VectDrawLabel, NothingWithoutText) {
   EXPECT_EQ(Box4(r.LabelBox), Box4(Rect(0, 0, 0, 0)));
 }
 
+// A fill style byte no canvas knows (from a damaged file) fills solid.
+TEST(VectDrawLabel, UnknownFillStyleFillsSolid) {
+  Session session;
+  TImagingVect v;
+  DrawBench b(200, 130);
+  TIMVItemRecord r = Labelled(1, 0);
+  r.LabelBrushStyle = 200;
+  b.Place(r);
+  v.DrawLabelBox(b.ctx, r);
+  for (int32_t x = 150; x <= 160; ++x) EXPECT_EQ(b.At(x, 99), kFill) << x;
+}
+
 // At 200 % the font doubles and the box is stored in bitmap pixels: a text
 // 20 client pixels wide is 10 bitmap pixels wide.
 TEST(VectDrawLabel, StoredInBitmapPixelsAtZoom200) {
