@@ -93,23 +93,14 @@ TEST(VectDrawLabel, UnknownFillStyleFillsSolid) {
   for (int32_t x = 150; x <= 160; ++x) EXPECT_EQ(b.At(x, 99), kFill) << x;
 }
 
-// At 200 % the font doubles and the box is stored in bitmap pixels: a text
-// 20 client pixels wide is 10 bitmap pixels wide.
-TEST(VectDrawLabel, StoredInBitmapPixelsAtZoom200) {
+// Drawn at twice the size (the supersampled one-pass drawing): the font
+// doubles and the box is stored in bitmap pixels, a text 20 drawn pixels
+// wide being 10 bitmap pixels wide.
+TEST(VectDrawLabel, StoredInBitmapPixelsAtScale2) {
   Session session;
   TImagingVect v;
-  v.SetBounds(0, 0, 300, 300);
-  v.SetParent(&session.hostForm(400, 400));
-  session.pump();
-  v.IMBitmap->AllocateImage(100, 100, im24RGB);
-  v.ImageWidth = v.ImageHeight = 100;
-  v.SetZoom(200);
-  v.Update();
-  session.pump();
-  ASSERT_EQ(v.ImageToScreenX(11) - v.ImageToScreenX(10), 2);
-
   DrawBench b(300, 300);
-  b.ctx.ViewFlag = true;
+  b.ctx.S = 2;
   b.ctx.ZX = b.ctx.ZY = 2.0;
   TIMVItemRecord r = Labelled(1, 1);
   r.X1 = 10;
@@ -117,14 +108,15 @@ TEST(VectDrawLabel, StoredInBitmapPixelsAtZoom200) {
   r.X2 = 40;
   r.Y2 = 30;
   b.Place(r);
-  b.ctx.X1 = v.ToClientX(r.X1, 1, true);
-  b.ctx.Y1 = v.ToClientY(r.Y1, 1, true);
-  b.ctx.X2 = v.ToClientX(r.X2, 1, true);
-  b.ctx.Y2 = v.ToClientY(r.Y2, 1, true);
+  b.ctx.X1 = v.ToClientX(r.X1, 2, false);
+  b.ctx.Y1 = v.ToClientY(r.Y1, 2, false);
+  b.ctx.X2 = v.ToClientX(r.X2, 2, false);
+  b.ctx.Y2 = v.ToClientY(r.Y2, 2, false);
   v.DrawLabelBox(b.ctx, r);
   EXPECT_EQ(Box4(r.LabelBox), Box4(Rect(40, 30, 50, 40)));
-  // The glyphs at twice the size: 8 pixels wide in the client.
-  EXPECT_EQ(b.At(b.ctx.X2 + 7, b.ctx.Y2 + 8), 0);
+  // The glyphs at twice the size: 9 x 15 from the box's corner (80, 60).
+  EXPECT_EQ(b.At(80 + 8, 60 + 14), 0);
+  EXPECT_EQ(b.At(80 + 9, 60 + 14), kFill);
 }
 
 }  // namespace

@@ -39,17 +39,23 @@ TEST(VectDrawTextPaint, TextAndEditedFrame) {
 }
 
 TEST(VectDrawTextPaint, LabelBoxInBitmapPixelsAtZoom200) {
-  TVectDrawBench b(200, 160);
-  b.view->SetZoom(200);
-  TIMVItemRecord r = TVectDrawBench::Solid(vikLabelledLine, 10, 10, 40, 30, clBlack, clWhite);
-  r.Text = std::make_unique<std::string>("AB");
-  r.Font = EmFont(10);  // 20 at 200 %: "AB" is 20 x 20 client pixels
-  const ObjectHandle h = b.Add(r);
-  b.Repaint();
-  const TRect box = b.view->GetRecord(h)->LabelBox;
-  EXPECT_EQ(Box4(box), Box4(Rect(40, 30, 50, 40)));
-  const int32_t x = b.view->ImageToScreenX(40), y = b.view->ImageToScreenY(30);
-  EXPECT_EQ(b.At(x + 2, y + 4), clBlack);  // the first glyph, 9 x 15 from the box's corner
+  // Per object, and in one pass at twice the size (anti-aliased).
+  for (const bool onePass : {false, true}) {
+    SCOPED_TRACE(onePass ? "one pass" : "per object");
+    TVectDrawBench b(200, 160);
+    b.view->SetZoom(200);
+    b.view->SetObjAntialias(onePass);
+    b.view->SetDrawObjectsInOnePass(onePass);
+    TIMVItemRecord r = TVectDrawBench::Solid(vikLabelledLine, 10, 10, 40, 30, clBlack, clWhite);
+    r.Text = std::make_unique<std::string>("AB");
+    r.Font = EmFont(10);  // 20 at 200 %: "AB" is 20 x 20 client pixels
+    const ObjectHandle h = b.Add(r);
+    b.Repaint();
+    const TRect box = b.view->GetRecord(h)->LabelBox;
+    EXPECT_EQ(Box4(box), Box4(Rect(40, 30, 50, 40)));
+    const int32_t x = b.view->ImageToScreenX(40), y = b.view->ImageToScreenY(30);
+    EXPECT_EQ(b.At(x + 2, y + 4), clBlack);  // the first glyph, 9 x 15 from the box's corner
+  }
 }
 
 TEST(VectDrawTextPaint, RulersAndAngles) {
