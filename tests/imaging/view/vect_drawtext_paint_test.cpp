@@ -126,3 +126,25 @@ TEST(VectDrawTextPaint, MemoKeepsItsDataThroughAFailedPaint) {
 }
 
 }  // namespace
+
+namespace {
+
+// A half-transparent text goes through the work bitmap and its alpha plane:
+// the glyphs come out halfway between the text's colour and the picture.
+TEST(VectDrawTextPaint, HalfTransparentText) {
+  TVectDrawBench b(120, 60);
+  TIMVItemRecord r = TVectDrawBench::Solid(vikText, 10, 10, 100, 40, clBlack, clWhite);
+  r.BrushStyle = bsClear;
+  r.PenStyle = psClear;
+  r.Text = std::make_unique<std::string>("AB");
+  r.Font = EmFont(10);
+  r.Transparency = 128;
+  b.Add(r);
+  b.Repaint();
+  // Left aligned, (30 - 10) / 2 = 10 down: the first glyph at 10..13 by 20..27.
+  const TColor c = b.At(11, 24);
+  for (const int shift : {0, 8, 16}) EXPECT_NEAR((c >> shift) & 0xFF, 127, 2) << shift;
+  EXPECT_EQ(b.At(14, 24), clWhite);
+}
+
+}  // namespace
