@@ -71,6 +71,76 @@ TRulerFrame MakeFrame(TPoint P1, TPoint P2, double ZX, double ZY) {
   return f;
 }
 
+// The ticks k = 0, 1, 2, ... of a scale, sx and sy client pixels apart
+// along x and y, until the first one as far from P1 as the ruler is long.
+// A tiny step (a huge scale factor) would take billions of ticks: the walk
+// stops after 2L + 2. Ticks that cannot reach the visible part of the canvas
+// are skipped by starting and ending the walk at the first and last that
+// can, and no more are walked than two per pixel across that part, so that
+// a ruler reaching far outside the picture costs what its visible part costs.
+void DrawScaleTicks(TIMCanvas& Canvas, const TRulerFrame& f, double sx, double sy, TRect& Bounds) {
+  const TPoint P1 = f.P1, P2 = f.P2;
+  const double stepX = sx * f.UX, stepY = sy * f.UY;
+  const double maxTicks = 2 * f.L + 2;
+  const int64_t dx = int64_t{P2.X} - P1.X, dy = int64_t{P2.Y} - P1.Y;
+  const bool sameSign = (dx > 0 && dy > 0) || (dx < 0 && dy < 0);
+  const int32_t longTick = TruncClamp32(12 * f.ZY);
+  const int32_t midTick = TruncClamp32(8 * f.ZY);
+  const int32_t shortTick = TruncClamp32(6 * f.ZY);
+
+  // The reach of a tick and its label from the tick's point.
+  const std::string widest = IntToStr(static_cast<int64_t>(maxTicks / 10));
+  const double labelW = Canvas.TextWidth(widest), labelH = Canvas.TextHeight(widest);
+  const double reach = std::fabs(static_cast<double>(longTick)) + 3 * labelH + 4 * labelW + 24;
+  const TRect clip = Canvas.Canvas().ClipRect();
+  double kLo = 0, kHi = std::floor(maxTicks) - 1;
+  const auto narrow = [&](double p, double step, double lo, double hi) {
+    if (step == 0) {
+      if (p < lo || p > hi) kHi = -1;
+      return;
+    }
+    double a = (lo - p) / step, b = (hi - p) / step;
+    if (a > b) std::swap(a, b);
+    kLo = std::max(kLo, std::floor(a));
+    kHi = std::min(kHi, std::ceil(b));
+  };
+  narrow(P1.X, stepX, clip.Left - reach, clip.Right + reach);
+  narrow(P1.Y, stepY, clip.Top - reach, clip.Bottom + reach);
+  kHi = std::min(kHi, kLo + 2 * (std::hypot(clip.Width() + 2 * reach, clip.Height() + 2 * reach) + 1));
+  if (!(kHi >= kLo)) return;
+
+  const int64_t first = static_cast<int64_t>(kLo), last = static_cast<int64_t>(kHi);
+  // A walk from the start would have ended before the first visible tick.
+  if (first > 0 && std::trunc(std::hypot((first - 1) * stepX, (first - 1) * stepY)) >= f.L) return;
+  double ox = static_cast<double>(first) * stepX, oy = static_cast<double>(first) * stepY;
+  for (int64_t k = first; k <= last; ++k) {
+    const TPoint t{TruncSum(P1.X, ox), TruncSum(P1.Y, oy)};
+    const int32_t h = k % 10 == 0 ? longTick : k % 5 == 0 ? midTick : shortTick;
+    if (PointInRectCorners(t.X, t.Y, P1.X, P1.Y, P2.X, P2.Y)) {
+      const TPoint e{TruncSum(P1.X, ox + h * f.NX), TruncSum(P1.Y, oy + h * f.NY)};
+      const TPoint e2{TruncSum(P1.X, ox - h * f.NX), TruncSum(P1.Y, oy - h * f.NY)};
+      Canvas.DrawLine(e.X, e.Y, e2.X, e2.Y);
+      Extend(Bounds, e.X, e.Y);
+      Extend(Bounds, e2.X, e2.Y);
+      if (k % 10 == 0) {
+        const std::string label = IntToStr(k / 10);
+        const double hh = 2.0 * Canvas.TextHeight(label) + 1;
+        const double w = Canvas.TextWidth(label) / 2;
+        const int32_t x = sameSign ? TruncClamp32(e.X + hh * f.NX + w * f.NY - 2 * w * f.NX)
+                                   : TruncClamp32(e.X + hh * f.NX + w * f.NY);
+        const int32_t y = Sum32(
+            sameSign ? TruncClamp32(e.Y + hh * f.NY - w * f.NX) : TruncClamp32(e.Y + hh * f.NY + w * f.NX), 20);
+        Canvas.TextOut(x, y, label);
+        Extend(Bounds, Sum32(x, -15), Sum32(y, -15));
+        Extend(Bounds, Sum32(x, 15), Sum32(y, 15));
+      }
+    }
+    if (std::trunc(std::hypot(ox, oy)) >= f.L) break;
+    ox += stepX;
+    oy += stepY;
+  }
+}
+
 }  // namespace
 
 void TImagingVect::DrawRuler(TIMCanvas& Canvas, TPoint P1, TPoint P2, const TLogFont* Font, double InvZX,
@@ -148,46 +218,8 @@ void TImagingVect::DrawRuler(TIMCanvas& Canvas, TPoint P1, TPoint P2, const TLog
     if (tx != 0 && ty != 0) {
       const double sx = 1 / tx;
       const double sy = 1 / ty;
-      // A step that is no finite positive number never reaches the end; a
-      // tiny one (a huge scale factor) would take billions of ticks: the walk
-      // draws at most 2L + 2 of them.
-      if (std::isfinite(sx) && sx > 0 && std::isfinite(sy) && sy > 0) {
-        const double maxTicks = 2 * f.L + 2;
-        const int64_t dx = int64_t{P2.X} - P1.X, dy = int64_t{P2.Y} - P1.Y;
-        const bool sameSign = (dx > 0 && dy > 0) || (dx < 0 && dy < 0);
-        const int32_t longTick = TruncClamp32(12 * f.ZY);
-        const int32_t midTick = TruncClamp32(8 * f.ZY);
-        const int32_t shortTick = TruncClamp32(6 * f.ZY);
-        double ox = 0, oy = 0;
-        for (int64_t k = 0;; ++k) {
-          const TPoint t{TruncSum(P1.X, ox), TruncSum(P1.Y, oy)};
-          const int32_t h = k % 10 == 0 ? longTick : k % 5 == 0 ? midTick : shortTick;
-          if (PointInRectCorners(t.X, t.Y, P1.X, P1.Y, P2.X, P2.Y)) {
-            const TPoint e{TruncSum(P1.X, ox + h * f.NX), TruncSum(P1.Y, oy + h * f.NY)};
-            const TPoint e2{TruncSum(P1.X, ox - h * f.NX), TruncSum(P1.Y, oy - h * f.NY)};
-            Canvas.DrawLine(e.X, e.Y, e2.X, e2.Y);
-            Extend(Bounds, e.X, e.Y);
-            Extend(Bounds, e2.X, e2.Y);
-            if (k % 10 == 0) {
-              const std::string label = IntToStr(k / 10);
-              const double hh = 2.0 * Canvas.TextHeight(label) + 1;
-              const double w = Canvas.TextWidth(label) / 2;
-              const int32_t x = sameSign ? TruncClamp32(e.X + hh * f.NX + w * f.NY - 2 * w * f.NX)
-                                         : TruncClamp32(e.X + hh * f.NX + w * f.NY);
-              const int32_t y = Sum32(sameSign ? TruncClamp32(e.Y + hh * f.NY - w * f.NX)
-                                               : TruncClamp32(e.Y + hh * f.NY + w * f.NX),
-                                      20);
-              Canvas.TextOut(x, y, label);
-              Extend(Bounds, Sum32(x, -15), Sum32(y, -15));
-              Extend(Bounds, Sum32(x, 15), Sum32(y, 15));
-            }
-          }
-          if (std::trunc(std::hypot(ox, oy)) >= f.L) break;
-          if (static_cast<double>(k + 1) >= maxTicks) break;
-          ox += sx * f.UX;
-          oy += sy * f.UY;
-        }
-      }
+      // A step that is no finite positive number never reaches the end.
+      if (std::isfinite(sx) && sx > 0 && std::isfinite(sy) && sy > 0) DrawScaleTicks(Canvas, f, sx, sy, Bounds);
     }
   }
   canvas.Font = fontBefore;

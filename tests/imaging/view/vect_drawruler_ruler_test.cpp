@@ -166,27 +166,38 @@ TEST(VectDrawRuler, LabelAboveThreeIsOnlyTheLine) {
 
 // Millimetre ticks: at 254 pixels per inch a centimetre is 100 pixels and a
 // tick (a millimetre) 10; every fifth is longer, every tenth longer still.
+// A ruler reaching far outside the picture keeps the ticks that fall inside
+// it in their places.
 TEST(VectDrawRuler, ScaleTicks) {
   Session session;
   TImagingVect v;
   v.SetDpi(254, 254);
-  RulerDraw d;
-  d.Draw(v, {20, 150}, {120, 150}, 0, imuCENTIMETERS);
+  struct Case {
+    const char* name;
+    TPoint p1, p2;
+  };
+  const Case cases[] = {{"inside", {20, 150}, {120, 150}},
+                        {"starting far left", {-999980, 150}, {120, 150}},
+                        {"ending far right", {20, 150}, {1000120, 150}}};
   struct Probe {
-    int32_t x, reach;  // the tick at x reaches `reach` rows up, no further
+    int32_t x, reach;  // the tick at x reaches `reach` rows up and down, no further
   };
   const Probe probes[] = {{20, 12}, {30, 6}, {60, 6}, {70, 8}, {110, 6}, {120, 12}};
-  for (const Probe& p : probes) {
-    SCOPED_TRACE(p.x);
-    EXPECT_TRUE(d.b.Ink(p.x, 150 - p.reach));
-    EXPECT_TRUE(d.b.Ink(p.x, 150 + p.reach));
-    EXPECT_FALSE(d.b.Ink(p.x, 150 + p.reach + 1));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RulerDraw d;
+    d.Draw(v, c.p1, c.p2, 0, imuCENTIMETERS);
+    for (const Probe& p : probes) {
+      SCOPED_TRACE(p.x);
+      EXPECT_TRUE(d.b.Ink(p.x, 150 - p.reach));
+      EXPECT_TRUE(d.b.Ink(p.x, 150 + p.reach));
+      EXPECT_FALSE(d.b.Ink(p.x, 150 + p.reach + 1));
+    }
+    // Nothing between the ticks but the line.
+    EXPECT_FALSE(d.b.Ink(35, 147));
+    EXPECT_EQ(d.b.Ink(130, 144), c.p2.X > 120);  // ticks past 120 only on the longer ruler
+    EXPECT_GE(d.bounds.Bottom, 150 + 12);
   }
-  // Nothing between the ticks but the line.
-  EXPECT_FALSE(d.b.Ink(35, 147));
-  EXPECT_FALSE(d.b.Ink(125, 162));  // no tick past the end
-  // The labels "0" and "1" below the long ticks grow the drawn box.
-  EXPECT_GE(d.bounds.Bottom, 150 + 12);
 }
 
 // A huge scale factor makes the step between ticks tiny: the walk stops
