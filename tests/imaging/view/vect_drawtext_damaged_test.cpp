@@ -20,6 +20,10 @@ TEST(VectDrawTextDamaged, DrawsWithoutRaising) {
   Session session;
   TImagingVect v;
   const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+  const auto corners = [](TIMVItemRecord& r, int32_t first, int32_t second) {
+    r.X1 = r.Y1 = first;
+    r.X2 = r.Y2 = second;
+  };
   struct Case {
     const char* name;
     uint8_t kind;
@@ -40,20 +44,14 @@ TEST(VectDrawTextDamaged, DrawsWithoutRaising) {
       {"escapement INT_MAX", vikText, [&](TIMVItemRecord& r) { r.Font->lfEscapement = INT_MAX; }},
       {"corners at the range's ends", vikText,
        [&](TIMVItemRecord& r) {
-         r.X1 = INT_MIN;
-         r.Y1 = INT_MIN;
-         r.X2 = INT_MAX;
-         r.Y2 = INT_MAX;
+         corners(r, INT_MIN, INT_MAX);
          r.TextAlign = 1;
        }},
       {"pen width INT_MAX", vikText, [&](TIMVItemRecord& r) { r.PenWidth = INT_MAX; }},
       {"no font", vikText, [&](TIMVItemRecord& r) { r.Font.reset(); }},
       {"label at the range's ends", vikLabelledLine,
        [&](TIMVItemRecord& r) {
-         r.X1 = INT_MAX;
-         r.Y1 = INT_MAX;
-         r.X2 = INT_MIN;
-         r.Y2 = INT_MIN;
+         corners(r, INT_MAX, INT_MIN);
          r.LabelBorder = 3;
        }},
       {"label styles unknown", vikLabelledLine,
