@@ -328,6 +328,9 @@ class TImagingVect : public TImagingView {
   // The kind drawers behind DrawObject (the canvas and corners in C).
   void DrawObjectKind(TIMVDrawContext& C, TIMVItemRecord& Record, ObjectHandle hobj);
   void DrawPolylineObject(TIMVDrawContext& C, TIMVItemRecord& Record);
+  // The part of the work bitmap (inclusive) that drawing the object at
+  // scale S can touch.
+  TRect WorkReach(const TIMVItemRecord& Record, int32_t S, bool ViewFlag, int32_t W, int32_t H);
   // -- more drawing declarations go here --
 
   // ======== Drawing texts, rulers and angles (imvectdraw_text.cpp, imvectdraw_measure.cpp) ========
@@ -391,6 +394,9 @@ class TImagingVect : public TImagingView {
   // destination, since the control was made (read by tests and benchmarks).
   int64_t AlphaPathObjects = 0;
   int64_t AlphaBlends = 0;
+  // The part of the work bitmap (inclusive corners; empty while Left >
+  // Right) whose alpha plane may hold something other than 0.
+  TRect AlphaWorkDirty{0, 0, -1, -1};
   // -- more drawing fields go here --
   // -- more mouse editing fields go here --
   // -- more text editing fields go here --

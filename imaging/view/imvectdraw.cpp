@@ -37,6 +37,14 @@ int32_t Clamp64(int64_t v, int32_t lo, int32_t hi) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, lo, hi));
 }
 
+// Union of two inclusive rectangles, either of which may be empty.
+TRect Union(const TRect& A, const TRect& B) {
+  if (!DrewSomething(A)) return B;
+  if (!DrewSomething(B)) return A;
+  return TRect{std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
+               std::max(A.Bottom, B.Bottom)};
+}
+
 
 // Blends the area (L, T, AW x AH) of the work bitmap over Dest through its
 // alpha plane: an opaque pixel is copied as it is, a clear one leaves Dest,
@@ -120,12 +128,15 @@ void TImagingVect::DrawAllObjects(TIMBitmap*, bool ViewFlag, ObjectHandle hobj, 
   } else {
     order = DrawOrder;
   }
-  const bool onePass = DrawObjectsInOnePass && !order.empty() && !GdiPlusActive() && !FastDrawing;
+  // The work bitmap is blended into 24-bit destinations only; onto others
+  // objects are drawn straight.
+  const bool blendable = Dest.PixelFormat() == pf24bit && !Dest.Empty();
+  const bool onePass = DrawObjectsInOnePass && !order.empty() && !GdiPlusActive() && !FastDrawing && blendable;
   const int32_t s = onePass && Antialias ? 2 : 1;
   for (ObjectHandle h : order) {
     if (h < 0 || h >= ObjectCount()) continue;
     TIMVItemRecord& r = ObjectTable[static_cast<size_t>(h)];
-    if (!onePass && (FastDrawing || !detail::NeedsAlphaPath(r))) {
+    if (!onePass && (FastDrawing || !blendable || !detail::NeedsAlphaPath(r))) {
       DrawObject(r, h, false, 1, nullptr, ViewFlag, ViewFlag, Dest);
     } else {
       DrawThroughWorkBitmap(r, h, s, onePass, ViewFlag, Dest);
@@ -155,11 +166,50 @@ bool TImagingVect::EnsureAlphaWorkBitmap(int32_t W, int32_t H) {
     SetGrayColorTable(*alpha->VclBitmap());
     work->AttachAlphaBitmap(std::move(alpha));
     AlphaWorkBitmap = std::move(work);
+    AlphaWorkDirty = TRect{0, 0, W - 1, H - 1};
   } catch (const std::exception&) {
     AlphaWorkBitmap.reset();
     return false;
   }
   return true;
+}
+
+TRect TImagingVect::WorkReach(const TIMVItemRecord& Record, int32_t S, bool ViewFlag, int32_t W, int32_t H) {
+  const TRect whole{0, 0, W - 1, H - 1};
+  const uint8_t k = Record.Kind;
+  const bool contained =
+      k == vikLine || k == vikBox || k == vikEllipse || k == vikArc || k == vikBitmap || k == vikPolyline;
+  if (!contained || OnBeforeDrawObject || OnAfterDrawObject) return whole;
+  // Bitmap corners: the box, and a polyline's points as its drawing places
+  // them (a frame read from a file need not hold every point).
+  int32_t bx1 = Record.X1, by1 = Record.Y1, bx2 = Record.X2, by2 = Record.Y2;
+  OrderRect(bx1, by1, bx2, by2);
+  if (k == vikPolyline && !Record.PolyPoints.empty()) {
+    double fx = 1.0, fy = 1.0;
+    PolylineScale(Record, fx, fy);
+    for (const TPoint& p : Record.PolyPoints) {
+      const int32_t px = ClampTo32(
+          int64_t{RoundClamp32((static_cast<long double>(p.X) - Record.PolyFrame.Left) * fx)} + Record.X1);
+      const int32_t py = ClampTo32(
+          int64_t{RoundClamp32((static_cast<long double>(p.Y) - Record.PolyFrame.Top) * fy)} + Record.Y1);
+      bx1 = std::min(bx1, px), by1 = std::min(by1, py), bx2 = std::max(bx2, px), by2 = std::max(by2, py);
+    }
+  }
+  const int32_t x1 = ToClientX(bx1, S, ViewFlag), y1 = ToClientY(by1, S, ViewFlag);
+  const int32_t x2 = ToClientX(bx2 == INT32_MAX ? bx2 : bx2 + 1, S, ViewFlag);
+  const int32_t y2 = ToClientY(by2 == INT32_MAX ? by2 : by2 + 1, S, ViewFlag);
+  const double zx = (ViewFlag ? ZoomX / 100.0 : 1.0) * S, zy = (ViewFlag ? ZoomY / 100.0 : 1.0) * S;
+  // The pen on both sides, smoothed edges, and a line's end shapes (their
+  // width across and length along the line).
+  long double margin = static_cast<long double>(Record.AndMode != 0 ? 1 : ScaledPenWidth(Record, zx, zy)) + 3;
+  if (k == vikLine && (Record.StartShape != 0 || Record.EndShape != 0))
+    margin += std::max(std::fabs(static_cast<long double>(Record.ShapeWidth) * zx),
+                       std::fabs(static_cast<long double>(Record.ShapeLength) * zy));
+  if (!(margin < 1e9L)) return whole;
+  const auto m = static_cast<int64_t>(margin);
+  TRect r{detail::Clamp64(int64_t{x1} - m, 0, W - 1), detail::Clamp64(int64_t{y1} - m, 0, H - 1),
+          detail::Clamp64(int64_t{x2} + m, 0, W - 1), detail::Clamp64(int64_t{y2} + m, 0, H - 1)};
+  return r;
 }
 
 void TImagingVect::DrawThroughWorkBitmap(TIMVItemRecord& Record, ObjectHandle hobj, int32_t S, bool OnePass,
@@ -179,7 +229,13 @@ void TImagingVect::DrawThroughWorkBitmap(TIMVItemRecord& Record, ObjectHandle ho
   TBitmap& alpha = *alphaPlane.VclBitmap();
   const int32_t W = w.Width(), H = w.Height();
 
-  if (!OnePass || S == 2) w.FillWithValue(ColorToRGB(Record.PenColor) & 0xFFFFFF);
+  // What this object can touch: for the kinds whose drawing stays within
+  // their box (or points) grown by the pen and the line ends, that box; for
+  // the others (texts, labels, rulers, angles, plug-ins, and anything a
+  // drawing event may add) the whole bitmap. Only that part is prepared.
+  const TRect reach = WorkReach(Record, S, ViewFlag, W, H);
+  if (!OnePass || S == 2)
+    w.FillRectangle(reach.Left, reach.Top, reach.Right, reach.Bottom, ColorToRGB(Record.PenColor) & 0xFFFFFF);
   if (Record.AndMode != 0) {
     // The pixels under the box, so that the AND works on what lies there.
     int32_t x1 = ToClientX(Record.X1, 1, ViewFlag), y1 = ToClientY(Record.Y1, 1, ViewFlag);
@@ -195,9 +251,15 @@ void TImagingVect::DrawThroughWorkBitmap(TIMVItemRecord& Record, ObjectHandle ho
                            rfNone, 255);
     }
   }
+  // The colour pass may set alpha (pictures, borders, the copy above).
+  AlphaWorkDirty = detail::Union(AlphaWorkDirty, reach);
   if (!DrawObject(Record, hobj, false, S, &w, ViewFlag, ViewFlag, colour)) return;
 
-  alphaPlane.FillWithValue(0);
+  // The alpha plane is 0 outside the dirty part: clearing that part clears
+  // it all.
+  const TRect& d = AlphaWorkDirty;
+  if (DrewSomething(d)) alphaPlane.FillRectangle(d.Left, d.Top, d.Right, d.Bottom, 0);
+  AlphaWorkDirty = reach;
   TIMBitmap* own = Record.Kind == vikBitmap ? GetSharedBitmap(Record.BitmapIndex) : nullptr;
   if (own == nullptr) {
     // The alpha plane is drawn through the plain canvas (no flat interface,
@@ -249,6 +311,8 @@ void TImagingVect::DrawThroughWorkBitmap(TIMVItemRecord& Record, ObjectHandle ho
     }
   }
 
+  // The shadow moves alpha within the grown area.
+  AlphaWorkDirty = detail::Union(AlphaWorkDirty, TRect{l, t, l + aw - 1, t + ah - 1});
   ++AlphaBlends;
   detail::BlendWorkArea(w, Dest, l, t, aw, ah, S);
 }

@@ -20,7 +20,11 @@ namespace {
 
 int32_t NextCoordinate(int32_t v) { return v == std::numeric_limits<int32_t>::max() ? v : v + 1; }
 
-void Extend(TRect& Bounds, int32_t X, int32_t Y) { ExtendRectToPoint(Bounds, X, Y); }
+// The object's client corners into the drawn bounds.
+void ExtendByBox(TRect& Bounds, const TIMVDrawContext& C) {
+  ExtendRectToPoint(Bounds, C.X1, C.Y1);
+  ExtendRectToPoint(Bounds, C.X2, C.Y2);
+}
 
 // A geometric solid pen (round end caps and joins are the geometric pen's
 // defaults) given to the plain canvas while a wide line is drawn; the
@@ -102,6 +106,10 @@ bool TImagingVect::DrawObject(TIMVItemRecord& Record, ObjectHandle hobj, bool Dr
       return false;
   }
 
+  // The alpha plane (an indexed gray bitmap) is drawn by the plain canvas,
+  // not the flat interface: shapes there are aliased (an edge pixel is fully
+  // in or out, so a smoothed edge in the colour plane shows at full or no
+  // opacity), while text keeps its coverage as the nearest gray.
   TIMCanvas canvas(Dest.Canvas(), GetObjAntialias() && !FastDrawing, !DrawingAlpha);
   c.Canvas = &canvas;
   canvas.Pen().SetStyle(static_cast<TPenStyle>(rec->PenStyle));
@@ -113,26 +121,20 @@ bool TImagingVect::DrawObject(TIMVItemRecord& Record, ObjectHandle hobj, bool Dr
 
   const TRect box{c.X1, c.Y1, c.X2, c.Y2};
   bool handled = false;
-  if (OnBeforeDrawObject) {
-    OnBeforeDrawObject(this, hobj, Dest, box, DrawingAlpha, handled);
+  // Fires one drawing event; false when its handler removed the object.
+  auto fire = [&](const TIMDrawObjectEvent& event) {
+    event(this, hobj, Dest, box, DrawingAlpha, handled);
     // The handler may have changed the table: find the record again.
     if (hobj >= 0) {
-      if (hobj >= ObjectCount()) return true;
+      if (hobj >= ObjectCount()) return false;
       rec = &ObjectTable[static_cast<size_t>(hobj)];
     }
-    Extend(rec->DrawnBounds, c.X1, c.Y1);
-    Extend(rec->DrawnBounds, c.X2, c.Y2);
-  }
+    ExtendByBox(rec->DrawnBounds, c);
+    return true;
+  };
+  if (OnBeforeDrawObject && !fire(OnBeforeDrawObject)) return true;
   if (!handled) DrawObjectKind(c, *rec, hobj);
-  if (OnAfterDrawObject) {
-    OnAfterDrawObject(this, hobj, Dest, box, DrawingAlpha, handled);
-    if (hobj >= 0) {
-      if (hobj >= ObjectCount()) return true;
-      rec = &ObjectTable[static_cast<size_t>(hobj)];
-    }
-    Extend(rec->DrawnBounds, c.X1, c.Y1);
-    Extend(rec->DrawnBounds, c.X2, c.Y2);
-  }
+  if (OnAfterDrawObject && !fire(OnAfterDrawObject)) return true;
   return true;
 }
 
@@ -147,10 +149,10 @@ void TImagingVect::DrawObjectKind(TIMVDrawContext& C, TIMVItemRecord& R, ObjectH
     case vikLine:
     case vikLabelledLine: {
       std::unique_ptr<TRoundCapPen> wide;
-      if (canvas.Pen().Width() > 1) wide = std::make_unique<TRoundCapPen>(canvas, TruncClamp32(canvas.Pen().Width()), R.PenColor);
+      if (canvas.Pen().Width() > 1)
+        wide = std::make_unique<TRoundCapPen>(canvas, TruncClamp32(canvas.Pen().Width()), R.PenColor);
       canvas.DrawLine(C.X1, C.Y1, C.X2, C.Y2);
-      Extend(bounds, C.X1, C.Y1);
-      Extend(bounds, C.X2, C.Y2);
+      ExtendByBox(bounds, C);
       brush();
       const int32_t w = TruncClamp32(static_cast<long double>(R.ShapeWidth) * C.ZX);
       const int32_t l = TruncClamp32(static_cast<long double>(R.ShapeLength) * C.ZY);
@@ -167,14 +169,12 @@ void TImagingVect::DrawObjectKind(TIMVDrawContext& C, TIMVItemRecord& R, ObjectH
       } else {
         canvas.Rectangle(C.X1, C.Y1, NextCoordinate(C.X2), NextCoordinate(C.Y2));
       }
-      Extend(bounds, C.X1, C.Y1);
-      Extend(bounds, C.X2, C.Y2);
+      ExtendByBox(bounds, C);
       break;
     case vikEllipse:
       brush();
       canvas.Ellipse(C.X1, C.Y1, NextCoordinate(C.X2), NextCoordinate(C.Y2));
-      Extend(bounds, C.X1, C.Y1);
-      Extend(bounds, C.X2, C.Y2);
+      ExtendByBox(bounds, C);
       break;
     case vikArc: {
       brush();
@@ -186,8 +186,7 @@ void TImagingVect::DrawObjectKind(TIMVDrawContext& C, TIMVItemRecord& R, ObjectH
       const TPoint a = std::isfinite(R.ArcStart) ? at(R.ArcStart) : TPoint{C.X2, C.Y1};
       const TPoint b = std::isfinite(R.ArcEnd) ? at(R.ArcEnd) : TPoint{C.X2, C.Y1};
       canvas.Arc(C.X1, C.Y1, NextCoordinate(C.X2), NextCoordinate(C.Y2), a.X, a.Y, b.X, b.Y);
-      Extend(bounds, C.X1, C.Y1);
-      Extend(bounds, C.X2, C.Y2);
+      ExtendByBox(bounds, C);
       break;
     }
     case vikBitmap:
@@ -226,8 +225,7 @@ void TImagingVect::DrawObjectKind(TIMVDrawContext& C, TIMVItemRecord& R, ObjectH
       if (R.Plugin) {
         R.Plugin->Draw(*C.Dest, C.X1, C.Y1, C.X2, C.Y2, C.ZX, C.ZY, C.DrawingAlpha);
         // What a plug-in draws is its own affair; its box is what it covers.
-        Extend(bounds, C.X1, C.Y1);
-        Extend(bounds, C.X2, C.Y2);
+        ExtendByBox(bounds, C);
       }
       break;
     default:
@@ -246,7 +244,7 @@ void TImagingVect::DrawPolylineObject(TIMVDrawContext& C, TIMVItemRecord& R) {
     const int64_t bx = int64_t{RoundClamp32((static_cast<long double>(p.X) - f.Left) * fx)} + R.X1;
     const int64_t by = int64_t{RoundClamp32((static_cast<long double>(p.Y) - f.Top) * fy)} + R.Y1;
     R.ScreenPoints[i] = TPoint{ToClientX(ClampTo32(bx), C.S, C.ViewFlag), ToClientY(ClampTo32(by), C.S, C.ViewFlag)};
-    Extend(R.DrawnBounds, R.ScreenPoints[i].X, R.ScreenPoints[i].Y);
+    ExtendRectToPoint(R.DrawnBounds, R.ScreenPoints[i].X, R.ScreenPoints[i].Y);
   }
   if (R.PolyClosed != 0)
     C.Canvas->Polygon(R.ScreenPoints);

@@ -217,4 +217,82 @@ TEST(VectDrawAlpha, OnePassSupersampled) {
   EXPECT_EQ(sp[1].Y, 12);
 }
 
+// Objects whose drawing stays inside their box (grown by the pen and line
+// ends) have only that part of the work bitmap prepared; the rest keeps what
+// earlier objects left. A drawing event makes every object prepare the
+// whole bitmap: both must give the same picture, with shadows reaching over
+// the places earlier objects drew on.
+TEST(VectDrawAlpha, PreparingOnlyTheObjectsReachChangesNothing) {
+  auto paint = [](bool wholeBitmap) {
+    TVectDrawBench b(80, 60);
+    for (int32_t y = 0; y < 60; ++y)
+      for (int32_t x = 0; x < 80; ++x)
+        b.view->IMBitmap->SetPixel24(x, y, TIMRGB{uint8_t(x * 3), uint8_t(y * 4), uint8_t((x * y) & 0xFF)});
+    auto shadowed = [](TIMVItemRecord r, int32_t dx, int32_t dy) {
+      r.Shadow = std::make_unique<TIMVSoftShadow>();
+      r.Shadow->Enabled = 1;
+      r.Shadow->OffsetX = dx;
+      r.Shadow->OffsetY = dy;
+      r.Shadow->Radius = 2;
+      return r;
+    };
+    // The first object's shadow area is wide; in the second paint it
+    // reaches over what the last object's shadow left of the first paint.
+    TIMVItemRecord first = shadowed(TVectDrawBench::Solid(vikBox, 40, 30, 50, 38, clNavy, clNavy), 0, 0);
+    first.Shadow->Radius = 4;
+    b.Add(std::move(first));
+    TIMVItemRecord andBox = TVectDrawBench::Solid(vikBox, 4, 4, 20, 16, clBlue, 0x3399FF);
+    andBox.AndMode = 1;
+    b.Add(andBox);
+    b.Add(shadowed(TVectDrawBench::Solid(vikEllipse, 30, 20, 50, 40, clRed, clYellow), -18, -14));
+    TIMVItemRecord line = TVectDrawBench::Solid(vikLine, 60, 5, 20, 50, clGreen, clGreen);
+    line.PenWidth = 3;
+    line.EndShape = 2;
+    line.ShapeWidth = 14;
+    b.Add(shadowed(std::move(line), 5, -6));
+    TIMVItemRecord half = TVectDrawBench::Solid(vikBox, 10, 30, 70, 55, clBlack, clAqua);
+    half.Transparency = 90;
+    b.Add(shadowed(std::move(half), -3, 4));
+    // A polyline whose points lie outside its frame: drawn beyond its box.
+    TIMVItemRecord poly = TVectDrawBench::Solid(vikPolyline, 56, 8, 66, 18, clMaroon, clLime);
+    poly.PolyPoints = {{0, 0}, {10, 0}, {-40, 25}};
+    poly.PolyFrame = {0, 0, 10, 10};
+    poly.PolyClosed = 1;
+    b.Add(shadowed(std::move(poly), 2, 2));
+    TIMVItemRecord last = shadowed(TVectDrawBench::Solid(vikBox, 5, 5, 12, 12, clPurple, clPurple), 12, 12);
+    last.Shadow->Radius = 1;
+    b.Add(std::move(last));
+    // Smoothed edges mix with what the colour plane held before.
+    b.view->SetObjAntialias(true);
+    if (wholeBitmap) b.view->OnAfterDrawObject = [](TObject*, ObjectHandle, TBitmap&, const TRect&, bool, bool&) {};
+    b.Repaint();
+    b.Repaint();  // a second paint starts from what the first one left
+    EXPECT_EQ(b.view->AlphaPathObjects, 14);
+    return Surface(b, 80, 60);
+  };
+  const std::vector<TColor> reach = paint(false), whole = paint(true);
+  int32_t differing = 0;
+  for (size_t i = 0; i < reach.size(); ++i)
+    if (reach[i] != whole[i]) ++differing;
+  EXPECT_EQ(differing, 0);
+}
+
+// Drawn onto a destination that is not 24-bit, the objects go straight on:
+// the work bitmap blends into 24-bit pixels only.
+TEST(VectDrawAlpha, OtherDestinationsAreDrawnStraight) {
+  TFlatInterfaceOff off;  // the flat interface makes no graphics on an indexed bitmap
+  TVectDrawBench b(40, 30);
+  TIMVItemRecord r = TVectDrawBench::Solid(vikBox, 4, 4, 20, 20, clBlack, clBlack);
+  r.Shadow = std::make_unique<TIMVSoftShadow>();
+  r.Shadow->Enabled = 1;
+  b.Add(r);
+  TBitmap gray;
+  gray.SetPixelFormat(pf8bit);
+  gray.SetSize(40, 30);
+  SetGrayColorTable(gray);
+  b.view->DrawAllObjects(nullptr, false, -1, false, gray);
+  EXPECT_EQ(b.view->AlphaPathObjects, 0);
+  EXPECT_EQ(gray.ScanLine(10)[10], 0);
+}
+
 }  // namespace

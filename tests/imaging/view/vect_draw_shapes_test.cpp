@@ -71,6 +71,21 @@ TEST(VectDrawShapes, AndModeBoxOverTheImage) {
   EXPECT_EQ(b.view->AlphaPathObjects, 1);
 }
 
+// Half transparent, the AND box mixes with what lies under it: the alpha
+// plane holds exactly 128 there (the palette-relative gray of the
+// transparency), and 128/255 of the AND result is laid over the picture.
+TEST(VectDrawShapes, HalfTransparentAndBox) {
+  TVectDrawBench b(40, 30);
+  TIMVItemRecord r = TVectDrawBench::Solid(vikBox, 10, 5, 29, 20, clBlue, kOrange);
+  r.AndMode = 1;
+  r.Transparency = 128;
+  b.Add(r);
+  b.Repaint();
+  // Each channel: (c x 128 + 255 x 127 + 127) div 255.
+  EXPECT_EQ(b.At(15, 10), RGB(255, 204, 153));
+  EXPECT_EQ(b.At(9, 10), clWhite);
+}
+
 // Line ends on a vertical line from (20, 4) to (20, 26): ShapeWidth 10 and
 // ShapeLength 10 at the end (20, 26). Shape 2 is an arrowhead whose tip is
 // the end point and whose base lies across the line 10 pixels back; shape 1
