@@ -133,6 +133,8 @@ void TImagingVect::SetOnTextEditCursorMoved(TNotifyEvent Value) { MemoEditor->On
 TNotifyEvent TImagingVect::GetOnTextEditCursorMoved() const { return MemoEditor->OnMouseSelect; }
 
 void TImagingVect::SetMouseInteract(TIMMouseInteract Value) {
+  // A gesture of the layer does not outlive a change of the view's modes.
+  if (Value.bits() != GetMouseInteract().bits()) CancelInteraction();
   TImagingView::SetMouseInteract(Value);
   if (!Value.empty()) VectInteract = TIMVInteractions(VectInteract.bits() & ~kVectInteractRemovedByView);
 }

@@ -334,6 +334,26 @@ class TImagingVect : public TImagingView {
   void ShiftDragPoints(int32_t DX, int32_t DY) override;
   void SelectRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t Operation) override;
   void AddSelectionPoint(int32_t X, int32_t Y) override;
+  // The left button belongs to the layer, not to the view's own modes,
+  // whenever a creation or editing interaction is set (the view's modes run
+  // for the gestures the layer does not take); see imvectmouse.cpp.
+  bool LayerTakesMouse() const { return (VectInteract.bits() & kVectInteractRemovedByView) != 0; }
+  // The press position of the gesture, client coordinates clamped to the
+  // shown image (the view keeps it and moves it when it scrolls).
+  TPoint& DragStart() { return DownPointShown; }
+  // XOR outlines (pen mode NOT, width 1) on the window: each draws its shape
+  // and remembers it; EraseXorFeedback draws the remembered shape once more,
+  // which gives the window its pixels back.
+  void XorLine(TPoint A, TPoint B);
+  void XorRect(TPoint A, TPoint B);
+  void XorEllipse(TPoint A, TPoint B);
+  void EraseXorFeedback();
+  // Paints the window now from a freshly composed picture (objects and
+  // grips), the XOR outline taken away first.
+  void RepaintNow();
+  // The step at the release: the undo step of the press is dropped when the
+  // gesture changed nothing.
+  void DropUnneededUndo();
   // -- more mouse editing declarations go here --
 
   // ======== Editing texts in place (imvecttextedit.cpp) ========
@@ -372,6 +392,28 @@ class TImagingVect : public TImagingView {
   std::unique_ptr<TTimer> FastDrawTimer;
   std::unique_ptr<TIMBitmap> AlphaWorkBitmap;
   // -- more drawing fields go here --
+  // Mouse editing: the gesture under way.
+  uint8_t CreatingKind = 0;     // kind being created, 0 none
+  int32_t DraggedGrip = 0;      // 0 none, 1 .. 12
+  TPoint CurrentPos{0, 0};      // last mouse position used by the gesture (client)
+  TPoint LastMouse{0, 0};       // last position MouseMove was given
+  TPoint AccumulatedOffset{0, 0};  // bitmap offset applied so far in this drag
+  ObjectHandle PolyHandle = -1;    // polyline being created
+  TPoint LastPolyPoint{0, 0};      // its last point (client)
+  ObjectHandle AngleHandle = -1;   // angle being created
+  int32_t DraggedPoint = -1;       // polyline point being dragged
+  int32_t InsertAfter = -1;        // polyline segment that receives a point at the release
+  bool DeferredToggle = false;     // the release decides the selection change
+  bool DoubleClickSeen = false;    // the next MouseMove is ignored
+  ObjectHandle ObjectUnderMouse = -1;  // for plug-in enter and leave
+  // The XOR outline on the window: 0 none, 1 line, 2 rectangle, 3 ellipse.
+  uint8_t XorShape = 0;
+  TPoint XorFrom{0, 0}, XorTo{0, 0};
+  // Own undo steps the press's step pushed out of a full list: given back
+  // when that step is dropped at the release, freed when it is kept.
+  std::vector<std::unique_ptr<TMemoryStream>> UndoHeldAtPress;
+  // The press really added an undo step (a limit of 0 adds none).
+  bool UndoStepAtPress = false;
   // -- more mouse editing fields go here --
   // -- more text editing fields go here --
   // Interaction state kept here for the editing with the mouse.
@@ -385,6 +427,30 @@ class TImagingVect : public TImagingView {
   void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  // A paint through the window system takes the XOR outline away first, so
+  // that it is never drawn twice over fresh pixels.
+  void WMPaint(TMessage& Message) override;
+  // The steps of the three handlers, by subject.
+  void InheritedMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  void InheritedMouseMove(TShiftState Shift, int32_t X, int32_t Y);
+  void InheritedMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  TPoint ClampToShownImage(int32_t X, int32_t Y) const;
+  void UndoAtPress();
+  bool PressCreate(TShiftState Shift, TPoint C);
+  void PressEdit(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y, TPoint C);
+  void MoveCreating(TShiftState Shift, TPoint P);
+  void MoveGrip(TShiftState Shift, TPoint P);
+  void MovePolylinePoint(TPoint P);
+  void MoveRubberBand(TShiftState Shift, TPoint P);
+  void MoveFree(TShiftState Shift, TPoint P);
+  void ReleaseCreate();
+  void ReleaseEdit(TShiftState Shift, int32_t X, int32_t Y, bool Moved);
+  void UpdateGripCursor(TShiftState Shift, int32_t X, int32_t Y);
+  void PluginMouseMove(TShiftState Shift, int32_t X, int32_t Y);
+  TIMVPluginObject* PluginAt(int32_t X, int32_t Y, ObjectHandle& Handle);
+  // The bitmap offset of the mouse from the drag start; the step since the
+  // last call is returned and added to AccumulatedOffset.
+  TPoint TakeDragStep(TPoint P);
   // -- more protected mouse editing declarations go here --
   // Keys and focus (imvecttextedit.cpp).
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
