@@ -261,13 +261,16 @@ void TImagingVect::ReleaseCreate() {
     Template.Y2 = ScreenToImageY(CurrentPos.Y);
   }
   Template.Kind = CreatingKind;
+  // The hint went on after the outline: it comes off first.
   if (VectInteract.contains(viMeasureLength)) {
     HideMeasureHint();
     HintVisible = false;
+  }
+  EraseXorFeedback();
+  if (VectInteract.contains(viMeasureLength)) {
     if (OnDragLenEnd) OnDragLenEnd(this, LastMeasure);
     return;
   }
-  EraseXorFeedback();
   DoBeforeVectorialChanged();
   const ObjectHandle h = AppendObject(Template);
   DeselectAllAndUpdate();
