@@ -131,7 +131,6 @@ TEST_F(CreateView, APolylineTakesClicksAndDragsAndADoubleClickEndsIt) {
   Click(10, 10);
   Click(100, 10);
   // A drag adds a point at each move.
-  session.clock().Advance(1000);
   Drag(100, 10, 100, 50, 2);
   EXPECT_TRUE(created.empty());
   session.clock().Advance(1000);

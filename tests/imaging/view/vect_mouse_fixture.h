@@ -56,7 +56,9 @@ struct VectMouse : ::testing::Test {
   void Mode(std::initializer_list<TIMVInteractionItems> items) { view->SetVectInteract(TIMVInteractions(items)); }
   ObjectHandle Add(const TIMVItemRecord& r) { return view->AppendObject(r); }
   TIMVItemRecord& Obj(ObjectHandle h) { return *view->GetRecord(h); }
+  // A drag long after the last press (never the end of a double click).
   void Drag(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int steps = 4) {
+    session.clock().Advance(1000);
     driver.mouseDown(*view, x1, y1);
     for (int i = 1; i <= steps; ++i)
       driver.mouseMove(*view, x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps);
