@@ -101,7 +101,7 @@ void TImagingVect::StartTextEdit() {
     EditedObject = -1;
     if (MemoLoan) MemoLoan->Return();
     MemoLoan.reset();
-    if (failed >= 0 && failed < ObjectCount())
+    if (TextEditIsMemo && failed >= 0 && failed < ObjectCount())
       detail::MoveMemoParts(EditedMemoData, ObjectTable[static_cast<size_t>(failed)]);
     TextEditor->SetVisible(false);
     MemoEditor->SetVisible(false);

@@ -126,18 +126,18 @@ TEST_F(VectTextEdit, EscapeTakesBackTheLastChangeAndKeepsTheRest) {
 
 TEST_F(VectTextEdit, EscapeRightAfterTheStartKeepsTheText) {
   Show();
-  // The editor's last edit leaves an undo step; a new edit of an equal text
-  // must not bring it back.
+  // The editor still holds the last edit's text and undo step; a text equal
+  // to it is not set again, and Escape must not bring the old step back.
   const ObjectHandle a = AddText("Same", 10, 10, 60, 22);
-  const ObjectHandle b = AddText("Same", 10, 30, 60, 42);
+  const ObjectHandle b = AddText("xSame", 10, 30, 60, 42);
   Edit(a);
   driver.type("x");
   driver.key(VK_RETURN);
-  Obj(a).Text = std::make_unique<std::string>("Same");
+  EXPECT_EQ(TextOf(a), "xSame");
   Edit(b);
   driver.key(VK_ESCAPE);
   session.pump();
-  EXPECT_EQ(TextOf(b), "Same");
+  EXPECT_EQ(TextOf(b), "xSame");
 }
 
 TEST_F(VectTextEdit, OnTextKeyDownComesFirstAndMayEatTheKey) {
