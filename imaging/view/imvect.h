@@ -315,6 +315,19 @@ class TImagingVect : public TImagingView {
   // Objects are drawn without anti-aliasing and the alpha path while the
   // primary button is held.
   bool FastDrawing = false;
+  // The fast-draw timer's tick: with the left button up, fast drawing ends
+  // and the view repaints in full quality.
+  void FastDrawTick();
+  // The alpha work bitmap at w x h (kept while the size stays): false, with
+  // none, when it passes AlphaWorkPixelBudget or cannot be had; the caller
+  // then draws straight onto the destination without the alpha effects.
+  bool EnsureAlphaWorkBitmap(int32_t W, int32_t H);
+  // One object through the work bitmap at scale S (per-object mode: S 1).
+  void DrawThroughWorkBitmap(TIMVItemRecord& Record, ObjectHandle hobj, int32_t S, bool OnePass, bool ViewFlag,
+                             TBitmap& Dest);
+  // The kind drawers behind DrawObject (the canvas and corners in C).
+  void DrawObjectKind(TIMVDrawContext& C, TIMVItemRecord& Record, ObjectHandle hobj);
+  void DrawPolylineObject(TIMVDrawContext& C, TIMVItemRecord& Record);
   // -- more drawing declarations go here --
 
   // ======== Drawing texts, rulers and angles (imvectdraw_text.cpp, imvectdraw_measure.cpp) ========
@@ -371,6 +384,13 @@ class TImagingVect : public TImagingView {
   std::vector<std::unique_ptr<TMemoryStream>> ObjUndoList;
   std::unique_ptr<TTimer> FastDrawTimer;
   std::unique_ptr<TIMBitmap> AlphaWorkBitmap;
+  // The largest work bitmap (destination size times the drawing scale), in
+  // pixels; a larger one is not made.
+  int64_t AlphaWorkPixelBudget = kMaxImagePixels;
+  // Objects drawn through the work bitmap, and the blends of it onto the
+  // destination, since the control was made (read by tests and benchmarks).
+  int64_t AlphaPathObjects = 0;
+  int64_t AlphaBlends = 0;
   // -- more drawing fields go here --
   // -- more mouse editing fields go here --
   // The editing under way: the object an editor holds (-1 none; ending
