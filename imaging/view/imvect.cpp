@@ -69,6 +69,7 @@ TImagingVect::TImagingVect(TComponent* AOwner) : TImagingView(AOwner) {
 }
 
 TImagingVect::~TImagingVect() {
+  DestroyingControl = true;
   EndTextEditing();
   // Objects first (their plug-ins may still look at the control), then the
   // template and the tables.

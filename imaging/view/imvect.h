@@ -435,6 +435,22 @@ class TImagingVect : public TImagingView {
   // The press really added an undo step (a limit of 0 adds none).
   bool UndoStepAtPress = false;
   // -- more mouse editing fields go here --
+  // The editing under way: the object an editor holds (-1 none; ending
+  // works on it even when EditedObject was changed meanwhile) and whether
+  // that editor is the memo editor.
+  ObjectHandle TextEditActive = -1;
+  bool TextEditIsMemo = false;
+  // While a memo is edited its text, format records and indexes are lent
+  // from this record of the control's own, not from the table: the table
+  // moves its records when it grows, and the loan must not point into it.
+  TIMVItemRecord EditedMemoData;
+  struct TIMVMemoLoanDeleter {
+    void operator()(class TIMVMemoLoan* Loan) const;
+  };
+  std::unique_ptr<TIMVMemoLoan, TIMVMemoLoanDeleter> MemoLoan;
+  // Set by the destructor: the edit then ends without resizing the object
+  // or taking the focus.
+  bool DestroyingControl = false;
   // -- more text editing fields go here --
   // Interaction state kept here for the editing with the mouse.
   bool BeforeChangeFired = false;
@@ -478,6 +494,13 @@ class TImagingVect : public TImagingView {
   void WMGetDlgCode(TMessage& Message) override;
   void WMSetFocus(TMessage& Message) override;
   void WMKillFocus(TMessage& Message) override;
+  // The editors' handlers.
+  void TextEditorKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void TextEditorChange(TObject* Sender);
+  void MemoEditorKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  // The control's font takes the character set of the user's language
+  // (Greek 161, Russian 204); other languages leave it as it is.
+  void ApplyLocaleCharset();
   // -- more protected text editing declarations go here --
 
  private:

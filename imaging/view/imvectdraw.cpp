@@ -11,7 +11,6 @@
 #include "imaging/model/core/imarith.h"
 #include "imaging/model/core/imutils.h"
 #include "imaging/model/filters/imblur.h"
-#include "imaging/model/render/imblend.h"
 #include "imaging/view/imgdiplus.h"
 #include "imaging/view/imvect.h"
 #include "platform/sysutils.h"
@@ -36,6 +35,42 @@ bool NeedsAlphaPath(const TIMVItemRecord& R) {
 
 int32_t Clamp64(int64_t v, int32_t lo, int32_t hi) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, lo, hi));
+}
+
+
+// Blends the area (L, T, AW x AH) of the work bitmap over Dest through its
+// alpha plane: an opaque pixel is copied as it is, a clear one leaves Dest,
+// others mix with rounding, so that an opaque object gives exactly the
+// pixels the direct path gives. At scale 2 each Dest pixel takes the 2 x 2
+// block above it, weighted by alpha (a box filter over the supersamples).
+void BlendWorkArea(TIMBitmap& Work, TBitmap& Dest, int32_t L, int32_t T, int32_t AW, int32_t AH, int32_t S) {
+  TIMBitmap& alphaPlane = *Work.GetAlphaBitmap();
+  const int32_t dl = L / S, dt = T / S;
+  const int32_t dr = std::min((L + AW) / S, Dest.Width()), db = std::min((T + AH) / S, Dest.Height());
+  for (int32_t y = dt; y < db; ++y) {
+    uint8_t* d = Dest.ScanLine(y);
+    for (int32_t x = dl; x < dr; ++x) {
+      uint32_t sum[3] = {0, 0, 0}, alphaSum = 0;
+      for (int32_t sy = 0; sy < S; ++sy) {
+        const uint8_t* c = Work.RowPointer(y * S + sy);
+        const uint8_t* a = alphaPlane.RowPointer(y * S + sy);
+        for (int32_t sx = 0; sx < S; ++sx) {
+          const int32_t wx = x * S + sx;
+          const uint32_t av = a[wx];
+          alphaSum += av;
+          for (int k = 0; k < 3; ++k) sum[k] += c[3 * wx + k] * av;
+        }
+      }
+      if (alphaSum == 0) continue;
+      uint8_t* p = d + 3 * static_cast<ptrdiff_t>(x);
+      const uint32_t full = 255u * static_cast<uint32_t>(S * S);
+      if (alphaSum == full) {
+        for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>((sum[k] + full / 2) / full);
+        continue;
+      }
+      for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>((sum[k] + p[k] * (full - alphaSum) + full / 2) / full);
+    }
+  }
 }
 
 }  // namespace detail
@@ -215,10 +250,5 @@ void TImagingVect::DrawThroughWorkBitmap(TIMVItemRecord& Record, ObjectHandle ho
   }
 
   ++AlphaBlends;
-  if (S == 1) {
-    w.DrawScaledToVcl(Dest, l, t, aw, ah, l, t, aw, ah, 255, rfNone, boCopy);
-  } else {
-    const int32_t dw = aw / S, dh = ah / S;
-    if (dw > 0 && dh > 0) w.DrawScaledToVcl(Dest, l / S, t / S, dw, dh, l, t, dw * S, dh * S, 255, rfTriangle, boCopy);
-  }
+  detail::BlendWorkArea(w, Dest, l, t, aw, ah, S);
 }
