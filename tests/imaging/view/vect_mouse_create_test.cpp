@@ -207,3 +207,48 @@ TEST_F(CreateView, ThePolylinesRubberLineLeavesNoTrace) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ruler and the angle being made are drawn live on the window, in the
+// template's colour, as the mouse goes.
+TEST_F(CreateView, RulersAndAnglesAreDrawnLiveWhileTheyAreMade) {
+  view->Template.PenColor = 0x0000FF;
+  Mode({viCreateRuler});
+  session.clock().Advance(1000);
+  driver.mouseDown(*view, 50, 250);
+  driver.mouseMove(*view, 150, 250);
+  driver.mouseMove(*view, 250, 250);
+  EXPECT_EQ(surface(*view).GetPixelColor(200, 250), TColor{0x0000FF});
+  driver.mouseUp(*view, 250, 250);
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_EQ(Obj(created[0]).Kind, vikRuler);
+  EXPECT_EQ(Box(Obj(created[0])), (std::array<int32_t, 4>{50, 250, 250, 250}));
+
+  Mode({viCreateAngle});
+  Click(100, 100);
+  Click(200, 100);
+  driver.hover(*view, 200, 200);
+  EXPECT_EQ(surface(*view).GetPixelColor(200, 150), TColor{0x0000FF});
+  driver.hover(*view, 300, 100);
+  // The leg follows the mouse: where it was is the picture again.
+  EXPECT_NE(surface(*view).GetPixelColor(200, 150), TColor{0x0000FF});
+  EXPECT_EQ(surface(*view).GetPixelColor(250, 100), TColor{0x0000FF});
+}
+
+TEST_F(CreateView, ANewTextIsEditedAtOnce) {
+  Mode({viCreateText});
+  Drag(20, 30, 120, 60);
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_EQ(view->EditedObject, created[0]);
+  EXPECT_TRUE(view->IsEditingText());
+  // The next press ends the edit (and here makes the next text).
+  Click(300, 200);
+  ASSERT_EQ(created.size(), 2u);
+  EXPECT_EQ(view->EditedObject, created[1]);
+  Mode({viEditObjects});
+  Click(300, 280);
+  EXPECT_FALSE(view->IsEditingText());
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "imaging/model/mask/immask.h"
+#include "imaging/view/imtextedit.h"
 #include "tests/imaging/view/vect_mouse_fixture.h"
 
 namespace {
@@ -301,6 +302,9 @@ TEST_F(EditView, ADoubleClickOnATextEditsItAndTheMoveBeforeItsReleaseIsIgnored) 
   driver.mouseMove(*view, 120, 120);
   EXPECT_EQ(view->SelectedObjects, std::vector<ObjectHandle>{text});
   driver.mouseUp(*view, 200, 215);
+  // The release leaves the editor to the user.
+  EXPECT_TRUE(view->IsEditingText());
+  EXPECT_TRUE(view->TextEditor->Visible());
   EXPECT_EQ(dbl, std::vector<ObjectHandle>{text});
   EXPECT_EQ(view->SelectedObjects, std::vector<ObjectHandle>{text});
   // The next move is a move again.
