@@ -44,16 +44,18 @@ TEST_F(CreateView, DragsMakeTheirShapesAndCtrlMakesSquares) {
   struct Case {
     const char* name;
     TIMVInteractionItems mode;
-    bool ctrl;
+    uint16_t key;  // held during the drag, 0 none
     uint8_t kind;
     std::array<int32_t, 4> box;
   };
   const Case cases[] = {
-      {"box", viCreateBox, false, vikBox, {20, 30, 120, 70}},
-      {"box, Ctrl: the larger offset both ways", viCreateBox, true, vikBox, {20, 30, 120, 130}},
-      {"ellipse, Ctrl", viCreateEllipse, true, vikEllipse, {20, 30, 120, 130}},
-      {"line keeps its direction", viCreateLine, false, vikLine, {120, 70, 20, 30}},
-      {"text", viCreateText, false, vikText, {20, 30, 120, 70}},
+      {"box", viCreateBox, 0, vikBox, {20, 30, 120, 70}},
+      {"box, Ctrl: the larger offset both ways", viCreateBox, VK_CONTROL, vikBox, {20, 30, 120, 130}},
+      {"ellipse, Ctrl", viCreateEllipse, VK_CONTROL, vikEllipse, {20, 30, 120, 130}},
+      {"line keeps its direction", viCreateLine, 0, vikLine, {120, 70, 20, 30}},
+      {"text", viCreateText, 0, vikText, {20, 30, 120, 70}},
+      {"bitmap", viCreateBitmap, 0, vikBitmap, {20, 30, 120, 70}},
+      {"bitmap, Alt: the shape of the square picture", viCreateBitmap, VK_MENU, vikBitmap, {20, 30, 120, 130}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -65,8 +67,8 @@ TEST_F(CreateView, DragsMakeTheirShapesAndCtrlMakesSquares) {
       else
         Drag(20, 30, 120, 70);
     };
-    if (c.ctrl)
-      Holding(VK_CONTROL, drag);
+    if (c.key != 0)
+      Holding(c.key, drag);
     else
       drag();
     ASSERT_EQ(created.size(), 1u);

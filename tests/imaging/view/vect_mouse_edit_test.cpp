@@ -3,6 +3,7 @@
 // and resizes with the move-resize handler, Ctrl snapping, polyline points
 // dragged, deleted and inserted, cursors over grips, plug-in calls, a
 // double click on a text, and the sharing of the mouse with the view's modes.
+#include <functional>
 #include <string>
 
 #include "imaging/model/mask/immask.h"
@@ -64,6 +65,48 @@ TEST_F(EditView, APressOnASelectedObjectLetsTheReleaseDecide) {
   EXPECT_EQ(view->SelectedObjects, (std::vector<ObjectHandle>{a, b}));
   EXPECT_EQ(Box(Obj(a)), (std::array<int32_t, 4>{30, 25, 70, 65}));
   EXPECT_EQ(Box(Obj(b)), (std::array<int32_t, 4>{110, 25, 150, 65}));
+}
+
+TEST_F(EditView, WithoutSelectionAtThePressTheReleaseSelects) {
+  view->SelectOnMouseDown = false;
+  session.clock().Advance(1000);
+  driver.mouseDown(*view, 40, 40);
+  EXPECT_TRUE(view->SelectedObjects.empty());
+  driver.mouseUp(*view, 40, 40);
+  EXPECT_EQ(view->SelectedObjects, std::vector<ObjectHandle>{a});
+  // A drag from an object that is not selected draws a band.
+  Drag(120, 40, 300, 250);
+  EXPECT_EQ(view->SelectedObjects, std::vector<ObjectHandle>{c});
+}
+
+TEST_F(EditView, AGestureEndsWithAResizeOrAChangeOfTheViewsModes) {
+  struct Case {
+    const char* name;
+    std::function<void()> interrupt;
+    bool sameWindow;
+  };
+  const Case cases[] = {
+      {"resize", [&] { view->SetBounds(0, 0, 390, 300); }, false},
+      {"view modes", [&] { view->SetMouseInteract(TIMMouseInteract{miZoom}); }, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Mode({viCreateBox});
+    Repaint();
+    const std::vector<uint8_t> before = Surface();
+    const int32_t count = view->ObjectCount();
+    session.clock().Advance(1000);
+    driver.mouseDown(*view, 150, 100);
+    driver.mouseMove(*view, 200, 150);
+    k.interrupt();
+    EXPECT_EQ(view->CreatingKind, 0);
+    if (k.sameWindow) EXPECT_TRUE(Surface() == before);  // the outline is taken away
+    driver.mouseMove(*view, 220, 160);
+    driver.mouseUp(*view, 220, 160);
+    EXPECT_EQ(view->ObjectCount(), count);
+    view->SetMouseInteract(TIMMouseInteract{});
+    view->SetBounds(0, 0, 400, 300);
+  }
 }
 
 TEST_F(EditView, ShiftClickAddsAndUserEventsFollowTheSelection) {
