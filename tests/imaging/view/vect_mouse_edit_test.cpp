@@ -378,3 +378,25 @@ TEST_F(EditView, TheLayerTakesTheLeftButtonFromTheViewsModesWhileItCreatesOrEdit
 }
 
 }  // namespace
+
+namespace {
+
+// While the view draws a polygon selection the layer tells the measuring
+// where the mouse is: the open polygon's last edge runs to it.
+TEST_F(EditView, ThePerimeterOfAnOpenPolygonRunsToTheMouse) {
+  view->SetMouseInteract(TIMMouseInteract{miSelectPolygon});
+  Mode({viMeasurePerimeter});
+  Click(10, 10);
+  Click(110, 10);
+  driver.hover(*view, 110, 60);
+  EXPECT_TRUE(view->BuildingPolygon);
+  EXPECT_DOUBLE_EQ(view->SelectionPerimeter(), 150.0);
+  driver.hover(*view, 50, 10);
+  EXPECT_DOUBLE_EQ(view->SelectionPerimeter(), 160.0);
+  session.clock().Advance(1000);
+  driver.doubleClick(*view, 50, 10);  // closes it
+  driver.hover(*view, 200, 200);
+  EXPECT_FALSE(view->BuildingPolygon);
+}
+
+}  // namespace
