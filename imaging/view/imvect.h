@@ -466,11 +466,12 @@ class TImagingVect : public TImagingView {
   // A paint through the window system takes the XOR outline away first, so
   // that it is never drawn twice over fresh pixels.
   void WMPaint(TMessage& Message) override;
+  // Draws a shape of the XOR outline (1 line, 2 rectangle, 3 ellipse).
+  void XorShapeOn(uint8_t Shape, TPoint A, TPoint B);
   // The steps of the three handlers, by subject.
   void InheritedMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
   void InheritedMouseMove(TShiftState Shift, int32_t X, int32_t Y);
   void InheritedMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
-  TPoint ClampToShownImage(int32_t X, int32_t Y) const;
   void UndoAtPress();
   bool PressCreate(TShiftState Shift, TPoint C);
   void PressEdit(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y, TPoint C);

@@ -21,27 +21,6 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/input.h"
 
-namespace {
-
-// X, Y held to the current layer's client rectangle, right and bottom
-// included, as the view keeps its down point.
-TPoint ClampToLayerRect(TImagingView& v, int32_t X, int32_t Y) {
-  TIMLayer* layer = v.CurrentLayer();
-  if (layer == nullptr) return TPoint{X, Y};
-  const TRect& r = layer->ClientRect;
-  const int32_t right = r.Right < INT32_MAX ? r.Right + 1 : r.Right;
-  const int32_t bottom = r.Bottom < INT32_MAX ? r.Bottom + 1 : r.Bottom;
-  return TPoint{std::clamp(X, std::min(r.Left, right), right), std::clamp(Y, std::min(r.Top, bottom), bottom)};
-}
-
-}  // namespace
-
-TPoint TImagingVect::ClampToShownImage(int32_t X, int32_t Y) const {
-  const int32_t right = ImageOffsetX + std::max(ShownWidth, 0);
-  const int32_t bottom = ImageOffsetY + std::max(ShownHeight, 0);
-  return TPoint{std::clamp(X, ImageOffsetX, right), std::clamp(Y, ImageOffsetY, bottom)};
-}
-
 // ---- The view's share of each handler ----
 
 void TImagingVect::InheritedMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
@@ -54,7 +33,7 @@ void TImagingVect::InheritedMouseDown(TMouseButton Button, TShiftState Shift, in
   TIMView::MouseDown(Button, Shift, X, Y);
   TCustomForm* form = GetParentForm(this);
   if (form != nullptr && form->Visible() && CanFocus() && !Focused()) SetFocus();
-  const TPoint c = ClampToLayerRect(*this, X, Y);
+  const TPoint c = ClampToCurrentLayer(X, Y);
   DownPoint = c;
   DownPointShown = ClampToShownImage(X, Y);
   LastMousePos = c;
@@ -69,7 +48,7 @@ void TImagingVect::InheritedMouseMove(TShiftState Shift, int32_t X, int32_t Y) {
     return;
   }
   TIMView::MouseMove(Shift, X, Y);
-  const TPoint c = ClampToLayerRect(*this, X, Y);
+  const TPoint c = ClampToCurrentLayer(X, Y);
   LastMousePos = c;
   PrevMousePos = c;
   PrevRawMousePos = TPoint{X, Y};

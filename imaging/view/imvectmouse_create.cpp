@@ -26,7 +26,19 @@ constexpr CreationMode kCreationModes[] = {
 };
 
 // An object under construction covers nothing until its first point.
-constexpr int32_t kFar = 1000000;
+void StartEmptyBox(TIMVItemRecord& r) {
+  constexpr int32_t kFar = 1000000;
+  r.X1 = r.Y1 = kFar;
+  r.X2 = r.Y2 = -kFar;
+}
+
+// The template takes the size of the last object made over several clicks.
+void CopyBox(const TIMVItemRecord& from, TIMVItemRecord& to) {
+  to.X1 = from.X1;
+  to.Y1 = from.Y1;
+  to.X2 = from.X2;
+  to.Y2 = from.Y2;
+}
 
 }  // namespace
 
@@ -53,8 +65,7 @@ bool TImagingVect::PressCreate(TShiftState Shift, TPoint C) {
       Template.Kind = vikAngle;
       Template.AnglePoints[0] = TPoint{ScreenToImageX(C.X), ScreenToImageY(C.Y)};
       Template.AnglePoints[1] = Template.AnglePoints[2] = TPoint{kAngleUnplaced, kAngleUnplaced};
-      Template.X1 = Template.Y1 = kFar;
-      Template.X2 = Template.Y2 = -kFar;
+      StartEmptyBox(Template);
       AngleHandle = AppendObject(Template);
       // The press that starts an angle keeps its undo step: the object is
       // made over several presses, and its step is the one before them.
@@ -76,10 +87,7 @@ bool TImagingVect::PressCreate(TShiftState Shift, TPoint C) {
       r.AnglePoints[placed] = TPoint{ScreenToImageX(C.X), ScreenToImageY(C.Y)};
       if (placed == 2) {
         AngleBounds(r.AnglePoints, r.X1, r.Y1, r.X2, r.Y2);
-        Template.X1 = r.X1;
-        Template.Y1 = r.Y1;
-        Template.X2 = r.X2;
-        Template.Y2 = r.Y2;
+        CopyBox(r, Template);
         SelectObjectNotify(AngleHandle);
         DoVectorialChanged();
         // The finished angle is kept by the step of its first press; the
@@ -102,11 +110,7 @@ bool TImagingVect::PressCreate(TShiftState Shift, TPoint C) {
       LastPolyPoint = C;
       AddPolylinePoint(PolyHandle, ScreenToImageX(C.X), ScreenToImageY(C.Y));
       if (doubleClick) {
-        const TIMVItemRecord& r = *GetRecord(PolyHandle);
-        Template.X1 = r.X1;
-        Template.Y1 = r.Y1;
-        Template.X2 = r.X2;
-        Template.Y2 = r.Y2;
+        CopyBox(*GetRecord(PolyHandle), Template);
         SelectObjectNotify(PolyHandle);
         DoVectorialChanged();
         // The polyline is kept by the step of the press that started it.
@@ -118,8 +122,7 @@ bool TImagingVect::PressCreate(TShiftState Shift, TPoint C) {
     } else {
       CreatingKind = vikPolyline;
       Template.Kind = vikPolyline;
-      Template.X1 = Template.Y1 = kFar;
-      Template.X2 = Template.Y2 = -kFar;
+      StartEmptyBox(Template);
       ChangedSinceMouseDown = true;
       PolyHandle = AppendObject(Template);
       LastPolyPoint = C;

@@ -53,32 +53,20 @@ void DrawXorShape(TCanvas& canvas, uint8_t shape, TPoint a, TPoint b) {
 
 }  // namespace
 
-void TImagingVect::XorLine(TPoint A, TPoint B) {
+void TImagingVect::XorShapeOn(uint8_t Shape, TPoint A, TPoint B) {
   EraseXorFeedback();
   if (!HasParentWindow()) return;
-  DrawXorShape(Canvas(), kXorLine, A, B);
-  XorShape = kXorLine;
+  DrawXorShape(Canvas(), Shape, A, B);
+  XorShape = Shape;
   XorFrom = A;
   XorTo = B;
 }
 
-void TImagingVect::XorRect(TPoint A, TPoint B) {
-  EraseXorFeedback();
-  if (!HasParentWindow()) return;
-  DrawXorShape(Canvas(), kXorRect, A, B);
-  XorShape = kXorRect;
-  XorFrom = A;
-  XorTo = B;
-}
+void TImagingVect::XorLine(TPoint A, TPoint B) { XorShapeOn(kXorLine, A, B); }
 
-void TImagingVect::XorEllipse(TPoint A, TPoint B) {
-  EraseXorFeedback();
-  if (!HasParentWindow()) return;
-  DrawXorShape(Canvas(), kXorEllipse, A, B);
-  XorShape = kXorEllipse;
-  XorFrom = A;
-  XorTo = B;
-}
+void TImagingVect::XorRect(TPoint A, TPoint B) { XorShapeOn(kXorRect, A, B); }
+
+void TImagingVect::XorEllipse(TPoint A, TPoint B) { XorShapeOn(kXorEllipse, A, B); }
 
 void TImagingVect::EraseXorFeedback() {
   if (XorShape == kXorNone) return;

@@ -100,7 +100,9 @@ TEST_F(EditView, AGestureEndsWithAResizeOrAChangeOfTheViewsModes) {
     driver.mouseMove(*view, 200, 150);
     k.interrupt();
     EXPECT_EQ(view->CreatingKind, 0);
-    if (k.sameWindow) EXPECT_TRUE(Surface() == before);  // the outline is taken away
+    if (k.sameWindow) {
+      EXPECT_TRUE(Surface() == before);  // the outline is taken away
+    }
     driver.mouseMove(*view, 220, 160);
     driver.mouseUp(*view, 220, 160);
     EXPECT_EQ(view->ObjectCount(), count);
