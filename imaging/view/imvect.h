@@ -474,12 +474,16 @@ class TImagingVect : public TImagingView {
   void InheritedMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
   void UndoAtPress();
   bool PressCreate(TShiftState Shift, TPoint C);
+  // The last click of an angle or polyline: selected, announced, done.
+  void FinishMultiClickObject(ObjectHandle h);
   void PressEdit(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y, TPoint C);
   void MoveCreating(TShiftState Shift, TPoint P);
   void MoveGrip(TShiftState Shift, TPoint P);
   void MovePolylinePoint(TPoint P);
   void MoveRubberBand(TShiftState Shift, TPoint P);
   void MoveFree(TShiftState Shift, TPoint P);
+  // The ruler or angle being made, drawn again at the mouse.
+  void MoveLive(TShiftState Shift, TPoint P);
   void ReleaseCreate();
   void ReleaseEdit(TShiftState Shift, int32_t X, int32_t Y, bool Moved);
   void UpdateGripCursor(TShiftState Shift, int32_t X, int32_t Y);

@@ -87,14 +87,7 @@ bool TImagingVect::PressCreate(TShiftState Shift, TPoint C) {
       r.AnglePoints[placed] = TPoint{ScreenToImageX(C.X), ScreenToImageY(C.Y)};
       if (placed == 2) {
         AngleBounds(r.AnglePoints, r.X1, r.Y1, r.X2, r.Y2);
-        CopyBox(r, Template);
-        SelectObjectNotify(AngleHandle);
-        DoVectorialChanged();
-        // The finished angle is kept by the step of its first press; the
-        // step of this press holds a half-made angle and is dropped.
-        ChangedSinceMouseDown = false;
-        DoNewObject(AngleHandle);
-        CreatingKind = 0;
+        FinishMultiClickObject(AngleHandle);
       }
     }
     Update();
@@ -109,15 +102,7 @@ bool TImagingVect::PressCreate(TShiftState Shift, TPoint C) {
       EraseXorFeedback();
       LastPolyPoint = C;
       AddPolylinePoint(PolyHandle, ScreenToImageX(C.X), ScreenToImageY(C.Y));
-      if (doubleClick) {
-        CopyBox(*GetRecord(PolyHandle), Template);
-        SelectObjectNotify(PolyHandle);
-        DoVectorialChanged();
-        // The polyline is kept by the step of the press that started it.
-        ChangedSinceMouseDown = false;
-        DoNewObject(PolyHandle);
-        CreatingKind = 0;
-      }
+      if (doubleClick) FinishMultiClickObject(PolyHandle);
       Update();
     } else {
       CreatingKind = vikPolyline;
@@ -133,6 +118,17 @@ bool TImagingVect::PressCreate(TShiftState Shift, TPoint C) {
     return true;
   }
   return false;
+}
+
+void TImagingVect::FinishMultiClickObject(ObjectHandle h) {
+  CopyBox(*GetRecord(h), Template);
+  SelectObjectNotify(h);
+  DoVectorialChanged();
+  // The object is kept by the undo step of the press that started it; the
+  // step of this press holds it half made and is dropped.
+  ChangedSinceMouseDown = false;
+  DoNewObject(h);
+  CreatingKind = 0;
 }
 
 // ---- Move ----
@@ -194,11 +190,8 @@ void TImagingVect::MoveCreating(TShiftState Shift, TPoint P) {
       break;
     }
     case vikRuler:
-      AutoScrollAtBorder();
-      if (ctrl) SnapTo45(DragStart().X, DragStart().Y, P.X, P.Y);
-      CurrentPos = P;
-      RepaintNow();
-      DrawLiveRuler();
+    case vikAngle:
+      MoveLive(Shift, P);
       break;
     case vikPolyline:
       // A drag draws a freehand polyline.
@@ -208,16 +201,21 @@ void TImagingVect::MoveCreating(TShiftState Shift, TPoint P) {
       LastPolyPoint = P;
       Update();
       break;
-    case vikAngle:
-      AutoScrollAtBorder();
-      if (ctrl) SnapTo45(DragStart().X, DragStart().Y, P.X, P.Y);
-      CurrentPos = P;
-      RepaintNow();
-      DrawLiveAngle();
-      break;
     default:
       break;
   }
+}
+
+void TImagingVect::MoveLive(TShiftState Shift, TPoint P) {
+  AutoScrollAtBorder();
+  if ((Shift & ssCtrl) != 0) SnapTo45(DragStart().X, DragStart().Y, P.X, P.Y);
+  CurrentPos = P;
+  // Drawn over a fresh picture at each move, not as an outline.
+  RepaintNow();
+  if (CreatingKind == vikRuler)
+    DrawLiveRuler();
+  else
+    DrawLiveAngle();
 }
 
 void TImagingVect::MoveFree(TShiftState Shift, TPoint P) {
@@ -231,11 +229,7 @@ void TImagingVect::MoveFree(TShiftState Shift, TPoint P) {
     return;
   }
   if (CreatingKind == vikAngle) {
-    AutoScrollAtBorder();
-    if (ctrl) SnapTo45(DragStart().X, DragStart().Y, P.X, P.Y);
-    CurrentPos = P;
-    RepaintNow();
-    DrawLiveAngle();
+    MoveLive(Shift, P);
     return;
   }
   double d = 0;
