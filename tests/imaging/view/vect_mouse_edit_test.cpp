@@ -182,6 +182,53 @@ TEST_F(EditView, EveryGripMovesItsCoordinates) {
   }
 }
 
+TEST_F(EditView, ResizingKeepsTheShapeWithAltOrTheObjectsOwnSetting) {
+  struct Case {
+    const char* name;
+    bool alt;
+    uint8_t keepAspect;
+    std::array<int32_t, 4> after;
+  };
+  const Case cases[] = {{"free", false, 0, {20, 20, 100, 62}},
+                        {"Alt", true, 0, {20, 20, 100, 100}},
+                        {"the object's KeepAspect", false, 1, {20, 20, 100, 100}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TIMVItemRecord& r = Obj(a);
+    r.X1 = r.Y1 = 20;
+    r.X2 = r.Y2 = 60;
+    r.KeepAspect = k.keepAspect;
+    Select({a});
+    auto drag = [&] { Drag(60, 60, 100, 62, 2); };
+    if (k.alt)
+      Holding(VK_MENU, drag);
+    else
+      drag();
+    EXPECT_EQ(Box(Obj(a)), k.after);
+  }
+}
+
+TEST_F(EditView, AnAnglesPointsAreGripsOfTheirOwn) {
+  TIMVItemRecord r = Rec(vikAngle, 0, 0, 0, 0);
+  r.AnglePoints[0] = {300, 100};
+  r.AnglePoints[1] = {350, 100};
+  r.AnglePoints[2] = {350, 150};
+  const ObjectHandle angle = Add(r);
+  Obj(angle).X1 = 350;
+  Obj(angle).Y1 = 50;
+  Obj(angle).X2 = 350;
+  Obj(angle).Y2 = 150;
+  Select({angle});
+  driver.hover(*view, 350, 100);
+  EXPECT_EQ(view->ShownCursor, 1788);
+  Drag(350, 150, 360, 170);
+  const TIMVItemRecord& moved = Obj(angle);
+  EXPECT_EQ(P(moved.AnglePoints[2]), (std::pair<int32_t, int32_t>{360, 170}));
+  EXPECT_EQ(P(moved.AnglePoints[1]), (std::pair<int32_t, int32_t>{350, 100}));
+  // The box follows the points.
+  EXPECT_EQ(Box(moved), (std::array<int32_t, 4>{340, 30, 360, 170}));
+}
+
 TEST_F(EditView, CtrlHoldsADraggedLineEndToAnAxisOrADiagonal) {
   const ObjectHandle line = Add(Rec(vikLine, 100, 100, 200, 100));
   struct Case {

@@ -20,6 +20,7 @@
 #include "tests/imaging/view/vect_test_support.h"
 
 inline std::array<int32_t, 4> Box(const TIMVItemRecord& r) { return {r.X1, r.Y1, r.X2, r.Y2}; }
+inline std::pair<int32_t, int32_t> P(const TPoint& p) { return {p.X, p.Y}; }
 // Points as pairs GoogleTest compares and prints.
 inline std::vector<std::pair<int32_t, int32_t>> Pairs(const std::vector<TPoint>& points) {
   std::vector<std::pair<int32_t, int32_t>> v;
