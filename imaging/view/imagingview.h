@@ -589,6 +589,10 @@ class TImagingView : public TIMView {
   void DoZoomOut(double& NewZoom);
   void DoMouseInResizingGrip(TIMGrip Grip);
   void DoMouseInSel();
+  // X, Y held as the press positions are kept: to the current layer's client
+  // rectangle (right and bottom included), and to the shown image.
+  TPoint ClampToCurrentLayer(int32_t X, int32_t Y);
+  TPoint ClampToShownImage(int32_t X, int32_t Y);
   // -- more interaction declarations go here --
 
   // ======== Transitions ========

@@ -215,6 +215,9 @@ std::string Decimal(long double value) { return FloatToStr(value, DefaultFormatS
 
 }  // namespace
 
+TPoint TImagingView::ClampToCurrentLayer(int32_t X, int32_t Y) { return ClampToLayer(*this, X, Y); }
+TPoint TImagingView::ClampToShownImage(int32_t X, int32_t Y) { return ClampToShown(*this, X, Y); }
+
 // The client position of the current layer's rotation centre.
 static TPoint PivotClientPoint(TImagingView& v) {
   std::array<TRect, 9> boxes;
