@@ -60,7 +60,7 @@ TEST_P(VectTextEditF2, OpensTheEditorOnTheFirstSelected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, VectTextEditF2, ::testing::ValuesIn(kF2Cases),
-                         [](const ::testing::TestParamInfo<F2Case>& i) { return std::string(i.param.name); });
+                         CaseName());
 
 TEST_F(VectTextEdit, TheEditorLiesOverTheTextInItsColours) {
   Show();
@@ -196,7 +196,7 @@ TEST_P(VectTextEditAutoSize, TheBoxFollowsTheText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Zooms, VectTextEditAutoSize, ::testing::ValuesIn(kAutoSizeCases),
-                         [](const ::testing::TestParamInfo<AutoSizeCase>& i) { return std::string(i.param.name); });
+                         CaseName());
 
 TEST_F(VectTextEdit, ANotEditableTextIsNotEdited) {
   Show();
