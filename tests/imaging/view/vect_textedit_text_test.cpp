@@ -187,8 +187,9 @@ TEST_P(VectTextEditAutoSize, TheBoxFollowsTheText) {
   Edit(h);
   driver.type("abc");
   EXPECT_EQ(Obj(h).X2, c.typingX2);
-  if (c.autoSize)
+  if (c.autoSize) {
     EXPECT_EQ(view->TextEditor->Width(), view->ImageToScreenX(c.typingX2) - view->ImageToScreenX(10));
+  }
   driver.key(VK_RETURN);
   session.pump();
   EXPECT_EQ(TextOf(h), "abcHi");
