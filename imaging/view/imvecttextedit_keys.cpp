@@ -21,16 +21,6 @@ constexpr int32_t kLangRussian = 25;
 constexpr TFontCharset kGreekCharset = 161;
 constexpr TFontCharset kRussianCharset = 204;
 
-// The shift state of a key message: the shift keys as they were when the
-// message was made, Alt from bit 29 of the key data.
-TShiftState ShiftOfKeyData(LPARAM keyData) {
-  TShiftState s = 0;
-  if (GetKeyState(VK_SHIFT) < 0) s |= ssShift;
-  if (GetKeyState(VK_CONTROL) < 0) s |= ssCtrl;
-  if (keyData & kKeyDataAlt) s |= ssAlt;
-  return s;
-}
-
 }  // namespace
 }  // namespace detail
 
@@ -100,7 +90,7 @@ void TImagingVect::WMKeyDown(TMessage& Message) {
   TIMVItemRecord& r = ObjectTable[static_cast<size_t>(h)];
   if (r.Kind != vikPlugin || !r.Plugin) return;
   uint16_t key = static_cast<uint16_t>(Message.WParam);
-  r.Plugin->KeyDown(key, detail::ShiftOfKeyData(Message.LParam));
+  r.Plugin->KeyDown(key, KeyDataShiftState(Message.LParam));
 }
 
 void TImagingVect::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; }

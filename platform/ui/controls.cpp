@@ -40,6 +40,8 @@ bool IsTopLevel(const TControl* control) { return dynamic_cast<const TCustomForm
 
 }  // namespace
 
+TShiftState KeyDataShiftState(LPARAM KeyData) { return KeyShift(KeyData); }
+
 uint16_t ShortCut(uint16_t Key, TShiftState Shift) {
   uint16_t result = Key & 0x1FFF;
   if (Shift & ssShift) result |= scShift;

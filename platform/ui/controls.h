@@ -95,6 +95,9 @@ constexpr uint16_t scAlt = 0x8000;
 uint16_t ShortCut(uint16_t Key, TShiftState Shift);
 // Bit 29 of a key message's data: the Alt key was down.
 constexpr LPARAM kKeyDataAlt = LPARAM(1) << 29;
+// The shift state of a key message being handled: Shift and Ctrl as they
+// were when the message was made, Alt from its key data.
+TShiftState KeyDataShiftState(LPARAM KeyData);
 
 
 // ControlStyle flags.

@@ -21,6 +21,14 @@
 
 constexpr uint16_t kKeyF2 = 113;
 
+// Names the cases of a table by the name field of their row.
+struct CaseName {
+  template <class Row>
+  std::string operator()(const ::testing::TestParamInfo<Row>& i) const {
+    return i.param.name;
+  }
+};
+
 struct VectEdit : ::testing::Test {
   Session session;
   Driver driver{session};

@@ -120,6 +120,6 @@ TEST_P(VectEditCharset, FollowsTheUsersLanguage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, VectEditCharset, ::testing::ValuesIn(kCharsetCases),
-                         [](const ::testing::TestParamInfo<CharsetCase>& i) { return std::string(i.param.name); });
+                         CaseName());
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST_P(VectEditFailingStart, LeavesTheDataInTheRecord) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, VectEditFailingStart,
                          ::testing::Values(FailCase{"Memo", vikMemo}, FailCase{"Text", vikText}),
-                         [](const ::testing::TestParamInfo<FailCase>& i) { return std::string(i.param.name); });
+                         CaseName());
 
 TEST_F(VectMemoEdit, TheEditorIsFormattedFromTheObject) {
   Show();
@@ -207,7 +207,7 @@ TEST_P(VectMemoEditPlace, TheEditorFollowsZoomAndScrolling) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Zooms, VectMemoEditPlace, ::testing::ValuesIn(kPlaceCases),
-                         [](const ::testing::TestParamInfo<PlaceCase>& i) { return std::string(i.param.name); });
+                         CaseName());
 
 // AutoSize: the memo's height at the end is the editor's, in bitmap pixels.
 struct HeightCase {
@@ -244,6 +244,6 @@ TEST_P(VectMemoEditHeight, TheBoxTakesTheEditorsHeight) {
 INSTANTIATE_TEST_SUITE_P(Zooms, VectMemoEditHeight,
                          ::testing::Values(HeightCase{"At100", 100, true}, HeightCase{"At200", 200, true},
                                            HeightCase{"Off", 200, false}),
-                         [](const ::testing::TestParamInfo<HeightCase>& i) { return std::string(i.param.name); });
+                         CaseName());
 
 }  // namespace

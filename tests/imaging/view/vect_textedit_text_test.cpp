@@ -60,7 +60,7 @@ TEST_P(VectTextEditF2, OpensTheEditorOnTheFirstSelected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, VectTextEditF2, ::testing::ValuesIn(kF2Cases),
-                         [](const ::testing::TestParamInfo<F2Case>& i) { return std::string(i.param.name); });
+                         CaseName());
 
 TEST_F(VectTextEdit, TheEditorLiesOverTheTextInItsColours) {
   Show();
@@ -187,8 +187,9 @@ TEST_P(VectTextEditAutoSize, TheBoxFollowsTheText) {
   Edit(h);
   driver.type("abc");
   EXPECT_EQ(Obj(h).X2, c.typingX2);
-  if (c.autoSize)
+  if (c.autoSize) {
     EXPECT_EQ(view->TextEditor->Width(), view->ImageToScreenX(c.typingX2) - view->ImageToScreenX(10));
+  }
   driver.key(VK_RETURN);
   session.pump();
   EXPECT_EQ(TextOf(h), "abcHi");
@@ -196,7 +197,7 @@ TEST_P(VectTextEditAutoSize, TheBoxFollowsTheText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Zooms, VectTextEditAutoSize, ::testing::ValuesIn(kAutoSizeCases),
-                         [](const ::testing::TestParamInfo<AutoSizeCase>& i) { return std::string(i.param.name); });
+                         CaseName());
 
 TEST_F(VectTextEdit, ANotEditableTextIsNotEdited) {
   Show();
