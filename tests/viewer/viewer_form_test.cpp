@@ -2,6 +2,7 @@
 // modes, add a layer, show the navigator and the memo, save.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -187,3 +188,48 @@ TEST(ViewerForm, WithoutASecondPictureTheTransitionKeySaysSo) {
 }
 
 }  // namespace
+
+TEST(ViewerForm, ObjectKeysDrawSelectEditAndDropObjects) {
+  ViewerFixture f;
+  TImagingVect& view = f.form->View();
+  // 9 steps through the tools: line, arrow, box.
+  for (int i = 0; i < 3; ++i) f.driver.key('9');
+  EXPECT_NE(f.printed.find("draw: box"), std::string::npos) << f.printed;
+  EXPECT_TRUE(view.GetVectInteract().contains(viCreateBox));
+  EXPECT_TRUE(view.GetMouseInteract().empty()) << "the view's own modes step aside while drawing";
+  f.driver.mouseDown(view, 40, 40);
+  f.driver.mouseMove(view, 60, 60);
+  f.driver.mouseMove(view, 100, 90);
+  f.driver.mouseUp(view, 100, 90);
+  ASSERT_EQ(view.ObjectCount(), 1) << "dragging with the box tool makes one box";
+  const TIMVItemRecord& box = *view.GetRecord(0);
+  EXPECT_EQ(box.Kind, vikBox);
+  EXPECT_EQ(box.PenColor, RGB(255, 40, 40));
+  EXPECT_LE(std::abs(view.ImageToScreenX(box.X1) - 40), 2) << "the box starts where the drag did";
+
+  // 8 edits: a click on the box's edge selects it, Delete drops it.
+  f.driver.key('8');
+  EXPECT_TRUE(view.GetVectInteract().contains(viEditObjects));
+  view.DeselectAll();
+  f.driver.click(view, 40, 65);
+  ASSERT_EQ(view.SelectedObjectCount(), 1);
+  f.driver.key(VK_DELETE);
+  EXPECT_EQ(view.SelectedObjectCount(), 0);
+  EXPECT_EQ(view.GetRecord(0)->Style & visVisible, 0) << "a dropped object is no longer drawn";
+
+  // A text: the tool makes one where the mouse drags and opens its editor;
+  // typing and Return store the text.
+  for (int i = 0; i < 2; ++i) f.driver.key('9');
+  EXPECT_NE(f.printed.find("draw: text"), std::string::npos);
+  f.driver.mouseDown(view, 30, 120);
+  f.driver.mouseMove(view, 80, 130);
+  f.driver.mouseMove(view, 200, 160);
+  f.driver.mouseUp(view, 200, 160);
+  ASSERT_EQ(view.ObjectCount(), 2);
+  EXPECT_TRUE(view.IsEditingText());
+  f.driver.type("Hello");
+  f.driver.key(VK_RETURN);
+  EXPECT_FALSE(view.IsEditingText());
+  ASSERT_TRUE(view.GetRecord(1)->Text);
+  EXPECT_EQ(*view.GetRecord(1)->Text, "Hello");
+}
