@@ -9,6 +9,7 @@
 #include "imaging/view/imgdiplus.h"
 #include "imaging/view/impresetimages.h"
 #include "imaging/view/imtextcontrol.h"
+#include "imaging/view/imvectunit.h"
 
 void StartupImaging() {
   // 1. Viewer units: the anti-aliased canvas (use allowed, nothing loaded
@@ -28,8 +29,10 @@ void StartupImaging() {
   StartupPresetImages();
   // 4. Text control and vector layer: their clipboard formats. The text
   //    control's comes after the I/O unit and the preset pictures, before
-  //    the vector layer's (not yet).
+  //    the vector layer's, which also sets the text control's command keys
+  //    and starts the plug-in registry empty.
   StartupIMTextControl();
+  StartupImagingVect();
   // 5. Image model, with the dialog texts for its word table.
   StartupImagingModel(FillWordTable);
   // 6. The parameters dialog becomes the I/O component's.
@@ -39,6 +42,7 @@ void StartupImaging() {
 void ShutdownImaging() {
   RemovePreviewsDialog();
   ShutdownImagingModel();
+  ShutdownImagingVect();
   // The scanner unit ends the scanner library and undoes the object model's
   // start once, while the flag still tells whether it was made (the I/O
   // unit's shutdown forgets it).

@@ -69,6 +69,7 @@ TImagingVect::TImagingVect(TComponent* AOwner) : TImagingView(AOwner) {
 }
 
 TImagingVect::~TImagingVect() {
+  DestroyingControl = true;
   EndTextEditing();
   // Objects first (their plug-ins may still look at the control), then the
   // template and the tables.
@@ -133,6 +134,8 @@ void TImagingVect::SetOnTextEditCursorMoved(TNotifyEvent Value) { MemoEditor->On
 TNotifyEvent TImagingVect::GetOnTextEditCursorMoved() const { return MemoEditor->OnMouseSelect; }
 
 void TImagingVect::SetMouseInteract(TIMMouseInteract Value) {
+  // A gesture of the layer does not outlive a change of the view's modes.
+  if (Value.bits() != GetMouseInteract().bits()) CancelInteraction();
   TImagingView::SetMouseInteract(Value);
   if (!Value.empty()) VectInteract = TIMVInteractions(VectInteract.bits() & ~kVectInteractRemovedByView);
 }

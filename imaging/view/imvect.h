@@ -315,6 +315,19 @@ class TImagingVect : public TImagingView {
   // Objects are drawn without anti-aliasing and the alpha path while the
   // primary button is held.
   bool FastDrawing = false;
+  // The fast-draw timer's tick: with the left button up, fast drawing ends
+  // and the view repaints in full quality.
+  void FastDrawTick();
+  // The alpha work bitmap at w x h (kept while the size stays): false, with
+  // none, when it passes AlphaWorkPixelBudget or cannot be had; the caller
+  // then draws straight onto the destination without the alpha effects.
+  bool EnsureAlphaWorkBitmap(int32_t W, int32_t H);
+  // One object through the work bitmap at scale S (per-object mode: S 1).
+  void DrawThroughWorkBitmap(TIMVItemRecord& Record, ObjectHandle hobj, int32_t S, bool OnePass, bool ViewFlag,
+                             TBitmap& Dest);
+  // The kind drawers behind DrawObject (the canvas and corners in C).
+  void DrawObjectKind(TIMVDrawContext& C, TIMVItemRecord& Record, ObjectHandle hobj);
+  void DrawPolylineObject(TIMVDrawContext& C, TIMVItemRecord& Record);
   // -- more drawing declarations go here --
 
   // ======== Drawing texts, rulers and angles (imvectdraw_text.cpp, imvectdraw_measure.cpp) ========
@@ -334,6 +347,26 @@ class TImagingVect : public TImagingView {
   void ShiftDragPoints(int32_t DX, int32_t DY) override;
   void SelectRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t Operation) override;
   void AddSelectionPoint(int32_t X, int32_t Y) override;
+  // The left button belongs to the layer, not to the view's own modes,
+  // whenever a creation or editing interaction is set (the view's modes run
+  // for the gestures the layer does not take); see imvectmouse.cpp.
+  bool LayerTakesMouse() const { return (VectInteract.bits() & kVectInteractRemovedByView) != 0; }
+  // The press position of the gesture, client coordinates clamped to the
+  // shown image (the view keeps it and moves it when it scrolls).
+  TPoint& DragStart() { return DownPointShown; }
+  // XOR outlines (pen mode NOT, width 1) on the window: each draws its shape
+  // and remembers it; EraseXorFeedback draws the remembered shape once more,
+  // which gives the window its pixels back.
+  void XorLine(TPoint A, TPoint B);
+  void XorRect(TPoint A, TPoint B);
+  void XorEllipse(TPoint A, TPoint B);
+  void EraseXorFeedback();
+  // Paints the window now from a freshly composed picture (objects and
+  // grips), the XOR outline taken away first.
+  void RepaintNow();
+  // The step at the release: the undo step of the press is dropped when the
+  // gesture changed nothing.
+  void DropUnneededUndo();
   // -- more mouse editing declarations go here --
 
   // ======== Editing texts in place (imvecttextedit.cpp) ========
@@ -371,8 +404,53 @@ class TImagingVect : public TImagingView {
   std::vector<std::unique_ptr<TMemoryStream>> ObjUndoList;
   std::unique_ptr<TTimer> FastDrawTimer;
   std::unique_ptr<TIMBitmap> AlphaWorkBitmap;
+  // The largest work bitmap (destination size times the drawing scale), in
+  // pixels; a larger one is not made.
+  int64_t AlphaWorkPixelBudget = kMaxImagePixels;
+  // Objects drawn through the work bitmap, and the blends of it onto the
+  // destination, since the control was made (read by tests and benchmarks).
+  int64_t AlphaPathObjects = 0;
+  int64_t AlphaBlends = 0;
   // -- more drawing fields go here --
+  // Mouse editing: the gesture under way.
+  uint8_t CreatingKind = 0;     // kind being created, 0 none
+  int32_t DraggedGrip = 0;      // 0 none, 1 .. 12
+  TPoint CurrentPos{0, 0};      // last mouse position used by the gesture (client)
+  TPoint LastMouse{0, 0};       // last position MouseMove was given
+  TPoint AccumulatedOffset{0, 0};  // bitmap offset applied so far in this drag
+  ObjectHandle PolyHandle = -1;    // polyline being created
+  TPoint LastPolyPoint{0, 0};      // its last point (client)
+  ObjectHandle AngleHandle = -1;   // angle being created
+  int32_t DraggedPoint = -1;       // polyline point being dragged
+  int32_t InsertAfter = -1;        // polyline segment that receives a point at the release
+  bool DeferredToggle = false;     // the release decides the selection change
+  bool DoubleClickSeen = false;    // the next MouseMove is ignored
+  ObjectHandle ObjectUnderMouse = -1;  // for plug-in enter and leave
+  // The XOR outline on the window: 0 none, 1 line, 2 rectangle, 3 ellipse.
+  uint8_t XorShape = 0;
+  TPoint XorFrom{0, 0}, XorTo{0, 0};
+  // Own undo steps the press's step pushed out of a full list: given back
+  // when that step is dropped at the release, freed when it is kept.
+  std::vector<std::unique_ptr<TMemoryStream>> UndoHeldAtPress;
+  // The press really added an undo step (a limit of 0 adds none).
+  bool UndoStepAtPress = false;
   // -- more mouse editing fields go here --
+  // The editing under way: the object an editor holds (-1 none; ending
+  // works on it even when EditedObject was changed meanwhile) and whether
+  // that editor is the memo editor.
+  ObjectHandle TextEditActive = -1;
+  bool TextEditIsMemo = false;
+  // While a memo is edited its text, format records and indexes are lent
+  // from this record of the control's own, not from the table: the table
+  // moves its records when it grows, and the loan must not point into it.
+  TIMVItemRecord EditedMemoData;
+  struct TIMVMemoLoanDeleter {
+    void operator()(class TIMVMemoLoan* Loan) const;
+  };
+  std::unique_ptr<TIMVMemoLoan, TIMVMemoLoanDeleter> MemoLoan;
+  // Set by the destructor: the edit then ends without resizing the object
+  // or taking the focus.
+  bool DestroyingControl = false;
   // -- more text editing fields go here --
   // Interaction state kept here for the editing with the mouse.
   bool BeforeChangeFired = false;
@@ -385,6 +463,30 @@ class TImagingVect : public TImagingView {
   void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  // A paint through the window system takes the XOR outline away first, so
+  // that it is never drawn twice over fresh pixels.
+  void WMPaint(TMessage& Message) override;
+  // The steps of the three handlers, by subject.
+  void InheritedMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  void InheritedMouseMove(TShiftState Shift, int32_t X, int32_t Y);
+  void InheritedMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  TPoint ClampToShownImage(int32_t X, int32_t Y) const;
+  void UndoAtPress();
+  bool PressCreate(TShiftState Shift, TPoint C);
+  void PressEdit(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y, TPoint C);
+  void MoveCreating(TShiftState Shift, TPoint P);
+  void MoveGrip(TShiftState Shift, TPoint P);
+  void MovePolylinePoint(TPoint P);
+  void MoveRubberBand(TShiftState Shift, TPoint P);
+  void MoveFree(TShiftState Shift, TPoint P);
+  void ReleaseCreate();
+  void ReleaseEdit(TShiftState Shift, int32_t X, int32_t Y, bool Moved);
+  void UpdateGripCursor(TShiftState Shift, int32_t X, int32_t Y);
+  void PluginMouseMove(TShiftState Shift, int32_t X, int32_t Y);
+  TIMVPluginObject* PluginAt(int32_t X, int32_t Y, ObjectHandle& Handle);
+  // The bitmap offset of the mouse from the drag start; the step since the
+  // last call is returned and added to AccumulatedOffset.
+  TPoint TakeDragStep(TPoint P);
   // -- more protected mouse editing declarations go here --
   // Keys and focus (imvecttextedit.cpp).
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
@@ -392,6 +494,13 @@ class TImagingVect : public TImagingView {
   void WMGetDlgCode(TMessage& Message) override;
   void WMSetFocus(TMessage& Message) override;
   void WMKillFocus(TMessage& Message) override;
+  // The editors' handlers.
+  void TextEditorKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void TextEditorChange(TObject* Sender);
+  void MemoEditorKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  // The control's font takes the character set of the user's language
+  // (Greek 161, Russian 204); other languages leave it as it is.
+  void ApplyLocaleCharset();
   // -- more protected text editing declarations go here --
 
  private:

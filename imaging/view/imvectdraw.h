@@ -29,3 +29,17 @@ struct TIMVDrawContext {
 // take the red component, pf24bit pixels AND their blue, green and red.
 // Other pixel formats are left alone.
 void AndFillRect(TBitmap& Bitmap, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor Color);
+// A frame Width pixels wide in Color inside the box (X1, Y1)-(X2, Y2)
+// (inclusive, ordered): each ring sets its top and bottom rows and its left
+// and right columns, clamped to the bitmap; where Alpha is given (the work
+// bitmap's alpha plane, same size) those pixels become opaque there.
+void DrawBitmapBorder(TBitmap& Bitmap, TBitmap* Alpha, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t Width,
+                      TColor Color);
+
+// DrawnBounds before anything is drawn: every drawn point makes it smaller
+// on the left and top and larger on the right and bottom, so a box still
+// inverted after drawing means that nothing was drawn.
+inline constexpr TRect kNothingDrawn{2000000000, 2000000000, -2000000000, -2000000000};
+inline bool DrewSomething(const TRect& Bounds) {
+  return Bounds.Left <= Bounds.Right && Bounds.Top <= Bounds.Bottom;
+}

@@ -160,6 +160,12 @@ void TImagingVect::ObjectClientBox(const TIMVItemRecord& R, int32_t& X1, int32_t
   Y1 = ImageToScreenY(R.Y1);
   X2 = ImageToScreenX(R.X2);
   Y2 = ImageToScreenY(R.Y2);
+  // A zoomed bitmap covers whole zoomed pixels: its box ends where the next
+  // bitmap pixel begins.
+  if (R.Kind == vikBitmap) {
+    if (ZoomX != 100) X2 = ImageToScreenX(R.X2 == INT32_MAX ? R.X2 : R.X2 + 1) - 1;
+    if (ZoomY != 100) Y2 = ImageToScreenY(R.Y2 == INT32_MAX ? R.Y2 : R.Y2 + 1) - 1;
+  }
 }
 
 bool TImagingVect::GripHit(int32_t GX, int32_t GY, int32_t X, int32_t Y) {

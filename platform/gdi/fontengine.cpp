@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -131,6 +132,13 @@ std::unique_ptr<TFontEngine>& EngineSlot() {
 }
 
 }  // namespace
+
+int32_t CapFontHeight(long double Height) {
+  if (std::isnan(Height)) return 0;
+  if (Height < 0) return Height <= -kMaxFontEm ? -kMaxFontEm : static_cast<int32_t>(Height);
+  constexpr int32_t kMaxCell = kMaxFontEm + kMaxFontEm / 4;
+  return Height >= kMaxCell ? kMaxCell : static_cast<int32_t>(Height);
+}
 
 std::unique_ptr<TFontEngine> CreateSyntheticFontEngine() { return std::make_unique<TSyntheticFontEngine>(); }
 

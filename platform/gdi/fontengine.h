@@ -17,6 +17,12 @@
 // glyph image grow past kMaxFontEm squared.
 constexpr int32_t kMaxFontEm = 2048;
 
+// A font height worked out in floating point (a stored height times a zoom),
+// cut toward zero and held to what the engines draw: an em of at most
+// kMaxFontEm below 0, a cell of at most kMaxFontEm + kMaxFontEm / 4 above 0.
+// The sign is kept; a value that is not a number gives 0 (the default size).
+int32_t CapFontHeight(long double Height);
+
 // Vertical metrics of a font at a size, in whole pixels. The baseline lies
 // Ascent rows below the top of the text cell; the cell is Ascent + Descent
 // rows high, of which the top InternalLeading rows lie above the em (room
