@@ -42,7 +42,7 @@ TViewerForm::TViewerForm(const TViewerArgs& Args) : args_(Args) {
   TIMVItemRecord& t = *view_->GetRecord(kHandleTemplate);
   t.PenColor = RGB(255, 40, 40);
   t.PenWidth = 3;
-  if (t.Font) t.Font->lfHeight = -28;
+  if (t.Font) t.Font->lfHeight = -48;
   view_->SetParent(this);
   navigator_ = TComponent::CreateOwned<TImagingView>(*this, this);
   navigator_->SetVisible(false);
@@ -273,9 +273,23 @@ bool TViewerForm::Save() {
   std::unique_ptr<TIMBitmap> flat;
   std::unique_ptr<TImagingIO> own;
   TImagingIO* io = &view_->GetIOComponent();
-  if (view_->GetLayerCount() > 1) {
+  bool objects = false;
+  for (const ObjectHandle h : view_->DrawOrder) objects = objects || (view_->GetRecord(h)->Style & visVisible) != 0;
+  if (view_->GetLayerCount() > 1 || objects) {
     flat = std::make_unique<TIMBitmap>();
-    view_->RenderLayersToBitmap(*flat);
+    if (view_->GetLayerCount() > 1)
+      view_->RenderLayersToBitmap(*flat);
+    else
+      flat->AssignFrom(*view_->IMBitmap);
+    if (objects) {
+      // The objects are drawn in picture pixels (not through the zoom) onto
+      // a 24-bit copy held in a class-library bitmap, the way the window's
+      // back buffer receives them.
+      if (flat->GetPixelFormat() != im24RGB) flat->ChangePixelFormat(im24RGB);
+      if (TBitmap* canvas = flat->GetVclBitmap())
+        view_->DrawAllObjects(flat.get(), false, -1, view_->GetObjAntialias(), *canvas);
+      flat->SetLocation(imInMemory);
+    }
     own = std::make_unique<TImagingIO>();
     own->ReplaceWorkBitmap(flat.get());
     io = own.get();

@@ -197,21 +197,36 @@ TEST(ViewerForm, ObjectKeysDrawSelectEditAndDropObjects) {
   EXPECT_NE(f.printed.find("draw: box"), std::string::npos) << f.printed;
   EXPECT_TRUE(view.GetVectInteract().contains(viCreateBox));
   EXPECT_TRUE(view.GetMouseInteract().empty()) << "the view's own modes step aside while drawing";
-  f.driver.mouseDown(view, 40, 40);
-  f.driver.mouseMove(view, 60, 60);
-  f.driver.mouseMove(view, 100, 90);
-  f.driver.mouseUp(view, 100, 90);
+  // Over the blue half of the picture, so the red box shows in the saved copy.
+  f.driver.mouseDown(view, 200, 60);
+  f.driver.mouseMove(view, 230, 90);
+  f.driver.mouseMove(view, 280, 150);
+  f.driver.mouseUp(view, 280, 150);
   ASSERT_EQ(view.ObjectCount(), 1) << "dragging with the box tool makes one box";
   const TIMVItemRecord& box = *view.GetRecord(0);
   EXPECT_EQ(box.Kind, vikBox);
   EXPECT_EQ(box.PenColor, RGB(255, 40, 40));
-  EXPECT_LE(std::abs(view.ImageToScreenX(box.X1) - 40), 2) << "the box starts where the drag did";
+  EXPECT_LE(std::abs(view.ImageToScreenX(box.X1) - 200), 3) << "the box starts where the drag did";
+
+  // Ctrl+S saves what is seen: the box drawn into the picture's own pixels.
+  f.driver.key('S', ssCtrl);
+  {
+    TImagingIO io;
+    io.LoadFileByExtension(f.out);
+    ASSERT_EQ(io.AbortFlag.load(), 0);
+    ASSERT_EQ(io.WorkBitmap()->Width(), 120);
+    const TIMRGB edge = io.WorkBitmap()->GetPixel24(box.X1, (box.Y1 + box.Y2) / 2);
+    const TIMRGB inside = io.WorkBitmap()->GetPixel24((box.X1 + box.X2) / 2, (box.Y1 + box.Y2) / 2);
+    EXPECT_GT(edge.Red, 200);
+    EXPECT_LT(edge.Blue, 100);
+    EXPECT_EQ(inside.Blue, 255) << "the box is not filled";
+  }
 
   // 8 edits: a click on the box's edge selects it, Delete drops it.
   f.driver.key('8');
   EXPECT_TRUE(view.GetVectInteract().contains(viEditObjects));
   view.DeselectAll();
-  f.driver.click(view, 40, 65);
+  f.driver.click(view, 200, 100);
   ASSERT_EQ(view.SelectedObjectCount(), 1);
   f.driver.key(VK_DELETE);
   EXPECT_EQ(view.SelectedObjectCount(), 0);
