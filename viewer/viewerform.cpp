@@ -1,6 +1,7 @@
 #include "viewer/viewerform.h"
 
 #include <cctype>
+#include <iterator>
 #include <cstdio>
 #include <filesystem>
 
@@ -32,10 +33,16 @@ TViewerForm::TViewerForm(const TViewerArgs& Args) : args_(Args) {
   Caption = "viewer - " + (args_.File.empty() ? args_.Video : args_.File);
   BorderStyle = bsSizeable;
   SetBounds(0, 0, args_.Width, args_.Height);
-  view_ = TComponent::CreateOwned<TImagingView>(*this, this);
+  view_ = TComponent::CreateOwned<TImagingVect>(*this, this);
   view_->SetBackgroundStyle(imbsChessboard);
   view_->MouseWheelParams->ZoomAtCursor = true;
   view_->OnKeyDown = [this](TObject*, uint16_t& Key, TShiftState Shift) { ViewKeyDown(Key, Shift); };
+  // New objects are drawn in a colour that stands out on photographs, with
+  // a pen wide enough to grab.
+  TIMVItemRecord& t = *view_->GetRecord(kHandleTemplate);
+  t.PenColor = RGB(255, 40, 40);
+  t.PenWidth = 3;
+  if (t.Font) t.Font->lfHeight = -48;
   view_->SetParent(this);
   navigator_ = TComponent::CreateOwned<TImagingView>(*this, this);
   navigator_->SetVisible(false);
@@ -122,6 +129,59 @@ void TViewerForm::ViewKeyDown(uint16_t& Key, TShiftState Shift) {
 }
 
 void TViewerForm::SetMode(TIMMouseInteract Mode) { view_->SetMouseInteract(Mode); }
+
+namespace {
+
+// The drawing tools in the order the key steps through them.
+struct TDrawTool {
+  const char* Name;
+  TIMVInteractionItems Interaction;
+  uint8_t EndShape;  // an arrowhead at the end
+};
+const TDrawTool kDrawTools[] = {
+    {"line", viCreateLine, 0},
+    {"arrow", viCreateLine, 2},
+    {"box", viCreateBox, 0},
+    {"ellipse", viCreateEllipse, 0},
+    {"text (type, Return ends)", viCreateText, 0},
+    {"memo (type, Escape ends)", viCreateMemo, 0},
+    {"ruler", viCreateRuler, 0},
+    {"polyline (click the points, double-click ends)", viCreatePolyline, 0},
+    {"angle (click three points)", viCreateAngle, 0},
+    {"labelled line", viCreateLabelledLine, 0},
+};
+
+}  // namespace
+
+void TViewerForm::EditObjects() {
+  view_->CancelInteraction();
+  SetMode({});
+  view_->SetVectInteract({viEditObjects});
+  Print("objects: click selects, Shift+click adds, the grips move and resize, F2 edits a text\n");
+}
+
+void TViewerForm::NextDrawTool() {
+  view_->CancelInteraction();
+  drawTool_ = (drawTool_ + 1) % static_cast<int32_t>(std::size(kDrawTools));
+  const TDrawTool& tool = kDrawTools[static_cast<size_t>(drawTool_)];
+  SetMode({});
+  TIMVItemRecord& t = *view_->GetRecord(kHandleTemplate);
+  t.EndShape = tool.EndShape;
+  if (tool.Interaction == viCreateLabelledLine && !t.Text) t.Text = std::make_unique<std::string>("label");
+  if (tool.Interaction != viCreateLabelledLine) t.Text.reset();
+  view_->SetVectInteract({tool.Interaction});
+  Print(std::string("draw: ") + tool.Name + "\n");
+}
+
+void TViewerForm::DropObjects() {
+  if (view_->SelectedObjectCount() == 0) return;
+  // Objects keep their handles for good: a dropped one is hidden and can no
+  // longer be selected.
+  for (ObjectHandle h : view_->SelectedObjects) view_->GetRecord(h)->Style = 0;
+  view_->DeselectAllAndUpdate();
+  view_->DoVectorialChanged();
+  view_->Update();
+}
 
 void TViewerForm::AddSquareLayer() {
   const int32_t side = std::max(std::min(view_->ImageWidth, view_->ImageHeight) / 3, 8);
@@ -213,9 +273,23 @@ bool TViewerForm::Save() {
   std::unique_ptr<TIMBitmap> flat;
   std::unique_ptr<TImagingIO> own;
   TImagingIO* io = &view_->GetIOComponent();
-  if (view_->GetLayerCount() > 1) {
+  bool objects = false;
+  for (const ObjectHandle h : view_->DrawOrder) objects = objects || (view_->GetRecord(h)->Style & visVisible) != 0;
+  if (view_->GetLayerCount() > 1 || objects) {
     flat = std::make_unique<TIMBitmap>();
-    view_->RenderLayersToBitmap(*flat);
+    if (view_->GetLayerCount() > 1)
+      view_->RenderLayersToBitmap(*flat);
+    else
+      flat->AssignFrom(*view_->IMBitmap);
+    if (objects) {
+      // The objects are drawn in picture pixels (not through the zoom) onto
+      // a 24-bit copy held in a class-library bitmap, the way the window's
+      // back buffer receives them.
+      if (flat->GetPixelFormat() != im24RGB) flat->ChangePixelFormat(im24RGB);
+      if (TBitmap* canvas = flat->GetVclBitmap())
+        view_->DrawAllObjects(flat.get(), false, -1, view_->GetObjAntialias(), *canvas);
+      flat->SetLocation(imInMemory);
+    }
     own = std::make_unique<TImagingIO>();
     own->ReplaceWorkBitmap(flat.get());
     io = own.get();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "imaging/view/imagingview.h"
+#include "imaging/view/imvect.h"
 #include "platform/ui/forms.h"
 #include "viewer/viewerargs.h"
 
@@ -24,12 +25,19 @@ class TViewerForm : public TForm {
   // cannot.
   bool Open();
 
-  TImagingView& View() { return *view_; }
+  TImagingVect& View() { return *view_; }
   TImagingView* Navigator() { return navigator_; }
   TIMTextControl* Memo() { return memo_; }
 
   // ---- What the keys do ----
   void SetMode(TIMMouseInteract Mode);
+  // The objects over the picture: selecting and editing them, or drawing
+  // the next kind of the drawing tools (each call picks the next one and
+  // says its name); DropObjects hides the selected objects.
+  void EditObjects();
+  void NextDrawTool();
+  void DropObjects();
+  int32_t DrawTool() const { return drawTool_; }
   void AddSquareLayer();
   void ToggleNavigator();
   void ToggleMemo();
@@ -64,10 +72,11 @@ class TViewerForm : public TForm {
   void Layout();
 
   TViewerArgs args_;
-  TImagingView* view_ = nullptr;  // owned by the form, as are the two below
+  TImagingVect* view_ = nullptr;  // owned by the form, as are the two below
   TImagingView* navigator_ = nullptr;
   TIMTextControl* memo_ = nullptr;
   bool quit_ = false;
   bool showingSecond_ = false;
   int32_t effect_ = 1;
+  int32_t drawTool_ = -1;  // none chosen yet
 };

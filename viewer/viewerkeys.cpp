@@ -42,6 +42,12 @@ const TViewerKey kViewerKeys[] = {
      [](TViewerForm& f) { f.SetMode({miZoom, miSelectZoom}); }},
     {'7', 0, "layers: move, resize and rotate them",
      [](TViewerForm& f) { f.SetMode({miMoveLayers, miResizeLayers, miRotateLayers}); }},
+    {'8', 0, "objects: select, move and resize them; a double click or F2 edits a text",
+     [](TViewerForm& f) { f.EditObjects(); }},
+    {'9', 0, "draw objects: each press picks the next kind (line, arrow, box, ellipse, text, memo, ruler, "
+             "polyline, angle, labelled line)",
+     [](TViewerForm& f) { f.NextDrawTool(); }},
+    {VK_DELETE, 0, "drop the selected objects", [](TViewerForm& f) { f.DropObjects(); }},
     {'L', 0, "add a layer (a half-transparent square) and switch to the layers mode",
      [](TViewerForm& f) { f.AddSquareLayer(); }},
     {'N', 0, "show or hide the navigator (the whole picture, the visible part framed)",

@@ -2,6 +2,7 @@
 // modes, add a layer, show the navigator and the memo, save.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -187,3 +188,63 @@ TEST(ViewerForm, WithoutASecondPictureTheTransitionKeySaysSo) {
 }
 
 }  // namespace
+
+TEST(ViewerForm, ObjectKeysDrawSelectEditAndDropObjects) {
+  ViewerFixture f;
+  TImagingVect& view = f.form->View();
+  // 9 steps through the tools: line, arrow, box.
+  for (int i = 0; i < 3; ++i) f.driver.key('9');
+  EXPECT_NE(f.printed.find("draw: box"), std::string::npos) << f.printed;
+  EXPECT_TRUE(view.GetVectInteract().contains(viCreateBox));
+  EXPECT_TRUE(view.GetMouseInteract().empty()) << "the view's own modes step aside while drawing";
+  // Over the blue half of the picture, so the red box shows in the saved copy.
+  f.driver.mouseDown(view, 200, 60);
+  f.driver.mouseMove(view, 230, 90);
+  f.driver.mouseMove(view, 280, 150);
+  f.driver.mouseUp(view, 280, 150);
+  ASSERT_EQ(view.ObjectCount(), 1) << "dragging with the box tool makes one box";
+  const TIMVItemRecord& box = *view.GetRecord(0);
+  EXPECT_EQ(box.Kind, vikBox);
+  EXPECT_EQ(box.PenColor, RGB(255, 40, 40));
+  EXPECT_LE(std::abs(view.ImageToScreenX(box.X1) - 200), 3) << "the box starts where the drag did";
+
+  // Ctrl+S saves what is seen: the box drawn into the picture's own pixels.
+  f.driver.key('S', ssCtrl);
+  {
+    TImagingIO io;
+    io.LoadFileByExtension(f.out);
+    ASSERT_EQ(io.AbortFlag.load(), 0);
+    ASSERT_EQ(io.WorkBitmap()->Width(), 120);
+    const TIMRGB edge = io.WorkBitmap()->GetPixel24(box.X1, (box.Y1 + box.Y2) / 2);
+    const TIMRGB inside = io.WorkBitmap()->GetPixel24((box.X1 + box.X2) / 2, (box.Y1 + box.Y2) / 2);
+    EXPECT_GT(edge.Red, 200);
+    EXPECT_LT(edge.Blue, 100);
+    EXPECT_EQ(inside.Blue, 255) << "the box is not filled";
+  }
+
+  // 8 edits: a click on the box's edge selects it, Delete drops it.
+  f.driver.key('8');
+  EXPECT_TRUE(view.GetVectInteract().contains(viEditObjects));
+  view.DeselectAll();
+  f.driver.click(view, 200, 100);
+  ASSERT_EQ(view.SelectedObjectCount(), 1);
+  f.driver.key(VK_DELETE);
+  EXPECT_EQ(view.SelectedObjectCount(), 0);
+  EXPECT_EQ(view.GetRecord(0)->Style & visVisible, 0) << "a dropped object is no longer drawn";
+
+  // A text: the tool makes one where the mouse drags and opens its editor;
+  // typing and Return store the text.
+  for (int i = 0; i < 2; ++i) f.driver.key('9');
+  EXPECT_NE(f.printed.find("draw: text"), std::string::npos);
+  f.driver.mouseDown(view, 30, 120);
+  f.driver.mouseMove(view, 80, 130);
+  f.driver.mouseMove(view, 200, 160);
+  f.driver.mouseUp(view, 200, 160);
+  ASSERT_EQ(view.ObjectCount(), 2);
+  EXPECT_TRUE(view.IsEditingText());
+  f.driver.type("Hello");
+  f.driver.key(VK_RETURN);
+  EXPECT_FALSE(view.IsEditingText());
+  ASSERT_TRUE(view.GetRecord(1)->Text);
+  EXPECT_EQ(*view.GetRecord(1)->Text, "Hello");
+}
