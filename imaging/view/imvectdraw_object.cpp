@@ -90,8 +90,9 @@ bool TImagingVect::DrawObject(TIMVItemRecord& Record, ObjectHandle hobj, bool Dr
   c.Y2p = ToClientY(NextCoordinate(rec->Y2), S, ViewFlag);
   // A zoomed bitmap covers whole zoomed pixels.
   if (rec->Kind == vikBitmap) {
-    if (c.ZX != 1.0) c.X2 = c.X2p - 1;
-    if (c.ZY != 1.0) c.Y2 = c.Y2p - 1;
+    // Saturated: a corner from a damaged record may sit at the far end.
+    if (c.ZX != 1.0) c.X2 = c.X2p == INT32_MIN ? c.X2p : c.X2p - 1;
+    if (c.ZY != 1.0) c.Y2 = c.Y2p == INT32_MIN ? c.Y2p : c.Y2p - 1;
   }
   if (rec->AndMode != 0) rec->PenWidth = 1;
   c.PenWidth = ScaledPenWidth(*rec, c.ZX, c.ZY);

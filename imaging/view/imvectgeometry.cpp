@@ -163,8 +163,9 @@ void TImagingVect::ObjectClientBox(const TIMVItemRecord& R, int32_t& X1, int32_t
   // A zoomed bitmap covers whole zoomed pixels: its box ends where the next
   // bitmap pixel begins.
   if (R.Kind == vikBitmap) {
-    if (ZoomX != 100) X2 = ImageToScreenX(R.X2 == INT32_MAX ? R.X2 : R.X2 + 1) - 1;
-    if (ZoomY != 100) Y2 = ImageToScreenY(R.Y2 == INT32_MAX ? R.Y2 : R.Y2 + 1) - 1;
+    const auto before = [](int32_t v) { return v == INT32_MIN ? v : v - 1; };
+    if (ZoomX != 100) X2 = before(ImageToScreenX(R.X2 == INT32_MAX ? R.X2 : R.X2 + 1));
+    if (ZoomY != 100) Y2 = before(ImageToScreenY(R.Y2 == INT32_MAX ? R.Y2 : R.Y2 + 1));
   }
 }
 
