@@ -73,15 +73,21 @@ TRulerFrame MakeFrame(TPoint P1, TPoint P2, double ZX, double ZY) {
 
 // The ticks k = 0, 1, 2, ... of a scale, sx and sy client pixels apart
 // along x and y, until the first one as far from P1 as the ruler is long.
-// A tiny step (a huge scale factor) would take billions of ticks: the walk
-// stops after 2L + 2. Ticks that cannot reach the visible part of the canvas
-// are skipped by starting and ending the walk at the first and last that
-// can, and no more are walked than two per pixel across that part, so that
-// a ruler reaching far outside the picture costs what its visible part costs.
+// Ticks that cannot reach the visible part of the canvas are skipped by
+// starting and ending the walk at the first and last that can, so that a
+// ruler reaching far outside the picture costs what its visible part costs.
+// Across that part at most kMaxTicksPerPixel are walked per pixel: a tiny
+// step (a huge scale factor) would otherwise take billions of ticks, all
+// drawn onto the first pixels. Ordinary scales, down to a twentieth of a
+// pixel between ticks, are drawn to the end.
+constexpr double kMaxTicksPerPixel = 32;
+
 void DrawScaleTicks(TIMCanvas& Canvas, const TRulerFrame& f, double sx, double sy, TRect& Bounds) {
   const TPoint P1 = f.P1, P2 = f.P2;
   const double stepX = sx * f.UX, stepY = sy * f.UY;
-  const double maxTicks = 2 * f.L + 2;
+  // The walk ends at the first tick as far from P1 as the ruler is long.
+  const double stepLength = std::hypot(stepX, stepY);
+  const double maxTicks = stepLength > 0 ? std::min(std::ceil(f.L / stepLength) + 2, 4e18) : 1;
   const int64_t dx = int64_t{P2.X} - P1.X, dy = int64_t{P2.Y} - P1.Y;
   const bool sameSign = (dx > 0 && dy > 0) || (dx < 0 && dy < 0);
   const int32_t longTick = TruncClamp32(12 * f.ZY);
@@ -106,7 +112,7 @@ void DrawScaleTicks(TIMCanvas& Canvas, const TRulerFrame& f, double sx, double s
   };
   narrow(P1.X, stepX, clip.Left - reach, clip.Right + reach);
   narrow(P1.Y, stepY, clip.Top - reach, clip.Bottom + reach);
-  kHi = std::min(kHi, kLo + 2 * (std::hypot(clip.Width() + 2 * reach, clip.Height() + 2 * reach) + 1));
+  kHi = std::min(kHi, kLo + kMaxTicksPerPixel * (std::hypot(clip.Width() + 2 * reach, clip.Height() + 2 * reach) + 1));
   if (!(kHi >= kLo)) return;
 
   const int64_t first = static_cast<int64_t>(kLo), last = static_cast<int64_t>(kHi);

@@ -201,8 +201,8 @@ TEST(VectDrawRuler, ScaleTicks) {
 }
 
 // A huge scale factor makes the step between ticks tiny: the walk stops
-// after 2L + 2 ticks, all at the start. Steps that are no finite positive
-// number draw only the line.
+// after a bounded number of ticks, all at the start. Steps that are no
+// finite positive number draw only the line.
 TEST(VectDrawRuler, ScaleWalkEnds) {
   Session session;
   const double inf = std::numeric_limits<double>::infinity();
@@ -230,4 +230,20 @@ TEST(VectDrawRuler, ScaleWalkEnds) {
   }
 }
 
+
+// In pixels at 100 % a tick falls every tenth of a pixel: ten ticks and a
+// long one per pixel, a dense band, but it runs the whole length of the
+// ruler and no further.
+TEST(VectDrawRuler, DenseScalesRunToTheEnd) {
+  Session session;
+  TImagingVect v;
+  RulerDraw d;
+  d.Draw(v, {20, 150}, {120, 150}, 0);
+  // The steps are summed as doubles: a long tick lands on x or next to it.
+  for (int32_t x : {21, 60, 100, 118}) {
+    SCOPED_TRACE(x);
+    EXPECT_TRUE(d.b.Ink(x, 150 + 11) || d.b.Ink(x + 1, 150 + 11));
+  }
+  EXPECT_EQ(d.b.InkCount(Rect(150, 130, 199, 170)), 0) << "no ticks past the end";
+}
 }  // namespace
