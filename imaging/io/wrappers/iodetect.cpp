@@ -156,8 +156,16 @@ bool IsBmpSignature(TStream& Stream) {
 
 bool IsPcxSignature(TStream& Stream) {
   uint8_t head[2] = {};
-  return detail::Size32(Stream) > 128 && detail::HeadBytes(Stream, Stream.GetPosition(), head, 2) >= 2 &&
-         head[0] == 10 && head[1] <= 5;
+  if (!(detail::Size32(Stream) > 128 && detail::HeadBytes(Stream, Stream.GetPosition(), head, 2) >= 2 &&
+        head[0] == 10 && head[1] <= 5))
+    return false;
+  // Two bytes are a weak signature: the offset that starts a layers-and-
+  // objects file reads as one for about one file size in ten thousand. Such
+  // a file names its layers and its objects where no PCX header could.
+  const int64_t start = Stream.GetPosition();
+  const bool layersAndObjects = IsLayersAndObjectsStream(Stream);
+  Stream.SetPosition(start);
+  return !layersAndObjects;
 }
 
 bool IsTiffNotRaw(TStream& Stream) {

@@ -55,7 +55,9 @@ TEST(VectDrawLabel, PlaceAndOutline) {
     EXPECT_EQ(Box4(r.LabelBox), Box4(c.box));
     EXPECT_EQ(r.Font->lfQuality, ANTIALIASED_QUALITY);
     const TRect& k = c.box;
-    if (c.corner != any) EXPECT_EQ(b.At(k.Right, k.Bottom), c.corner);
+    if (c.corner != any) {
+      EXPECT_EQ(b.At(k.Right, k.Bottom), c.corner);
+    }
     EXPECT_EQ(b.At(k.Left + 5, k.Top - 10), c.above);
     EXPECT_EQ(b.At(k.Left + 5, k.Top - 5), c.inside);
     // Glyphs (4 x 8 on the baseline 8 rows down) in the pen's colour from

@@ -452,10 +452,12 @@ namespace {
 
 // A layers-and-objects stream: the offset, a two-layer layers file, then an
 // object file.
-std::vector<uint8_t> LayersAndObjects(const std::vector<uint8_t>& objects) {
+std::vector<uint8_t> LayersAndObjects(const std::vector<uint8_t>& objects, size_t gap = 0) {
   TIMBitmap a, b;
   a.AllocateImage(5, 4, im24RGB);
   b.AllocateImage(2, 3, im24RGB);
+  a.FillWithValue(0x102030);
+  b.FillWithValue(0x405060);
   std::vector<TLayerSpec> specs(2);
   specs[0].Image = &a;
   specs[0].Name = "base layer";
@@ -468,9 +470,10 @@ std::vector<uint8_t> LayersAndObjects(const std::vector<uint8_t>& objects) {
     std::memcpy(layers.Bytes.data() + layers.PositionField[i], &at, 4);
   }
   std::vector<uint8_t> out(4);
-  const int32_t offset = static_cast<int32_t>(4 + layers.Bytes.size());
+  const int32_t offset = static_cast<int32_t>(4 + layers.Bytes.size() + gap);
   std::memcpy(out.data(), &offset, 4);
   out.insert(out.end(), layers.Bytes.begin(), layers.Bytes.end());
+  out.resize(out.size() + gap);
   out.insert(out.end(), objects.begin(), objects.end());
   return out;
 }
@@ -500,6 +503,34 @@ TEST(VectFile, LayersAndObjectsLoadTogetherOrNotAtAll) {
   EXPECT_FALSE(w.LoadLayersAndObjectsFromStream(mb));
   EXPECT_EQ(w.GetLayerCount(), 1);
   EXPECT_EQ(w.ObjectCount(), 1);
+  io.SetAttachedImaging(nullptr);
+}
+
+// The offset at the start of a layers-and-objects file can read as the
+// first bytes of a PCX header (10, then a version up to 5): the file is
+// still known by its layers and objects, not taken for a PCX picture.
+TEST(VectFile, AnOffsetThatLooksLikeAPcxHeaderIsNoPcx) {
+  Session session;
+  StartLayersIO();
+  vectfx::File f;
+  f.objects = vectfx::EveryKind(-1);
+  const std::vector<uint8_t> objects = vectfx::Write(f);
+  const size_t plain = LayersAndObjects(objects).size() - objects.size();
+  // The next offset of the form 10 + 256 k (k up to 5) modulo 65536.
+  size_t target = 10;
+  while (target < plain || ((target & 0xFF) != 10 || ((target >> 8) & 0xFF) > 5)) ++target;
+  const std::vector<uint8_t> all = LayersAndObjects(objects, target - plain);
+  ASSERT_EQ(all[0], 10);
+  ASSERT_LE(all[1], 5);
+  TMemoryStream m = StreamOf(all);
+  EXPECT_EQ(DetectStreamFormat(m), ioALL);
+  TImagingVect v;
+  TImagingIO io;
+  io.SetAttachedImaging(&v);
+  io.LoadStreamAs(m, ioUnknown);
+  EXPECT_EQ(io.AbortFlag.load(), 0) << v.LoadError;
+  EXPECT_EQ(v.GetLayerCount(), 2);
+  EXPECT_EQ(v.ObjectCount(), 12);
   io.SetAttachedImaging(nullptr);
 }
 
