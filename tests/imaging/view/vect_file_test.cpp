@@ -478,6 +478,19 @@ std::vector<uint8_t> LayersAndObjects(const std::vector<uint8_t>& objects, size_
   return out;
 }
 
+// The stream, its kind found by its content, loads into a vector control as
+// the two layers and the twelve objects the tests write.
+void ExpectLoadedByContent(TMemoryStream& m) {
+  TImagingVect v;
+  TImagingIO io;
+  io.SetAttachedImaging(&v);
+  io.LoadStreamAs(m, ioUnknown);
+  EXPECT_EQ(io.AbortFlag.load(), 0) << v.LoadError;
+  EXPECT_EQ(v.GetLayerCount(), 2);
+  EXPECT_EQ(v.ObjectCount(), 12);
+  io.SetAttachedImaging(nullptr);
+}
+
 TEST(VectFile, LayersAndObjectsLoadTogetherOrNotAtAll) {
   Session session;
   StartLayersIO();
@@ -487,13 +500,7 @@ TEST(VectFile, LayersAndObjectsLoadTogetherOrNotAtAll) {
   TMemoryStream m = StreamOf(all);
   EXPECT_TRUE(IsLayersAndObjectsStream(m));
   EXPECT_EQ(DetectStreamFormat(m), ioALL);
-  TImagingVect v;
-  TImagingIO io;
-  io.SetAttachedImaging(&v);
-  io.LoadStreamAs(m, ioUnknown);
-  EXPECT_EQ(io.AbortFlag.load(), 0) << v.LoadError;
-  EXPECT_EQ(v.GetLayerCount(), 2);
-  EXPECT_EQ(v.ObjectCount(), 12);
+  ExpectLoadedByContent(m);
   // Damaged objects after sound layers: neither the layers nor the objects change.
   std::vector<uint8_t> bad = all;
   bad.resize(bad.size() - 25);
@@ -503,7 +510,6 @@ TEST(VectFile, LayersAndObjectsLoadTogetherOrNotAtAll) {
   EXPECT_FALSE(w.LoadLayersAndObjectsFromStream(mb));
   EXPECT_EQ(w.GetLayerCount(), 1);
   EXPECT_EQ(w.ObjectCount(), 1);
-  io.SetAttachedImaging(nullptr);
 }
 
 // The offset at the start of a layers-and-objects file can read as the
@@ -524,14 +530,7 @@ TEST(VectFile, AnOffsetThatLooksLikeAPcxHeaderIsNoPcx) {
   ASSERT_LE(all[1], 5);
   TMemoryStream m = StreamOf(all);
   EXPECT_EQ(DetectStreamFormat(m), ioALL);
-  TImagingVect v;
-  TImagingIO io;
-  io.SetAttachedImaging(&v);
-  io.LoadStreamAs(m, ioUnknown);
-  EXPECT_EQ(io.AbortFlag.load(), 0) << v.LoadError;
-  EXPECT_EQ(v.GetLayerCount(), 2);
-  EXPECT_EQ(v.ObjectCount(), 12);
-  io.SetAttachedImaging(nullptr);
+  ExpectLoadedByContent(m);
 }
 
 // Seeds of the fuzz targets, written when QRCL_IMV_SEEDS names a folder.
