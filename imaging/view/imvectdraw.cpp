@@ -214,6 +214,10 @@ TRect TImagingVect::WorkReach(const TIMVItemRecord& Record, int32_t S, bool View
 
 void TImagingVect::DrawThroughWorkBitmap(TIMVItemRecord& Record, ObjectHandle hobj, int32_t S, bool OnePass,
                                          bool ViewFlag, TBitmap& Dest) {
+  // A drawing event may grow or clear the table, which moves the records:
+  // after each drawing the record is found again by its handle.
+  auto rec = [&]() -> TIMVItemRecord& { return ObjectTable[static_cast<size_t>(hobj)]; };
+  auto gone = [&] { return hobj < 0 || hobj >= ObjectCount(); };
   const int64_t ww = int64_t{Dest.Width()} * S, wh = int64_t{Dest.Height()} * S;
   if (ww > 2147483647 || wh > 2147483647 ||
       !EnsureAlphaWorkBitmap(static_cast<int32_t>(ww), static_cast<int32_t>(wh))) {
@@ -253,41 +257,46 @@ void TImagingVect::DrawThroughWorkBitmap(TIMVItemRecord& Record, ObjectHandle ho
   }
   // The colour pass may set alpha (pictures, borders, the copy above).
   AlphaWorkDirty = detail::Union(AlphaWorkDirty, reach);
-  if (!DrawObject(Record, hobj, false, S, &w, ViewFlag, ViewFlag, colour)) return;
+  if (!DrawObject(Record, hobj, false, S, &w, ViewFlag, ViewFlag, colour) || gone()) return;
 
   // The alpha plane is 0 outside the dirty part: clearing that part clears
   // it all.
   const TRect& d = AlphaWorkDirty;
   if (DrewSomething(d)) alphaPlane.FillRectangle(d.Left, d.Top, d.Right, d.Bottom, 0);
   AlphaWorkDirty = reach;
-  TIMBitmap* own = Record.Kind == vikBitmap ? GetSharedBitmap(Record.BitmapIndex) : nullptr;
+  TIMBitmap* own = rec().Kind == vikBitmap ? GetSharedBitmap(rec().BitmapIndex) : nullptr;
   if (own == nullptr) {
     // The alpha plane is drawn through the plain canvas (no flat interface,
     // so shapes there are aliased); text is blended by coverage and lands on
     // the nearest gray, which gives soft text edges.
-    const TColor saved[4] = {Record.PenColor, Record.BrushColor, Record.LabelBrushColor, Record.MemoBorderColor};
-    const TColor gray = detail::AlphaGray(Record.Transparency);
-    Record.PenColor = Record.BrushColor = Record.LabelBrushColor = Record.MemoBorderColor = gray;
-    try {
-      DrawObject(Record, hobj, true, S, &w, ViewFlag, ViewFlag, alpha);
-    } catch (...) {
-      Record.PenColor = saved[0], Record.BrushColor = saved[1], Record.LabelBrushColor = saved[2];
-      Record.MemoBorderColor = saved[3];
-      throw;
-    }
-    Record.PenColor = saved[0], Record.BrushColor = saved[1], Record.LabelBrushColor = saved[2];
-    Record.MemoBorderColor = saved[3];
+    // The four colours are the record's again however the drawing ends. A
+    // drawing event may grow the table, which moves the records: the
+    // record is found again by its handle.
+    struct TColoursBack {
+      TImagingVect& V;
+      ObjectHandle H;
+      const TColor Saved[4];
+      ~TColoursBack() {
+        if (H < 0 || H >= V.ObjectCount()) return;
+        TIMVItemRecord& r = V.ObjectTable[static_cast<size_t>(H)];
+        r.PenColor = Saved[0], r.BrushColor = Saved[1], r.LabelBrushColor = Saved[2], r.MemoBorderColor = Saved[3];
+      }
+    } back{*this, hobj, {rec().PenColor, rec().BrushColor, rec().LabelBrushColor, rec().MemoBorderColor}};
+    const TColor gray = detail::AlphaGray(rec().Transparency);
+    rec().PenColor = rec().BrushColor = rec().LabelBrushColor = rec().MemoBorderColor = gray;
+    DrawObject(rec(), hobj, true, S, &w, ViewFlag, ViewFlag, alpha);
   } else {
     // Drawing the bitmap again sets the plane from its alpha and the
     // transparency.
-    DrawObject(Record, hobj, false, S, &w, ViewFlag, ViewFlag, colour);
+    DrawObject(rec(), hobj, false, S, &w, ViewFlag, ViewFlag, colour);
   }
+  if (gone()) return;
 
   // The covered area: grown by the pen (in 64 bits: an object that drew
   // nothing still holds the sentinel bounds), held inside the bitmap.
-  const TRect& b = Record.DrawnBounds;
+  const TRect b = rec().DrawnBounds;
   if (!DrewSomething(b)) return;
-  const int64_t pw = std::max<int64_t>(Record.DrawnPenWidth, 0);
+  const int64_t pw = std::max<int64_t>(rec().DrawnPenWidth, 0);
   int32_t l = detail::Clamp64(int64_t{b.Left} - pw, 0, W - 1), t = detail::Clamp64(int64_t{b.Top} - pw, 0, H - 1);
   int32_t r = detail::Clamp64(int64_t{b.Right} + pw, 0, W - 1), bt = detail::Clamp64(int64_t{b.Bottom} + pw, 0, H - 1);
   OrderRect(l, t, r, bt);
@@ -297,8 +306,8 @@ void TImagingVect::DrawThroughWorkBitmap(TIMVItemRecord& Record, ObjectHandle ho
     if (aw <= 0 || ah <= 0) return;
   }
 
-  if (Record.Shadow != nullptr && Record.Shadow->Enabled != 0) {
-    const TIMVSoftShadow& sh = *Record.Shadow;
+  if (rec().Shadow != nullptr && rec().Shadow->Enabled != 0) {
+    const TIMVSoftShadow sh = *rec().Shadow;
     const int32_t shadowColor = (sh.ShadowColor.Red << 16) | (sh.ShadowColor.Green << 8) | sh.ShadowColor.Blue;
     const int32_t m = ApplySoftShadow(w, detail::Clamp64(int64_t{sh.OffsetX} * S, -1000000, 1000000),
                                       detail::Clamp64(int64_t{sh.OffsetY} * S, -1000000, 1000000),

@@ -296,3 +296,34 @@ TEST(VectDrawAlpha, OtherDestinationsAreDrawnStraight) {
 }
 
 }  // namespace
+
+// A drawing event that grows the object table moves every record. The
+// object drawn through the work bitmap must still get its own colours back
+// (they stand in for its alpha while the plane is drawn), and its shadow
+// and blend must use the record where it now lies.
+TEST(VectDrawAlpha, AnEventThatGrowsTheTableLeavesTheObjectWhole) {
+  TVectDrawBench b(50, 40);
+  TIMVItemRecord r = TVectDrawBench::Solid(vikBox, 5, 5, 20, 20, clBlue, clBlue);
+  r.Shadow = std::make_unique<TIMVSoftShadow>();
+  r.Shadow->Enabled = 1;
+  r.Shadow->OffsetX = 6;
+  r.Shadow->OffsetY = 6;
+  r.Shadow->Radius = 1;
+  b.Add(r);
+  bool grown = false;
+  b.view->OnAfterDrawObject = [&](TObject*, ObjectHandle h, TBitmap&, const TRect&, bool alpha, bool&) {
+    if (h != 0 || !alpha || grown) return;
+    grown = true;
+    const size_t before = b.view->ObjectCapacity();
+    TIMVItemRecord hidden = TVectDrawBench::Solid(vikBox, 0, 0, 1, 1, clRed, clRed);
+    hidden.Style = 0;
+    while (b.view->ObjectCapacity() == before) b.view->AppendObject(hidden);
+  };
+  b.Repaint();
+  ASSERT_TRUE(grown);
+  const TIMVItemRecord& box = *b.view->GetRecord(0);
+  EXPECT_EQ(box.PenColor, clBlue);
+  EXPECT_EQ(box.BrushColor, clBlue);
+  EXPECT_EQ(b.At(12, 12), clBlue);
+  EXPECT_LT(GetRValue(b.At(23, 23)), 128) << "the shadow is still drawn";
+}
