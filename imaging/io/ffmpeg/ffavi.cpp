@@ -11,7 +11,6 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <vector>
 
 #include "imaging/io/bmp/imdibexchange.h"
 #include "imaging/io/common/iolimits.h"
@@ -121,13 +120,7 @@ int32_t TAviFrameReader::OpenStream(TStream& Stream) {
     st->Format = nullptr;  // freed by the failed open
     return 0;
   }
-  // The decoders the probe opens run on this thread only, as ours does:
-  // decoder threads on a damaged file were seen writing into memory freed
-  // under them.
-  std::vector<AVDictionary*> probeOptions(st->Format->nb_streams, nullptr);
-  for (AVDictionary*& o : probeOptions) av_dict_set(&o, "threads", "1", 0);
-  const int probed = avformat_find_stream_info(st->Format, probeOptions.empty() ? nullptr : probeOptions.data());
-  for (AVDictionary*& o : probeOptions) av_dict_free(&o);
+  const int probed = FindStreamInfoOnThisThread(st->Format);
   if (probed < 0) return 0;
   st->StreamIndex = av_find_best_stream(st->Format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   if (st->StreamIndex < 0) return 0;

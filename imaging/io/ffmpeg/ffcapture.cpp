@@ -149,7 +149,7 @@ std::unique_ptr<TCaptureSource> TCaptureSource::OpenFile(const std::string& File
   av_dict_free(&opts);
   if (rc < 0) return nullptr;  // ctx freed by the failure
   st.Format = ctx;
-  if (avformat_find_stream_info(ctx, nullptr) < 0) return nullptr;
+  if (FindStreamInfoOnThisThread(ctx) < 0) return nullptr;
   return source->Prepare() ? std::move(source) : nullptr;
 }
 

@@ -4,5 +4,11 @@
 // capture is opened or devices are listed.
 #pragma once
 
+struct AVFormatContext;
+
 void QuietFFmpegLog();
+// avformat_find_stream_info with the probe's decoders on the caller's
+// thread only: on damaged files their worker threads were seen writing into
+// memory already freed.
+int FindStreamInfoOnThisThread(AVFormatContext* Format);
 void RegisterFFmpegDevices();
