@@ -115,15 +115,20 @@ TEST(VectDrawAlpha, OpaqueObjectsThroughTheWorkBitmapMatchTheDirectPath) {
 
 // The shadow lies behind the object, moved by the offset, and darkens the
 // picture there; the object itself keeps its colour.
-TEST(VectDrawAlpha, SoftShadowBehindABox) {
-  TVectDrawBench b(50, 40);
+// A blue box at (5, 5)-(20, 20) with a soft shadow 6 pixels down and right.
+TIMVItemRecord ShadowedBlueBox() {
   TIMVItemRecord r = TVectDrawBench::Solid(vikBox, 5, 5, 20, 20, clBlue, clBlue);
   r.Shadow = std::make_unique<TIMVSoftShadow>();
   r.Shadow->Enabled = 1;
   r.Shadow->OffsetX = 6;
   r.Shadow->OffsetY = 6;
   r.Shadow->Radius = 1;
-  b.Add(r);
+  return r;
+}
+
+TEST(VectDrawAlpha, SoftShadowBehindABox) {
+  TVectDrawBench b(50, 40);
+  b.Add(ShadowedBlueBox());
   b.Repaint();
   EXPECT_EQ(b.At(12, 12), clBlue);
   const TColor under = b.At(23, 23);  // inside the moved box, outside the object
@@ -303,13 +308,7 @@ TEST(VectDrawAlpha, OtherDestinationsAreDrawnStraight) {
 // and blend must use the record where it now lies.
 TEST(VectDrawAlpha, AnEventThatGrowsTheTableLeavesTheObjectWhole) {
   TVectDrawBench b(50, 40);
-  TIMVItemRecord r = TVectDrawBench::Solid(vikBox, 5, 5, 20, 20, clBlue, clBlue);
-  r.Shadow = std::make_unique<TIMVSoftShadow>();
-  r.Shadow->Enabled = 1;
-  r.Shadow->OffsetX = 6;
-  r.Shadow->OffsetY = 6;
-  r.Shadow->Radius = 1;
-  b.Add(r);
+  b.Add(ShadowedBlueBox());
   bool grown = false;
   b.view->OnAfterDrawObject = [&](TObject*, ObjectHandle h, TBitmap&, const TRect&, bool alpha, bool&) {
     if (h != 0 || !alpha || grown) return;
