@@ -3,8 +3,8 @@
 // same blit unclipped and clipped by one rectangle.
 #include <benchmark/benchmark.h>
 
-#include "platform/gdi/graphics.h"
-#include "platform/gdi/regions.h"
+#include "platform/gdi/canvas/graphics.h"
+#include "platform/gdi/canvas/regions.h"
 
 namespace {
 constexpr int32_t kW = 1024, kH = 768;

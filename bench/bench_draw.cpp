@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 
 namespace {
 constexpr int32_t kW = 1024, kH = 768;

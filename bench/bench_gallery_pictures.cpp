@@ -24,7 +24,7 @@
 #include "imaging/model/core/imparallel.h"
 #include "imaging/model/proc/imagingproc.h"
 #include "platform/classes.h"
-#include "platform/gdi/jpeg.h"
+#include "platform/gdi/canvas/jpeg.h"
 
 namespace {
 

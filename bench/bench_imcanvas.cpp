@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "imaging/view/imgdiplus.h"
+#include "imaging/view/canvas/imgdiplus.h"
 
 namespace {
 constexpr int32_t kW = 1024, kH = 768;

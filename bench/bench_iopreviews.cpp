@@ -13,7 +13,7 @@
 #include "imaging/io/common/imstreams.h"
 #include "imaging/io/imagingio.h"
 #include "imaging/startup/imaging_startup.h"
-#include "imaging/view/imagingview.h"
+#include "imaging/view/display/imagingview.h"
 #include "platform/testing/session.h"
 
 namespace {

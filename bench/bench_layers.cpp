@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "imaging/view/imagingview.h"
-#include "imaging/view/imlayer.h"
-#include "platform/inflate.h"
+#include "imaging/view/display/imagingview.h"
+#include "imaging/view/display/imlayer.h"
+#include "platform/codecs/inflate.h"
 #include "platform/testing/session.h"
-#include "tests/imaging/view/viewlayers_fixture.h"
+#include "tests/imaging/view/display/viewlayers_fixture.h"
 
 namespace {
 

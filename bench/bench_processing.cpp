@@ -14,7 +14,7 @@
 #include "imaging/model/proc/imagingproc.h"
 #include "imaging/model/core/imparallel.h"
 #include "imaging/model/imstartup.h"
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/gdi/fontengine.h"
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/text/fontengine.h"
+#include "platform/gdi/canvas/graphics.h"
 
 namespace {
 

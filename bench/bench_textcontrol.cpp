@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "imaging/view/imtextcontrol.h"
-#include "platform/gdi/fontengine.h"
+#include "imaging/view/text/imtextcontrol.h"
+#include "platform/gdi/text/fontengine.h"
 #include "platform/testing/session.h"
 #include "platform/ui/forms.h"
 

@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "bench/bench_support.h"
-#include "imaging/view/imtransitions.h"
-#include "platform/gdi/blit.h"
+#include "imaging/view/transitions/imtransitions.h"
+#include "platform/gdi/canvas/blit.h"
 #include "platform/testing/session.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <functional>
 #include <memory>
 
-#include "imaging/view/imtransitiontable.h"
-#include "platform/gdi/graphics.h"
+#include "imaging/view/transitions/imtransitiontable.h"
+#include "platform/gdi/canvas/graphics.h"
 
 namespace {
 constexpr int32_t kW = 1024, kH = 768;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "imaging/view/imvect.h"
+#include "imaging/view/vect/imvect.h"
 #include "platform/testing/session.h"
 
 namespace {

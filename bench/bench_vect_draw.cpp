@@ -16,8 +16,8 @@
 
 #include "bench/bench_support.h"
 #include "imaging/model/bitmap/imbitmap.h"
-#include "imaging/view/imgdiplus.h"
-#include "imaging/view/imvect.h"
+#include "imaging/view/canvas/imgdiplus.h"
+#include "imaging/view/vect/imvect.h"
 #include "platform/testing/session.h"
 
 namespace {

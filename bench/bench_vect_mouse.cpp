@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "imaging/model/bitmap/imbitmap.h"
-#include "imaging/view/imvect.h"
+#include "imaging/view/vect/imvect.h"
 #include "platform/testing/driver.h"
 #include "platform/testing/session.h"
 

@@ -13,7 +13,7 @@
 
 #include "bench/bench_support.h"
 #include "imaging/model/bitmap/imbitmap.h"
-#include "imaging/view/imagingview.h"
+#include "imaging/view/display/imagingview.h"
 #include "platform/testing/session.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "imaging/model/bitmap/imbitmap.h"
-#include "imaging/view/imagingview.h"
-#include "imaging/view/imlayer.h"
+#include "imaging/view/display/imagingview.h"
+#include "imaging/view/display/imlayer.h"
 #include "platform/testing/driver.h"
 #include "platform/testing/session.h"
 

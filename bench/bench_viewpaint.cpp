@@ -13,8 +13,8 @@
 
 #include "bench/bench_support.h"
 #include "imaging/model/bitmap/imbitmap.h"
-#include "imaging/view/imagingview.h"
-#include "imaging/view/imlayer.h"
+#include "imaging/view/display/imagingview.h"
+#include "imaging/view/display/imlayer.h"
 #include "platform/testing/session.h"
 
 namespace {

@@ -12,9 +12,9 @@
 
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/mask/immask.h"
-#include "imaging/view/imagingview.h"
-#include "imaging/view/imagingview_selection_util.h"
-#include "imaging/view/imlayer.h"
+#include "imaging/view/display/imagingview.h"
+#include "imaging/view/display/imagingview_selection_util.h"
+#include "imaging/view/display/imlayer.h"
 #include "platform/testing/session.h"
 #include "platform/ui/timers.h"
 

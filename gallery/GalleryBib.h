@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/link_list.h"
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 #include "platform/files.h"
 
 class TImageInfo;

@@ -4,7 +4,7 @@
 
 #include "imaging/model/core/imutils.h"
 #include "platform/classes.h"
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 #include "platform/sysutils.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 
 class TIMICC;
 

@@ -3,10 +3,10 @@
 #include "gallery/PictureReaders.h"
 #include "imaging/io/wrappers/ioformats.h"
 #include "platform/encoding.h"
-#include "platform/gdi/icon.h"
-#include "platform/gdi/jpeg.h"
-#include "platform/gdi/metafile.h"
-#include "platform/gdi/pngimage.h"
+#include "platform/gdi/canvas/icon.h"
+#include "platform/gdi/canvas/jpeg.h"
+#include "platform/gdi/metafile/metafile.h"
+#include "platform/gdi/canvas/pngimage.h"
 #include "platform/sysutils.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 
 using TGraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
 

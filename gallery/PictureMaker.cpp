@@ -19,7 +19,7 @@
 #include "platform/classes.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
-#include "platform/gdi/jpeg.h"
+#include "platform/gdi/canvas/jpeg.h"
 #include "platform/sysutils.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "gallery/PictureMaking.h"
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 
 class TGallery;
 

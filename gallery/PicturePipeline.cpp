@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "imaging/model/core/imparallel.h"
-#include "platform/gdi/pixelmemory.h"
+#include "platform/gdi/canvas/pixelmemory.h"
 
 namespace {
 

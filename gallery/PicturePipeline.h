@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "gallery/PictureMaking.h"
-#include "platform/gdi/pixelmemory.h"
+#include "platform/gdi/canvas/pixelmemory.h"
 
 class TPicturePipeline {
  public:

@@ -16,8 +16,8 @@
 #include "imaging/model/colour/imicc.h"
 #include "imaging/model/core/improgress.h"
 #include "imaging/model/mask/immask.h"
-#include "platform/gdi/onwhite.h"
-#include "platform/pixelbudget.h"
+#include "platform/gdi/canvas/onwhite.h"
+#include "platform/codecs/pixelbudget.h"
 #include "platform/sysutils.h"
 
 namespace {

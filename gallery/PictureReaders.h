@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/graphicpicture.h"
-#include "platform/gdi/graphics.h"
-#include "platform/pixelbudget.h"
+#include "platform/gdi/canvas/graphicpicture.h"
+#include "platform/gdi/canvas/graphics.h"
+#include "platform/codecs/pixelbudget.h"
 
 class TIMBitmap;
 class TIMMask;

@@ -1,6 +1,6 @@
 // The gallery's reading of picture metadata: which files are read, and which
 // EXIF directories count (those the gallery's tag tables describe). The
-// reading itself goes through the exiv2 border of platform/exivmeta.h.
+// reading itself goes through the exiv2 border of platform/codecs/exivmeta.h.
 #include "gallery/exif_reader.h"
 
 #include <sys/stat.h>

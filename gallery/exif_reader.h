@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gallery/ExifTags.h"
-#include "platform/exivmeta.h"
+#include "platform/codecs/exivmeta.h"
 
 // TIFF field types of EXIF entries.
 enum : uint16_t {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "imaging/view/imagingview.h"
-#include "imaging/view/imvect.h"
+#include "imaging/view/display/imagingview.h"
+#include "imaging/view/vect/imvect.h"
 #include "platform/ui/forms.h"
 #include "viewer/viewerargs.h"
 

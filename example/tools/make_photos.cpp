@@ -16,8 +16,8 @@
 #include <exiv2/exiv2.hpp>
 #include <png.h>
 
-#include "platform/gdi/graphics.h"
-#include "platform/gdi/jpeg.h"
+#include "platform/gdi/canvas/graphics.h"
+#include "platform/gdi/canvas/jpeg.h"
 
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 

@@ -8,8 +8,8 @@
 #include "imaging/io/iofilekinds.h"
 #include "imaging/model/core/imarith.h"
 #include "imaging/model/core/imutils.h"
-#include "imaging/view/imagingview.h"
-#include "imaging/view/impalettedialog.h"
+#include "imaging/view/display/imagingview.h"
+#include "imaging/dialogs/impalettedialog.h"
 #include "platform/sysutils.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/ioregistry.h"
 #include "imaging/model/core/imutils.h"
-#include "imaging/view/imagingview.h"
-#include "imaging/view/imbackgrounds.h"
+#include "imaging/view/display/imagingview.h"
+#include "imaging/view/display/imbackgrounds.h"
 #include "platform/sysutils.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "imaging/dialogs/iopreviews.h"
 #include "imaging/io/common/imstreams.h"
 #include "imaging/model/core/imutils.h"
-#include "imaging/view/imagingview.h"
+#include "imaging/view/display/imagingview.h"
 #include "platform/sysutils.h"
 
 namespace {

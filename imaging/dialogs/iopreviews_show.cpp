@@ -2,7 +2,7 @@
 // the component's parameters and working bitmap, shown modally when it has
 // pages to show, and released with the bitmap handed back.
 #include "imaging/dialogs/iopreviews.h"
-#include "imaging/view/imagingview.h"
+#include "imaging/view/display/imagingview.h"
 #include "platform/sysutils.h"
 
 namespace {

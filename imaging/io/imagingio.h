@@ -31,7 +31,7 @@
 #include "platform/classes.h"
 #include "platform/components.h"
 #include "platform/ui/extctrls.h"
-#include "platform/gdi/fonts.h"
+#include "platform/gdi/text/fonts.h"
 #include "platform/threads.h"
 
 class TAviFrameReader;

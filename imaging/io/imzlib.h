@@ -10,7 +10,7 @@
 
 #include "imaging/model/colour/iminflate.h"
 #include "platform/classes.h"
-#include "platform/inflate.h"
+#include "platform/codecs/inflate.h"
 #include "platform/tobject.h"
 
 class TCustomZStream : public TStream, public TObject {

@@ -7,7 +7,7 @@
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/colour/imicc.h"
 #include "platform/datetime.h"
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 #include "platform/sysutils.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "imaging/model/proc/imview.h"
 #include "platform/components.h"
 #include "platform/ui/extctrls.h"
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 
 class TIMAttachedComponent : public TComponent {
  public:

@@ -5,11 +5,11 @@
 #include "imaging/io/acquire/imwia.h"
 #include "imaging/io/iostartup.h"
 #include "imaging/model/imstartup.h"
-#include "imaging/view/imagingview.h"
-#include "imaging/view/imgdiplus.h"
-#include "imaging/view/impresetimages.h"
-#include "imaging/view/imtextcontrol.h"
-#include "imaging/view/imvectunit.h"
+#include "imaging/view/display/imagingview.h"
+#include "imaging/view/canvas/imgdiplus.h"
+#include "imaging/dialogs/impresetimages.h"
+#include "imaging/view/text/imtextcontrol.h"
+#include "imaging/view/vect/imvectunit.h"
 
 void StartupImaging() {
   // 1. Viewer units: the anti-aliased canvas (use allowed, nothing loaded

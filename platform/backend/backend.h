@@ -12,7 +12,7 @@
 #include <map>
 #include <memory>
 
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/windowhooks.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 #include "platform/ui/controls.h"
 
 const TBitmap& surface(TWinControl& control);

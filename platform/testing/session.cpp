@@ -1,6 +1,6 @@
 #include "platform/testing/session.h"
 
-#include "platform/gdi/fontengine.h"
+#include "platform/gdi/text/fontengine.h"
 #include "platform/sysmetrics.h"
 #include "platform/ui/clipbrd.h"
 #include "platform/ui/dialogs.h"

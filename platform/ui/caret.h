@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 #include "platform/ui/messages.h"
 
 struct TCaretState {

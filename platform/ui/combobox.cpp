@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/encoding.h"
-#include "platform/gdi/drawedge.h"
+#include "platform/gdi/canvas/drawedge.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/input.h"
 #include "platform/ui/plainlook.h"

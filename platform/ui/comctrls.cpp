@@ -6,7 +6,7 @@
 #include <charconv>
 
 #include "platform/formatting.h"
-#include "platform/gdi/drawedge.h"
+#include "platform/gdi/canvas/drawedge.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/input.h"
 #include "platform/ui/plainlook.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/classes.h"
-#include "platform/pnglib.h"
+#include "platform/codecs/pnglib.h"
 #include "platform/sysmetrics.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 #include "platform/ui/controls.h"
 
 // A 24-bit picture of Width x Height of the window and its children.

@@ -46,7 +46,7 @@
 #include <vector>
 
 #include "platform/components.h"
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 #include "platform/ui/cursors.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/updateregion.h"

@@ -12,8 +12,8 @@
 #include <functional>
 
 #include "platform/components.h"
-#include "platform/gdi/fonts.h"
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/text/fonts.h"
+#include "platform/gdi/canvas/graphics.h"
 
 class TFontDialog;
 class TColorDialog;

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "platform/components.h"
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 #include "platform/ui/stdctrls.h"
 
 class TPicture {

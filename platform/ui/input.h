@@ -20,7 +20,7 @@
 
 #include <cstdint>
 
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 #include "platform/ui/controls.h"
 
 constexpr uint32_t kDoubleClickMs = 500;

@@ -1,6 +1,6 @@
 #include "platform/ui/plainlook.h"
 
-#include "platform/gdi/drawedge.h"
+#include "platform/gdi/canvas/drawedge.h"
 
 std::string StripAccelerator(const std::string& Caption) {
   std::string out;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 
 enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 

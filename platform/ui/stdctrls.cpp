@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/gdi/drawedge.h"
+#include "platform/gdi/canvas/drawedge.h"
 #include "platform/ui/input.h"
 
 // ---- TCaptionControl --------------------------------------------------------------------

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "platform/gdi/graphics.h"
-#include "platform/gdi/regions.h"
+#include "platform/gdi/canvas/graphics.h"
+#include "platform/gdi/canvas/regions.h"
 
 class TUpdateRegion {
  public:

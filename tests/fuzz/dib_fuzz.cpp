@@ -12,8 +12,8 @@
 #include "imaging/model/bitmap/imdib.h"
 #include "imaging/io/bmp/imdibexchange.h"
 #include "imaging/model/imstartup.h"
-#include "platform/gdi/blit.h"
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/blit.h"
+#include "platform/gdi/canvas/graphics.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool started = [] {

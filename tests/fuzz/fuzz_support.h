@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/classes.h"
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 
 namespace fuzz_detail {
 inline std::string& ScratchPath() {

@@ -6,8 +6,8 @@
 
 #include "fuzz_support.h"
 #include "imv_fuzz_support.h"
-#include "imaging/view/imlayer.h"
-#include "imaging/view/imvect.h"
+#include "imaging/view/display/imlayer.h"
+#include "imaging/view/vect/imvect.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartImvFuzz();

@@ -12,8 +12,8 @@
 #include "fuzz_support.h"
 #include "imv_fuzz_support.h"
 #include "imaging/model/bitmap/imbitmap.h"
-#include "imaging/view/imgdiplus.h"
-#include "imaging/view/imvect.h"
+#include "imaging/view/canvas/imgdiplus.h"
+#include "imaging/view/vect/imvect.h"
 #include "platform/ui/forms.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "imaging/io/iostartup.h"
 #include "imaging/model/imstartup.h"
 #include "platform/backend/backend.h"
-#include "platform/gdi/fontengine.h"
+#include "platform/gdi/text/fontengine.h"
 
 inline void StartImvFuzz() {
   static const bool started = [] {

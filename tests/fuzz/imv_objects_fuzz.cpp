@@ -7,7 +7,7 @@
 
 #include "fuzz_support.h"
 #include "imv_fuzz_support.h"
-#include "imaging/view/imvect.h"
+#include "imaging/view/vect/imvect.h"
 
 namespace {
 

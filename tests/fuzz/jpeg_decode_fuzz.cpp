@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/gdi/jpeg.h"
+#include "platform/gdi/canvas/jpeg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DecodeInput<TJPEGImage, EJPEG>(data, size, [](const TJPEGImage&, const TBitmap& bitmap) {

@@ -8,7 +8,7 @@
 
 #include "fuzz_support.h"
 #include "imaging/io/jpeg/jpegfilt.h"
-#include "platform/jpegmarkers.h"
+#include "platform/codecs/jpegmarkers.h"
 
 namespace {
 

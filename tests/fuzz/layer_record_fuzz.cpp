@@ -7,7 +7,7 @@
 
 #include "fuzz_support.h"
 #include "imaging/model/imstartup.h"
-#include "imaging/view/imlayer.h"
+#include "imaging/view/display/imlayer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool started = [] {

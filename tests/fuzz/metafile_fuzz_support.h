@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "fuzz_support.h"
-#include "platform/gdi/fontengine.h"
-#include "platform/gdi/metafile.h"
+#include "platform/gdi/text/fontengine.h"
+#include "platform/gdi/metafile/metafile.h"
 #include "platform/sysutils.h"
 
 inline int PlayMetafileInput(const uint8_t* data, size_t size, bool enhanced) {

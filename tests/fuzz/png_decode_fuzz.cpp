@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "fuzz_support.h"
-#include "platform/gdi/pngimage.h"
+#include "platform/gdi/canvas/pngimage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DecodeInput<TPngImage, EInvalidGraphic>(data, size, [](const TPngImage&, const TBitmap&) {});

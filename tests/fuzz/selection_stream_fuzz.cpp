@@ -10,8 +10,8 @@
 #include "fuzz_support.h"
 #include "imaging/model/imstartup.h"
 #include "imaging/model/mask/immask.h"
-#include "imaging/view/imagingview.h"
-#include "imaging/view/imlayer.h"
+#include "imaging/view/display/imagingview.h"
+#include "imaging/view/display/imlayer.h"
 #include "platform/backend/backend.h"
 
 namespace {

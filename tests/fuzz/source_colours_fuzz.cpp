@@ -9,8 +9,8 @@
 
 #include "fuzz_support.h"
 #include "gallery/PictureColours.h"
-#include "platform/gdi/jpeg.h"
-#include "platform/gdi/pngimage.h"
+#include "platform/gdi/canvas/jpeg.h"
+#include "platform/gdi/canvas/pngimage.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "imaging/view/imgdiplus.h"
-#include "imaging/view/imtextcontrol.h"
-#include "platform/gdi/fontengine.h"
+#include "imaging/view/canvas/imgdiplus.h"
+#include "imaging/view/text/imtextcontrol.h"
+#include "platform/gdi/text/fontengine.h"
 #include "platform/encoding.h"
 #include "platform/globalmem.h"
 #include "platform/ui/clipbrd.h"

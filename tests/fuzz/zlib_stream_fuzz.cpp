@@ -9,7 +9,7 @@
 
 #include "imaging/io/imzlib.h"
 #include "fuzz_support.h"
-#include "platform/inflate.h"
+#include "platform/codecs/inflate.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "picture_making_fixture.h"
 #include "imaging/model/proc/imagingproc.h"
 #include "platform/classes.h"
-#include "platform/gdi/icon.h"
-#include "platform/gdi/jpeg.h"
+#include "platform/gdi/canvas/icon.h"
+#include "platform/gdi/canvas/jpeg.h"
 
 namespace {
 

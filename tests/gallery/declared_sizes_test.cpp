@@ -17,7 +17,7 @@
 #include "library_files.h"
 #include "picture_making_fixture.h"
 #include "tests/support/memory_cap.h"
-#include "tests/platform/gdi/metafile_builders.h"
+#include "tests/platform/gdi/metafile/metafile_builders.h"
 #include "tests/support/psp_writer.h"
 
 namespace {

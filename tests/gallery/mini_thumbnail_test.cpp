@@ -1,6 +1,6 @@
 #include "gallery/MiniThumbnail.h"
 
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 
 #include <gtest/gtest.h>
 

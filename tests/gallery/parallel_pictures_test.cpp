@@ -15,8 +15,8 @@
 #include "gallery_test_support.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "library_files.h"
-#include "platform/gdi/graphics.h"
-#include "platform/gdi/jpeg.h"
+#include "platform/gdi/canvas/graphics.h"
+#include "platform/gdi/canvas/jpeg.h"
 #include "process_support.h"
 #include "tests/support/libjpeg_writer.h"
 

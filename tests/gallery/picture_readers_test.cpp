@@ -18,9 +18,9 @@
 #include "imaging/model/bitmap/imbitmap.h"
 #include "library_files.h"
 #include "picture_making_fixture.h"
-#include "platform/gdi/jpeg.h"
+#include "platform/gdi/canvas/jpeg.h"
 #include "tests/support/cmyk_formula.h"
-#include "tests/platform/gdi/metafile_builders.h"
+#include "tests/platform/gdi/metafile/metafile_builders.h"
 #include "tests/support/outside_tools.h"
 #include "tests/support/psp_writer.h"
 

@@ -17,7 +17,7 @@
 #include "gallery_test_support.h"
 #include "picture_making_fixture.h"
 #include "platform/classes.h"
-#include "platform/gdi/jpeg.h"
+#include "platform/gdi/canvas/jpeg.h"
 #include "tests/support/bitmap_compare.h"
 #include "tests/support/libjpeg_writer.h"
 

@@ -11,7 +11,7 @@
 #include "gallery/GalleryFile.h"
 #include "gallery_test_support.h"
 #include "process_support.h"
-#include "platform/gdi/jpeg.h"
+#include "platform/gdi/canvas/jpeg.h"
 #include "tests/support/libjpeg_writer.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "gallery/PictureMaker.h"
 #include "imaging/model/core/imparallel.h"
 #include "picture_making_fixture.h"
-#include "platform/gdi/jpeg.h"
+#include "platform/gdi/canvas/jpeg.h"
 
 namespace {
 

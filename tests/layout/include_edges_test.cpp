@@ -3,15 +3,21 @@
 // root, and points only at the folder itself or at a folder below it.
 //
 //   platform            the runtime layer, below everything; within it
-//                       the root on nothing, gdi on the root, ui on gdi,
-//                       backend on ui, testing on all of them; the
-//                       libraries see platform without its testing folder,
-//                       which only tests/ and bench/ include
+//                       the root on nothing, codecs (the decoding cores and
+//                       the wrappers of the codec libraries) on the root,
+//                       gdi (canvas and raster, text and fonts, metafile
+//                       players: one layer, its parts use each other) on
+//                       codecs, ui on gdi, backend on ui, testing on all of
+//                       them; the libraries see platform without its testing
+//                       folder, which only tests/ and bench/ include
 //   base                on platform
 //   imaging/model       on platform
 //   imaging/io          on the model (what it needs of the viewer, the model
 //                       declares as the display controls' base, imview.h)
-//   imaging/view        on io and the model
+//   imaging/view        on io and the model; within it the anti-aliased
+//                       canvas below the formatted text, the text below the
+//                       display control, and the display control below the
+//                       vector objects and the transitions
 //   imaging/dialogs     on view, io and the model
 //   imaging/startup     on every imaging folder, to start them in order
 //   gallery             on everything above; nothing outside gallery/,
@@ -40,25 +46,36 @@ struct FolderRule {
 // A file belongs to the longest folder of this table that holds it; a rule
 // names the folders (exactly, not their subfolders) whose files it may
 // include.
-#define PLATFORM_PRODUCT "platform", "platform/gdi", "platform/ui", "platform/backend"
+#define PLATFORM_PRODUCT "platform", "platform/codecs", "platform/gdi", "platform/ui", "platform/backend"
+#define VIEW                                                                                         \
+  "imaging/view/canvas", "imaging/view/text", "imaging/view/display", "imaging/view/vect", \
+      "imaging/view/transitions"
 const FolderRule kRules[] = {
     {"platform", {}},
-    {"platform/gdi", {"platform"}},
-    {"platform/ui", {"platform", "platform/gdi"}},
-    {"platform/backend", {"platform", "platform/gdi", "platform/ui"}},
+    {"platform/codecs", {"platform"}},
+    {"platform/gdi", {"platform", "platform/codecs"}},
+    {"platform/ui", {"platform", "platform/codecs", "platform/gdi"}},
+    {"platform/backend", {"platform", "platform/codecs", "platform/gdi", "platform/ui"}},
     {"platform/testing", {PLATFORM_PRODUCT}},
     {"base", {PLATFORM_PRODUCT}},
     {"imaging/model", {PLATFORM_PRODUCT}},
     {"imaging/io", {PLATFORM_PRODUCT, "imaging/model"}},
-    {"imaging/view", {PLATFORM_PRODUCT, "imaging/model", "imaging/io"}},
-    {"imaging/dialogs", {PLATFORM_PRODUCT, "imaging/model", "imaging/io", "imaging/view"}},
-    {"imaging/startup", {PLATFORM_PRODUCT, "imaging/model", "imaging/io", "imaging/view", "imaging/dialogs"}},
-    {"gallery",
-     {PLATFORM_PRODUCT, "base", "imaging/model", "imaging/io", "imaging/view", "imaging/dialogs", "imaging/startup"}},
-    {"viewer",
-     {PLATFORM_PRODUCT, "imaging/model", "imaging/io", "imaging/view", "imaging/dialogs", "imaging/startup"}},
+    {"imaging/view/canvas", {PLATFORM_PRODUCT, "imaging/model", "imaging/io"}},
+    {"imaging/view/text", {PLATFORM_PRODUCT, "imaging/model", "imaging/io", "imaging/view/canvas"}},
+    {"imaging/view/display",
+     {PLATFORM_PRODUCT, "imaging/model", "imaging/io", "imaging/view/canvas", "imaging/view/text"}},
+    {"imaging/view/vect",
+     {PLATFORM_PRODUCT, "imaging/model", "imaging/io", "imaging/view/canvas", "imaging/view/text",
+      "imaging/view/display"}},
+    {"imaging/view/transitions",
+     {PLATFORM_PRODUCT, "imaging/model", "imaging/io", "imaging/view/canvas", "imaging/view/display"}},
+    {"imaging/dialogs", {PLATFORM_PRODUCT, "imaging/model", "imaging/io", VIEW}},
+    {"imaging/startup", {PLATFORM_PRODUCT, "imaging/model", "imaging/io", VIEW, "imaging/dialogs"}},
+    {"gallery", {PLATFORM_PRODUCT, "base", "imaging/model", "imaging/io", VIEW, "imaging/dialogs", "imaging/startup"}},
+    {"viewer", {PLATFORM_PRODUCT, "imaging/model", "imaging/io", VIEW, "imaging/dialogs", "imaging/startup"}},
     {"example", {PLATFORM_PRODUCT}},
 };
+#undef VIEW
 #undef PLATFORM_PRODUCT
 
 // Folders whose code may include anything that exists (test and benchmark

@@ -29,16 +29,16 @@ struct OutsideLibrary {
 };
 
 const OutsideLibrary kLibraries[] = {
-    {"libjpeg-turbo", {"jpeglib.h", "jerror.h", "jconfig.h", "jmorecfg.h"}, {"platform/jpegglue.h", "platform/jpegglue.cpp"},
+    {"libjpeg-turbo", {"jpeglib.h", "jerror.h", "jconfig.h", "jmorecfg.h"}, {"platform/codecs/jpegglue.h", "platform/codecs/jpegglue.cpp"},
      "platform", {"JPEG::JPEG"}},
-    {"libpng", {"png.h", "pngconf.h"}, {"platform/pnglib.h", "platform/pnglib.cpp"}, "platform", {"PNG::PNG"}},
-    {"exiv2", {"exiv2/"}, {"platform/exivmeta.cpp"}, "platform", {"PkgConfig::EXIV2"}},
-    {"FreeType and fontconfig", {"ft2build.h", "freetype/", "fontconfig/"}, {"platform/gdi/fontengine_freetype.cpp"},
+    {"libpng", {"png.h", "pngconf.h"}, {"platform/codecs/pnglib.h", "platform/codecs/pnglib.cpp"}, "platform", {"PNG::PNG"}},
+    {"exiv2", {"exiv2/"}, {"platform/codecs/exivmeta.cpp"}, "platform", {"PkgConfig::EXIV2"}},
+    {"FreeType and fontconfig", {"ft2build.h", "freetype/", "fontconfig/"}, {"platform/gdi/text/fontengine_freetype.cpp"},
      "platform", {"PkgConfig::FREETYPE", "PkgConfig::FONTCONFIG"}},
-    {"cairo", {"cairo.h", "cairo-"}, {"platform/gdi/coverage_cairo.cpp"}, "platform", {"PkgConfig::CAIRO"}},
-    {"HarfBuzz", {"hb.h", "hb-", "harfbuzz/"}, {"platform/gdi/textshaping_harfbuzz.cpp"}, "platform",
+    {"cairo", {"cairo.h", "cairo-"}, {"platform/gdi/canvas/coverage_cairo.cpp"}, "platform", {"PkgConfig::CAIRO"}},
+    {"HarfBuzz", {"hb.h", "hb-", "harfbuzz/"}, {"platform/gdi/text/textshaping_harfbuzz.cpp"}, "platform",
      {"PkgConfig::HARFBUZZ"}},
-    {"FriBidi", {"fribidi"}, {"platform/gdi/textbidi_fribidi.cpp"}, "platform", {"PkgConfig::FRIBIDI"}},
+    {"FriBidi", {"fribidi"}, {"platform/gdi/text/textbidi_fribidi.cpp"}, "platform", {"PkgConfig::FRIBIDI"}},
     {"LittleCMS 2", {"lcms2"}, {"imaging/model/colour/imicc.cpp"}, "imaging/model", {"PkgConfig::LCMS2"}},
     {"OpenJPEG", {"openjpeg"}, {"imaging/io/jp2/jp2codec.cpp"}, "imaging/io", {"PkgConfig::OPENJP2"}},
     {"LibRaw", {"libraw/"}, {"imaging/io/camera/imcamraw.cpp"}, "imaging/io", {"PkgConfig::LIBRAW"}},
@@ -55,7 +55,7 @@ const OutsideLibrary kLibraries[] = {
 
 // zlib has two users: the one inflater of the code base and the
 // compression stream, which deflates.
-const char* const kZlibUsers[] = {"platform/inflate.cpp", "imaging/io/imzlib.cpp"};
+const char* const kZlibUsers[] = {"platform/codecs/inflate.cpp", "imaging/io/imzlib.cpp"};
 
 const char* const kLibraryFolders[] = {"platform", "base", "imaging/model", "imaging/io", "imaging/view",
                                        "imaging/dialogs", "imaging/startup", "gallery", "viewer"};

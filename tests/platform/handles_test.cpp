@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/gdibitmaps.h"
-#include "platform/gdi/gdiobjects.h"
-#include "platform/gdi/gdiregions.h"
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/gdibitmaps.h"
+#include "platform/gdi/canvas/gdiobjects.h"
+#include "platform/gdi/canvas/gdiregions.h"
+#include "platform/gdi/canvas/graphics.h"
 #include "platform/globalmem.h"
 #include "platform/modules.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 
 // The largest difference of one sample between `a` and `b`.
 inline int MaxDifference(const TBitmap& a, const TBitmap& b) {

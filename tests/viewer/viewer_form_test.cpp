@@ -8,7 +8,7 @@
 
 #include "imaging/io/imagingio.h"
 #include "imaging/io/iofilekinds.h"
-#include "imaging/view/imtextcontrol.h"
+#include "imaging/view/text/imtextcontrol.h"
 #include "platform/testing/driver.h"
 #include "platform/testing/session.h"
 #include "platform/ui/compose.h"

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "imaging/view/imtextcontrol.h"
+#include "imaging/view/text/imtextcontrol.h"
 #include "platform/backend/sdl/sdlbackend.h"
 #include "platform/backend/sdl/sdlpresent.h"
 #include "platform/testing/driver.h"

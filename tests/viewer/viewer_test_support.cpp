@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "imaging/startup/imaging_startup.h"
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 #include "platform/ui/compose.h"
 
 namespace {

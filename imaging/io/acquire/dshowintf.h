@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "imaging/io/acquire/comobj.h"
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 #include "platform/handles.h"
 #include "platform/ui/messages.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/formatting.h"
-#include "platform/gdi/runtimemodules.h"
+#include "platform/gdi/canvas/runtimemodules.h"
 #include "platform/sysutils.h"
 #include "platform/ui/input.h"
 

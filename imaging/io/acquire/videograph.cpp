@@ -12,8 +12,8 @@
 #include "imaging/io/ffmpeg/ffcapture.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "platform/clock.h"
-#include "platform/gdi/blit.h"
-#include "platform/gdi/gdidc.h"
+#include "platform/gdi/canvas/blit.h"
+#include "platform/gdi/canvas/gdidc.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "imaging/io/iodefaults.h"
 #include "imaging/model/colour/imcolorreduce.h"
 #include "imaging/model/core/imutils.h"
-#include "platform/gdi/bmpformat.h"
-#include "platform/gdi/dibcore.h"
+#include "platform/codecs/bmpformat.h"
+#include "platform/codecs/dibcore.h"
 #include "platform/sysutils.h"
 
 using namespace codec_detail;

@@ -1,5 +1,5 @@
 // Run-length encoding of 4- and 8-bit bitmap rows (the decoder is the
-// DIB core's, platform/gdi/dibcore.h).
+// DIB core's, platform/codecs/dibcore.h).
 #include <cstring>
 
 #include "imaging/io/bmp/bmpfilt.h"

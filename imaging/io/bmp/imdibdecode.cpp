@@ -13,8 +13,8 @@
 #include "imaging/io/bmp/imdibexchange.h"
 #include "imaging/model/core/imutils.h"
 #include "platform/classes.h"
-#include "platform/gdi/dibcore.h"
-#include "platform/gdi/graphics.h"
+#include "platform/codecs/dibcore.h"
+#include "platform/gdi/canvas/graphics.h"
 
 namespace dibdetail {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "imaging/model/core/imdefs.h"
 #include "platform/globalmem.h"
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 
 class TIMBitmap;
 class TIMDibbitmap;

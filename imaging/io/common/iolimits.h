@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/pixelbudget.h"
+#include "platform/codecs/pixelbudget.h"
 
 // The largest image any reader makes: the one pixel budget of the runtime
 // layer (kMaxImagePixels, 2^28 pixels), the same number the platform's JPEG,

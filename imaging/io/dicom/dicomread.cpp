@@ -17,7 +17,7 @@
 #include "imaging/io/dicom/dicompixels.h"
 #include "imaging/io/dicom/ljpeg.h"
 #include "imaging/io/jpeg/jpegfilt.h"
-#include "platform/jpegmarkers.h"
+#include "platform/codecs/jpegmarkers.h"
 #include "imaging/model/core/imutils.h"
 
 namespace dicomread_detail {

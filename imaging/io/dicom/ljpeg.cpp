@@ -7,7 +7,7 @@
 
 #include "imaging/io/common/iolimits.h"
 #include "imaging/io/jpeg/jpegfilt.h"
-#include "platform/jpegmarkers.h"
+#include "platform/codecs/jpegmarkers.h"
 
 namespace ljpeg_detail {
 

@@ -10,7 +10,7 @@
 #include "imaging/io/ico/icofilt.h"
 #include "imaging/io/png/pngcodec.h"
 #include "imaging/model/core/imutils.h"
-#include "platform/gdi/icon.h"
+#include "platform/gdi/canvas/icon.h"
 #include "platform/sysutils.h"
 
 using namespace codec_detail;

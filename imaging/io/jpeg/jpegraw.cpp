@@ -1,6 +1,6 @@
 #include "imaging/io/jpeg/jpegraw.h"
 
-#include "platform/jpegglue.h"
+#include "platform/codecs/jpegglue.h"
 
 static_assert(kRawJpegHeaderOk == JPEG_HEADER_OK && kRawJpegHeaderTablesOnly == JPEG_HEADER_TABLES_ONLY);
 static_assert(kRawJpegPoolPermanent == JPOOL_PERMANENT && kRawJpegPoolImage == JPOOL_IMAGE);

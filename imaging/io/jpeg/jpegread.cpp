@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "imaging/io/jpeg/jpegfilt.h"
-#include "platform/jpegdecode.h"
-#include "platform/jpegglue.h"
+#include "platform/codecs/jpegdecode.h"
+#include "platform/codecs/jpegglue.h"
 #include "imaging/io/common/ioerrors.h"
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/common/iolimits.h"

@@ -8,7 +8,7 @@
 
 #include "imaging/io/jpeg/jpegfilt.h"
 #include "imaging/model/colour/imicc.h"
-#include "platform/jpegmarkers.h"
+#include "platform/codecs/jpegmarkers.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "imaging/io/gif/writerimage.h"
 #include "imaging/io/jpeg/jpegfilt.h"
-#include "platform/jpegglue.h"
+#include "platform/codecs/jpegglue.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/jpeg/jpegprogress.h"
 #include "imaging/model/colour/imcolorrows.h"

@@ -11,8 +11,8 @@
 #include "imaging/io/ioparams.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "platform/classes.h"
-#include "platform/gdi/graphics.h"
-#include "platform/gdi/metafile.h"
+#include "platform/gdi/canvas/graphics.h"
+#include "platform/gdi/metafile/metafile.h"
 
 // The key colour of the transparency pass.
 constexpr TColor kMetafileKeyColor = 0x010203;

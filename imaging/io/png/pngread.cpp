@@ -9,7 +9,7 @@
 #include "imaging/io/common/ioprogress.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/png/pngcodec.h"
-#include "platform/pnglib.h"
+#include "platform/codecs/pnglib.h"
 #include "platform/sysutils.h"
 
 using namespace pnglib;

@@ -7,7 +7,7 @@
 #include "imaging/io/common/ioprogress.h"
 #include "imaging/io/gif/writerimage.h"
 #include "imaging/io/png/pngcodec.h"
-#include "platform/pnglib.h"
+#include "platform/codecs/pnglib.h"
 #include "imaging/model/core/imarith.h"
 #include "imaging/model/colour/imcolorreduce.h"
 #include "imaging/model/quant/neurquant.h"

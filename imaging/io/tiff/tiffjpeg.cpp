@@ -14,7 +14,7 @@
 #include "imaging/io/bmp/imdibexchange.h"
 #include "imaging/io/common/imencode.h"
 #include "platform/classes.h"
-#include "platform/jpegmarkers.h"
+#include "platform/codecs/jpegmarkers.h"
 #include "platform/sysutils.h"
 
 namespace detail {

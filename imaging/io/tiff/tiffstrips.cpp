@@ -15,7 +15,7 @@
 #include "imaging/model/colour/imcolorrows.h"
 #include "imaging/model/mask/immask.h"
 #include "imaging/model/core/imutils.h"
-#include "platform/inflate.h"
+#include "platform/codecs/inflate.h"
 #include "platform/sysutils.h"
 
 

@@ -6,7 +6,7 @@
 #include "imaging/io/iothreads.h"
 #include "imaging/io/metafile/metaimport.h"
 #include "platform/files.h"
-#include "platform/gdi/metafile.h"
+#include "platform/gdi/metafile/metafile.h"
 
 // ---- AVI frames ----------------------------------------------------------------------------
 

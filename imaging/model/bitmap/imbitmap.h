@@ -15,7 +15,7 @@
 
 #include "imaging/model/core/imdefs.h"
 #include "imaging/model/bitmap/imtempfile.h"
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 #include "platform/tobject.h"
 
 class TIMDibbitmap;

@@ -1,7 +1,7 @@
 // zlib inflation of a whole buffer and zlib result checking.
 #include "imaging/model/colour/iminflate.h"
 
-#include "platform/inflate.h"
+#include "platform/codecs/inflate.h"
 
 namespace {
 // zlib's result codes for a dictionary request and for data that stop

@@ -11,7 +11,7 @@
 
 #include "imaging/model/core/imdefs.h"
 #include "imaging/model/core/improgress.h"
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 
 // Bit i of a 1-bit row lives in byte i div 8 under mask BitMaskTable[i mod 8]:
 // the most significant bit comes first.

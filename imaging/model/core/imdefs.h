@@ -8,7 +8,7 @@
 #include <string>
 
 #include "imaging/model/core/msglanguage.h"
-#include "platform/pixelbudget.h"  // kMaxImagePixels, WithinPixelBudget: the one pixel budget of every reader
+#include "platform/codecs/pixelbudget.h"  // kMaxImagePixels, WithinPixelBudget: the one pixel budget of every reader
 #include "platform/tobject.h"
 
 // Pixel formats. Layout of one pixel in a row:

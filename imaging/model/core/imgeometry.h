@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 
 // The distance that means "far away": returned when a distance cannot be
 // computed or the points lie too far apart to matter.

@@ -12,7 +12,7 @@
 #include "imaging/model/core/imdefs.h"
 #include "imaging/model/filters/imsharpen_plain.h"
 #include "platform/classes.h"
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 
 class TIMBitmap;
 

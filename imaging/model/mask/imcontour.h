@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 
 class TIMBitmap;
 class TIMMask;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "imaging/model/bitmap/imdib.h"
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 #include "platform/tobject.h"
 
 class TIMBitmap;

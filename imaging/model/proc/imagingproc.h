@@ -22,8 +22,8 @@
 #include "platform/classes.h"
 #include "platform/components.h"
 #include "platform/ui/extctrls.h"
-#include "platform/gdi/fonts.h"
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/text/fonts.h"
+#include "platform/gdi/canvas/graphics.h"
 
 // The class library's plain event: the sender only.
 using TNotifyEvent = std::function<void(TObject* Sender)>;

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/messages.h"
 

@@ -10,7 +10,7 @@
 
 #include "imaging/model/core/imparallel.h"
 #include "imaging/model/transform/imresample_rows.h"
-#include "platform/gdi/pixelmemory.h"
+#include "platform/gdi/canvas/pixelmemory.h"
 #include "platform/sysutils.h"
 
 namespace {

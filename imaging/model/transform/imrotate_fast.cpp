@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "imaging/model/core/imparallel.h"
-#include "platform/gdi/pixelmemory.h"
+#include "platform/gdi/canvas/pixelmemory.h"
 #include "platform/sysutils.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 
 // Bands of consecutive changed rows, each with the columns its rows changed
 // in (left inclusive, right exclusive), top to bottom. Without a previous

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 #include "platform/ui/controls.h"
 
 class TScrollBarClicks {

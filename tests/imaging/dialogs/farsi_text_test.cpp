@@ -6,9 +6,9 @@
 
 #include "imaging/dialogs/wordrows.h"
 #include "platform/encoding.h"
-#include "platform/gdi/fontengine.h"
-#include "platform/gdi/graphics.h"
-#include "tests/platform/gdi/shaping_test_support.h"
+#include "platform/gdi/text/fontengine.h"
+#include "platform/gdi/canvas/graphics.h"
+#include "tests/platform/gdi/text/shaping_test_support.h"
 
 namespace {
 

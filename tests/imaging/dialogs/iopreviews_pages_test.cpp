@@ -5,7 +5,7 @@
 
 #include "imaging/io/iodefaults.h"
 #include "imaging/model/core/imwords.h"
-#include "imaging/view/impalettedialog.h"
+#include "imaging/dialogs/impalettedialog.h"
 #include "tests/imaging/dialogs/iopreviews_test_support.h"
 
 namespace {

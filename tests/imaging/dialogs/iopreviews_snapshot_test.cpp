@@ -9,8 +9,8 @@
 #include <string>
 
 #include "imaging/model/core/imutils.h"
-#include "platform/gdi/fontengine.h"
-#include "platform/gdi/pngimage.h"
+#include "platform/gdi/text/fontengine.h"
+#include "platform/gdi/canvas/pngimage.h"
 #include "platform/testing/probes.h"
 #include "tests/imaging/dialogs/iopreviews_test_support.h"
 

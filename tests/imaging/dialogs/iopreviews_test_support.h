@@ -15,7 +15,7 @@
 #include "imaging/io/imagingio.h"
 #include "imaging/io/iostartup.h"
 #include "imaging/model/imstartup.h"
-#include "imaging/view/imagingview.h"
+#include "imaging/view/display/imagingview.h"
 #include "platform/testing/driver.h"
 #include "platform/testing/session.h"
 #include "platform/ui/input.h"

@@ -10,7 +10,7 @@
 
 #include "imaging/io/iocoders.h"
 #include "imaging/model/core/imarith.h"
-#include "imaging/view/impalettedialog.h"
+#include "imaging/dialogs/impalettedialog.h"
 #include "tests/imaging/dialogs/iopreviews_test_support.h"
 
 namespace {

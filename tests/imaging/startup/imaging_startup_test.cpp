@@ -10,8 +10,8 @@
 #include "imaging/io/acquire/imwia.h"
 #include "imaging/io/acquire/sanelib.h"
 #include "imaging/model/core/imwords.h"
-#include "imaging/view/imgdiplus.h"
-#include "platform/gdi/fontengine.h"
+#include "imaging/view/canvas/imgdiplus.h"
+#include "platform/gdi/text/fontengine.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/windowhooks.h"
 

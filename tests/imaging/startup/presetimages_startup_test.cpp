@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "imaging/startup/imaging_startup.h"
-#include "imaging/view/impresetimages.h"
+#include "imaging/dialogs/impresetimages.h"
 
 TEST(ImagingStartupPresets, BuildsTheFourPresetFramesAndFreesThem) {
   ShutdownImaging();

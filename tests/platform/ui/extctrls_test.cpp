@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/gdi/icon.h"
+#include "platform/gdi/canvas/icon.h"
 
 TEST(Picture, BitmapIsMadeOnDemandAndStaysTheSameObject) {
   TPicture picture;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/fontengine.h"
-#include "platform/gdi/pngimage.h"
+#include "platform/gdi/text/fontengine.h"
+#include "platform/gdi/canvas/pngimage.h"
 #include "platform/testing/probes.h"
 #include "platform/testing/session.h"
 #include "platform/ui/combobox.h"

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <thread>
 
-#include "platform/gdi/gdidc.h"
-#include "platform/gdi/gdiobjects.h"
-#include "platform/gdi/gdiregions.h"
+#include "platform/gdi/canvas/gdidc.h"
+#include "platform/gdi/canvas/gdiobjects.h"
+#include "platform/gdi/canvas/gdiregions.h"
 #include "platform/sysmetrics.h"
-#include "platform/gdi/pngimage.h"
+#include "platform/gdi/canvas/pngimage.h"
 #include "platform/sysutils.h"
 #include "platform/testing/probes.h"
 #include "platform/threads.h"

@@ -13,9 +13,9 @@
 
 #include "imaging/io/imagingio.h"
 #include "imaging/model/bitmap/imbitmap.h"
-#include "platform/gdi/blit.h"
-#include "platform/gdi/gdidc.h"
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/blit.h"
+#include "platform/gdi/canvas/gdidc.h"
+#include "platform/gdi/canvas/graphics.h"
 #include "platform/testing/manualclock.h"
 #include "platform/threads.h"
 #include "tests/imaging/io/io_test_support.h"

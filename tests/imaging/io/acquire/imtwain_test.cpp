@@ -9,7 +9,7 @@
 
 #include "imaging/io/acquire/scanparams.h"
 #include "platform/formatting.h"
-#include "platform/gdi/runtimemodules.h"
+#include "platform/gdi/canvas/runtimemodules.h"
 #include "platform/files.h"
 #include "platform/sysutils.h"
 #include "tests/support/temp_folder.h"

@@ -15,8 +15,8 @@
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/core/imarith.h"
 #include "platform/classes.h"
-#include "platform/gdi/graphics.h"
-#include "platform/gdi/icon.h"
+#include "platform/gdi/canvas/graphics.h"
+#include "platform/gdi/canvas/icon.h"
 #include "tests/imaging/io/bmp/dib_test_support.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/metadata/exifblock.h"
 #include "imaging/io/metadata/imxmp.h"
-#include "platform/gdi/jpeg.h"
+#include "platform/gdi/canvas/jpeg.h"
 #include "tests/support/cmyk_formula.h"
 #include "tests/imaging/io/jpeg/jpeg_support.h"
 

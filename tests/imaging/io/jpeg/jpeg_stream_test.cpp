@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/jpegglue.h"
+#include "platform/codecs/jpegglue.h"
 #include "tests/imaging/io/jpeg/jpeg_support.h"
 
 using namespace jpeg_test;

@@ -6,7 +6,7 @@
 
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/iofilekinds.h"
-#include "tests/platform/gdi/metafile_builders.h"
+#include "tests/platform/gdi/metafile/metafile_builders.h"
 
 namespace {
 

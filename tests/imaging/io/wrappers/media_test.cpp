@@ -10,7 +10,7 @@
 #include "imaging/io/wrappers/iodetect.h"
 #include "tests/imaging/io/camera/camraw_test_support.h"
 #include "tests/imaging/io/wrappers/wrappers_support.h"
-#include "tests/platform/gdi/metafile_builders.h"
+#include "tests/platform/gdi/metafile/metafile_builders.h"
 #include "tests/support/outside_tools.h"
 #include "tests/support/temp_folder.h"
 

@@ -8,7 +8,7 @@
 #include "imaging/model/colour/imcolorspace.h"
 #include "imaging/model/imstartup.h"
 #include "imaging/model/colour/impixelconv.h"
-#include "platform/gdi/graphics.h"
+#include "platform/gdi/canvas/graphics.h"
 #include "tests/support/cmyk_formula.h"
 
 namespace {

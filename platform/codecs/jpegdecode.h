@@ -1,0 +1,74 @@
+// The one JPEG decoding core over libjpeg-turbo (the library border itself is
+// jpegglue.h): the limits a decode runs under, the check of the header before
+// any pixel memory is taken, and the row loop. The class library's TJPEGImage
+// and the imaging library's JPEG reader both decode through it; where they
+// differ on purpose (scan limit, pixel budget, side limit, memory), the
+// difference is a field of TJpegLimits that each caller sets.
+// CMYK samples come out as the library gives them and each caller converts
+// them by its own library's stated formula: the class library rounds to the
+// nearest value; the imaging model's formula (c x k div 255, shared with its
+// TIFF and PSD readers and paired with its inverse) truncates and gives way
+// to colour profiles.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/codecs/jpegglue.h"
+#include "platform/codecs/pixelbudget.h"
+
+namespace jpeg_detail {
+
+struct TJpegLimits {
+  // Scans of a progressive file before the data are taken as hostile.
+  int MaxScans = kMaxScans;
+  // Largest width x height decoded.
+  int64_t PixelBudget = kMaxImagePixels;
+  // Largest side, 0 for no limit of the caller's own.
+  int64_t MaxSide = 0;
+  // Bytes of the library's own work memory.
+  long MemoryLimit = kMaxLibraryMemory;
+  // Bytes of the whole datastream, for the test that a sequential file can
+  // hold the image it declares; negative when not known (no test).
+  int64_t DataBytes = -1;
+};
+
+// Sets the scan and memory limits on a created decompressor.
+void ApplyJpegLimits(TJpegDecompressor& dec, const TJpegLimits& limits);
+
+// What the header check found, in the order it looks.
+enum class TJpegHeaderVerdict {
+  Ok,
+  NoPixels,   // a side of 0
+  SideLimit,  // a side past MaxSide
+  Budget,     // width x height past PixelBudget
+  TooShort,   // a sequential file too short for its declared size
+};
+
+// Checks the header the decompressor has read against the limits. Sequential
+// Huffman coding spends at least two bits on every 8 x 8 block (a one-bit DC
+// code and a one-bit end of block), so a file with fewer bytes than a quarter
+// of its blocks cannot hold the image it declares; progressive and
+// arithmetic coding can go below that, so for them the budget is the limit.
+TJpegHeaderVerdict CheckJpegHeader(const jpeg_decompress_struct& c, const TJpegLimits& limits);
+
+enum class TJpegRowsEnd {
+  Done,          // every row up to the limit
+  Stopped,       // the caller's callbacks ended it
+  LibraryError,  // the library raised an error (its code in dec.Error())
+  NoProgress,    // the library returned no row
+};
+struct TJpegRowsResult {
+  int32_t Rows = 0;  // rows read by this call
+  TJpegRowsEnd End = TJpegRowsEnd::Done;
+};
+
+// Reads the rows of a started decompression up to `maxRows` (and the image
+// height), up to `batch` rows a call: `rowAt(y)` gives where the samples of
+// output row y go (null stops), `rowsDone(first, count)` is told after each
+// call (conversion, progress) and returns false to stop.
+TJpegRowsResult ReadJpegRows(TJpegDecompressor& dec, uint32_t maxRows, uint32_t batch,
+                             const std::function<JSAMPROW(uint32_t y)>& rowAt,
+                             const std::function<bool(uint32_t first, uint32_t count)>& rowsDone);
+
+}  // namespace jpeg_detail

@@ -1,0 +1,255 @@
+// Editing a text object in place with the single-line editor: what starts
+// an edit, what Enter and Escape store, how AutoSize follows the typed text
+// at any zoom, and what the end of the control stores.
+#include <gtest/gtest.h>
+
+#include "tests/imaging/view/vect/vect_textedit_fixture.h"
+
+namespace {
+
+using VectTextEdit = VectEdit;
+
+// F2 opens the editor only on a first-selected text or memo.
+struct F2Case {
+  const char* name;
+  std::vector<uint8_t> selectedKinds;  // kinds of the objects selected, in order
+  bool opensText, opensMemo;
+};
+
+const F2Case kF2Cases[] = {
+    {"NothingSelected", {}, false, false},
+    {"ABox", {vikBox}, false, false},
+    {"AText", {vikText}, true, false},
+    {"AMemo", {vikMemo}, false, true},
+    {"ATextAfterABox", {vikBox, vikText}, false, false},
+    {"ABoxAfterAText", {vikText, vikBox}, true, false},
+};
+
+class VectTextEditF2 : public VectEdit, public ::testing::WithParamInterface<F2Case> {
+};
+
+TEST_P(VectTextEditF2, OpensTheEditorOnTheFirstSelected) {
+  const F2Case& c = GetParam();
+  Show();
+  std::vector<ObjectHandle> handles;
+  for (uint8_t kind : c.selectedKinds) {
+    ObjectHandle h = -1;
+    if (kind == vikText)
+      h = AddText("Hello", 10, 10, 60, 22);
+    else if (kind == vikMemo)
+      h = AddMemo("ab", {}, {});
+    else
+      h = view->AppendObject(Rec(kind, 5, 5, 40, 40));
+    view->SelectObject(h);
+    handles.push_back(h);
+  }
+  driver.key(kKeyF2);
+  session.pump();
+  EXPECT_EQ(view->TextEditor->Visible(), c.opensText);
+  EXPECT_EQ(view->MemoEditor->Visible(), c.opensMemo);
+  const bool opens = c.opensText || c.opensMemo;
+  EXPECT_EQ(view->EditedObject, opens ? handles.front() : -1);
+  if (c.opensText) {
+    EXPECT_EQ(view->TextEditor->Text(), "Hello");
+    EXPECT_TRUE(view->TextEditor->Focused());
+  }
+  if (c.opensMemo) {
+    EXPECT_EQ(view->MemoEditor->TextBuffer, "ab");
+    EXPECT_TRUE(view->MemoEditor->Focused());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, VectTextEditF2, ::testing::ValuesIn(kF2Cases),
+                         CaseName());
+
+TEST_F(VectTextEdit, TheEditorLiesOverTheTextInItsColours) {
+  Show();
+  const ObjectHandle h = AddText("Hello", 10, 10, 60, 22);
+  Obj(h).PenColor = 0x0000FF;
+  Obj(h).BrushColor = 0x00FF00;
+  Obj(h).BrushStyle = bsSolid;
+  Edit(h);
+  TIMEdit& e = *view->TextEditor;
+  EXPECT_EQ(e.Parent(), view.get());
+  EXPECT_EQ(e.Left(), view->ImageToScreenX(10));
+  EXPECT_EQ(e.Top(), view->ImageToScreenY(10));
+  EXPECT_EQ(e.Width(), 50);
+  EXPECT_EQ(e.Height(), 12);
+  EXPECT_EQ(e.Font.Color, 0x0000FF);
+  EXPECT_EQ(e.Font.Height(), -10);
+  EXPECT_EQ(e.Font.Name, "Arial");
+  EXPECT_EQ(e.Color, 0x00FF00);
+  EXPECT_EQ(e.BorderStyle(), bsNone);
+  // A see-through text shows the view's background behind the editor.
+  view->EndTextEditing();
+  Obj(h).BrushStyle = bsClear;
+  Edit(h);
+  EXPECT_EQ(e.Color, view->GetBackground());
+}
+
+TEST_F(VectTextEdit, EnterStoresTheTextAndGivesTheFocusBack) {
+  Show();
+  const ObjectHandle h = AddText("Hello", 10, 10, 60, 22);
+  int changes = 0, activations = 0, deactivations = 0;
+  view->OnVectorialChanged = [&](TObject*) { ++changes; };
+  view->OnActivateTextEdit = [&](TObject*) { ++activations; };
+  view->OnDeactivateTextEdit = [&](TObject*) { ++deactivations; };
+  Edit(h);
+  EXPECT_EQ(activations, 1);
+  driver.type("Oh, ");
+  driver.key(VK_RETURN);
+  session.pump();
+  EXPECT_EQ(TextOf(h), "Oh, Hello");
+  EXPECT_EQ(view->EditedObject, -1);
+  EXPECT_FALSE(view->TextEditor->Visible());
+  EXPECT_TRUE(view->Focused());
+  EXPECT_EQ(deactivations, 1);
+  EXPECT_GE(changes, 1);
+  // The box stays without AutoSize.
+  EXPECT_EQ(Obj(h).X2, 60);
+}
+
+TEST_F(VectTextEdit, EscapeTakesBackTheLastChangeAndKeepsTheRest) {
+  Show();
+  const ObjectHandle h = AddText("Hello", 10, 10, 60, 22);
+  Edit(h);
+  driver.type("A");  // the caret starts at the front
+  driver.key(VK_END);
+  driver.type("Z");
+  EXPECT_EQ(view->TextEditor->Text(), "AHelloZ");
+  driver.key(VK_ESCAPE);
+  session.pump();
+  EXPECT_EQ(TextOf(h), "AHello");
+  EXPECT_EQ(view->EditedObject, -1);
+  EXPECT_FALSE(view->TextEditor->Visible());
+}
+
+TEST_F(VectTextEdit, EscapeRightAfterTheStartKeepsTheText) {
+  Show();
+  // The editor still holds the last edit's text and undo step; a text equal
+  // to it is not set again, and Escape must not bring the old step back.
+  const ObjectHandle a = AddText("Same", 10, 10, 60, 22);
+  const ObjectHandle b = AddText("xSame", 10, 30, 60, 42);
+  Edit(a);
+  driver.type("x");
+  driver.key(VK_RETURN);
+  EXPECT_EQ(TextOf(a), "xSame");
+  Edit(b);
+  driver.key(VK_ESCAPE);
+  session.pump();
+  EXPECT_EQ(TextOf(b), "xSame");
+}
+
+TEST_F(VectTextEdit, OnTextKeyDownComesFirstAndMayEatTheKey) {
+  Show();
+  const ObjectHandle h = AddText("Hello", 10, 10, 60, 22);
+  std::vector<uint16_t> seen;
+  view->OnTextKeyDown = [&](TObject* Sender, uint16_t& Key, TShiftState) {
+    EXPECT_EQ(Sender, view->TextEditor.get());
+    seen.push_back(Key);
+    if (Key == VK_RETURN) Key = 0;
+  };
+  Edit(h);
+  driver.key(VK_RETURN);
+  session.pump();
+  EXPECT_EQ(seen, std::vector<uint16_t>{VK_RETURN});
+  EXPECT_TRUE(view->TextEditor->Visible()) << "an eaten Enter does not end the edit";
+}
+
+// AutoSize: while typing the box is the text plus one "M" wide; at the end
+// the text alone. Widths are client pixels divided by the zoom, so at any
+// zoom the box measures the text in bitmap pixels.
+struct AutoSizeCase {
+  const char* name;
+  double zoom;
+  bool autoSize;
+  int32_t typingX2, endX2;
+};
+
+const AutoSizeCase kAutoSizeCases[] = {
+    // em 10: 5 pixels a character; "abcHi" 25, "M" 5.
+    {"At100", 100, true, 10 + 30, 10 + 25},
+    // em 20: 10 pixels a character, halved back.
+    {"At200", 200, true, 10 + 30, 10 + 25},
+    // em 5: 2 pixels a character (5 div 2), doubled back.
+    {"At50", 50, true, 10 + 24, 10 + 20},
+    {"Off", 100, false, 20, 20},
+};
+
+class VectTextEditAutoSize : public VectEdit, public ::testing::WithParamInterface<AutoSizeCase> {
+};
+
+TEST_P(VectTextEditAutoSize, TheBoxFollowsTheText) {
+  const AutoSizeCase& c = GetParam();
+  Show();
+  view->SetZoom(c.zoom);
+  const ObjectHandle h = AddText("Hi", 10, 10, 20, 22, c.autoSize);
+  Edit(h);
+  driver.type("abc");
+  EXPECT_EQ(Obj(h).X2, c.typingX2);
+  if (c.autoSize) {
+    EXPECT_EQ(view->TextEditor->Width(), view->ImageToScreenX(c.typingX2) - view->ImageToScreenX(10));
+  }
+  driver.key(VK_RETURN);
+  session.pump();
+  EXPECT_EQ(TextOf(h), "abcHi");
+  EXPECT_EQ(Obj(h).X2, c.endX2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zooms, VectTextEditAutoSize, ::testing::ValuesIn(kAutoSizeCases),
+                         CaseName());
+
+TEST_F(VectTextEdit, ANotEditableTextIsNotEdited) {
+  Show();
+  const ObjectHandle h = AddText("Fixed", 10, 10, 60, 22);
+  Obj(h).Editable = 0;
+  int activations = 0;
+  view->OnActivateTextEdit = [&](TObject*) { ++activations; };
+  Edit(h);
+  EXPECT_EQ(view->EditedObject, -1);
+  EXPECT_FALSE(view->IsEditingText());
+  EXPECT_FALSE(view->TextEditor->Visible());
+  view->SelectObject(h);
+  driver.key(kKeyF2);
+  EXPECT_EQ(view->EditedObject, -1);
+  EXPECT_EQ(activations, 0);
+  EXPECT_TRUE(view->Focused());
+}
+
+TEST_F(VectTextEdit, StartingAnotherEditStoresTheFirst) {
+  Show();
+  const ObjectHandle a = AddText("one", 10, 10, 60, 22);
+  const ObjectHandle b = AddText("two", 10, 30, 60, 42);
+  Edit(a);
+  driver.type("1");
+  Edit(b);
+  EXPECT_EQ(TextOf(a), "1one");
+  EXPECT_EQ(view->TextEditor->Text(), "two");
+  driver.type("2");
+  view->CancelInteraction();
+  EXPECT_EQ(TextOf(b), "2two");
+  EXPECT_EQ(TextOf(a), "1one");
+}
+
+TEST_F(VectTextEdit, TheEndOfTheControlStoresTheTextWithoutResizing) {
+  Show();
+  const ObjectHandle h = AddText("Hi", 10, 10, 20, 22, true);
+  Edit(h);
+  driver.type("abc");
+  const int32_t typedX2 = Obj(h).X2;  // text and one "M"
+  std::string stored;
+  int32_t x2AtEnd = 0;
+  // The unique_ptr lets go of the control before its destructor runs.
+  TImagingVect* v = view.get();
+  view->OnDeactivateTextEdit = [&, v](TObject*) {
+    stored = *v->GetRecord(h)->Text;
+    x2AtEnd = v->GetRecord(h)->X2;
+  };
+  view.reset();
+  session.pump();
+  EXPECT_EQ(stored, "abcHi");
+  EXPECT_EQ(x2AtEnd, typedX2);
+  EXPECT_TRUE(session.exceptions().empty());
+}
+
+}  // namespace
