@@ -18,6 +18,7 @@
 #include "imaging/io/common/iolimits.h"
 #include "imaging/io/common/ioprogress.h"
 #include "imaging/io/iodefaults.h"
+#include "imaging/model/bitmap/imalphafill.h"
 #include "imaging/model/colour/impixelconv.h"
 #include "imaging/model/core/imparallel.h"
 #include "imaging/model/core/imutils.h"
@@ -312,6 +313,7 @@ void ReadJ2k(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Progress
       }
       ProgressRow(Progress, y);
     }
+    AlphaChannelFilled(Bitmap);
   });
 }
 

@@ -10,6 +10,7 @@
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/pnm/pnmfilt.h"
+#include "imaging/model/bitmap/imalphafill.h"
 #include "imaging/model/colour/imcolorreduce.h"
 #include "imaging/io/bmp/imdibexchange.h"
 #include "imaging/model/core/imutils.h"
@@ -421,6 +422,7 @@ void ReadPnmBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool
       break;
     }
   }
+  AlphaChannelFilled(Bitmap);
   src.Sync();
 }
 
