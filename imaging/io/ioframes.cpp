@@ -6,6 +6,7 @@
 
 #include "imaging/io/imagingio.h"
 #include "imaging/io/iothreads.h"
+#include "imaging/model/bitmap/imalphafill.h"
 #include "platform/files.h"
 #include "platform/sysutils.h"
 
@@ -48,6 +49,9 @@ class TFinishGuard {
 void TImagingIO::FinishLoad(const TIOLoadSteps& Steps, std::unique_ptr<TIMMask> Mask) {
   if (Steps.ResetDpi) ResetUnsetDpi();
   if (Mask) workingBitmap_->GetAlphaBitmap()->CopyFromMask(Mask.get());
+  // Whatever way the reader gave its alpha, the one rule decides whether
+  // the picture counts as opaque.
+  AlphaChannelFilled(*workingBitmap_);
   const bool dpi = Steps.DpiAfterFailure || AbortFlag.load() == 0;
   if (dpi && Steps.EqualizeDpi && AutoAdjustDPI) EqualizeDpi();
   parameters_->FileKind = Steps.FileKind;

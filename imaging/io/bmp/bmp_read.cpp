@@ -8,6 +8,7 @@
 #include "imaging/io/common/codec_support.h"
 #include "imaging/io/common/iocursor.h"
 #include "imaging/io/common/ioguard.h"
+#include "imaging/io/common/iolimits.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/model/colour/imcolorreduce.h"
 #include "imaging/model/core/imutils.h"
@@ -335,6 +336,11 @@ void ReadBmpBody(TStream& Stream, TIMBitmap& Bitmap, int32_t DataSize, bool Igno
       !dibcore::RlePlausible(static_cast<int64_t>(h.Width) * h.Height, static_cast<uint64_t>(rleSize),
                              dibcore::kBmpRleFloorPixels))
     FailRead(kIOTagRatio);
+  // Uncompressed rows (and bit fields) must be in the file, near enough.
+  const bool plainRows = h.Compression == 0 || (h.Compression == 3 && (h.BitCount == 16 || h.BitCount == 32));
+  if (plainRows && (h.BitCount == 1 || indexed || h.BitCount == 16 || h.BitCount == 24 || h.BitCount == 32) &&
+      WithinPixelBudget(h.Width, h.Height))
+    CheckRawDataPresent(CheckedMul(dibcore::RowBytes(h.Width, h.BitCount), h.Height), in.Remaining());
   AllocateCleared(Bitmap, h.Width, h.Height, format);
   Progress.Step = 100.0 / h.Height;
 

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "imaging/io/common/ioerrors.h"
+#include "imaging/io/common/ioguard.h"
 
 namespace {
 
@@ -61,6 +62,18 @@ void CheckDecodedFromData(int64_t decodedBytes, int64_t dataBytes, int64_t maxRa
   // decoded > have x ratio, without the product leaving int64.
   if (decodedBytes / ratio > have || (decodedBytes / ratio == have && decodedBytes % ratio != 0))
     FailRatio(have, decodedBytes);
+}
+
+int64_t CheckRawDataPresent(int64_t declared, int64_t present) {
+  const int64_t have = present < 0 ? 0 : present;
+  if (declared <= have) return 0;
+  const int64_t missing = declared - have;
+  if (declared > kIOSmallDecodeBytes && missing > declared / 8)
+    throw EIOReadFailure(kIOTagTruncated, "the file holds " + std::to_string(have) + " of the " +
+                                               std::to_string(declared) + " bytes of pixel data its header declares");
+  NoteDamagedData(std::to_string(missing) + " of the " + std::to_string(declared) +
+                  " bytes of pixel data are missing; the rest of the picture is blank");
+  return missing;
 }
 
 void CheckWholeFileBytes(int64_t bytes, const char* format) {

@@ -65,6 +65,16 @@ int64_t CheckImageHeader(int64_t width, int64_t height, int64_t bitsPerPixel, in
 // scheme's data can decode to.
 void CheckDecodedFromData(int64_t decodedBytes, int64_t dataBytes, int64_t maxRatio);
 
+// Uncompressed pixel data that the file cannot hold: `declared` bytes are
+// what the header asks for, `present` the bytes the file has from their
+// start on. More than an eighth of them missing, on a picture above
+// kIOSmallDecodeBytes, is refused before anything is allocated
+// ("truncated", the message giving both counts): a few header bytes that
+// claim a huge picture would otherwise load as that picture, all blank.
+// A smaller shortfall still loads (the missing rows blank) and is noted as
+// damage, so that the caller can warn. Returns the bytes missing.
+int64_t CheckRawDataPresent(int64_t declared, int64_t present);
+
 // Readers that hold the whole file in memory (PSD, Paint Shop Pro, the TIFF
 // preview of an EPS file) refuse a file larger than this, as the JPEG and
 // PNG graphics do: a small picture followed by gigabytes of anything must

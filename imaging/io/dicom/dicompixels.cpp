@@ -87,34 +87,44 @@ void DecodeDicomRle(const uint8_t* Data, int64_t Size, const TDicomImage& Image,
     return;
   }
   if (segments < needed || segments > 15) FailRead("bad-rle");
-  std::vector<std::vector<uint8_t>> planes;
+  // Each segment runs from its offset to the next one's (the last to the
+  // end of the data); offsets go forward, so no two segments share bytes.
+  // Two bytes of a segment make at most 128 samples: a segment too short to
+  // hold its plane is cut short, and is refused as cut-short native data
+  // are, before a picture of absent samples is made. Shared bytes would let
+  // one run of a few megabytes stand for every plane of a huge picture.
+  std::vector<int64_t> starts(static_cast<size_t>(needed)), ends(static_cast<size_t>(needed));
   for (int32_t s = 0; s < needed; ++s) {
     const int64_t start = u32(4 + 4 * s);
     int64_t end = s + 1 < segments ? int64_t(u32(8 + 4 * s)) : Size;
-    if (start < 64 || start > Size) FailRead("bad-rle");
+    if (start < 64 || start > Size || (s > 0 && start < ends[size_t(s - 1)])) FailRead("bad-rle");
     if (end < start || end > Size) end = Size;
-    // Two bytes of a segment make at most 128 samples: a segment too short
-    // to hold its plane is cut short, and is refused as cut-short native
-    // data are (before a picture of absent samples is made).
     if (plane > (end - start) / 2 * 128) FailRead(kIOTagTruncated);
-    std::vector<uint8_t> p = ZeroBuffer(plane);
-    UnpackBits(Data + start, end - start, p.data(), plane);
-    planes.push_back(std::move(p));
+    starts[size_t(s)] = start;
+    ends[size_t(s)] = end;
   }
   Allocate(Bitmap, Image, format);
-  for (int64_t y = 0; y < h; ++y) {
-    uint8_t* dst = Bitmap.RowPointer(int32_t(y));
-    for (int64_t x = 0; x < w; ++x) {
-      const int64_t i = y * w + x;
+  // One plane at a time, laid into the picture before the next is decoded:
+  // the picture and a single plane are held at once.
+  std::vector<uint8_t> p = ZeroBuffer(plane);
+  for (int32_t s = 0; s < needed; ++s) {
+    std::fill(p.begin(), p.end(), uint8_t(0));
+    UnpackBits(Data + starts[size_t(s)], ends[size_t(s)] - starts[size_t(s)], p.data(), plane);
+    for (int64_t y = 0; y < h; ++y) {
+      uint8_t* dst = Bitmap.RowPointer(int32_t(y));
+      const uint8_t* src = p.data() + y * w;
       if (format == im8g) {
-        dst[x] = planes[0][size_t(i)];
+        std::memcpy(dst, src, size_t(w));
       } else if (format == im16gray) {
-        const uint16_t v = uint16_t(planes[0][size_t(i)] << 8 | planes[1][size_t(i)]);
-        std::memcpy(dst + 2 * x, &v, 2);
+        // Segment 0 holds the high bytes, segment 1 the low ones.
+        for (int64_t x = 0; x < w; ++x) {
+          uint16_t v;
+          std::memcpy(&v, dst + 2 * x, 2);
+          v = s == 0 ? uint16_t((v & 0x00FF) | src[x] << 8) : uint16_t((v & 0xFF00) | src[x]);
+          std::memcpy(dst + 2 * x, &v, 2);
+        }
       } else {
-        dst[3 * x + 2] = planes[0][size_t(i)];
-        dst[3 * x + 1] = planes[1][size_t(i)];
-        dst[3 * x] = planes[2][size_t(i)];
+        for (int64_t x = 0; x < w; ++x) dst[3 * x + (2 - s)] = src[x];
       }
     }
   }

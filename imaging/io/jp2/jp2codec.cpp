@@ -18,6 +18,7 @@
 #include "imaging/io/common/iolimits.h"
 #include "imaging/io/common/ioprogress.h"
 #include "imaging/io/iodefaults.h"
+#include "imaging/model/bitmap/imalphafill.h"
 #include "imaging/model/colour/impixelconv.h"
 #include "imaging/model/core/imparallel.h"
 #include "imaging/model/core/imutils.h"
@@ -179,6 +180,62 @@ int64_t CodeStreamTileCount(const uint8_t* data, int64_t size) {
   return ((xsiz - xtosiz + xtsiz - 1) / xtsiz) * ((ysiz - ytosiz + ytsiz - 1) / ytsiz);
 }
 
+// Every packet of a tile (one per quality layer, component and resolution
+// level, at the least) takes at least one byte of the tile's data, even when
+// it says that nothing changed. A tile holding fewer bytes than that has
+// lost its data, and a code stream that cannot give every tile its packets
+// cannot produce the picture it declares: the decoder would still set up
+// and transform the whole picture from nothing (a 102-byte code stream
+// claiming 16384 x 16384 cost gigabytes and half a minute). The check runs
+// on the markers before the decoder is given anything; a code stream it
+// cannot follow is left to the decoder. Packed packet headers in the main
+// header (PPM) are counted with the data of every tile.
+void CheckCodeStreamPackets(const uint8_t* data, int64_t size) {
+  const int64_t start = CodeStreamStart(data, size);
+  const int64_t tiles = CodeStreamTileCount(data, size);
+  if (start < 0 || tiles < 1) return;
+  int64_t at = start + 2, components = 0, layers = 0, levels = -1, packed = 0;
+  // The main header up to the first tile-part.
+  while (size - at >= 4 && data[at] == 0xFF && data[at + 1] != 0x90) {
+    const int64_t length = int64_t(data[at + 2]) << 8 | data[at + 3];
+    if (length < 2 || length > size - at - 2) return;
+    const uint8_t* body = data + at + 4;
+    if (data[at + 1] == 0x51 && length >= 38) components = int64_t(body[34]) << 8 | body[35];
+    if (data[at + 1] == 0x52 && length >= 12) {
+      layers = int64_t(body[2]) << 8 | body[3];
+      levels = body[5];
+    }
+    if (data[at + 1] == 0x60) packed += length;
+    at += 2 + length;
+  }
+  if (components < 1 || layers < 1 || levels < 0) return;
+  const int64_t packets = layers * components * (levels + 1);
+  std::vector<int64_t> bytes(size_t(std::min<int64_t>(tiles, int64_t{1} << 20)), 0);
+  if (int64_t(bytes.size()) < tiles) return;
+  std::vector<bool> present(bytes.size(), false);
+  int64_t total = packed;
+  // The tile-parts: SOT, its length, then headers and packets.
+  while (size - at >= 12 && data[at] == 0xFF && data[at + 1] == 0x90) {
+    const int64_t tile = int64_t(data[at + 4]) << 8 | data[at + 5];
+    int64_t length = GetBe32(data + at + 6);
+    if (length == 0) length = size - at;  // the last tile-part runs to the end
+    if (length < 14 || length > size - at || tile >= tiles) return;
+    bytes[size_t(tile)] += length - 12;
+    present[size_t(tile)] = true;
+    total += length - 12;
+    at += length;
+  }
+  for (int64_t t = 0; t < tiles; ++t)
+    if (present[size_t(t)] && bytes[size_t(t)] + packed < packets)
+      FailRead(kIOTagTruncated, "tile " + std::to_string(t) + " of the code stream holds " +
+                                    std::to_string(bytes[size_t(t)]) + " bytes for its " + std::to_string(packets) +
+                                    " packets");
+  if (total / packets < tiles)
+    FailRead(kIOTagTruncated, "the code stream holds " + std::to_string(total) + " bytes for the " +
+                                  std::to_string(tiles * packets) + " packets of its " + std::to_string(tiles) +
+                                  " tiles");
+}
+
 }  // namespace jp2_detail
 
 using namespace jp2_detail;
@@ -210,6 +267,7 @@ void ReadJ2k(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Progress
     // could hold is refused before the decoder sets up each of them.
     if (CodeStreamTileCount(data.data(), int64_t(data.size())) > int64_t(data.size()) / 14)
       FailRead(kIOTagTruncated);
+    if (!ParamsOnly) CheckCodeStreamPackets(data.data(), int64_t(data.size()));
     TSource source{data.data(), int64_t(data.size())};
     TOpjStream stream(opj_stream_create(1 << 16, OPJ_TRUE));
     if (!stream) FailRead(kIOTagAlloc);
@@ -312,6 +370,7 @@ void ReadJ2k(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Progress
       }
       ProgressRow(Progress, y);
     }
+    AlphaChannelFilled(Bitmap);
   });
 }
 

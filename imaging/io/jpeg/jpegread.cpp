@@ -78,10 +78,26 @@ TDecodePlan PlanColors(jpeg_decompress_struct& c, TIOParamsVals& Params, bool no
   return plan;
 }
 
+// Quantization this fine (every step at most 8, as files saved at quality
+// 97 and above have) is where the fast integer transform goes wrong by far
+// more than a level: up to 33 levels of an ink at quality 100.
+bool FineQuantization(const jpeg_decompress_struct& c) {
+  bool any = false;
+  for (const JQUANT_TBL* table : c.quant_tbl_ptrs) {
+    if (table == nullptr) continue;
+    any = true;
+    for (UINT16 step : table->quantval)
+      if (step > 8) return false;
+  }
+  return any;
+}
+
+// The method asked for; the fast integer one gives way to the accurate one
+// on finely quantized files, whose pixels it would not give back.
 void SetDctMethod(jpeg_decompress_struct& c, uint8_t method) {
   switch (method) {
     case 0: c.dct_method = JDCT_ISLOW; break;
-    case 1: c.dct_method = JDCT_IFAST; break;
+    case 1: c.dct_method = FineQuantization(c) ? JDCT_ISLOW : JDCT_IFAST; break;
     case 2: c.dct_method = JDCT_FLOAT; break;
     default: break;
   }

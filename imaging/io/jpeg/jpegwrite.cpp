@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "imaging/io/common/iocmykprofile.h"
 #include "imaging/io/gif/writerimage.h"
 #include "imaging/io/jpeg/jpegfilt.h"
 #include "platform/codecs/jpegglue.h"
@@ -85,10 +86,18 @@ void WriteJpegStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, 
   const TJpegCompressor::Settings settings = SettingsFrom(Params);
   if (!enc.Setup(width, height, settings) || !enc.StartCompress()) RaiseLibraryError(enc.Error());
 
+  // CMYK rows are made here from RGB through the library's own CMYK
+  // conversion: the file carries that conversion's profile, and a profile
+  // among the stored markers (which described other ink values) is left out.
+  const bool cmykInput = settings.InputComponents == 4;
   TIMMarkerList& list = Params.JpegMarkers;
   list.SortMarkers();
+  auto isIcc = [&](int32_t i) {
+    return list.MarkerType(i) == kMarkerApp2 && IsJpegIccChunk(list.MarkerData(i), list.MarkerLength(i));
+  };
   for (int32_t i = 0; i < list.Count(); ++i) {
     if (list.MarkerType(i) == kMarkerApp14) continue;  // the library writes its own
+    if (cmykInput && isIcc(i)) continue;
     if (!enc.WriteMarker(list.MarkerType(i), list.MarkerData(i), static_cast<unsigned int>(list.MarkerLength(i))))
       RaiseLibraryError(enc.Error());
   }
@@ -97,15 +106,13 @@ void WriteJpegStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, 
   // unless the stored markers carry one already or the pixels were
   // converted through it.
   bool hasIcc = false;
-  for (int32_t i = 0; i < list.Count(); ++i)
-    hasIcc = hasIcc || (list.MarkerType(i) == kMarkerApp2 && IsJpegIccChunk(list.MarkerData(i), list.MarkerLength(i)));
-  const TIMICC* profile = Params.InputICCProfile.get();
-  if (!hasIcc && profile != nullptr && profile->IsValid() && !profile->Applied.load())
+  for (int32_t i = 0; i < list.Count() && !cmykInput; ++i) hasIcc = hasIcc || isIcc(i);
+  const TIMICC* profile = cmykInput ? CmykProfileToEmbed(Params, false) : Params.InputICCProfile.get();
+  if (!hasIcc && profile != nullptr && profile->IsValid() && (cmykInput || !profile->Applied.load()))
     for (const std::vector<uint8_t>& chunk : JpegIccChunks(profile->RawData(), profile->RawLength()))
       if (!enc.WriteMarker(kMarkerApp2, chunk.data(), static_cast<unsigned int>(chunk.size())))
         RaiseLibraryError(enc.Error());
 
-  const bool cmykInput = settings.InputComponents == 4;
   std::vector<uint8_t> buffer(cmykInput ? static_cast<size_t>(width) * 4 : 0);
   const TConvertRowsProc convert = ConvertRowsProc.load();
   TJpegRowProgress progress(Progress, aborting, height);

@@ -9,6 +9,7 @@
 #include "imaging/io/common/ioprogress.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/png/pngcodec.h"
+#include "imaging/model/bitmap/imalphafill.h"
 #include "platform/codecs/pnglib.h"
 #include "platform/sysutils.h"
 
@@ -116,7 +117,10 @@ void ReadPngStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Pr
     png_set_chunk_malloc_max(png, 16 << 20);
     png_set_chunk_cache_max(png, 1000);
     auto failed = [&](bool quietAtEnd) {
-      if (io.ShortRead && quietAtEnd) return;
+      if (io.ShortRead && quietAtEnd) {
+        AlphaChannelFilled(Bitmap);  // the rows read so far keep their alpha
+        return;
+      }
       FailRead("bad-png", io.Message);
     };
     if (!ReadInfo(png, info)) return failed(true);
@@ -212,7 +216,6 @@ void ReadPngStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Pr
     if (channels == 4) {
       work = ZeroBuffer(CheckedMul(rowsKept, expected));
       alpha = Bitmap.GetAlphaBitmap();
-      alpha->AllSet = false;
     } else if (paletteBits) {
       work = ZeroBuffer(CheckedMul(rowsKept, expected));
     }
@@ -240,6 +243,7 @@ void ReadPngStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Pr
         ProgressAdvance(Progress);
       }
     }
+    AlphaChannelFilled(Bitmap);
     if (!ReadEnd(png, info)) return failed(true);
   });
 }

@@ -45,6 +45,18 @@ int32_t IndexIn(TIMQuantizer& q, const TIMRGB& c, const TIMRGB* palette, int32_t
   return NearestPaletteIndex(palette, count, c.Red * 65536 + c.Green * 256 + c.Blue);
 }
 
+// Whether an 8-bit mask holds a value other than 0 and 255 in the picture's
+// area (a 1-bit mask never does).
+bool HasPartialAlpha(TIMMask& mask, int32_t width, int32_t height) {
+  if (mask.BitsPerPixel != 8) return false;
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* row = mask.RowPointer(y);
+    for (int32_t x = 0; x < width; ++x)
+      if (row[x] != 0 && row[x] != 255) return true;
+  }
+  return false;
+}
+
 // What the rows are made from and how they are written: the work image
 // (the caller's or a converted copy), the file's colour type and depth, and
 // for palette and gray output the quantizer's colours.
@@ -267,13 +279,19 @@ void WritePngStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, P
   if (Params.SamplesPerPixel == 1 && Params.BitsPerSample != 1 && Params.BitsPerSample != 8 &&
       Params.BitsPerSample != 16)
     Params.BitsPerSample = 8;
-  const bool single = Params.SamplesPerPixel == 1;
-  const int32_t bits = Params.BitsPerSample;
   const int32_t width = Bitmap.Width();
   const int32_t height = Bitmap.Height();
+  const bool partialMask = Mask != nullptr && !Mask->AllSet && Mask->Width >= width && Mask->Height >= height;
+  // A palette keeps one transparent entry only: alpha between 0 and 255
+  // (a palette PNG with a full tRNS chunk read back, say) would come out
+  // fully transparent or opaque, so such a picture is written as RGB with
+  // alpha.
+  const bool single = Params.SamplesPerPixel == 1 &&
+                      !(Params.BitsPerSample != 1 && partialMask && HasPartialAlpha(*Mask, width, height));
+  const int32_t bits = single ? Params.BitsPerSample : 8;
 
   TPngLayout l;
-  l.PartialMask = Mask != nullptr && !Mask->AllSet && Mask->Width >= width && Mask->Height >= height;
+  l.PartialMask = partialMask;
   ChooseWorkImage(Bitmap, single, bits, l);
   TWriteHeader h;
   h.Width = static_cast<png_uint_32>(width);

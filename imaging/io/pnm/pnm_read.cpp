@@ -8,8 +8,10 @@
 #include "imaging/io/common/codec_support.h"
 #include "imaging/io/common/iocursor.h"
 #include "imaging/io/common/ioguard.h"
+#include "imaging/io/common/iolimits.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/pnm/pnmfilt.h"
+#include "imaging/model/bitmap/imalphafill.h"
 #include "imaging/model/colour/imcolorreduce.h"
 #include "imaging/io/bmp/imdibexchange.h"
 #include "imaging/model/core/imutils.h"
@@ -48,6 +50,8 @@ class TPnmSource {
     i_ = n_ = 0;
     cur_.Read(dst + fromBuffer, count - fromBuffer);
   }
+  // Bytes left from the logical position on.
+  int64_t Remaining() { return cur_.Remaining() + (n_ - i_); }
   // The stream goes to the logical position and the buffer starts afresh
   // from there.
   void Sync() {
@@ -297,6 +301,24 @@ void ReadPnmBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool
       break;
   }
   if (ParamsOnly) return;
+  {
+    // The bytes the samples take at the least: binary rows exactly, text at
+    // one character a sample ('0' and '1' of a text bitmap may stand
+    // without separators).
+    const int64_t sampleBytes = wide ? 2 : 1;
+    int64_t rowBytes = 0;
+    switch (kind) {
+      case '1': rowBytes = width; break;
+      case '2': rowBytes = width; break;
+      case '3': rowBytes = CheckedMul(width, 3); break;
+      case '4': rowBytes = (int64_t{width} + 7) / 8; break;
+      case '5': rowBytes = CheckedMul(width, sampleBytes); break;
+      case '7': rowBytes = CheckedMul(CheckedMul(width, h.Depth), sampleBytes); break;
+      default: rowBytes = CheckedMul(CheckedMul(width, 3), sampleBytes); break;
+    }
+    // Past the pixel budget the allocation below refuses, with that reason.
+    if (WithinPixelBudget(width, height)) CheckRawDataPresent(CheckedMul(rowBytes, height), src.Remaining());
+  }
   AllocateCleared(Bitmap, width, height, format);
   TRowCounter rows(Progress);
   const int64_t maximum = h.Maximum;
@@ -421,6 +443,7 @@ void ReadPnmBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool
       break;
     }
   }
+  AlphaChannelFilled(Bitmap);
   src.Sync();
 }
 

@@ -14,6 +14,7 @@
 #include "imaging/io/jpeg/jpegfilt.h"
 #include "imaging/io/psd/psdcodec.h"
 #include "imaging/io/psd/psdformat.h"
+#include "imaging/model/bitmap/imalphafill.h"
 #include "imaging/model/colour/imicc.h"
 
 using namespace psdformat;
@@ -455,6 +456,10 @@ void ReadPsdStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Pr
     }
     if ((!loadLayers || LayerList == nullptr || LayerList->empty()) && !reader.ThumbnailLoaded)
       reader.ReadMerged(cur, target);
+    AlphaChannelFilled(target);
+    if (LayerList != nullptr)
+      for (TPsdLayer& layer : *LayerList)
+        if (layer.Bitmap) AlphaChannelFilled(*layer.Bitmap);
 
     if (Params.IsNativePixelFormat == 0) {
       auto toRgb = [](TIMBitmap& b) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "imaging/io/common/imencode.h"
+#include "imaging/io/common/iocmykprofile.h"
 #include "imaging/io/common/ioerrors.h"
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/common/iolimits.h"
@@ -273,8 +274,11 @@ void WriteResources(TOut& out, TIOParamsVals& Params, int32_t mode) {
   }
   const std::vector<uint8_t> iptc = Params.IptcRecords.BuildBlock(false);
   if (!iptc.empty()) Resource(out, kResIptc, iptc.data(), iptc.size());
-  if (Params.InputICCProfile && Params.InputICCProfile->RawLength() > 0)
-    Resource(out, kResIcc, Params.InputICCProfile->RawData(), size_t(Params.InputICCProfile->RawLength()));
+  // CMYK channels go out as the picture holds them: the profile their ink
+  // values are in travels with them.
+  const TIMICC* profile = mode == kModeCMYK ? CmykProfileToEmbed(Params, true) : Params.InputICCProfile.get();
+  if (profile != nullptr && profile->RawLength() > 0)
+    Resource(out, kResIcc, profile->RawData(), size_t(profile->RawLength()));
   if (Params.ExifThumbnail && !Params.ExifThumbnail->IsEmpty()) {
     const std::vector<uint8_t> thumb = ThumbnailResource(*Params.ExifThumbnail);
     Resource(out, kResThumbnail, thumb.data(), thumb.size());

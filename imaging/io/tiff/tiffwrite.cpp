@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "imaging/io/common/imencode.h"
+#include "imaging/io/common/iocmykprofile.h"
 #include "imaging/io/common/ioprogress.h"
 #include "imaging/io/gif/writerimage.h"
 #include "imaging/io/iodefaults.h"
@@ -220,7 +221,10 @@ void AddExifTags(TiffTagList& image, TStream& stream, uint8_t& aborting, TIOPara
   image.AddLongTag(kTagGpsIfd, static_cast<uint32_t>(WriteGpsDirectory(stream, aborting, p)));
 }
 
-void AddMetadataTags(TiffTagList& list, TIOParamsVals& p) {
+// `cmyk`: the strips hold CMYK, whose profile is the one their ink values
+// are in (none for the plain formula) rather than whatever profile the
+// picture was read with.
+void AddMetadataTags(TiffTagList& list, TIOParamsVals& p, bool cmyk, bool cmykAsHeld) {
   std::vector<uint8_t> iptc = p.IptcRecords.BuildBlock(false);
   if (!iptc.empty()) {
     // LONG values: the block padded to whole values.
@@ -237,9 +241,10 @@ void AddMetadataTags(TiffTagList& list, TIOParamsVals& p) {
       list.AddDataTag(kTagImagingAnnotations, kFieldByte, static_cast<uint32_t>(annot.size()), annot.data(),
                       static_cast<int64_t>(annot.size()));
   }
-  if (p.InputICCProfile != nullptr && p.InputICCProfile->IsValid() && !p.InputICCProfile->Applied.load())
-    list.AddDataTag(kTagIccProfile, kFieldUndefined, static_cast<uint32_t>(p.InputICCProfile->RawLength()),
-                    p.InputICCProfile->RawData(), p.InputICCProfile->RawLength());
+  const TIMICC* profile = cmyk ? CmykProfileToEmbed(p, cmykAsHeld) : p.InputICCProfile.get();
+  if (profile != nullptr && profile->IsValid() && (cmyk || !profile->Applied.load()))
+    list.AddDataTag(kTagIccProfile, kFieldUndefined, static_cast<uint32_t>(profile->RawLength()),
+                    profile->RawData(), profile->RawLength());
 }
 
 uint32_t Read32LE(TStream& s, int64_t at, bool& ok) {
@@ -597,7 +602,7 @@ void AddImageTags(TiffTagList& tags, TStream& Stream, TiffWriteJob& job, TIOPara
   if (Params.TiffPageNumber >= 0 || Params.TiffPagesCount >= 0)
     tags.AddShortsTag(kTagPageNumber, {static_cast<uint16_t>(std::max(Params.TiffPageNumber, 0)),
                                        static_cast<uint16_t>(std::max(Params.TiffPagesCount, 0))});
-  AddMetadataTags(tags, Params);
+  AddMetadataTags(tags, Params, st.OutPhotometric == kPhotometricSeparated, format == imCMYK);
   if (st.OutPhotometric == kPhotometricPalette && format != im1g) AddColorMapTag(tags, job, format);
 }
 

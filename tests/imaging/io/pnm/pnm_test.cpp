@@ -143,11 +143,18 @@ INSTANTIATE_TEST_SUITE_P(Rows, PnmFaults,
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(PnmTest, TextSamplesStopAtTheEnd) {
-  // A tiny text file claiming a large picture ends quickly, black after it.
-  auto r = ReadPnm(Text("P3 4000 4000 255 9 9 9"));
+  // A tiny text file claiming a picture of up to a megabyte ends quickly,
+  // black after it, and says it is damaged; one claiming more than its
+  // characters can hold is refused before the picture is made.
+  auto r = ReadPnm(Text("P3 300 300 255 9 9 9"));
   EXPECT_EQ(r->Progress.Flag(), 0);
   EXPECT_EQ(r->Bitmap.GetPixelAsRGB(0, 0), Rgb(9, 9, 9));
   EXPECT_EQ(r->Bitmap.GetPixelAsRGB(1, 0), K);
+  EXPECT_NE(LastIODamage().find("bytes of pixel data are missing"), std::string::npos);
+  auto big = ReadPnm(Text("P3 4000 4000 255 9 9 9"));
+  EXPECT_EQ(big->Progress.Flag(), 1);
+  EXPECT_EQ(LastIOErrorTag(), "truncated");
+  EXPECT_TRUE(big->Bitmap.IsEmpty());
 }
 
 // ---- Writer ----------------------------------------------------------------------------

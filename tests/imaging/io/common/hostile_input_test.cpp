@@ -1,0 +1,150 @@
+// Files whose few bytes claim a picture they cannot hold are refused before
+// the picture is allocated, with the reason; data only slightly short still
+// load, the missing part blank, and say they are damaged. Every file is
+// made here.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "imaging/io/bmp/bmpfilt.h"
+#include "imaging/io/common/ioguard.h"
+#include "imaging/io/dicom/dicomcodec.h"
+#include "imaging/io/jp2/jp2codec.h"
+#include "imaging/io/pnm/pnmfilt.h"
+#include "tests/imaging/io/codec_test_support.h"
+#include "tests/imaging/io/dicom/dicom_builder.h"
+
+namespace {
+
+inline void PutBe(Bytes& b, uint32_t v, int n) {
+  for (int i = n - 1; i >= 0; --i) b.push_back(uint8_t(v >> (8 * i)));
+}
+
+// A bitmap file header and info header for width x height at 24 bits,
+// followed by `pixelBytes` bytes of pixel data.
+Bytes Bmp24(int32_t width, int32_t height, size_t pixelBytes) {
+  Bytes b{'B', 'M'};
+  Put32(b, uint32_t(54 + pixelBytes));
+  Put32(b, 0);
+  Put32(b, 54);
+  Put32(b, 40);
+  Put32(b, uint32_t(width));
+  Put32(b, uint32_t(height));
+  Put16(b, 1);
+  Put16(b, 24);
+  for (int i = 0; i < 6; ++i) Put32(b, 0);
+  b.resize(b.size() + pixelBytes, 0x7F);
+  return b;
+}
+
+Bytes Ppm(int32_t width, int32_t height, size_t pixelBytes) {
+  Bytes b;
+  PutText(b, "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n");
+  b.resize(b.size() + pixelBytes, 0x7F);
+  return b;
+}
+
+// A JPEG 2000 code stream of one tile of width x height, three 8-bit
+// components, five decomposition levels, one layer, whose single
+// tile-part holds `tileBytes` bytes after its start of data.
+Bytes J2k(uint32_t width, uint32_t height, size_t tileBytes) {
+  Bytes b{0xFF, 0x4F, 0xFF, 0x51};
+  PutBe(b, 47, 2);
+  PutBe(b, 0, 2);
+  for (uint32_t v : {width, height, 0u, 0u, width, height, 0u, 0u}) PutBe(b, v, 4);
+  PutBe(b, 3, 2);
+  for (int c = 0; c < 3; ++c) b.insert(b.end(), {7, 1, 1});
+  b.insert(b.end(), {0xFF, 0x52, 0, 12, 0, 0, 0, 1, 0, 5, 4, 4, 0, 1});
+  b.insert(b.end(), {0xFF, 0x5C, 0, 19, 0x40});
+  for (int i = 0; i < 16; ++i) b.push_back(uint8_t((i == 0 ? 8 : 9) << 3));
+  b.insert(b.end(), {0xFF, 0x90, 0, 10, 0, 0});
+  PutBe(b, uint32_t(14 + tileBytes), 4);
+  b.insert(b.end(), {0, 1, 0xFF, 0x93});
+  b.resize(b.size() + tileBytes, 0);
+  b.insert(b.end(), {0xFF, 0xD9});
+  return b;
+}
+
+struct TRead {
+  TIMBitmap Bitmap;
+  TIOParamsVals Params;
+  TestProgress Progress;
+};
+
+std::unique_ptr<TRead> Read(const Bytes& file, const char* format) {
+  auto r = std::make_unique<TRead>();
+  auto s = StreamOf(file);
+  const std::string f = format;
+  if (f == "bmp") {
+    std::unique_ptr<TIMMask> mask;
+    ReadBmpStream(*s, r->Bitmap, 0, false, mask, false, false, r->Progress.Record, r->Params);
+  } else if (f == "pnm") {
+    ReadPnmStream(*s, r->Bitmap, r->Params, false, r->Progress.Record);
+  } else if (f == "j2k") {
+    ReadJ2k(*s, r->Bitmap, r->Params, r->Progress.Record, false);
+  } else {
+    ReadDicomStream(*s, r->Params, r->Bitmap, r->Progress.Record, false);
+  }
+  return r;
+}
+
+struct THostileCase {
+  const char* Name;
+  Bytes File;
+  const char* Format;
+  const char* Tag;      // "" when the file loads
+  const char* Message;  // part of the refusal's message, or of the damage note
+};
+
+// RLE pixel data whose segment offsets run backwards, so that every
+// segment reaches to the end of the data and the runs of the last plane
+// stand for the first two as well.
+Bytes SharedRleSegments() {
+  dicom_test::Spec spec;
+  spec.Syntax = "1.2.840.10008.1.2.5";
+  spec.Samples = 3;
+  spec.BitsAllocated = spec.BitsStored = 8;
+  spec.Photometric = "RGB";
+  spec.Rows = spec.Columns = 2048;
+  // Runs of 128 zeros: two bytes each, enough for one plane.
+  const uint32_t plane = 2048 * 2048 / 64;
+  Bytes rle(64, 0);
+  rle[0] = 3;
+  for (int s = 0; s < 3; ++s)
+    for (int i = 0; i < 4; ++i) rle[size_t(4 + 4 * s + i)] = uint8_t((64 + (2 - s) * plane) >> (8 * i));
+  for (uint32_t i = 0; i < 3 * plane / 2; ++i) rle.insert(rle.end(), {uint8_t(0x81), 0});
+  return dicom_test::DicomFile(spec, {}, {rle});
+}
+
+const THostileCase kCases[] = {
+    {"BmpOf70BytesClaiming16384Squared", Bmp24(16384, 16384, 16), "bmp", "truncated", "holds 16 of the 805306368 bytes"},
+    {"BmpMissingItsLastRows", Bmp24(1000, 1000, 3000 * 950), "bmp", "", "150000 of the 3000000 bytes"},
+    {"BmpMissingHalfItsRows", Bmp24(1000, 1000, 3000 * 500), "bmp", "truncated", "holds 1500000 of the 3000000"},
+    {"PpmOf35BytesClaiming16384Squared", Ppm(16384, 16384, 16), "pnm", "truncated", "holds 16 of the 805306368"},
+    {"PpmMissingItsLastRows", Ppm(1000, 1000, 3000 * 990), "pnm", "", "30000 of the 3000000 bytes"},
+    {"SmallPpmCutShortStillLoads", Ppm(100, 100, 10), "pnm", "", "29990 of the 30000 bytes"},
+    {"J2kTileWithoutPackets", J2k(16384, 16384, 0), "j2k", "truncated", "holds 2 bytes for its 18 packets"},
+    {"DicomRleSegmentsSharingTheirBytes", SharedRleSegments(), "dicom", "bad-rle", ""},
+};
+
+class HostileInput : public testing::TestWithParam<THostileCase> {};
+
+TEST_P(HostileInput, RefusedBeforeAllocationOrLoadedWithANote) {
+  const THostileCase& c = GetParam();
+  auto r = Read(c.File, c.Format);
+  if (*c.Tag != 0) {
+    EXPECT_EQ(r->Progress.Flag(), 1);
+    EXPECT_EQ(LastIOErrorTag(), c.Tag);
+    EXPECT_NE(LastIOErrorMessage().find(c.Message), std::string::npos) << LastIOErrorMessage();
+    EXPECT_TRUE(r->Bitmap.IsEmpty()) << "the picture was allocated";
+  } else {
+    EXPECT_EQ(r->Progress.Flag(), 0) << LastIOErrorMessage();
+    EXPECT_FALSE(r->Bitmap.IsEmpty());
+    EXPECT_NE(LastIODamage().find(c.Message), std::string::npos) << LastIODamage();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileInput, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<THostileCase>& info) { return std::string(info.param.Name); });
+
+}  // namespace
