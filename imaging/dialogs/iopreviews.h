@@ -339,6 +339,10 @@ class TfIOPreviews : public TForm {
   void PickTrueColour(TPanel* Swatch);
   void StoreSwatch(TPanel* Swatch);
   void ShowSize(TLabel* Label, int64_t Bytes);
+  // Number fields: the value shown unless the user is typing in the edit,
+  // and the value used shown when the focus leaves it.
+  void ShowNumber(TEdit* Edit, int32_t Value);
+  void WatchNumberFields();
 
   // Preview helpers (iopreviews_preview.cpp).
   void ComputePreviewSteps(TStream& Memory, TStream& Nul);
@@ -355,6 +359,8 @@ class TfIOPreviews : public TForm {
   int32_t lastTiffColoursIndex_ = -1;
   int32_t lastTiff2CompressionIndex_ = -1;
   int32_t lastTiff2ColoursIndex_ = -1;
+  // The number edit whose change is running (not written back meanwhile).
+  TEdit* typedIn_ = nullptr;
 };
 
 // Installs the dialog as the I/O component's ShowPreviewsDialog (library

@@ -42,9 +42,52 @@ int32_t TypedNumber(const TEdit* edit, int32_t fallback, int32_t low, int32_t hi
 constexpr int32_t kInt32Max = 2147483647;
 constexpr int32_t kInt32Min = -2147483647 - 1;
 
+struct TIOPreviewsNumberField {
+  TEdit* TfIOPreviews::*Edit;
+  int32_t Fallback, Low, High;
+};
+
+// The number fields with a partner (a slider or up-down buttons): the value
+// a text that is no number stands for, and the range the value is held to.
+constexpr TIOPreviewsNumberField kNumberFields[] = {
+    {&TfIOPreviews::Edit22, 50, 0, 100},    {&TfIOPreviews::Edit16, 50, 0, 100},
+    {&TfIOPreviews::Edit15, 1000, 0, 1000}, {&TfIOPreviews::Edit23, 0, 0, 100},
+    {&TfIOPreviews::Edit1, 0, 0, kInt32Max}, {&TfIOPreviews::Edit9, 0, 0, kInt32Max},
+};
+
 TColor SwatchColour(const TIMRGB& c) { return RGB(c.Red, c.Green, c.Blue); }
 
+// Marks the number edit whose own change is running, for as long as it runs.
+class TypingScope {
+ public:
+  TypingScope(TEdit*& slot, TEdit* edit) : slot_(slot), previous_(slot) { slot_ = edit; }
+  ~TypingScope() { slot_ = previous_; }
+  TypingScope(const TypingScope&) = delete;
+  TypingScope& operator=(const TypingScope&) = delete;
+
+ private:
+  TEdit*& slot_;
+  TEdit* previous_;
+};
+
 }  // namespace
+
+// A number field shows the value its partner settled on, except while the
+// user is typing in it: writing it back then would move the caret to the
+// start and turn a half-typed number ("", or "3" on the way to "35") into
+// another one under the user's hands.
+void TfIOPreviews::ShowNumber(TEdit* Edit, int32_t Value) {
+  if (Edit != typedIn_) Edit->SetText(IntToStr(Value));
+}
+
+void TfIOPreviews::WatchNumberFields() {
+  for (const TIOPreviewsNumberField& field : kNumberFields) {
+    TEdit* edit = this->*field.Edit;
+    edit->OnExit = [edit, field](TObject*) {
+      edit->SetText(IntToStr(TypedNumber(edit, field.Fallback, field.Low, field.High)));
+    };
+  }
+}
 
 void WriteLayout(TIOParamsVals& Params, TIOPreviewsLayout Layout) {
   Params.SamplesPerPixel = Layout.Samples;
@@ -264,7 +307,7 @@ void TfIOPreviews::TrackBar13Change(TObject* Sender) {
   w.JpegOptimalHuffman = optimal;
   w.JpegSmooth = smooth;
   w.JpegProgressive = progressive;
-  Edit22->SetText(IntToStr(quality));
+  ShowNumber(Edit22, quality);
   Preview();
   ActedOn();
 }
@@ -275,6 +318,7 @@ void TfIOPreviews::Edit22Change(TObject* Sender) {
   const int32_t quality = TypedNumber(Edit22, 50, 0, 100);
   const int32_t smooth = TypedNumber(Edit23, 0, 0, 100);
   if (quality == Work.JpegQuality && smooth == Work.JpegSmooth) return;
+  const TypingScope typing(typedIn_, Edit22);
   TrackBar13->SetPosition(quality);
   TrackBar13Change(TrackBar13);
 }
@@ -285,7 +329,7 @@ void TfIOPreviews::TrackBar2Change(TObject* Sender) {
   const int32_t quality = TrackBar2->Position();
   if (quality == Work.JpegQuality) return;
   Work.JpegQuality = quality;
-  Edit16->SetText(IntToStr(quality));
+  ShowNumber(Edit16, quality);
   Preview();
   ActedOn();
 }
@@ -295,6 +339,7 @@ void TfIOPreviews::Edit16Change(TObject* Sender) {
   if (!ControlsReady) return;
   const int32_t quality = TypedNumber(Edit16, 50, 0, 100);
   if (quality == Work.JpegQuality) return;
+  const TypingScope typing(typedIn_, Edit16);
   TrackBar2->SetPosition(quality);
   TrackBar2Change(TrackBar2);
 }
@@ -310,7 +355,7 @@ void TfIOPreviews::TrackBar1Change(TObject* Sender) {
   if (TrackBar1->Position() == shown && colourSpace == w.J2kColorSpace) return;
   w.J2kRate = TrackBar1->Position() / 1000.0;
   if (colourSpace >= 0) w.J2kColorSpace = static_cast<uint8_t>(colourSpace);
-  Edit15->SetText(IntToStr(Round(static_cast<long double>(w.J2kRate) * 1000)));
+  ShowNumber(Edit15, static_cast<int32_t>(Round(static_cast<long double>(w.J2kRate) * 1000)));
   Preview();
   ActedOn();
 }
@@ -320,6 +365,7 @@ void TfIOPreviews::Edit15Change(TObject* Sender) {
   if (!ControlsReady) return;
   const double rate = TypedNumber(Edit15, 1000, 0, 1000) / 1000.0;
   if (rate == Work.J2kRate) return;
+  const TypingScope typing(typedIn_, Edit15);
   TrackBar1->SetPosition(static_cast<int32_t>(Trunc(static_cast<long double>(rate) * 1000)));
   TrackBar1Change(TrackBar1);
 }

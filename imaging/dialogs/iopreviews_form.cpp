@@ -162,6 +162,9 @@ void TfIOPreviews::BuildForm() {
   BuildGifPages();
   BuildBmpPcxPages();
   BuildPngTgaJ2kPages();
+  // What was typed into a number field stays as typed until the field is
+  // left; then it shows the value the dialog uses.
+  WatchNumberFields();
 }
 
 void TfIOPreviews::BuildJpegPages() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "imaging/io/iocoders.h"
+#include "tests/support/temp_folder.h"
 #include "tests/imaging/dialogs/iopreviews_test_support.h"
 
 namespace {
@@ -172,7 +173,8 @@ TEST_F(PreviewsDialogTest, SwitchingPagesDropsUnappliedEdits) {
 }
 
 // One pass through the edit and its slider: each handler runs, the
-// equality tests stop the chain.
+// equality tests stop the chain, and the edit being typed in is not
+// written back.
 TEST_F(PreviewsDialogTest, EditAndSliderChainStopsAfterOnePass) {
   io.SimplifiedParamsDialogs = false;
   io.Parameters().FileKind = ioJPEG;
@@ -193,14 +195,109 @@ TEST_F(PreviewsDialogTest, EditAndSliderChainStopsAfterOnePass) {
     driver.key(VK_END);
     driver.key(VK_BACK);  // "8": the slider follows
     EXPECT_EQ(d.Work.JpegQuality, 8);
-    driver.key(VK_BACK);  // "": not a number, read as 50; the edit is put right
+    driver.key(VK_BACK);  // "": not a number, read as 50; the text stays empty
     EXPECT_EQ(d.Work.JpegQuality, 50);
-    EXPECT_EQ(d.Edit22->Text(), "50");
+    EXPECT_EQ(d.Edit22->Text(), "");
   });
+  // The last change is the field left as the dialog closes: it shows the
+  // value used, which changes nothing more.
   const std::vector<std::string> expected = {
       "Edit22Change 8", "TrackBar13Change 8", "Edit22Change ", "TrackBar13Change 50", "Edit22Change 50",
   };
   EXPECT_EQ(log, expected);
+}
+
+// The first entry of the luminance quantization table of a JPEG file.
+int32_t FirstQuantEntry(const std::string& bytes) {
+  size_t p = 2;
+  while (p + 5 < bytes.size() && static_cast<uint8_t>(bytes[p]) == 0xFF) {
+    if (static_cast<uint8_t>(bytes[p + 1]) == 0xDB) return static_cast<uint8_t>(bytes[p + 5]);
+    p += 2 + ((static_cast<uint8_t>(bytes[p + 2]) << 8) | static_cast<uint8_t>(bytes[p + 3]));
+  }
+  return -1;
+}
+
+// The quality typed as a user types it: End, Backspace twice, "35". The
+// text stays what was typed (no "50", "100" or "5100" under the caret), the
+// slider and the size follow, and the file saved after OK is written at
+// quality 35: the standard first luminance entry 16 scaled by 5000 / 35
+// percent is 23 (at 100 it would be 1, at 50 16).
+TEST_F(PreviewsDialogTest, TypedQualityStaysAsTypedAndIsSaved) {
+  io.SimplifiedParamsDialogs = false;
+  io.Parameters().FileKind = ioJPEG;
+  io.Parameters().JpegQuality = 80;
+  io.PreviewsParams.insert(ioppDefaultLockPreview);
+  TIOParamsVals expected;
+  expected.JpegQuality = 35;
+  const int64_t at35 = DirectSize(*io.WorkBitmap(), expected, ioJPEG);
+  const bool ok = Show({iopgFileType}, [&](TfIOPreviews& d) {
+    d.SetFocusedControl(d.Edit22);
+    driver.key(VK_END);
+    driver.key(VK_BACK);
+    driver.key(VK_BACK);
+    EXPECT_EQ(d.Edit22->Text(), "");
+    EXPECT_EQ(d.TrackBar13->Position(), 50) << "an empty field stands for 50";
+    driver.type("3");
+    EXPECT_EQ(d.Edit22->Text(), "3");
+    driver.type("5");
+    EXPECT_EQ(d.Edit22->Text(), "35");
+    EXPECT_EQ(d.Edit22->SelStart(), 2) << "the caret stays behind what was typed";
+    EXPECT_EQ(d.TrackBar13->Position(), 35);
+    EXPECT_EQ(CompressedText(d, d.TabSheetJPEG1), Bytes(at35));
+    driver.key(VK_RETURN);  // OK is the default button
+  });
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(io.Parameters().JpegQuality, 35);
+  TempFolder dir;
+  io.SaveJpegToFile(dir / "typed.jpg");
+  EXPECT_EQ(FirstQuantEntry(TempFolder::ReadText(dir / "typed.jpg")), 23);
+}
+
+struct LeftFieldRow {
+  TEdit* TfIOPreviews::*edit;
+  int32_t kind;
+  bool simplified;
+  std::vector<uint16_t> keys;  // pressed in the field before typing
+  std::string typed;
+  std::string whileTyping;  // the text while the field has the focus
+  std::string afterLeaving;  // the text once Tab moved on
+};
+
+// A number field with a slider or up-down buttons takes caret keys,
+// deletion and digits as typed, and shows the value it stands for (held to
+// its range, or the field's default) only once the focus leaves it.
+TEST_F(PreviewsDialogTest, NumberFieldsShowTheValueUsedWhenLeft) {
+  const LeftFieldRow rows[] = {
+      {&TfIOPreviews::Edit22, ioJPEG, false, {VK_END, VK_LEFT}, "5", "850", "100"},
+      {&TfIOPreviews::Edit22, ioJPEG, false, {VK_HOME, VK_DELETE, VK_DELETE}, "", "", "50"},
+      {&TfIOPreviews::Edit16, ioJPEG, true, {VK_END, VK_BACK, VK_BACK}, "7", "7", "7"},
+      {&TfIOPreviews::Edit16, ioJPEG, true, {VK_HOME}, "3", "380", "100"},
+      {&TfIOPreviews::Edit15, ioJ2K, false, {VK_HOME, VK_DELETE}, "", "50", "50"},
+      {&TfIOPreviews::Edit15, ioJ2K, false, {VK_END}, "0", "2500", "1000"},
+      {&TfIOPreviews::Edit23, ioJPEG, false, {VK_END}, "7", "07", "7"},
+      {&TfIOPreviews::Edit1, ioTIFF, false, {VK_HOME}, "-", "-0", "0"},
+      {&TfIOPreviews::Edit9, ioGIF, false, {VK_END, VK_BACK}, "x", "x", "0"},
+  };
+  for (const LeftFieldRow& row : rows) {
+    io.SimplifiedParamsDialogs = row.simplified;
+    io.Parameters().FileKind = row.kind;
+    io.Parameters().JpegQuality = 80;
+    io.Parameters().J2kRate = 0.25;
+    io.Parameters().JpegSmooth = 0;
+    io.Parameters().TiffImageIndex = 0;
+    io.Parameters().GifImageIndex = 0;
+    Show({iopgFileType}, [&](TfIOPreviews& d) {
+      TEdit& edit = *(d.*row.edit);
+      d.SetFocusedControl(&edit);
+      for (uint16_t key : row.keys) driver.key(key);
+      if (!row.typed.empty()) driver.type(row.typed);
+      EXPECT_EQ(edit.Text(), row.whileTyping) << row.whileTyping;
+      driver.key(VK_TAB);
+      EXPECT_FALSE(edit.Focused());
+      EXPECT_EQ(edit.Text(), row.afterLeaving) << row.whileTyping;
+      ClickCentre(*d.Button2);
+    });
+  }
 }
 
 struct TypedRow {
