@@ -66,7 +66,7 @@ void BM_PreviewJpegSliderMove(benchmark::State& state) {
     int32_t quality = 80;
     for (auto _ : state) {
       quality = quality == 80 ? 79 : 80;
-      d.TrackBar13->SetPosition(quality);
+      d.JpegQualitySlider->SetPosition(quality);
     }
   });
 }

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,10 +84,9 @@ struct TIOPreviewsLayout {
   friend bool operator==(const TIOPreviewsLayout&, const TIOPreviewsLayout&) = default;
 };
 
-// The format a page edits.
-enum TIOPreviewsPageKind : uint8_t {
-  ipkNone, ipkJPEG, ipkTIFF, ipkGIF, ipkBMP, ipkPCX, ipkPNG, ipkTGA, ipkJ2000
-};
+struct TIOPreviewsField;
+struct TIOPreviewsPage;
+struct TIOPreviewsFormat;
 
 // The "Original size" and "Compressed size" label pairs every page has.
 struct TIOPreviewsSizeLabels {
@@ -124,40 +122,43 @@ class TfIOPreviews : public TForm {
   TProgressBar* ProgressBar1 = nullptr;
   std::unique_ptr<TColorDialog> ColorDialog1;
 
+  // The pages and their controls; each holds what its name says. The
+  // field map (iopreviews_fields.cpp) makes them and ties them to the
+  // working copy and the parameters.
   // JPEG, full and simplified.
   TTabSheet* TabSheetJPEG1 = nullptr;
-  TEdit* Edit22 = nullptr;
-  TTrackBar* TrackBar13 = nullptr;
-  TComboBox* ComboBox1 = nullptr;
-  TEdit* Edit23 = nullptr;
-  TUpDown* UpDown11 = nullptr;
-  TCheckBox* CheckBox2 = nullptr;
-  TCheckBox* CheckBox3 = nullptr;
-  TComboBox* ComboBox13 = nullptr;
+  TEdit* JpegQualityEdit = nullptr;
+  TTrackBar* JpegQualitySlider = nullptr;
+  TComboBox* JpegDctMethodList = nullptr;
+  TEdit* JpegSmoothingEdit = nullptr;
+  TUpDown* JpegSmoothingUpDown = nullptr;
+  TCheckBox* JpegOptimalHuffmanBox = nullptr;
+  TCheckBox* JpegProgressiveBox = nullptr;
+  TComboBox* JpegColorSpaceList = nullptr;
   TLabel* LabelJpegQuality1 = nullptr;
   TLabel* LabelJpegDCT = nullptr;
   TLabel* LabelJpegSmooth = nullptr;
   TLabel* LabelJpegPhotometric = nullptr;
   TGroupBox* GroupJpegAdvanced = nullptr;
   TTabSheet* TabSheetJPEG2 = nullptr;
-  TEdit* Edit16 = nullptr;
-  TTrackBar* TrackBar2 = nullptr;
+  TEdit* JpegSimpleQualityEdit = nullptr;
+  TTrackBar* JpegSimpleQualitySlider = nullptr;
   TLabel* LabelJpegQuality2 = nullptr;
 
   // TIFF, full and simplified.
   TTabSheet* TabSheetTIFF1 = nullptr;
-  TComboBox* ComboBox2 = nullptr;
-  TEdit* Edit1 = nullptr;
-  TUpDown* UpDown1 = nullptr;
-  TComboBox* ComboBox3 = nullptr;
-  TComboBox* ComboBox4 = nullptr;
-  TEdit* Edit2 = nullptr;
-  TEdit* Edit3 = nullptr;
-  TEdit* Edit4 = nullptr;
-  TEdit* Edit5 = nullptr;
-  TEdit* Edit6 = nullptr;
-  TEdit* Edit7 = nullptr;
-  TEdit* Edit8 = nullptr;
+  TComboBox* TiffCompressionList = nullptr;
+  TEdit* TiffImageIndexEdit = nullptr;
+  TUpDown* TiffImageIndexUpDown = nullptr;
+  TComboBox* TiffPhotometricList = nullptr;
+  TComboBox* TiffColorsList = nullptr;
+  TEdit* TiffXPosEdit = nullptr;
+  TEdit* TiffYPosEdit = nullptr;
+  TEdit* TiffNameEdit = nullptr;
+  TEdit* TiffDescriptionEdit = nullptr;
+  TEdit* TiffPageNameEdit = nullptr;
+  TEdit* TiffPageNumberEdit = nullptr;
+  TEdit* TiffPagesCountEdit = nullptr;
   TLabel* LabelTiffCompression1 = nullptr;
   TLabel* LabelTiffImageIndex = nullptr;
   TLabel* LabelTiffPhotometric = nullptr;
@@ -171,23 +172,23 @@ class TfIOPreviews : public TForm {
   TLabel* LabelTiffOf = nullptr;
   TGroupBox* GroupTiffScanned = nullptr;
   TTabSheet* TabSheetTIFF2 = nullptr;
-  TComboBox* ComboBox16 = nullptr;
-  TComboBox* ComboBox17 = nullptr;
+  TComboBox* TiffSimpleCompressionList = nullptr;
+  TComboBox* TiffSimpleColorsList = nullptr;
   TLabel* LabelTiffCompression2 = nullptr;
   TLabel* LabelTiffColors2 = nullptr;
 
   // GIF, full and simplified.
   TTabSheet* TabSheetGIF1 = nullptr;
-  TEdit* Edit9 = nullptr;
-  TUpDown* UpDown2 = nullptr;
-  TComboBox* ComboBox5 = nullptr;
-  TCheckBox* CheckBox4 = nullptr;
-  TPanel* Panel3 = nullptr;
-  TCheckBox* CheckBox5 = nullptr;
-  TPanel* Panel4 = nullptr;
-  TEdit* Edit12 = nullptr;
-  TEdit* Edit10 = nullptr;
-  TEdit* Edit11 = nullptr;
+  TEdit* GifImageIndexEdit = nullptr;
+  TUpDown* GifImageIndexUpDown = nullptr;
+  TComboBox* GifColorsList = nullptr;
+  TCheckBox* GifTransparentBox = nullptr;
+  TPanel* GifTranspColorSwatch = nullptr;
+  TCheckBox* GifInterlacedBox = nullptr;
+  TPanel* GifBackgroundSwatch = nullptr;
+  TEdit* GifDelayEdit = nullptr;
+  TEdit* GifXPosEdit = nullptr;
+  TEdit* GifYPosEdit = nullptr;
   TLabel* LabelGifImageIndex = nullptr;
   TLabel* LabelGifColors1 = nullptr;
   TLabel* LabelGifTranspColor = nullptr;
@@ -198,28 +199,28 @@ class TfIOPreviews : public TForm {
   TLabel* LabelGifYPos = nullptr;
   TGroupBox* GroupGifAdvanced = nullptr;
   TTabSheet* TabSheetGIF2 = nullptr;
-  TComboBox* ComboBox18 = nullptr;
+  TComboBox* GifSimpleColorsList = nullptr;
   TLabel* LabelGifColors2 = nullptr;
 
   // BMP and PCX.
   TTabSheet* TabSheetBMP1 = nullptr;
-  TComboBox* ComboBox6 = nullptr;
-  TComboBox* ComboBox7 = nullptr;
+  TComboBox* BmpCompressionList = nullptr;
+  TComboBox* BmpColorsList = nullptr;
   TLabel* LabelBmpCompression = nullptr;
   TLabel* LabelBmpColors = nullptr;
   TTabSheet* TabSheetPCX1 = nullptr;
-  TComboBox* ComboBox8 = nullptr;
-  TComboBox* ComboBox9 = nullptr;
+  TComboBox* PcxCompressionList = nullptr;
+  TComboBox* PcxColorsList = nullptr;
   TLabel* LabelPcxCompression = nullptr;
   TLabel* LabelPcxColors = nullptr;
 
   // PNG.
   TTabSheet* TabSheetPNG1 = nullptr;
-  TComboBox* ComboBox10 = nullptr;
-  TPanel* Panel1 = nullptr;
-  TComboBox* ComboBox11 = nullptr;
-  TCheckBox* CheckBox6 = nullptr;
-  TComboBox* ComboBox12 = nullptr;
+  TComboBox* PngColorsList = nullptr;
+  TPanel* PngBackgroundSwatch = nullptr;
+  TComboBox* PngFilterList = nullptr;
+  TCheckBox* PngInterlacedBox = nullptr;
+  TComboBox* PngCompressionList = nullptr;
   TLabel* LabelPngColors = nullptr;
   TLabel* LabelPngBackground = nullptr;
   TLabel* LabelPngFilter = nullptr;
@@ -228,11 +229,11 @@ class TfIOPreviews : public TForm {
 
   // TGA.
   TTabSheet* TabSheetTGA1 = nullptr;
-  TComboBox* ComboBox14 = nullptr;
-  TPanel* Panel5 = nullptr;
-  TCheckBox* CheckBox1 = nullptr;
-  TEdit* Edit13 = nullptr;
-  TEdit* Edit14 = nullptr;
+  TComboBox* TgaColorsList = nullptr;
+  TPanel* TgaKeyColorSwatch = nullptr;
+  TCheckBox* TgaCompressedBox = nullptr;
+  TEdit* TgaNameEdit = nullptr;
+  TEdit* TgaDescriptionEdit = nullptr;
   TLabel* LabelTgaColors = nullptr;
   TLabel* LabelTgaBackground = nullptr;
   TLabel* LabelTgaName = nullptr;
@@ -240,9 +241,9 @@ class TfIOPreviews : public TForm {
 
   // JPEG 2000.
   TTabSheet* TabSheetJ20001 = nullptr;
-  TEdit* Edit15 = nullptr;
-  TTrackBar* TrackBar1 = nullptr;
-  TComboBox* ComboBox15 = nullptr;
+  TEdit* J2kRateEdit = nullptr;
+  TTrackBar* J2kRateSlider = nullptr;
+  TComboBox* J2kColorSpaceList = nullptr;
   TLabel* LabelJ2kRate = nullptr;
   TLabel* LabelJ2kPhotometric = nullptr;
 
@@ -267,42 +268,42 @@ class TfIOPreviews : public TForm {
   bool LzwAvailable = false;
 
   // ---- Pages and captions ----
-  // Stores Pages (adding the page of the parameters' file kind when it
-  // holds iopgFileType); false exactly when only iopgFileType is left.
+  // Stores Pages (adding the page of the parameters' file kind, as the
+  // format table gives it, when it holds iopgFileType); false exactly when
+  // only iopgFileType is left.
   bool SelectPages(TIOPreviewPages APages);
   void ApplyLanguage(TMsgLanguage Language);
   int32_t TiffCompressionToIndex(int32_t Compression) const;
   int32_t IndexToTiffCompression(int32_t Index) const;
-  // The format the active page edits.
-  TIOPreviewsPageKind ActiveKind() const;
+  // The page bit of the format the active page edits (0: none).
+  uint16_t ActivePageBit() const;
 
   // ---- Handlers ----
   void FormCreate(TObject* Sender);
   void FormActivate(TObject* Sender);
   void FormDestroy(TObject* Sender);
   void FormResize(TObject* Sender);
+  // Parameters to working copy (every format), working copy to the active
+  // page, and the compressed size and result of the active page.
   void LoadWorkingCopy();
   void ShowPageControls();
   void ComputePreview();
-  void TrackBar13Change(TObject* Sender);
-  void Edit22Change(TObject* Sender);
-  void TrackBar2Change(TObject* Sender);
-  void Edit16Change(TObject* Sender);
-  void TrackBar1Change(TObject* Sender);
-  void Edit15Change(TObject* Sender);
-  void ComboBox2Click(TObject* Sender);
-  void ComboBox16Change(TObject* Sender);
-  void ComboBox5Click(TObject* Sender);
-  void ComboBox18Change(TObject* Sender);
-  void ComboBox6Change(TObject* Sender);
-  void ComboBox8Change(TObject* Sender);
-  void ComboBox10Change(TObject* Sender);
-  void ComboBox14Click(TObject* Sender);
-  void Panel1Click(TObject* Sender);
-  void Panel3Click(TObject* Sender);
-  void Panel4Click(TObject* Sender);
-  void Panel5Click(TObject* Sender);
-  void SpeedButton1Click(TObject* Sender);
+  // A control of the active page changed: its values are taken into the
+  // working copy; a change the preview shows makes a new one (with the
+  // lock on) and every change enables Apply.
+  void PageChange(TObject* Sender);
+  // The full and simplified TIFF pages keep compression, photometric entry
+  // and colours in step.
+  void TiffChange(TObject* Sender);
+  void TiffSimpleChange(TObject* Sender);
+  void ShowTiffColours();
+  void ShowTiffSimpleColours();
+  // The transparent colour is chosen only for a transparent GIF.
+  void FollowGifTransparency();
+  // A colour swatch clicked: picks its colour (from the result's palette
+  // when it has one).
+  void SwatchClick(TObject* Sender);
+  void LockPreviewClick(TObject* Sender);
   void Button1Click(TObject* Sender);
   void Button3Click(TObject* Sender);
   void Button4Click(TObject* Sender);
@@ -316,29 +317,36 @@ class TfIOPreviews : public TForm {
   template <class T>
   T* Make(TWinControl* Parent, int32_t Left, int32_t Top, int32_t Width, int32_t Height);
   TLabel* MakeLabel(TWinControl* Parent, int32_t Left, int32_t Top, const std::string& Caption);
-  TComboBox* MakeList(TWinControl* Parent, int32_t Left, int32_t Top, int32_t Width,
-                      std::initializer_list<const char*> Items);
   TTabSheet* MakeSheet(const std::string& Caption);
   void MakeSizeLabels(TTabSheet* Sheet, int32_t Top);
   void BuildForm();
-  void BuildJpegPages();
-  void BuildTiffPages();
-  void BuildGifPages();
-  void BuildBmpPcxPages();
-  void BuildPngTgaJ2kPages();
+  void BuildPage(const TIOPreviewsPage& Page);
+  void BuildField(const TIOPreviewsField& Field, TWinControl* Parent);
   void FillTiffCompressionLists();
   void MoveSizeLabels(TTabSheet* Sheet, int32_t CaptionTop, int32_t ValueTop);
+
+  // The field map's pages and formats as they are in this dialog
+  // (iopreviews_edit.cpp).
+  const TIOPreviewsPage* ActivePage() const;
+  const TIOPreviewsFormat* ActiveFormat() const;
+  const TIOPreviewsPage* PageOf(TObject* Control) const;
+  // A field's control, and its value as the control shows it.
+  void ShowField(const TIOPreviewsField& Field);
+  void StoreField(const TIOPreviewsField& Field);
+  // A number typed into an edit with a slider: the slider follows.
+  void NumberTyped(const TIOPreviewsField& Field);
 
   // Editing helpers (iopreviews_edit.cpp).
   void Preview();
   void ActedOn();
-  void ColoursAndCompressionChange(TComboBox& ColourList, TComboBox& CompressionList, int32_t& Colours,
-                                   uint8_t& Compression);
   void ShowTiffColors(bool WithPhotometric);
   void PickGifColour(TPanel* Swatch);
   void PickTrueColour(TPanel* Swatch);
   void StoreSwatch(TPanel* Swatch);
   void ShowSize(TLabel* Label, int64_t Bytes);
+  // Number fields: the value shown unless the user is typing in the edit,
+  // and the value used shown when the focus leaves it.
+  void ShowNumber(TEdit* Edit, int32_t Value);
 
   // Preview helpers (iopreviews_preview.cpp).
   void ComputePreviewSteps(TStream& Memory, TStream& Nul);
@@ -355,6 +363,8 @@ class TfIOPreviews : public TForm {
   int32_t lastTiffColoursIndex_ = -1;
   int32_t lastTiff2CompressionIndex_ = -1;
   int32_t lastTiff2ColoursIndex_ = -1;
+  // The number edit whose change is running (not written back meanwhile).
+  TEdit* typedIn_ = nullptr;
 };
 
 // Installs the dialog as the I/O component's ShowPreviewsDialog (library
@@ -362,7 +372,8 @@ class TfIOPreviews : public TForm {
 void InstallPreviewsDialog();
 void RemovePreviewsDialog();
 
-// The sample layout of each page's colour list entry.
+// The sample layout of each page's colour list entry (iopreviews_fields.cpp
+// and, for TIFF, iopreviews_edit.cpp).
 TIOPreviewsLayout TiffFullColoursLayout(int32_t Index);
 TIOPreviewsLayout TiffSimplifiedColoursLayout(int32_t Index);
 TIOPreviewsLayout BmpColoursLayout(int32_t Index);

@@ -1,25 +1,24 @@
 // The parameters dialog's editing: the working copy loaded from the
-// parameters and shown in the active page, the handlers that follow each
-// control, the colour swatches, and OK and Apply writing the copy back.
+// parameters and shown in the active page, the changes of each page taken
+// back into it, the colour swatches, and OK and Apply writing the copy back;
+// each a loop over the field map, with the rules of the TIFF pages, whose
+// lists follow each other.
 #include <algorithm>
-#include <cmath>
+#include <type_traits>
+#include <variant>
 
+#include "imaging/dialogs/impalettedialog.h"
 #include "imaging/dialogs/iopreviews.h"
-#include "imaging/io/iofilekinds.h"
+#include "imaging/dialogs/iopreviews_fields.h"
 #include "imaging/model/core/imarith.h"
 #include "imaging/model/core/imutils.h"
 #include "imaging/view/display/imagingview.h"
-#include "imaging/dialogs/impalettedialog.h"
 #include "platform/sysutils.h"
 
 namespace {
 
 constexpr TIOPreviewsLayout kTiffFull[] = {{1, 1}, {1, 4}, {1, 8}, {1, 16}, {3, 8}};
 constexpr TIOPreviewsLayout kTiffSimplified[] = {{1, 1}, {1, 4}, {1, 8}, {3, 8}};
-// "16M (32bit)" writes the same layout as "16M".
-constexpr TIOPreviewsLayout kBmp[] = {{1, 1}, {1, 4}, {1, 8}, {3, 8}, {3, 8}};
-constexpr TIOPreviewsLayout kPcx[] = {{1, 1}, {1, 4}, {1, 8}, {3, 8}};
-constexpr TIOPreviewsLayout kPngTga[] = {{1, 1}, {1, 8}, {3, 8}};
 
 template <size_t N>
 TIOPreviewsLayout Pick(const TIOPreviewsLayout (&table)[N], int32_t index) {
@@ -29,91 +28,123 @@ TIOPreviewsLayout Pick(const TIOPreviewsLayout (&table)[N], int32_t index) {
 
 // TIFF photometric list entries.
 constexpr int32_t kPhotoWhiteIsZero = 0, kPhotoBlackIsZero = 1, kPhotoRGB = 2, kPhotoPalette = 3,
-                  kPhotoMask = 4, kPhotoCMYK = 5, kPhotoYCbCr = 6, kPhotoLab = 7;
+                  kPhotoCMYK = 5, kPhotoYCbCr = 6, kPhotoLab = 7;
 // TIFF full colour list entries.
 constexpr int32_t kTiffBW = 0, kTiff16 = 1, kTiff256 = 2, kTiff16M = 4;
 
-// A typed number, the page's default when the text is not one, held to the
-// range of the field it is written to (a delay of 100000 would be written
-// wrapped into the file's 16-bit field).
-int32_t TypedNumber(const TEdit* edit, int32_t fallback, int32_t low, int32_t high) {
-  return std::clamp(StrToIntDef(edit->Text(), fallback), low, high);
-}
-constexpr int32_t kInt32Max = 2147483647;
-constexpr int32_t kInt32Min = -2147483647 - 1;
-
 TColor SwatchColour(const TIMRGB& c) { return RGB(c.Red, c.Green, c.Blue); }
+
+// Marks the number edit whose own change is running, for as long as it runs.
+class TypingScope {
+ public:
+  TypingScope(TEdit*& slot, TEdit* edit) : slot_(slot), previous_(slot) { slot_ = edit; }
+  ~TypingScope() { slot_ = previous_; }
+  TypingScope(const TypingScope&) = delete;
+  TypingScope& operator=(const TypingScope&) = delete;
+
+ private:
+  TEdit*& slot_;
+  TEdit* previous_;
+};
+
+template <class T>
+constexpr bool kNumeric = std::is_same_v<T, int32_t> || std::is_same_v<T, uint8_t> || std::is_same_v<T, double>;
+
+// Calls fn with the field's link when it has one.
+template <class Fn>
+void WithLink(const TIOPreviewsField& f, Fn&& fn) {
+  std::visit(
+      [&](const auto& link) {
+        if constexpr (!std::is_same_v<std::decay_t<decltype(link)>, std::monostate>) fn(link);
+      },
+      f.Value);
+}
+
+// A value moved between the parameters and the working copy; with
+// fuInRange only while the field's range holds it.
+template <class T>
+void Move(const TIOPreviewsField& f, const T& from, T& to) {
+  if constexpr (kNumeric<T>) {
+    if ((f.Uses & fuInRange) != 0 && (from < f.Low || from > f.High)) return;
+  }
+  to = from;
+}
+
+// What a control shows, read back.
+struct Reading {
+  bool Valid = false;  // false: the control says nothing (no entry chosen)
+  bool Blank = false;  // an entry to compare, but not to store (-1: none chosen)
+  int64_t Number = 0;
+  std::string Text;
+};
 
 }  // namespace
 
-void WriteLayout(TIOParamsVals& Params, TIOPreviewsLayout Layout) {
-  Params.SamplesPerPixel = Layout.Samples;
-  Params.BitsPerSample = Layout.Bits;
+int32_t TypedNumber(const TEdit& Edit, const TIOPreviewsField& Field) {
+  return std::clamp(StrToIntDef(Edit.Text(), Field.Fallback), Field.Low, Field.High);
 }
 
 TIOPreviewsLayout TiffFullColoursLayout(int32_t Index) { return Pick(kTiffFull, Index); }
 TIOPreviewsLayout TiffSimplifiedColoursLayout(int32_t Index) { return Pick(kTiffSimplified, Index); }
-TIOPreviewsLayout BmpColoursLayout(int32_t Index) { return Pick(kBmp, Index); }
-TIOPreviewsLayout PcxColoursLayout(int32_t Index) { return Pick(kPcx, Index); }
-TIOPreviewsLayout PngTgaColoursLayout(int32_t Index) { return Pick(kPngTga, Index); }
+
+// ---- The field map in this dialog ----
+
+namespace {
+
+template <class Slot>
+TObject* ControlOf(const TfIOPreviews* dialog, Slot slot) {
+  if constexpr (std::is_same_v<Slot, std::monostate>) return nullptr;
+  else return dialog->*slot;
+}
+
+bool HoldsControl(const TfIOPreviews* dialog, const TIOPreviewsField& f, TObject* control) {
+  auto is = [&](const auto& slot) { return ControlOf(dialog, slot) == control; };
+  return std::visit(is, f.Control) || std::visit(is, f.Partner);
+}
+
+}  // namespace
+
+const TIOPreviewsPage* TfIOPreviews::ActivePage() const {
+  const TTabSheet* sheet = PageControl1->ActivePage();
+  for (const TIOPreviewsPage& page : PreviewsPages())
+    if (sheet != nullptr && this->*page.Sheet == sheet) return &page;
+  return nullptr;
+}
+
+const TIOPreviewsFormat* TfIOPreviews::ActiveFormat() const {
+  const TIOPreviewsPage* active = ActivePage();
+  const std::vector<TIOPreviewsPage>& pages = PreviewsPages();
+  for (const TIOPreviewsFormat& format : PreviewsFormats())
+    if (active == &pages[size_t(format.FullPage)] || active == &pages[size_t(format.SimplifiedPage)]) return &format;
+  return nullptr;
+}
+
+uint16_t TfIOPreviews::ActivePageBit() const {
+  const TIOPreviewsFormat* format = ActiveFormat();
+  return format != nullptr ? format->PageBit : 0;
+}
+
+const TIOPreviewsPage* TfIOPreviews::PageOf(TObject* Control) const {
+  for (const TIOPreviewsPage& page : PreviewsPages())
+    for (const TIOPreviewsField& f : page.Fields)
+      if (Control != nullptr && HoldsControl(this, f, Control)) return &page;
+  return nullptr;
+}
+
+// ---- Loading and showing ----
 
 void TfIOPreviews::LoadWorkingCopy() {
   if (Params == nullptr) return;
-  const TIOParamsVals& p = *Params;
-  TIOPreviewsWorkingCopy& w = Work;
-  w.JpegQuality = p.JpegQuality;
-  w.JpegColorSpace = p.JpegColorSpace;
-  if (p.JpegDCTMethod <= 2) w.JpegDCTMethod = p.JpegDCTMethod;
-  w.JpegOptimalHuffman = p.JpegOptimalHuffman;
-  w.JpegSmooth = p.JpegSmooth;
-  w.JpegProgressive = p.JpegProgressive;
-  w.J2kRate = p.J2kRate;
-  w.J2kColorSpace = p.J2kColorSpace;
-  w.TiffLzwDecompress = p.TiffLzwDecompressor;
-  w.TiffLzwCompress = p.TiffLzwCompressor;
-  w.TiffCompression = p.TiffCompression;
-  w.TiffImageIndex = p.TiffImageIndex;
-  w.TiffPhotometInterpret = p.TiffPhotometInterpret;
-  w.TiffXPos = p.TiffXPos;
-  w.TiffYPos = p.TiffYPos;
-  w.TiffDocumentName = p.TiffDocumentName;
-  w.TiffImageDescription = p.TiffImageDescription;
-  w.TiffPageName = p.TiffPageName;
-  w.TiffPageNumber = p.TiffPageNumber;
-  w.TiffPagesCount = p.TiffPagesCount;
-  w.TiffSamplesPerPixel = p.SamplesPerPixel;
-  w.TiffBitsPerSample = p.BitsPerSample;
-  w.GifLzwDecompress = p.GifLzwDecompress;
-  w.GifLzwCompress = p.GifLzwCompress;
-  w.GifImageIndex = p.GifImageIndex;
-  w.GifXPos = p.GifXPos;
-  w.GifYPos = p.GifYPos;
-  w.GifDelayTime = p.GifDelayTime;
-  w.GifTransparent = p.GifTransparent;
-  w.GifTranspColor = p.GifTranspColor;
-  w.GifInterlaced = p.GifInterlaced;
-  w.GifBackground = p.GifBackground;
-  w.GifBitsPerSample = p.BitsPerSample;
-  w.BmpCompression = p.BmpCompression;
-  w.PcxCompression = p.PcxCompression;
-  w.PngInterlaced = p.PngInterlaced;
-  w.PngBackground = p.PngBackground;
-  w.PngFilter = p.PngFilter;
-  w.PngCompression = p.PngCompression;
-  w.TgaKeyColor = p.TgaKeyColor;
-  w.TgaCompressed = p.TgaCompressed;
-  w.TgaJobName = p.TgaJobName;
-  w.TgaImageId = p.TgaImageId;
-  // The colour indexes from the layout; combinations a list cannot show
-  // leave the index as it was.
-  const int32_t s = p.SamplesPerPixel, b = p.BitsPerSample;
-  if (s == 1 && (b == 1 || b == 4 || b == 8)) {
-    w.BmpColors = w.PcxColors = (b == 1 ? 0 : b == 4 ? 1 : 2);
-  } else if (s == 3) {
-    if (b == 5 || b == 8) w.BmpColors = 3;
-    w.PcxColors = 3;
+  // Every format's values, from its full page, which holds them all.
+  for (const TIOPreviewsFormat& format : PreviewsFormats()) {
+    for (const TIOPreviewsField& f : PreviewsPages()[size_t(format.FullPage)].Fields) {
+      if ((f.Uses & fuLoad) == 0) continue;
+      WithLink(f, [&](const auto& link) {
+        if (link.Param != nullptr) Move(f, (*Params).*link.Param, Work.*link.Work);
+      });
+    }
+    if (format.Steps.Load) format.Steps.Load(*Params, Work);
   }
-  w.PngColors = w.TgaColors = (s == 1) ? (b == 1 ? 0 : 1) : 2;
 }
 
 void TfIOPreviews::ShowTiffColors(bool WithPhotometric) {
@@ -138,99 +169,102 @@ void TfIOPreviews::ShowTiffColors(bool WithPhotometric) {
         if (colours == 0) colours = kTiff16M;
         break;
     }
-    ComboBox4->SetItemIndex(colours);
+    TiffColorsList->SetItemIndex(colours);
   } else {
-    ComboBox17->SetItemIndex(colours);
+    TiffSimpleColorsList->SetItemIndex(colours);
   }
+}
+
+void TfIOPreviews::ShowTiffColours() {
+  ShowTiffColors(true);
+  lastTiffPhotometricIndex_ = TiffPhotometricList->ItemIndex();
+  lastTiffColoursIndex_ = TiffColorsList->ItemIndex();
+}
+
+void TfIOPreviews::ShowTiffSimpleColours() {
+  // The fax compressions are black and white, JPEG is true colour.
+  if (Work.TiffCompression >= 1 && Work.TiffCompression <= 4) {
+    Work.TiffSamplesPerPixel = 1;
+    Work.TiffBitsPerSample = 1;
+  } else if (Work.TiffCompression == 7) {
+    Work.TiffSamplesPerPixel = 3;
+    Work.TiffBitsPerSample = 8;
+  }
+  ShowTiffColors(false);
+  lastTiff2CompressionIndex_ = TiffSimpleCompressionList->ItemIndex();
+  lastTiff2ColoursIndex_ = TiffSimpleColorsList->ItemIndex();
+}
+
+void TfIOPreviews::FollowGifTransparency() {
+  LabelGifTranspColor->SetEnabled(Work.GifTransparent != 0);
+  GifTranspColorSwatch->SetEnabled(Work.GifTransparent != 0);
 }
 
 void TfIOPreviews::ShowSize(TLabel* Label, int64_t Bytes) { Label->SetCaption(IntToStr(Bytes) + " bytes"); }
 
+// A number field shows the value its partner settled on, except while the
+// user is typing in it: writing it back then would move the caret to the
+// start and turn a half-typed number ("", or "3" on the way to "35") into
+// another one under the user's hands.
+void TfIOPreviews::ShowNumber(TEdit* Edit, int32_t Value) {
+  if (Edit != typedIn_) Edit->SetText(IntToStr(Value));
+}
+
+void TfIOPreviews::ShowField(const TIOPreviewsField& f) {
+  using S = TIOPreviewsShow;
+  WithLink(f, [&](const auto& link) {
+    using T = std::decay_t<decltype(Work.*link.Work)>;
+    const T& value = Work.*link.Work;
+    if constexpr (kNumeric<T>) {
+      auto* edit = std::get_if<TEdit* TfIOPreviews::*>(&f.Control);
+      auto* slider = std::get_if<TTrackBar* TfIOPreviews::*>(&f.Partner);
+      auto* upDown = std::get_if<TUpDown* TfIOPreviews::*>(&f.Partner);
+      auto* list = std::get_if<TComboBox* TfIOPreviews::*>(&f.Control);
+      switch (f.Show) {
+        case S::Number:
+          if (upDown) {
+            (this->**upDown)->SetPosition(static_cast<int32_t>(value));
+            break;
+          }
+          (this->**edit)->SetText(IntToStr(static_cast<int64_t>(value)));
+          if (slider) (this->**slider)->SetPosition(static_cast<int32_t>(value));
+          break;
+        case S::Thousandths: {
+          const int32_t thousandths = static_cast<int32_t>(Round(static_cast<long double>(value) * 1000));
+          (this->**edit)->SetText(IntToStr(thousandths));
+          (this->**slider)->SetPosition(thousandths);
+          break;
+        }
+        case S::Index: (this->**list)->SetItemIndex(static_cast<int32_t>(value)); break;
+        case S::IndexPlusOne: (this->**list)->SetItemIndex(static_cast<int32_t>(value) - 1); break;
+        case S::Flag: (this->**list)->SetItemIndex(value != 0 ? 1 : 0); break;
+        case S::TiffCompression:
+          (this->**list)->SetItemIndex(TiffCompressionToIndex(static_cast<int32_t>(value)));
+          break;
+        case S::Check: (this->*std::get<TCheckBox* TfIOPreviews::*>(f.Control))->SetChecked(value != 0); break;
+        default: break;
+      }
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      (this->*std::get<TEdit* TfIOPreviews::*>(f.Control))->SetText(value);
+    } else if constexpr (std::is_same_v<T, TIMRGB>) {
+      (this->*std::get<TPanel* TfIOPreviews::*>(f.Control))->SetColor(SwatchColour(value));
+    }
+  });
+}
+
 void TfIOPreviews::ShowPageControls() {
   ControlsReady = false;
-  TTabSheet* page = PageControl1->ActivePage();
+  TTabSheet* sheet = PageControl1->ActivePage();
   TIMBitmap* source = Imaging1->GetIMBitmap();
-  if (page != nullptr && source != nullptr) {
-    const TIOPreviewsSizeLabels labels = SizeLabelsOf(page);
+  if (sheet != nullptr && source != nullptr) {
+    const TIOPreviewsSizeLabels labels = SizeLabelsOf(sheet);
     if (labels.OriginalValue)
       ShowSize(labels.OriginalValue, int64_t{source->GetRowLength()} * source->GetHeight());
   }
-  const TIOPreviewsWorkingCopy& w = Work;
-  if (page == TabSheetJPEG1) {
-    Edit22->SetText(IntToStr(w.JpegQuality));
-    TrackBar13->SetPosition(w.JpegQuality);
-    ComboBox1->SetItemIndex(w.JpegDCTMethod);
-    UpDown11->SetPosition(w.JpegSmooth);
-    CheckBox2->SetChecked(w.JpegOptimalHuffman != 0);
-    CheckBox3->SetChecked(w.JpegProgressive != 0);
-    ComboBox13->SetItemIndex(w.JpegColorSpace);
-  } else if (page == TabSheetJPEG2) {
-    Edit16->SetText(IntToStr(w.JpegQuality));
-    TrackBar2->SetPosition(w.JpegQuality);
-  } else if (page == TabSheetTIFF1) {
-    ComboBox2->SetItemIndex(TiffCompressionToIndex(w.TiffCompression));
-    UpDown1->SetPosition(w.TiffImageIndex);
-    ComboBox3->SetItemIndex(w.TiffPhotometInterpret);
-    ShowTiffColors(true);
-    Edit2->SetText(IntToStr(w.TiffXPos));
-    Edit3->SetText(IntToStr(w.TiffYPos));
-    Edit4->SetText(w.TiffDocumentName);
-    Edit5->SetText(w.TiffImageDescription);
-    Edit6->SetText(w.TiffPageName);
-    Edit7->SetText(IntToStr(w.TiffPageNumber));
-    Edit8->SetText(IntToStr(w.TiffPagesCount));
-    lastTiffPhotometricIndex_ = ComboBox3->ItemIndex();
-    lastTiffColoursIndex_ = ComboBox4->ItemIndex();
-  } else if (page == TabSheetTIFF2) {
-    ComboBox16->SetItemIndex(TiffCompressionToIndex(w.TiffCompression));
-    // The fax compressions are black and white, JPEG is true colour.
-    if (w.TiffCompression >= 1 && w.TiffCompression <= 4) {
-      Work.TiffSamplesPerPixel = 1;
-      Work.TiffBitsPerSample = 1;
-    } else if (w.TiffCompression == 7) {
-      Work.TiffSamplesPerPixel = 3;
-      Work.TiffBitsPerSample = 8;
-    }
-    ShowTiffColors(false);
-    lastTiff2CompressionIndex_ = ComboBox16->ItemIndex();
-    lastTiff2ColoursIndex_ = ComboBox17->ItemIndex();
-  } else if (page == TabSheetGIF1) {
-    UpDown2->SetPosition(w.GifImageIndex);
-    ComboBox5->SetItemIndex(w.GifBitsPerSample - 1);
-    CheckBox4->SetChecked(w.GifTransparent != 0);
-    LabelGifTranspColor->SetEnabled(w.GifTransparent != 0);
-    Panel3->SetEnabled(w.GifTransparent != 0);
-    Panel3->SetColor(SwatchColour(w.GifTranspColor));
-    CheckBox5->SetChecked(w.GifInterlaced != 0);
-    Panel4->SetColor(SwatchColour(w.GifBackground));
-    Edit12->SetText(IntToStr(w.GifDelayTime));
-    Edit10->SetText(IntToStr(w.GifXPos));
-    Edit11->SetText(IntToStr(w.GifYPos));
-  } else if (page == TabSheetGIF2) {
-    ComboBox18->SetItemIndex(w.GifBitsPerSample - 1);
-  } else if (page == TabSheetBMP1) {
-    ComboBox6->SetItemIndex(w.BmpCompression != 0 ? 1 : 0);
-    ComboBox7->SetItemIndex(w.BmpColors);
-  } else if (page == TabSheetPCX1) {
-    ComboBox8->SetItemIndex(w.PcxCompression != 0 ? 1 : 0);
-    ComboBox9->SetItemIndex(w.PcxColors);
-  } else if (page == TabSheetPNG1) {
-    ComboBox10->SetItemIndex(w.PngColors);
-    Panel1->SetColor(SwatchColour(w.PngBackground));
-    ComboBox11->SetItemIndex(w.PngFilter);
-    CheckBox6->SetChecked(w.PngInterlaced != 0);
-    ComboBox12->SetItemIndex(w.PngCompression);
-  } else if (page == TabSheetTGA1) {
-    ComboBox14->SetItemIndex(w.TgaColors);
-    Panel5->SetColor(SwatchColour(w.TgaKeyColor));
-    CheckBox1->SetChecked(w.TgaCompressed != 0);
-    Edit13->SetText(w.TgaJobName);
-    Edit14->SetText(w.TgaImageId);
-  } else if (page == TabSheetJ20001) {
-    const int32_t thousandths = static_cast<int32_t>(Round(static_cast<long double>(w.J2kRate) * 1000));
-    Edit15->SetText(IntToStr(thousandths));
-    TrackBar1->SetPosition(thousandths);
-    ComboBox15->SetItemIndex(w.J2kColorSpace);
+  if (const TIOPreviewsPage* page = ActivePage()) {
+    for (const TIOPreviewsField& f : page->Fields)
+      if (f.Show != TIOPreviewsShow::None) ShowField(f);
+    if (page->Follow) (this->*page->Follow)();
   }
   ControlsReady = true;
 }
@@ -243,127 +277,165 @@ void TfIOPreviews::Preview() {
 
 void TfIOPreviews::ActedOn() { Button4->SetEnabled(true); }
 
-// ---- JPEG ----
+// ---- Changes ----
 
-void TfIOPreviews::TrackBar13Change(TObject* Sender) {
-  (void)Sender;
-  if (!ControlsReady) return;
+namespace {
+
+// The value a field's control holds now.
+Reading Read(const TfIOPreviews& d, const TIOPreviewsField& f) {
+  using S = TIOPreviewsShow;
+  Reading r;
+  r.Valid = true;
+  auto* edit = std::get_if<TEdit* TfIOPreviews::*>(&f.Control);
+  auto* list = std::get_if<TComboBox* TfIOPreviews::*>(&f.Control);
+  auto* slider = std::get_if<TTrackBar* TfIOPreviews::*>(&f.Partner);
+  switch (f.Show) {
+    case S::Number:
+    case S::Thousandths:
+      r.Number = slider ? (d.**slider)->Position() : TypedNumber(*(d.**edit), f);
+      break;
+    case S::Text: r.Text = (d.**edit)->Text(); break;
+    case S::Index:
+      r.Number = (d.**list)->ItemIndex();
+      r.Blank = r.Number < 0;
+      break;
+    case S::IndexPlusOne:
+      r.Number = (d.**list)->ItemIndex() + 1;
+      r.Valid = r.Number >= 1;
+      break;
+    case S::Flag: r.Number = (d.**list)->ItemIndex() > 0 ? 1 : 0; break;
+    case S::TiffCompression: r.Number = d.IndexToTiffCompression((d.**list)->ItemIndex()); break;
+    case S::Check: r.Number = (d.*std::get<TCheckBox* TfIOPreviews::*>(f.Control))->Checked() ? 1 : 0; break;
+    default: r.Valid = false; break;
+  }
+  return r;
+}
+
+// True when the control holds another value than the working copy.
+bool Differs(const TfIOPreviews& d, const TIOPreviewsField& f, const TIOPreviewsWorkingCopy& w) {
+  const Reading r = Read(d, f);
+  if (!r.Valid) return false;
+  bool differs = false;
+  WithLink(f, [&](const auto& link) {
+    using T = std::decay_t<decltype(w.*link.Work)>;
+    if constexpr (std::is_same_v<T, std::string>) {
+      differs = r.Text != w.*link.Work;
+    } else if constexpr (kNumeric<T>) {
+      if (f.Show == TIOPreviewsShow::Thousandths)
+        differs = r.Number != Round(static_cast<long double>(w.*link.Work) * 1000);
+      else
+        differs = r.Number != static_cast<int64_t>(w.*link.Work);
+    }
+  });
+  return differs;
+}
+
+}  // namespace
+
+// Takes the control's value into the working copy (an empty list entry
+// stores nothing); a number with a slider shows what the slider took.
+void TfIOPreviews::StoreField(const TIOPreviewsField& f) {
   TIOPreviewsWorkingCopy& w = Work;
-  const int32_t quality = TrackBar13->Position();
-  const int32_t colourSpace = ComboBox13->ItemIndex();
-  const int32_t method = ComboBox1->ItemIndex();
-  const uint8_t optimal = CheckBox2->Checked() ? 1 : 0;
-  const int32_t smooth = TypedNumber(Edit23, 0, 0, 100);
-  const uint8_t progressive = CheckBox3->Checked() ? 1 : 0;
-  if (quality == w.JpegQuality && colourSpace == w.JpegColorSpace && method == w.JpegDCTMethod &&
-      optimal == w.JpegOptimalHuffman && smooth == w.JpegSmooth && progressive == w.JpegProgressive)
+  const Reading r = Read(*this, f);
+  if (!r.Valid || r.Blank) return;
+  WithLink(f, [&](const auto& link) {
+    using T = std::decay_t<decltype(w.*link.Work)>;
+    if constexpr (std::is_same_v<T, std::string>) {
+      w.*link.Work = r.Text;
+    } else if constexpr (kNumeric<T>) {
+      if (f.Show == TIOPreviewsShow::Thousandths)
+        w.*link.Work = static_cast<T>(r.Number / 1000.0);
+      else
+        w.*link.Work = static_cast<T>(r.Number);
+      if (auto* slider = std::get_if<TTrackBar* TfIOPreviews::*>(&f.Partner)) {
+        (void)slider;
+        const int32_t shown = f.Show == TIOPreviewsShow::Thousandths
+                                  ? static_cast<int32_t>(Round(static_cast<long double>(w.*link.Work) * 1000))
+                                  : static_cast<int32_t>(r.Number);
+        ShowNumber(this->*std::get<TEdit* TfIOPreviews::*>(f.Control), shown);
+      }
+    }
+  });
+}
+
+void TfIOPreviews::PageChange(TObject* Sender) {
+  if (!ControlsReady) return;
+  const TIOPreviewsPage* page = PageOf(Sender);
+  if (page == nullptr) return;
+  if (page->Change) {
+    (this->*page->Change)(Sender);
     return;
-  w.JpegQuality = quality;
-  if (colourSpace >= 0) w.JpegColorSpace = static_cast<uint8_t>(colourSpace);
-  if (method >= 0) w.JpegDCTMethod = static_cast<uint8_t>(method);
-  w.JpegOptimalHuffman = optimal;
-  w.JpegSmooth = smooth;
-  w.JpegProgressive = progressive;
-  Edit22->SetText(IntToStr(quality));
-  Preview();
-  ActedOn();
+  }
+  // The settings the preview shows make a new one when any of them
+  // changed; the others are stored as they come. Swatches change by their
+  // clicks only.
+  bool changed = false, storesOthers = false;
+  for (const TIOPreviewsField& f : page->Fields) {
+    if (f.Show == TIOPreviewsShow::None || f.Show == TIOPreviewsShow::Swatch) continue;
+    if ((f.Uses & fuCompared) == 0)
+      storesOthers = true;
+    else if (Differs(*this, f, Work))
+      changed = true;
+  }
+  for (const TIOPreviewsField& f : page->Fields) {
+    if (f.Show == TIOPreviewsShow::None || f.Show == TIOPreviewsShow::Swatch) continue;
+    if (changed || (f.Uses & fuCompared) == 0) StoreField(f);
+  }
+  if (page->Follow) (this->*page->Follow)();
+  if (changed) Preview();
+  if (changed || storesOthers) ActedOn();
 }
 
-void TfIOPreviews::Edit22Change(TObject* Sender) {
-  (void)Sender;
+void TfIOPreviews::NumberTyped(const TIOPreviewsField& Field) {
   if (!ControlsReady) return;
-  const int32_t quality = TypedNumber(Edit22, 50, 0, 100);
-  const int32_t smooth = TypedNumber(Edit23, 0, 0, 100);
-  if (quality == Work.JpegQuality && smooth == Work.JpegSmooth) return;
-  TrackBar13->SetPosition(quality);
-  TrackBar13Change(TrackBar13);
-}
-
-void TfIOPreviews::TrackBar2Change(TObject* Sender) {
-  (void)Sender;
-  if (!ControlsReady) return;
-  const int32_t quality = TrackBar2->Position();
-  if (quality == Work.JpegQuality) return;
-  Work.JpegQuality = quality;
-  Edit16->SetText(IntToStr(quality));
-  Preview();
-  ActedOn();
-}
-
-void TfIOPreviews::Edit16Change(TObject* Sender) {
-  (void)Sender;
-  if (!ControlsReady) return;
-  const int32_t quality = TypedNumber(Edit16, 50, 0, 100);
-  if (quality == Work.JpegQuality) return;
-  TrackBar2->SetPosition(quality);
-  TrackBar2Change(TrackBar2);
-}
-
-// ---- JPEG 2000 ----
-
-void TfIOPreviews::TrackBar1Change(TObject* Sender) {
-  (void)Sender;
-  if (!ControlsReady) return;
-  TIOPreviewsWorkingCopy& w = Work;
-  const int32_t shown = static_cast<int32_t>(Round(static_cast<long double>(w.J2kRate) * 1000));
-  const int32_t colourSpace = ComboBox15->ItemIndex();
-  if (TrackBar1->Position() == shown && colourSpace == w.J2kColorSpace) return;
-  w.J2kRate = TrackBar1->Position() / 1000.0;
-  if (colourSpace >= 0) w.J2kColorSpace = static_cast<uint8_t>(colourSpace);
-  Edit15->SetText(IntToStr(Round(static_cast<long double>(w.J2kRate) * 1000)));
-  Preview();
-  ActedOn();
-}
-
-void TfIOPreviews::Edit15Change(TObject* Sender) {
-  (void)Sender;
-  if (!ControlsReady) return;
-  const double rate = TypedNumber(Edit15, 1000, 0, 1000) / 1000.0;
-  if (rate == Work.J2kRate) return;
-  TrackBar1->SetPosition(static_cast<int32_t>(Trunc(static_cast<long double>(rate) * 1000)));
-  TrackBar1Change(TrackBar1);
+  TEdit* edit = this->*std::get<TEdit* TfIOPreviews::*>(Field.Control);
+  TTrackBar* slider = this->*std::get<TTrackBar* TfIOPreviews::*>(Field.Partner);
+  // The slider takes the typed number; it is not written back into the
+  // edit meanwhile.
+  const TypingScope typing(typedIn_, edit);
+  slider->SetPosition(TypedNumber(*edit, Field));
+  PageChange(slider);
 }
 
 // ---- TIFF ----
 
-void TfIOPreviews::ComboBox2Click(TObject* Sender) {
-  if (!ControlsReady) return;
+void TfIOPreviews::TiffChange(TObject* Sender) {
   TIOPreviewsWorkingCopy& w = Work;
   // Keeping the photometric entry and the colours in step; the lists are
   // set by the program here, which fires nothing.
-  if (Sender == ComboBox3 && ComboBox3->ItemIndex() != lastTiffPhotometricIndex_) {
-    switch (ComboBox3->ItemIndex()) {
+  if (Sender == TiffPhotometricList && TiffPhotometricList->ItemIndex() != lastTiffPhotometricIndex_) {
+    switch (TiffPhotometricList->ItemIndex()) {
       case kPhotoWhiteIsZero:
       case kPhotoBlackIsZero:
-        if (ComboBox4->ItemIndex() != kTiffBW) ComboBox4->SetItemIndex(kTiff256);
+        if (TiffColorsList->ItemIndex() != kTiffBW) TiffColorsList->SetItemIndex(kTiff256);
         break;
       case kPhotoRGB:
       case kPhotoCMYK:
       case kPhotoYCbCr:
-      case kPhotoLab: ComboBox4->SetItemIndex(kTiff16M); break;
-      case kPhotoPalette: ComboBox4->SetItemIndex(kTiff256); break;
+      case kPhotoLab: TiffColorsList->SetItemIndex(kTiff16M); break;
+      case kPhotoPalette: TiffColorsList->SetItemIndex(kTiff256); break;
       default: break;
     }
-  } else if (Sender == ComboBox4 && ComboBox4->ItemIndex() != lastTiffColoursIndex_) {
-    const int32_t photometric = ComboBox3->ItemIndex();
-    switch (ComboBox4->ItemIndex()) {
+  } else if (Sender == TiffColorsList && TiffColorsList->ItemIndex() != lastTiffColoursIndex_) {
+    const int32_t photometric = TiffPhotometricList->ItemIndex();
+    switch (TiffColorsList->ItemIndex()) {
       case kTiffBW:
-        if (photometric > kPhotoBlackIsZero) ComboBox3->SetItemIndex(kPhotoBlackIsZero);
+        if (photometric > kPhotoBlackIsZero) TiffPhotometricList->SetItemIndex(kPhotoBlackIsZero);
         break;
-      case kTiff16: ComboBox3->SetItemIndex(kPhotoPalette); break;
+      case kTiff16: TiffPhotometricList->SetItemIndex(kPhotoPalette); break;
       case kTiff256:
-        if (photometric == kPhotoRGB || photometric > kPhotoPalette) ComboBox3->SetItemIndex(kPhotoPalette);
+        if (photometric == kPhotoRGB || photometric > kPhotoPalette) TiffPhotometricList->SetItemIndex(kPhotoPalette);
         break;
       default: break;
     }
   }
-  lastTiffPhotometricIndex_ = ComboBox3->ItemIndex();
-  lastTiffColoursIndex_ = ComboBox4->ItemIndex();
+  lastTiffPhotometricIndex_ = TiffPhotometricList->ItemIndex();
+  lastTiffColoursIndex_ = TiffColorsList->ItemIndex();
 
-  const int32_t compression = IndexToTiffCompression(ComboBox2->ItemIndex());
-  const int32_t photometric = ComboBox3->ItemIndex();
+  const int32_t compression = IndexToTiffCompression(TiffCompressionList->ItemIndex());
+  const int32_t photometric = TiffPhotometricList->ItemIndex();
   const TIOPreviewsLayout layout =
-      photometric == kPhotoCMYK ? TIOPreviewsLayout{4, 8} : TiffFullColoursLayout(ComboBox4->ItemIndex());
+      photometric == kPhotoCMYK ? TIOPreviewsLayout{4, 8} : TiffFullColoursLayout(TiffColorsList->ItemIndex());
   if (compression != w.TiffCompression || photometric != w.TiffPhotometInterpret ||
       layout != TIOPreviewsLayout{w.TiffSamplesPerPixel, w.TiffBitsPerSample}) {
     w.TiffCompression = static_cast<uint8_t>(compression);
@@ -372,42 +444,36 @@ void TfIOPreviews::ComboBox2Click(TObject* Sender) {
     w.TiffBitsPerSample = layout.Bits;
     Preview();
   }
-  w.TiffImageIndex = TypedNumber(Edit1, 0, 0, kInt32Max);
-  w.TiffXPos = TypedNumber(Edit2, 0, kInt32Min, kInt32Max);
-  w.TiffYPos = TypedNumber(Edit3, 0, kInt32Min, kInt32Max);
-  w.TiffPageNumber = TypedNumber(Edit7, 0, kInt32Min, kInt32Max);
-  w.TiffPagesCount = TypedNumber(Edit8, 0, kInt32Min, kInt32Max);
-  w.TiffDocumentName = Edit4->Text();
-  w.TiffImageDescription = Edit5->Text();
-  w.TiffPageName = Edit6->Text();
+  // The document texts, positions and numbers are stored as they come.
+  for (const TIOPreviewsField& f : PageOf(Sender)->Fields)
+    if ((f.Uses & fuCompared) == 0 && f.Show != TIOPreviewsShow::None) StoreField(f);
   ActedOn();
 }
 
-void TfIOPreviews::ComboBox16Change(TObject* Sender) {
-  if (!ControlsReady) return;
+void TfIOPreviews::TiffSimpleChange(TObject* Sender) {
   TIOPreviewsWorkingCopy& w = Work;
-  int32_t compression = IndexToTiffCompression(ComboBox16->ItemIndex());
+  int32_t compression = IndexToTiffCompression(TiffSimpleCompressionList->ItemIndex());
   int32_t photometric = w.TiffPhotometInterpret;
   TIOPreviewsLayout layout{w.TiffSamplesPerPixel, w.TiffBitsPerSample};
-  if (Sender == ComboBox16 && ComboBox16->ItemIndex() != lastTiff2CompressionIndex_) {
+  if (Sender == TiffSimpleCompressionList && TiffSimpleCompressionList->ItemIndex() != lastTiff2CompressionIndex_) {
     if (compression >= 1 && compression <= 4) {
-      ComboBox17->SetItemIndex(0);
+      TiffSimpleColorsList->SetItemIndex(0);
       layout = {1, 1};
       photometric = 1;
     } else if (compression == 7) {
-      ComboBox17->SetItemIndex(3);
+      TiffSimpleColorsList->SetItemIndex(3);
       layout = {3, 8};
       photometric = 6;
     }
-  } else if (Sender == ComboBox17 && ComboBox17->ItemIndex() != lastTiff2ColoursIndex_) {
-    layout = TiffSimplifiedColoursLayout(ComboBox17->ItemIndex());
+  } else if (Sender == TiffSimpleColorsList && TiffSimpleColorsList->ItemIndex() != lastTiff2ColoursIndex_) {
+    layout = TiffSimplifiedColoursLayout(TiffSimpleColorsList->ItemIndex());
   }
   // The fax compressions write one bit, JPEG eight bits or three samples.
   if (compression <= 4 && layout.Bits > 1) compression = 0;
   if (compression == 7 && layout.Bits != 8 && layout.Samples != 3) compression = 0;
-  ComboBox16->SetItemIndex(TiffCompressionToIndex(compression));
-  lastTiff2CompressionIndex_ = ComboBox16->ItemIndex();
-  lastTiff2ColoursIndex_ = ComboBox17->ItemIndex();
+  TiffSimpleCompressionList->SetItemIndex(TiffCompressionToIndex(compression));
+  lastTiff2CompressionIndex_ = TiffSimpleCompressionList->ItemIndex();
+  lastTiff2ColoursIndex_ = TiffSimpleColorsList->ItemIndex();
   if (compression == w.TiffCompression && photometric == w.TiffPhotometInterpret &&
       layout == TIOPreviewsLayout{w.TiffSamplesPerPixel, w.TiffBitsPerSample})
     return;
@@ -419,110 +485,16 @@ void TfIOPreviews::ComboBox16Change(TObject* Sender) {
   ActedOn();
 }
 
-// ---- GIF ----
-
-void TfIOPreviews::ComboBox5Click(TObject* Sender) {
-  (void)Sender;
-  if (!ControlsReady) return;
-  TIOPreviewsWorkingCopy& w = Work;
-  const int32_t bits = ComboBox5->ItemIndex() + 1;
-  const uint8_t interlaced = CheckBox5->Checked() ? 1 : 0;
-  if (bits >= 1 && (bits != w.GifBitsPerSample || interlaced != w.GifInterlaced)) {
-    w.GifBitsPerSample = bits;
-    w.GifInterlaced = interlaced;
-    Preview();
-  }
-  // The image descriptor holds 16-bit positions and the control extension
-  // a 16-bit delay.
-  w.GifImageIndex = TypedNumber(Edit9, 0, 0, kInt32Max);
-  w.GifXPos = TypedNumber(Edit10, 0, 0, 65535);
-  w.GifYPos = TypedNumber(Edit11, 0, 0, 65535);
-  w.GifDelayTime = TypedNumber(Edit12, 0, 0, 65535);
-  w.GifTransparent = CheckBox4->Checked() ? 1 : 0;
-  LabelGifTranspColor->SetEnabled(CheckBox4->Checked());
-  Panel3->SetEnabled(CheckBox4->Checked());
-  w.GifInterlaced = interlaced;
-  ActedOn();
-}
-
-void TfIOPreviews::ComboBox18Change(TObject* Sender) {
-  (void)Sender;
-  if (!ControlsReady) return;
-  const int32_t bits = ComboBox18->ItemIndex() + 1;
-  if (bits < 1 || bits == Work.GifBitsPerSample) return;
-  Work.GifBitsPerSample = bits;
-  Preview();
-  ActedOn();
-}
-
-// ---- BMP, PCX, PNG, TGA ----
-
-// BMP and PCX pages: a colour list and a compression list.
-void TfIOPreviews::ColoursAndCompressionChange(TComboBox& ColourList, TComboBox& CompressionList, int32_t& Colours,
-                                               uint8_t& Compression) {
-  if (!ControlsReady) return;
-  const int32_t colours = ColourList.ItemIndex();
-  const uint8_t compression = CompressionList.ItemIndex() > 0 ? 1 : 0;
-  if (colours == Colours && compression == Compression) return;
-  if (colours >= 0) Colours = colours;
-  Compression = compression;
-  Preview();
-  ActedOn();
-}
-
-void TfIOPreviews::ComboBox6Change(TObject* Sender) {
-  (void)Sender;
-  ColoursAndCompressionChange(*ComboBox7, *ComboBox6, Work.BmpColors, Work.BmpCompression);
-}
-
-void TfIOPreviews::ComboBox8Change(TObject* Sender) {
-  (void)Sender;
-  ColoursAndCompressionChange(*ComboBox9, *ComboBox8, Work.PcxColors, Work.PcxCompression);
-}
-
-void TfIOPreviews::ComboBox10Change(TObject* Sender) {
-  (void)Sender;
-  if (!ControlsReady) return;
-  TIOPreviewsWorkingCopy& w = Work;
-  const int32_t colours = ComboBox10->ItemIndex();
-  const uint8_t interlaced = CheckBox6->Checked() ? 1 : 0;
-  const int32_t filter = ComboBox11->ItemIndex();
-  const int32_t compression = ComboBox12->ItemIndex();
-  if (colours == w.PngColors && interlaced == w.PngInterlaced && filter == w.PngFilter &&
-      compression == w.PngCompression)
-    return;
-  if (colours >= 0) w.PngColors = colours;
-  w.PngInterlaced = interlaced;
-  if (filter >= 0) w.PngFilter = static_cast<uint8_t>(filter);
-  if (compression >= 0) w.PngCompression = compression;
-  Preview();
-  ActedOn();
-}
-
-void TfIOPreviews::ComboBox14Click(TObject* Sender) {
-  (void)Sender;
-  if (!ControlsReady) return;
-  TIOPreviewsWorkingCopy& w = Work;
-  const int32_t colours = ComboBox14->ItemIndex();
-  const uint8_t compressed = CheckBox1->Checked() ? 1 : 0;
-  if (colours != w.TgaColors || compressed != w.TgaCompressed) {
-    if (colours >= 0) w.TgaColors = colours;
-    w.TgaCompressed = compressed;
-    Preview();
-  }
-  w.TgaJobName = Edit13->Text();
-  w.TgaImageId = Edit14->Text();
-  ActedOn();
-}
-
 // ---- Colour swatches ----
 
 void TfIOPreviews::StoreSwatch(TPanel* Swatch) {
-  const TIMRGB colour = ColorToRGBPixel(Swatch->Color);
-  if (Swatch == Panel3) Work.GifTranspColor = colour;
-  else if (Swatch == Panel4) Work.GifBackground = colour;
-  else if (Swatch == Panel1) Work.PngBackground = colour;
-  else if (Swatch == Panel5) Work.TgaKeyColor = colour;
+  for (const TIOPreviewsPage& page : PreviewsPages())
+    for (const TIOPreviewsField& f : page.Fields)
+      if (f.Show == TIOPreviewsShow::Swatch && HoldsControl(this, f, Swatch))
+        WithLink(f, [&](const auto& link) {
+          if constexpr (std::is_same_v<std::decay_t<decltype(Work.*link.Work)>, TIMRGB>)
+            Work.*link.Work = ColorToRGBPixel(Swatch->Color);
+        });
 }
 
 namespace {
@@ -570,26 +542,19 @@ void TfIOPreviews::PickTrueColour(TPanel* Swatch) {
   ActedOn();
 }
 
-void TfIOPreviews::Panel3Click(TObject* Sender) {
-  (void)Sender;
-  if (ControlsReady) PickGifColour(Panel3);
-}
-void TfIOPreviews::Panel4Click(TObject* Sender) {
-  (void)Sender;
-  if (ControlsReady) PickGifColour(Panel4);
-}
-void TfIOPreviews::Panel1Click(TObject* Sender) {
-  (void)Sender;
-  if (ControlsReady) PickTrueColour(Panel1);
-}
-void TfIOPreviews::Panel5Click(TObject* Sender) {
-  (void)Sender;
-  if (ControlsReady) PickTrueColour(Panel5);
+void TfIOPreviews::SwatchClick(TObject* Sender) {
+  if (!ControlsReady) return;
+  // The GIF colours come from the GIF palette; the true-colour formats'
+  // from the result's palette when it has one, else from the colour dialog.
+  if (Sender == GifTranspColorSwatch || Sender == GifBackgroundSwatch)
+    PickGifColour(static_cast<TPanel*>(Sender));
+  else if (Sender == PngBackgroundSwatch || Sender == TgaKeyColorSwatch)
+    PickTrueColour(static_cast<TPanel*>(Sender));
 }
 
 // ---- Lock, buttons, pages, views ----
 
-void TfIOPreviews::SpeedButton1Click(TObject* Sender) {
+void TfIOPreviews::LockPreviewClick(TObject* Sender) {
   (void)Sender;
   if (!ControlsReady) return;
   if (chkLockPreview->Checked()) ComputePreview();
@@ -604,81 +569,17 @@ void TfIOPreviews::Button3Click(TObject* Sender) {
 
 void TfIOPreviews::Button1Click(TObject* Sender) {
   (void)Sender;
-  if (Params == nullptr) return;
+  const TIOPreviewsFormat* format = ActiveFormat();
+  if (Params == nullptr || format == nullptr) return;
   TIOParamsVals& p = *Params;
-  const TIOPreviewsWorkingCopy& w = Work;
-  switch (ActiveKind()) {
-    case ipkJPEG:
-      p.JpegQuality = w.JpegQuality;
-      p.JpegColorSpace = w.JpegColorSpace;
-      if (w.JpegDCTMethod <= 2) p.JpegDCTMethod = w.JpegDCTMethod;
-      p.JpegOptimalHuffman = w.JpegOptimalHuffman;
-      p.JpegSmooth = w.JpegSmooth;
-      p.JpegProgressive = w.JpegProgressive;
-      p.FileKind = ioJPEG;
-      break;
-    case ipkTIFF:
-      p.TiffCompression = w.TiffCompression;
-      p.SetAllImageIndexes(w.TiffImageIndex);
-      p.TiffPhotometInterpret = w.TiffPhotometInterpret;
-      p.TiffXPos = w.TiffXPos;
-      p.TiffYPos = w.TiffYPos;
-      p.TiffDocumentName = w.TiffDocumentName;
-      p.TiffImageDescription = w.TiffImageDescription;
-      p.TiffPageName = w.TiffPageName;
-      p.TiffPageNumber = w.TiffPageNumber;
-      p.TiffPagesCount = w.TiffPagesCount;
-      p.SamplesPerPixel = w.TiffSamplesPerPixel;
-      p.BitsPerSample = w.TiffBitsPerSample;
-      p.FileKind = ioTIFF;
-      break;
-    case ipkGIF:
-      p.SetAllImageIndexes(w.GifImageIndex);
-      p.GifXPos = w.GifXPos;
-      p.GifYPos = w.GifYPos;
-      p.GifDelayTime = w.GifDelayTime;
-      p.GifTransparent = w.GifTransparent;
-      p.GifTranspColor = w.GifTranspColor;
-      p.GifInterlaced = w.GifInterlaced;
-      p.GifBackground = w.GifBackground;
-      p.BitsPerSample = w.GifBitsPerSample;
-      p.FileKind = ioGIF;
-      break;
-    case ipkBMP:
-      p.BmpCompression = w.BmpCompression;
-      WriteLayout(p, BmpColoursLayout(w.BmpColors));
-      p.FileKind = ioBMP;
-      break;
-    case ipkPCX:
-      p.PcxCompression = w.PcxCompression;
-      WriteLayout(p, PcxColoursLayout(w.PcxColors));
-      p.FileKind = ioPCX;
-      break;
-    case ipkPNG:
-      WriteLayout(p, PngTgaColoursLayout(w.PngColors));
-      p.PngBackground = w.PngBackground;
-      p.PngInterlaced = w.PngInterlaced;
-      p.PngFilter = w.PngFilter;
-      p.PngCompression = w.PngCompression;
-      p.FileKind = ioPNG;
-      break;
-    case ipkTGA:
-      WriteLayout(p, PngTgaColoursLayout(w.TgaColors));
-      p.TgaKeyColor = w.TgaKeyColor;
-      p.TgaCompressed = w.TgaCompressed;
-      p.TgaJobName = w.TgaJobName;
-      p.TgaImageId = w.TgaImageId;
-      p.FileKind = ioTGA;
-      break;
-    case ipkJ2000:
-      p.BitsPerSample = 8;
-      p.SamplesPerPixel = w.J2kColorSpace == 0 ? 1 : 3;
-      p.J2kColorSpace = w.J2kColorSpace;
-      p.J2kRate = w.J2kRate;
-      p.FileKind = ioJ2K;
-      break;
-    case ipkNone: break;
+  for (const TIOPreviewsField& f : PreviewsPages()[size_t(format->FullPage)].Fields) {
+    if ((f.Uses & fuWrite) == 0) continue;
+    WithLink(f, [&](const auto& link) {
+      if (link.Param != nullptr) Move(f, Work.*link.Work, p.*link.Param);
+    });
   }
+  if (format->Steps.Write) format->Steps.Write(Work, p);
+  p.FileKind = format->WrittenKind;
 }
 
 void TfIOPreviews::Button4Click(TObject* Sender) {

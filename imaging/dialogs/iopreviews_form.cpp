@@ -1,9 +1,12 @@
-// The parameters dialog's form: every component made in code with its
-// captions, lists and ranges, the page selection, the TIFF compression
-// lists, and the form's create, activate and resize steps.
+// The parameters dialog's form: the components around the pages, the pages
+// built from the field map, the page selection, the TIFF compression lists,
+// and the form's create, activate and resize steps.
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "imaging/dialogs/iopreviews.h"
+#include "imaging/dialogs/iopreviews_fields.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/ioregistry.h"
 #include "imaging/model/core/imutils.h"
@@ -30,6 +33,12 @@ constexpr int32_t kSizeValueLeft = 136;
 const char* const kTiffCompressionNames[] = {"UNCOMPRESSED", "CCITT1D", "G3FAX1D", "G3FAX2D", "G4FAX",
                                              "LZW",          "JPEG",    "PACKBITS", "ZIP"};
 
+void HideControl(TfIOPreviews*, std::monostate) {}
+template <class Slot>
+void HideControl(TfIOPreviews* dialog, Slot slot) {
+  (dialog->*slot)->SetVisible(false);
+}
+
 }  // namespace
 
 template <class T>
@@ -45,13 +54,6 @@ TLabel* TfIOPreviews::MakeLabel(TWinControl* Parent, int32_t Left, int32_t Top, 
   TLabel* label = Make<TLabel>(Parent, Left, Top, 0, 0);
   label->SetCaption(Caption);
   return label;
-}
-
-TComboBox* TfIOPreviews::MakeList(TWinControl* Parent, int32_t Left, int32_t Top, int32_t Width,
-                                  std::initializer_list<const char*> Items) {
-  TComboBox* list = Make<TComboBox>(Parent, Left, Top, Width, 21);
-  for (const char* item : Items) list->Items.Add(item);
-  return list;
 }
 
 TTabSheet* TfIOPreviews::MakeSheet(const std::string& Caption) {
@@ -152,261 +154,90 @@ void TfIOPreviews::BuildForm() {
   Button4->OnClick = [this](TObject* s) { Button4Click(s); };
   chkLockPreview = Make<TCheckBox>(this, 416, 302, 104, 17);
   chkLockPreview->SetCaption("Lock Preview");
-  chkLockPreview->OnClick = [this](TObject* s) { SpeedButton1Click(s); };
+  chkLockPreview->OnClick = [this](TObject* s) { LockPreviewClick(s); };
   ProgressBar1 = Make<TProgressBar>(this, 416, 326, 104, 14);
   ProgressBar1->SetRange(0, 100);
   ColorDialog1 = std::make_unique<TColorDialog>(this);
 
-  BuildJpegPages();
-  BuildTiffPages();
-  BuildGifPages();
-  BuildBmpPcxPages();
-  BuildPngTgaJ2kPages();
+  for (const TIOPreviewsPage& page : PreviewsPages()) BuildPage(page);
 }
 
-void TfIOPreviews::BuildJpegPages() {
-  TabSheetJPEG1 = MakeSheet("JPEG");
-  TTabSheet* s = TabSheetJPEG1;
-  LabelJpegQuality1 = MakeLabel(s, 8, 10, "Quality:");
-  Edit22 = Make<TEdit>(s, 100, 6, 40, 21);
-  TrackBar13 = Make<TTrackBar>(s, 146, 2, 240, 30);
-  TrackBar13->SetRange(0, 100);
-  TrackBar13->SetFrequency(5);
-  LabelJpegDCT = MakeLabel(s, 8, 42, "DCT Method:");
-  ComboBox1 = MakeList(s, 100, 38, 90, {"ISLOW", "IFAST", "FLOAT"});
-  LabelJpegPhotometric = MakeLabel(s, 8, 70, "Photometric:");
-  ComboBox13 = MakeList(s, 100, 66, 90, {"RGB", "GrayScale", "YCbCr", "CMYK", "YCbCrK"});
-  GroupJpegAdvanced = Make<TGroupBox>(s, 200, 36, 188, 96);
-  GroupJpegAdvanced->SetCaption(" Advanced ");
-  LabelJpegSmooth = MakeLabel(GroupJpegAdvanced, 8, 20, "Smoothing factor:");
-  Edit23 = Make<TEdit>(GroupJpegAdvanced, 112, 16, 46, 21);
-  UpDown11 = Make<TUpDown>(GroupJpegAdvanced, 158, 16, 15, 21);
-  UpDown11->SetMin(0);
-  UpDown11->SetMax(100);
-  UpDown11->SetAssociate(Edit23);
-  CheckBox2 = Make<TCheckBox>(GroupJpegAdvanced, 8, 46, 170, 17);
-  CheckBox2->SetCaption("&Optimal Huffman");
-  CheckBox3 = Make<TCheckBox>(GroupJpegAdvanced, 8, 68, 170, 17);
-  CheckBox3->SetCaption("P&rogressive");
-  MakeSizeLabels(s, kSizeCaptionTop);
-  auto jpegChange = [this](TObject* sender) { TrackBar13Change(sender); };
-  TrackBar13->OnChange = jpegChange;
-  ComboBox13->OnChange = jpegChange;
-  ComboBox1->OnChange = jpegChange;
-  CheckBox2->OnClick = jpegChange;
-  CheckBox3->OnClick = jpegChange;
-  Edit22->OnChange = [this](TObject* sender) { Edit22Change(sender); };
-  Edit23->OnChange = [this](TObject* sender) { Edit22Change(sender); };
-
-  TabSheetJPEG2 = MakeSheet("JPEG");
-  s = TabSheetJPEG2;
-  LabelJpegQuality2 = MakeLabel(s, 8, 10, "Quality:");
-  Edit16 = Make<TEdit>(s, 100, 6, 40, 21);
-  TrackBar2 = Make<TTrackBar>(s, 146, 2, 240, 30);
-  TrackBar2->SetRange(0, 100);
-  TrackBar2->SetFrequency(5);
-  MakeSizeLabels(s, kSimplifiedCaptionTop);
-  TrackBar2->OnChange = [this](TObject* sender) { TrackBar2Change(sender); };
-  Edit16->OnChange = [this](TObject* sender) { Edit16Change(sender); };
+void TfIOPreviews::BuildField(const TIOPreviewsField& f, TWinControl* Parent) {
+  std::visit(
+      [&](auto slot) {
+        using Slot = decltype(slot);
+        if constexpr (!std::is_same_v<Slot, std::monostate>) {
+          using T = std::remove_pointer_t<std::remove_reference_t<decltype(this->*slot)>>;
+          T* control = Make<T>(Parent, f.Left, f.Top, f.Width, f.Height);
+          this->*slot = control;
+          if constexpr (std::is_same_v<T, TLabel> || std::is_same_v<T, TGroupBox> || std::is_same_v<T, TCheckBox>)
+            control->SetCaption(f.Caption);
+          if constexpr (std::is_same_v<T, TComboBox>)
+            for (const char* item : f.Items) control->Items.Add(item);
+          if constexpr (std::is_same_v<T, TPanel>) control->BevelOuter = bvLowered;
+        }
+      },
+      f.Control);
+  if (auto slider = std::get_if<TTrackBar* TfIOPreviews::*>(&f.Partner)) {
+    TTrackBar* bar = Make<TTrackBar>(Parent, f.PartnerLeft, f.PartnerTop, f.PartnerWidth, f.PartnerHeight);
+    bar->SetRange(f.Low, f.High);
+    bar->SetFrequency(f.Frequency);
+    this->**slider = bar;
+  } else if (auto upDown = std::get_if<TUpDown* TfIOPreviews::*>(&f.Partner)) {
+    TUpDown* buttons = Make<TUpDown>(Parent, f.PartnerLeft, f.PartnerTop, f.PartnerWidth, f.PartnerHeight);
+    buttons->SetMin(0);
+    buttons->SetMax(f.PartnerHigh);
+    buttons->SetThousands(f.Thousands);
+    buttons->SetAssociate(this->*std::get<TEdit* TfIOPreviews::*>(f.Control));
+    this->**upDown = buttons;
+  }
 }
 
-void TfIOPreviews::BuildTiffPages() {
-  TabSheetTIFF1 = MakeSheet("TIFF");
-  TTabSheet* s = TabSheetTIFF1;
-  LabelTiffCompression1 = MakeLabel(s, 8, 8, "Compression:");
-  ComboBox2 = MakeList(s, 98, 4, 114, {});
-  LabelTiffImageIndex = MakeLabel(s, 8, 34, "Image index:");
-  Edit1 = Make<TEdit>(s, 98, 30, 50, 21);
-  UpDown1 = Make<TUpDown>(s, 148, 30, 15, 21);
-  UpDown1->SetMin(0);
-  UpDown1->SetMax(1000);
-  UpDown1->SetThousands(false);
-  UpDown1->SetAssociate(Edit1);
-  LabelTiffPhotometric = MakeLabel(s, 8, 60, "Photometric:");
-  ComboBox3 = MakeList(s, 98, 56, 114,
-                       {"WHITEISZERO/Gray", "BLACKISZERO/Gray", "RGB", "RGBPALETTE", "TRANSPMASK", "CMYK", "YCBCR",
-                        "CIELAB"});
-  LabelTiffColors1 = MakeLabel(s, 8, 86, "Colors:");
-  ComboBox4 = MakeList(s, 98, 82, 114, {"B/W", "16", "256", "65536", "16M"});
-  GroupTiffScanned = Make<TGroupBox>(s, 218, 0, 172, 166);
-  GroupTiffScanned->SetCaption(" Scanned document info ");
-  TGroupBox* g = GroupTiffScanned;
-  LabelTiffName = MakeLabel(g, 6, 18, "&Name:");
-  Edit4 = Make<TEdit>(g, 88, 14, 78, 21);
-  LabelTiffDescription = MakeLabel(g, 6, 42, "&Description:");
-  Edit5 = Make<TEdit>(g, 88, 38, 78, 21);
-  LabelTiffPageName = MakeLabel(g, 6, 66, "P&age name:");
-  Edit6 = Make<TEdit>(g, 88, 62, 78, 21);
-  LabelTiffPageNumber = MakeLabel(g, 6, 90, "Page N&umber:");
-  Edit7 = Make<TEdit>(g, 88, 86, 30, 21);
-  LabelTiffOf = MakeLabel(g, 121, 90, "o&f");
-  Edit8 = Make<TEdit>(g, 136, 86, 30, 21);
-  LabelTiffXPos = MakeLabel(g, 6, 114, "H&oriz. Position (inch):");
-  Edit2 = Make<TEdit>(g, 130, 110, 36, 21);
-  LabelTiffYPos = MakeLabel(g, 6, 138, "&Vert. Position (inch):");
-  Edit3 = Make<TEdit>(g, 130, 134, 36, 21);
-  MakeSizeLabels(s, kSizeCaptionTop);
-  auto tiffChange = [this](TObject* sender) { ComboBox2Click(sender); };
-  for (TComboBox* list : {ComboBox2, ComboBox3, ComboBox4}) list->OnChange = tiffChange;
-  for (TEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8}) edit->OnChange = tiffChange;
-
-  TabSheetTIFF2 = MakeSheet("TIFF");
-  s = TabSheetTIFF2;
-  LabelTiffCompression2 = MakeLabel(s, 8, 8, "Compression:");
-  ComboBox16 = MakeList(s, 98, 4, 114, {});
-  LabelTiffColors2 = MakeLabel(s, 8, 34, "Colors:");
-  ComboBox17 = MakeList(s, 98, 30, 114, {"2", "16", "256", "16777216"});
-  MakeSizeLabels(s, kSimplifiedCaptionTop);
-  ComboBox16->OnChange = [this](TObject* sender) { ComboBox16Change(sender); };
-  ComboBox17->OnChange = [this](TObject* sender) { ComboBox16Change(sender); };
-}
-
-void TfIOPreviews::BuildGifPages() {
-  TabSheetGIF1 = MakeSheet("GIF");
-  TTabSheet* s = TabSheetGIF1;
-  LabelGifImageIndex = MakeLabel(s, 8, 8, "Image index:");
-  Edit9 = Make<TEdit>(s, 100, 4, 50, 21);
-  UpDown2 = Make<TUpDown>(s, 150, 4, 15, 21);
-  UpDown2->SetMin(0);
-  UpDown2->SetMax(1000);
-  UpDown2->SetThousands(false);
-  UpDown2->SetAssociate(Edit9);
-  LabelGifColors1 = MakeLabel(s, 8, 34, "Colors:");
-  ComboBox5 = MakeList(s, 100, 30, 80, {"B/W", "4", "8", "16", "32", "64", "128", "256"});
-  CheckBox4 = Make<TCheckBox>(s, 8, 58, 110, 17);
-  CheckBox4->SetCaption("&Transparent:");
-  LabelGifTranspColor = MakeLabel(s, 8, 84, "T&ransparent color:");
-  Panel3 = Make<TPanel>(s, 120, 80, 40, 21);
-  Panel3->BevelOuter = bvLowered;
-  GroupGifAdvanced = Make<TGroupBox>(s, 200, 0, 190, 164);
-  GroupGifAdvanced->SetCaption(" Advanced ");
-  TGroupBox* g = GroupGifAdvanced;
-  CheckBox5 = Make<TCheckBox>(g, 8, 18, 150, 17);
-  CheckBox5->SetCaption("I&nterlaced:");
-  LabelGifBackground = MakeLabel(g, 8, 46, "&Background:");
-  Panel4 = Make<TPanel>(g, 112, 42, 40, 21);
-  Panel4->BevelOuter = bvLowered;
-  LabelGifDelay = MakeLabel(g, 8, 74, "&Delay time:");
-  Edit12 = Make<TEdit>(g, 112, 70, 40, 21);
-  LabelGifDelayUnit = MakeLabel(g, 156, 74, "1/100 s");
-  LabelGifXPos = MakeLabel(g, 8, 102, "&Horiz. Position:");
-  Edit10 = Make<TEdit>(g, 112, 98, 40, 21);
-  LabelGifYPos = MakeLabel(g, 8, 130, "&Vert. Position:");
-  Edit11 = Make<TEdit>(g, 112, 126, 40, 21);
-  MakeSizeLabels(s, kSizeCaptionTop);
-  auto gifChange = [this](TObject* sender) { ComboBox5Click(sender); };
-  ComboBox5->OnChange = gifChange;
-  CheckBox4->OnClick = gifChange;
-  CheckBox5->OnClick = gifChange;
-  for (TEdit* edit : {Edit9, Edit10, Edit11, Edit12}) edit->OnChange = gifChange;
-  Panel3->OnClick = [this](TObject* sender) { Panel3Click(sender); };
-  Panel4->OnClick = [this](TObject* sender) { Panel4Click(sender); };
-
-  TabSheetGIF2 = MakeSheet("GIF");
-  s = TabSheetGIF2;
-  LabelGifColors2 = MakeLabel(s, 8, 8, "Colors:");
-  ComboBox18 = MakeList(s, 100, 4, 80, {"B/W", "4", "8", "16", "32", "64", "128", "256"});
-  MakeSizeLabels(s, kSimplifiedCaptionTop);
-  ComboBox18->OnChange = [this](TObject* sender) { ComboBox18Change(sender); };
-}
-
-void TfIOPreviews::BuildBmpPcxPages() {
-  TabSheetBMP1 = MakeSheet("BMP");
-  TTabSheet* s = TabSheetBMP1;
-  LabelBmpCompression = MakeLabel(s, 8, 8, "Compression:");
-  ComboBox6 = MakeList(s, 100, 4, 120, {"UNCOMPRESSED", "RLE"});
-  LabelBmpColors = MakeLabel(s, 8, 34, "Colors:");
-  ComboBox7 = MakeList(s, 100, 30, 120, {"B/W", "16", "256", "16M", "16M (32bit)"});
-  MakeSizeLabels(s, kSizeCaptionTop);
-  ComboBox6->OnChange = [this](TObject* sender) { ComboBox6Change(sender); };
-  ComboBox7->OnChange = [this](TObject* sender) { ComboBox6Change(sender); };
-
-  TabSheetPCX1 = MakeSheet("PCX");
-  s = TabSheetPCX1;
-  LabelPcxCompression = MakeLabel(s, 8, 8, "Compression:");
-  ComboBox8 = MakeList(s, 100, 4, 120, {"UNCOMPRESSED", "RLE"});
-  LabelPcxColors = MakeLabel(s, 8, 34, "Colors:");
-  ComboBox9 = MakeList(s, 100, 30, 120, {"B/W", "16", "256", "16M"});
-  MakeSizeLabels(s, kSizeCaptionTop);
-  ComboBox8->OnChange = [this](TObject* sender) { ComboBox8Change(sender); };
-  ComboBox9->OnChange = [this](TObject* sender) { ComboBox8Change(sender); };
-}
-
-void TfIOPreviews::BuildPngTgaJ2kPages() {
-  TabSheetPNG1 = MakeSheet("PNG");
-  TTabSheet* s = TabSheetPNG1;
-  LabelPngColors = MakeLabel(s, 8, 8, "Colors:");
-  ComboBox10 = MakeList(s, 100, 4, 80, {"B/W", "256", "16M"});
-  LabelPngBackground = MakeLabel(s, 8, 34, "&Background:");
-  Panel1 = Make<TPanel>(s, 100, 30, 40, 21);
-  Panel1->BevelOuter = bvLowered;
-  GroupPngAdvanced = Make<TGroupBox>(s, 200, 0, 190, 100);
-  GroupPngAdvanced->SetCaption(" Advanced ");
-  TGroupBox* g = GroupPngAdvanced;
-  LabelPngFilter = MakeLabel(g, 8, 20, "Filter:");
-  ComboBox11 = MakeList(g, 96, 16, 80, {"None", "Sub", "Paeth"});
-  CheckBox6 = Make<TCheckBox>(g, 8, 46, 150, 17);
-  CheckBox6->SetCaption("I&nterlaced:");
-  LabelPngCompression = MakeLabel(g, 8, 72, "Compression:");
-  ComboBox12 = MakeList(g, 96, 68, 80, {"None", "1", "2", "3", "4", "5", "6", "7", "8", "Max"});
-  MakeSizeLabels(s, kSizeCaptionTop);
-  auto pngChange = [this](TObject* sender) { ComboBox10Change(sender); };
-  for (TComboBox* list : {ComboBox10, ComboBox11, ComboBox12}) list->OnChange = pngChange;
-  CheckBox6->OnClick = pngChange;
-  Panel1->OnClick = [this](TObject* sender) { Panel1Click(sender); };
-
-  TabSheetTGA1 = MakeSheet("TGA");
-  s = TabSheetTGA1;
-  LabelTgaColors = MakeLabel(s, 8, 8, "Colors:");
-  ComboBox14 = MakeList(s, 100, 4, 80, {"B/W", "256", "16M"});
-  CheckBox1 = Make<TCheckBox>(s, 8, 34, 150, 17);
-  CheckBox1->SetCaption("Compression:");
-  LabelTgaBackground = MakeLabel(s, 8, 62, "&Background:");
-  Panel5 = Make<TPanel>(s, 100, 58, 40, 21);
-  Panel5->BevelOuter = bvLowered;
-  LabelTgaName = MakeLabel(s, 200, 8, "&Name:");
-  Edit13 = Make<TEdit>(s, 284, 4, 104, 21);
-  LabelTgaDescription = MakeLabel(s, 200, 34, "&Description:");
-  Edit14 = Make<TEdit>(s, 284, 30, 104, 21);
-  MakeSizeLabels(s, kSizeCaptionTop);
-  auto tgaChange = [this](TObject* sender) { ComboBox14Click(sender); };
-  ComboBox14->OnChange = tgaChange;
-  CheckBox1->OnClick = tgaChange;
-  Edit13->OnChange = tgaChange;
-  Edit14->OnChange = tgaChange;
-  Panel5->OnClick = [this](TObject* sender) { Panel5Click(sender); };
-
-  TabSheetJ20001 = MakeSheet("JPEG2000");
-  s = TabSheetJ20001;
-  LabelJ2kRate = MakeLabel(s, 8, 10, "Rate:");
-  Edit15 = Make<TEdit>(s, 100, 6, 40, 21);
-  TrackBar1 = Make<TTrackBar>(s, 146, 2, 240, 30);
-  TrackBar1->SetRange(0, 1000);
-  TrackBar1->SetFrequency(20);
-  LabelJ2kPhotometric = MakeLabel(s, 8, 42, "Photometric:");
-  ComboBox15 = MakeList(s, 100, 38, 90, {"GrayScale", "RGB", "YCbCr"});
-  MakeSizeLabels(s, kSizeCaptionTop);
-  TrackBar1->OnChange = [this](TObject* sender) { TrackBar1Change(sender); };
-  ComboBox15->OnChange = [this](TObject* sender) { TrackBar1Change(sender); };
-  Edit15->OnChange = [this](TObject* sender) { Edit15Change(sender); };
+void TfIOPreviews::BuildPage(const TIOPreviewsPage& Page) {
+  TTabSheet* sheet = MakeSheet(Page.Caption);
+  this->*Page.Sheet = sheet;
+  TGroupBox* group = nullptr;
+  for (const TIOPreviewsField& f : Page.Fields) {
+    BuildField(f, f.InGroup && group != nullptr ? static_cast<TWinControl*>(group) : sheet);
+    if (auto box = std::get_if<TGroupBox* TfIOPreviews::*>(&f.Control)) group = this->**box;
+  }
+  MakeSizeLabels(sheet, Page.SimplifiedRows ? kSimplifiedCaptionTop : kSizeCaptionTop);
+  // Every control that edits a value follows its changes; a number edit
+  // with a slider moves the slider, which then follows.
+  auto change = [this](TObject* sender) { PageChange(sender); };
+  for (const TIOPreviewsField& f : Page.Fields) {
+    if (f.Show == TIOPreviewsShow::None && std::holds_alternative<std::monostate>(f.Value)) {
+      if (auto list = std::get_if<TComboBox* TfIOPreviews::*>(&f.Control)) (this->**list)->OnChange = change;
+      continue;
+    }
+    if (auto edit = std::get_if<TEdit* TfIOPreviews::*>(&f.Control)) {
+      TEdit* field = this->**edit;
+      if (auto slider = std::get_if<TTrackBar* TfIOPreviews::*>(&f.Partner)) {
+        (this->**slider)->OnChange = change;
+        field->OnChange = [this, &f](TObject*) { NumberTyped(f); };
+      } else {
+        field->OnChange = change;
+      }
+      // What was typed into a number field with a partner stays as typed
+      // until the field is left; then it shows the value the dialog uses.
+      if (!std::holds_alternative<std::monostate>(f.Partner))
+        field->OnExit = [field, &f](TObject*) { field->SetText(IntToStr(TypedNumber(*field, f))); };
+    } else if (auto list = std::get_if<TComboBox* TfIOPreviews::*>(&f.Control)) {
+      (this->**list)->OnChange = change;
+    } else if (auto box = std::get_if<TCheckBox* TfIOPreviews::*>(&f.Control)) {
+      (this->**box)->OnClick = change;
+    } else if (auto swatch = std::get_if<TPanel* TfIOPreviews::*>(&f.Control)) {
+      (this->**swatch)->OnClick = [this](TObject* sender) { SwatchClick(sender); };
+    }
+  }
 }
 
 bool TfIOPreviews::SelectPages(TIOPreviewPages APages) {
   Pages = APages;
-  if (Pages.contains(iopgFileType) && Params != nullptr) {
-    switch (Params->FileKind) {
-      case ioTIFF: Pages.insert(iopgTIFF); break;
-      case ioGIF: Pages.insert(iopgGIF); break;
-      case ioJPEG: Pages.insert(iopgJPEG); break;
-      case ioPCX: Pages.insert(iopgPCX); break;
-      case ioBMP: Pages.insert(iopgBMP); break;
-      case ioPNG: Pages.insert(iopgPNG); break;
-      case ioTGA: Pages.insert(iopgTGA); break;
-      case ioJP2:
-      case ioJ2K: Pages.insert(iopgJ2000); break;
-      default: break;
-    }
-  }
+  // The page of the parameters' kind is the one its format record names.
+  if (Pages.contains(iopgFileType) && Params != nullptr)
+    if (const FormatRecord* record = FindFormatRecordByKind(Params->FileKind))
+      Pages = TIOPreviewPages::FromBits(Pages.Bits | record->DialogPages);
   return !(Pages == TIOPreviewPages{iopgFileType});
 }
 
@@ -447,26 +278,12 @@ int32_t TfIOPreviews::IndexToTiffCompression(int32_t Index) const {
 
 void TfIOPreviews::FillTiffCompressionLists() {
   LzwAvailable = DefaultTiffLzwCompressor != nullptr;
-  ComboBox2->Items.Clear();
+  TiffCompressionList->Items.Clear();
   for (const char* name : kTiffCompressionNames) {
     if (!LzwAvailable && std::string(name) == "LZW") continue;
-    ComboBox2->Items.Add(name);
+    TiffCompressionList->Items.Add(name);
   }
-  ComboBox16->Items = ComboBox2->Items;
-}
-
-TIOPreviewsPageKind TfIOPreviews::ActiveKind() const {
-  const TTabSheet* page = PageControl1->ActivePage();
-  if (page == nullptr) return ipkNone;
-  if (page == TabSheetJPEG1 || page == TabSheetJPEG2) return ipkJPEG;
-  if (page == TabSheetTIFF1 || page == TabSheetTIFF2) return ipkTIFF;
-  if (page == TabSheetGIF1 || page == TabSheetGIF2) return ipkGIF;
-  if (page == TabSheetBMP1) return ipkBMP;
-  if (page == TabSheetPCX1) return ipkPCX;
-  if (page == TabSheetPNG1) return ipkPNG;
-  if (page == TabSheetTGA1) return ipkTGA;
-  if (page == TabSheetJ20001) return ipkJ2000;
-  return ipkNone;
+  TiffSimpleCompressionList->Items = TiffCompressionList->Items;
 }
 
 void TfIOPreviews::FormCreate(TObject* Sender) {
@@ -482,8 +299,9 @@ void TfIOPreviews::FormCreate(TObject* Sender) {
     font.Style = TFontStyles{};
   }
   CancelCaption = "&Cancel";
-  for (TTrackBar* bar : {TrackBar13, TrackBar2, TrackBar1}) bar->SetThumbLength(10);
-  for (TPanel* swatch : {Panel1, Panel3, Panel4, Panel5}) swatch->SetParentBackground(false);
+  for (TTrackBar* bar : {JpegQualitySlider, JpegSimpleQualitySlider, J2kRateSlider}) bar->SetThumbLength(10);
+  for (TPanel* swatch : {PngBackgroundSwatch, GifTranspColorSwatch, GifBackgroundSwatch, TgaKeyColorSwatch})
+    swatch->SetParentBackground(false);
   Button4->SetEnabled(false);
 }
 
@@ -501,36 +319,25 @@ void TfIOPreviews::FormActivate(TObject* Sender) {
   const FormatRecord* record = Params ? FindFormatRecordByKind(Params->FileKind) : nullptr;
   // 3. The tabs of the variant; the last one whose page edits the
   //    parameters' kind becomes active.
-  struct PageRow {
-    uint16_t bit;
-    TTabSheet* full;
-    TTabSheet* simplified;
-  };
-  const PageRow rows[] = {
-      {iopgJPEG, TabSheetJPEG1, TabSheetJPEG2}, {iopgTIFF, TabSheetTIFF1, TabSheetTIFF2},
-      {iopgGIF, TabSheetGIF1, TabSheetGIF2},    {iopgBMP, TabSheetBMP1, TabSheetBMP1},
-      {iopgPCX, TabSheetPCX1, TabSheetPCX1},    {iopgPNG, TabSheetPNG1, TabSheetPNG1},
-      {iopgTGA, TabSheetTGA1, TabSheetTGA1},    {iopgJ2000, TabSheetJ20001, TabSheetJ20001},
-  };
   TTabSheet* active = nullptr;
-  for (const PageRow& row : rows) {
-    TTabSheet* sheet = Simplified ? row.simplified : row.full;
-    const bool visible = Pages.contains(iopgAll) || Pages.contains(row.bit);
+  for (const TIOPreviewsFormat& format : PreviewsFormats()) {
+    TTabSheet* sheet = this->*PreviewsPages()[size_t(Simplified ? format.SimplifiedPage : format.FullPage)].Sheet;
+    const bool visible = Pages.contains(iopgAll) || Pages.contains(format.PageBit);
     sheet->SetTabVisible(visible);
-    if (visible && record != nullptr && TIOPreviewPages::FromBits(record->DialogPages).contains(row.bit))
+    if (visible && record != nullptr && TIOPreviewPages::FromBits(record->DialogPages).contains(format.PageBit))
       active = sheet;
   }
   if (active != nullptr) PageControl1->SetActivePage(active);
-  // 4. The simplified variant hides the advanced controls of the shared
-  //    pages and moves their size labels up.
+  // 4. The simplified variant hides the advanced controls of the pages
+  //    both variants share and moves their size labels up.
   if (Simplified) {
-    for (TControl* c : std::initializer_list<TControl*>{LabelPngBackground, Panel1, GroupPngAdvanced,
-                                                        LabelTgaBackground, Panel5, LabelTgaName, Edit13,
-                                                        LabelTgaDescription, Edit14, LabelJ2kPhotometric,
-                                                        ComboBox15})
-      c->SetVisible(false);
-    for (TTabSheet* sheet : {TabSheetBMP1, TabSheetPCX1, TabSheetPNG1, TabSheetTGA1, TabSheetJ20001})
-      MoveSizeLabels(sheet, kSimplifiedCaptionTop, kSimplifiedValueTop);
+    for (const TIOPreviewsFormat& format : PreviewsFormats()) {
+      if (format.FullPage != format.SimplifiedPage) continue;
+      const TIOPreviewsPage& page = PreviewsPages()[size_t(format.FullPage)];
+      for (const TIOPreviewsField& f : page.Fields)
+        if (f.Advanced) std::visit([this](auto slot) { HideControl(this, slot); }, f.Control);
+      MoveSizeLabels(this->*page.Sheet, kSimplifiedCaptionTop, kSimplifiedValueTop);
+    }
     chkLockPreview->SetTop(static_cast<int32_t>(Trunc(Screen().PixelsPerInch() * 3.1458333333333333333L)));
   }
   // 5. The compression lists, with LZW only when its encoder is there.

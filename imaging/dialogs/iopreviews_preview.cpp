@@ -3,9 +3,12 @@
 // the compressed size, and the result view shows the decoded file (JPEG,
 // JPEG 2000) or the source reduced to the chosen colours.
 #include <exception>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "imaging/dialogs/iopreviews.h"
+#include "imaging/dialogs/iopreviews_fields.h"
 #include "imaging/io/common/imstreams.h"
 #include "imaging/model/core/imutils.h"
 #include "imaging/view/display/imagingview.h"
@@ -67,127 +70,59 @@ void TfIOPreviews::ReduceResultColours() {
 }
 
 void TfIOPreviews::ComputePreviewSteps(TStream& Memory, TStream& Nul) {
+  const TIOPreviewsFormat* format = ActiveFormat();
   TImagingIO& source = Imaging1->GetIOComponent();
   TImagingIO& result = Imaging2->GetIOComponent();
   source.SetMonoReductionMethod(DitherMethod);
+  ProgressBase = 0;
+  if (format == nullptr) return;
   // The values go to the source view's own parameters; the edited ones
   // are only written by OK and Apply.
   TIOParamsVals& p = source.Parameters();
-  const TIOPreviewsWorkingCopy& w = Work;
-  ProgressBase = 0;
+  for (const TIOPreviewsField& f : PreviewsPages()[size_t(format->FullPage)].Fields) {
+    if ((f.Uses & fuPreview) == 0) continue;
+    std::visit(
+        [&](const auto& link) {
+          if constexpr (!std::is_same_v<std::decay_t<decltype(link)>, std::monostate>)
+            if (link.Param != nullptr) p.*link.Param = Work.*link.Work;
+        },
+        f.Value);
+  }
+  if (format->Steps.Preview) format->Steps.Preview(Work, p);
+  const bool decoded = format->Result == TIOPreviewsResult::Decoded;
+  ProgressPhases = decoded ? 2 : 1;
+  TStream& written = decoded ? Memory : Nul;
+  source.SaveKindToStream(written, format->PreviewKind);
   // A writer that reports failure through the abort byte wrote part of a
   // file at most: its size is no answer.
-  auto checkWritten = [&source]() {
-    if (source.AbortFlag.load() != 0) throw EPreviewFailed("The preview file could not be written");
-  };
-  auto showCompressed = [this](std::initializer_list<TTabSheet*> sheets, int64_t bytes) {
-    for (TTabSheet* sheet : sheets) {
-      const TIOPreviewsSizeLabels labels = SizeLabelsOf(sheet);
-      if (labels.CompressedValue) ShowSize(labels.CompressedValue, bytes);
-    }
-  };
-  auto applyLayout = [&p](TIOPreviewsLayout layout) { WriteLayout(p, layout); };
-
-  switch (ActiveKind()) {
-    case ipkJPEG:
-      ProgressPhases = 2;
-      p.JpegQuality = w.JpegQuality;
-      p.JpegColorSpace = w.JpegColorSpace;
-      p.JpegDCTMethod = w.JpegDCTMethod;
-      p.JpegOptimalHuffman = w.JpegOptimalHuffman;
-      p.JpegSmooth = w.JpegSmooth;
-      p.JpegProgressive = w.JpegProgressive;
-      source.SaveJpegToStream(Memory);
-      checkWritten();
-      showCompressed({TabSheetJPEG1, TabSheetJPEG2}, Memory.GetSize());
-      Memory.SetPosition(0);
-      ProgressBase = 50;
-      result.LoadJpegFromStream(Memory);
-      break;
-    case ipkJ2000:
-      ProgressPhases = 2;
-      p.J2kRate = w.J2kRate;
-      p.J2kColorSpace = w.J2kColorSpace;
-      p.BitsPerSample = 8;
-      p.SamplesPerPixel = 3;
-      source.SaveJ2kToStream(Memory);
-      checkWritten();
-      showCompressed({TabSheetJ20001}, Memory.GetSize());
-      Memory.SetPosition(0);
-      ProgressBase = 50;
-      result.LoadJ2kFromStream(Memory);
-      break;
-    case ipkTIFF:
-      ProgressPhases = 1;
-      p.TiffLzwDecompressor = w.TiffLzwDecompress;
-      p.TiffLzwCompressor = w.TiffLzwCompress;
-      p.TiffCompression = w.TiffCompression;
-      p.TiffPhotometInterpret = w.TiffPhotometInterpret;
-      applyLayout({w.TiffSamplesPerPixel, w.TiffBitsPerSample});
-      source.SaveTiffToStream(Nul);
-      checkWritten();
-      showCompressed({TabSheetTIFF1, TabSheetTIFF2}, Nul.GetSize());
-      CopySourceToResult();
-      if (w.TiffPhotometInterpret <= 1 && w.TiffBitsPerSample == 8 && w.TiffSamplesPerPixel == 1) {
+  if (source.AbortFlag.load() != 0) throw EPreviewFailed("The preview file could not be written");
+  for (int32_t page : {format->FullPage, format->SimplifiedPage}) {
+    const TIOPreviewsSizeLabels labels = SizeLabelsOf(this->*PreviewsPages()[size_t(page)].Sheet);
+    if (labels.CompressedValue) ShowSize(labels.CompressedValue, written.GetSize());
+  }
+  if (decoded) {
+    Memory.SetPosition(0);
+    ProgressBase = 50;
+    result.LoadKindFromStream(Memory, format->PreviewKind);
+    return;
+  }
+  CopySourceToResult();
+  switch (format->Result) {
+    case TIOPreviewsResult::Tiff:
+      if (Work.TiffPhotometInterpret <= 1 && Work.TiffBitsPerSample == 8 && Work.TiffSamplesPerPixel == 1) {
         Imaging2->GetProcComponent().ConvertToGray();
         result.Parameters().FreePalette();
-      } else if (w.TiffPhotometInterpret < 5) {
+      } else if (Work.TiffPhotometInterpret < 5) {
         ReduceResultColours();
       }
       break;
-    case ipkGIF:
-      ProgressPhases = 1;
-      p.GifLzwDecompress = w.GifLzwDecompress;
-      p.GifLzwCompress = w.GifLzwCompress;
-      applyLayout({1, w.GifBitsPerSample});
-      p.GifInterlaced = w.GifInterlaced;
-      source.SaveGifToStream(Nul);
-      checkWritten();
-      showCompressed({TabSheetGIF1, TabSheetGIF2}, Nul.GetSize());
-      CopySourceToResult();
-      ReduceResultColours();
-      break;
-    case ipkBMP:
-    case ipkPCX: {
-      ProgressPhases = 1;
-      const bool bmp = ActiveKind() == ipkBMP;
-      const TIOPreviewsLayout layout = bmp ? BmpColoursLayout(w.BmpColors) : PcxColoursLayout(w.PcxColors);
-      applyLayout(layout);
-      if (bmp) {
-        p.BmpCompression = w.BmpCompression;
-        source.SaveBmpToStream(Nul);
-      } else {
-        p.PcxCompression = w.PcxCompression;
-        source.SavePcxToStream(Nul);
-      }
-      checkWritten();
-      showCompressed({bmp ? TabSheetBMP1 : TabSheetPCX1}, Nul.GetSize());
-      CopySourceToResult();
-      const int32_t n = ColorCountForDepth(layout.Bits, layout.Samples);
+    case TIOPreviewsResult::Converted: {
+      const int32_t n = ColorCountForDepth(p.BitsPerSample, p.SamplesPerPixel);
       if (n <= 256) Imaging2->GetProcComponent().ConvertTo(n, DitherMethod);
       break;
     }
-    case ipkPNG:
-    case ipkTGA: {
-      ProgressPhases = 1;
-      const bool png = ActiveKind() == ipkPNG;
-      applyLayout(PngTgaColoursLayout(png ? w.PngColors : w.TgaColors));
-      if (png) {
-        p.PngInterlaced = w.PngInterlaced;
-        p.PngFilter = w.PngFilter;
-        p.PngCompression = w.PngCompression;
-        source.SavePngToStream(Nul);
-      } else {
-        p.TgaCompressed = w.TgaCompressed;
-        source.SaveTgaToStream(Nul);
-      }
-      checkWritten();
-      showCompressed({png ? TabSheetPNG1 : TabSheetTGA1}, Nul.GetSize());
-      CopySourceToResult();
-      ReduceResultColours();
-      break;
-    }
-    case ipkNone: break;
+    case TIOPreviewsResult::Reduced: ReduceResultColours(); break;
+    case TIOPreviewsResult::Decoded: break;
   }
 }
 

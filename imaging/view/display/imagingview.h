@@ -237,6 +237,8 @@ void StartupImagingView();
 // releases the cursor table.
 void ShutdownImagingView();
 
+class TIMGesture;
+
 class TImagingView : public TIMView {
  public:
   // AOwner only tells whether the view has an owner (temporary cursors need
@@ -775,6 +777,9 @@ class TImagingView : public TIMView {
   TRect LayerRectAtDown{};      // the current layer's ClientRect when its grip drag began
   std::array<TPoint, 4> LayerFrameAtDown{};
   TResampleFilter SavedZoomFilter = rfNone;  // given back at button up
+  struct GestureDeleter {
+    void operator()(TIMGesture* Gesture) const;
+  };
 
   // Services.
   TImagingView* Navigator = nullptr;
@@ -820,6 +825,8 @@ class TImagingView : public TIMView {
   TIMSelectionOptions selectionOptions_{71};
   bool center_ = true;
   TIMMouseInteract mouseInteract_;
+  // The gesture of the left button, chosen at its press, until its release.
+  std::unique_ptr<TIMGesture, GestureDeleter> gesture_;
   TIMBackgroundStyle backgroundStyle_ = imbsSolid;
   bool enableAlphaChannel_ = true;
   bool drawVersion_ = false;

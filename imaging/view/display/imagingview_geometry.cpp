@@ -754,132 +754,171 @@ void TImagingView::DoMouseWheelScroll(int32_t Delta, int32_t X, bool Ctrl, int32
 }
 
 // ---- Layout ----
+// Update lays the view out in these steps, each of which leaves the view
+// consistent for the next.
+
+namespace {
+
+// Nothing is laid out while blocked, designed, without a window or parent,
+// or while the component is loading, reading or being destroyed (loading,
+// designing and destroying are flags of the component state).
+bool CanLayOut(TImagingView& v) {
+  return v.UpdateBlockCount <= 0 && v.ComponentState() == 0 && v.WindowHandle() != 0 && v.Parent() != nullptr;
+}
+
+// The image size follows the layers; a bigger image lowers a zoom that
+// would pass the zoomed-side cap (equal zooms stay equal). True when the
+// zoom changed.
+bool FollowLayers(TImagingView& v) {
+  for (auto& layer : v.Layers) layer->MaskAlpha.reset();
+  v.SyncLayers();
+  const double oldZoomX = v.ZoomX, oldZoomY = v.ZoomY;
+  CapZooms(v);
+  return v.ZoomX != oldZoomX || v.ZoomY != oldZoomY;
+}
+
+// The margin automatic fitting leaves around the image: the frame of the
+// cropped styles and the shadows, else the control's border.
+TPoint FitMargin(TImagingView& v) {
+  switch (v.GetBackgroundStyle()) {
+    case imbsCropped: return TPoint{GetSystemMetrics(SM_CXEDGE), GetSystemMetrics(SM_CYEDGE)};
+    case imbsCropShadow: return TPoint{5, 5};
+    case imbsSoftShadow: return TPoint{9, 9};
+    default: return TPoint{(v.Width() - v.GetClientAreaWidth()) / 2, (v.Height() - v.GetClientAreaHeight()) / 2};
+  }
+}
+
+// Automatic fitting (AutoStretch, AutoShrink, AutoFit) chooses the zoom
+// that fits the client area; true when it changed the zoom.
+bool FitAutomatically(TImagingView& v) {
+  if (!(v.AutoStretch || v.AutoShrink || v.AutoFit) || v.ImageWidth <= 0 || v.ImageHeight <= 0) {
+    v.UpdateZoomFactors();
+    return false;
+  }
+  const double oldX = v.ZoomX, oldY = v.ZoomY;
+  const TPoint m = FitMargin(v);
+  double zoom = 100;
+  if (v.ImageWidth > 1 || v.ImageHeight > 1)
+    zoom = v.ChooseAutoZoom(v.ImageWidth, v.ImageHeight, v.GetClientAreaWidth() - 2 * m.X,
+                            v.GetClientAreaHeight() - 2 * m.Y, v.AutoStretch || v.AutoFit, v.AutoShrink || v.AutoFit);
+  if (!(zoom >= 1)) zoom = 1;
+  v.ZoomX = v.ZoomY = zoom;
+  CapZooms(v);
+  v.UpdateZoomFactors();
+  v.UpdateVisibleSourceRect();
+  v.UpdateZoomMaps();
+  v.DelayZoomCountdown = 0;
+  v.DelayDisplayCountdown = 0;
+  return v.ZoomX != oldX || v.ZoomY != oldY;
+}
+
+// The selection mask and the alpha channel follow the bitmap's size.
+void FollowBitmapSize(TImagingView& v) {
+  TIMBitmap* bitmap = v.IMBitmap;
+  if (bitmap == nullptr) return;
+  const int32_t bw = bitmap->Width(), bh = bitmap->Height();
+  if (bw == v.LastBitmapWidth && bh == v.LastBitmapHeight) return;
+  v.LastBitmapWidth = bw;
+  v.LastBitmapHeight = bh;
+  TIMMask* mask = v.SelectionMask.get();
+  if (mask && (mask->Width != bw || mask->Height != bh)) {
+    if (v.Selected) {
+      mask->ChangeSize(bw, bh);
+      mask->RecheckFull();
+      mask->RecalcBounds();
+    } else {
+      mask->AllocateMask(bw, bh, v.SelectionMaskDepth);
+    }
+  }
+  if (bitmap->HasAlphaBitmap()) {
+    TIMBitmap* alpha = bitmap->GetAlphaBitmap();
+    if (alpha && (alpha->Width() != bw || alpha->Height() != bh))
+      bitmap->AttachAlphaBitmap(TIMBitmap::CreateAsAlpha(bw, bh, imInMemory));
+  }
+}
+
+// The origin held within its limits (DoViewChange(0) when lowered).
+void LimitOrigin(TImagingView& v, int32_t maxX, int32_t maxY) {
+  bool lowered = false;
+  if (v.ViewX > maxX) {
+    v.ViewX = std::max(maxX, 0);
+    lowered = true;
+  }
+  if (v.ViewY > maxY) {
+    v.ViewY = std::max(maxY, 0);
+    lowered = true;
+  }
+  if (lowered) v.DoViewChange(0);
+}
+
+// One scroll bar: shown with its range, page and position while the origin
+// can move, else hidden (or disabled when the bars are always visible).
+void ShowScrollBar(TImagingView& v, int32_t which, int32_t maxOrigin, int32_t client, int32_t origin, bool& shown,
+                   double& unit) {
+  const HWND h = v.WindowHandle();
+  const bool flat = v.GetFlatScrollBars();
+  if (maxOrigin < 1) {
+    if (v.ScrollBarsAlwaysVisible) {
+      IMEnableScrollBar(h, static_cast<uint32_t>(which), ESB_DISABLE_BOTH, flat);
+      IMShowScrollBar(h, which, true, flat);
+    } else if (shown) {
+      IMShowScrollBar(h, which, false, flat);
+      shown = false;
+    }
+    return;
+  }
+  shown = true;
+  unit = static_cast<double>((static_cast<long double>(client) + maxOrigin) / kScrollUnits);
+  IMSetScrollRange(h, which, 0, kScrollRangeMax, false, flat);
+  IMSetScrollPage(h, which, Trunc32(client / static_cast<long double>(unit)), true, flat);
+  IMSetScrollPos(h, which, Trunc32(origin / static_cast<long double>(unit)), false, flat);
+  IMEnableScrollBar(h, static_cast<uint32_t>(which), ESB_ENABLE_BOTH, flat);
+  IMShowScrollBar(h, which, true, flat);
+}
+
+void ShowScrollBars(TImagingView& v, int32_t maxX, int32_t maxY, int32_t clientWidth, int32_t clientHeight) {
+  try {
+    if (HasHorizontalBar(v.GetScrollBars()))
+      ShowScrollBar(v, SB_HORZ, maxX, clientWidth, v.ViewX, v.HScrollBarShown, v.HScrollUnit);
+    if (HasVerticalBar(v.GetScrollBars()))
+      ShowScrollBar(v, SB_VERT, maxY, clientHeight, v.ViewY, v.VScrollBarShown, v.VScrollUnit);
+  } catch (const std::exception&) {
+    // A bar the window system refuses leaves the layout as it is.
+  }
+}
+
+// The display rectangle, and the visible source and tables that follow
+// from it, so that the conversions are right as soon as Update returns;
+// everything is painted again.
+void RefreshLayout(TImagingView& v) {
+  v.UpdateDisplayRect();
+  v.UpdateVisibleSourceRect();
+  v.UpdateZoomMaps();
+  v.BackBufferDirty = true;
+  v.FullRepaint = true;
+  if (v.HasParentWindow()) v.Invalidate();
+}
+
+}  // namespace
 
 void TImagingView::Update() {
-  // 1. Nothing while blocked, designed, without a window or parent, or
-  //    while the component is loading, reading or being destroyed.
-  if (UpdateBlockCount > 0) return;
-  // Only the plain state lays out (loading, designing and destroying are
-  // flags of the component state).
-  const uint32_t state = ComponentState();
-  if (state != 0 || WindowHandle() == 0 || Parent() == nullptr) return;
-
-  // 2. The image size follows the layers. A nested run keeps the outer
-  //    run's flag.
+  if (!CanLayOut(*this)) return;
+  // A nested run keeps the outer run's flag.
   const bool outerInUpdate = InUpdate;
   InUpdate = true;
-  for (auto& layer : Layers) layer->MaskAlpha.reset();
-  SyncLayers();
-  // A bigger image lowers a zoom that would pass the zoomed-side cap (equal
-  // zooms stay equal).
-  const double oldZoomX = ZoomX, oldZoomY = ZoomY;
-  CapZooms(*this);
-  bool zoomChanged = ZoomX != oldZoomX || ZoomY != oldZoomY;
-
-  // 3. Automatic fitting.
-  if ((AutoStretch || AutoShrink || AutoFit) && ImageWidth > 0 && ImageHeight > 0) {
-    const double oldX = ZoomX, oldY = ZoomY;
-    const int32_t cw = GetClientAreaWidth(), ch = GetClientAreaHeight();
-    TPoint m;
-    switch (GetBackgroundStyle()) {
-      case imbsCropped:
-        m = TPoint{GetSystemMetrics(SM_CXEDGE), GetSystemMetrics(SM_CYEDGE)};
-        break;
-      case imbsCropShadow:
-        m = TPoint{5, 5};
-        break;
-      case imbsSoftShadow:
-        m = TPoint{9, 9};
-        break;
-      default:
-        m = TPoint{(Width() - cw) / 2, (Height() - ch) / 2};
-    }
-    double zoom = 100;
-    if (ImageWidth > 1 || ImageHeight > 1)
-      zoom = ChooseAutoZoom(ImageWidth, ImageHeight, cw - 2 * m.X, ch - 2 * m.Y, AutoStretch || AutoFit,
-                            AutoShrink || AutoFit);
-    if (!(zoom >= 1)) zoom = 1;
-    ZoomX = ZoomY = zoom;
-    CapZooms(*this);
-    zoomChanged = zoomChanged || ZoomX != oldX || ZoomY != oldY;
-    UpdateZoomFactors();
-    UpdateVisibleSourceRect();
-    UpdateZoomMaps();
-    DelayZoomCountdown = 0;
-    DelayDisplayCountdown = 0;
-  } else {
-    UpdateZoomFactors();
-  }
+  bool zoomChanged = FollowLayers(*this);
+  zoomChanged = FitAutomatically(*this) || zoomChanged;
   // A fit or a cap that leaves the zoom as it was is no change.
   if (zoomChanged) DoViewChange(1);
-
-  // 4. The selection mask and the alpha channel follow the bitmap's size.
-  if (IMBitmap != nullptr) {
-    const int32_t bw = IMBitmap->Width(), bh = IMBitmap->Height();
-    if (bw != LastBitmapWidth || bh != LastBitmapHeight) {
-      LastBitmapWidth = bw;
-      LastBitmapHeight = bh;
-      if (SelectionMask && (SelectionMask->Width != bw || SelectionMask->Height != bh)) {
-        if (Selected) {
-          SelectionMask->ChangeSize(bw, bh);
-          SelectionMask->RecheckFull();
-          SelectionMask->RecalcBounds();
-        } else {
-          SelectionMask->AllocateMask(bw, bh, SelectionMaskDepth);
-        }
-      }
-      if (IMBitmap->HasAlphaBitmap()) {
-        TIMBitmap* alpha = IMBitmap->GetAlphaBitmap();
-        if (alpha && (alpha->Width() != bw || alpha->Height() != bh))
-          IMBitmap->AttachAlphaBitmap(TIMBitmap::CreateAsAlpha(bw, bh, imInMemory));
-      }
-    }
-  }
-
-  // 5. Origin limits and scroll bars.
+  FollowBitmapSize(*this);
   if (HasParentWindow()) {
     const int32_t cw = GetClientAreaWidth(), ch = GetClientAreaHeight();
     LastUpdateClientWidth = cw;
     LastUpdateClientHeight = ch;
     int32_t maxX = 0, maxY = 0;
     GetMaxViewXY(maxX, maxY);
-    bool lowered = false;
-    if (ViewX > maxX) {
-      ViewX = std::max(maxX, 0);
-      lowered = true;
-    }
-    if (ViewY > maxY) {
-      ViewY = std::max(maxY, 0);
-      lowered = true;
-    }
-    if (lowered) DoViewChange(0);
-    try {
-      const HWND h = WindowHandle();
-      const bool flat = GetFlatScrollBars();
-      auto bar = [&](int32_t which, int32_t maxOrigin, int32_t client, int32_t origin, bool& shown, double& unit) {
-        if (maxOrigin < 1) {
-          if (ScrollBarsAlwaysVisible) {
-            IMEnableScrollBar(h, static_cast<uint32_t>(which), ESB_DISABLE_BOTH, flat);
-            IMShowScrollBar(h, which, true, flat);
-          } else if (shown) {
-            IMShowScrollBar(h, which, false, flat);
-            shown = false;
-          }
-          return;
-        }
-        shown = true;
-        unit = static_cast<double>((static_cast<long double>(client) + maxOrigin) / kScrollUnits);
-        IMSetScrollRange(h, which, 0, kScrollRangeMax, false, flat);
-        IMSetScrollPage(h, which, Trunc32(client / static_cast<long double>(unit)), true, flat);
-        IMSetScrollPos(h, which, Trunc32(origin / static_cast<long double>(unit)), false, flat);
-        IMEnableScrollBar(h, static_cast<uint32_t>(which), ESB_ENABLE_BOTH, flat);
-        IMShowScrollBar(h, which, true, flat);
-      };
-      if (HasHorizontalBar(GetScrollBars())) bar(SB_HORZ, maxX, cw, ViewX, HScrollBarShown, HScrollUnit);
-      if (HasVerticalBar(GetScrollBars())) bar(SB_VERT, maxY, ch, ViewY, VScrollBarShown, VScrollUnit);
-    } catch (const std::exception&) {
-      // A bar the window system refuses leaves the layout as it is.
-    }
+    LimitOrigin(*this, maxX, maxY);
+    ShowScrollBars(*this, maxX, maxY, cw, ch);
     // Bars that appeared or disappeared changed the client area: lay out
     // once more for the new size, and only once.
     if ((GetClientAreaWidth() != cw || GetClientAreaHeight() != ch) && !InNestedUpdate) {
@@ -888,23 +927,11 @@ void TImagingView::Update() {
       InNestedUpdate = false;
     }
   }
-
-  // 6. Display rectangle, and the visible source and tables that follow
-  //    from it, so that the conversions are right as soon as Update returns;
-  //    everything is painted again.
-  UpdateDisplayRect();
-  UpdateVisibleSourceRect();
-  UpdateZoomMaps();
-  BackBufferDirty = true;
-  FullRepaint = true;
-  if (HasParentWindow()) Invalidate();
-
-  // 7. A linked navigator follows.
+  RefreshLayout(*this);
+  // A linked navigator follows.
   if (Navigator != nullptr) {
     Navigator->Update();
     UpdateNavigator();
   }
-
-  // 8.
   InUpdate = outerInUpdate;
 }

@@ -1,8 +1,10 @@
 // Mouse and keyboard on the display control: which interaction modes may be
-// combined, the gestures of every mode on button down, move and up, zoom
-// clicks, scrolling at the border, cursors and hints. The layer grips live
-// in imagingview_interact_layers.cpp.
+// combined, the mouse handlers that hand each press to the gesture of its
+// mode (imagingview_gestures.cpp), the cursors over the view, scrolling at
+// the border and hints. The layer grips live in
+// imagingview_interact_layers.cpp.
 #include "imaging/view/display/imagingview.h"
+#include "imaging/view/display/imagingview_gestures.h"
 
 #include <algorithm>
 #include <array>
@@ -21,31 +23,11 @@
 
 namespace {
 
-constexpr TCursor kCursorHand = 1782;
 constexpr TCursor kCursorCross = 1785;
 constexpr TCursor kCursorCrossAdd = 1791;
 constexpr TCursor kCursorCross2 = 1793;
 constexpr TCursor kCursorCross2Add = 1794;
 constexpr TCursor kCursorMove = 1790;
-
-// The zoom steps of a click below 100 percent; from 100 on a click adds or
-// takes away 100.
-constexpr std::array<double, 8> kZoomSteps{2, 5, 10, 25, 33, 50, 75, 100};
-
-double ZoomInStep(double zoom) {
-  if (zoom >= 100) return zoom + 100;
-  for (double step : kZoomSteps)
-    if (step > zoom) return step;
-  return 100;
-}
-
-double ZoomOutStep(double zoom) {
-  if (zoom >= 200) return zoom - 100;
-  double result = kZoomSteps.front();
-  for (double step : kZoomSteps)
-    if (step < zoom) result = step;
-  return result;
-}
 
 TCursor GripCursor(TIMGrip grip) {
   switch (grip) {
@@ -59,21 +41,6 @@ TCursor GripCursor(TIMGrip grip) {
     case imBottomSide: return 1787;
     default: return crDefault;
   }
-}
-
-bool IsBreak(const TPoint& p) { return p.X == SelectionBreak && p.Y == SelectionBreak; }
-
-// A polygon edge held to the horizontal, the vertical or a diagonal through
-// the last point: vertical and horizontal win by a margin of 30 pixels.
-TPoint SnapEdge(TPoint from, TPoint to) {
-  const int64_t dx = int64_t{to.X} - from.X, dy = int64_t{to.Y} - from.Y;
-  const int64_t ax = std::llabs(dx), ay = std::llabs(dy);
-  auto clamp32 = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-  if (ay > ax + 30) return TPoint{from.X, to.Y};
-  if (ay < ax - 30) return TPoint{to.X, from.Y};
-  // The nearer coordinate moves out to the other's distance.
-  if (ax < ay) return TPoint{clamp32(from.X + (dx < 0 ? -ay : ay)), to.Y};
-  return TPoint{to.X, clamp32(from.Y + (dy < 0 ? -ax : ax))};
 }
 
 bool SameMode(TIMMouseInteract a, TIMMouseInteract b) { return a.bits() == b.bits(); }
@@ -190,7 +157,9 @@ bool TImagingView::AutoScrollAtBorder() {
 }
 
 // ---------------------------------------------------------------------------
-// Mouse
+// Mouse: the handlers store the positions, choose the gesture of the mode at
+// the left press and hand it the moves and the release; with no button
+// held the cursor shows what a press would do.
 
 namespace {
 
@@ -211,20 +180,103 @@ TPoint ClampToShown(TImagingView& v, int32_t X, int32_t Y) {
   return TPoint{std::clamp(X, v.ImageOffsetX, right), std::clamp(Y, v.ImageOffsetY, bottom)};
 }
 
-std::string Decimal(long double value) { return FloatToStr(value, DefaultFormatSettings()); }
+TIMPointer PointerAt(TImagingView& v, TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
+  TIMPointer p;
+  p.Button = button;
+  p.Shift = shift;
+  p.X = x, p.Y = y;
+  p.Clamped = ClampToLayer(v, x, y);
+  p.Adding = (shift & ssShift) != 0 && v.EnableMultiSelection;
+  p.Square = (shift & ssAlt) != 0 || v.ForceSquareSelection;
+  return p;
+}
+
+// The positions a press keeps for the gesture.
+void StorePress(TImagingView& v, const TIMPointer& p) {
+  v.DownPoint = p.Clamped;
+  v.DownPointShown = ClampToShown(v, p.X, p.Y);
+  v.LastMousePos = p.Clamped;
+  v.PrevMousePos = p.Clamped;
+  v.PrevRawMousePos = TPoint{p.X, p.Y};
+  v.DownViewOrigin = TPoint{v.ViewX, v.ViewY};
+  v.DownPointCount = v.GetSelectionPointCount();
+}
+
+// Over a selection mode: its grips, a movable selection, and the adding
+// variants of the cross cursors with Shift.
+void SelectionHoverCursor(TImagingView& v, const TIMPointer& p) {
+  const TIMGrip grip = v.SelectionGripAtShift(p.X, p.Y, p.Shift);
+  v.DoMouseInResizingGrip(grip);
+  const bool shift = (p.Shift & ssShift) != 0 && v.EnableMultiSelection;
+  if (grip != imNone)
+    v.SetTempCursor(GripCursor(grip));
+  else if (v.SelectionMoveAt(p.Clamped.X, p.Clamped.Y, p.Shift) == 0)
+    v.SetTempCursor(kCursorMove);
+  else if (shift && v.GetCursor() == kCursorCross)
+    v.SetTempCursor(kCursorCrossAdd);
+  else if (shift && v.GetCursor() == kCursorCross2)
+    v.SetTempCursor(kCursorCross2Add);
+  else
+    v.RestoreCursor();
+}
+
+// Outside the current layer, the turning cursor of the quarter around the
+// rotation centre the mouse is in (none on the centre's row or column).
+void RotationHoverCursor(TImagingView& v, const TIMPointer& p) {
+  if (v.CurrentLayer() == nullptr) return;
+  if (v.IsPointInLayer(p.X, p.Y, v.LayersCurrent)) {
+    v.RestoreCursor();
+    return;
+  }
+  const TPoint centre = PivotClientPoint(v);
+  if (p.X < centre.X && p.Y < centre.Y) v.SetTempCursor(1814);
+  else if (p.X < centre.X && p.Y > centre.Y) v.SetTempCursor(1811);
+  else if (p.X > centre.X && p.Y < centre.Y) v.SetTempCursor(1812);
+  else if (p.X > centre.X && p.Y > centre.Y) v.SetTempCursor(1813);
+}
+
+// The current layer's grips while resizing, else the moving cursor over a
+// layer that can be picked.
+void LayerHoverCursor(TImagingView& v, TIMMouseInteract mode, const TIMPointer& p) {
+  TIMLayer* current = v.CurrentLayer();
+  const TIMGrip grip =
+      mode.contains(miResizeLayers) && current != nullptr && !current->Pinned ? v.LayerGripAt(p.X, p.Y) : imNone;
+  if (grip == imNone) {
+    const int32_t under = v.FindLayerAt(p.X, p.Y, true);
+    if (mode.contains(miMoveLayers) && under >= 0 && !v.Layers[size_t(under)]->Pinned)
+      v.SetTempCursor(kCursorMove);
+    else
+      v.RestoreCursor();
+  } else if (grip != imRotationCenter) {
+    v.SetTempCursor(GripCursor(grip));
+  }
+}
+
+void HoverCursor(TImagingView& v, TIMMouseInteract mode, const TIMPointer& p) {
+  if (mode.contains(miSelect) || mode.contains(miSelectPolygon) || mode.contains(miSelectCircle) ||
+      mode.contains(miSelectMagicWand) || mode.contains(miSelectLasso))
+    SelectionHoverCursor(v, p);
+  else if (mode.contains(miRotateLayers))
+    RotationHoverCursor(v, p);
+  else if (mode.contains(miResizeLayers) || mode.contains(miMoveLayers))
+    LayerHoverCursor(v, mode, p);
+}
+
+// An open polygon: the rubber line follows the mouse (snapped with Alt);
+// the point it ends at.
+TPoint FollowRubberLine(TImagingView& v, const TIMPointer& p) {
+  v.DrawRubberLine();
+  const TPoint last = SnapPolygonEdge(v, p.Clamped, p.Square);
+  v.LastMousePos = last;
+  v.DrawRubberLine();
+  v.DoSelectionChanging();
+  return last;
+}
 
 }  // namespace
 
 TPoint TImagingView::ClampToCurrentLayer(int32_t X, int32_t Y) { return ClampToLayer(*this, X, Y); }
 TPoint TImagingView::ClampToShownImage(int32_t X, int32_t Y) { return ClampToShown(*this, X, Y); }
-
-// The client position of the current layer's rotation centre.
-static TPoint PivotClientPoint(TImagingView& v) {
-  std::array<TRect, 9> boxes;
-  v.GetLayerGripRects(v.LayersCurrent, boxes);
-  return TPoint{static_cast<int32_t>((int64_t{boxes[8].Left} + boxes[8].Right) / 2),
-                static_cast<int32_t>((int64_t{boxes[8].Top} + boxes[8].Bottom) / 2)};
-}
 
 void TImagingView::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   TIMView::MouseDown(Button, Shift, X, Y);
@@ -240,103 +292,11 @@ void TImagingView::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, 
     BackBufferDirty = true;
   }
   EnterClientSelectionBase();
-  const TPoint c = ClampToLayer(*this, X, Y);
-  DownPoint = c;
-  DownPointShown = ClampToShown(*this, X, Y);
-  LastMousePos = c;
-  PrevMousePos = c;
-  PrevRawMousePos = TPoint{X, Y};
-  DownViewOrigin = TPoint{ViewX, ViewY};
-  DownPointCount = GetSelectionPointCount();
-  const bool adding = (Shift & ssShift) != 0 && EnableMultiSelection;
-  const bool square = (Shift & ssAlt) != 0 || ForceSquareSelection;
-
+  const TIMPointer p = PointerAt(*this, Button, Shift, X, Y);
+  StorePress(*this, p);
   if (Button == mbLeft) {
-    if (mi.contains(miSelectPolygon) || mi.contains(miSelectLasso)) {
-      LayersFixRotations(-1);
-      DoBeforeSelectionChange();
-      SelectionMoving = SelectionMoveAt(c.X, c.Y, Shift);
-      if (SelectionMoving != 0) {
-        TPoint p = c;
-        const TIMSelectionPolygon& polygon = SelectionPolygon();
-        TIMLayer* layer = CurrentLayer();
-        if (square && layer != nullptr && !polygon.Points.empty() && !IsBreak(polygon.Points.back())) {
-          const TPoint last{layer->LayerToScreenX(polygon.Points.back().X), layer->LayerToScreenY(polygon.Points.back().Y)};
-          p = SnapEdge(last, p);
-        }
-        if (!PolygonDrawing) {
-          if (adding)
-            AddSelectionBreak();
-          else
-            DeSelect();
-        }
-        AddSelectionPointNoPaint(p.X, p.Y);
-        LastMousePos = p;
-        PolygonDrawing = true;
-        LassoDrawing = mi.contains(miSelectLasso);
-        DoSelectionChanging();
-      }
-    } else if (mi.contains(miSelect)) {
-      LayersFixRotations(-1);
-      DoBeforeSelectionChange();
-      GripDragging = SelectionGripAtShift(X, Y, Shift);
-      if (GripDragging == imNone) SelectionMoving = SelectionMoveAt(c.X, c.Y, Shift);
-      if (GripDragging == imNone && SelectionMoving != 0) {
-        RectDragging = true;
-        if (SelectionAspectRatio == 0) SelectRectDrag(c.X, c.Y, Shift);
-      }
-      if (GripDragging != imNone) {
-        const TIMSelectionPolygon& polygon = SelectionPolygon();
-        GripStartBox = TRect{polygon.X1, polygon.Y1, polygon.X2, polygon.Y2};
-      }
-      DoSelectionChanging();
-    } else if (mi.contains(miSelectZoom)) {
-      RectDragging = true;
-      DoSelectionChanging();
-      PushSelection();
-    } else if (mi.contains(miSelectCircle)) {
-      LayersFixRotations(-1);
-      DoBeforeSelectionChange();
-      SelectionMoving = SelectionMoveAt(c.X, c.Y, Shift);
-      if (SelectionMoving != 0) {
-        EllipseDragging = true;
-        ShowSelection(false);
-        if (SelectionAspectRatio == 0) SelectCircle(c.X, c.Y, Shift);
-      }
-      DoSelectionChanging();
-    } else if (mi.contains(miSelectMagicWand)) {
-      LayersFixRotations(-1);
-      DoBeforeSelectionChange();
-      SelectionMoving = SelectionMoveAt(c.X, c.Y, Shift);
-    } else if (mi.contains(miMoveLayers) || mi.contains(miResizeLayers) || mi.contains(miRotateLayers)) {
-      LayerUndoSaved = false;
-      TIMGrip grip = mi.contains(miResizeLayers) ? LayerGripAt(X, Y) : imNone;
-      // The rotation centre is no grip of its own here: it is not drawn
-      // while resizing, and a press there must still pick the layer.
-      if (grip == imRotationCenter) grip = imNone;
-      TIMLayer* current = CurrentLayer();
-      if (grip != imNone && current != nullptr) {
-        LayersFixRotations(-1);
-        LayerGripDragging = grip;
-        LayerRectAtDown = current->ClientRect;
-        LayerFrameAtDown = current->FramePoints;
-      } else if (mi.contains(miMoveLayers) || mi.contains(miRotateLayers)) {
-        if (mi.contains(miRotateLayers) && LayerGripAt(X, Y) == imRotationCenter) {
-          MovingPivot = LayersCurrent;
-        } else if (mi.contains(miRotateLayers) && current != nullptr && !IsPointInLayer(X, Y, LayersCurrent)) {
-          RotatingLayer = LayersCurrent;
-        } else {
-          const int32_t found = FindLayerAt(X, Y, true);
-          MovingLayer = found;
-          if (found >= 0) {
-            SetCurrentLayer(found);
-            DoLayerNotify(LayersCurrent, imlSelected);
-            if (!Layers[size_t(found)]->Pinned) SetTempCursor(kCursorMove);
-          }
-        }
-      }
-    }
-    if (mi.contains(miScroll) && HasScrollRange()) SetTempCursor(kCursorHand);
+    gesture_.reset(MakeGesture(*this, mi, p).release());
+    if (gesture_) gesture_->Press(p);
   }
   LeaveClientSelectionBase();
 }
@@ -344,155 +304,22 @@ void TImagingView::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, 
 void TImagingView::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
   TIMView::MouseMove(Shift, X, Y);
   EnterClientSelectionBase();
-  const TPoint c = ClampToLayer(*this, X, Y);
-  TPoint last = c;
-  const TIMMouseInteract mi = mouseInteract_;
-  const bool square = (Shift & ssAlt) != 0 || ForceSquareSelection;
+  const TIMPointer p = PointerAt(*this, mbLeft, Shift, X, Y);
+  TPoint last = p.Clamped;
   const bool captured = WindowHandle() != 0 && GetCapture() == WindowHandle() && (Shift & ssLeft) != 0;
-  TIMLayer* current = CurrentLayer();
-
   if (captured) {
-    if (mi.contains(miScroll)) {
-      SetScrollPosition(
-          TruncClamp32(DownViewOrigin.X - static_cast<long double>(TruncClamp32((static_cast<long double>(X) - DownPoint.X) * MouseScrollRatio))),
-          TruncClamp32(DownViewOrigin.Y - static_cast<long double>(TruncClamp32((static_cast<long double>(Y) - DownPoint.Y) * MouseScrollRatio))));
-    } else if (GripDragging != imNone) {
-      AutoScrollAtBorder();
-      GripDragging = ResizeSelectionByGrip(GripDragging, c.X, c.Y, square || SelectionAspectRatio > 0);
-      DoSelectionChanging();
-    } else if (SelectionMoving != 0) {
-      if (RectDragging) {
-        SelectRectDrag(c.X, c.Y, Shift);
-      } else if (PolygonDrawing) {
-        AutoScrollAtBorder();
-        Paint();
-        DrawRubberLine();
-        if (current != nullptr && current->Bitmap != nullptr) {
-          const int32_t bx = std::clamp(current->ScreenToLayerX(c.X), 0, current->Bitmap->Width());
-          const int32_t by = std::clamp(current->ScreenToLayerY(c.Y), 0, current->Bitmap->Height());
-          AddPolygonPoint(SelectionPolygon(), bx, by);
-        }
-        DrawSelection();
-        DoSelectionChanging();
-      } else if (EllipseDragging) {
-        SelectCircle(c.X, c.Y, Shift);
-      } else if (MovingLayer >= 0 && MovingLayer < GetLayerCount() && !Layers[size_t(MovingLayer)]->Pinned) {
-        TIMLayer& layer = *Layers[size_t(MovingLayer)];
-        if (LayersAutoUndo && !LayerUndoSaved) {
-          GetProcComponent().SaveUndo(imuLayer);
-          LayerUndoSaved = true;
-        }
-        layer.OffsetX = static_cast<int32_t>(std::clamp<int64_t>(
-            int64_t{layer.OffsetX} + ScreenToImageX(X) - ScreenToImageX(PrevRawMousePos.X), INT32_MIN, INT32_MAX));
-        layer.OffsetY = static_cast<int32_t>(std::clamp<int64_t>(
-            int64_t{layer.OffsetY} + ScreenToImageY(Y) - ScreenToImageY(PrevRawMousePos.Y), INT32_MIN, INT32_MAX));
-        SetInteractionHint("X=" + std::to_string(layer.OffsetX) + " Y=" + std::to_string(layer.OffsetY), X, Y,
-                           "X=000 Y=000");
-        Update();
-        DoLayerNotify(LayersCurrent, imlMoving);
-      } else if (MovingPivot >= 0 && MovingPivot < GetLayerCount()) {
-        TIMLayer& layer = *Layers[size_t(MovingPivot)];
-        const int32_t bw = layer.Bitmap ? layer.Bitmap->Width() : 0, bh = layer.Bitmap ? layer.Bitmap->Height() : 0;
-        if (bw > 0) layer.PivotX = static_cast<double>(layer.ScreenToLayerX(X)) / bw;
-        if (bh > 0) layer.PivotY = static_cast<double>(layer.ScreenToLayerY(Y)) / bh;
-        SetInteractionHint("X=" + std::to_string(TruncClamp32(static_cast<long double>(layer.GetWidth()) * layer.PivotX)) +
-                               " Y=" + std::to_string(TruncClamp32(static_cast<long double>(layer.GetHeight()) * layer.PivotY)),
-                           X, Y, "X=000 Y=000");
-        Update();
-      } else if (RotatingLayer >= 0 && RotatingLayer < GetLayerCount() && !Layers[size_t(RotatingLayer)]->Pinned) {
-        TIMLayer& layer = *Layers[size_t(RotatingLayer)];
-        if (LayersAutoUndo && !LayerUndoSaved) {
-          GetProcComponent().SaveUndo(imuFullLayer);
-          LayerUndoSaved = true;
-        }
-        long double dx = (static_cast<long double>(ScreenToImageX(X)) - ScreenToImageX(PrevRawMousePos.X)) / 4;
-        long double dy = (static_cast<long double>(ScreenToImageY(Y)) - ScreenToImageY(PrevRawMousePos.Y)) / 4;
-        const TPoint centre = PivotClientPoint(*this);
-        if (X > centre.X) dy = -dy;
-        if (Y < centre.Y) dx = -dx;
-        layer.SetAngle(static_cast<double>(layer.Angle + dx + dy));
-        SetInteractionHint(Decimal(layer.Angle) + "\u00B0", X, Y, "0000\u00B0");
-        Update();
-        DoLayerNotify(LayersCurrent, imlRotating);
-      } else if (LayerGripDragging != imNone && current != nullptr && !current->Pinned) {
-        if (LayersAutoUndo && !LayerUndoSaved) {
-          GetProcComponent().SaveUndo(imuLayer);
-          LayerUndoSaved = true;
-        }
-        AutoScrollAtBorder();
-        ResizeLayerByGrip(X, Y, square);
-        SetInteractionHint(std::to_string(current->GetWidth()) + " x " + std::to_string(current->GetHeight()), X, Y,
-                           "0000 x 0000");
-        Update();
-        DoLayerNotify(LayersCurrent, imlResizing);
-      }
-    } else {
-      // The selection is being dragged.
-      if (GetSelectionOptions().contains(imsoCanScroll)) AutoScrollAtBorder();
-      if (current != nullptr)
-        MoveSelectionBy(current->ScreenToLayerX(c.X) - current->ScreenToLayerX(PrevMousePos.X),
-                        current->ScreenToLayerY(c.Y) - current->ScreenToLayerY(PrevMousePos.Y),
-                        GetSelectionOptions().contains(imsoCutBorders));
-      DoSelectionChanging();
-    }
+    if (gesture_) gesture_->Drag(p);
   } else if (!PolygonDrawing || LassoDrawing) {
-    const bool selecting = mi.contains(miSelect) || mi.contains(miSelectPolygon) || mi.contains(miSelectCircle) ||
-                           mi.contains(miSelectMagicWand) || mi.contains(miSelectLasso);
-    if (selecting) {
-      const TIMGrip grip = SelectionGripAtShift(X, Y, Shift);
-      DoMouseInResizingGrip(grip);
-      if (grip != imNone) {
-        SetTempCursor(GripCursor(grip));
-      } else if (SelectionMoveAt(c.X, c.Y, Shift) == 0) {
-        SetTempCursor(kCursorMove);
-      } else if ((Shift & ssShift) != 0 && EnableMultiSelection && GetCursor() == kCursorCross) {
-        SetTempCursor(kCursorCrossAdd);
-      } else if ((Shift & ssShift) != 0 && EnableMultiSelection && GetCursor() == kCursorCross2) {
-        SetTempCursor(kCursorCross2Add);
-      } else {
-        RestoreCursor();
-      }
-    } else if (mi.contains(miRotateLayers)) {
-      if (current != nullptr && IsPointInLayer(X, Y, LayersCurrent)) {
-        RestoreCursor();
-      } else if (current != nullptr) {
-        const TPoint centre = PivotClientPoint(*this);
-        if (X < centre.X && Y < centre.Y) SetTempCursor(1814);
-        else if (X < centre.X && Y > centre.Y) SetTempCursor(1811);
-        else if (X > centre.X && Y < centre.Y) SetTempCursor(1812);
-        else if (X > centre.X && Y > centre.Y) SetTempCursor(1813);
-      }
-    } else if (mi.contains(miResizeLayers) || mi.contains(miMoveLayers)) {
-      const TIMGrip grip = mi.contains(miResizeLayers) && current != nullptr && !current->Pinned ? LayerGripAt(X, Y) : imNone;
-      if (grip == imNone) {
-        const int32_t under = FindLayerAt(X, Y, true);
-        if (mi.contains(miMoveLayers) && under >= 0 && !Layers[size_t(under)]->Pinned)
-          SetTempCursor(kCursorMove);
-        else
-          RestoreCursor();
-      } else if (grip != imRotationCenter) {
-        SetTempCursor(GripCursor(grip));
-      }
-    }
+    HoverCursor(*this, mouseInteract_, p);
   } else {
-    // A polygon is open: the rubber line follows the mouse.
-    DrawRubberLine();
-    TIMLayer* layer = CurrentLayer();
-    const TIMSelectionPolygon& polygon = SelectionPolygon();
-    if (square && layer != nullptr && !polygon.Points.empty() && !IsBreak(polygon.Points.back())) {
-      const TPoint from{layer->LayerToScreenX(polygon.Points.back().X), layer->LayerToScreenY(polygon.Points.back().Y)};
-      last = SnapEdge(from, c);
-    }
-    LastMousePos = last;
-    DrawRubberLine();
-    DoSelectionChanging();
+    last = FollowRubberLine(*this, p);
   }
-
+  TIMLayer* current = CurrentLayer();
   if (current != nullptr && SelectionMask && !SelectionMask->IsEmpty() &&
-      SelectionMask->IsPointSelected(current->ScreenToLayerX(c.X), current->ScreenToLayerY(c.Y)))
+      SelectionMask->IsPointSelected(current->ScreenToLayerX(p.Clamped.X), current->ScreenToLayerY(p.Clamped.Y)))
     DoMouseInSel();
   LastMousePos = last;
-  PrevMousePos = c;
+  PrevMousePos = p.Clamped;
   PrevRawMousePos = TPoint{X, Y};
   LeaveClientSelectionBase();
 }
@@ -503,121 +330,29 @@ void TImagingView::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, in
     SetInteractionHint("", 0, 0, "");
     Invalidate();
   }
-  const TPoint c = ClampToLayer(*this, X, Y);
+  const TIMPointer p = PointerAt(*this, Button, Shift, X, Y);
   EnterClientSelectionBase();
   bool changed = false;
-  const TIMMouseInteract mi = mouseInteract_;
-  const bool adding = (Shift & ssShift) != 0 && EnableMultiSelection;
-  const bool moved = c.X != DownPoint.X || c.Y != DownPoint.Y;
   // A click is an up where the clamped down was: a click outside the
   // current layer does not zoom.
   const bool click = X == DownPoint.X && Y == DownPoint.Y;
-
-  if (mi.contains(miZoom) && click && !IsEmpty()) {
-    if (Button == mbLeft) {
-      if (mi.contains(miScroll)) RestoreCursor();
-      double z = ZoomInStep(ZoomX);
-      DoZoomIn(z);
-      if (z != ZoomX || z != ZoomY) ZoomAt(X, Y, z, false);
-    } else if (Button == mbRight) {
-      double z = ZoomOutStep(ZoomX);
-      DoZoomOut(z);
-      if (z != ZoomX || z != ZoomY) ZoomAt(X, Y, z, false);
-    }
+  if (mouseInteract_.contains(miZoom) && click && !IsEmpty()) {
+    ZoomByClick(*this, p);
     PolygonDrawing = false;
-  } else if (Button == mbLeft) {
-    if (mi.contains(miScroll) && HasScrollRange()) {
-      SetScrollPosition(
-          TruncClamp32(DownViewOrigin.X - static_cast<long double>(TruncClamp32((static_cast<long double>(X) - DownPoint.X) * MouseScrollRatio))),
-          TruncClamp32(DownViewOrigin.Y - static_cast<long double>(TruncClamp32((static_cast<long double>(Y) - DownPoint.Y) * MouseScrollRatio))));
-      RestoreCursor();
-    } else if (mi.contains(miSelectZoom)) {
-      ZoomSelection(ZoomSelectionSameZoom, true);
-      RectDragging = false;
-      PopSelection(true, 1);
-    } else if (mi.contains(miSelect)) {
-      // A fixed-size rectangle is placed by the press itself: a click keeps it.
-      const bool placed = RectDragging && SelectionAspectRatio == 0;
-      if (moved || placed || GripDragging != imNone || SelectionMoving == 0) {
-        if (RectDragging || GripDragging != imNone) {
-          if (!adding) SelectionMask->Clear();
-          UpdateSelectionMask();
-        }
-        RectDragging = false;
-        GripDragging = imNone;
-        SelectionMoving = -1;
-        changed = true;
-        Update();
-      } else {
-        DeSelect();
-        changed = true;
-      }
-    } else if (mi.contains(miSelectCircle)) {
-      if (!moved && SelectionMoving != 0 && SelectionAspectRatio != 0) {
-        DeSelect();
-      } else {
-        if (EllipseDragging) {
-          if (!adding) SelectionMask->Clear();
-          UpdateSelectionMask();
-        }
-        EllipseDragging = false;
-        SelectionMoving = -1;
-        changed = true;
-        Update();
-      }
-    } else if (mi.contains(miSelectPolygon)) {
-      if (SelectionMoving == 0) {
-        SelectionMoving = -1;
-        changed = true;
-      }
-      Update();
-    } else if (mi.contains(miSelectMagicWand)) {
-      if (SelectionMoving != 0) {
-        SetTempCursor(crHourGlass);
-        SelectMagicWand(X, Y, adding ? 1 : 0);
-        RestoreCursor();
-      } else {
-        SelectionMoving = -1;
-      }
-      changed = true;
-      Update();
-    } else if (mi.contains(miSelectLasso)) {
-      if (!moved && SelectionMoving != 0) {
-        DeSelect();
-      } else {
-        if (!adding) SelectionMask->Clear();
-        UpdateSelectionMask();
-        LassoDrawing = false;
-        PolygonDrawing = false;
-        changed = true;
-        Update();
-      }
-    }
+  } else if (Button == mbLeft && gesture_) {
+    changed = gesture_->Release(p);
   }
-
   if (Button == mbLeft) {
+    // Every drag of the left button ends here, whatever ended it.
     if (SelectionMaskMoving) {
       SelectionMask->Clear();
       UpdateSelectionMask();
       SelectionMaskMoving = false;
     }
-    if (MovingLayer >= 0) {
-      MovingLayer = -1;
-      RestoreCursor();
-      DoLayerNotify(LayersCurrent, imlMoved);
-      Invalidate();
-    }
-    if (RotatingLayer >= 0) {
-      RotatingLayer = -1;
-      DoLayerNotify(LayersCurrent, imlRotated);
-      Invalidate();
-    }
-    MovingPivot = -1;
-    if (LayerGripDragging != imNone) {
-      LayerGripDragging = imNone;
-      DoLayerNotify(LayersCurrent, imlResized);
-      Update();
-    }
+    if (gesture_) gesture_->Finish();
+    gesture_.reset();
+    MovingLayer = RotatingLayer = MovingPivot = -1;
+    LayerGripDragging = imNone;
     RectDragging = false;
     EllipseDragging = false;
     GripDragging = imNone;

@@ -124,9 +124,9 @@ TEST_F(PreviewsDialogTest, WithoutTheLzwEncoderTheListHasEightEntries) {
     io.Parameters().TiffCompression = 5;
     Show({iopgFileType}, [&](TfIOPreviews& d) {
       EXPECT_EQ(d.LzwAvailable, available);
-      EXPECT_EQ(d.ComboBox2->Items.Count(), available ? 9 : 8);
-      EXPECT_EQ(d.ComboBox16->Items.Count(), available ? 9 : 8);
-      EXPECT_EQ(d.ComboBox2->Text(), available ? "LZW" : "PACKBITS");
+      EXPECT_EQ(d.TiffCompressionList->Items.Count(), available ? 9 : 8);
+      EXPECT_EQ(d.TiffSimpleCompressionList->Items.Count(), available ? 9 : 8);
+      EXPECT_EQ(d.TiffCompressionList->Text(), available ? "LZW" : "PACKBITS");
     });
   }
   DefaultTiffLzwCompressor = saved;
@@ -148,19 +148,19 @@ TEST_F(PreviewsDialogTest, GermanCaptionsReachThePalettePicker) {
     EXPECT_EQ(d.Caption, GetDialogWord(37, msGerman));
     EXPECT_EQ(d.Label1->Caption(), GetDialogWord(1, msGerman) + ":");
     EXPECT_EQ(d.GroupGifAdvanced->Caption(), " " + GetDialogWord(45, msGerman) + " ");
-    EXPECT_EQ(d.CheckBox5->Caption(), GetDialogWord(61, msGerman) + ":");
+    EXPECT_EQ(d.GifInterlacedBox->Caption(), GetDialogWord(61, msGerman) + ":");
     EXPECT_EQ(d.CancelCaption, "&" + GetDialogWord(4, msGerman));
     // Tab captions, list items and the delay unit stay English.
     EXPECT_EQ(d.TabSheetGIF1->Caption(), "GIF");
-    EXPECT_EQ(d.ComboBox5->Items[0], "B/W");
+    EXPECT_EQ(d.GifColorsList->Items[0], "B/W");
     EXPECT_EQ(d.LabelGifDelayUnit->Caption(), "1/100 s");
-    EXPECT_EQ(d.ComboBox5->Text(), "32");
+    EXPECT_EQ(d.GifColorsList->Text(), "32");
     TModalHandlerScope picker([&](TCustomForm& form) {
       auto& palette = dynamic_cast<TImagingPaletteDialog&>(form);
       pickerCancel = palette.CancelButton ? palette.CancelButton->Caption() : "";
       swatches = palette.PaletteCount;
     });
-    ClickCentre(*d.Panel4);
+    ClickCentre(*d.GifBackgroundSwatch);
   });
   EXPECT_EQ(pickerCancel, "&" + GetDialogWord(4, msGerman));
   EXPECT_EQ(swatches, 32);
@@ -177,12 +177,12 @@ TEST_F(PreviewsDialogTest, SimplifiedLayoutHidesTheAdvancedControls) {
     EXPECT_EQ(d.Height(), ppi * 375 / 100);
     EXPECT_EQ(d.PageControl1->Height(), ppi * 61 / 48);
     EXPECT_EQ(d.chkLockPreview->Top(), ppi * 151 / 48);  // 3.1458333... = 151 / 48
-    for (TControl* c : std::initializer_list<TControl*>{d.LabelPngBackground, d.Panel1, d.GroupPngAdvanced,
-                                                        d.LabelTgaBackground, d.Panel5, d.LabelTgaName, d.Edit13,
-                                                        d.LabelTgaDescription, d.Edit14, d.LabelJ2kPhotometric,
-                                                        d.ComboBox15})
+    for (TControl* c : std::initializer_list<TControl*>{d.LabelPngBackground, d.PngBackgroundSwatch, d.GroupPngAdvanced,
+                                                        d.LabelTgaBackground, d.TgaKeyColorSwatch, d.LabelTgaName, d.TgaNameEdit,
+                                                        d.LabelTgaDescription, d.TgaDescriptionEdit, d.LabelJ2kPhotometric,
+                                                        d.J2kColorSpaceList})
       EXPECT_FALSE(c->Visible());
-    EXPECT_TRUE(d.CheckBox1->Visible()) << "the TGA compression box stays";
+    EXPECT_TRUE(d.TgaCompressedBox->Visible()) << "the TGA compression box stays";
     for (TTabSheet* sheet : {d.TabSheetBMP1, d.TabSheetPCX1, d.TabSheetPNG1, d.TabSheetTGA1, d.TabSheetJ20001,
                              d.TabSheetJPEG2, d.TabSheetTIFF2, d.TabSheetGIF2}) {
       const TIOPreviewsSizeLabels labels = d.SizeLabelsOf(sheet);
@@ -210,7 +210,7 @@ TEST_F(PreviewsDialogTest, ApplyButtonOnlyWhenAskedForAndTheFormIsCentred) {
       EXPECT_FALSE(d.Button4->Enabled()) << "nothing to apply yet";
       EXPECT_EQ(d.Position, poScreenCenter);
       EXPECT_EQ(d.ClientWidth(), 527);
-      EXPECT_EQ(d.TrackBar13->ThumbLength(), 10);
+      EXPECT_EQ(d.JpegQualitySlider->ThumbLength(), 10);
       EXPECT_EQ(d.Imaging1->GetIOComponent().PreviewFont().Name, "MS Sans Serif");
       EXPECT_EQ(d.Imaging1->ChessboardSize, 12);
       EXPECT_EQ(d.Imaging1->GetIMBitmap(), io.WorkBitmap()) << "the source view shows the lent bitmap";

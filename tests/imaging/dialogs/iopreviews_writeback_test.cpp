@@ -62,8 +62,8 @@ TEST_F(PreviewsDialogTest, OkWritesEachPagesValuesWithItsFileKind) {
   const WriteRow rows[] = {
       {"JPEG", ioJPEG,
        [](T& t, TfIOPreviews& d) {
-         t.Choose(d, *d.ComboBox1, 2);
-         t.ClickCentre(*d.CheckBox3);
+         t.Choose(d, *d.JpegDctMethodList, 2);
+         t.ClickCentre(*d.JpegProgressiveBox);
        },
        [](const TIOParamsVals& p) {
          EXPECT_EQ(p.JpegDCTMethod, 2);
@@ -71,9 +71,9 @@ TEST_F(PreviewsDialogTest, OkWritesEachPagesValuesWithItsFileKind) {
        }},
       {"TIFF", ioTIFF,
        [](T& t, TfIOPreviews& d) {
-         t.Type(d, *d.Edit4, "Letter");
-         t.Type(d, *d.Edit1, "2");
-         t.ChooseText(d, *d.ComboBox2, "ZIP");
+         t.Type(d, *d.TiffNameEdit, "Letter");
+         t.Type(d, *d.TiffImageIndexEdit, "2");
+         t.ChooseText(d, *d.TiffCompressionList, "ZIP");
        },
        [](const TIOParamsVals& p) {
          EXPECT_EQ(p.TiffDocumentName, "Letter");
@@ -83,9 +83,9 @@ TEST_F(PreviewsDialogTest, OkWritesEachPagesValuesWithItsFileKind) {
        }},
       {"GIF", ioGIF,
        [](T& t, TfIOPreviews& d) {
-         t.ChooseText(d, *d.ComboBox5, "16");
-         t.ClickCentre(*d.CheckBox5);
-         t.Type(d, *d.Edit12, "25");
+         t.ChooseText(d, *d.GifColorsList, "16");
+         t.ClickCentre(*d.GifInterlacedBox);
+         t.Type(d, *d.GifDelayEdit, "25");
        },
        [](const TIOParamsVals& p) {
          EXPECT_EQ(p.BitsPerSample, 4);
@@ -95,8 +95,8 @@ TEST_F(PreviewsDialogTest, OkWritesEachPagesValuesWithItsFileKind) {
        }},
       {"BMP", ioBMP,
        [](T& t, TfIOPreviews& d) {
-         t.ChooseText(d, *d.ComboBox7, "256");
-         t.ChooseText(d, *d.ComboBox6, "RLE");
+         t.ChooseText(d, *d.BmpColorsList, "256");
+         t.ChooseText(d, *d.BmpCompressionList, "RLE");
        },
        [](const TIOParamsVals& p) {
          EXPECT_EQ(p.BmpCompression, 1);
@@ -105,8 +105,8 @@ TEST_F(PreviewsDialogTest, OkWritesEachPagesValuesWithItsFileKind) {
        }},
       {"PCX", ioPCX,
        [](T& t, TfIOPreviews& d) {
-         t.ChooseText(d, *d.ComboBox9, "16");
-         t.ChooseText(d, *d.ComboBox8, "UNCOMPRESSED");
+         t.ChooseText(d, *d.PcxColorsList, "16");
+         t.ChooseText(d, *d.PcxCompressionList, "UNCOMPRESSED");
        },
        [](const TIOParamsVals& p) {
          EXPECT_EQ(p.PcxCompression, 0);
@@ -114,10 +114,10 @@ TEST_F(PreviewsDialogTest, OkWritesEachPagesValuesWithItsFileKind) {
        }},
       {"PNG", ioPNG,
        [](T& t, TfIOPreviews& d) {
-         t.ChooseText(d, *d.ComboBox10, "B/W");
-         t.ChooseText(d, *d.ComboBox11, "Paeth");
-         t.ChooseText(d, *d.ComboBox12, "Max");
-         t.ClickCentre(*d.CheckBox6);
+         t.ChooseText(d, *d.PngColorsList, "B/W");
+         t.ChooseText(d, *d.PngFilterList, "Paeth");
+         t.ChooseText(d, *d.PngCompressionList, "Max");
+         t.ClickCentre(*d.PngInterlacedBox);
        },
        [](const TIOParamsVals& p) {
          EXPECT_EQ(p.BitsPerSample, 1);
@@ -128,9 +128,9 @@ TEST_F(PreviewsDialogTest, OkWritesEachPagesValuesWithItsFileKind) {
        }},
       {"TGA", ioTGA,
        [](T& t, TfIOPreviews& d) {
-         t.ClickCentre(*d.CheckBox1);
-         t.Type(d, *d.Edit13, "Job");
-         t.ChooseText(d, *d.ComboBox14, "256");
+         t.ClickCentre(*d.TgaCompressedBox);
+         t.Type(d, *d.TgaNameEdit, "Job");
+         t.ChooseText(d, *d.TgaColorsList, "256");
        },
        [](const TIOParamsVals& p) {
          EXPECT_EQ(p.TgaCompressed, 0);
@@ -140,8 +140,8 @@ TEST_F(PreviewsDialogTest, OkWritesEachPagesValuesWithItsFileKind) {
        }},
       {"JPEG 2000", ioJ2K,
        [](T& t, TfIOPreviews& d) {
-         t.ChooseText(d, *d.ComboBox15, "GrayScale");
-         t.Type(d, *d.Edit15, "250");
+         t.ChooseText(d, *d.J2kColorSpaceList, "GrayScale");
+         t.Type(d, *d.J2kRateEdit, "250");
        },
        [](const TIOParamsVals& p) {
          EXPECT_EQ(p.J2kColorSpace, 0);
@@ -187,7 +187,7 @@ TEST_F(PreviewsDialogTest, AFailingWriterLeavesTheDialogUsable) {
     EXPECT_EQ(Screen().Cursor, crDefault);
     EXPECT_EQ(d.SizeLabelsOf(d.TabSheetTIFF1).CompressedValue->Caption(), "---");
     // Another compression works again.
-    ChooseText(d, *d.ComboBox2, "PACKBITS");
+    ChooseText(d, *d.TiffCompressionList, "PACKBITS");
     EXPECT_NE(d.SizeLabelsOf(d.TabSheetTIFF1).CompressedValue->Caption(), "---");
     ClickCentre(*d.Button1);
   });
@@ -204,7 +204,7 @@ TEST_F(PreviewsDialogTest, GifSwatchWithoutAPaletteOpensNoPicker) {
   bool pickerShown = false;
   Show({iopgFileType}, [&](TfIOPreviews& d) {
     TModalHandlerScope picker([&](TCustomForm&) { pickerShown = true; });
-    ClickCentre(*d.Panel4);
+    ClickCentre(*d.GifBackgroundSwatch);
     EXPECT_GE(session.exceptions().size(), 2u) << "the activation's preview and the swatch's";
   });
   EXPECT_FALSE(pickerShown);
@@ -220,7 +220,7 @@ TEST_F(PreviewsDialogTest, SwatchColoursAreWrittenBack) {
     return true;
   });
   Show({iopgFileType}, [&](TfIOPreviews& d) {
-    ClickCentre(*d.Panel1);
+    ClickCentre(*d.PngBackgroundSwatch);
     ClickCentre(*d.Button1);
   });
   SetColorDialogResponder(previous);
@@ -242,8 +242,8 @@ TEST_F(PreviewsDialogTest, SwatchColoursAreWrittenBack) {
       driver.mouseMove(palette, 5 * 16 + 8, 8);
       driver.click(palette, 5 * 16 + 8, 8);
     });
-    ClickCentre(*d.Panel3);
-    EXPECT_EQ(d.Panel3->Color, picked);
+    ClickCentre(*d.GifTranspColorSwatch);
+    EXPECT_EQ(d.GifTranspColorSwatch->Color, picked);
     ClickCentre(*d.Button1);
   });
   EXPECT_TRUE(pickerShown);
