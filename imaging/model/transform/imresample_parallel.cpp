@@ -10,6 +10,7 @@
 
 #include "imaging/model/core/imparallel.h"
 #include "imaging/model/transform/imresample_rows.h"
+#include "imaging/model/transform/imresample_weights.h"
 #include "platform/gdi/canvas/pixelmemory.h"
 #include "platform/sysutils.h"
 
@@ -34,33 +35,6 @@ TPixelBlock AllocateBuffer(size_t bytes) {
 }
 
 int32_t CeilDiv(int64_t a, int64_t b) { return static_cast<int32_t>((a + b - 1) / b); }
-
-// The lists of a pass, built in parts on the worker pool (the kernel is
-// evaluated in long double, which costs more than filtering a small target)
-// and joined in order.
-TContributorLists BuildListsInParallel(const TResampleKernel& kernel, int32_t srcLen, int32_t dstLen) {
-  const long double scale = ResampleScale(srcLen, dstLen);
-  constexpr int32_t kListsPerPart = 32;
-  const int32_t parts = CeilDiv(dstLen, kListsPerPart);
-  std::vector<TContributorLists> built(static_cast<size_t>(parts));
-  ParallelBands(parts, [&](int32_t part) {
-    const int32_t first = part * kListsPerPart;
-    built[static_cast<size_t>(part)] =
-        BuildContributorListRange(kernel, scale, srcLen, first, std::min(dstLen, first + kListsPerPart));
-  });
-  TContributorLists lists;
-  lists.Count = dstLen;
-  lists.First.reserve(static_cast<size_t>(dstLen) + 1);
-  lists.First.push_back(0);
-  for (const TContributorLists& part : built) {
-    const int32_t offset = static_cast<int32_t>(lists.Pixel.size());
-    for (int32_t k = 1; k <= part.Count; ++k) lists.First.push_back(offset + part.First[static_cast<size_t>(k)]);
-    lists.Pixel.insert(lists.Pixel.end(), part.Pixel.begin(), part.Pixel.end());
-    lists.Weight.insert(lists.Weight.end(), part.Weight.begin(), part.Weight.end());
-    lists.WeightSum.insert(lists.WeightSum.end(), part.WeightSum.begin(), part.WeightSum.end());
-  }
-  return lists;
-}
 
 // The prepared lists of one pass. A gallery's photos mostly share a few
 // sizes, so the lists of recent passes are kept: the same kernel, lengths
@@ -101,7 +75,7 @@ std::shared_ptr<const TPreparedPass> PreparedPass(const TResampleKernel& kernel,
   pass->SrcLen = srcLen;
   pass->DstLen = dstLen;
   pass->Vertical = vertical;
-  const TContributorLists lists = BuildListsInParallel(kernel, srcLen, dstLen);
+  const TContributorLists lists = BuildContributorListsByPhase(kernel, srcLen, dstLen);
   if (vertical) {
     auto pairs = std::make_shared<TPairLists>();
     pass->Usable = BuildPairLists(lists, *pairs);
