@@ -12,6 +12,7 @@
 #   bash bench/peers.sh            # needs ./build/qrcl (bash scripts/build.sh)
 #   PEERS_IMAGES=8 PEERS_RUNS=7 PEERS_SIZE=6000x4000 bash bench/peers.sh
 #   PEERS_REFERENCE=1 bash bench/peers.sh   # also qrcl's reference engines
+#   PEERS_PHOTOS=~/photos bash bench/peers.sh  # the JPEG photos of a folder instead
 #
 # Peer tools come from bench/install-peers.sh. Notes on each peer:
 #   convert     ImageMagick, one process per picture, decoded once (+clone).
@@ -44,9 +45,17 @@ export WORK W H
 mkdir -p "$WORK/photos" "$WORK/out"
 
 # ---- The photos: smooth colour fields with fine texture, JPEG quality 92 --------------
-"$PY" "$ROOT/bench/make_photos.py" "$WORK/photos" "$IMAGES" "$W" "$H"
-PHOTOS=("$WORK"/photos/*.jpg)
-echo "Photos: ${#PHOTOS[@]} x ${W}x${H}, $(du -ch "${PHOTOS[@]}" | tail -1 | cut -f1) of JPEG; $RUNS runs each"
+# (or copies of the *.jpg files of PEERS_PHOTOS, whatever their sizes)
+if [[ -n ${PEERS_PHOTOS:-} ]]; then
+  cp "$PEERS_PHOTOS"/*.jpg "$WORK/photos/"
+  PHOTOS=("$WORK"/photos/*.jpg)
+  read -r W H < <(identify -format '%w %h\n' "${PHOTOS[@]}" 2>/dev/null | awk '{print $1 * $2, $1, $2}' | sort -n | tail -1 | cut -d' ' -f2-) || true
+  echo "Photos: ${#PHOTOS[@]} from $PEERS_PHOTOS, largest ${W}x${H}, $(du -ch "${PHOTOS[@]}" | tail -1 | cut -f1) of JPEG; $RUNS runs each"
+else
+  "$PY" "$ROOT/bench/make_photos.py" "$WORK/photos" "$IMAGES" "$W" "$H"
+  PHOTOS=("$WORK"/photos/*.jpg)
+  echo "Photos: ${#PHOTOS[@]} x ${W}x${H}, $(du -ch "${PHOTOS[@]}" | tail -1 | cut -f1) of JPEG; $RUNS runs each"
+fi
 
 # ---- The jobs ----------------------------------------------------------------------------
 mkdir -p "$WORK/tpl"
