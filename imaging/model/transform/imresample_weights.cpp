@@ -158,17 +158,7 @@ TContributorLists BuildContributorListsByPhase(const TResampleKernel& kernel, in
     } else {
       int32_t sum = 0;
       for (size_t k = 0; k < phase.Offset.size(); ++k) {
-        // Mirrored at the borders, then clamped for kernels wider than the
-        // image, as the reference does.
-        int64_t pixel = base + phase.Offset[k];
-        if (pixel < 0) {
-          pixel = -pixel;
-        } else if (pixel >= n) {
-          pixel = 2 * n - 1 - pixel;
-        }
-        if (pixel < 0) pixel = 0;
-        if (pixel > n - 1) pixel = n - 1;
-        lists.Pixel.push_back(static_cast<int32_t>(pixel));
+        lists.Pixel.push_back(MirroredSourcePixel(base + phase.Offset[k], n));
         lists.Weight.push_back(phase.Weight[k]);
         sum += phase.Weight[k];
       }
