@@ -7,11 +7,15 @@
 # resident memory (GNU time) and the ratios qrcl/peer (below 1: qrcl is
 # faster), for qrcl on one thread (QRCL_THREADS=1) and on all cores. The runs
 # are interleaved (one run of every tool per round), so that a change in the
-# machine's load weighs on all tools alike.
+# machine's load weighs on all tools alike. With GNU time it also prints the
+# median processor time (user + system, all threads) and the ratio of
+# qrcl-1t's to each peer's: on a machine that others load, the one-thread
+# figure that moves least with their load.
 #
 #   bash bench/peers.sh            # needs ./build/qrcl (bash scripts/build.sh)
 #   PEERS_IMAGES=8 PEERS_RUNS=7 PEERS_SIZE=6000x4000 bash bench/peers.sh
 #   PEERS_REFERENCE=1 bash bench/peers.sh   # also qrcl's reference engines
+#   PEERS_PHOTOS=~/photos bash bench/peers.sh  # the JPEG photos of a folder instead
 #
 # Peer tools come from bench/install-peers.sh. Notes on each peer:
 #   convert     ImageMagick, one process per picture, decoded once (+clone).
@@ -44,9 +48,17 @@ export WORK W H
 mkdir -p "$WORK/photos" "$WORK/out"
 
 # ---- The photos: smooth colour fields with fine texture, JPEG quality 92 --------------
-"$PY" "$ROOT/bench/make_photos.py" "$WORK/photos" "$IMAGES" "$W" "$H"
-PHOTOS=("$WORK"/photos/*.jpg)
-echo "Photos: ${#PHOTOS[@]} x ${W}x${H}, $(du -ch "${PHOTOS[@]}" | tail -1 | cut -f1) of JPEG; $RUNS runs each"
+# (or copies of the *.jpg files of PEERS_PHOTOS, whatever their sizes)
+if [[ -n ${PEERS_PHOTOS:-} ]]; then
+  cp "$PEERS_PHOTOS"/*.jpg "$WORK/photos/"
+  PHOTOS=("$WORK"/photos/*.jpg)
+  read -r W H < <(identify -format '%w %h\n' "${PHOTOS[@]}" 2>/dev/null | awk '{print $1 * $2, $1, $2}' | sort -n | tail -1 | cut -d' ' -f2-) || true
+  echo "Photos: ${#PHOTOS[@]} from $PEERS_PHOTOS, largest ${W}x${H}, $(du -ch "${PHOTOS[@]}" | tail -1 | cut -f1) of JPEG; $RUNS runs each"
+else
+  "$PY" "$ROOT/bench/make_photos.py" "$WORK/photos" "$IMAGES" "$W" "$H"
+  PHOTOS=("$WORK"/photos/*.jpg)
+  echo "Photos: ${#PHOTOS[@]} x ${W}x${H}, $(du -ch "${PHOTOS[@]}" | tail -1 | cut -f1) of JPEG; $RUNS runs each"
+fi
 
 # ---- The jobs ----------------------------------------------------------------------------
 mkdir -p "$WORK/tpl"
@@ -112,7 +124,7 @@ export -f job_qrcl job_qrcl1 job_qrclref job_convert job_convert1 job_gm job_vip
 export QRCL PY
 
 # ---- Measuring ---------------------------------------------------------------------------
-declare -A JOB TIMES RSS MEDIAN
+declare -A JOB TIMES CPUS RSS MEDIAN CPUMEDIAN
 JOB[qrcl-1t]=job_qrcl1
 JOB[qrcl]=job_qrcl
 TOOLS=(qrcl-1t qrcl)
@@ -127,15 +139,22 @@ run_once() {
   local name=$1 start end
   rm -rf "$WORK/out" && mkdir -p "$WORK/out"
   start=$(date +%s.%N)
-  bash -c "${JOB[$name]}" >/dev/null 2>&1 || { echo "$name failed" >&2; return 1; }
+  if [[ -n $TIME ]]; then
+    $TIME -f '%U %S' -o "$WORK/cpu" bash -c "${JOB[$name]}" >/dev/null 2>&1 || { echo "$name failed" >&2; return 1; }
+  else
+    bash -c "${JOB[$name]}" >/dev/null 2>&1 || { echo "$name failed" >&2; return 1; }
+  fi
   end=$(date +%s.%N)
   TIMES[$name]+="$(awk -v a="$start" -v b="$end" 'BEGIN {printf "%.4f", b - a}') "
+  [[ -z $TIME ]] || CPUS[$name]+="$(tail -1 "$WORK/cpu" | awk '{printf "%.4f", $1 + $2}') "
 }
 for ((r = 0; r < RUNS; ++r)); do
   for t in "${TOOLS[@]}"; do run_once "$t"; done
 done
 for t in "${TOOLS[@]}"; do
   MEDIAN[$t]=$(printf '%s\n' ${TIMES[$t]} | median)
+  CPUMEDIAN[$t]=-
+  [[ -z $TIME ]] || CPUMEDIAN[$t]=$(printf '%s\n' ${CPUS[$t]} | median)
   RSS[$t]="-"
   if [[ -n $TIME ]]; then
     rm -rf "$WORK/out" && mkdir -p "$WORK/out"
@@ -143,13 +162,26 @@ for t in "${TOOLS[@]}"; do
   fi
 done
 
-printf '\n%-11s %10s %12s %9s %12s %10s\n' tool "median s" "ms/picture" "peak MB" "qrcl-1t/peer" "qrcl/peer"
+printf '\n%-11s %10s %12s %9s %12s %10s %8s %16s\n' tool "median s" "ms/picture" "peak MB" "qrcl-1t/peer" "qrcl/peer" \
+  "cpu s" "qrcl-1t/peer cpu"
 for t in "${TOOLS[@]}"; do
   per=$(awk -v m="${MEDIAN[$t]}" -v n="${#PHOTOS[@]}" 'BEGIN {print m * 1000 / n}')
   ratio1=$(awk -v q="${MEDIAN[qrcl-1t]}" -v m="${MEDIAN[$t]}" 'BEGIN {print q / m}')
   ratio=$(awk -v q="${MEDIAN[qrcl]}" -v m="${MEDIAN[$t]}" 'BEGIN {print q / m}')
-  printf '%-11s %10.3f %12.1f %9s %12.2f %10.2f\n' "$t" "${MEDIAN[$t]}" "$per" "${RSS[$t]}" "$ratio1" "$ratio"
+  cpuratio=$(awk -v q="${CPUMEDIAN[qrcl-1t]}" -v m="${CPUMEDIAN[$t]}" 'BEGIN {print (m > 0) ? sprintf("%.2f", q / m) : "-"}')
+  printf '%-11s %10.3f %12.1f %9s %12.2f %10.2f %8s %16s\n' "$t" "${MEDIAN[$t]}" "$per" "${RSS[$t]}" "$ratio1" "$ratio" \
+    "${CPUMEDIAN[$t]}" "$cpuratio"
 done
+echo "Load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# The pictures of one thread and of all cores, byte for byte.
+rm -rf "$WORK/out" && mkdir -p "$WORK/out" && bash -c job_qrcl1 >/dev/null 2>&1 && mv "$WORK/out" "$WORK/out1"
+mkdir -p "$WORK/out" && bash -c job_qrcl >/dev/null 2>&1
+if diff -r -q "$WORK/out1" "$WORK/out" >/dev/null; then
+  echo "qrcl on all cores wrote the bytes of qrcl-1t: $(find "$WORK/out" -name '*.jpg' | wc -l) pictures identical"
+else
+  echo "qrcl on all cores and qrcl-1t wrote different pictures"
+fi
 decoded=$(awk -v w="$W" -v h="$H" 'BEGIN {printf "%.1f", w * h * 3 / 1048576}')
 echo
 echo "Cores: $(nproc). Largest decoded picture: $decoded MB (24 bits a pixel)."

@@ -240,6 +240,11 @@ void SetProcessingThreads(int32_t Count) { threadOverride.store(Count < 0 ? 0 : 
 
 void SetThreadBandLimit(int32_t Count) { bandLimit = Count < 0 ? 0 : Count; }
 
+int32_t BandThreads() {
+  if (insideBand) return 1;
+  return std::max(1, bandLimit > 0 ? std::min(bandLimit, ProcessingThreads()) : ProcessingThreads());
+}
+
 void ParallelBands(int32_t bandCount, const std::function<void(int32_t band)>& work,
                    const std::function<void(int32_t band)>& done) {
   if (bandCount <= 0) return;

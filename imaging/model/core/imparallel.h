@@ -39,6 +39,10 @@ void SetProcessingThreads(int32_t Count);
 // own, so that their row bands do not crowd out each other's work.
 void SetThreadBandLimit(int32_t Count);
 
+// Threads a ParallelBands call made now from the calling thread may use at
+// most: 1 inside a band, else the band limit or ProcessingThreads().
+int32_t BandThreads();
+
 // Runs work(band) for every band 0 .. bandCount - 1 on the pool's workers and
 // the calling thread. done(band), when set, is called on the calling thread
 // for each band in ascending order, as soon as that band and all before it

@@ -40,7 +40,8 @@ QRCL_AVX2 inline __m128i DivideTruncate4(__m128i totals, __m256d divisor) {
 // pixels k .. k + 3 and k + 4 .. k + 7; in each lane the shuffles build the
 // word pairs (B0, B1), (G0, G1), (R0, R1) and (B2, B3), ... that pmaddwd
 // multiplies with the weight pairs (w0, w1) and (w2, w3).
-QRCL_AVX2 void WindowRow3(const uint8_t* src, const TWindowLists& windows, uint8_t* dst) {
+QRCL_AVX2 void WindowRow3(const uint8_t* src, int32_t srcBase, const TWindowLists& windows, int32_t first,
+                          int32_t last, uint8_t* dst) {
   const __m256i shufLo = _mm256_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1,  //
                                           0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1);
   const __m256i shufHi = _mm256_setr_epi8(6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1,  //
@@ -48,9 +49,9 @@ QRCL_AVX2 void WindowRow3(const uint8_t* src, const TWindowLists& windows, uint8
   const __m256i pickLo = _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2);
   const __m256i pickHi = _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3);
   const int32_t taps = windows.Taps;
-  for (int32_t i = 0; i < windows.Count; ++i) {
+  for (int32_t i = first; i < last; ++i) {
     const int16_t* w = windows.Weights.data() + static_cast<size_t>(i) * static_cast<size_t>(taps);
-    const uint8_t* p = src + static_cast<size_t>(windows.Start[static_cast<size_t>(i)]) * 3;
+    const uint8_t* p = src + static_cast<ptrdiff_t>(windows.Start[static_cast<size_t>(i)] - srcBase) * 3;
     __m256i acc0 = _mm256_setzero_si256(), acc1 = _mm256_setzero_si256();
     for (int32_t k = 0; k < taps; k += 8) {
       const uint8_t* q = p + static_cast<size_t>(k) * 3;
@@ -83,7 +84,8 @@ QRCL_AVX2 void WindowRow3(const uint8_t* src, const TWindowLists& windows, uint8
 }
 
 // One-byte pixels: eight taps per step, four target pixels per division.
-QRCL_AVX2 void WindowRow1(const uint8_t* src, const TWindowLists& windows, uint8_t* dst) {
+QRCL_AVX2 void WindowRow1(const uint8_t* src, int32_t srcBase, const TWindowLists& windows, int32_t first,
+                          int32_t last, uint8_t* dst) {
   const int32_t taps = windows.Taps;
   alignas(16) int32_t totals[4];
   alignas(16) int32_t sums[4];
@@ -103,9 +105,9 @@ QRCL_AVX2 void WindowRow1(const uint8_t* src, const TWindowLists& windows, uint8
     }
     pending = 0;
   };
-  for (int32_t i = 0; i < windows.Count; ++i) {
+  for (int32_t i = first; i < last; ++i) {
     const int16_t* w = windows.Weights.data() + static_cast<size_t>(i) * static_cast<size_t>(taps);
-    const uint8_t* p = src + windows.Start[static_cast<size_t>(i)];
+    const uint8_t* p = src + (windows.Start[static_cast<size_t>(i)] - srcBase);
     __m128i acc = _mm_setzero_si128();
     for (int32_t k = 0; k < taps; k += 8) {
       const __m128i px = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + k)));
@@ -117,16 +119,17 @@ QRCL_AVX2 void WindowRow1(const uint8_t* src, const TWindowLists& windows, uint8
     sums[pending] = windows.Sum[static_cast<size_t>(i)];
     if (++pending == 4) flush(i + 1);
   }
-  flush(windows.Count);
+  flush(last);
 }
 
 }  // namespace
 
-QRCL_AVX2 void WindowRowPassAvx2(const uint8_t* src, int channels, const TWindowLists& windows, uint8_t* dst) {
+QRCL_AVX2 void WindowRowPassAvx2(const uint8_t* src, int32_t srcBase, int channels, const TWindowLists& windows,
+                                 int32_t first, int32_t last, uint8_t* dst) {
   if (channels == 3) {
-    WindowRow3(src, windows, dst);
+    WindowRow3(src, srcBase, windows, first, last, dst);
   } else {
-    WindowRow1(src, windows, dst);
+    WindowRow1(src, srcBase, windows, first, last, dst);
   }
 }
 
@@ -184,8 +187,9 @@ QRCL_AVX2 void PairColumnPassAvx2(const uint8_t* inter, size_t stride, const TPa
 
 #else
 
-void WindowRowPassAvx2(const uint8_t* src, int channels, const TWindowLists& windows, uint8_t* dst) {
-  WindowRowPassPortable(src, channels, windows, dst);
+void WindowRowPassAvx2(const uint8_t* src, int32_t srcBase, int channels, const TWindowLists& windows, int32_t first,
+                       int32_t last, uint8_t* dst) {
+  WindowRowPassPortable(src, srcBase, channels, windows, first, last, dst);
 }
 
 void PairColumnPassAvx2(const uint8_t* inter, size_t stride, const TPairLists& pairs, int32_t row, size_t byteBegin,

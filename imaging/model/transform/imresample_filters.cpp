@@ -122,15 +122,7 @@ void AppendContributorList(const TResampleKernel& kernel, long double scale, int
       }
       const int32_t weight = static_cast<int32_t>(Round(value));
       if (weight == 0) continue;
-      int64_t pixel = j;
-      if (pixel < 0) {
-        pixel = -pixel;
-      } else if (pixel >= n) {
-        pixel = 2 * n - 1 - pixel;
-      }
-      if (pixel < 0) pixel = 0;
-      if (pixel > n - 1) pixel = n - 1;
-      lists.Pixel.push_back(static_cast<int32_t>(pixel));
+      lists.Pixel.push_back(MirroredSourcePixel(j, n));
       lists.Weight.push_back(weight);
       sum += weight;
     }

@@ -69,6 +69,21 @@ TContributorLists BuildContributorLists(const TResampleKernel& kernel, long doub
 TContributorLists BuildContributorListRange(const TResampleKernel& kernel, long double scale, int32_t srcLen,
                                             int32_t first, int32_t last);
 
+// Source pixel j of a pass over n pixels as the lists name it: mirrored at
+// the borders (-j before the start, 2n - 1 - j past the end), then clamped
+// into 0 .. n - 1 for kernels wider than the image.
+inline int32_t MirroredSourcePixel(int64_t j, int64_t n) {
+  int64_t pixel = j;
+  if (pixel < 0) {
+    pixel = -pixel;
+  } else if (pixel >= n) {
+    pixel = 2 * n - 1 - pixel;
+  }
+  if (pixel < 0) pixel = 0;
+  if (pixel > n - 1) pixel = n - 1;
+  return static_cast<int32_t>(pixel);
+}
+
 // The output rule of both passes: T div S toward zero when S is not 0, else
 // T taken as an unsigned 32-bit value and shifted right by 8; then clamped to
 // 0 .. 255.

@@ -10,6 +10,7 @@
 
 #include "imaging/model/core/imparallel.h"
 #include "imaging/model/transform/imresample_rows.h"
+#include "imaging/model/transform/imresample_weights.h"
 #include "platform/gdi/canvas/pixelmemory.h"
 #include "platform/sysutils.h"
 
@@ -34,33 +35,6 @@ TPixelBlock AllocateBuffer(size_t bytes) {
 }
 
 int32_t CeilDiv(int64_t a, int64_t b) { return static_cast<int32_t>((a + b - 1) / b); }
-
-// The lists of a pass, built in parts on the worker pool (the kernel is
-// evaluated in long double, which costs more than filtering a small target)
-// and joined in order.
-TContributorLists BuildListsInParallel(const TResampleKernel& kernel, int32_t srcLen, int32_t dstLen) {
-  const long double scale = ResampleScale(srcLen, dstLen);
-  constexpr int32_t kListsPerPart = 32;
-  const int32_t parts = CeilDiv(dstLen, kListsPerPart);
-  std::vector<TContributorLists> built(static_cast<size_t>(parts));
-  ParallelBands(parts, [&](int32_t part) {
-    const int32_t first = part * kListsPerPart;
-    built[static_cast<size_t>(part)] =
-        BuildContributorListRange(kernel, scale, srcLen, first, std::min(dstLen, first + kListsPerPart));
-  });
-  TContributorLists lists;
-  lists.Count = dstLen;
-  lists.First.reserve(static_cast<size_t>(dstLen) + 1);
-  lists.First.push_back(0);
-  for (const TContributorLists& part : built) {
-    const int32_t offset = static_cast<int32_t>(lists.Pixel.size());
-    for (int32_t k = 1; k <= part.Count; ++k) lists.First.push_back(offset + part.First[static_cast<size_t>(k)]);
-    lists.Pixel.insert(lists.Pixel.end(), part.Pixel.begin(), part.Pixel.end());
-    lists.Weight.insert(lists.Weight.end(), part.Weight.begin(), part.Weight.end());
-    lists.WeightSum.insert(lists.WeightSum.end(), part.WeightSum.begin(), part.WeightSum.end());
-  }
-  return lists;
-}
 
 // The prepared lists of one pass. A gallery's photos mostly share a few
 // sizes, so the lists of recent passes are kept: the same kernel, lengths
@@ -101,7 +75,7 @@ std::shared_ptr<const TPreparedPass> PreparedPass(const TResampleKernel& kernel,
   pass->SrcLen = srcLen;
   pass->DstLen = dstLen;
   pass->Vertical = vertical;
-  const TContributorLists lists = BuildListsInParallel(kernel, srcLen, dstLen);
+  const TContributorLists lists = BuildContributorListsByPhase(kernel, srcLen, dstLen);
   if (vertical) {
     auto pairs = std::make_shared<TPairLists>();
     pass->Usable = BuildPairLists(lists, *pairs);
@@ -115,6 +89,112 @@ std::shared_ptr<const TPreparedPass> PreparedPass(const TResampleKernel& kernel,
   if (recent.size() >= kKept) recent.erase(recent.begin());
   recent.push_back(pass);
   return pass;
+}
+
+// How the first pass reads source rows. Byte rows are read where they lie,
+// except by the windows at a row's end, whose loads would pass it: those
+// read a copy of the row's last pixels with room behind it. Bit rows are
+// expanded into bytes first.
+struct TRowReading {
+  TFastRowSource Kind = TFastRowSource::Bytes;
+  int Channels = 3;
+  int32_t Width = 0;       // source pixels in a row
+  int32_t Inside = 0;      // windows 0 .. Inside - 1 read the row itself
+  int32_t TailFirst = 0;   // first source pixel the other windows read
+  size_t ScratchBytes = 0;
+
+  TRowReading(const TWindowLists& windows, int channels, int32_t sw, TFastRowSource kind)
+      : Kind(kind), Channels(channels), Width(sw) {
+    const size_t c = static_cast<size_t>(channels);
+    const size_t readEnd = std::max<size_t>(static_cast<size_t>(sw), static_cast<size_t>(windows.ReadEnd));
+    if (kind == TFastRowSource::Bits) {
+      ScratchBytes = readEnd * c + kSlack;
+      return;
+    }
+    Inside = WindowsInsideRow(windows, channels, sw);
+    TailFirst = sw;
+    for (int32_t i = Inside; i < windows.Count; ++i) TailFirst = std::min(TailFirst, windows.Start[static_cast<size_t>(i)]);
+    ScratchBytes = (readEnd - static_cast<size_t>(TailFirst)) * c + kSlack;
+  }
+
+  // Filters one source row into dst; `scratch` holds ScratchBytes bytes
+  // (its last kSlack bytes cleared once).
+  void Filter(const TWindowLists& windows, const uint8_t* row, uint8_t* scratch, uint8_t* dst) const {
+    if (Kind == TFastRowSource::Bits) {
+      for (int32_t x = 0; x < Width; ++x) scratch[static_cast<size_t>(x)] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+      WindowRowPass(scratch, 0, Channels, windows, 0, windows.Count, dst);
+      return;
+    }
+    if (Inside > 0) WindowRowPass(row, 0, Channels, windows, 0, Inside, dst);
+    if (Inside < windows.Count) {
+      const size_t c = static_cast<size_t>(Channels);
+      std::memcpy(scratch, row + static_cast<size_t>(TailFirst) * c, static_cast<size_t>(Width - TailFirst) * c);
+      WindowRowPass(scratch, TailFirst, Channels, windows, Inside, windows.Count, dst);
+    }
+  }
+};
+
+// Writes filtered bytes first .. first + count - 1 of a target row; a gray
+// result (one byte a pixel) goes into all three bytes of each 24-bit pixel.
+void StoreTarget(TFastRowTarget kind, const uint8_t* bytes, size_t first, size_t count, uint8_t* row) {
+  if (kind == TFastRowTarget::GrayTo24) {
+    for (size_t x = 0; x < count; ++x) std::memset(row + (first + x) * 3, bytes[x], 3);
+  } else {
+    std::memcpy(row + first, bytes, count);
+  }
+}
+
+// One thread and no progress to report: each target row is made as soon as
+// the intermediate rows it reads exist. Those live in a ring of R rows, R
+// the most rows that must be kept at once, small enough to stay in the
+// processor's caches, instead of an intermediate image of the source's
+// height; intermediate rows no target row reads are not made.
+void RingPasses(int channels, int32_t sw, int32_t sh, int32_t tw, int32_t th, const TWindowLists& windows,
+                const TPairLists& pairs, const std::vector<const uint8_t*>& srcRows, TFastRowSource srcKind,
+                const std::vector<uint8_t*>& dstRows, TFastRowTarget dstKind) {
+  const size_t c = static_cast<size_t>(channels);
+  const size_t stride = static_cast<size_t>(tw) * c;
+  // Rows are made in ascending order up to the highest row read so far;
+  // target row y needs rows lo(y) .. hi(y) still in the ring.
+  std::vector<int32_t> reach(static_cast<size_t>(th));
+  std::vector<uint8_t> needed(static_cast<size_t>(sh), 0);
+  int32_t ring = 1, highest = -1;
+  for (int32_t y = 0; y < th; ++y) {
+    int32_t lo = INT32_MAX, hi = -1;
+    for (int32_t k = pairs.First[static_cast<size_t>(y)]; k < pairs.First[static_cast<size_t>(y) + 1]; ++k) {
+      for (int32_t row : {pairs.RowA[static_cast<size_t>(k)], pairs.RowB[static_cast<size_t>(k)]}) {
+        lo = std::min(lo, row);
+        hi = std::max(hi, row);
+        needed[static_cast<size_t>(row)] = 1;
+      }
+    }
+    highest = std::max(highest, hi);
+    reach[static_cast<size_t>(y)] = highest;
+    if (hi >= 0) ring = std::max(ring, highest - lo + 1);
+  }
+  TPairLists slots = pairs;
+  for (int32_t& row : slots.RowA) row %= ring;
+  for (int32_t& row : slots.RowB) row %= ring;
+
+  const TPixelBlock rows = AllocateBuffer(stride * static_cast<size_t>(ring));
+  const TRowReading reading(windows, channels, sw, srcKind);
+  std::vector<uint8_t> scratch(reading.ScratchBytes, 0);
+  std::vector<uint8_t> out(dstKind == TFastRowTarget::GrayTo24 ? stride : 0);
+  int32_t made = 0;
+  for (int32_t y = 0; y < th; ++y) {
+    for (; made <= reach[static_cast<size_t>(y)]; ++made) {
+      if (!needed[static_cast<size_t>(made)]) continue;
+      reading.Filter(windows, srcRows[static_cast<size_t>(made)], scratch.data(),
+                     rows.get() + stride * static_cast<size_t>(made % ring));
+    }
+    uint8_t* dst = dstRows[static_cast<size_t>(y)];
+    if (dstKind == TFastRowTarget::GrayTo24) {
+      PairColumnPass(rows.get(), stride, slots, y, 0, stride, out.data());
+      StoreTarget(dstKind, out.data(), 0, stride, dst);
+    } else {
+      PairColumnPass(rows.get(), stride, slots, y, 0, stride, dst);
+    }
+  }
 }
 
 }  // namespace
@@ -134,6 +214,12 @@ bool ResampleKernelParallel(int channels, int32_t sw, int32_t sh, int32_t tw, in
   const TWindowLists& windows = *horz->Windows;
   const TPairLists& pairs = *vert->Pairs;
 
+  if (!percent && BandThreads() <= 1) {
+    RingPasses(channels, sw, sh, tw, th, windows, pairs, srcRows, srcKind, dstRows, dstKind);
+    CountFastEngineRun();
+    return true;
+  }
+
   const size_t c = static_cast<size_t>(channels);
   const size_t stride = static_cast<size_t>(tw) * c;
   // The intermediate image: every byte of its rows is written by the first
@@ -144,26 +230,19 @@ bool ResampleKernelParallel(int channels, int32_t sw, int32_t sh, int32_t tw, in
   TResampleProgress report(percent, sh, tw);
 
   const int32_t threads = ProcessingThreads();
-  const size_t scratchBytes =
-      std::max<size_t>(static_cast<size_t>(sw), static_cast<size_t>(windows.ReadEnd)) * c + kSlack;
+  const TRowReading reading(windows, channels, sw, srcKind);
 
-  // First pass: bands of source rows, each row copied into a padded buffer
-  // (so that the window loads stay inside memory we own) and filtered.
+  // First pass: bands of source rows.
   const int32_t rowsPerBand = std::clamp(sh / std::max(1, threads * 8), 1, 32);
   const int32_t rowBands = CeilDiv(sh, rowsPerBand);
   ParallelBands(
       rowBands,
       [&](int32_t band) {
-        std::vector<uint8_t> scratch(scratchBytes, 0);
+        std::vector<uint8_t> scratch(reading.ScratchBytes, 0);
         const int32_t y0 = band * rowsPerBand, y1 = std::min(sh, y0 + rowsPerBand);
         for (int32_t y = y0; y < y1; ++y) {
-          const uint8_t* row = srcRows[static_cast<size_t>(y)];
-          if (srcKind == TFastRowSource::Bits) {
-            for (int32_t x = 0; x < sw; ++x) scratch[static_cast<size_t>(x)] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
-          } else {
-            std::memcpy(scratch.data(), row, static_cast<size_t>(sw) * c);
-          }
-          WindowRowPass(scratch.data(), channels, windows, inter.get() + stride * static_cast<size_t>(y));
+          reading.Filter(windows, srcRows[static_cast<size_t>(y)], scratch.data(),
+                         inter.get() + stride * static_cast<size_t>(y));
         }
       },
       [&](int32_t band) {
@@ -183,12 +262,7 @@ bool ResampleKernelParallel(int channels, int32_t sw, int32_t sh, int32_t tw, in
         std::vector<uint8_t> out(b1 - b0);
         for (int32_t y = 0; y < th; ++y) {
           PairColumnPass(inter.get(), stride, pairs, y, b0, b1, out.data());
-          uint8_t* dst = dstRows[static_cast<size_t>(y)];
-          if (dstKind == TFastRowTarget::GrayTo24) {
-            for (int32_t x = x0; x < x1; ++x) std::memset(dst + static_cast<size_t>(x) * 3, out[static_cast<size_t>(x - x0)], 3);
-          } else {
-            std::memcpy(dst + b0, out.data(), b1 - b0);
-          }
+          StoreTarget(dstKind, out.data(), b0, b1 - b0, dstRows[static_cast<size_t>(y)]);
         }
       },
       [&](int32_t band) {

@@ -88,11 +88,12 @@ bool BuildPairLists(const TContributorLists& lists, TPairLists& pairs) {
 namespace {
 
 template <int C>
-void WindowRowT(const uint8_t* src, const TWindowLists& windows, uint8_t* dst) {
+void WindowRowT(const uint8_t* src, int32_t srcBase, const TWindowLists& windows, int32_t first, int32_t last,
+                uint8_t* dst) {
   const int32_t taps = windows.Taps;
-  for (int32_t i = 0; i < windows.Count; ++i) {
+  for (int32_t i = first; i < last; ++i) {
     const int16_t* w = windows.Weights.data() + static_cast<size_t>(i) * static_cast<size_t>(taps);
-    const uint8_t* p = src + static_cast<size_t>(windows.Start[static_cast<size_t>(i)]) * C;
+    const uint8_t* p = src + static_cast<ptrdiff_t>(windows.Start[static_cast<size_t>(i)] - srcBase) * C;
     int32_t total[C] = {};
     for (int32_t k = 0; k < taps; ++k) {
       for (int c = 0; c < C; ++c) total[c] += w[k] * p[static_cast<size_t>(k) * C + c];
@@ -104,12 +105,25 @@ void WindowRowT(const uint8_t* src, const TWindowLists& windows, uint8_t* dst) {
 
 }  // namespace
 
-void WindowRowPassPortable(const uint8_t* src, int channels, const TWindowLists& windows, uint8_t* dst) {
+void WindowRowPassPortable(const uint8_t* src, int32_t srcBase, int channels, const TWindowLists& windows,
+                           int32_t first, int32_t last, uint8_t* dst) {
   if (channels == 3) {
-    WindowRowT<3>(src, windows, dst);
+    WindowRowT<3>(src, srcBase, windows, first, last, dst);
   } else {
-    WindowRowT<1>(src, windows, dst);
+    WindowRowT<1>(src, srcBase, windows, first, last, dst);
   }
+}
+
+int32_t WindowsInsideRow(const TWindowLists& windows, int channels, int64_t pixels) {
+  const int64_t rowBytes = pixels * channels;
+  int32_t k = 0;
+  while (k < windows.Count &&
+         (static_cast<int64_t>(windows.Start[static_cast<size_t>(k)]) + windows.Taps) * channels +
+                 static_cast<int64_t>(kWindowOverread) <=
+             rowBytes) {
+    ++k;
+  }
+  return k;
 }
 
 void PairColumnPassPortable(const uint8_t* inter, size_t stride, const TPairLists& pairs, int32_t row,
@@ -141,11 +155,12 @@ void PairColumnPassPortable(const uint8_t* inter, size_t stride, const TPairList
   }
 }
 
-void WindowRowPass(const uint8_t* src, int channels, const TWindowLists& windows, uint8_t* dst) {
+void WindowRowPass(const uint8_t* src, int32_t srcBase, int channels, const TWindowLists& windows, int32_t first,
+                   int32_t last, uint8_t* dst) {
   if (UseAvx2()) {
-    WindowRowPassAvx2(src, channels, windows, dst);
+    WindowRowPassAvx2(src, srcBase, channels, windows, first, last, dst);
   } else {
-    WindowRowPassPortable(src, channels, windows, dst);
+    WindowRowPassPortable(src, srcBase, channels, windows, first, last, dst);
   }
 }
 

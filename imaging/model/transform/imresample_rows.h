@@ -46,10 +46,18 @@ struct TPairLists {
 
 bool BuildPairLists(const TContributorLists& lists, TPairLists& pairs);
 
-// First pass over one row: `src` holds the row's source pixels (`channels`
-// bytes each, 1 or 3) and stays readable up to pixel windows.ReadEnd plus 64
-// bytes; dst receives windows.Count pixels.
-void WindowRowPass(const uint8_t* src, int channels, const TWindowLists& windows, uint8_t* dst);
+// Bytes a window's loads may reach past its last tap's pixel.
+constexpr size_t kWindowOverread = 16;
+
+// First pass over windows first .. last - 1 of one row: source pixel p
+// (`channels` bytes, 1 or 3) is at src + (p - srcBase) * channels, and each
+// window's bytes from its Start to Start + Taps pixels, plus
+// kWindowOverread, are readable. Target pixel i goes to dst + i * channels.
+void WindowRowPass(const uint8_t* src, int32_t srcBase, int channels, const TWindowLists& windows, int32_t first,
+                   int32_t last, uint8_t* dst);
+// How many leading windows read only inside a row of `pixels` pixels (the
+// rest read from a padded copy of the row's end).
+int32_t WindowsInsideRow(const TWindowLists& windows, int channels, int64_t pixels);
 // Second pass for target row `row`: bytes byteBegin .. byteEnd - 1 of the
 // intermediate rows (row r at inter + r * stride); rows stay readable 32
 // bytes past byteEnd. dst receives byteEnd - byteBegin bytes.
@@ -58,9 +66,11 @@ void PairColumnPass(const uint8_t* inter, size_t stride, const TPairLists& pairs
 
 // The same in portable C++ and in AVX2 (only to be called where the
 // processor has AVX2).
-void WindowRowPassPortable(const uint8_t* src, int channels, const TWindowLists& windows, uint8_t* dst);
+void WindowRowPassPortable(const uint8_t* src, int32_t srcBase, int channels, const TWindowLists& windows,
+                           int32_t first, int32_t last, uint8_t* dst);
 void PairColumnPassPortable(const uint8_t* inter, size_t stride, const TPairLists& pairs, int32_t row,
                             size_t byteBegin, size_t byteEnd, uint8_t* dst);
-void WindowRowPassAvx2(const uint8_t* src, int channels, const TWindowLists& windows, uint8_t* dst);
+void WindowRowPassAvx2(const uint8_t* src, int32_t srcBase, int channels, const TWindowLists& windows, int32_t first,
+                       int32_t last, uint8_t* dst);
 void PairColumnPassAvx2(const uint8_t* inter, size_t stride, const TPairLists& pairs, int32_t row, size_t byteBegin,
                         size_t byteEnd, uint8_t* dst);
