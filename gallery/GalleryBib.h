@@ -78,6 +78,11 @@ class TImageNode : public TListNode {
   int32_t LastImageWidth = 0;
   int32_t LastImageHeight = 0;
   int64_t LastImageFilesize = 0;
+  // The source file as the outputs were last made from it: its size in
+  // bytes and its modification time in nanoseconds since 1970 (both 0 when
+  // not recorded). "/M" makes the outputs again when the file differs.
+  int64_t LastSourceFilesize = 0;
+  int64_t LastSourceModified = 0;
   // Run-time values of one build; never stored in the definition file.
   std::string ImageName;
   std::string ThumbName;
@@ -89,6 +94,10 @@ class TImageNode : public TListNode {
   int64_t ImageFileSize = 0;
   bool ImageStale = false;
   bool ThumbStale = false;
+  // The source file's size (-1 when it is missing) and modification time,
+  // taken by the stale check before any picture is decoded.
+  int64_t SourceFileSize = -1;
+  int64_t SourceModified = 0;
   std::unique_ptr<TImageInfo> Metadata;
   // The source file's EXIF orientation (1 to 8, 1 when it has none), read
   // once with the metadata, so that picture making need not read the file

@@ -7,6 +7,7 @@
 #include "base/string_tools.h"
 #include "base/xml_scanner.h"
 #include "gallery/GalleryBib.h"
+#include "gallery/GermanMessages.h"
 #include "gallery/MiniThumbnail.h"
 #include "platform/files.h"
 #include "platform/encoding.h"
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 // The file is read with shared read and write access for other processes.
 constexpr int kLoadFileMode = 64;
 
@@ -108,6 +110,8 @@ void AssignImageText(TImageNode& node, const std::string& name, const std::strin
   else if (name == "last-thumb-width") node.LastThumbWidth = ReadInt(content);
   else if (name == "last-thumb-height") node.LastThumbHeight = ReadInt(content);
   else if (name == "last-image-filesize") node.LastImageFilesize = ReadInt64(content);
+  else if (name == "last-source-filesize") node.LastSourceFilesize = ReadInt64(content);
+  else if (name == "last-source-modified") node.LastSourceModified = ReadInt64(content);
 }
 
 // Fills in the target names an image block leaves out from the names it
@@ -265,6 +269,10 @@ std::string ImageNodeXml(const TImageNode& n, int32_t index) {
   el("last-image-width", IntToStr(n.LastImageWidth));
   el("last-image-height", IntToStr(n.LastImageHeight));
   el("last-image-filesize", IntToStr(n.LastImageFilesize));
+  if (n.LastSourceFilesize != 0 || n.LastSourceModified != 0) {
+    el("last-source-filesize", IntToStr(n.LastSourceFilesize));
+    el("last-source-modified", IntToStr(n.LastSourceModified));
+  }
   el("last-thumb-filename", Text(n.LastThumbFilename));
   el("last-thumb-width", IntToStr(n.LastThumbWidth));
   el("last-thumb-height", IntToStr(n.LastThumbHeight));
@@ -344,7 +352,7 @@ namespace {
 
 [[noreturn]] void RaiseSaveError(const std::string& fileName) {
   const int code = errno;
-  throw EInOutError("I/O error " + IntToStr(code) + ": " + SysErrorMessage(code) + " (" + fileName + ")");
+  throw EGalleryIOError("Galerie-Datei \"" + fileName + "\" l\xC3\xA4sst sich nicht schreiben: " + SystemErrorText(code));
 }
 
 }  // namespace
@@ -413,8 +421,8 @@ class TDefinitionReader {
     }
     if (!open_.empty()) {
       const OpenElement& inner = open_.back();
-      parser_.AddRecovery(parser_.PartStart, "the file ends inside the element <" + inner.Name + "> begun at " +
-                                                 Where(inner.Line, inner.Column));
+      parser_.AddRecovery(parser_.PartStart, "die Datei endet im Element <" + inner.Name + ">, das " +
+                                                 Where(inner.Line, inner.Column) + " beginnt");
       if (image_ != nullptr) FinishImageNode(*image_);
     }
     return true;
@@ -428,7 +436,8 @@ class TDefinitionReader {
   };
 
   static std::string Where(int32_t line, int32_t column) {
-    return line > 0 ? "line " + IntToStr(line) + ", column " + IntToStr(column) : std::string("an entity");
+    return line > 0 ? "in Zeile " + IntToStr(line) + ", Spalte " + IntToStr(column)
+                    : std::string("im Text einer Entit\xC3\xA4t");
   }
 
   void StartTag() {
@@ -459,7 +468,8 @@ class TDefinitionReader {
     const std::string& name = parser_.PartName;
     const size_t at = OpenIndex(name);
     if (at == open_.size()) {
-      parser_.AddRecovery(parser_.PartStart, "the end tag </" + name + "> matches no open element; ignored");
+      parser_.AddRecovery(parser_.PartStart,
+                          "das End-Tag </" + name + "> schlie\xC3\x9Ft kein offenes Element und wird \xC3\xBC""bergangen");
       return;
     }
     CloseDownTo(at + 1, "</" + name + ">");
@@ -472,8 +482,8 @@ class TDefinitionReader {
   void CloseDownTo(size_t keep, const std::string& by) {
     for (size_t i = open_.size(); i > keep; --i) {
       const OpenElement& e = open_[i - 1];
-      parser_.AddRecovery(parser_.PartStart, "the element <" + e.Name + "> begun at " + Where(e.Line, e.Column) +
-                                                 " is not closed; " + by + " closes it");
+      parser_.AddRecovery(parser_.PartStart, "das Element <" + e.Name + ">, das " + Where(e.Line, e.Column) +
+                                                 " beginnt, ist nicht geschlossen; " + by + " schlie\xC3\x9Ft es");
       Closed(e.Name);
     }
   }
@@ -520,6 +530,11 @@ bool LoadGallery(TGallery& g, const std::string& fileName, const TLoadWarningEve
   if (recoveries != nullptr) *recoveries = 0;
   TXmlParser parser;
   if (!parser.LoadDocument(fileName, kLoadFileMode)) return false;
+  // Editors may start a UTF-8 file with a byte-order mark; it is no content.
+  if (std::string_view(parser.DocumentText()).substr(0, 3) == kUtf8Bom) {
+    const std::string text(std::string_view(parser.DocumentText()).substr(3));
+    if (!parser.LoadFromText(text, fileName)) return false;
+  }
   if (std::string_view(parser.DocumentText()).substr(0, 5) != "<?xml") return false;
   if (!IsValidUtf8(parser.DocumentText())) {
     // Bytes that are no UTF-8 (Latin-1 text saved by an editor, say) would
@@ -537,7 +552,7 @@ bool LoadGallery(TGallery& g, const std::string& fileName, const TLoadWarningEve
     for (const TXmlRecovery& r : parser.Recoveries) {
       std::string line = "Warnung: " + fileName;
       if (r.Line > 0) line += ", Zeile " + IntToStr(r.Line) + ", Spalte " + IntToStr(r.Column);
-      onWarning(line + ": " + r.Message);
+      onWarning(line + ": " + GermanXmlProblem(r.Message));
     }
     if (const int64_t more = parser.RecoveryCount - static_cast<int64_t>(parser.Recoveries.size()); more > 0)
       onWarning("Warnung: " + fileName + ": " + IntToStr(more) + " weitere solche Stellen");
@@ -546,15 +561,41 @@ bool LoadGallery(TGallery& g, const std::string& fileName, const TLoadWarningEve
   return true;
 }
 
+namespace {
+
+// What the picture lacks for the HTML-only build, empty when nothing.
+std::string LackOf(const TImageNode& p, const std::string& imageDir, const std::string& thumbDir) {
+  if (p.LastImageFilename.empty()) return "es wurde noch kein Anzeigebild erzeugt";
+  if (!FileExists(imageDir + p.LastImageFilename))
+    return "das Anzeigebild \"" + imageDir + p.LastImageFilename + "\" fehlt";
+  if (p.LastThumbFilename.empty()) return "es wurde noch kein Thumbnail erzeugt";
+  if (!FileExists(thumbDir + p.LastThumbFilename))
+    return "das Thumbnail \"" + thumbDir + p.LastThumbFilename + "\" fehlt";
+  if (p.LastThumbWidth <= 0 || p.LastThumbHeight <= 0)
+    return "die Gr\xC3\xB6\xC3\x9F""e des Thumbnails ist nicht verzeichnet (es wurde zuletzt nicht erzeugt)";
+  if (p.LastImageWidth <= 0 || p.LastImageHeight <= 0 || p.LastImageFilesize <= 0)
+    return "die Gr\xC3\xB6\xC3\x9F""e des Anzeigebildes ist nicht verzeichnet (es wurde zuletzt nicht erzeugt)";
+  return {};
+}
+
+}  // namespace
+
 bool HasPictureInfo(const TGallery& g) {
   const std::string imageDir = g.ImageDir();
   const std::string thumbDir = g.ThumbDir();
-  for (const TImageNode* p : g.Pictures()) {
-    if (!FileExists(imageDir + p->LastImageFilename)) return false;
-    if (!FileExists(thumbDir + p->LastThumbFilename)) return false;
-    if (p->LastThumbWidth <= 0 || p->LastThumbHeight <= 0 || p->LastImageWidth <= 0 || p->LastImageHeight <= 0)
-      return false;
-    if (p->LastImageFilesize <= 0) return false;
-  }
+  for (const TImageNode* p : g.Pictures())
+    if (!LackOf(*p, imageDir, thumbDir).empty()) return false;
   return true;
+}
+
+std::vector<TMissingPictureInfo> MissingPictureInfo(const TGallery& g) {
+  const std::string imageDir = g.ImageDir();
+  const std::string thumbDir = g.ThumbDir();
+  std::vector<TMissingPictureInfo> result;
+  const auto& pictures = g.Pictures();
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    std::string reason = LackOf(*pictures[i], imageDir, thumbDir);
+    if (!reason.empty()) result.push_back({static_cast<int32_t>(i), pictures[i]->Filename, std::move(reason)});
+  }
+  return result;
 }
