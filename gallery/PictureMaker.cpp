@@ -14,6 +14,7 @@
 #include "gallery/PictureFormats.h"
 #include "gallery/PictureReaders.h"
 #include "gallery/exif_reader.h"
+#include "imaging/io/imagingio.h"
 #include "imaging/model/proc/imagingproc.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/filters/imfilters.h"
@@ -497,7 +498,25 @@ std::unique_ptr<TPreparedPicture> PreparePicture(const TImageNode& picture) {
   return prepared;
 }
 
+int64_t DecodedPictureMemory(const std::string& fileName, bool turned) {
+  // What a picture whose header cannot be read is taken to need.
+  constexpr int64_t kUnknownPictureMemory = int64_t{64} << 20;
+  TImagingIO io;
+  io.ProbeFileParams(fileName);
+  const TIOParamsVals& params = io.Parameters();
+  if (params.FileKind == 0 || params.Width <= 0 || params.Height <= 0) return kUnknownPictureMemory;
+  const int64_t pixels = int64_t{params.Width} * params.Height;
+  const int64_t bits = int64_t{std::max(params.BitsPerSample, 1)} * std::max(params.SamplesPerPixel, 1);
+  const int64_t decoded = std::max<int64_t>((bits + 7) / 8, 3);
+  // The decoder's image and the 24-bit picture (and a turned copy of it).
+  return pixels * (decoded + 3 + (turned ? 3 : 0));
+}
+
 // ---- The program's picture maker ------------------------------------------------------
+
+int64_t TGalleryPictureMaker::PictureMemory(const TImageNode& picture) {
+  return DecodedPictureMemory(picture.Filename, picture.Rotate != 0);
+}
 
 std::unique_ptr<TSourcePicture> TGalleryPictureMaker::LoadPicture(TImageNode& picture) {
   std::string warning;
