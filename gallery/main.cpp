@@ -42,7 +42,10 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   CatchStopSignals();
   try {
+    const char* numeric = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string numericLocale = numeric != nullptr ? numeric : "";
     StartupFormatSettings();
+    UseLocaleThousandSeparator(numericLocale);
     StartupProfile();
     StartupImaging();
     StartupGallerySettings();
