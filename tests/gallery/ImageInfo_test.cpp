@@ -211,6 +211,9 @@ TEST(ImageInfoFormatting, ThousandsFollowTheLocale) {
   AddNumber(info, "EXIF-EXPOSURETIME", Row(0x829A, "ExposureTime"), 1, 0x829A)->SetFraction(0, 1, 1250);
   AddNumber(info, "EXIF-ISOSPEEDRATINGS", Row(0x8827, "ISOSpeedRatings"), 1, 0x8827)->SetFloat(0, 1000);
   AddNumber(info, "EXIF-FNUMBER", Row(0x829D, "FNumber"), 1, 0x829D)->SetFraction(0, 56, 10);
+  AddNumber(info, "LONG-EXPOSURE", Row(0x829A, "ExposureTime"), 1, 0x829A)->SetFraction(0, 5, 2);
+  AddNumber(info, "RAW-EXPOSURE", &CalcExposureTimeRawDescriptor, 1, 0)->SetFloat(0, 1.0 / 1250);
+  AddNumber(info, "EXIF-SUBJECTDISTANCE", Row(0x9206, "SubjectDistance"), 1, 0x9206)->SetFraction(0, 35, 10);
   struct Case {
     const char* locale;
     const char* decimal;
@@ -234,6 +237,12 @@ TEST(ImageInfoFormatting, ThousandsFollowTheLocale) {
     EXPECT_EQ(info.GetAttributeText("EXIF-EXPOSURETIME", -1, "", -1, "?", FormatSettings), c.exposure) << c.locale;
     EXPECT_EQ(info.GetAttributeText("EXIF-ISOSPEEDRATINGS", -1, "", -1, "?", FormatSettings), c.iso) << c.locale;
     EXPECT_EQ(info.GetAttributeText("EXIF-FNUMBER", -1, "", -1, "?", FormatSettings), c.fnumber) << c.locale;
+    // The README's table shows these.
+    const std::string dec = c.decimal;
+    EXPECT_EQ(info.GetAttributeText("LONG-EXPOSURE", -1, "", -1, "?", FormatSettings), "2" + dec + "5 s");
+    EXPECT_EQ(info.GetAttributeText("RAW-EXPOSURE", -1, "", -1, "?", FormatSettings),
+              std::string(c.exposure).substr(0, std::string(c.exposure).size() - 2));
+    EXPECT_EQ(info.GetAttributeText("EXIF-SUBJECTDISTANCE", -1, "", -1, "?", FormatSettings), "3" + dec + "5 m");
   }
   FormatSettings = saved;
 }
