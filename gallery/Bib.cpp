@@ -1,6 +1,7 @@
 #include "gallery/Bib.h"
 
 #include "base/profile.h"
+#include "platform/formatting.h"
 
 std::string UnallowedFilenameChars;
 std::string DateFormat;
@@ -18,4 +19,10 @@ void StartupGallerySettings() {
 void ShutdownGallerySettings() {
   UnallowedFilenameChars.clear();
   DateFormat.clear();
+}
+
+void UseLocaleThousandSeparator(const std::string& numericLocale) {
+  const bool cLocale = numericLocale.empty() || numericLocale == "C" || numericLocale == "POSIX" ||
+                       numericLocale.rfind("C.", 0) == 0;
+  if (cLocale) FormatSettings.ThousandSeparator.clear();
 }

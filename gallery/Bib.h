@@ -33,3 +33,10 @@ inline constexpr const char* kDefaultDateFormat = "DD.MM.YYYY HH:NN:SS";
 // program start after the profile exists. Shutdown clears them.
 void StartupGallerySettings();
 void ShutdownGallerySettings();
+
+// Numbers follow the locale's separators; under a C or POSIX numeric locale
+// (`numericLocale` as setlocale named it before the format settings were
+// read) they get no thousands separator, as the C library writes them:
+// "ISO 1000", "1/1250 s", never "1,250", which a German reader takes for
+// 1.25. Changes FormatSettings.
+void UseLocaleThousandSeparator(const std::string& numericLocale);

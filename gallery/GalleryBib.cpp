@@ -75,6 +75,7 @@ void TImageNode::SetFilename(const std::string& name) {
   LastImageWidth = LastImageHeight = 0;
   LastImageFilename.clear();
   LastThumbFilename.clear();
+  LastSourceFilesize = LastSourceModified = 0;
 }
 
 void TImageNode::FreeMiniThumbnail() { MiniThumbnail.reset(); }

@@ -42,6 +42,19 @@ struct TNameConvention {
   bool operator==(const TNameConvention&) const = default;
 };
 
+// A piece of the definition file that qrcl does not know (a misspelt
+// element, another program's element, a comment, a processing instruction),
+// kept as it was written so that writing the file back loses nothing.
+struct TForeignXml {
+  // The known element it followed within its parent; empty at the parent's
+  // start. It is written back after that element (or, when that element is
+  // not written, at the parent's end).
+  std::string After;
+  std::string Text;  // verbatim, from its "<" to its ">"
+  bool operator==(const TForeignXml&) const = default;
+};
+using TForeignXmlList = std::vector<TForeignXml>;
+
 class TImageNode : public TListNode {
  public:
   explicit TImageNode(TGallery* gallery);
@@ -78,6 +91,15 @@ class TImageNode : public TListNode {
   int32_t LastImageWidth = 0;
   int32_t LastImageHeight = 0;
   int64_t LastImageFilesize = 0;
+  // The source file as the outputs were last made from it: its size in
+  // bytes and its modification time in nanoseconds since 1970 (both 0 when
+  // not recorded). "/M" makes the outputs again when the file differs.
+  int64_t LastSourceFilesize = 0;
+  int64_t LastSourceModified = 0;
+  // What the file held inside this picture's <image> that qrcl does not
+  // know, and what followed the block in <data> before the next one.
+  TForeignXmlList Foreign;
+  TForeignXmlList ForeignAfter;
   // Run-time values of one build; never stored in the definition file.
   std::string ImageName;
   std::string ThumbName;
@@ -89,6 +111,10 @@ class TImageNode : public TListNode {
   int64_t ImageFileSize = 0;
   bool ImageStale = false;
   bool ThumbStale = false;
+  // The source file's size (-1 when it is missing) and modification time,
+  // taken by the stale check before any picture is decoded.
+  int64_t SourceFileSize = -1;
+  int64_t SourceModified = 0;
   std::unique_ptr<TImageInfo> Metadata;
   // The source file's EXIF orientation (1 to 8, 1 when it has none), read
   // once with the metadata, so that picture making need not read the file
@@ -166,6 +192,14 @@ class TGallery : public TLinkList {
   // The definition file the gallery was loaded from (set by LoadGallery);
   // no output may replace it. Not stored in the file.
   std::string DefinitionFileName;
+  // The line end the definition file was written with ("\r\n" or "\n"); a
+  // rewrite keeps it. A gallery not read from a file has "\r\n".
+  std::string LineEnd = "\r\n";
+  // What the file held outside the pictures that qrcl does not know: before
+  // the root element (after the declaration), among the root's children, in
+  // <head>, in <data> before the first picture, in <binary>, and after the
+  // root element. Not model values; carried through reading and writing.
+  TForeignXmlList ForeignProlog, ForeignRoot, ForeignHead, ForeignData, ForeignBinary, ForeignEpilog;
 
   // Kind 0 thumbnails, 1 display images, 2 picture pages; any other kind
   // leaves `convention` as passed.

@@ -2,11 +2,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
+#include <set>
 #include <vector>
 
 #include "base/string_tools.h"
 #include "base/xml_scanner.h"
 #include "gallery/GalleryBib.h"
+#include "gallery/GermanMessages.h"
 #include "gallery/MiniThumbnail.h"
 #include "platform/files.h"
 #include "platform/encoding.h"
@@ -15,13 +18,91 @@
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 // The file is read with shared read and write access for other processes.
 constexpr int kLoadFileMode = 64;
 
 // ---- Writing -------------------------------------------------------------------
 
+// The line end of the text being written: the gallery's own while
+// GalleryXml runs, CR LF (the written layout) for the block helpers alone.
+thread_local std::string_view eol = kCrLf;
+
+class TLineEndScope {
+ public:
+  explicit TLineEndScope(std::string_view lineEnd) : saved_(eol) { eol = lineEnd; }
+  ~TLineEndScope() { eol = saved_; }
+  TLineEndScope(const TLineEndScope&) = delete;
+  TLineEndScope& operator=(const TLineEndScope&) = delete;
+
+ private:
+  std::string_view saved_;
+};
+
+// Line breaks inside a value that are not the file's line end are written
+// as character references, so the file has one line end throughout and the
+// value still reads back as it was.
+std::string WithFileLineBreaks(const std::string& escaped) {
+  const bool crlf = eol == kCrLf;
+  std::string out;
+  out.reserve(escaped.size());
+  for (size_t i = 0; i < escaped.size(); ++i) {
+    const char c = escaped[i];
+    if (c == '\r' && crlf && i + 1 < escaped.size() && escaped[i + 1] == '\n') {
+      out += kCrLf;
+      ++i;
+    } else if (c == '\r') {
+      out += "&#13;";
+    } else if (c == '\n') {
+      out += crlf ? "&#10;" : "\n";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 // Text values: well-formed UTF-8 (stray bytes are read as Windows-1252), XML-escaped.
-std::string Text(const std::string& value) { return XmlEscape(AnsiToUtf8Text(value)); }
+std::string Text(const std::string& value) { return WithFileLineBreaks(XmlEscape(AnsiToUtf8Text(value))); }
+
+// A piece kept verbatim, its line breaks made the file's line end.
+void ForeignLine(std::string& out, int indent, const std::string& text) {
+  out.append(static_cast<size_t>(indent), ' ');
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      out += eol;
+    } else {
+      out += text[i];
+    }
+  }
+  out += eol;
+}
+
+// Writes the foreign pieces of one parent at their places: After(name)
+// right after the known element `name` is written, Rest() at the parent's
+// end for the pieces whose element was not written.
+class TForeignWriter {
+ public:
+  TForeignWriter(const TForeignXmlList& list, int indent) : list_(list), done_(list.size(), false), indent_(indent) {}
+  void After(std::string& out, std::string_view name) {
+    for (size_t i = 0; i < list_.size(); ++i)
+      if (!done_[i] && list_[i].After == name) Write(out, i);
+  }
+  void Rest(std::string& out) {
+    for (size_t i = 0; i < list_.size(); ++i)
+      if (!done_[i]) Write(out, i);
+  }
+
+ private:
+  void Write(std::string& out, size_t i) {
+    done_[i] = true;
+    ForeignLine(out, indent_, list_[i].Text);
+  }
+  const TForeignXmlList& list_;
+  std::vector<bool> done_;
+  int indent_;
+};
 std::string Bool(bool value) { return value ? "1" : "0"; }
 std::string Sharpen(bool value) { return value ? "RodEZ" : ""; }
 
@@ -58,7 +139,7 @@ void Element(std::string& out, int indent, const char* name, const std::string& 
   out += "</";
   out += name;
   out += '>';
-  out += kCrLf;
+  out += eol;
 }
 
 void HeadElement(std::string& out, const char* name, const std::string& value, const char* startTag = nullptr) {
@@ -108,6 +189,8 @@ void AssignImageText(TImageNode& node, const std::string& name, const std::strin
   else if (name == "last-thumb-width") node.LastThumbWidth = ReadInt(content);
   else if (name == "last-thumb-height") node.LastThumbHeight = ReadInt(content);
   else if (name == "last-image-filesize") node.LastImageFilesize = ReadInt64(content);
+  else if (name == "last-source-filesize") node.LastSourceFilesize = ReadInt64(content);
+  else if (name == "last-source-modified") node.LastSourceModified = ReadInt64(content);
 }
 
 // Fills in the target names an image block leaves out from the names it
@@ -228,9 +311,13 @@ std::string NameConventionXml(const TNameConvention& c, const std::string& stem)
 
 std::string ImageNodeXml(const TImageNode& n, int32_t index) {
   std::string out;
-  out += "    <image index=\"" + IntToStr(index) + "\" >" + kCrLf;
-  auto el = [&out](const char* name, const std::string& value, const char* startTag = nullptr) {
+  out += "    <image index=\"" + IntToStr(index) + "\" >";
+  out += eol;
+  TForeignWriter foreign(n.Foreign, 6);
+  foreign.After(out, "");
+  auto el = [&](const char* name, const std::string& value, const char* startTag = nullptr) {
     Element(out, 6, name, value, startTag);
+    foreign.After(out, name);
   };
   el("filename", Text(n.Filename), "<filename xml:space=\"preserve\">");
   if (!n.Caption.empty()) el("caption", Text(n.Caption));
@@ -247,14 +334,18 @@ std::string ImageNodeXml(const TImageNode& n, int32_t index) {
     out += '"';
     if (n.ImgSizeType == ismSpecify)
       out += " maxwidth=\"" + IntToStr(n.ImgMaxWidth) + "\" maxheight=\"" + IntToStr(n.ImgMaxHeight) + '"';
-    out += std::string(" />") + kCrLf;
+    out += " />";
+    out += eol;
+    foreign.After(out, "img-size");
   }
   if (n.ImgJpegType != ijmLikeHeader) {
     out += "      <img-jpeg type=\"";
     out += ImgJpegModeText(n.ImgJpegType);
     out += '"';
     if (n.ImgJpegType == ijmSpecify) out += " quality=\"" + IntToStr(n.ImgJpegQuality) + '"';
-    out += std::string(" />") + kCrLf;
+    out += " />";
+    out += eol;
+    foreign.After(out, "img-jpeg");
   }
   el("dest-thumb-filename", Text(n.DestThumbFilename));
   el("dest-img-filename", Text(n.DestImgFilename));
@@ -265,78 +356,121 @@ std::string ImageNodeXml(const TImageNode& n, int32_t index) {
   el("last-image-width", IntToStr(n.LastImageWidth));
   el("last-image-height", IntToStr(n.LastImageHeight));
   el("last-image-filesize", IntToStr(n.LastImageFilesize));
+  if (n.LastSourceFilesize != 0 || n.LastSourceModified != 0) {
+    el("last-source-filesize", IntToStr(n.LastSourceFilesize));
+    el("last-source-modified", IntToStr(n.LastSourceModified));
+  }
   el("last-thumb-filename", Text(n.LastThumbFilename));
   el("last-thumb-width", IntToStr(n.LastThumbWidth));
   el("last-thumb-height", IntToStr(n.LastThumbHeight));
   el("last-page-filename", Text(n.LastPageFilename));
-  out += std::string("    </image>") + kCrLf;
+  foreign.Rest(out);
+  out += "    </image>";
+  out += eol;
+  for (const TForeignXml& f : n.ForeignAfter) ForeignLine(out, 4, f.Text);
   return out;
 }
 
 std::string MiniThumbnailXml(const TImageNode& n, int32_t index) {
   if (!n.MiniThumbnail) return {};
-  std::string out = "    <mini-thumbnail index=\"" + IntToStr(index) + "\" >" + kCrLf;
-  out += EncodeMiniThumbnail(*n.MiniThumbnail);
-  out += kCrLf;
-  out += std::string("      </mini-thumbnail>") + kCrLf;
+  std::string out = "    <mini-thumbnail index=\"" + IntToStr(index) + "\" >";
+  out += eol;
+  // The encoder breaks its lines with CR LF.
+  for (const char c : EncodeMiniThumbnail(*n.MiniThumbnail)) {
+    if (c == '\r') continue;
+    if (c == '\n') out += eol;
+    else out += c;
+  }
+  out += eol;
+  out += "      </mini-thumbnail>";
+  out += eol;
   return out;
 }
 
 std::string GalleryXml(const TGallery& g) {
+  TLineEndScope lineEnd(g.LineEnd == "\n" ? std::string_view("\n") : std::string_view(kCrLf));
   std::string out;
-  out += std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>") + kCrLf;
-  out += std::string("<quillory>") + kCrLf;
-  out += std::string("  <head>") + kCrLf;
-  HeadElement(out, "gallery-name", Text(g.GalleryName));
-  HeadElement(out, "gallery-description", Text(g.GalleryDescription), "<gallery-description xml:space=\"preserve\">");
-  HeadElement(out, "html-template-index", Text(g.TemplateIndex));
-  HeadElement(out, "html-template-page", Text(g.TemplatePage));
-  HeadElement(out, "dest-dir", Text(g.DestDir));
-  HeadElement(out, "thumbs-dest-dir", Text(g.ThumbsDestDir));
-  HeadElement(out, "thumbs-url-prefix", Text(g.ThumbsUrlPrefix));
-  HeadElement(out, "img-dest-dir", Text(g.ImgDestDir));
-  HeadElement(out, "img-url-prefix", Text(g.ImgUrlPrefix));
-  HeadElement(out, "dest-index-filename", Text(g.DestIndexFilename));
-  HeadElement(out, "calling-page", Text(g.CallingPage));
-  HeadElement(out, "afterlast", AfterLastText(g.AfterLast));
-  HeadElement(out, "thumbs-horz", IntToStr(g.ThumbsHorz));
-  HeadElement(out, "thumb-width", IntToStr(g.ThumbWidth));
-  HeadElement(out, "thumb-height", IntToStr(g.ThumbHeight));
-  HeadElement(out, "thumb-border", IntToStr(g.ThumbBorder));
-  HeadElement(out, "thumbs-per-page", IntToStr(g.ThumbsPerPage));
-  HeadElement(out, "keepimagesize", Bool(g.KeepImageSize));
-  HeadElement(out, "img-max-width", IntToStr(g.ImgMaxWidth));
-  HeadElement(out, "img-max-height", IntToStr(g.ImgMaxHeight));
-  HeadElement(out, "img-border", IntToStr(g.ImgBorder));
-  HeadElement(out, "jpeg-quality", IntToStr(g.JpegQuality));
-  HeadElement(out, "thumbs-jpeg-quality", IntToStr(g.ThumbsJpegQuality));
-  HeadElement(out, "jpeg-onlycopy", Bool(g.JpegOnlyCopy));
-  HeadElement(out, "sharpen-thumbnails", Sharpen(g.SharpenThumbnails));
-  HeadElement(out, "sharpen-images", Sharpen(g.SharpenImages));
-  HeadElement(out, "thumbtable-starttag", Text(g.ThumbTableStartTag));
-  HeadElement(out, "thumbtable-endtag", Text(g.ThumbTableEndTag));
-  HeadElement(out, "thumbrow-starttag", Text(g.ThumbRowStartTag));
-  HeadElement(out, "thumbrow-endtag", Text(g.ThumbRowEndTag));
-  HeadElement(out, "thumb-cell-html", Text(g.ThumbCellHtml), "<thumb-cell-html xml:space=\"preserve\">");
-  HeadElement(out, "handle-gridthumbs", Bool(g.HandleGridThumbs));
-  out += NameConventionXml(g.NcIndexPages, "nc-indexpages");
-  out += NameConventionXml(g.NcThumbnails, "nc-thumbnails");
-  out += NameConventionXml(g.NcImgPages, "nc-imgpages");
-  out += NameConventionXml(g.NcImages, "nc-images");
-  HeadElement(out, "nc-leadingzeros", Bool(g.NcLeadingZeros));
-  HeadElement(out, "nc-alllowercase", Bool(g.NcAllLowercase));
-  HeadElement(out, "last-img-dir", Text(g.LastImgDir));
-  if (g.Xhtml) HeadElement(out, "xhtml", "1");
-  out += std::string("  </head>") + kCrLf;
-  out += kCrLf;
-  out += std::string("  <data>") + kCrLf;
+  auto line = [&out](const char* text) {
+    out += text;
+    out += eol;
+  };
+  line("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
+  for (const TForeignXml& f : g.ForeignProlog) ForeignLine(out, 0, f.Text);
+  line("<quillory>");
+  TForeignWriter root(g.ForeignRoot, 2);
+  root.After(out, "");
+  line("  <head>");
+  TForeignWriter foreign(g.ForeignHead, 4);
+  foreign.After(out, "");
+  auto head = [&](const char* name, const std::string& value, const char* startTag = nullptr) {
+    HeadElement(out, name, value, startTag);
+    foreign.After(out, name);
+  };
+  auto convention = [&](const TNameConvention& c, const std::string& stem) {
+    head((stem + "-prefix").c_str(), Text(c.Prefix));
+    head((stem + "-middle").c_str(), NameMiddleText(c.Middle));
+    head((stem + "-postfix").c_str(), Text(c.Postfix));
+  };
+  head("gallery-name", Text(g.GalleryName));
+  head("gallery-description", Text(g.GalleryDescription), "<gallery-description xml:space=\"preserve\">");
+  head("html-template-index", Text(g.TemplateIndex));
+  head("html-template-page", Text(g.TemplatePage));
+  head("dest-dir", Text(g.DestDir));
+  head("thumbs-dest-dir", Text(g.ThumbsDestDir));
+  head("thumbs-url-prefix", Text(g.ThumbsUrlPrefix));
+  head("img-dest-dir", Text(g.ImgDestDir));
+  head("img-url-prefix", Text(g.ImgUrlPrefix));
+  head("dest-index-filename", Text(g.DestIndexFilename));
+  head("calling-page", Text(g.CallingPage));
+  head("afterlast", AfterLastText(g.AfterLast));
+  head("thumbs-horz", IntToStr(g.ThumbsHorz));
+  head("thumb-width", IntToStr(g.ThumbWidth));
+  head("thumb-height", IntToStr(g.ThumbHeight));
+  head("thumb-border", IntToStr(g.ThumbBorder));
+  head("thumbs-per-page", IntToStr(g.ThumbsPerPage));
+  head("keepimagesize", Bool(g.KeepImageSize));
+  head("img-max-width", IntToStr(g.ImgMaxWidth));
+  head("img-max-height", IntToStr(g.ImgMaxHeight));
+  head("img-border", IntToStr(g.ImgBorder));
+  head("jpeg-quality", IntToStr(g.JpegQuality));
+  head("thumbs-jpeg-quality", IntToStr(g.ThumbsJpegQuality));
+  head("jpeg-onlycopy", Bool(g.JpegOnlyCopy));
+  head("sharpen-thumbnails", Sharpen(g.SharpenThumbnails));
+  head("sharpen-images", Sharpen(g.SharpenImages));
+  head("thumbtable-starttag", Text(g.ThumbTableStartTag));
+  head("thumbtable-endtag", Text(g.ThumbTableEndTag));
+  head("thumbrow-starttag", Text(g.ThumbRowStartTag));
+  head("thumbrow-endtag", Text(g.ThumbRowEndTag));
+  head("thumb-cell-html", Text(g.ThumbCellHtml), "<thumb-cell-html xml:space=\"preserve\">");
+  head("handle-gridthumbs", Bool(g.HandleGridThumbs));
+  convention(g.NcIndexPages, "nc-indexpages");
+  convention(g.NcThumbnails, "nc-thumbnails");
+  convention(g.NcImgPages, "nc-imgpages");
+  convention(g.NcImages, "nc-images");
+  head("nc-leadingzeros", Bool(g.NcLeadingZeros));
+  head("nc-alllowercase", Bool(g.NcAllLowercase));
+  head("last-img-dir", Text(g.LastImgDir));
+  if (g.Xhtml) head("xhtml", "1");
+  foreign.Rest(out);
+  line("  </head>");
+  out += eol;
+  root.After(out, "head");
+  line("  <data>");
+  for (const TForeignXml& f : g.ForeignData) ForeignLine(out, 4, f.Text);
   const auto& pictures = g.Pictures();
   for (size_t i = 0; i < pictures.size(); ++i) out += ImageNodeXml(*pictures[i], static_cast<int32_t>(i));
-  out += std::string("  </data>") + kCrLf;
-  out += std::string("  <binary>") + kCrLf;
+  line("  </data>");
+  root.After(out, "data");
+  line("  <binary>");
+  TForeignWriter binary(g.ForeignBinary, 4);
+  binary.After(out, "");
   for (size_t i = 0; i < pictures.size(); ++i) out += MiniThumbnailXml(*pictures[i], static_cast<int32_t>(i));
-  out += std::string("  </binary>") + kCrLf;
-  out += std::string("</quillory>") + kCrLf;
+  binary.Rest(out);
+  line("  </binary>");
+  root.After(out, "binary");
+  root.Rest(out);
+  line("</quillory>");
+  for (const TForeignXml& f : g.ForeignEpilog) ForeignLine(out, 0, f.Text);
   return out;
 }
 
@@ -344,7 +478,7 @@ namespace {
 
 [[noreturn]] void RaiseSaveError(const std::string& fileName) {
   const int code = errno;
-  throw EInOutError("I/O error " + IntToStr(code) + ": " + SysErrorMessage(code) + " (" + fileName + ")");
+  throw EGalleryIOError("Galerie-Datei \"" + fileName + "\" l\xC3\xA4sst sich nicht schreiben: " + SystemErrorText(code));
 }
 
 }  // namespace
@@ -372,6 +506,88 @@ bool SaveGalleryOver(const TGallery& g, const std::string& fileName, TFileStamp&
 
 namespace {
 
+// The elements the reader knows, by the element they stand in.
+const std::set<std::string, std::less<>>& HeadNames() {
+  static const std::set<std::string, std::less<>> names = {
+      "gallery-name", "gallery-description", "html-template-index", "html-template-page", "dest-dir",
+      "thumbs-dest-dir", "thumbs-url-prefix", "img-dest-dir", "img-url-prefix", "dest-index-filename",
+      "calling-page", "afterlast", "thumbs-horz", "thumb-width", "thumb-height", "thumb-border", "thumbs-per-page",
+      "keepimagesize", "img-max-width", "img-max-height", "img-border", "jpeg-quality", "thumbs-jpeg-quality",
+      "jpeg-onlycopy", "sharpen-thumbnails", "sharpen-images", "thumbtable-starttag", "thumbtable-endtag",
+      "thumbrow-starttag", "thumbrow-endtag", "thumb-cell-html", "handle-gridthumbs", "nc-indexpages-prefix",
+      "nc-indexpages-middle", "nc-indexpages-postfix", "nc-thumbnails-prefix", "nc-thumbnails-middle",
+      "nc-thumbnails-postfix", "nc-imgpages-prefix", "nc-imgpages-middle", "nc-imgpages-postfix",
+      "nc-images-prefix", "nc-images-middle", "nc-images-postfix", "nc-leadingzeros", "nc-alllowercase",
+      "last-img-dir", "xhtml", "dest-filename", "dest-pagename"};
+  return names;
+}
+
+const std::set<std::string, std::less<>>& ImageNames() {
+  static const std::set<std::string, std::less<>> names = {
+      "filename", "caption", "description", "date", "image-id", "technicals", "alt-text", "guid", "rotate",
+      "img-size", "img-jpeg", "dest-thumb-filename", "dest-img-filename", "dest-page-filename", "original-width",
+      "original-height", "last-image-filename", "last-image-width", "last-image-height", "last-image-filesize",
+      "last-source-filesize", "last-source-modified", "last-thumb-filename", "last-thumb-width",
+      "last-thumb-height", "last-page-filename"};
+  return names;
+}
+
+// The elements that hold other elements; any other known element holds text.
+bool IsContainer(std::string_view name) {
+  return name == "quillory" || name == "head" || name == "data" || name == "image" || name == "binary";
+}
+
+// Whether `name` is known as a child of `parent`. The reader has always
+// taken settings and pictures where they stand in the root as well.
+bool IsKnownChild(std::string_view parent, std::string_view name) {
+  if (parent == "quillory")
+    return name == "head" || name == "data" || name == "binary" || name == "image" || name == "mini-thumbnail" ||
+           HeadNames().count(name) != 0;
+  if (parent == "head") return HeadNames().count(name) != 0;
+  if (parent == "data") return name == "image" || name == "mini-thumbnail";
+  if (parent == "image") return ImageNames().count(name) != 0;
+  if (parent == "binary") return name == "mini-thumbnail";
+  return false;
+}
+
+size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// The known element of `parent` whose name is closest to `name` (a typing
+// slip away), empty when none is.
+std::string CloseKnownName(std::string_view parent, std::string_view name) {
+  std::vector<std::string_view> known;
+  if (parent == "head" || parent == "quillory")
+    for (const std::string& n : HeadNames()) known.push_back(n);
+  if (parent == "image")
+    for (const std::string& n : ImageNames()) known.push_back(n);
+  for (std::string_view n : {"head", "data", "binary", "image", "mini-thumbnail"})
+    if (IsKnownChild(parent, n)) known.push_back(n);
+  const size_t limit = name.size() <= 4 ? 1 : 2;
+  std::string best;
+  size_t bestDistance = limit + 1;
+  for (std::string_view n : known) {
+    const size_t d = EditDistance(name, n);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = n;
+    }
+  }
+  return best;
+}
+
 // Reads the parts of a loaded definition file into a gallery, keeping track
 // of which elements are open. The scanner already records where the text is
 // not well-formed; this adds what only the nesting shows: an element closed
@@ -379,10 +595,13 @@ namespace {
 // inside another), an end tag that matches no open element, and the end of
 // the file inside an element. Texts go where they always went (to the
 // element named last), so a well-formed file reads as it always did.
+// Elements it does not know, comments and processing instructions are kept
+// verbatim with their place (TForeignXml), each unknown element with one
+// warning.
 class TDefinitionReader {
  public:
-  TDefinitionReader(TGallery& g, TXmlParser& parser, const TLoadWarningEvent& onWarning)
-      : g_(g), parser_(parser), onWarning_(onWarning) {}
+  TDefinitionReader(TGallery& g, TXmlParser& parser, const TLoadWarningEvent& onWarning, std::string fileName)
+      : g_(g), parser_(parser), onWarning_(onWarning), fileName_(std::move(fileName)) {}
 
   // False when the first element is not "quillory".
   bool Read() {
@@ -395,14 +614,19 @@ class TDefinitionReader {
           StartTag();
           break;
         case xpEmptyTag:
-          if (image_ != nullptr) AssignImageTag(*image_, parser_.PartName, parser_.PartAttributes);
+          EmptyTag();
           break;
         case xpEndTag:
           parser_.NormalizeWhitespace = true;
           EndTag();
           break;
         case xpText:
-          Text();
+          if (skipFrom_ == 0) Text();
+          break;
+        case xpComment:
+        case xpProcessingInstruction:
+        case xpDoctype:
+          if (skipFrom_ == 0) KeepForeign(parser_.PartStart, parser_.PartEnd);
           break;
         case xpError:
           parser_.AddRecovery(nullptr, parser_.PartContent);
@@ -413,26 +637,121 @@ class TDefinitionReader {
     }
     if (!open_.empty()) {
       const OpenElement& inner = open_.back();
-      parser_.AddRecovery(parser_.PartStart, "the file ends inside the element <" + inner.Name + "> begun at " +
-                                                 Where(inner.Line, inner.Column));
+      parser_.AddRecovery(parser_.PartStart, "die Datei endet im Element <" + inner.Name + ">, das " +
+                                                 Where(inner.Line, inner.Column) + " beginnt");
       if (image_ != nullptr) FinishImageNode(*image_);
     }
     return true;
   }
+
+  // The unknown elements met, each with its place, for one warning each.
+  struct TUnknownElement {
+    int32_t Line = 0;
+    int32_t Column = 0;
+    std::string Text;
+  };
+  const std::vector<TUnknownElement>& UnknownElements() const { return unknown_; }
 
  private:
   struct OpenElement {
     std::string Name;
     int32_t Line = 0;
     int32_t Column = 0;
+    std::string LastKnown;  // the known child closed last
   };
 
   static std::string Where(int32_t line, int32_t column) {
-    return line > 0 ? "line " + IntToStr(line) + ", column " + IntToStr(column) : std::string("an entity");
+    return line > 0 ? "in Zeile " + IntToStr(line) + ", Spalte " + IntToStr(column)
+                    : std::string("im Text einer Entit\xC3\xA4t");
+  }
+
+  // The innermost open element that holds elements ("" before and after
+  // the root) and the place within it of what comes now: the known child
+  // closed last, or the open text element it stands in.
+  std::string Container(std::string& after) const {
+    after.clear();
+    for (size_t i = open_.size(); i > 0; --i) {
+      const OpenElement& e = open_[i - 1];
+      if (IsContainer(e.Name)) {
+        if (after.empty()) after = e.LastKnown;
+        return e.Name;
+      }
+      after = e.Name;
+    }
+    return {};
+  }
+
+
+  // Keeps the document's text from `from` through `to` where it stands.
+  void KeepForeign(const char* from, const char* to) {
+    int32_t line = 0, column = 0;
+    if (from == nullptr || to == nullptr || to < from || !parser_.LineAndColumn(from, line, column) ||
+        !parser_.LineAndColumn(to, line, column))
+      return;
+    std::string after;
+    const std::string parent = Container(after);
+    TForeignXml piece{after, std::string(from, static_cast<size_t>(to - from) + 1)};
+    if (parent.empty()) {
+      (rootSeen_ ? g_.ForeignEpilog : g_.ForeignProlog).push_back(std::move(piece));
+    } else if (parent == "head") {
+      g_.ForeignHead.push_back(std::move(piece));
+    } else if (parent == "image" && image_ != nullptr) {
+      image_->Foreign.push_back(std::move(piece));
+    } else if (parent == "data") {
+      if (after == "image" && lastImage_ != nullptr) {
+        piece.After.clear();
+        lastImage_->ForeignAfter.push_back(std::move(piece));
+      } else {
+        g_.ForeignData.push_back(std::move(piece));
+      }
+    } else if (parent == "binary") {
+      if (!piece.After.empty()) piece.After = "mini-thumbnail";
+      g_.ForeignBinary.push_back(std::move(piece));
+    } else {
+      g_.ForeignRoot.push_back(std::move(piece));
+    }
+  }
+
+  // An element that is not known where it stands: one warning, and it is
+  // kept whole.
+  bool Unknown(const std::string& name) {
+    std::string after;
+    const std::string parent = Container(after);
+    if (parent.empty() || IsKnownChild(parent, name)) return false;
+    int32_t line = 0, column = 0;
+    parser_.LineAndColumn(parser_.PartStart, line, column);
+    std::string text = "unbekanntes Element <" + name + "> in Zeile " + IntToStr(line) + ", Spalte " + IntToStr(column);
+    if (const std::string close = CloseKnownName(parent, name); !close.empty()) text += "; gemeint: <" + close + ">?";
+    unknown_.push_back({line, column, std::move(text)});
+    return true;
+  }
+
+  void EmptyTag() {
+    if (skipFrom_ != 0) return;
+    const std::string& name = parser_.PartName;
+    if (Unknown(name)) {
+      KeepForeign(parser_.PartStart, parser_.PartEnd);
+      return;
+    }
+    if (image_ != nullptr) AssignImageTag(*image_, name, parser_.PartAttributes);
+    if (!open_.empty()) open_.back().LastKnown = name;
   }
 
   void StartTag() {
     const std::string& name = parser_.PartName;
+    // An <image> inside an open one is a forgotten </image> (below).
+    const bool nestedImage = name == "image" && image_ != nullptr;
+    if (skipFrom_ == 0 && rootSeen_ && !nestedImage && Unknown(name)) {
+      Open(name);
+      skipFrom_ = open_.size();
+      foreignStart_ = parser_.PartStart;
+      return;
+    }
+    if (skipFrom_ != 0) {
+      Open(name);
+      return;
+    }
+    rootSeen_ = true;
     if (name == "image" && image_ != nullptr) {
       // Images do not nest: the open one ended where this one begins, which
       // keeps both pictures (the usual slip is a forgotten </image>).
@@ -440,10 +759,7 @@ class TDefinitionReader {
       CloseDownTo(at, "<image>");
       open_.resize(at);
     }
-    OpenElement e;
-    e.Name = name;
-    parser_.LineAndColumn(parser_.PartStart, e.Line, e.Column);
-    open_.push_back(std::move(e));
+    Open(name);
     SwitchNormalisation(parser_);
     if (name == "image") {
       image_ = g_.AddPicture();
@@ -455,16 +771,38 @@ class TDefinitionReader {
     }
   }
 
+  void Open(const std::string& name) {
+    OpenElement e;
+    e.Name = name;
+    parser_.LineAndColumn(parser_.PartStart, e.Line, e.Column);
+    open_.push_back(std::move(e));
+  }
+
   void EndTag() {
     const std::string& name = parser_.PartName;
     const size_t at = OpenIndex(name);
     if (at == open_.size()) {
-      parser_.AddRecovery(parser_.PartStart, "the end tag </" + name + "> matches no open element; ignored");
+      parser_.AddRecovery(parser_.PartStart,
+                          "das End-Tag </" + name + "> schlie\xC3\x9Ft kein offenes Element und wird \xC3\xBC""bergangen");
       return;
     }
+    if (skipFrom_ != 0 && at + 1 >= skipFrom_) {
+      // Inside an element that is kept whole: only its own end counts.
+      CloseDownTo(at + 1, "</" + name + ">");
+      open_.resize(at);
+      if (at + 1 == skipFrom_) {
+        skipFrom_ = 0;
+        KeepForeign(foreignStart_, parser_.PartEnd);
+      }
+      return;
+    }
+    // An element around the kept one ends before it does: the file is not
+    // well-formed (and so is not written back); the kept text is given up.
+    skipFrom_ = 0;
     CloseDownTo(at + 1, "</" + name + ">");
     Closed(name);
     open_.resize(at);
+    if (!open_.empty()) open_.back().LastKnown = name;
   }
 
   // Closes the elements above position `keep` of the open list, each as a
@@ -472,15 +810,16 @@ class TDefinitionReader {
   void CloseDownTo(size_t keep, const std::string& by) {
     for (size_t i = open_.size(); i > keep; --i) {
       const OpenElement& e = open_[i - 1];
-      parser_.AddRecovery(parser_.PartStart, "the element <" + e.Name + "> begun at " + Where(e.Line, e.Column) +
-                                                 " is not closed; " + by + " closes it");
-      Closed(e.Name);
+      parser_.AddRecovery(parser_.PartStart, "das Element <" + e.Name + ">, das " + Where(e.Line, e.Column) +
+                                                 " beginnt, ist nicht geschlossen; " + by + " schlie\xC3\x9Ft es");
+      if (skipFrom_ == 0 || i < skipFrom_) Closed(e.Name);
     }
   }
 
   void Closed(const std::string& name) {
     if (name == "image" && image_ != nullptr) {
       FinishImageNode(*image_);
+      lastImage_ = image_;
       image_ = nullptr;
     } else if (name == "mini-thumbnail") {
       inMini_ = false;
@@ -508,11 +847,29 @@ class TDefinitionReader {
   TGallery& g_;
   TXmlParser& parser_;
   const TLoadWarningEvent& onWarning_;
+  std::string fileName_;
   std::vector<OpenElement> open_;
   TImageNode* image_ = nullptr;
+  TImageNode* lastImage_ = nullptr;
   bool inMini_ = false;
   int32_t miniIndex_ = -1;
+  bool rootSeen_ = false;
+  // While an unknown element is read past: its depth in open_ (1-based) and
+  // where it began; 0 otherwise.
+  size_t skipFrom_ = 0;
+  const char* foreignStart_ = nullptr;
+  std::vector<TUnknownElement> unknown_;
 };
+
+}  // namespace
+
+namespace {
+
+// The line end of a document: that of its first line, "\n" when it has none.
+std::string LineEndOf(std::string_view text) {
+  const size_t lf = text.find('\n');
+  return lf != std::string_view::npos && lf > 0 && text[lf - 1] == '\r' ? "\r\n" : "\n";
+}
 
 }  // namespace
 
@@ -520,6 +877,11 @@ bool LoadGallery(TGallery& g, const std::string& fileName, const TLoadWarningEve
   if (recoveries != nullptr) *recoveries = 0;
   TXmlParser parser;
   if (!parser.LoadDocument(fileName, kLoadFileMode)) return false;
+  // Editors may start a UTF-8 file with a byte-order mark; it is no content.
+  if (std::string_view(parser.DocumentText()).substr(0, 3) == kUtf8Bom) {
+    const std::string text(std::string_view(parser.DocumentText()).substr(3));
+    if (!parser.LoadFromText(text, fileName)) return false;
+  }
   if (std::string_view(parser.DocumentText()).substr(0, 5) != "<?xml") return false;
   if (!IsValidUtf8(parser.DocumentText())) {
     // Bytes that are no UTF-8 (Latin-1 text saved by an editor, say) would
@@ -531,30 +893,69 @@ bool LoadGallery(TGallery& g, const std::string& fileName, const TLoadWarningEve
   }
   g.DefinitionFileName = fileName;
   parser.RewindScan();
-  TDefinitionReader reader(g, parser, onWarning);
-  if (!reader.Read()) return false;
+  const std::string lineEnd = LineEndOf(parser.DocumentText());
+  const TForeignXmlList prolog = g.ForeignProlog;
+  TDefinitionReader reader(g, parser, onWarning, fileName);
+  if (!reader.Read()) {
+    g.ForeignProlog = prolog;
+    return false;
+  }
+  g.LineEnd = lineEnd;
   if (onWarning) {
     for (const TXmlRecovery& r : parser.Recoveries) {
       std::string line = "Warnung: " + fileName;
       if (r.Line > 0) line += ", Zeile " + IntToStr(r.Line) + ", Spalte " + IntToStr(r.Column);
-      onWarning(line + ": " + r.Message);
+      onWarning(line + ": " + GermanXmlProblem(r.Message));
     }
     if (const int64_t more = parser.RecoveryCount - static_cast<int64_t>(parser.Recoveries.size()); more > 0)
       onWarning("Warnung: " + fileName + ": " + IntToStr(more) + " weitere solche Stellen");
+    // A tag the scanner could only guess at (the file ends inside it) is
+    // no element of its own.
+    for (const auto& u : reader.UnknownElements()) {
+      bool guessed = false;
+      for (const TXmlRecovery& r : parser.Recoveries) guessed = guessed || (r.Line == u.Line && r.Column == u.Column);
+      if (!guessed) onWarning("Warnung: " + fileName + ": " + u.Text);
+    }
   }
   if (recoveries != nullptr) *recoveries = parser.RecoveryCount;
   return true;
 }
 
+namespace {
+
+// What the picture lacks for the HTML-only build, empty when nothing.
+std::string LackOf(const TImageNode& p, const std::string& imageDir, const std::string& thumbDir) {
+  if (p.LastImageFilename.empty()) return "es wurde noch kein Anzeigebild erzeugt";
+  if (!FileExists(imageDir + p.LastImageFilename))
+    return "das Anzeigebild \"" + imageDir + p.LastImageFilename + "\" fehlt";
+  if (p.LastThumbFilename.empty()) return "es wurde noch kein Thumbnail erzeugt";
+  if (!FileExists(thumbDir + p.LastThumbFilename))
+    return "das Thumbnail \"" + thumbDir + p.LastThumbFilename + "\" fehlt";
+  if (p.LastThumbWidth <= 0 || p.LastThumbHeight <= 0)
+    return "die Gr\xC3\xB6\xC3\x9F""e des Thumbnails ist nicht verzeichnet (es wurde zuletzt nicht erzeugt)";
+  if (p.LastImageWidth <= 0 || p.LastImageHeight <= 0 || p.LastImageFilesize <= 0)
+    return "die Gr\xC3\xB6\xC3\x9F""e des Anzeigebildes ist nicht verzeichnet (es wurde zuletzt nicht erzeugt)";
+  return {};
+}
+
+}  // namespace
+
 bool HasPictureInfo(const TGallery& g) {
   const std::string imageDir = g.ImageDir();
   const std::string thumbDir = g.ThumbDir();
-  for (const TImageNode* p : g.Pictures()) {
-    if (!FileExists(imageDir + p->LastImageFilename)) return false;
-    if (!FileExists(thumbDir + p->LastThumbFilename)) return false;
-    if (p->LastThumbWidth <= 0 || p->LastThumbHeight <= 0 || p->LastImageWidth <= 0 || p->LastImageHeight <= 0)
-      return false;
-    if (p->LastImageFilesize <= 0) return false;
-  }
+  for (const TImageNode* p : g.Pictures())
+    if (!LackOf(*p, imageDir, thumbDir).empty()) return false;
   return true;
+}
+
+std::vector<TMissingPictureInfo> MissingPictureInfo(const TGallery& g) {
+  const std::string imageDir = g.ImageDir();
+  const std::string thumbDir = g.ThumbDir();
+  std::vector<TMissingPictureInfo> result;
+  const auto& pictures = g.Pictures();
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    std::string reason = LackOf(*pictures[i], imageDir, thumbDir);
+    if (!reason.empty()) result.push_back({static_cast<int32_t>(i), pictures[i]->Filename, std::move(reason)});
+  }
+  return result;
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -52,3 +53,13 @@ std::string NameConventionXml(const TNameConvention& convention, const std::stri
 // True when every picture's display image and thumbnail exist and their
 // sizes are recorded: the precondition of the HTML-only build.
 bool HasPictureInfo(const TGallery& gallery);
+
+// A picture that fails that precondition: its 0-based position, its source
+// file and what it lacks (German).
+struct TMissingPictureInfo {
+  int32_t Index = 0;
+  std::string Filename;
+  std::string Reason;
+};
+// Every such picture, in gallery order; empty when HasPictureInfo holds.
+std::vector<TMissingPictureInfo> MissingPictureInfo(const TGallery& gallery);

@@ -4,14 +4,15 @@
 #include <cstring>
 
 #include "base/html_tables.h"
+#include "gallery/GermanMessages.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/sysutils.h"
 
 namespace {
 
-[[noreturn]] void RaiseIoError(int code, const std::string& fileName) {
-  throw EInOutError("I/O error " + IntToStr(code) + ": " + std::strerror(code) + " (" + fileName + ")");
+[[noreturn]] void RaiseIoError(int code, const std::string& fileName, const char* doing) {
+  throw EGalleryIOError("Datei \"" + fileName + "\" l\xC3\xA4sst sich nicht " + doing + ": " + SystemErrorText(code));
 }
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -41,7 +42,7 @@ std::string LoadFileToString(const std::string& fileName) {
   std::string data;
   switch (ReadRegularFile(fileName, kMaxTemplateFileSize, data)) {
     case TReadResult::rrOk: return data;
-    case TReadResult::rrFailed: RaiseIoError(errno, fileName);
+    case TReadResult::rrFailed: RaiseIoError(errno, fileName, "lesen");
     default: return {};
   }
 }
@@ -54,13 +55,13 @@ std::string TryLoadTemplate(const std::string& fileName, std::string& text) {
     case TReadResult::rrTooLarge: return "ist zu gro\xC3\x9F";
     case TReadResult::rrFailed: break;
   }
-  return SysErrorMessage(errno);
+  return "l\xC3\xA4sst sich nicht lesen: " + SystemErrorText(errno);
 }
 
 void SaveStringToFile(const std::string& text, const std::string& fileName) {
   // Written whole to a temporary file and renamed over the old page, so a
   // full disk or a stopped run never leaves a page cut in half.
-  if (!AtomicReplaceFile(fileName, text)) RaiseIoError(errno, fileName);
+  if (!AtomicReplaceFile(fileName, text)) RaiseIoError(errno, fileName, "schreiben");
   // On a file system that ignores letter case the page may have kept an
   // older spelling of its name.
   RenameToOwnSpelling(fileName);

@@ -3,6 +3,7 @@
 #include "base/profile.h"
 #include "gallery/FileNaming.h"
 #include "gallery/GalleryBib.h"
+#include "gallery/GermanMessages.h"
 #include "gallery/HtmlText.h"
 #include "gallery/ImageInfo.h"
 #include "gallery/PictureMaker.h"
@@ -18,8 +19,7 @@ TMaker::TMaker(TGallery& gallery, BuildMode mode, TBuildProgressEvent onProgress
       Mode(mode),
       OnProgress(std::move(onProgress)),
       StartTime(Now()),
-      Pictures(pictures),
-      lastCheckpoint_(std::chrono::steady_clock::now()) {}
+      Pictures(pictures) {}
 
 TMaker::~TMaker() = default;
 
@@ -58,10 +58,12 @@ void TMaker::SetInt64Tracked(int64_t& field, int64_t value) {
 }
 
 void TMaker::Run() {
+  lastCheckpointMs_ = CheckpointClock().NowMs();
   CheckStaleParts();
   ReadAllMetadata();
   MakePictures();
   if (Abort) return;
+  WarnOfMissingImages();
   MakeIndexPages();
   if (Abort) return;
   MakeImagePages();
@@ -69,11 +71,15 @@ void TMaker::Run() {
 
 namespace {
 
-// True when `made` exists and is older than the source picture: the photo
-// was edited (rotated, retouched, replaced) after `made` was made from it.
-bool MadeBeforeEdit(const TFileStamp* source, const std::string& made) {
-  TFileStamp stamp;
-  return source != nullptr && GetFileStamp(made, stamp) && source->ModifiedNs > stamp.ModifiedNs;
+// True when the source file is known to differ from the one the picture's
+// outputs were made from: its size or modification time is not the one
+// recorded. Equality only, never order, so outputs restored from a backup
+// and sources dated in the future behave. Without recorded values (a file
+// written before they were kept) nothing is known.
+bool SourceChanged(const TImageNode& p) {
+  if (p.LastSourceFilesize == 0 && p.LastSourceModified == 0) return false;
+  if (p.SourceFileSize < 0) return false;
+  return p.SourceFileSize != p.LastSourceFilesize || p.SourceModified != p.LastSourceModified;
 }
 
 }  // namespace
@@ -83,7 +89,9 @@ void TMaker::CheckStaleParts() {
   const std::string thumbDir = Gallery.ThumbDir();
   for (TImageNode* p : Gallery.Pictures()) {
     TFileStamp sourceStamp;
-    const TFileStamp* source = Mode == bmChangedOnly && GetFileStamp(p->Filename, sourceStamp) ? &sourceStamp : nullptr;
+    const bool haveSource = GetFileStamp(p->Filename, sourceStamp);
+    p->SourceFileSize = haveSource ? sourceStamp.Size : -1;
+    p->SourceModified = haveSource ? sourceStamp.ModifiedNs : 0;
     p->ThumbName = p->DestThumbFilename;
     p->ImageName = p->DestImgFilename;
     p->PageName = p->DestPageFilename;
@@ -92,22 +100,21 @@ void TMaker::CheckStaleParts() {
     p->ImageWidth = p->LastImageWidth;
     p->ImageHeight = p->LastImageHeight;
     p->ImageFileSize = p->LastImageFilesize;
-    if (Mode == bmFull) {
+    if (Mode == bmFull || SourceChanged(*p)) {
       p->ThumbWidth = p->ThumbHeight = 0;
       p->ImageWidth = p->ImageHeight = 0;
       p->ImageFileSize = 0;
     }
     if (!p->ImageName.empty()) {
       const std::string path = imageDir + p->ImageName;
-      const bool current = FileExists(path) && GetFileSize64(path) == p->ImageFileSize &&
-                           p->ImageName == p->LastImageFilename && !MadeBeforeEdit(source, path);
+      const bool current =
+          FileExists(path) && GetFileSize64(path) == p->ImageFileSize && p->ImageName == p->LastImageFilename;
       if (!current) {
         p->ImageWidth = p->ImageHeight = 0;
         p->ImageFileSize = 0;
       }
     }
-    if (!FileExists(thumbDir + p->ThumbName) || p->ThumbName != p->LastThumbFilename ||
-        MadeBeforeEdit(source, thumbDir + p->ThumbName)) {
+    if (!FileExists(thumbDir + p->ThumbName) || p->ThumbName != p->LastThumbFilename) {
       p->ThumbWidth = p->ThumbHeight = 0;
     }
     p->ImageStale = p->ImageWidth == 0 || p->ImageHeight == 0;
@@ -147,14 +154,20 @@ void TMaker::MakePictures() {
     try {
       source = pipeline ? pipeline->Next() : Pictures.LoadPicture(*p);
     } catch (const std::exception& e) {
-      ReportError("Fehler beim Lesen von", p->Filename + ": " + e.what(), position);
+      ReportError("Fehler beim Lesen von", p->Filename + ": " + GermanReason(e), position);
       continue;
     }
     if (!source) continue;
     if (const std::string warning = source->Warning(); !warning.empty())
-      ReportError("Fehler", p->Filename + ": " + warning, position);
+      ReportError("Fehler", p->Filename + ": " + GermanDamage(warning), position);
     SetIntTracked(p->OriginalWidth, source->Width());
     SetIntTracked(p->OriginalHeight, source->Height());
+    // The source as it was before it was decoded: an edit made since is
+    // seen by the next "/M".
+    if (p->SourceFileSize >= 0) {
+      SetInt64Tracked(p->LastSourceFilesize, p->SourceFileSize);
+      SetInt64Tracked(p->LastSourceModified, p->SourceModified);
+    }
     if (p->ThumbStale) {
       ReportStep("Erzeuge", p->ThumbName, position);
       if (Abort) return;
@@ -170,13 +183,21 @@ void TMaker::MakePictures() {
   }
 }
 
+Clock& TMaker::CheckpointClock() const {
+  return CheckpointRule.Timer != nullptr ? *CheckpointRule.Timer : CurrentClock();
+}
+
 void TMaker::CheckpointWhenDue() {
+  ++picturesSinceCheckpoint_;
   if (!Dirty || !OnCheckpoint) return;
-  const auto now = std::chrono::steady_clock::now();
-  if (std::chrono::duration<double>(now - lastCheckpoint_).count() < CheckpointSeconds) return;
+  Clock& clock = CheckpointClock();
+  const uint64_t now = clock.NowMs();
+  const bool timeDue = static_cast<double>(now - lastCheckpointMs_) >= CheckpointRule.Seconds * 1000.0;
+  if (!timeDue && picturesSinceCheckpoint_ < CheckpointRule.Pictures) return;
   OnCheckpoint();
   Dirty = false;
-  lastCheckpoint_ = std::chrono::steady_clock::now();
+  picturesSinceCheckpoint_ = 0;
+  lastCheckpointMs_ = clock.NowMs();
 }
 
 void TMaker::ExpandPage(std::string& text, TImageNode* picture, int32_t page, const std::string& pageName,
@@ -202,21 +223,37 @@ bool TMaker::RefusesPageTarget(const std::string& path, int32_t index) {
   // the definition file or a source picture would destroy the gallery itself.
   const char* what = nullptr;
   if (SameTarget(path, Gallery.TemplateIndex) || SameTarget(path, Gallery.TemplatePage)) {
-    what = "a template";
+    what = "ein Template";
   } else if (SameTarget(path, Gallery.DefinitionFileName)) {
-    what = "the gallery definition file";
+    what = "die Galerie-Datei";
   } else {
     if (!sources_) sources_ = std::make_unique<TSourceFiles>(Gallery);
-    if (sources_->Contains(path)) what = "a source picture";
+    if (sources_->Contains(path)) what = "ein Quellbild";
   }
   if (what == nullptr) return false;
-  ReportError("Fehler", "Page \"" + path + "\" would overwrite " + what + "; not written", index);
+  ReportError("Fehler", "Die Seite \"" + path + "\" w\xC3\xBCrde " + what + " \xC3\xBC""berschreiben und wird nicht geschrieben",
+              index);
   return true;
+}
+
+void TMaker::WarnOfMissingImages() {
+  const auto& pictures = Gallery.Pictures();
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    const TImageNode& p = *pictures[i];
+    const bool thumb = ThumbnailMade(p), image = DisplayImageMade(p);
+    if (thumb && image) continue;
+    const char* what = !thumb && !image ? "Thumbnail und Anzeigebild fehlen" : !thumb ? "Thumbnail fehlt" : "Anzeigebild fehlt";
+    ReportStep("Warnung", p.Filename + ": " + what + "; die Seiten zeigen an seiner Stelle kein Bild",
+               static_cast<int32_t>(i));
+  }
 }
 
 bool TMaker::ReadTemplate(const std::string& fileName, std::string& text, int32_t index) {
   const std::string problem = TryLoadTemplate(fileName, text);
-  if (problem.empty()) return true;
+  if (problem.empty()) {
+    if (checkedTemplates_.insert(fileName).second) WarnOfBrokenPlaceholders("Template \"" + fileName + "\"", text);
+    return true;
+  }
   if (badTemplates_.insert(fileName).second)
     ReportError("Fehler", "Template \"" + fileName + "\" " + problem + "; keine Seite daraus geschrieben", index);
   return false;
@@ -234,13 +271,21 @@ bool TMaker::WritePage(const std::string& templateName, const std::string& pageD
     SaveStringToFile(text, path);
   } catch (const EInOutError& e) {
     // The old page stays whole; the next pages may still fit.
-    ReportError("Fehler", e.what(), index);
+    ReportError("Fehler", GermanReason(e), index);
     return false;
   }
   return true;
 }
 
+void TMaker::WarnOfBrokenPlaceholders(const std::string& source, const std::string& text) {
+  for (const TBrokenPlaceholder& b : FindBrokenPlaceholders(text))
+    ReportStep("Warnung", source + ", Zeile " + IntToStr(b.Line) + ": ein \"##\" in einem Attributwert beendet den Platzhalter " +
+                              b.Text + " vorzeitig, und der Rest erscheint als Text auf der Seite (in Zahlenformaten \"#,0\" statt \"#,##0\" schreiben)",
+               -1);
+}
+
 void TMaker::MakeIndexPages() {
+  WarnOfBrokenPlaceholders("thumb-cell-html", Gallery.ThumbCellHtml);
   if (Gallery.DestIndexFilename.empty()) return;
   const int32_t count = Gallery.PictureCount();
   const int32_t perPage = Gallery.ThumbsPerPage;
@@ -268,7 +313,7 @@ void TMaker::MakeImagePages() {
 }
 
 bool BuildGallery(TGallery& gallery, BuildMode mode, const TBuildProgressEvent& onProgress, TPictureMaker* pictures,
-                  const TBuildCheckpointEvent& onCheckpoint, double checkpointSeconds) {
+                  const TBuildCheckpointEvent& onCheckpoint, const TCheckpointRule& checkpointRule) {
   gallery.DestDir = IncludeTrailingPathDelimiter(gallery.DestDir);
   std::unique_ptr<TPictureMaker> own;
   if (pictures == nullptr) {
@@ -277,7 +322,7 @@ bool BuildGallery(TGallery& gallery, BuildMode mode, const TBuildProgressEvent& 
   }
   TMaker maker(gallery, mode, onProgress, *pictures);
   maker.OnCheckpoint = onCheckpoint;
-  maker.CheckpointSeconds = checkpointSeconds;
+  maker.CheckpointRule = checkpointRule;
   try {
     maker.Run();
   } catch (...) {

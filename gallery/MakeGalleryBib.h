@@ -3,7 +3,6 @@
 // through a progress callback and records what it wrote in the pictures.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "gallery/Bib.h"
+#include "platform/clock.h"
 #include "platform/datetime.h"
 
 class TGallery;
@@ -32,6 +32,21 @@ using TBuildProgressEvent = std::function<void(const std::string& text, const st
 // file back); called during long builds and when an exception ends one.
 using TBuildCheckpointEvent = std::function<void()>;
 
+// A long build writes what it made back at least this often (seconds) or
+// after this many pictures, whichever comes first: a run that is killed
+// loses no more than that.
+inline constexpr double kCheckpointSeconds = 10;
+inline constexpr int32_t kCheckpointPictures = 50;
+
+// When a build writes back what it made: after a picture, once Seconds have
+// passed on Timer (the process's clock when nullptr) or Pictures pictures
+// were made since the last time (or the start).
+struct TCheckpointRule {
+  double Seconds = kCheckpointSeconds;
+  int32_t Pictures = kCheckpointPictures;
+  Clock* Timer = nullptr;  // not owned
+};
+
 class TMaker {
  public:
   // `pictures` makes thumbnails and display images; it is borrowed.
@@ -47,10 +62,9 @@ class TMaker {
   int32_t PageCount = 0;
   TPictureMaker& Pictures;
   // Called after a picture when a recorded value changed since the last
-  // checkpoint and at least CheckpointSeconds have passed since it (or since
-  // the start); may be unassigned.
+  // checkpoint and CheckpointRule says it is due; may be unassigned.
   TBuildCheckpointEvent OnCheckpoint;
-  double CheckpointSeconds = 60;
+  TCheckpointRule CheckpointRule;
   // A recorded value changed since the last checkpoint.
   bool Dirty = false;
 
@@ -86,10 +100,19 @@ class TMaker {
   bool WritePage(const std::string& templateName, const std::string& pageDir, const std::string& name,
                  TImageNode* picture, int32_t page, int32_t index);
   void CheckpointWhenDue();
+  Clock& CheckpointClock() const;
+  // One "Warnung" for each picture whose pages cannot show its thumbnail or
+  // display image, since it was not made.
+  void WarnOfMissingImages();
+  // One "Warnung" for each placeholder of `text` that a "##" inside it ends
+  // too early; `source` names the text.
+  void WarnOfBrokenPlaceholders(const std::string& source, const std::string& text);
 
   std::unique_ptr<TSourceFiles> sources_;
   std::set<std::string> badTemplates_;
-  std::chrono::steady_clock::time_point lastCheckpoint_;
+  std::set<std::string> checkedTemplates_;
+  uint64_t lastCheckpointMs_ = 0;
+  int32_t picturesSinceCheckpoint_ = 0;
 };
 
 // Appends "/" to the gallery's destination folder when missing, runs one
@@ -99,4 +122,4 @@ class TMaker {
 // ends the build passes on, when values changed since its last call.
 bool BuildGallery(TGallery& gallery, BuildMode mode, const TBuildProgressEvent& onProgress,
                   TPictureMaker* pictures = nullptr, const TBuildCheckpointEvent& onCheckpoint = {},
-                  double checkpointSeconds = 60);
+                  const TCheckpointRule& checkpointRule = {});

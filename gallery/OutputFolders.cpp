@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "gallery/GalleryBib.h"
+#include "gallery/GermanMessages.h"
 #include "platform/files.h"
 #include "platform/sysutils.h"
 
@@ -20,12 +21,12 @@ std::string FolderProblem(const std::string& folder) {
       // Something other than a folder stands in the way (the folder itself
       // or one above it).
       const int error = errno == EEXIST ? ENOTDIR : errno;
-      return "Cannot create folder \"" + name + "\": " + SysErrorMessage(error);
+      return "Verzeichnis \"" + name + "\" l\xC3\xA4sst sich nicht anlegen: " + SystemErrorText(error);
     }
   }
   if (::access(name.c_str(), W_OK | X_OK) != 0) {
     const int error = errno;
-    return "Cannot write to folder \"" + name + "\": " + SysErrorMessage(error);
+    return "In das Verzeichnis \"" + name + "\" kann nicht geschrieben werden: " + SystemErrorText(error);
   }
   return {};
 }

@@ -8,11 +8,13 @@
 
 #include "base/profile.h"
 #include "gallery/GalleryBib.h"
+#include "gallery/GermanMessages.h"
 #include "gallery/MakeGalleryBib.h"
 #include "gallery/PictureColours.h"
 #include "gallery/PictureFormats.h"
 #include "gallery/PictureReaders.h"
 #include "gallery/exif_reader.h"
+#include "imaging/io/imagingio.h"
 #include "imaging/model/proc/imagingproc.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/filters/imfilters.h"
@@ -59,7 +61,8 @@ bool SameExistingFile(const std::string& a, const std::string& b) {
 
 void RefuseSourceTarget(const TSourceFiles& sources, const std::string& target, const char* what) {
   if (sources.Contains(target))
-    throw EInOutError(std::string(what) + " \"" + target + "\" would overwrite a source picture; not written");
+    throw EGalleryIOError(std::string(what) + " \"" + target +
+                          "\" w\xC3\xBCrde ein Quellbild \xC3\xBC""berschreiben und wird nicht geschrieben");
 }
 
 // The thumbnail and display-image folders are made on first use, as the
@@ -76,7 +79,7 @@ void WriteJpegFile(const std::vector<uint8_t>& bytes, const std::string& path) {
   EnsureFolderOf(path);
   if (!AtomicReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
     const int error = errno;
-    throw EFCreateError("Cannot create file \"" + path + "\". " + SysErrorMessage(error));
+    throw EGalleryIOError("Datei \"" + path + "\" l\xC3\xA4sst sich nicht schreiben: " + SystemErrorText(error));
   }
 }
 
@@ -87,9 +90,9 @@ bool Reported(TMaker& maker, int32_t position, Body body) {
     body();
     return true;
   } catch (const std::exception& e) {
-    maker.ReportError("Fehler", e.what(), position);
+    maker.ReportError("Fehler", GermanReason(e), position);
   } catch (...) {
-    maker.ReportError("Fehler", "Unknown error", position);
+    maker.ReportError("Fehler", "Unbekannter Fehler", position);
   }
   return false;
 }
@@ -191,7 +194,8 @@ std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, std::string& war
   warning.clear();
   if (jpegFile) jpegFile->clear();
   const std::string& file = picture.Filename;
-  if (!FileExists(file)) throw EFOpenError("File does not exist");
+  if (DirectoryExists(file)) throw EGalleryIOError("Das ist ein Verzeichnis, keine Bilddatei");
+  if (!FileExists(file)) throw EGalleryIOError("Die Datei existiert nicht");
   std::unique_ptr<TGraphic> graphic = CreateGraphicForFile(file);
   TBusyCursor busy;
   graphic->LoadFromFile(file);
@@ -219,7 +223,7 @@ std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, std::string& war
   bitmap->SetPixelFormat(pf24bit);
   graphic->DecodeTo24Bit(*bitmap, warning, cmykToBgr);
   graphic.reset();
-  if (bitmap->Empty()) throw EInvalidGraphic("Picture has no pixels");
+  if (bitmap->Empty()) throw EGalleryError("Das Bild hat keine Pixel");
   if (bitmap->PixelFormat() != pf24bit) bitmap->SetPixelFormat(pf24bit);
   if (colours) colours->ToSrgb(*bitmap);
 
@@ -335,7 +339,7 @@ using TOutputSource = std::function<const TEncodedOutput&()>;
 template <class OnScaled>
 const TEncodedOutput& Encoded(const TOutputSource& encode, OnScaled scaled) {
   const TEncodedOutput& out = encode();
-  if (!out.Prepared) throw EInOutError("Picture output was not prepared");
+  if (!out.Prepared) throw EGalleryError("Das Bild wurde nicht vorbereitet");
   if (!out.Scaled) std::rethrow_exception(out.Error);
   scaled(out);
   if (out.Error) std::rethrow_exception(out.Error);
@@ -351,7 +355,7 @@ void FinishThumbnail(TMaker& maker, TImageNode& picture, int32_t position, int32
     std::unique_ptr<TSourceFiles> own;
     if (!sources) sources = (own = std::make_unique<TSourceFiles>(g)).get();
     const std::string path = g.ThumbDir() + picture.ThumbName;
-    RefuseSourceTarget(*sources, path, "Thumbnail");
+    RefuseSourceTarget(*sources, path, "Das Thumbnail");
     picture.OriginalWidth = sourceWidth;
     picture.OriginalHeight = sourceHeight;
     const TEncodedOutput& b = Encoded(encode, [&](const TEncodedOutput& out) {
@@ -388,8 +392,8 @@ void FinishImage(TMaker& maker, TImageNode& picture, int32_t position, int32_t s
     if (SameExistingFile(picture.Filename, path)) {
       // The source already is the display image: nothing is written.
       if (picture.Rotate > 0)
-        throw EInOutError("Display image \"" + path + "\" is the source picture, which would have to be turned; " +
-                          "not written");
+        throw EGalleryIOError("Das Anzeigebild \"" + path +
+                              "\" ist das Quellbild selbst, das gedreht werden m\xC3\xBCsste, und wird nicht geschrieben");
       // Browsers show the file turned by its EXIF orientation; a picture
       // that was not turned while loading is recorded with the size shown
       // (the display image is the source file, whose orientation is known).
@@ -403,7 +407,7 @@ void FinishImage(TMaker& maker, TImageNode& picture, int32_t position, int32_t s
 
     std::unique_ptr<TSourceFiles> own;
     if (!sources) sources = (own = std::make_unique<TSourceFiles>(g)).get();
-    RefuseSourceTarget(*sources, path, "Display image");
+    RefuseSourceTarget(*sources, path, "Das Anzeigebild");
 
     if (CopiesSourceAsImage(picture, target)) {
       if (jpegFile && !jpegFile->empty()) {
@@ -414,8 +418,8 @@ void FinishImage(TMaker& maker, TImageNode& picture, int32_t position, int32_t s
         EnsureFolderOf(path);
         if (!CopyFileOverwrite(picture.Filename, path)) {
           const int error = errno;
-          throw EInOutError("Cannot copy \"" + picture.Filename + "\" to \"" + path + "\". " +
-                            SysErrorMessage(error));
+          throw EGalleryIOError("\"" + picture.Filename + "\" l\xC3\xA4sst sich nicht nach \"" + path +
+                                "\" kopieren: " + SystemErrorText(error));
         }
       }
       RenameToOwnSpelling(path);
@@ -494,7 +498,25 @@ std::unique_ptr<TPreparedPicture> PreparePicture(const TImageNode& picture) {
   return prepared;
 }
 
+int64_t DecodedPictureMemory(const std::string& fileName, bool turned) {
+  // What a picture whose header cannot be read is taken to need.
+  constexpr int64_t kUnknownPictureMemory = int64_t{64} << 20;
+  TImagingIO io;
+  io.ProbeFileParams(fileName);
+  const TIOParamsVals& params = io.Parameters();
+  if (params.FileKind == 0 || params.Width <= 0 || params.Height <= 0) return kUnknownPictureMemory;
+  const int64_t pixels = int64_t{params.Width} * params.Height;
+  const int64_t bits = int64_t{std::max(params.BitsPerSample, 1)} * std::max(params.SamplesPerPixel, 1);
+  const int64_t decoded = std::max<int64_t>((bits + 7) / 8, 3);
+  // The decoder's image and the 24-bit picture (and a turned copy of it).
+  return pixels * (decoded + 3 + (turned ? 3 : 0));
+}
+
 // ---- The program's picture maker ------------------------------------------------------
+
+int64_t TGalleryPictureMaker::PictureMemory(const TImageNode& picture) {
+  return DecodedPictureMemory(picture.Filename, picture.Rotate != 0);
+}
 
 std::unique_ptr<TSourcePicture> TGalleryPictureMaker::LoadPicture(TImageNode& picture) {
   std::string warning;

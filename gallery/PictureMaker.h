@@ -144,6 +144,12 @@ class TPreparedPicture final : public TSourcePicture {
   // source copied.
   std::vector<uint8_t> JpegFile;
 };
+// The memory that making a picture of this file takes at its peak, from the
+// size and pixel format its header gives: the decoder's image, the 24-bit
+// picture made from it and a turned copy; a fixed guess for a file whose
+// header says nothing.
+int64_t DecodedPictureMemory(const std::string& fileName, bool turned);
+
 // Loads the picture and encodes its stale outputs (the work of
 // TGalleryPictureMaker::PreparePicture). Only reads the picture.
 std::unique_ptr<TPreparedPicture> PreparePicture(const TImageNode& picture);
@@ -157,6 +163,7 @@ class TGalleryPictureMaker final : public TPictureMaker {
   void MakeImage(TMaker& maker, TImageNode& picture, int32_t position, TSourcePicture& source) override;
   bool PreparesInParallel() const override { return true; }
   std::unique_ptr<TSourcePicture> PreparePicture(const TImageNode& picture) override;
+  int64_t PictureMemory(const TImageNode& picture) override;
 
  private:
   const TSourceFiles& SourcesOf(const TImageNode& picture);

@@ -46,6 +46,10 @@ class TPictureMaker {
   // and record exactly what they would from a loaded picture. Runs on a
   // worker thread and only reads the picture; raises as LoadPicture does.
   virtual std::unique_ptr<TSourcePicture> PreparePicture(const TImageNode& picture) { return nullptr; }
+  // The memory PreparePicture takes at its peak for this picture, judged
+  // before it is decoded (from the file's header); reserved from the memory
+  // budget while it runs. 0 when nothing is known.
+  virtual int64_t PictureMemory(const TImageNode& picture) { return 0; }
 };
 
 // The maker the program builds with.

@@ -12,8 +12,10 @@ constexpr size_t kAhead = 4;
 
 }  // namespace
 
-TPicturePipeline::TPicturePipeline(TPictureMaker& maker, std::vector<TImageNode*> pictures, int32_t threads)
+TPicturePipeline::TPicturePipeline(TPictureMaker& maker, std::vector<TImageNode*> pictures, int32_t threads,
+                                   TMemoryBudget& budget)
     : maker_(maker),
+      budget_(budget),
       pictures_(std::move(pictures)),
       threads_(std::max(threads, 1)),
       slots_(pictures_.size()),
@@ -80,6 +82,9 @@ void TPicturePipeline::Work() {
     std::unique_ptr<TSourcePicture> result;
     std::exception_ptr error;
     try {
+      // Whatever the thread count, the pictures in hand never need more
+      // memory together than the budget holds.
+      TMemoryReservation memory(budget_, maker_.PictureMemory(*pictures_[k]));
       result = maker_.PreparePicture(*pictures_[k]);
     } catch (...) {
       error = std::current_exception();

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "gallery/MemoryBudget.h"
 #include "gallery/PictureMaking.h"
 #include "platform/gdi/canvas/pixelmemory.h"
 
@@ -19,7 +20,10 @@ class TPicturePipeline {
   // Starts `threads` workers on `pictures` (in the order the build visits
   // them). No more than `threads` pictures are decoded at once; a few times
   // as many may wait, prepared (their outputs encoded), to be taken.
-  TPicturePipeline(TPictureMaker& maker, std::vector<TImageNode*> pictures, int32_t threads);
+  // Each picture's memory (TPictureMaker::PictureMemory) is reserved from
+  // `budget` before it is decoded and released when it is prepared.
+  TPicturePipeline(TPictureMaker& maker, std::vector<TImageNode*> pictures, int32_t threads,
+                   TMemoryBudget& budget = TMemoryBudget::Process());
   // Drops the pictures not yet started and waits for the running ones.
   ~TPicturePipeline();
   TPicturePipeline(const TPicturePipeline&) = delete;
@@ -38,6 +42,7 @@ class TPicturePipeline {
   void Work();
 
   TPictureMaker& maker_;
+  TMemoryBudget& budget_;
   std::vector<TImageNode*> pictures_;
   int32_t threads_;
   std::vector<TSlot> slots_;

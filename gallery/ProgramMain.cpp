@@ -9,6 +9,7 @@
 #include "gallery/FileNaming.h"
 #include "gallery/GalleryBib.h"
 #include "gallery/GalleryFile.h"
+#include "gallery/GermanMessages.h"
 #include "gallery/MakeGalleryBib.h"
 #include "gallery/OutputFolders.h"
 #include "platform/encoding.h"
@@ -46,6 +47,29 @@ std::string MissingSetting(const TGallery& g) {
   return {};
 }
 
+// "--help", "-h" and "/?" ask for the usage text ("-H" is "/H").
+bool IsHelpSwitch(const std::string& arg) { return arg == "--help" || arg == "-h" || arg == "/?"; }
+
+// The build mode from the arguments after the file name: "/M" or "-M",
+// "/H" or "-H" (letter case ignored), or none. Anything else there, or two
+// modes, is a mistake that must not turn into a full build: the result is
+// its message then, else empty.
+std::string ReadMode(const std::vector<std::string>& args, BuildMode& mode) {
+  mode = bmFull;
+  bool seen = false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    BuildMode m = bmFull;
+    if (AnsiSameText(arg, "/M") || AnsiSameText(arg, "-M")) m = bmChangedOnly;
+    else if (AnsiSameText(arg, "/H") || AnsiSameText(arg, "-H")) m = bmHtmlOnly;
+    else return "Unbekannte Option \"" + arg + "\"; erlaubt sind /M und /H.";
+    if (seen && m != mode) return "Die Optionen /M und /H schlie\xC3\x9F""en einander aus; bitte nur eine angeben.";
+    mode = m;
+    seen = true;
+  }
+  return {};
+}
+
 int64_t NowNs() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
@@ -75,17 +99,15 @@ class TDefinitionWriter {
     ReportError("Galerie-Datei \"" + fileName_ + "\" " + reason +
                 " und bleibt, wie sie ist; die Werte dieses Laufs werden nicht zur\xC3\xBC""ck geschrieben");
   }
-  // Raises EInOutError when the file cannot be written.
+  // A file that cannot be written is reported ("Fehler" with the file and
+  // the reason) and stays as it was; the run goes on.
   void Save() {
-    if (refused_ || SaveGalleryOver(g_, fileName_, stamp_)) return;
-    Keep("wurde w\xC3\xA4hrend des Laufs ge\xC3\xA4ndert");
-  }
-  // A save during the build: a failure is reported and the build goes on.
-  void Checkpoint() {
     try {
-      Save();
+      if (refused_ || SaveGalleryOver(g_, fileName_, stamp_)) return;
+      Keep("wurde w\xC3\xA4hrend des Laufs ge\xC3\xA4ndert");
     } catch (const EInOutError& e) {
-      ReportError(e.what());
+      // Said once, however often the build tries again.
+      if (const std::string reason = GermanReason(e); reported_.insert(reason).second) ReportError(reason);
     }
   }
 
@@ -100,6 +122,7 @@ class TDefinitionWriter {
   int32_t& errors_;
   TFileStamp stamp_;
   bool refused_ = false;
+  std::set<std::string> reported_;
 };
 
 }  // namespace
@@ -125,15 +148,24 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLi
     for (const char* line : kUsage) writeLine(line);
     return kExitStopped;
   }
+  for (const std::string& arg : args) {
+    if (IsHelpSwitch(arg)) {
+      for (const char* line : kUsage) writeLine(line);
+      return kExitDone;
+    }
+  }
   const std::string& fileName = args[0];
   if (!FileExists(fileName)) {
     writeLine("Kann Datei \"" + fileName + "\" nicht finden.");
     return kExitStopped;
   }
-  const std::string option = args.size() > 1 ? args[1] : std::string();
   BuildMode mode = bmFull;
-  if (AnsiSameText(option, "/M")) mode = bmChangedOnly;
-  else if (AnsiSameText(option, "/H")) mode = bmHtmlOnly;
+  if (const std::string problem = ReadMode(args, mode); !problem.empty()) {
+    writeLine(problem);
+    writeLine("");
+    for (const char* line : kUsage) writeLine(line);
+    return kExitStopped;
+  }
 
   int32_t errors = 0;
   {
@@ -151,9 +183,17 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLi
       definition.Keep("ist kein wohlgeformtes XML (" + IntToStr(recoveries) +
                       (recoveries == 1 ? " Stelle" : " Stellen") + ", siehe oben)");
 
-    if (mode == bmHtmlOnly && !HasPictureInfo(*gallery)) {
-      writeLine("Die alleinige Erzeugung der HTML-Dateien ist nicht möglich, da hierzu Bild-Informationen fehlen.");
-      return kExitStopped;
+    if (mode == bmHtmlOnly) {
+      // Each picture that lacks what its pages need is named, so that the
+      // user knows which one to make (or remove) first.
+      const std::vector<TMissingPictureInfo> missing = MissingPictureInfo(*gallery);
+      for (const TMissingPictureInfo& m : missing)
+        writeLine(TCallbackObject::ProgressLine("Bild-Informationen fehlen", m.Filename + ": " + m.Reason, m.Index,
+                                                gallery->PictureCount()));
+      if (!missing.empty()) {
+        writeLine("Die alleinige Erzeugung der HTML-Dateien ist nicht möglich, da hierzu Bild-Informationen fehlen.");
+        return kExitStopped;
+      }
     }
     const std::string missing = MissingSetting(*gallery);
     if (!missing.empty()) {
@@ -184,11 +224,11 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLi
               printer.PrintProgress(text, argument, index, severity, abort);
               if (options.Interrupted != nullptr && options.Interrupted->load()) abort = true;
             },
-            options.Pictures, [&definition] { definition.Checkpoint(); }, options.CheckpointSeconds);
+            options.Pictures, [&definition] { definition.Save(); }, options.Checkpoints);
       } catch (...) {
         // The names assigned before the build are recorded too (the build
         // has already recorded what it made).
-        if (changed) definition.Checkpoint();
+        if (changed) definition.Save();
         throw;
       }
       errors += printer.ErrorCount;

@@ -42,8 +42,8 @@ inline constexpr int kExitStopped = 2;     // stopped before building: usage, no
 struct TProgramOptions {
   // The picture maker of the build (the program's own when nullptr).
   TPictureMaker* Pictures = nullptr;
-  // During a build the definition file is written back at most this often.
-  double CheckpointSeconds = 60;
+  // When the definition file is written back during a build.
+  TCheckpointRule Checkpoints;
   // Set (by a signal handler) to stop the build at its next step; what was
   // made is then written back and the run ends with a "Fehler" line.
   const std::atomic<bool>* Interrupted = nullptr;

@@ -1,5 +1,7 @@
 #include "gallery/TemplateEngine.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -150,6 +152,8 @@ std::string Expander::Scaled(int64_t value, const TPlaceholder& ph) {
 }
 
 std::string Expander::ThumbElement(const TImageNode& n, const std::string& alt) {
+  // No thumbnail, no element: a browser would show a broken image.
+  if (!ThumbnailMade(n)) return {};
   std::string s = "<img src=" + MakeUrl(g_, g_.ThumbUrlPrefix(), n.LastThumbFilename, '"');
   s += " alt=" + Quoted(HtmlEncode(alt));
   s += " width=" + Quoted(IntToStr(n.LastThumbWidth));
@@ -183,6 +187,7 @@ std::string Expander::PictureValue(N name, const TPlaceholder& ph, TImageNode& p
     case N::Date: return HtmlEncode(p.Date);
     case N::Description: return HtmlEncodeMultiline(p.Description, g_.Xhtml);
     case N::Image: {
+      if (!DisplayImageMade(p)) return {};
       const std::string alt = Quoted(HtmlEncode(p.AltText));
       std::string s = "<img src=" + MakeUrl(g_, g_.ImageUrlPrefix(), p.LastImageFilename, '"');
       s += " alt=" + alt + " title=" + alt;
@@ -332,6 +337,7 @@ std::string Expander::Thumbs(int32_t page) {
       out += "  " + g_.ThumbRowStartTag + kCrLf;
     }
     std::string cell = g_.ThumbCellHtml;
+    DropTagsOfMissingImages(cell, *pictures[static_cast<size_t>(i)]);
     Expand(cell, pictures[static_cast<size_t>(i)], page);
     out += cell;
     if (out.size() > kMaxExpandedTextSize) {
@@ -459,8 +465,123 @@ std::string MakeLink(const std::string& url, const TPlaceholderAttrs& attrs) {
   return s;
 }
 
+std::vector<TBrokenPlaceholder> FindBrokenPlaceholders(const std::string& text) {
+  std::vector<TBrokenPlaceholder> result;
+  int32_t line = 1;
+  size_t counted = 0;  // newlines are counted up to here
+  for (size_t from = 0;;) {
+    const size_t open = text.find("##", from);
+    if (open == std::string::npos) break;
+    const size_t close = text.find("##", open + 2);
+    if (close == std::string::npos) break;
+    const std::string_view body(text.data() + open + 2, close - open - 2);
+    // A quoted attribute value left open: the "##" that closed the
+    // placeholder belongs to the value.
+    if (std::count(body.begin(), body.end(), '"') % 2 != 0) {
+      line += static_cast<int32_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(counted),
+                                              text.begin() + static_cast<std::ptrdiff_t>(open), '\n'));
+      counted = open;
+      result.push_back({line, text.substr(open, close + 2 - open)});
+      // The scan of the page goes on from here, but the search for the
+      // next one resumes where the placeholder was meant to end (after the
+      // value's closing quote), so its rest is not taken for another one.
+      const size_t quote = text.find('"', close + 2);
+      const size_t end = quote == std::string::npos ? std::string::npos : text.find("##", quote + 1);
+      if (end == std::string::npos) break;
+      from = end + 2;
+      continue;
+    }
+    from = close + 2;
+  }
+  return result;
+}
+
+bool ThumbnailMade(const TImageNode& p) {
+  return !p.LastThumbFilename.empty() && p.LastThumbWidth > 0 && p.LastThumbHeight > 0;
+}
+
+bool DisplayImageMade(const TImageNode& p) {
+  return !p.LastImageFilename.empty() && p.LastImageWidth > 0 && p.LastImageHeight > 0;
+}
+
+namespace {
+
+bool StartsWithNoCase(std::string_view text, size_t at, std::string_view what) {
+  if (text.size() - at < what.size()) return false;
+  for (size_t i = 0; i < what.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[at + i])) != what[i]) return false;
+  return true;
+}
+
+// The end (one past the ">") of the tag that begins at `start`; npos when
+// the text ends inside it. Placeholders and quoted values may hold ">".
+size_t TagEnd(const std::string& text, size_t start) {
+  char quote = 0;
+  for (size_t i = start + 1; i < text.size();) {
+    if (text.compare(i, 2, "##") == 0) {
+      const size_t close = text.find("##", i + 2);
+      if (close == std::string::npos) return std::string::npos;
+      i = close + 2;
+      continue;
+    }
+    const char c = text[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>') {
+      return i + 1;
+    }
+    ++i;
+  }
+  return std::string::npos;
+}
+
+// Whether the tag text uses a placeholder that shows an output that is missing.
+bool ShowsMissingImage(std::string_view tag, const TImageNode& p) {
+  for (size_t from = 0;;) {
+    const size_t open = tag.find("##", from);
+    if (open == std::string_view::npos) return false;
+    const size_t close = tag.find("##", open + 2);
+    if (close == std::string_view::npos) return false;
+    TPlaceholder ph;
+    ParsePlaceholder(std::string(tag.substr(open + 2, close - open - 2)), ph);
+    if (ph.Name == "THUMBURL" && !ThumbnailMade(p)) return true;
+    if (ph.Name == "IMGSRC" && !DisplayImageMade(p)) return true;
+    if (ph.Name == "PREVTHUMBURL" || ph.Name == "NEXTTHUMBURL") {
+      const TImageNode* neighbour = ph.Name == "PREVTHUMBURL" ? p.PrevPicture() : p.NextPicture();
+      if (neighbour != nullptr && !ThumbnailMade(*neighbour)) return true;
+    }
+    from = close + 2;
+  }
+}
+
+}  // namespace
+
+int32_t DropTagsOfMissingImages(std::string& text, const TImageNode& p) {
+  int32_t dropped = 0;
+  for (size_t from = 0;;) {
+    const size_t start = text.find('<', from);
+    if (start == std::string::npos) break;
+    from = start + 1;
+    if (!StartsWithNoCase(text, start, "<img")) continue;
+    const size_t after = start + 4;
+    if (after < text.size() && !std::isspace(static_cast<unsigned char>(text[after])) && text[after] != '/' &&
+        text[after] != '>')
+      continue;
+    const size_t end = TagEnd(text, start);
+    if (end == std::string::npos) break;
+    if (!ShowsMissingImage(std::string_view(text).substr(start, end - start), p)) continue;
+    text.erase(start, end - start);
+    from = start;
+    ++dropped;
+  }
+  return dropped;
+}
+
 TExpandResult ExpandTemplate(TMaker& maker, std::string& text, TImageNode* picture, int32_t page) {
   Budget budget;
+  if (picture != nullptr) DropTagsOfMissingImages(text, *picture);
   Expander(maker, budget).Expand(text, picture, page);
   TExpandResult result;
   result.Complete = !budget.exhausted;

@@ -52,6 +52,27 @@ struct TExpandResult {
   std::string Problem;   // what stopped it
 };
 
+// A placeholder that a "##" inside one of its quoted attribute values ends
+// too early (a number picture such as "#,##0"): the rest of it then shows
+// on the page as text, and the page comes out garbled.
+struct TBrokenPlaceholder {
+  int32_t Line = 0;   // 1-based line of the template where it starts
+  std::string Text;   // the placeholder as the scan cuts it, "##" included
+};
+// Every such placeholder of a template's text, in the order of the scan.
+std::vector<TBrokenPlaceholder> FindBrokenPlaceholders(const std::string& text);
+
+// Whether a picture's thumbnail / display image was made, so that a page
+// can show it: a recorded name and a recorded size.
+bool ThumbnailMade(const TImageNode& picture);
+bool DisplayImageMade(const TImageNode& picture);
+// Removes from a template text that is expanded for `picture` every <img>
+// tag that would show an output that was not made (a broken image in the
+// browser): a tag that uses THUMBURL or IMGSRC of the picture, or
+// PREVTHUMBURL or NEXTTHUMBURL of a neighbour, when that output is missing.
+// The text around it (captions, links) stays. Returns how many it removed.
+int32_t DropTagsOfMissingImages(std::string& text, const TImageNode& picture);
+
 // Expands all placeholders of `text` for the current picture (nullptr on
 // index pages) and page number `page` (1.. on index pages, 0 on picture
 // pages). When the budget is spent the rest of the text stays as it is.

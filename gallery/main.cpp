@@ -10,6 +10,7 @@
 
 #include "base/profile.h"
 #include "gallery/Bib.h"
+#include "gallery/GermanMessages.h"
 #include "gallery/ProgramMain.h"
 #include "imaging/startup/imaging_startup.h"
 #include "platform/console.h"
@@ -41,7 +42,10 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   CatchStopSignals();
   try {
+    const char* numeric = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string numericLocale = numeric != nullptr ? numeric : "";
     StartupFormatSettings();
+    UseLocaleThousandSeparator(numericLocale);
     StartupProfile();
     StartupImaging();
     StartupGallerySettings();
@@ -54,10 +58,11 @@ int main(int argc, char** argv) {
     ShutdownProfile();
     return code;
   } catch (const std::exception& e) {
-    // An error no step handles: its class and message, and exit code 1.
+    // An error no step handles: its reason, its class for a bug report, and
+    // exit code 1.
     std::fflush(stdout);
     try {
-      TConsoleWriter(stderr).WriteLine(ExceptionClassName(e) + ": " + e.what());
+      TConsoleWriter(stderr).WriteLine("Unerwarteter Fehler (" + ExceptionClassName(e) + "): " + GermanReason(e));
     } catch (...) {
     }
     return 1;
@@ -65,7 +70,7 @@ int main(int argc, char** argv) {
     // Not even a class name to report; the exit code still tells.
     std::fflush(stdout);
     try {
-      TConsoleWriter(stderr).WriteLine("Unknown exception");
+      TConsoleWriter(stderr).WriteLine("Unerwarteter Fehler unbekannter Art");
     } catch (...) {
     }
     return 1;

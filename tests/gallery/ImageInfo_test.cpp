@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "gallery/Bib.h"
 #include "gallery/exif_decode.h"
 
 namespace {
@@ -201,6 +202,49 @@ TEST(ImageInfoFormatting, Examples) {
         << c.name << " format=" << c.format << " index=" << c.index;
   }
   EXPECT_EQ(info.GetAttributeText("EXIF-NOTHERE", -1, "", -1, "default"), "default");
+}
+
+// Values follow the locale's separators; a C or POSIX locale has no
+// thousands separator, so 1250 never reads as "1,250" (1.25 to a German).
+TEST(ImageInfoFormatting, ThousandsFollowTheLocale) {
+  TImageInfo info;
+  AddNumber(info, "EXIF-EXPOSURETIME", Row(0x829A, "ExposureTime"), 1, 0x829A)->SetFraction(0, 1, 1250);
+  AddNumber(info, "EXIF-ISOSPEEDRATINGS", Row(0x8827, "ISOSpeedRatings"), 1, 0x8827)->SetFloat(0, 1000);
+  AddNumber(info, "EXIF-FNUMBER", Row(0x829D, "FNumber"), 1, 0x829D)->SetFraction(0, 56, 10);
+  AddNumber(info, "LONG-EXPOSURE", Row(0x829A, "ExposureTime"), 1, 0x829A)->SetFraction(0, 5, 2);
+  AddNumber(info, "RAW-EXPOSURE", &CalcExposureTimeRawDescriptor, 1, 0)->SetFloat(0, 1.0 / 1250);
+  AddNumber(info, "EXIF-SUBJECTDISTANCE", Row(0x9206, "SubjectDistance"), 1, 0x9206)->SetFraction(0, 35, 10);
+  struct Case {
+    const char* locale;
+    const char* decimal;
+    const char* thousands;
+    const char* exposure;
+    const char* iso;
+    const char* fnumber;
+  };
+  const Case cases[] = {
+      {"C.UTF-8", ".", ",", "1/1250 s", "ISO 1000", "f/5.6"},
+      {"POSIX", ".", ",", "1/1250 s", "ISO 1000", "f/5.6"},
+      {"de_DE.UTF-8", ",", ".", "1/1.250 s", "ISO 1.000", "f/5,6"},
+      {"en_US.UTF-8", ".", ",", "1/1,250 s", "ISO 1,000", "f/5.6"},
+  };
+  const TFormatSettings saved = FormatSettings;
+  for (const Case& c : cases) {
+    FormatSettings = DefaultFormatSettings();
+    FormatSettings.DecimalSeparator = c.decimal;
+    FormatSettings.ThousandSeparator = c.thousands;
+    UseLocaleThousandSeparator(c.locale);
+    EXPECT_EQ(info.GetAttributeText("EXIF-EXPOSURETIME", -1, "", -1, "?", FormatSettings), c.exposure) << c.locale;
+    EXPECT_EQ(info.GetAttributeText("EXIF-ISOSPEEDRATINGS", -1, "", -1, "?", FormatSettings), c.iso) << c.locale;
+    EXPECT_EQ(info.GetAttributeText("EXIF-FNUMBER", -1, "", -1, "?", FormatSettings), c.fnumber) << c.locale;
+    // The README's table shows these.
+    const std::string dec = c.decimal;
+    EXPECT_EQ(info.GetAttributeText("LONG-EXPOSURE", -1, "", -1, "?", FormatSettings), "2" + dec + "5 s");
+    EXPECT_EQ(info.GetAttributeText("RAW-EXPOSURE", -1, "", -1, "?", FormatSettings),
+              std::string(c.exposure).substr(0, std::string(c.exposure).size() - 2));
+    EXPECT_EQ(info.GetAttributeText("EXIF-SUBJECTDISTANCE", -1, "", -1, "?", FormatSettings), "3" + dec + "5 m");
+  }
+  FormatSettings = saved;
 }
 
 TEST(ImageInfoList, SortedNewestFirstAndTagIdLookup) {

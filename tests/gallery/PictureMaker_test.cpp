@@ -9,6 +9,7 @@
 
 #include "base/profile.h"
 #include "gallery/GalleryBib.h"
+#include "gallery/GermanMessages.h"
 #include "gallery/MakeGalleryBib.h"
 #include "imaging/model/proc/imagingproc.h"
 #include "gallery_test_support.h"
@@ -236,13 +237,13 @@ TEST_F(PictureMaking, UnreadablePicturesAreReportedAndStayStale) {
   Build(bmFull);
   // Each line gives the reason after the file's name.
   EXPECT_EQ(lines, (std::vector<std::string>{
-                       "Fehler beim Lesen von|" + (dir / "missing.jpg") + ": File does not exist|0",
-                       "Fehler beim Lesen von|" + (dir / "anim.gif") + ": Not a JPEG file: starts with 0x47 0x49|1",
-                       "Fehler beim Lesen von|" + (dir / "scan.tif") + ": TIFF image cannot be read: damaged data (header)|2",
-                       "Fehler beim Lesen von|" + (dir / "empty.bmp") + ": Picture has no pixels|3",
-                       "Fehler beim Lesen von|" + (dir / "empty.jpg") + ": JPEG file is empty|4",
-                       "Fehler beim Lesen von|" + (dir / "text.jpg") + ": Not a JPEG file: starts with 0x4a 0x75|5",
-                       "Fehler beim Lesen von|" + (dir / "png.jpg") + ": Not a JPEG file: starts with 0x89 0x50|6",
+                       "Fehler beim Lesen von|" + (dir / "missing.jpg") + ": Die Datei existiert nicht|0",
+                       "Fehler beim Lesen von|" + (dir / "anim.gif") + ": Die Datei ist kein JPEG-Bild; sie beginnt mit den Bytes 0x47 0x49|1",
+                       "Fehler beim Lesen von|" + (dir / "scan.tif") + ": Das TIFF-Bild l\xC3\xA4sst sich nicht lesen (Meldung des Decoders: \"damaged data (header)\")|2",
+                       "Fehler beim Lesen von|" + (dir / "empty.bmp") + ": Das Bild hat keine Pixel|3",
+                       "Fehler beim Lesen von|" + (dir / "empty.jpg") + ": Die JPEG-Datei ist leer|4",
+                       "Fehler beim Lesen von|" + (dir / "text.jpg") + ": Die Datei ist kein JPEG-Bild; sie beginnt mit den Bytes 0x4a 0x75|5",
+                       "Fehler beim Lesen von|" + (dir / "png.jpg") + ": Die Datei ist kein JPEG-Bild; sie beginnt mit den Bytes 0x89 0x50|6",
                        "Erzeuge|thumbnail-8.jpg|7",
                        "Erzeuge|picture-8.jpg|7",
                    }));
@@ -254,6 +255,7 @@ TEST_F(PictureMaking, UnreadablePicturesAreReportedAndStayStale) {
     FAIL();
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "TIFF image cannot be read: damaged data (header)");
+    EXPECT_EQ(GermanReason(e), "Das TIFF-Bild l\xC3\xA4sst sich nicht lesen (Meldung des Decoders: \"damaged data (header)\")");
   }
 }
 
@@ -271,13 +273,13 @@ TEST_F(PictureMaking, WriteFailuresAreReportedAndResetTheSizes) {
   Build(bmFull);
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[0], "Erzeuge|thumbnail-1.jpg|0");
-  EXPECT_EQ(lines[1].rfind("Fehler|Cannot create file \"" + Out("thumbnail-1.jpg") + "\". ", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[1], "Fehler|Datei \"" + Out("thumbnail-1.jpg") + "\" l\xC3\xA4sst sich nicht schreiben: Ist ein Verzeichnis|0");
   EXPECT_EQ(lines[2], "Erzeuge|picture-1.jpg|0");
   // The copy is written from the bytes that were decoded.
-  EXPECT_EQ(lines[3].rfind("Fehler|Cannot create file \"" + Out("picture-1.jpg") + "\". ", 0), 0u) << lines[3];
+  EXPECT_EQ(lines[3], "Fehler|Datei \"" + Out("picture-1.jpg") + "\" l\xC3\xA4sst sich nicht schreiben: Ist ein Verzeichnis|0");
   EXPECT_EQ(lines[4], "Erzeuge|thumbnail-2.jpg|1");
   EXPECT_EQ(lines[5], "Erzeuge|picture-2.jpg|1");
-  EXPECT_EQ(lines[6].rfind("Fehler|Cannot create file", 0), 0u) << lines[6];
+  EXPECT_EQ(lines[6].rfind("Fehler|Datei \"" + Out("picture-2.jpg") + "\" l\xC3\xA4sst sich nicht schreiben", 0), 0u) << lines[6];
   ExpectLastSizes(*a, 0, 0, 0, 0);
   EXPECT_EQ(b->LastImageWidth, 0);
   EXPECT_EQ(b->LastImageHeight, 0);
@@ -302,8 +304,10 @@ TEST_F(PictureMaking, SourceFilesAreNeverOverwritten) {
   const std::string before2 = ReadWholeFile(b->Filename);
   Build(bmFull);
   ASSERT_EQ(lines.size(), 6u);
-  EXPECT_EQ(lines[1], "Fehler|Thumbnail \"" + Out("thumbnail-1.jpg") + "\" would overwrite a source picture; not written|0");
-  EXPECT_EQ(lines[3], "Fehler|Display image \"" + Out("src2.jpeg") + "\" would overwrite a source picture; not written|0");
+  EXPECT_EQ(lines[1], "Fehler|Das Thumbnail \"" + Out("thumbnail-1.jpg") +
+                          "\" w\xC3\xBCrde ein Quellbild \xC3\xBC""berschreiben und wird nicht geschrieben|0");
+  EXPECT_EQ(lines[3], "Fehler|Das Anzeigebild \"" + Out("src2.jpeg") +
+                          "\" w\xC3\xBCrde ein Quellbild \xC3\xBC""berschreiben und wird nicht geschrieben|0");
   EXPECT_EQ(ReadWholeFile(a->Filename), before1);
   EXPECT_EQ(ReadWholeFile(b->Filename), before2);
   EXPECT_EQ(a->LastThumbWidth, 0);
@@ -336,7 +340,8 @@ TEST_F(PictureMaking, DisplayImageThatIsItsOwnSourceIsNotWritten) {
   p->Rotate = 90;
   Build(bmFull);
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[2].rfind("Fehler|Display image", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[2].rfind("Fehler|Das Anzeigebild \"" + (dir / "Self.jpg") + "\" ist das Quellbild selbst", 0), 0u)
+      << lines[2];
   EXPECT_EQ(ReadWholeFile(dir / "Self.jpg"), before);
   EXPECT_EQ(p->LastImageWidth, 0);
 }

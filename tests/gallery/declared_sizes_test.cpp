@@ -153,11 +153,13 @@ TEST_F(DeclaredSizes, StripsCutShortAreMadeButReportedAsDamaged) {
   Build(bmFull);
   std::vector<std::string> expected = MadeLines(4);
   expected.insert(expected.begin() + 4, "Fehler|" + (dir / "short.rle") +
-                                            ": Bitmap image is damaged: run-length data end before the picture does; "
-                                            "the rest is blank|2");
+                                            ": Das Bitmap-Bild ist besch\xC3\xA4""digt; der lesbare Teil wird gezeigt "
+                                            "(Meldung des Decoders: \"run-length data end before the picture does; "
+                                            "the rest is blank\")|2");
   expected.insert(expected.begin(), "Fehler|" + (dir / "short.tif") +
-                                        ": TIFF image is damaged: image data are shorter than the picture; the rest "
-                                        "is blank|0");
+                                        ": Das TIFF-Bild ist besch\xC3\xA4""digt; der lesbare Teil wird gezeigt "
+                                        "(Meldung des Decoders: \"image data are shorter than the picture; the rest "
+                                        "is blank\")|0");
   EXPECT_EQ(lines, expected);
   // The pictures are still made, and recorded as made.
   ExpectLastSizes(*g->PictureAt(0), 64, 64, 64, 64);

@@ -275,12 +275,31 @@ TEST_F(GalleryFile, ForeignFilesLeaveTheModelUntouched) {
   const std::string path = dir / "x.gdf";
   WriteWholeFile(path, "<?xml version=\"1.0\"?><other><gallery-name>x</gallery-name></other>");
   EXPECT_FALSE(LoadGallery(g, path));
-  WriteWholeFile(path, "\xEF\xBB\xBF<?xml version=\"1.0\"?><quillory><gallery-name>x</gallery-name></quillory>");
-  EXPECT_FALSE(LoadGallery(g, path));
   WriteWholeFile(path, " <?xml version=\"1.0\"?><quillory></quillory>");
   EXPECT_FALSE(LoadGallery(g, path));
   EXPECT_FALSE(LoadGallery(g, dir / "missing.gdf"));
   EXPECT_EQ(GalleryXml(g), before);
+}
+
+// Editors may begin a UTF-8 file with a byte-order mark: it is no content,
+// and the file is read as without it (and written back without it).
+TEST_F(GalleryFile, ByteOrderMarkIsNoContent) {
+  const std::string body = "<?xml version=\"1.0\"?>\n<quillory>\n<head><gallery-name>Gr\xC3\xBC\xC3\x9F""e &amp; mehr</gallery-name>"
+                           "<html-template-index>i.htm</html-template-index></head>\n<data>\n"
+                           "<image><filename>a.jpg</filename><caption>&lt;</caption></image></data></quillory>\n";
+  WriteWholeFile(dir / "plain.gdf", body);
+  WriteWholeFile(dir / "bom.gdf", "\xEF\xBB\xBF" + body);
+  TGallery plain, marked;
+  std::vector<std::string> warnings;
+  ASSERT_TRUE(LoadGallery(plain, dir / "plain.gdf"));
+  ASSERT_TRUE(LoadGallery(marked, dir / "bom.gdf", [&](const std::string& w) { warnings.push_back(w); }));
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_EQ(marked.TemplateIndex, "i.htm");
+  EXPECT_EQ(marked.GalleryName, "Gr\xC3\xBC\xC3\x9F""e & mehr");
+  ASSERT_EQ(marked.PictureCount(), 1);
+  EXPECT_EQ(marked.PictureAt(0)->Caption, "<");
+  EXPECT_EQ(GalleryXml(marked), GalleryXml(plain));
+  EXPECT_EQ(GalleryXml(marked).rfind("<?xml", 0), 0u);
 }
 
 TEST_F(GalleryFile, BrokenMiniThumbnailsAreDroppedWithAWarning) {

@@ -174,31 +174,88 @@ TEST_F(MakeGallery, ChangedOnlyMakesWhatIsStale) {
   EXPECT_EQ(fake.made.size(), 6u);
 }
 
-// A photo edited after its thumbnail or display image was made (mirrored,
-// retouched, replaced by a resized copy) makes that file stale in "/M", even
-// when the name and the recorded size still match.
-TEST_F(MakeGallery, ChangedOnlyRemakesWhatIsOlderThanItsEditedSource) {
-  Add(3);
-  for (TImageNode* p : g->Pictures()) WriteWholeFile(p->Filename, "photo");
-  const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
-  for (TImageNode* p : g->Pictures()) std::filesystem::last_write_time(p->Filename, past);
-  Build(bmFull);
-  fake.made.clear();
-  EXPECT_FALSE(Build(bmChangedOnly));
-  EXPECT_TRUE(fake.made.empty());
+// "/M" judges a source by what the outputs were made from: its size and
+// modification time as recorded at the making, compared for equality. The
+// outputs' own times play no part.
+class MakeGallerySources : public MakeGallery {
+ protected:
+  using FileTime = std::filesystem::file_time_type;
+  void SetUp() override {
+    MakeGallery::SetUp();
+    Add(3);
+    for (TImageNode* p : g->Pictures()) {
+      WriteWholeFile(p->Filename, "photo");
+      std::filesystem::last_write_time(p->Filename, hourAgo);
+    }
+    Build(bmFull);
+    fake.made.clear();
+  }
+  std::vector<std::string> RemadeByChangedOnly() {
+    fake.made.clear();
+    Build(bmChangedOnly);
+    return fake.made;
+  }
+  const FileTime hourAgo = FileTime::clock::now() - std::chrono::hours(1);
+};
 
-  // The second photo edited now; the third one's display image made again
-  // by hand before the thumbnail (only the thumbnail is older than the edit).
-  WriteWholeFile(g->PictureAt(1)->Filename, "edited");
-  const auto made = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(30);
-  std::filesystem::last_write_time(g->DestDir + "thumbnail-0003.jpg", made - std::chrono::minutes(1));
-  std::filesystem::last_write_time(g->DestDir + "picture-0003.jpg", made + std::chrono::minutes(1));
-  std::filesystem::last_write_time(g->PictureAt(2)->Filename, made);
-  Build(bmChangedOnly);
-  EXPECT_EQ(fake.made, (std::vector<std::string>{"thumbnail-0002.jpg", "picture-0002.jpg", "thumbnail-0003.jpg"}));
-  fake.made.clear();
-  EXPECT_FALSE(Build(bmChangedOnly));
-  EXPECT_TRUE(fake.made.empty());
+TEST_F(MakeGallerySources, RightAfterAFullBuildNothingIsMade) {
+  EXPECT_EQ(g->PictureAt(0)->LastSourceFilesize, 5);
+  EXPECT_NE(g->PictureAt(0)->LastSourceModified, 0);
+  EXPECT_TRUE(RemadeByChangedOnly().empty());
+  EXPECT_EQ(Count("Erzeuge|t"), 0u);
+}
+
+TEST_F(MakeGallerySources, DeletedThumbnailIsTheOnlyOneMade) {
+  std::filesystem::remove(g->DestDir + "thumbnail-0002.jpg");
+  EXPECT_EQ(RemadeByChangedOnly(), (std::vector<std::string>{"thumbnail-0002.jpg"}));
+}
+
+// Outputs copied back from a backup carry new times (or old ones); their
+// names and sizes still fit, so nothing is made again.
+TEST_F(MakeGallerySources, OutputsRestoredFromABackupAreKept) {
+  const std::string saved = dir / "backup";
+  std::filesystem::copy(g->DestDir, saved);
+  std::filesystem::remove_all(g->DestDir);
+  std::filesystem::copy(saved, g->DestDir);
+  for (auto& e : std::filesystem::directory_iterator(g->DestDir))
+    std::filesystem::last_write_time(e.path(), hourAgo - std::chrono::hours(24 * 400));
+  EXPECT_TRUE(RemadeByChangedOnly().empty());
+}
+
+// A source dated in the future (a camera clock set wrong) is made once and
+// then left alone, not made on every run.
+TEST_F(MakeGallerySources, SourceDatedInTheFutureIsMadeOnce) {
+  const std::string source = g->PictureAt(0)->Filename;
+  std::filesystem::last_write_time(source, FileTime::clock::now() + std::chrono::hours(24 * 365));
+  EXPECT_EQ(RemadeByChangedOnly(), (std::vector<std::string>{"thumbnail-0001.jpg", "picture-0001.jpg"}));
+  EXPECT_TRUE(RemadeByChangedOnly().empty());
+  EXPECT_TRUE(RemadeByChangedOnly().empty());
+}
+
+// An edit that keeps the file's size (a retouched pixel) still changes its
+// time; an edit that keeps the time (restored with its date) changes its size.
+TEST_F(MakeGallerySources, EditedSourceIsMadeAgain) {
+  WriteWholeFile(g->PictureAt(1)->Filename, "PHOTO");
+  std::filesystem::last_write_time(g->PictureAt(1)->Filename, hourAgo + std::chrono::seconds(1));
+  WriteWholeFile(g->PictureAt(2)->Filename, "a longer photo");
+  std::filesystem::last_write_time(g->PictureAt(2)->Filename, hourAgo);
+  EXPECT_EQ(RemadeByChangedOnly(), (std::vector<std::string>{"thumbnail-0002.jpg", "picture-0002.jpg",
+                                                              "thumbnail-0003.jpg", "picture-0003.jpg"}));
+  EXPECT_EQ(g->PictureAt(2)->LastSourceFilesize, 14);
+  EXPECT_TRUE(RemadeByChangedOnly().empty());
+}
+
+// A definition file written before the source was recorded follows the
+// rule of names and sizes alone, and records the source at the next making.
+TEST_F(MakeGallerySources, WithoutRecordedSourceNamesAndSizesDecide) {
+  for (TImageNode* p : g->Pictures()) p->LastSourceFilesize = p->LastSourceModified = 0;
+  WriteWholeFile(g->PictureAt(0)->Filename, "edited, but nobody knows");
+  EXPECT_TRUE(RemadeByChangedOnly().empty());
+  EXPECT_EQ(g->PictureAt(0)->LastSourceFilesize, 0);
+  std::filesystem::remove(g->DestDir + "thumbnail-0001.jpg");
+  EXPECT_EQ(RemadeByChangedOnly(), (std::vector<std::string>{"thumbnail-0001.jpg"}));
+  EXPECT_EQ(g->PictureAt(0)->LastSourceFilesize, 24);
+  EXPECT_EQ(g->PictureAt(1)->LastSourceFilesize, 0);
 }
 
 TEST_F(MakeGallery, PicturesThatCannotBeLoaded) {
@@ -207,11 +264,37 @@ TEST_F(MakeGallery, PicturesThatCannotBeLoaded) {
   Add(1);
   Build(bmFull);
   // The line names the file and gives the reason.
-  EXPECT_EQ(Count("Fehler beim Lesen von|" + dir / "broken1.jpg" + ": not a picture|0"), 1u);
+  EXPECT_EQ(Count("Fehler beim Lesen von|" + dir / "broken1.jpg" +
+                  ": Die Datei ist besch\xC3\xA4""digt oder hat ein Format, das qrcl nicht liest "
+                  "(Meldung des Decoders: \"not a picture\")|0"),
+            1u);
   EXPECT_EQ(Count("Fehler"), 1u);
   EXPECT_EQ(fake.made, (std::vector<std::string>{"thumbnail-0003.jpg", "picture-0003.jpg"}));
-  // Pages are written for all of them.
+  // Pages are written for all of them; each picture they cannot show is
+  // named once.
   EXPECT_EQ(OutFiles().count("page-0002.htm"), 1u);
+  const std::string lacking = ": Thumbnail und Anzeigebild fehlen; die Seiten zeigen an seiner Stelle kein Bild|";
+  EXPECT_EQ(Count("Warnung|"), 2u);
+  EXPECT_EQ(Count("Warnung|" + dir / "broken1.jpg" + lacking + "0"), 1u);
+  EXPECT_EQ(Count("Warnung|" + dir / "missing2.jpg" + lacking + "1"), 1u);
+}
+
+// A picture that was not made shows no <img> on any page (a browser would
+// show a broken image); its caption and links stay.
+TEST_F(MakeGallery, PicturesNotMadeShowNoImage) {
+  Add(1, "broken");
+  Add(1);
+  g->ThumbCellHtml = "<a href=\"##IMGURL##\"><img src=\"##THUMBURL##\" alt=\"##CAPTION##\"></a>##CAPTION##|";
+  WriteWholeFile(dir / "index.tpl", "##THUMBS##");
+  WriteWholeFile(dir / "page.tpl", "<IMG\nsrc=\"##IMGSRC##\">##IMAGE##<p>##CAPTION##</p>##NEXTTHUMB##");
+  Build(bmFull);
+  EXPECT_EQ(Out("index.htm"), "<table>\r\n  <tr>\r\n<a href=\"page-0001.htm\"></a>Bild 1|"
+                              "<a href=\"page-0002.htm\"><img src=\"thumbnail-0002.jpg\" alt=\"Bild 2\"></a>Bild 2|"
+                              "  </tr>\r\n</table>\r\n" + kTrailer);
+  const std::string made = "<img src=\"picture-0002.jpg\" alt=\"\" title=\"\" width=\"400\" height=\"300\" border=\"0\">";
+  EXPECT_EQ(Out("page-0001.htm"), "<p>Bild 1</p><img src=\"thumbnail-0002.jpg\" alt=\"\" width=\"100\" height=\"75\" "
+                                  "border=\"0\">" + kTrailer);
+  EXPECT_EQ(Out("page-0002.htm"), "<IMG\nsrc=\"picture-0002.jpg\">" + made + "<p>Bild 2</p>" + kTrailer);
 }
 
 TEST_F(MakeGallery, AbortAtTheFirstPictureWritesNothing) {
@@ -270,6 +353,28 @@ TEST_F(MakeGallery, UnreadableTemplatesWriteNoPage) {
   }
 }
 
+// A "##" inside a number picture ends its placeholder early and garbles the
+// page: each such place is one "Warnung" with the template and the line,
+// once per build (not once per page).
+TEST_F(MakeGallery, HashesInANumberPictureAreNamed) {
+  Add(3);
+  WriteWholeFile(dir / "page.tpl", "<p>##CAPTION##</p>\n<p>##EXIF-EXIFIMAGEWIDTH format=\"#,##0\"##</p>");
+  g->ThumbCellHtml = "[##IMGINDEX format=\"##0\"##]";
+  Build(bmHtmlOnly);
+  const std::string advice = " vorzeitig, und der Rest erscheint als Text auf der Seite (in Zahlenformaten \"#,0\" statt "
+                             "\"#,##0\" schreiben)|-1";
+  size_t broken = 0;
+  for (const std::string& l : lines) broken += l.find("beendet den Platzhalter") != std::string::npos;
+  EXPECT_EQ(broken, 2u);
+  EXPECT_EQ(Count("Warnung|thumb-cell-html, Zeile 1: ein \"##\" in einem Attributwert beendet den Platzhalter "
+                  "##IMGINDEX format=\"##" + advice),
+            1u);
+  EXPECT_EQ(Count("Warnung|Template \"" + dir / "page.tpl" + "\", Zeile 2: ein \"##\" in einem Attributwert beendet "
+                  "den Platzhalter ##EXIF-EXIFIMAGEWIDTH format=\"#,##" + advice),
+            1u);
+  EXPECT_EQ(Count("Fehler"), 0u);
+}
+
 TEST_F(MakeGallery, RunawayTemplateIsReportedAndThePageStillWritten) {
   Add(1);
   g->PictureAt(0)->Caption = "##CAPTION##";
@@ -288,9 +393,9 @@ TEST_F(MakeGallery, WriteFailuresAreReportedAndTheBuildGoesOn) {
   g->DestDir = dir / "no/such/folder";
   EXPECT_FALSE(Build(bmHtmlOnly));
   EXPECT_EQ(g->DestDir, dir / "no/such/folder/");
-  EXPECT_EQ(Count("Fehler|I/O error 2: "), 3u);
-  EXPECT_EQ(lines.back().rfind("Fehler|I/O error 2: ", 0), 0u);
-  EXPECT_EQ(lines.back().substr(lines.back().size() - 2), "|1");
+  const std::string missing = " l\xC3\xA4sst sich nicht schreiben: Datei oder Verzeichnis nicht gefunden|";
+  EXPECT_EQ(Count("Fehler|Datei \"" + g->DestDir), 3u);
+  EXPECT_EQ(lines.back(), "Fehler|Datei \"" + g->DestDir + "page-0002.htm\"" + missing + "1");
   EXPECT_EQ(g->PictureAt(1)->LastPageFilename, "");
 
   // A page that may not be replaced keeps its text; the next one is written.
@@ -300,7 +405,8 @@ TEST_F(MakeGallery, WriteFailuresAreReportedAndTheBuildGoesOn) {
   EXPECT_TRUE(Build(bmHtmlOnly));
   EXPECT_EQ(Out("page-0001.htm"), "kept");
   EXPECT_EQ(Out("page-0002.htm"), "<p>Bild 2 2/2</p>" + kTrailer);
-  EXPECT_EQ(Count("Fehler|I/O error 13: "), 1u);
+  EXPECT_EQ(Count("Fehler|Datei \"" + g->DestDir + "page-0001.htm\" l\xC3\xA4sst sich nicht schreiben: Keine Berechtigung|0"),
+            1u);
 }
 
 // A page never overwrites a source picture or the definition file, known by
@@ -319,9 +425,10 @@ TEST_F(MakeGallery, PagesNeverOverwriteSourcePicturesOrTheDefinitionFile) {
   EXPECT_EQ(ReadWholeFile(dir / "g.gdf"), "<?xml?>");
   EXPECT_FALSE(PathExists(dir / "pic3.jpg"));
   const std::string d = g->DestDir;
-  EXPECT_EQ(Count("Fehler|Page \"" + d + "pic1.jpg\" would overwrite a source picture; not written|-1"), 1u);
-  EXPECT_EQ(Count("Fehler|Page \"" + d + "g.gdf\" would overwrite the gallery definition file; not written|1"), 1u);
-  EXPECT_EQ(Count("Fehler|Page \"" + d + "pic3.jpg\" would overwrite a source picture; not written|2"), 1u);
+  const std::string notWritten = " \xC3\xBC""berschreiben und wird nicht geschrieben|";
+  EXPECT_EQ(Count("Fehler|Die Seite \"" + d + "pic1.jpg\" w\xC3\xBCrde ein Quellbild" + notWritten + "-1"), 1u);
+  EXPECT_EQ(Count("Fehler|Die Seite \"" + d + "g.gdf\" w\xC3\xBCrde die Galerie-Datei" + notWritten + "1"), 1u);
+  EXPECT_EQ(Count("Fehler|Die Seite \"" + d + "pic3.jpg\" w\xC3\xBCrde ein Quellbild" + notWritten + "2"), 1u);
   EXPECT_EQ(Count("Fehler|"), 3u);
   EXPECT_EQ(ReadWholeFile(dir / "page-0001.htm"), "<p>Bild 1 1/3</p>" + kTrailer);
   EXPECT_EQ(g->PictureAt(1)->LastPageFilename, "");
@@ -340,22 +447,60 @@ TEST_F(MakeGallery, CheckpointsRecordWhatWasMade) {
   };
   auto progress = [](const std::string&, const std::string&, int32_t, TProgressSeverity, bool&) {};
   // Interval 0: after every picture that changed something.
-  EXPECT_TRUE(BuildGallery(*g, bmFull, progress, &fake, checkpoint, 0));
+  EXPECT_TRUE(BuildGallery(*g, bmFull, progress, &fake, checkpoint, TCheckpointRule{0}));
   EXPECT_EQ(checkpoints, 4);
   // Nothing new is made, so nothing is recorded again.
   checkpoints = 0;
-  EXPECT_FALSE(BuildGallery(*g, bmChangedOnly, progress, &fake, checkpoint, 0));
+  EXPECT_FALSE(BuildGallery(*g, bmChangedOnly, progress, &fake, checkpoint, TCheckpointRule{0}));
   EXPECT_EQ(checkpoints, 0);
   // A long interval: no checkpoint during the build.
-  BuildGallery(*g, bmFull, progress, &fake, checkpoint, 1e9);
+  BuildGallery(*g, bmFull, progress, &fake, checkpoint, TCheckpointRule{1e9, 1000000});
   EXPECT_EQ(checkpoints, 0);
 
   // The third picture's thumbnail raises what no step handles.
   for (TImageNode* p : g->Pictures()) p->LastThumbFilename.clear();
   fake.failAt = "thumbnail-0003.jpg";
-  EXPECT_THROW(BuildGallery(*g, bmFull, progress, &fake, checkpoint, 1e9), std::bad_alloc);
+  EXPECT_THROW(BuildGallery(*g, bmFull, progress, &fake, checkpoint, TCheckpointRule{1e9, 1000000}), std::bad_alloc);
   EXPECT_EQ(checkpoints, 1);
   EXPECT_EQ(recorded, (std::vector<std::string>{"thumbnail-0001.jpg", "thumbnail-0002.jpg", "", ""}));
+}
+
+// By default what a build made is written back at least every 10 seconds
+// or every 50 pictures, whichever comes first; a killed run loses no more.
+TEST_F(MakeGallery, CheckpointsComeEveryTenSecondsOrFiftyPictures) {
+  struct TestClock : Clock {
+    uint64_t ms = 0;
+    uint64_t NowMs() const override { return ms; }
+    void Wait(uint32_t m) override { ms += m; }
+  } clock;
+  Add(120);
+  struct Case {
+    uint32_t msPerPicture;
+    std::vector<int32_t> after;  // pictures made at each checkpoint
+  };
+  const Case cases[] = {
+      {1000, {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120}},
+      {100, {50, 100}},
+      {300, {34, 68, 102}},
+  };
+  for (const Case& c : cases) {
+    // Each build records new values, so each has something to write back.
+    for (TImageNode* p : g->Pictures()) p->LastThumbFilename.clear();
+    int32_t made = 0;
+    std::vector<int32_t> at;
+    TCheckpointRule rule;
+    rule.Timer = &clock;
+    BuildGallery(
+        *g, bmFull,
+        [&](const std::string& t, const std::string& a, int32_t, TProgressSeverity, bool&) {
+          if (t == "Erzeuge" && a.rfind("thumbnail-", 0) == 0) {
+            clock.ms += c.msPerPicture;
+            ++made;
+          }
+        },
+        &fake, [&] { at.push_back(made); }, rule);
+    EXPECT_EQ(at, c.after) << c.msPerPicture;
+  }
 }
 
 TEST_F(MakeGallery, GuidsAreAChange) {
@@ -381,8 +526,9 @@ TEST_F(MakeGallery, PagesNeverOverwriteTheirTemplates) {
   EXPECT_EQ(Out("index.htm"), "I ##IMGCOUNT##");
   EXPECT_EQ(Out("page-0002.htm"), "P ##IMGINDEX##");
   EXPECT_EQ(Out("page-0001.htm"), "P 1" + kTrailer);
-  EXPECT_EQ(Count("Fehler|Page \"" + g->DestDir + "index.htm\" would overwrite a template; not written|-1"), 1u);
-  EXPECT_EQ(Count("Fehler|Page \"" + g->DestDir + "page-0002.htm\" would overwrite a template; not written|1"), 1u);
+  const std::string refused = "\" w\xC3\xBCrde ein Template \xC3\xBC""berschreiben und wird nicht geschrieben|";
+  EXPECT_EQ(Count("Fehler|Die Seite \"" + g->DestDir + "index.htm" + refused + "-1"), 1u);
+  EXPECT_EQ(Count("Fehler|Die Seite \"" + g->DestDir + "page-0002.htm" + refused + "1"), 1u);
   EXPECT_EQ(g->PictureAt(0)->LastPageFilename, "page-0001.htm");
   EXPECT_EQ(g->PictureAt(1)->LastPageFilename, "");
 }

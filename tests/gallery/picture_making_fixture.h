@@ -42,6 +42,8 @@ class PictureMaking : public ::testing::Test {
     return BuildGallery(*g, mode, [this](const std::string& t, const std::string& a, int32_t i, TProgressSeverity, bool&) {
       if (t.rfind("Lese Metadaten", 0) == 0 || t.rfind("Erzeuge Index", 0) == 0) return;
       if (t == "Erzeuge" && a.find(".htm") != std::string::npos) return;
+      // What the pages will lack is the pages' business.
+      if (t == "Warnung") return;
       lines.push_back(t + "|" + a + "|" + std::to_string(i));
     });
   }

@@ -345,13 +345,13 @@ TEST_F(PictureMaking, DamagedFilesOfEveryFormatGiveOneLineAndTheBuildGoesOn) {
     std::vector<uint8_t> bytes;
     std::string reason;
   } cases[] = {
-      {"cut.tif", std::vector<uint8_t>(tiff.begin(), tiff.begin() + 40), "TIFF image cannot be read: "},
-      {"noise.fax", std::vector<uint8_t>(300, 0x5A), "Fax image cannot be read: "},
-      {"text.eps", std::vector<uint8_t>(text.begin(), text.end()), "EPS image cannot be read: not a binary EPS"},
-      {"cut.psd", std::vector<uint8_t>(psd.begin(), psd.begin() + 30), "PSD image cannot be read: "},
-      {"noise.pcd", std::vector<uint8_t>(5000, 0x33), "Photo-CD image cannot be read: "},
-      {"noise.psp", std::vector<uint8_t>(500, 0x7E), "Paint Shop Pro image cannot be read: "},
-      {"noise.wmf", std::vector<uint8_t>(100, 0x11), "Metafile is not valid"},
+      {"cut.tif", std::vector<uint8_t>(tiff.begin(), tiff.begin() + 40), "Das TIFF-Bild l\xC3\xA4sst sich nicht lesen (Meldung des Decoders: "},
+      {"noise.fax", std::vector<uint8_t>(300, 0x5A), "Das Fax-Bild l\xC3\xA4sst sich nicht lesen (Meldung des Decoders: "},
+      {"text.eps", std::vector<uint8_t>(text.begin(), text.end()), "Das EPS-Bild l\xC3\xA4sst sich nicht lesen (Meldung des Decoders: \"not a binary EPS"},
+      {"cut.psd", std::vector<uint8_t>(psd.begin(), psd.begin() + 30), "Das PSD-Bild l\xC3\xA4sst sich nicht lesen (Meldung des Decoders: "},
+      {"noise.pcd", std::vector<uint8_t>(5000, 0x33), "Das Photo-CD-Bild l\xC3\xA4sst sich nicht lesen (Meldung des Decoders: "},
+      {"noise.psp", std::vector<uint8_t>(500, 0x7E), "Das Paint Shop Pro-Bild l\xC3\xA4sst sich nicht lesen (Meldung des Decoders: "},
+      {"noise.wmf", std::vector<uint8_t>(100, 0x11), "Die Metadatei ist ung\xC3\xBCltig"},
   };
   for (const Case& c : cases) {
     WriteFileBytes(dir / c.name, c.bytes);

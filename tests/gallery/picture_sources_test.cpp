@@ -185,10 +185,11 @@ TEST_F(PictureSources, DamagedJpegIsMadeAndReported) {
   Add("good.jpeg", full);
   Build();
   ASSERT_EQ(lines.size(), 8u);
-  EXPECT_EQ(lines[0], "Fehler|" + (dir / "cut.jpeg") + ": Premature end of JPEG file|0");
+  EXPECT_EQ(lines[0], "Fehler|" + (dir / "cut.jpeg") + ": Die JPEG-Datei endet vorzeitig|0");
   EXPECT_EQ(lines[1], "Erzeuge|thumbnail-1.jpg|0");
   EXPECT_EQ(lines[2], "Erzeuge|picture-1.jpg|0");
-  EXPECT_EQ(lines[3].rfind("Fehler|" + (dir / "flipped.jpeg") + ": Corrupt JPEG data", 0), 0u) << lines[3];
+  EXPECT_EQ(lines[3].rfind("Fehler|" + (dir / "flipped.jpeg") + ": Die JPEG-Daten sind besch\xC3\xA4""digt (Meldung des Decoders: \"Corrupt JPEG data", 0), 0u)
+      << lines[3];
   EXPECT_EQ(lines[6], "Erzeuge|thumbnail-3.jpg|2");
   EXPECT_EQ(g->PictureAt(0)->LastImageWidth, 240);
   EXPECT_TRUE(std::filesystem::exists(ImageOut("picture-1.jpg")));

@@ -149,7 +149,10 @@ TEST_F(QrclPictures, FullChangedOnlyAndHtmlOnlyBuilds) {
   EXPECT_EQ(std::filesystem::last_write_time(dir / "out/thumbs/thumbnail-0001.jpg"), thumbTime);
   std::filesystem::remove(dir / "out/images/picture-0001.jpg");
   r = RunQrcl(dir, {"g.gdf", "/H"});
-  EXPECT_EQ(r.out, kBanner + "Lese Galerie-Datei g.gdf\nDie alleinige Erzeugung der HTML-Dateien ist nicht "
+  EXPECT_EQ(r.out, kBanner + "Lese Galerie-Datei g.gdf\n"
+                             "Bild-Informationen fehlen  [0/3] pics/gross.jpg: das Anzeigebild "
+                             "\"out/images/picture-0001.jpg\" fehlt\n"
+                             "Die alleinige Erzeugung der HTML-Dateien ist nicht "
                              "m\xC3\xB6glich, da hierzu Bild-Informationen fehlen.\n");
   r = RunQrcl(dir, {"g.gdf", "/M"});
   EXPECT_EQ(r.out, Transcript({"Erzeuge  [0/3] picture-0001.jpg"}, false));
@@ -162,8 +165,13 @@ TEST_F(QrclPictures, UnreadablePicturesAreReportedByName) {
   // Finished, but not everything was made.
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, Transcript({"Erzeuge  [0/3] thumbnail-0001.jpg", "Erzeuge  [0/3] picture-0001.jpg",
-                               "Fehler beim Lesen von  [1/3] pics/klein.jpg: Not a JPEG file: starts with 0x6e 0x6f",
-                               "Fehler beim Lesen von  [2/3] pics/hoch.jpeg: File does not exist"},
+                               "Fehler beim Lesen von  [1/3] pics/klein.jpg: Die Datei ist kein JPEG-Bild; sie beginnt "
+                               "mit den Bytes 0x6e 0x6f",
+                               "Fehler beim Lesen von  [2/3] pics/hoch.jpeg: Die Datei existiert nicht",
+                               "Warnung  [1/3] pics/klein.jpg: Thumbnail und Anzeigebild fehlen; die Seiten zeigen an "
+                               "seiner Stelle kein Bild",
+                               "Warnung  [2/3] pics/hoch.jpeg: Thumbnail und Anzeigebild fehlen; die Seiten zeigen an "
+                               "seiner Stelle kein Bild"},
                               true));
   EXPECT_EQ(Files("out/thumbs"), (std::set<std::string>{"thumbnail-0001.jpg"}));
 }
@@ -187,7 +195,7 @@ TEST_F(QrclPictures, AutoRotationAndDamagedDataThroughTheProgram) {
   WriteWholeFile(dir / "g.gdf", gdf);
 
   const RunResult r = RunQrcl(dir, {"g.gdf"});
-  EXPECT_NE(r.out.find("\nFehler  [0/3] pics/gross.jpg: Premature end of JPEG file\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nFehler  [0/3] pics/gross.jpg: Die JPEG-Datei endet vorzeitig\n"), std::string::npos) << r.out;
   EXPECT_EQ(JpegSize(dir / "out/images/picture-0001.jpg"), std::make_pair(700, 525));
   EXPECT_EQ(JpegSize(dir / "out/images/picture-0002.jpg"), std::make_pair(300, 400));
   EXPECT_EQ(JpegSize(dir / "out/thumbs/thumbnail-0002.jpg"), std::make_pair(112, 150));

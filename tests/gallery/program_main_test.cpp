@@ -100,18 +100,88 @@ TEST_F(ProgramMainTest, HtmlOnlyNeedsPictureInformation) {
   EXPECT_EQ(Run({path, "/h"}), kExitStopped);
   EXPECT_EQ(Body(), (std::vector<std::string>{
                         "Lese Galerie-Datei " + path,
+                        "Bild-Informationen fehlen  [0/1] a.jpg: es wurde noch kein Anzeigebild erzeugt",
                         "Die alleinige Erzeugung der HTML-Dateien ist nicht möglich, da hierzu Bild-Informationen fehlen."}));
+}
+
+// "/H" names every picture that blocks it, and what it lacks, before it
+// refuses; pictures that have what they need are not named.
+TEST_F(ProgramMainTest, HtmlOnlyNamesEveryPictureThatBlocksIt) {
+  const std::string out = dir / "out/sub/";
+  std::filesystem::create_directories(out);
+  for (const char* name : {"picture-1.jpg", "thumbnail-1.jpg", "picture-2.jpg", "picture-4.jpg"})
+    WriteWholeFile(out + name, "x");
+  auto image = [](int n, int thumbWidth) {
+    const std::string i = std::to_string(n);
+    return "<image><filename>p" + i + ".jpg</filename><last-image-filename>picture-" + i +
+           ".jpg</last-image-filename><last-image-width>8</last-image-width><last-image-height>6</last-image-height>"
+           "<last-image-filesize>1</last-image-filesize><last-thumb-filename>thumbnail-" + i +
+           ".jpg</last-thumb-filename><last-thumb-width>" + std::to_string(thumbWidth) +
+           "</last-thumb-width><last-thumb-height>3</last-thumb-height></image>";
+  };
+  const std::string path = Gdf(FullHead(), image(1, 4) + image(2, 4) + image(3, 4) +
+                                               "<image><filename>p4.jpg</filename></image>");
+  WriteWholeFile(out + "thumbnail-4.jpg", "x");
+  EXPECT_EQ(Run({path, "-H"}), kExitStopped);
+  EXPECT_EQ(Body(), (std::vector<std::string>{
+                        "Lese Galerie-Datei " + path,
+                        "Bild-Informationen fehlen  [1/4] p2.jpg: das Thumbnail \"" + out + "thumbnail-2.jpg\" fehlt",
+                        "Bild-Informationen fehlen  [2/4] p3.jpg: das Anzeigebild \"" + out + "picture-3.jpg\" fehlt",
+                        "Bild-Informationen fehlen  [3/4] p4.jpg: es wurde noch kein Anzeigebild erzeugt",
+                        "Die alleinige Erzeugung der HTML-Dateien ist nicht möglich, da hierzu Bild-Informationen fehlen."}));
+}
+
+// "--help" and "-h" print the usage text; "-M" and "-H" stand for "/M" and
+// "/H"; any other option, or two modes at once, stops the run before it
+// builds anything: a typo never turns into a full build.
+TEST_F(ProgramMainTest, OptionsAreCheckedBeforeAnythingIsBuilt) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"x", "-h"}}) {
+    EXPECT_EQ(Run(args), kExitDone) << args.back();
+    ASSERT_EQ(Body().size(), 8u) << args.back();
+    EXPECT_EQ(Body()[0], "Aufruf-Syntax:   qrcl gdf-datei [/M] [/H]");
+  }
+  const std::string path = Gdf(FullHead(), "<image><filename>/nowhere/a.jpg</filename></image>");
+  const std::string before = ReadWholeFile(path);
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{path, "/x"}, "Unbekannte Option \"/x\"; erlaubt sind /M und /H."},
+      {{path, "--m"}, "Unbekannte Option \"--m\"; erlaubt sind /M und /H."},
+      {{path, "/M", "/Mx"}, "Unbekannte Option \"/Mx\"; erlaubt sind /M und /H."},
+      {{path, "other.gdf"}, "Unbekannte Option \"other.gdf\"; erlaubt sind /M und /H."},
+      {{path, "/M", "-h"}, ""},
+      {{path, "-m", "/H"}, "Die Optionen /M und /H schlie\xC3\x9F""en einander aus; bitte nur eine angeben."},
+  };
+  for (const Case& c : cases) {
+    const int code = Run(c.args);
+    if (c.message.empty()) {
+      EXPECT_EQ(code, kExitDone);
+      continue;
+    }
+    EXPECT_EQ(code, kExitStopped) << c.message;
+    ASSERT_GE(Body().size(), 3u);
+    EXPECT_EQ(Body()[0], c.message);
+    EXPECT_EQ(Body()[2], "Aufruf-Syntax:   qrcl gdf-datei [/M] [/H]");
+  }
+  EXPECT_EQ(ReadWholeFile(path), before);
+  EXPECT_FALSE(PathExists(dir / "out"));
+  // The dash forms build like the slash forms.
+  EXPECT_EQ(Run({path, "-M"}), kExitWithErrors);
+  EXPECT_EQ(Body()[1], "Lese Metadaten  [0/1] ");
 }
 
 TEST_F(ProgramMainTest, FullRunThenNothingChanges) {
   const std::string path = Gdf(FullHead(), "<image><filename>/nowhere/a.jpg</filename><caption>A</caption></image>");
   // The missing picture is a "Fehler" line: finished, but not all was made.
-  EXPECT_EQ(Run({path, "/x"}), kExitWithErrors);
+  EXPECT_EQ(Run({path}), kExitWithErrors);
   const std::vector<std::string> expected = {
       "Lese Galerie-Datei " + path,
       "Lese Metadaten  [0/1] ",
       // A missing source picture is reported, in every build that tries it.
-      "Fehler beim Lesen von  [0/1] /nowhere/a.jpg: File does not exist",
+      "Fehler beim Lesen von  [0/1] /nowhere/a.jpg: Die Datei existiert nicht",
+      "Warnung  [0/1] /nowhere/a.jpg: Thumbnail und Anzeigebild fehlen; die Seiten zeigen an seiner Stelle kein Bild",
       "Erzeuge Index-Seite 1 ",
       "Erzeuge  [0/1] page-0001.htm",
       "Evtl. geänderte Werte werden zurück geschrieben",
@@ -183,7 +253,7 @@ class ProgramMainBuild : public ProgramMainTest {
     lines.clear();
     TProgramOptions options;
     options.Pictures = &stub;
-    options.CheckpointSeconds = checkpointSeconds;
+    options.Checkpoints.Seconds = checkpointSeconds;
     return ProgramMain(args, [this](const std::string& l) { lines.push_back(l); }, options);
   }
   std::vector<int32_t> RecordedThumbWidths(const std::string& path) {
@@ -316,27 +386,28 @@ TEST_F(ProgramMainBuild, MalformedDefinitionFileIsBuiltButNeverWrittenBack) {
        false,
        {"p1.jpg", "p2.jpg", "p3.jpg"},
        {"", "two", ""},
-       {"6:1 the element <image> begun at line 5, column 1 is not closed; <image> closes it"}},
+       {"6:1 das Element <image>, das in Zeile 5, Spalte 1 beginnt, ist nicht geschlossen; <image> schlie\xC3\x9Ft es"}},
       {"a bare & in a file name and a caption",
        {"<image><filename>Tom & Jerry.jpg</filename><caption>Tom & Jerry</caption></image>"},
        false,
        {"Tom & Jerry.jpg"},
        {"Tom &amp; Jerry"},
-       {"4:22 \"&\" that starts no reference, kept as it stands",
-        "4:57 \"&\" that starts no reference, kept as it stands"}},
+       {"4:22 ein \"&\", das keinen Verweis beginnt, bleibt stehen",
+        "4:57 ein \"&\", das keinen Verweis beginnt, bleibt stehen"}},
       {"a misspelt end tag",
        {"<image><filename>p1.jpg</filename><caption>two</captoin></image>"},
        false,
        {"p1.jpg"},
        {"two"},
-       {"4:47 the end tag </captoin> matches no open element; ignored",
-        "4:57 the element <caption> begun at line 4, column 35 is not closed; </image> closes it"}},
+       {"4:47 das End-Tag </captoin> schlie\xC3\x9Ft kein offenes Element und wird \xC3\xBC""bergangen",
+        "4:57 das Element <caption>, das in Zeile 4, Spalte 35 beginnt, ist nicht geschlossen; </image> schlie\xC3\x9Ft "
+        "es"}},
       {"a file cut off halfway",
        {"<image><filename>p1.jpg</filename></image>", "<image><filename>p2.jpg</filename><capt"},
        true,
        {"p1.jpg", "p2.jpg"},
        {"", ""},
-       {"5:35 the text ends inside the tag <capt>", "5:0 the file ends inside the element <capt> begun at line 5, column 35"}},
+       {"5:35 der Text endet im Tag <capt>", "5:0 die Datei endet im Element <capt>, das in Zeile 5, Spalte 35 beginnt"}},
   };
   for (const Case& c : cases) {
     const std::string path = dir / "g.gdf";

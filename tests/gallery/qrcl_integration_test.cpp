@@ -177,6 +177,8 @@ TEST_F(QrclProgram, HtmlOnlyRefusedWithoutPictures) {
   const RunResult r = RunQrcl(dir, {"g.gdf", "/H"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.out, kBanner + "Lese Galerie-Datei g.gdf\n"
+                             "Bild-Informationen fehlen  [1/2] pics/bild2.jpg: das Anzeigebild "
+                             "\"out/thumbs/picture-0002.jpg\" fehlt\n"
                              "Die alleinige Erzeugung der HTML-Dateien ist nicht m\xC3\xB6glich, da hierzu "
                              "Bild-Informationen fehlen.\n");
   EXPECT_TRUE(Pages().empty());
@@ -219,24 +221,28 @@ TEST_F(QrclProgram, UnwritablePagesAreErrorsAndTheRunFinishes) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err, "");
   // One line names the folder and the reason; no page is tried one by one.
-  EXPECT_NE(r.out.find("\nFehler Cannot create folder \"blocker/out\": Not a directory\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nFehler Verzeichnis \"blocker/out\" l\xC3\xA4sst sich nicht anlegen: Ist kein Verzeichnis\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("Erzeuge"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("I/O error"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\nFertig.\n"), std::string::npos);
   EXPECT_EQ(ReadWholeFile(dir / "g.gdf"), gdf);
 }
 
-// An error that no step handles still ends the run with exit code 1: here
-// the definition file cannot be written back (the disk is full for it).
-TEST_F(QrclProgram, UncaughtErrorExitsWithOne) {
+// A definition file that cannot be written back (here the disk is full for
+// it) is one "Fehler" line with the file and the reason; the run still ends
+// with "Fertig.", exit code 1, and the file stays as it was.
+TEST_F(QrclProgram, DefinitionFileThatCannotBeWrittenIsAnError) {
   const std::string gdf = GalleryFile(10);
   ASSERT_GT(gdf.size(), 4096u);
   WriteWholeFile(dir / "g.gdf", gdf);
   MakePictureFiles(10);
   const RunResult r = RunQrclProcess(dir, {"g.gdf", "/H"}, ".settings/qrcl.ini", "C.UTF-8", 4096);
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.err.rfind("EInOutError: ", 0), 0u) << r.err;
-  EXPECT_EQ(r.out.find("Fertig."), std::string::npos);
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("\nFehler Galerie-Datei \"g.gdf\" l\xC3\xA4sst sich nicht schreiben: Die Datei ist zu gro\xC3\x9F\n"
+                       "\nFertig.\n"),
+            std::string::npos)
+      << r.out;
   EXPECT_EQ(ReadWholeFile(dir / "g.gdf"), gdf);
   EXPECT_TRUE(PathExists(dir / "out/page-0010.htm"));
 }
@@ -257,9 +263,14 @@ TEST_F(QrclProgram, FullDiskKeepsEveryPageWhole) {
   const RunResult r = RunQrclProcess(dir, {"g.gdf", "/H"}, ".settings/qrcl.ini", "C.UTF-8", 4096);
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err, "");
-  EXPECT_NE(r.out.find("Erzeuge Index-Seite 1 \nFehler I/O error 27: "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Erzeuge  [0/2] page-0001.htm\nFehler  [0/2] I/O error 27: "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Erzeuge  [1/2] page-0002.htm\nFehler  [1/2] I/O error 27: "), std::string::npos) << r.out;
+  const std::string tooLarge = "\" l\xC3\xA4sst sich nicht schreiben: Die Datei ist zu gro\xC3\x9F\n";
+  EXPECT_NE(r.out.find("Erzeuge Index-Seite 1 \nFehler Datei \"out/index.htm" + tooLarge), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Erzeuge  [0/2] page-0001.htm\nFehler  [0/2] Datei \"out/page-0001.htm" + tooLarge),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("Erzeuge  [1/2] page-0002.htm\nFehler  [1/2] Datei \"out/page-0002.htm" + tooLarge),
+            std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("\nFertig.\n"), std::string::npos);
   EXPECT_EQ(ReadWholeFile(dir / "out/page-0001.htm"), oldPage);
   EXPECT_FALSE(PathExists(dir / "out/index.htm"));
@@ -276,8 +287,8 @@ TEST_F(QrclProgram, PagesNeverReplaceTheDefinitionFileOrAPicture) {
   MakePictureFiles(1);
   RunResult r = RunQrcl(dir, {"g.gdf", "/H"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.out.find("Erzeuge Index-Seite 1 \nFehler Page \"./g.gdf\" would overwrite the gallery "
-                       "definition file; not written\n"),
+  EXPECT_NE(r.out.find("Erzeuge Index-Seite 1 \nFehler Die Seite \"./g.gdf\" w\xC3\xBCrde die Galerie-Datei "
+                       "\xC3\xBC""berschreiben und wird nicht geschrieben\n"),
             std::string::npos)
       << r.out;
   EXPECT_EQ(ReadWholeFile(dir / "g.gdf").rfind("<?xml", 0), 0u);
@@ -290,7 +301,8 @@ TEST_F(QrclProgram, PagesNeverReplaceTheDefinitionFileOrAPicture) {
   WriteWholeFile(dir / "g.gdf", gdf);
   r = RunQrcl(dir, {"g.gdf", "/H"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.out.find("Fehler Page \"pics/bild1.jpg\" would overwrite a source picture; not written\n"),
+  EXPECT_NE(r.out.find("Fehler Die Seite \"pics/bild1.jpg\" w\xC3\xBCrde ein Quellbild \xC3\xBC""berschreiben und wird "
+                       "nicht geschrieben\n"),
             std::string::npos)
       << r.out;
   EXPECT_EQ(ReadWholeFile(dir / "pics/bild1.jpg"), "photo");

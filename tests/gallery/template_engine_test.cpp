@@ -338,3 +338,52 @@ TEST_F(TemplateEngine, ThumbsNestUpToTheLimitAndNoDeeper) {
 }
 
 }  // namespace
+
+namespace {
+
+// A "##" inside a quoted attribute value ends the placeholder there; each
+// such placeholder is found with the line it starts on.
+TEST(BrokenPlaceholders, FoundWithTheirLines) {
+  const std::string text =
+      "<p>##CAPTION##</p>\n"
+      "<td>##EXIF-EXIFIMAGEWIDTH format=\"#,##0\"##</td>\n"
+      "\n"
+      "##EXIF-FNUMBER format=\"0.0\"## ##CALC-X format=\"##0.0\"## ##IMGCOUNT##\n";
+  const std::vector<TBrokenPlaceholder> found = FindBrokenPlaceholders(text);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].Line, 2);
+  EXPECT_EQ(found[0].Text, "##EXIF-EXIFIMAGEWIDTH format=\"#,##");
+  EXPECT_EQ(found[1].Line, 4);
+  EXPECT_EQ(found[1].Text, "##CALC-X format=\"##");
+  EXPECT_TRUE(FindBrokenPlaceholders("##A b=\"1\"## ## c ##").empty());
+}
+
+// Only <img> tags that show a missing output go; a ">" inside a quoted value
+// or a placeholder does not end a tag early, and other tags stay.
+TEST_F(TemplateEngine, TagsOfMissingImagesAreDropped) {
+  AddPictures(3);
+  TImageNode& p = *g->PictureAt(1);
+  const std::string text =
+      "<a href=\"##IMGURL##\"><img alt=\"a > b\" src=\"##THUMBURL##\" title=\"##CAPTION default=\">\"##\"></a>"
+      "<imgx src=\"##THUMBURL##\"><IMG SRC='##IMGSRC##'/><img src=\"##PREVTHUMBURL##\"><img src=\"##NEXTTHUMBURL##\">";
+  std::string all = text;
+  EXPECT_EQ(DropTagsOfMissingImages(all, p), 0);
+  EXPECT_EQ(all, text);
+
+  p.LastThumbWidth = 0;  // the thumbnail's making failed
+  std::string noThumb = text;
+  EXPECT_EQ(DropTagsOfMissingImages(noThumb, p), 1);
+  EXPECT_EQ(noThumb, "<a href=\"##IMGURL##\"></a><imgx src=\"##THUMBURL##\"><IMG SRC='##IMGSRC##'/>"
+                     "<img src=\"##PREVTHUMBURL##\"><img src=\"##NEXTTHUMBURL##\">");
+  p.LastImageFilename.clear();
+  g->PictureAt(0)->LastThumbFilename.clear();
+  g->PictureAt(2)->LastThumbHeight = 0;
+  std::string none = text;
+  EXPECT_EQ(DropTagsOfMissingImages(none, p), 4);
+  EXPECT_EQ(none, "<a href=\"##IMGURL##\"></a><imgx src=\"##THUMBURL##\">");
+  // A tag the text ends inside is left alone.
+  std::string cut = "<img src=\"##THUMBURL##\"";
+  EXPECT_EQ(DropTagsOfMissingImages(cut, p), 0);
+}
+
+}  // namespace

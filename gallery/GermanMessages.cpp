@@ -1,0 +1,217 @@
+#include "gallery/GermanMessages.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <regex>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace {
+
+struct TErrnoText {
+  int Code;
+  const char* Text;
+};
+
+// The errno values a gallery build meets; the wording follows the German
+// texts of the C library.
+constexpr TErrnoText kErrnoTexts[] = {
+    {EPERM, "Die Operation ist nicht erlaubt"},
+    {ENOENT, "Datei oder Verzeichnis nicht gefunden"},
+    {EIO, "Eingabe-/Ausgabefehler"},
+    {ENXIO, "Gerät oder Adresse nicht gefunden"},
+    {EBADF, "Ungültiger Dateideskriptor"},
+    {ENOMEM, "Nicht genügend Hauptspeicher verfügbar"},
+    {EACCES, "Keine Berechtigung"},
+    {EBUSY, "Das Gerät oder die Ressource ist belegt"},
+    {EEXIST, "Die Datei existiert bereits"},
+    {EXDEV, "Ungültiger Link über Gerätegrenzen hinweg"},
+    {ENODEV, "Kein passendes Gerät gefunden"},
+    {ENOTDIR, "Ist kein Verzeichnis"},
+    {EISDIR, "Ist ein Verzeichnis"},
+    {EINVAL, "Das Argument ist ungültig"},
+    {ENFILE, "Zu viele offene Dateien im System"},
+    {EMFILE, "Zu viele offene Dateien"},
+    {ETXTBSY, "Das Programm ist noch geöffnet"},
+    {EFBIG, "Die Datei ist zu groß"},
+    {ENOSPC, "Auf dem Gerät ist kein Speicherplatz mehr verfügbar"},
+    {ESPIPE, "Ungültige Positionierung"},
+    {EROFS, "Das Dateisystem ist nur lesbar"},
+    {EMLINK, "Zu viele Links"},
+    {ENAMETOOLONG, "Der Dateiname ist zu lang"},
+    {ENOTEMPTY, "Das Verzeichnis ist nicht leer"},
+    {ELOOP, "Zu viele Ebenen aus symbolischen Links"},
+    {EDQUOT, "Der zugewiesene Plattenplatz (Quota) ist überschritten"},
+    {ESTALE, "Veraltete Dateizugriffsnummer (file handle)"},
+    {EINTR, "Unterbrechung während des Betriebssystemaufrufs"},
+    {EAGAIN, "Die Ressource ist zur Zeit nicht verfügbar"},
+};
+
+// Replaces every English system-error text in `text` (as strerror words it
+// in the C locale) by its German wording.
+std::string WithGermanSystemTexts(std::string text) {
+  for (const TErrnoText& e : kErrnoTexts) {
+    const std::string english = SysErrorMessage(e.Code);
+    if (english.empty()) continue;
+    for (size_t at = text.find(english); at != std::string::npos; at = text.find(english, at + std::strlen(e.Text)))
+      text.replace(at, english.size(), e.Text);
+  }
+  return text;
+}
+
+bool EndsWith(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+// What a decoder says in its own words, quoted after a German sentence.
+std::string DecoderWords(const std::string& reason) {
+  return reason.empty() ? std::string() : " (Meldung des Decoders: \"" + reason + "\")";
+}
+
+// The fixed messages of the libraries, worded in German.
+const std::vector<std::pair<std::string_view, std::string_view>>& FixedMessages() {
+  static const std::vector<std::pair<std::string_view, std::string_view>> table = {
+      {"Out of memory", "Nicht genügend Hauptspeicher"},
+      {"Picture has no pixels", "Das Bild hat keine Pixel"},
+      {"JPEG file is empty", "Die JPEG-Datei ist leer"},
+      {"JPEG image has no pixels", "Das JPEG-Bild hat keine Pixel"},
+      {"JPEG image is too large", "Das JPEG-Bild ist zu groß"},
+      {"JPEG file is too large", "Die JPEG-Datei ist zu groß"},
+      {"JPEG decoder made no progress", "Der JPEG-Decoder kommt nicht weiter; die Datei ist beschädigt"},
+      {"Cannot save an empty JPEG image", "Ein leeres Bild kann nicht als JPEG gespeichert werden"},
+      {"PNG image is not valid: the file is empty", "Die PNG-Datei ist leer"},
+      {"PNG image has no pixels", "Das PNG-Bild hat keine Pixel"},
+      {"PNG file is too large", "Die PNG-Datei ist zu groß"},
+      {"Bitmap image is too large", "Das Bild ist zu groß"},
+      {"Icon image is too large", "Das Symbolbild ist zu groß"},
+      {"Metafile is not valid", "Die Metadatei ist ungültig"},
+      {"Invalid pixel format", "Ungültiges Pixelformat"},
+      {"Stream read error", "Lesefehler; die Datei ist kürzer als angegeben"},
+      {"Stream write error", "Schreibfehler"},
+  };
+  return table;
+}
+
+// Messages that hold a file name, a number or a further reason.
+std::string PatternMessage(const std::string& m, bool& matched) {
+  matched = true;
+  std::smatch g;
+  static const std::regex openFile(R"re(Cannot open file "(.*)"\. (.*))re");
+  static const std::regex createFile(R"re(Cannot create file "(.*)"\. (.*))re");
+  static const std::regex ioError(R"re(I/O error (-?\d+): .* \((.*)\))re");
+  static const std::regex unreadable(R"re(([\w -]+?) image cannot be read: (.*))re");
+  static const std::regex damaged(R"re(([\w -]+?) image is damaged: (.*))re");
+  static const std::regex pixelBudget(R"re((?:(\w+) image|Picture) of (.*) pixels exceeds the pixel budget)re");
+  static const std::regex pictureSize(R"re(Picture of (\d+) x (\d+) (.*))re");
+  static const std::regex colourSpace(R"re(JPEG colour space is not supported \((\d+) components\))re");
+  static const std::regex tooShort(R"re(JPEG file of (\d+) bytes is too short for an image of (.*))re");
+  static const std::regex pngChunks(R"re(PNG file holds (.*))re");
+  static const std::regex notJpeg(R"re(Not a JPEG file: starts with (.*))re");
+  static const std::regex corruptJpeg(R"re(Corrupt JPEG data: (.*))re");
+  if (m == "Premature end of JPEG file") return "Die JPEG-Datei endet vorzeitig";
+  if (std::regex_match(m, g, notJpeg)) return "Die Datei ist kein JPEG-Bild; sie beginnt mit den Bytes " + g[1].str();
+  if (std::regex_match(m, g, corruptJpeg)) return "Die JPEG-Daten sind besch\xC3\xA4""digt" + DecoderWords(m);
+  static const std::regex cannotAssign(R"re(Cannot assign a (\w+) to a TBitmap)re");
+  if (std::regex_match(m, g, openFile))
+    return "Datei \"" + g[1].str() + "\" l\xC3\xA4sst sich nicht \xC3\xB6""ffnen: " + WithGermanSystemTexts(g[2]);
+  if (std::regex_match(m, g, createFile))
+    return "Datei \"" + g[1].str() + "\" l\xC3\xA4sst sich nicht anlegen: " + WithGermanSystemTexts(g[2]);
+  if (std::regex_match(m, g, ioError))
+    return "Datei \"" + g[2].str() + "\" l\xC3\xA4sst sich nicht schreiben: " +
+           SystemErrorText(StrToIntDef(g[1].str(), 0));
+  if (std::regex_match(m, g, unreadable))
+    return "Das " + g[1].str() + "-Bild l\xC3\xA4sst sich nicht lesen" + DecoderWords(g[2]);
+  if (std::regex_match(m, g, damaged))
+    return "Das " + g[1].str() + "-Bild ist besch\xC3\xA4""digt; der lesbare Teil wird gezeigt" + DecoderWords(g[2]);
+  if (std::regex_match(m, g, pixelBudget))
+    return "Das Bild mit " + g[2].str() + " Pixeln ist gr\xC3\xB6\xC3\x9F""er, als qrcl liest (h\xC3\xB6""chstens 2^28 Pixel)";
+  if (std::regex_match(m, g, pictureSize))
+    return "Das Bild mit " + g[1].str() + " x " + g[2].str() + " Pixeln ist zu gro\xC3\x9F" + DecoderWords(g[3]);
+  if (std::regex_match(m, g, colourSpace))
+    return "Der Farbraum des JPEG-Bildes (" + g[1].str() + " Komponenten) wird nicht unterst\xC3\xBCtzt";
+  if (std::regex_match(m, g, tooShort))
+    return "Die JPEG-Datei ist mit " + g[1].str() + " Bytes zu kurz f\xC3\xBCr ein Bild mit " + g[2].str() + " Pixeln";
+  if (std::regex_match(m, g, pngChunks)) return "Die PNG-Datei ist besch\xC3\xA4""digt" + DecoderWords(m);
+  if (std::regex_match(m, g, cannotAssign))
+    return "Ein Bild der Klasse " + g[1].str() + " l\xC3\xA4sst sich nicht in eine Bitmap wandeln";
+  matched = false;
+  return {};
+}
+
+}  // namespace
+
+std::string SystemErrorText(int error) {
+  for (const TErrnoText& e : kErrnoTexts)
+    if (e.Code == error) return e.Text;
+  return "Systemfehler " + IntToStr(error);
+}
+
+std::string GermanReason(const std::string& message) {
+  for (const auto& [english, german] : FixedMessages())
+    if (message == english) return std::string(german);
+  bool matched = false;
+  std::string worded = PatternMessage(message, matched);
+  if (matched) return worded;
+  // The messages of the JPEG library (a source that is no JPEG at all, cut
+  // short or damaged) and of the other decoders.
+  if (EndsWith(message, "Is a directory")) return "Ist ein Verzeichnis";
+  return "Die Datei ist besch\xC3\xA4""digt oder hat ein Format, das qrcl nicht liest" + DecoderWords(message);
+}
+
+std::string GermanDamage(const std::string& message) {
+  bool matched = false;
+  std::string worded = PatternMessage(message, matched);
+  if (matched) return worded;
+  return "Die Bilddaten sind besch\xC3\xA4""digt; der lesbare Teil wird gezeigt" + DecoderWords(message);
+}
+
+std::string GermanReason(const std::exception& error) {
+  if (dynamic_cast<const EGalleryError*>(&error) != nullptr || dynamic_cast<const EGalleryIOError*>(&error) != nullptr)
+    return error.what();
+  if (dynamic_cast<const EOutOfMemory*>(&error) != nullptr || dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
+    return "Nicht gen\xC3\xBCgend Hauptspeicher";
+  return GermanReason(std::string(error.what()));
+}
+
+std::string GermanXmlProblem(const std::string& m) {
+  static const std::vector<std::pair<std::string_view, std::string_view>> fixed = {
+      {"\"&\" that starts no reference, kept as it stands", "ein \"&\", das keinen Verweis beginnt, bleibt stehen"},
+      {"\"<\" that starts no markup, kept as it stands", "ein \"<\", das kein Tag beginnt, bleibt stehen"},
+      {"the text ends inside the XML declaration", "der Text endet in der XML-Deklaration"},
+      {"the text ends inside a comment", "der Text endet in einem Kommentar"},
+      {"the text ends inside a processing instruction", "der Text endet in einer Verarbeitungsanweisung"},
+      {"the text ends inside a CDATA section", "der Text endet in einem CDATA-Abschnitt"},
+  };
+  for (const auto& [english, german] : fixed)
+    if (m == english) return std::string(german);
+  struct TRule {
+    std::regex Pattern;
+    const char* German;  // $1, $2: the groups
+  };
+  static const std::vector<TRule> rules = [] {
+    std::vector<TRule> r;
+    auto add = [&r](const char* pattern, const char* german) { r.push_back({std::regex(pattern), german}); };
+    add(R"re(the text ends inside the tag <(.*)>)re", "der Text endet im Tag <$1>");
+    add(R"re(character reference &(.*); stands for no character)re", "der Zeichenverweis &$1; steht f\xC3\xBCr kein Zeichen");
+    add(R"re(reference to the undeclared entity &(.*); read as its name)re",
+        "der Verweis auf die nicht deklarierte Entit\xC3\xA4t &$1; wird als ihr Name gelesen");
+    add(R"re(recursive entity reference: (.*))re", "rekursiver Entit\xC3\xA4tsverweis: $1");
+    add(R"re(entity references nested more than (\d+) deep: (.*))re",
+        "Entit\xC3\xA4tsverweise sind tiefer als $1 Ebenen verschachtelt: $2");
+    add(R"re(entity expansion limit of (\d+) bytes reached: (.*))re",
+        "die Grenze von $1 Bytes f\xC3\xBCr ersetzte Entit\xC3\xA4ten ist erreicht: $2");
+    add(R"re(more than (\d+) DTD declarations; the rest are not recorded)re",
+        "mehr als $1 DTD-Deklarationen; die \xC3\xBC""brigen werden nicht beachtet");
+    add(R"re(external entity not read \(external entities are not allowed\): (.*))re",
+        "externe Entit\xC3\xA4t nicht gelesen (externe Entit\xC3\xA4ten sind nicht erlaubt): $1");
+    add(R"re(external entity not read: (.*))re", "externe Entit\xC3\xA4t nicht gelesen: $1");
+    return r;
+  }();
+  for (const TRule& rule : rules)
+    if (std::regex_match(m, rule.Pattern)) return std::regex_replace(m, rule.Pattern, rule.German);
+  return m;
+}

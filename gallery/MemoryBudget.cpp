@@ -1,0 +1,70 @@
+#include "gallery/MemoryBudget.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <limits>
+
+#include "platform/sysinfo.h"
+
+TMemoryBudget::TMemoryBudget(int64_t limitBytes) : limit_(std::max<int64_t>(limitBytes, 1)) {}
+
+int64_t TMemoryBudget::Reserve(int64_t bytes) {
+  bytes = std::max<int64_t>(bytes, 0);
+  std::unique_lock<std::mutex> lock(mutex_);
+  const uint64_t ticket = nextTicket_++;
+  // First come, first served: a large picture is not passed over for ever
+  // by small ones that keep fitting beside the others.
+  changed_.wait(lock, [&] {
+    return ticket == serving_ && (reserved_ == 0 || bytes <= limit_ - reserved_);
+  });
+  reserved_ += bytes;
+  peak_ = std::max(peak_, reserved_);
+  ++serving_;
+  lock.unlock();
+  changed_.notify_all();
+  return bytes;
+}
+
+void TMemoryBudget::Release(int64_t bytes) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    reserved_ -= std::max<int64_t>(bytes, 0);
+  }
+  changed_.notify_all();
+}
+
+int64_t TMemoryBudget::Reserved() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return reserved_;
+}
+
+int64_t TMemoryBudget::PeakReserved() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return peak_;
+}
+
+int64_t TMemoryBudget::LimitFromSetting(const std::string& setting, int64_t fallback) {
+  if (setting.empty() || !std::isdigit(static_cast<unsigned char>(setting[0]))) return fallback;
+  char* end = nullptr;
+  const unsigned long long n = std::strtoull(setting.c_str(), &end, 10);
+  int shift = 0;
+  const std::string unit(end);
+  if (unit == "K" || unit == "k") shift = 10;
+  else if (unit == "M" || unit == "m") shift = 20;
+  else if (unit == "G" || unit == "g") shift = 30;
+  else if (!unit.empty()) return fallback;
+  constexpr auto kMax = static_cast<unsigned long long>(std::numeric_limits<int64_t>::max());
+  if (n == 0 || n > (kMax >> shift)) return fallback;
+  return static_cast<int64_t>(n << shift);
+}
+
+TMemoryBudget& TMemoryBudget::Process() {
+  static TMemoryBudget budget([] {
+    const int64_t physical = PhysicalMemorySize();
+    const int64_t fallback = physical > 0 ? physical / 2 : int64_t{2} << 30;
+    const char* setting = std::getenv("QRCL_MEMORY");
+    return LimitFromSetting(setting != nullptr ? setting : "", fallback);
+  }());
+  return budget;
+}
