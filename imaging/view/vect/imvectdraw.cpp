@@ -85,10 +85,16 @@ void BlendWorkArea(TIMBitmap& Work, TBitmap& Dest, int32_t L, int32_t T, int32_t
 
 void TImagingVect::DrawLayers(TIMBitmap& Dest, uint8_t* const* DestRows, bool DrawOverlays, bool DrawBackground,
                               const TRect* ClipRect) {
+  const TIMVTableUse inUse(ObjectTable);
   TImagingView::DrawLayers(Dest, DestRows, DrawOverlays, DrawBackground, ClipRect);
-  // Objects are drawn into the back buffer's class-library bitmap, before
-  // the buffer is copied to the window. A destination kept elsewhere (a
-  // flattening into a plain image) has no canvas to draw the objects on.
+  // Without overlays the layers are being flattened into one picture
+  // (RenderLayersToBitmap): the objects go there at 1:1 without grips.
+  if (!DrawOverlays) {
+    DrawObjectsFlat(Dest);
+    return;
+  }
+  // The back buffer: the objects are drawn into its class-library bitmap,
+  // before the buffer is copied to the window.
   if (Dest.Location() != imTBitmap || Dest.VclBitmap() == nullptr) return;
   TBitmap& vcl = *Dest.VclBitmap();
   if (vcl.Empty() || vcl.PixelFormat() != pf24bit) return;
@@ -121,6 +127,7 @@ void TImagingVect::DrawObjectsOnto(TBitmap& Dest) {
 }
 
 void TImagingVect::DrawAllObjects(TIMBitmap*, bool ViewFlag, ObjectHandle hobj, bool Antialias, TBitmap& Dest) {
+  const TIMVTableUse inUse(ObjectTable);
   // A copy: an event handler may change the drawing order while we walk it.
   std::vector<ObjectHandle> order;
   if (hobj > -1) {

@@ -59,6 +59,7 @@ void TImagingVect::DrawObjectGrips(TCanvas& Canvas, TIMVItemRecord& Record) {
 }
 
 void TImagingVect::DrawSelectionGrips(TCanvas& Canvas) {
+  const TIMVTableUse inUse(ObjectTable);
   // A copy: the selection is not changed here, but the records are read
   // through handles that must name existing objects.
   const std::vector<ObjectHandle> selected = SelectedObjects;

@@ -35,6 +35,7 @@ void TImagingVect::ReserveForAppend() {
 ObjectHandle TImagingVect::AppendObject(const TIMVItemRecord& Source) { return AppendRecord(Source, true); }
 
 ObjectHandle TImagingVect::AppendRecord(const TIMVItemRecord& Source, bool ShareBitmap) {
+  const TIMVTableUse inUse(ObjectTable);
   ReserveForAppend();
   const ObjectHandle h = ObjectCount();
   ObjectTable.emplace_back();
@@ -136,6 +137,7 @@ void TImagingVect::ClearObjects() {
 }
 
 ObjectHandle TImagingVect::CopyObjectTo(ObjectHandle hobj, TImagingVect& Dest) {
+  const TIMVTableUse inUse(ObjectTable);
   TIMVItemRecord& src = *GetRecord(hobj);
   int32_t slot = -1;
   if (src.Kind == vikBitmap || (src.Kind == vikMemo && src.MemoHasBitmap != 0)) {
@@ -152,6 +154,27 @@ ObjectHandle TImagingVect::CopyObjectTo(ObjectHandle hobj, TImagingVect& Dest) {
   Dest.ObjectTable[static_cast<size_t>(h)].BitmapIndex = slot;
   Dest.Update();
   return h;
+}
+
+void TImagingVect::RemoveObject(ObjectHandle hobj) {
+  if (hobj == kHandleNewest) hobj = ObjectCount() - 1;
+  if (hobj < 0 || hobj >= ObjectCount()) return;
+  const auto at = std::find(DrawOrder.begin(), DrawOrder.end(), hobj);
+  if (at == DrawOrder.end()) return;  // removed already
+  // An editor or a gesture working on the object ends first.
+  if (TextEditActive == hobj || EditedObject == hobj) EndTextEditing();
+  if (PolyHandle == hobj || AngleHandle == hobj) {
+    CancelDrag();
+    PolyHandle = AngleHandle = -1;
+  }
+  DrawOrder.erase(at);
+  SelectedObjects.erase(std::remove(SelectedObjects.begin(), SelectedObjects.end(), hobj), SelectedObjects.end());
+  if (ObjectUnderMouse == hobj) ObjectUnderMouse = -1;
+  // The handle stays taken; its record is an empty slot from now on.
+  TIMVItemRecord& r = ObjectTable[static_cast<size_t>(hobj)];
+  FreeRecordData(r);
+  r.Kind = vikNone;
+  r.Style = 0;
 }
 
 void TImagingVect::CopyObjectsTo(TImagingVect& Dest) {

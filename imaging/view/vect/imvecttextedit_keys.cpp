@@ -41,6 +41,7 @@ void TImagingVect::ApplyLocaleCharset() {
 }
 
 void TImagingVect::TextEditorKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift) {
+  const TIMVTableUse inUse(ObjectTable);
   if (OnTextKeyDown) OnTextKeyDown(Sender, Key, Shift);
   if (Key == VK_RETURN) {
     Key = 0;
@@ -55,6 +56,7 @@ void TImagingVect::TextEditorKeyDown(TObject* Sender, uint16_t& Key, TShiftState
 }
 
 void TImagingVect::MemoEditorKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift) {
+  const TIMVTableUse inUse(ObjectTable);
   if (OnTextKeyDown) OnTextKeyDown(Sender, Key, Shift);
   // Enter is a line feed of the memo; only Escape ends the edit.
   if (Key == VK_ESCAPE) {
@@ -64,6 +66,7 @@ void TImagingVect::MemoEditorKeyDown(TObject* Sender, uint16_t& Key, TShiftState
 }
 
 void TImagingVect::KeyDown(uint16_t& Key, TShiftState Shift) {
+  const TIMVTableUse inUse(ObjectTable);
   if (Key == VK_ESCAPE) {
     EndTextEdit();
     EditedObject = -1;
@@ -82,6 +85,7 @@ void TImagingVect::KeyDown(uint16_t& Key, TShiftState Shift) {
 }
 
 void TImagingVect::WMKeyDown(TMessage& Message) {
+  const TIMVTableUse inUse(ObjectTable);
   TImagingView::WMKeyDown(Message);
   if (SelectedObjects.size() != 1) return;
   ObjectHandle h = SelectedObjects.front();
