@@ -19,12 +19,6 @@ void Check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
-std::string Shape(TImagingVect& v) {
-  std::string s = std::to_string(v.ObjectCount()) + "/" + std::to_string(v.SharedBitmapCount());
-  for (const TIMVItemRecord& r : v.ObjectTable) s += "," + std::to_string(r.Kind) + ":" + std::to_string(r.X1);
-  return s;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -37,12 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)started;
   ResetClipboard();
   TImagingVect v;
-  v.ObjectsPixelBudget = 1 << 16;
-  TIMVItemRecord box;
-  box.Kind = vikBox;
-  box.X2 = 5;
-  v.AppendObject(box);
-  const std::string before = Shape(v);
+  AddOneBox(v);
+  const std::string before = ObjectsShape(v);
   Check(OpenClipboard());
   EmptyClipboard();
   TGlobalHandle block = TGlobalHandle::Alloc(GMEM_MOVEABLE, size);
@@ -50,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (SetClipboardData(ObjectsClipboardFormat, block.Handle()) != 0) block.Release();
   CloseClipboard();
   if (!v.PasteObjectsFromClipboard()) {
-    Check(Shape(v) == before);
+    Check(ObjectsShape(v) == before);
     Check(v.ObjUndoList.empty());
     ResetClipboard();
     return 0;
@@ -60,11 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t pasted = v.ObjectCount() - 1;
   Check(pasted > 0);
   Check(v.SelectedObjectCount() <= pasted);
-  for (int32_t i = 0; i < v.SharedBitmapCount(); ++i) {
-    int32_t users = v.Template.BitmapIndex == i ? 1 : 0;
-    for (const TIMVItemRecord& r : v.ObjectTable) users += r.BitmapIndex == i ? 1 : 0;
-    Check(!v.SharedBitmaps[size_t(i)].Bitmap || v.SharedBitmaps[size_t(i)].UseCount == users);
-  }
+  Check(UseCountsExact(v));
   TBitmap target;
   target.SetPixelFormat(pf24bit);
   target.SetSize(64, 48);

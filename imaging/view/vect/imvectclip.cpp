@@ -12,16 +12,13 @@
 #include "imaging/model/core/imutils.h"
 #include "imaging/view/vect/imvect.h"
 #include "imaging/view/vect/imvectfile.h"
+#include "imaging/view/vect/imvectkinds.h"
 #include "imaging/view/vect/imvectunit.h"
 #include "platform/globalmem.h"
 #include "platform/ui/clipbrd.h"
 
 namespace detail {
 namespace {
-
-bool UsesPicture(const TIMVItemRecord& R) {
-  return R.Kind == vikBitmap || (R.Kind == vikMemo && R.MemoHasBitmap != 0);
-}
 
 // Whether an object lies exactly where another of the same kind lies.
 bool SamePlace(const TIMVItemRecord& A, const TIMVItemRecord& B, int32_t D) {
@@ -45,7 +42,7 @@ std::vector<uint8_t> TImagingVect::EncodeObjectsBlock(const std::vector<ObjectHa
   for (const ObjectHandle h : chosen) {
     const TIMVItemRecord& r = ObjectTable[static_cast<size_t>(h)];
     TIMBitmap* picture =
-        detail::UsesPicture(r) && r.BitmapIndex < SharedBitmapCount() ? GetSharedBitmap(r.BitmapIndex) : nullptr;
+        UsesSharedPicture(r) && r.BitmapIndex < SharedBitmapCount() ? GetSharedBitmap(r.BitmapIndex) : nullptr;
     if (picture == nullptr) continue;
     int32_t& slot = slotOf[static_cast<size_t>(r.BitmapIndex)];
     if (slot < 0) {
@@ -144,7 +141,7 @@ bool TImagingVect::PasteObjectsBlock(const uint8_t* Data, size_t Size) {
     const int32_t slot = r.BitmapIndex;
     const ObjectHandle h = AppendRecord(r, false);
     ObjectTable[static_cast<size_t>(h)].UserData = std::move(r.UserData);
-    if (detail::UsesPicture(r) && slot >= 0 && slot < static_cast<int32_t>(pasted.Slots.size()) &&
+    if (UsesSharedPicture(r) && slot >= 0 && slot < static_cast<int32_t>(pasted.Slots.size()) &&
         pasted.Slots[static_cast<size_t>(slot)].Bitmap)
       SetObjectBitmap(h, pasted.Slots[static_cast<size_t>(slot)].Bitmap.get());
     SelectObject(h);

@@ -7,6 +7,7 @@
 #include "imaging/model/core/imarith.h"
 #include "imaging/view/display/imbackgrounds.h"
 #include "imaging/view/vect/imvect.h"
+#include "imaging/view/vect/imvectkinds.h"
 #include "platform/gdi/canvas/appicon.h"
 #include "platform/sysutils.h"
 
@@ -51,18 +52,16 @@ ObjectHandle TImagingVect::AppendRecord(const TIMVItemRecord& Source, bool Share
       r.Plugin->SetHandle(h);
     }
   }
-  if (ShareBitmap && (r.Kind == vikBitmap || (r.Kind == vikMemo && r.MemoHasBitmap != 0)))
+  if (ShareBitmap && UsesSharedPicture(r))
     ShareBitmapIndex(h, Source.BitmapIndex);
   TIMVItemRecord& d = ObjectTable[static_cast<size_t>(h)];
-  switch (d.Kind) {
-    case vikText:
-    case vikLabelledLine:
-    case vikPlugin:
+  switch (KindDesc(d.Kind).Copies) {
+    case TIMVCopies::Text:
       d.Text = std::make_unique<std::string>(Source.Text ? *Source.Text : std::string());
       if (Source.Font) d.Font = std::make_unique<TLogFont>(*Source.Font);
       if (!Source.CurvePoints.empty()) d.CurvePoints = Source.CurvePoints;
       break;
-    case vikMemo:
+    case TIMVCopies::Memo:
       d.Text = StrNewCopy(Source.Text.get());
       if (Source.Font) d.Font = std::make_unique<TLogFont>(*Source.Font);
       if (Source.MemoCharFormats) {
@@ -74,11 +73,10 @@ ObjectHandle TImagingVect::AppendRecord(const TIMVItemRecord& Source, bool Share
         d.MemoFormats = Source.MemoFormats;
       }
       break;
-    case vikRuler:
-    case vikAngle:
+    case TIMVCopies::Font:
       if (Source.Font) d.Font = std::make_unique<TLogFont>(*Source.Font);
       break;
-    default:
+    case TIMVCopies::None:
       break;
   }
   d.Name = Source.Name;
@@ -86,8 +84,7 @@ ObjectHandle TImagingVect::AppendRecord(const TIMVItemRecord& Source, bool Share
   // polylines and labelled lines. An angle's rectangle is ordered too; only
   // the placeholder rectangle of an angle being placed is affected, since a
   // placed angle's rectangle is its ordered bounds anyway.
-  if (d.Kind != vikLine && d.Kind != vikRuler && d.Kind != vikPolyline && d.Kind != vikLabelledLine)
-    OrderRect(d.X1, d.Y1, d.X2, d.Y2);
+  if (!KindDesc(d.Kind).KeepsEndPoints) OrderRect(d.X1, d.Y1, d.X2, d.Y2);
   if (d.Kind == vikPolyline) {
     d.PolyPoints = Source.PolyPoints;
     d.PolyFrame = Source.PolyFrame;
@@ -140,7 +137,7 @@ ObjectHandle TImagingVect::CopyObjectTo(ObjectHandle hobj, TImagingVect& Dest) {
   const TIMVTableUse inUse(ObjectTable);
   TIMVItemRecord& src = *GetRecord(hobj);
   int32_t slot = -1;
-  if (src.Kind == vikBitmap || (src.Kind == vikMemo && src.MemoHasBitmap != 0)) {
+  if (UsesSharedPicture(src)) {
     if (TIMBitmap* b = GetSharedBitmap(src.BitmapIndex); b != nullptr && src.BitmapIndex < SharedBitmapCount()) {
       slot = Dest.FreeBitmapSlot();
       TIMVSharedBitmap& s = Dest.SharedBitmaps[static_cast<size_t>(slot)];

@@ -11,6 +11,7 @@
 #include "imaging/view/text/imtextcontrol.h"
 #include "imaging/view/text/imtextedit.h"
 #include "imaging/view/vect/imvect.h"
+#include "imaging/view/vect/imvectkinds.h"
 #include "imaging/view/vect/imvectmemoloan.h"
 #include "platform/gdi/text/logfont.h"
 #include "platform/sysutils.h"
@@ -67,10 +68,11 @@ void TImagingVect::StartTextEdit() {
   EditedObject = -1;
   if (h < 0 || h >= ObjectCount()) return;
   const TIMVItemRecord& r = ObjectTable[static_cast<size_t>(h)];
-  if (r.Editable == 0 || (r.Kind != vikText && r.Kind != vikMemo)) return;
+  const TIMVEditor editor = KindDesc(r.Kind).Editor;
+  if (r.Editable == 0 || editor == TIMVEditor::None) return;
   EditedObject = h;
   TextEditActive = h;
-  TextEditIsMemo = r.Kind == vikMemo;
+  TextEditIsMemo = editor == TIMVEditor::Memo;
   try {
     if (!TextEditIsMemo) {
       TIMEdit& e = *TextEditor;

@@ -7,6 +7,7 @@
 #include "imaging/view/text/imtextcontrol.h"
 #include "imaging/view/text/imtextedit.h"
 #include "imaging/view/vect/imvect.h"
+#include "imaging/view/vect/imvectkinds.h"
 #include "platform/sysmetrics.h"
 #include "platform/ui/input.h"
 
@@ -75,7 +76,7 @@ void TImagingVect::KeyDown(uint16_t& Key, TShiftState Shift) {
     if (h == kHandleNewest) h = ObjectCount() - 1;
     if (h >= 0 && h < ObjectCount()) {
       const uint8_t kind = ObjectTable[static_cast<size_t>(h)].Kind;
-      if (kind == vikText || kind == vikMemo) {
+      if (KindDesc(kind).Editor != TIMVEditor::None) {
         EditedObject = h;
         StartTextEdit();
       }
