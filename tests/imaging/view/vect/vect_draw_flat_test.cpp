@@ -90,7 +90,18 @@ TEST(VectDrawFlat, NoGripsAndTheSameAtAnyZoom) {
   EXPECT_EQ(b.view->ZoomX, 250) << "the view's own zoom is back";
 }
 
+// The library's start-up (its pixel format conversions among it), once.
+void StartLibrary() {
+  static const bool started = [] {
+    StartupImagingModel();
+    StartupImagingIO();
+    return true;
+  }();
+  (void)started;
+}
+
 TEST(VectDrawFlat, ObjectsOnATransparentPictureMakeItOpaqueWhereTheyDraw) {
+  StartLibrary();
   TVectDrawBench b(kW, kH);
   b.Add(TVectDrawBench::Solid(vikBox, 10, 10, 20, 20, kBlue, kBlue));
   // A gray picture, fully transparent, in memory: the objects reach it in
@@ -116,12 +127,7 @@ TEST(VectDrawFlat, ObjectsOnATransparentPictureMakeItOpaqueWhereTheyDraw) {
 }
 
 TEST(VectDrawFlat, APsdSavedThroughTheControlHoldsTheObjects) {
-  static const bool started = [] {
-    StartupImagingModel();
-    StartupImagingIO();
-    return true;
-  }();
-  (void)started;
+  StartLibrary();
   InstallPsdViewHooks();
   struct Hooks {
     ~Hooks() { RemovePsdViewHooks(); }
