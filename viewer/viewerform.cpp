@@ -269,7 +269,7 @@ bool TViewerForm::Save() {
     std::fprintf(stderr, "viewer: no --out file to save to\n");
     return false;
   }
-  // What is seen is saved: with layers, their composition.
+  // What is seen is saved: with layers or objects, their composition.
   std::unique_ptr<TIMBitmap> flat;
   std::unique_ptr<TImagingIO> own;
   TImagingIO* io = &view_->GetIOComponent();
@@ -277,19 +277,7 @@ bool TViewerForm::Save() {
   for (const ObjectHandle h : view_->DrawOrder) objects = objects || (view_->GetRecord(h)->Style & visVisible) != 0;
   if (view_->GetLayerCount() > 1 || objects) {
     flat = std::make_unique<TIMBitmap>();
-    if (view_->GetLayerCount() > 1)
-      view_->RenderLayersToBitmap(*flat);
-    else
-      flat->AssignFrom(*view_->IMBitmap);
-    if (objects) {
-      // The objects are drawn in picture pixels (not through the zoom) onto
-      // a 24-bit copy held in a class-library bitmap, the way the window's
-      // back buffer receives them.
-      if (flat->GetPixelFormat() != im24RGB) flat->ChangePixelFormat(im24RGB);
-      if (TBitmap* canvas = flat->GetVclBitmap())
-        view_->DrawAllObjects(flat.get(), false, -1, view_->GetObjAntialias(), *canvas);
-      flat->SetLocation(imInMemory);
-    }
+    view_->RenderLayersToBitmap(*flat);
     own = std::make_unique<TImagingIO>();
     own->ReplaceWorkBitmap(flat.get());
     io = own.get();

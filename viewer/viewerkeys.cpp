@@ -28,6 +28,9 @@ const TNamedKey kNamedKeys[] = {
     {"+", VK_OEM_PLUS, "="},         {"-", VK_OEM_MINUS, "-"},
 };
 
+// The clipboard keys act on objects in the objects mode only.
+bool EditingObjects(TViewerForm& f) { return f.View().GetVectInteract().contains(viEditObjects); }
+
 // The keys. Mouse modes: dragging pans in the pan mode; the wheel zooms in
 // every mode.
 const TViewerKey kViewerKeys[] = {
@@ -48,6 +51,18 @@ const TViewerKey kViewerKeys[] = {
              "polyline, angle, labelled line)",
      [](TViewerForm& f) { f.NextDrawTool(); }},
     {VK_DELETE, 0, "drop the selected objects", [](TViewerForm& f) { f.DropObjects(); }},
+    {'C', ssCtrl, "objects mode: copy the selected objects",
+     [](TViewerForm& f) {
+       if (EditingObjects(f)) f.View().CopyObjectsToClipboard();
+     }},
+    {'X', ssCtrl, "objects mode: cut the selected objects",
+     [](TViewerForm& f) {
+       if (EditingObjects(f)) f.View().CutObjectsToClipboard();
+     }},
+    {'V', ssCtrl, "objects mode: paste objects (selected; over their originals a little lower and further right)",
+     [](TViewerForm& f) {
+       if (EditingObjects(f)) f.View().PasteObjectsFromClipboard();
+     }},
     {'L', 0, "add a layer (a half-transparent square) and switch to the layers mode",
      [](TViewerForm& f) { f.AddSquareLayer(); }},
     {'N', 0, "show or hide the navigator (the whole picture, the visible part framed)",

@@ -53,7 +53,7 @@ TImagingView::TImagingView(TComponent* AOwner) {
   ImageWidth = IMBitmap->Width();
   ImageHeight = IMBitmap->Height();
   // 5. The base layer owns the image; it has no frame and does not move.
-  Layers.push_back(std::make_unique<TIMLayer>(this, true, image.release()));
+  Layers.push_back(std::make_unique<TIMLayer>(this, std::move(image)));
   Layers[0]->ShowFrame = 0;
   Layers[0]->Pinned = 1;
   LayersCurrent = 0;

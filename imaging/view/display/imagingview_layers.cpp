@@ -268,14 +268,10 @@ void TImagingView::UseExternalBitmap(TIMBitmap* ABitmap) {
   TIMLayer& layer = *Layers[size_t(LayersCurrent)];
   if (ABitmap == nullptr) {
     // The layer owns a new, empty bitmap of its own again.
-    if (layer.OwnsBitmap) delete layer.Bitmap;
-    layer.Bitmap = new TIMBitmap();
-    layer.OwnsBitmap = 1;
+    layer.TakeBitmap(std::make_unique<TIMBitmap>());
   } else {
     if (ABitmap == layer.Bitmap) return;
-    if (layer.OwnsBitmap) delete layer.Bitmap;
-    layer.Bitmap = ABitmap;
-    layer.OwnsBitmap = 0;
+    layer.LendBitmap(ABitmap);
   }
   IMBitmap = layer.Bitmap;
   Bitmap = IMBitmap->VclBitmap();

@@ -45,18 +45,31 @@ TIMLayer::TIMLayer(TImagingView* owner, bool useGivenBitmap, TIMBitmap* bitmap) 
   if (useGivenBitmap) {
     Bitmap = bitmap;
   } else {
-    Bitmap = new TIMBitmap();
+    auto own = std::make_unique<TIMBitmap>();
     if (bitmap != nullptr && !bitmap->IsEmpty()) {
-      if (bitmap->Location() != imInMemory && bitmap->Location() != imTBitmap) Bitmap->SetLocation(bitmap->Location());
-      Bitmap->AllocateImage(bitmap->Width(), bitmap->Height(), bitmap->CurrentPixelFormat());
+      if (bitmap->Location() != imInMemory && bitmap->Location() != imTBitmap) own->SetLocation(bitmap->Location());
+      own->AllocateImage(bitmap->Width(), bitmap->Height(), bitmap->CurrentPixelFormat());
     }
+    TakeBitmap(std::move(own));
   }
-  OwnsBitmap = 1;
   SetDefaults();
 }
 
-TIMLayer::~TIMLayer() {
-  if (OwnsBitmap) delete Bitmap;
+TIMLayer::TIMLayer(TImagingView* owner, std::unique_ptr<TIMBitmap> bitmap) : Owner(owner), Guid(CreateGuid()) {
+  TakeBitmap(std::move(bitmap));
+  SetDefaults();
+}
+
+TIMLayer::~TIMLayer() = default;
+
+void TIMLayer::TakeBitmap(std::unique_ptr<TIMBitmap> b) {
+  Bitmap = b.get();
+  ownedBitmap_ = std::move(b);
+}
+
+void TIMLayer::LendBitmap(TIMBitmap* b) {
+  Bitmap = b;
+  if (ownedBitmap_.get() != b) ownedBitmap_.reset();
 }
 
 void TIMLayer::SetDefaults() {
@@ -175,7 +188,6 @@ bool TIMLayer::LoadFromStream(TStream& stream) {
   // Everything goes to a staging layer first, so a damaged record changes
   // nothing here.
   TIMLayer t(nullptr, true, nullptr);
-  t.OwnsBitmap = 0;
   TRecordReader r{rec};
   r.Take(&t.Guid, sizeof(t.Guid));
   t.Width = r.Get<int32_t>(), t.Height = r.Get<int32_t>();
@@ -210,8 +222,7 @@ bool TIMLayer::LoadFromStream(TStream& stream) {
   Angle = t.Angle, PivotX = t.PivotX, PivotY = t.PivotY;
   if (image) {
     if (Bitmap == nullptr) {
-      Bitmap = image.release();
-      OwnsBitmap = 1;
+      TakeBitmap(std::move(image));
     } else {
       Bitmap->AssignFrom(*image);
     }

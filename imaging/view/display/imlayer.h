@@ -20,16 +20,18 @@ class TImagingView;
 class TIMLayer : public TObject {
  public:
   // Owner: the view (may be null). With UseGivenBitmap the layer works on
-  // Bitmap; otherwise it makes its own bitmap, sized and formatted like
-  // Bitmap when one is given (pixels not copied). OwnsBitmap is true in both
-  // cases; clear it to keep a given bitmap alive after the layer.
+  // Bitmap, which stays the caller's; otherwise it makes and owns a bitmap
+  // of its own, sized and formatted like Bitmap when one is given (pixels
+  // not copied).
   TIMLayer(TImagingView* Owner, bool UseGivenBitmap, TIMBitmap* Bitmap);
+  // The layer works on Bitmap and owns it.
+  TIMLayer(TImagingView* Owner, std::unique_ptr<TIMBitmap> Bitmap);
   ~TIMLayer() override;
   TIMLayer(const TIMLayer&) = delete;
   TIMLayer& operator=(const TIMLayer&) = delete;
 
   // Every property back to its default, except ScaleFilter, UseScaleFilter,
-  // Name, OwnsBitmap, Guid, Bitmap and ExtraData.
+  // Name, the bitmap and its ownership, Guid and ExtraData.
   void SetDefaults();
   // The shown size: Width or Height when not 0, else the bitmap's.
   int32_t GetWidth() const;
@@ -37,7 +39,7 @@ class TIMLayer : public TObject {
   // A whole multiple of 360 degrees is stored as 0.
   void SetAngle(double Value);
   // Copies the placement, look, name, mask and filter fields and the
-  // bitmap's content; the angle, pivots, Guid, OwnsBitmap and ExtraData stay.
+  // bitmap's content; the angle, pivots, Guid, ownership and ExtraData stay.
   void CopyFrom(TIMLayer& Source);
 
   // Client coordinates of the owner view to this layer's bitmap pixels and
@@ -62,6 +64,16 @@ class TIMLayer : public TObject {
   int32_t Height = 0;
   double Angle = 0;
   std::unique_ptr<TIMBitmap> MaskAlpha;
+  // The bitmap: owned (OwnsBitmap) or lent by the caller. The layer works
+  // on Bitmap, which the view may point at its current image.
+  bool OwnsBitmap() const { return ownedBitmap_ != nullptr && ownedBitmap_.get() == Bitmap; }
+  // The layer works on B from now on and owns it; a bitmap it owned before
+  // is freed.
+  void TakeBitmap(std::unique_ptr<TIMBitmap> B);
+  // The layer works on B, which stays the caller's; a bitmap it owned before
+  // is freed.
+  void LendBitmap(TIMBitmap* B);
+
   TImagingView* Owner = nullptr;
   TIMBitmap* Bitmap = nullptr;
   uint8_t Visible = 1;
@@ -80,7 +92,6 @@ class TIMLayer : public TObject {
   uint8_t BlendOperation = 0;
   std::unique_ptr<uint8_t[]> ExtraData;
   int32_t ExtraDataSize = 0;
-  uint8_t OwnsBitmap = 1;
   TResampleFilter ScaleFilter = rfNone;
   uint8_t UseScaleFilter = 0;
   std::string Name;
@@ -91,4 +102,7 @@ class TIMLayer : public TObject {
   TGUID Guid;
   double PivotX = 0.5;
   double PivotY = 0.5;
+
+ private:
+  std::unique_ptr<TIMBitmap> ownedBitmap_;
 };

@@ -6,7 +6,7 @@
 
 void AppendPsdLayers(TPsdLayerList& Records, std::vector<std::unique_ptr<TIMLayer>>& Dest) {
   for (TPsdLayer& r : Records) {
-    auto layer = std::make_unique<TIMLayer>(nullptr, true, r.Bitmap.release());  // owns it
+    auto layer = std::make_unique<TIMLayer>(nullptr, std::move(r.Bitmap));
     r.Bitmap = std::make_unique<TIMBitmap>();
     layer->OffsetX = r.OffsetX;
     layer->OffsetY = r.OffsetY;

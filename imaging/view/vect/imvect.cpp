@@ -247,7 +247,10 @@ void TImagingVect::CancelInteraction() {
 
 void TImagingVect::AutoUndoAtPress() {
   UndoSaved = ObjAutoUndo;
-  if (!UndoSaved) return;
+  if (UndoSaved) SaveUndoStep();
+}
+
+void TImagingVect::SaveUndoStep() {
   if (ObjUndoMode == imumSeparated)
     SaveObjUndo();
   else

@@ -15,6 +15,7 @@
 
 #include "imaging/view/display/imagingview.h"
 #include "imaging/view/vect/imvectrecord.h"
+#include "imaging/view/vect/imvectstore.h"
 
 class TIMCanvas;
 class TIMEdit;
@@ -63,6 +64,21 @@ using TIMDrawObjectEvent = std::function<void(TObject* Sender, ObjectHandle hobj
 struct TIMVSharedBitmap {
   std::unique_ptr<TIMBitmap> Bitmap;  // nullptr: a free slot
   int32_t UseCount = 0;
+};
+
+// A clipboard block of objects is refused above this size: it is read whole
+// into memory, and real selections with their pictures take far less.
+inline constexpr int64_t kMaxObjectsBlock = int64_t{256} << 20;
+// Objects pasted over objects of the same kind and place move on by this
+// many bitmap pixels, up to this many steps.
+inline constexpr int32_t kPasteStep = 8;
+inline constexpr int32_t kPasteMaxSteps = 64;
+
+// One picture slot as an object stream stores it: the picture and the
+// number of objects that use it (0: no picture follows).
+struct TIMVStreamSlot {
+  TIMBitmap* Bitmap = nullptr;
+  int32_t Count = 0;
 };
 
 // Containers of a stored file nest at most this deep: real files use one
@@ -176,6 +192,10 @@ class TImagingVect : public TImagingView {
   // Room reserved in the object table (grows in steps of 512 plus 10).
   size_t ObjectCapacity() const { return ObjectTable.capacity(); }
   size_t DrawOrderCapacity() const { return DrawOrder.capacity(); }
+  // Takes an object out of the drawing and the selection and frees its
+  // data; its handle is not given again (the record stays as an empty,
+  // invisible slot). Nothing for a handle that names no drawn object.
+  void RemoveObject(ObjectHandle hobj);
   ObjectHandle CopyObjectTo(ObjectHandle hobj, TImagingVect& Dest);
   void CopyObjectsTo(TImagingVect& Dest);
   // The font's record (with its colour as PenColor); Update unless -1.
@@ -211,6 +231,9 @@ class TImagingVect : public TImagingView {
 
   // ======== Object undo ========
   void AutoUndoAtPress();
+  // One undo step now: in the own list or the processing component's, as
+  // ObjUndoMode says.
+  void SaveUndoStep();
   void SaveObjUndo();
   void PushObjUndo(std::unique_ptr<TMemoryStream> Stream);
   void DropNewestObjUndo();
@@ -228,11 +251,17 @@ class TImagingVect : public TImagingView {
   bool LoadObjectsFromFile(const std::string& FileName);
   bool LoadLayersAndObjectsFromStream(TStream& Stream) override;
   bool LoadLayersAndObjectsFromFile(const std::string& FileName);
-  // (0, 0, R, B): R and B one past the largest corner over all objects.
+  // (0, 0, R, B): R and B one past the largest corner over all objects
+  // (removed ones do not count).
   void GetObjectsExtent(TRect& Rect);
   // Sizes the image to the objects' extent on a white, fully transparent
   // canvas; False (nothing changed) when the extent exceeds the pixel budget.
   bool SizeImageToObjects() override;
+  // An IMV stream of the given objects (in that order) and pictures: each
+  // slot is written with its count; SlotOf renumbers the objects' picture
+  // indexes (empty: kept as they are).
+  void WriteObjectsStream(TStream& Stream, const std::vector<TIMVStreamSlot>& Slots,
+                          const std::vector<ObjectHandle>& Handles, const std::vector<int32_t>& SlotOf);
   // The record of hobj (-3: all objects in drawing order; -1, -2: nothing).
   void WriteObjectRecord(TStream& Stream, ObjectHandle hobj);
   // Reads one record of the given version at the stream's position and
@@ -245,6 +274,21 @@ class TImagingVect : public TImagingView {
   std::vector<std::string> LoadWarnings;
   // The largest object picture and image a stored file may bring, in pixels.
   int64_t ObjectsPixelBudget = kMaxImagePixels;
+
+  // ======== Clipboard (imvectclip.cpp) ========
+  // The selected objects with the pictures they use on the clipboard under
+  // "IMAGING VECT"; false when nothing is selected or the clipboard cannot
+  // be had.
+  bool CopyObjectsToClipboard();
+  // Copies, then removes the selected objects (one undo step first).
+  bool CutObjectsToClipboard();
+  // Appends the clipboard's objects and selects them (one undo step first);
+  // false, with nothing changed, when the clipboard holds no sound block.
+  bool PasteObjectsFromClipboard();
+  // The block for the given objects (in drawing order), and the paste of
+  // a block, apart from the clipboard.
+  std::vector<uint8_t> EncodeObjectsBlock(const std::vector<ObjectHandle>& Handles);
+  bool PasteObjectsBlock(const uint8_t* Data, size_t Size);
 
   // ======== Hit tests and geometry (imvectgeometry.cpp) ========
   ObjectHandle FindObjectAt(int32_t BX, int32_t BY, bool SelectableOnly, double& Distance);
@@ -290,12 +334,18 @@ class TImagingVect : public TImagingView {
   bool BuildingPolygon = false;
 
   // ======== Drawing (imvectdraw.cpp, imvectdraw_shapes.cpp, imvectdraw_grips.cpp) ========
-  // The layers, then the objects and the grips of the selected ones.
+  // The layers, then the objects: into the back buffer (overlays on) with
+  // the grips of the selected ones; into a flattened picture (overlays off)
+  // at 1:1 without them.
   void DrawLayers(TIMBitmap& Dest, uint8_t* const* DestRows, bool DrawOverlays, bool DrawBackground,
                   const TRect* ClipRect) override;
   // Fast drawing while the primary button is down, then the measure hint.
   void Paint() override;
   void DrawObjectsOnto(TBitmap& Dest);
+  // The objects into a flattened picture of any storage and format, at 1:1,
+  // without grips or marks (imvectdraw_flat.cpp). Pixels an object changed
+  // become opaque in the picture's alpha channel.
+  void DrawObjectsFlat(TIMBitmap& Dest);
   // hobj -1: every object in drawing order.
   void DrawAllObjects(TIMBitmap* ViewBitmap, bool ViewFlag, ObjectHandle hobj, bool Antialias, TBitmap& Dest);
   // True when the object was visible and drawn (or handed to the events).
@@ -377,6 +427,11 @@ class TImagingVect : public TImagingView {
   // Stores the edited text and hides the editor; the edited object stays.
   void EndTextEdit();
   bool IsEditingText() const { return EditedObject >= 0; }
+  // Sizes a text object's box to hold Text as the drawing places it at the
+  // zoom shown: with AutoSize the width is the text's (one "M" more while
+  // Typing), otherwise the box only grows; a font of its own height
+  // makes the box at least as tall as the text.
+  void FitTextBox(TIMVItemRecord& R, const std::string& Text, bool Typing);
   void Update() override;
   void DoViewChange(int32_t Change) override;
   // -- more text editing declarations go here --
@@ -384,7 +439,8 @@ class TImagingVect : public TImagingView {
   // ======== Fields ========
   TIMVInteractions VectInteract;
   TIMVItemRecord Template;
-  std::vector<TIMVItemRecord> ObjectTable;
+  // Records keep their addresses while the table grows (imvectstore.h).
+  TIMVObjectTable ObjectTable;
   std::vector<ObjectHandle> DrawOrder;
   std::vector<ObjectHandle> SelectedObjects;
   std::vector<TIMVSharedBitmap> SharedBitmaps;

@@ -13,6 +13,7 @@
 #include "imaging/model/filters/imblur.h"
 #include "imaging/view/canvas/imgdiplus.h"
 #include "imaging/view/vect/imvect.h"
+#include "imaging/view/vect/imvectkinds.h"
 #include "platform/sysutils.h"
 #include "platform/ui/input.h"
 #include "platform/ui/timers.h"
@@ -30,7 +31,7 @@ TColor AlphaGray(int32_t Transparency) {
 bool NeedsAlphaPath(const TIMVItemRecord& R) {
   const bool shadow = R.Shadow != nullptr && R.Shadow->Enabled != 0;
   if (shadow || R.AndMode != 0) return true;
-  return R.Transparency <= 254 && (R.Kind == vikText || R.Kind == vikMemo);
+  return R.Transparency <= 254 && KindDesc(R.Kind).TransparentViaWork;
 }
 
 int32_t Clamp64(int64_t v, int32_t lo, int32_t hi) {
@@ -85,10 +86,16 @@ void BlendWorkArea(TIMBitmap& Work, TBitmap& Dest, int32_t L, int32_t T, int32_t
 
 void TImagingVect::DrawLayers(TIMBitmap& Dest, uint8_t* const* DestRows, bool DrawOverlays, bool DrawBackground,
                               const TRect* ClipRect) {
+  const TIMVTableUse inUse(ObjectTable);
   TImagingView::DrawLayers(Dest, DestRows, DrawOverlays, DrawBackground, ClipRect);
-  // Objects are drawn into the back buffer's class-library bitmap, before
-  // the buffer is copied to the window. A destination kept elsewhere (a
-  // flattening into a plain image) has no canvas to draw the objects on.
+  // Without overlays the layers are being flattened into one picture
+  // (RenderLayersToBitmap): the objects go there at 1:1 without grips.
+  if (!DrawOverlays) {
+    DrawObjectsFlat(Dest);
+    return;
+  }
+  // The back buffer: the objects are drawn into its class-library bitmap,
+  // before the buffer is copied to the window.
   if (Dest.Location() != imTBitmap || Dest.VclBitmap() == nullptr) return;
   TBitmap& vcl = *Dest.VclBitmap();
   if (vcl.Empty() || vcl.PixelFormat() != pf24bit) return;
@@ -121,6 +128,7 @@ void TImagingVect::DrawObjectsOnto(TBitmap& Dest) {
 }
 
 void TImagingVect::DrawAllObjects(TIMBitmap*, bool ViewFlag, ObjectHandle hobj, bool Antialias, TBitmap& Dest) {
+  const TIMVTableUse inUse(ObjectTable);
   // A copy: an event handler may change the drawing order while we walk it.
   std::vector<ObjectHandle> order;
   if (hobj > -1) {
@@ -177,9 +185,7 @@ bool TImagingVect::EnsureAlphaWorkBitmap(int32_t W, int32_t H) {
 TRect TImagingVect::WorkReach(const TIMVItemRecord& Record, int32_t S, bool ViewFlag, int32_t W, int32_t H) {
   const TRect whole{0, 0, W - 1, H - 1};
   const uint8_t k = Record.Kind;
-  const bool contained =
-      k == vikLine || k == vikBox || k == vikEllipse || k == vikArc || k == vikBitmap || k == vikPolyline;
-  if (!contained || OnBeforeDrawObject || OnAfterDrawObject) return whole;
+  if (!KindDesc(k).DrawsInBox || OnBeforeDrawObject || OnAfterDrawObject) return whole;
   // Bitmap corners: the box, and a polyline's points as its drawing places
   // them (a frame read from a file need not hold every point).
   int32_t bx1 = Record.X1, by1 = Record.Y1, bx2 = Record.X2, by2 = Record.Y2;

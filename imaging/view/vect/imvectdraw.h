@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
+#include "imaging/model/core/imgeometry.h"
 #include "platform/gdi/canvas/graphics.h"
 
 class TIMBitmap;
@@ -42,4 +44,13 @@ void DrawBitmapBorder(TBitmap& Bitmap, TBitmap* Alpha, int32_t X1, int32_t Y1, i
 inline constexpr TRect kNothingDrawn{2000000000, 2000000000, -2000000000, -2000000000};
 inline bool DrewSomething(const TRect& Bounds) {
   return Bounds.Left <= Bounds.Right && Bounds.Top <= Bounds.Bottom;
+}
+
+// The next client coordinate, held at the largest.
+inline int32_t NextCoordinate(int32_t v) { return v == std::numeric_limits<int32_t>::max() ? v : v + 1; }
+
+// The object's client corners into the drawn bounds.
+inline void ExtendByBox(TRect& Bounds, const TIMVDrawContext& C) {
+  ExtendRectToPoint(Bounds, C.X1, C.Y1);
+  ExtendRectToPoint(Bounds, C.X2, C.Y2);
 }

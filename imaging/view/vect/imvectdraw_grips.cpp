@@ -5,6 +5,7 @@
 #include "imaging/view/canvas/imgdiplus.h"
 #include "imaging/view/display/imviewhelpers.h"
 #include "imaging/view/vect/imvect.h"
+#include "imaging/view/vect/imvectkinds.h"
 #include "platform/ui/extctrls.h"
 
 void TImagingVect::DrawGrip(TCanvas& Canvas, TIMCanvas& IMCanvas, int32_t X, int32_t Y) {
@@ -40,14 +41,15 @@ void TImagingVect::DrawObjectGrips(TCanvas& Canvas, TIMVItemRecord& Record) {
                       ClampTo32(int64_t{ImageOffsetY} + ShownHeight)))
     return;
   TIMCanvas canvas(Canvas, true, true);
-  if (Record.Kind == vikAngle) {
+  const TIMVGrips grips = KindDesc(Record.Kind).Grips;
+  if (grips == TIMVGrips::Points) {
     for (int32_t k = 0; k < PlacedAngleCount(Record.AnglePoints); ++k)
       DrawGrip(Canvas, canvas, ImageToScreenX(Record.AnglePoints[k].X), ImageToScreenY(Record.AnglePoints[k].Y));
     return;
   }
   DrawGrip(Canvas, canvas, x1, y1);
   DrawGrip(Canvas, canvas, x2, y2);
-  if (Record.Kind == vikLine || Record.Kind == vikRuler || Record.Kind == vikLabelledLine) return;
+  if (grips == TIMVGrips::Ends) return;
   const int32_t cx = static_cast<int32_t>((int64_t{x1} + x2) / 2);
   const int32_t cy = static_cast<int32_t>((int64_t{y1} + y2) / 2);
   DrawGrip(Canvas, canvas, x2, y1);
@@ -59,6 +61,7 @@ void TImagingVect::DrawObjectGrips(TCanvas& Canvas, TIMVItemRecord& Record) {
 }
 
 void TImagingVect::DrawSelectionGrips(TCanvas& Canvas) {
+  const TIMVTableUse inUse(ObjectTable);
   // A copy: the selection is not changed here, but the records are read
   // through handles that must name existing objects.
   const std::vector<ObjectHandle> selected = SelectedObjects;

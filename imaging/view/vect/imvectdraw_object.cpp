@@ -12,47 +12,10 @@
 #include "imaging/view/display/imviewhelpers.h"
 #include "imaging/view/vect/imvect.h"
 #include "imaging/view/vect/imvectdraw.h"
+#include "imaging/view/vect/imvectkinds.h"
 #include "platform/gdi/canvas/gdidc.h"
 #include "platform/gdi/canvas/gdiobjects.h"
 #include "platform/sysutils.h"
-
-namespace {
-
-int32_t NextCoordinate(int32_t v) { return v == std::numeric_limits<int32_t>::max() ? v : v + 1; }
-
-// The object's client corners into the drawn bounds.
-void ExtendByBox(TRect& Bounds, const TIMVDrawContext& C) {
-  ExtendRectToPoint(Bounds, C.X1, C.Y1);
-  ExtendRectToPoint(Bounds, C.X2, C.Y2);
-}
-
-// A geometric solid pen (round end caps and joins are the geometric pen's
-// defaults) given to the plain canvas while a wide line is drawn; the
-// canvas's own pen is put back and the made pen freed afterwards.
-class TRoundCapPen {
- public:
-  TRoundCapPen(TIMCanvas& Canvas, int32_t Width, TColor Color) : canvas_(Canvas), saved_(Canvas.Canvas().Pen) {
-    TLogBrush brush;
-    brush.lbStyle = BS_SOLID;
-    brush.lbColor = Color;
-    pen_ = ExtCreatePen(PS_GEOMETRIC | PS_SOLID, static_cast<uint32_t>(Width), brush, 0, nullptr);
-    if (pen_ != 0) Canvas.Pen().SetHandle(pen_);
-  }
-  ~TRoundCapPen() {
-    if (pen_ == 0) return;
-    canvas_.Canvas().Pen = saved_;
-    DeleteObject(pen_);
-  }
-  TRoundCapPen(const TRoundCapPen&) = delete;
-  TRoundCapPen& operator=(const TRoundCapPen&) = delete;
-
- private:
-  TIMCanvas& canvas_;
-  TPen saved_;
-  HPEN pen_ = 0;
-};
-
-}  // namespace
 
 int32_t TImagingVect::ScaledPenWidth(const TIMVItemRecord& Record, double ZX, double ZY) const {
   if (!GetZoomObjectsWidth()) return Record.PenWidth;
@@ -140,98 +103,7 @@ bool TImagingVect::DrawObject(TIMVItemRecord& Record, ObjectHandle hobj, bool Dr
 }
 
 void TImagingVect::DrawObjectKind(TIMVDrawContext& C, TIMVItemRecord& R, ObjectHandle hobj) {
-  TIMCanvas& canvas = *C.Canvas;
-  TRect& bounds = R.DrawnBounds;
-  auto brush = [&] {
-    canvas.Brush().SetColor(R.BrushColor);
-    canvas.Brush().SetStyle(static_cast<TBrushStyle>(R.BrushStyle));
-  };
-  switch (R.Kind) {
-    case vikLine:
-    case vikLabelledLine: {
-      std::unique_ptr<TRoundCapPen> wide;
-      if (canvas.Pen().Width() > 1)
-        wide = std::make_unique<TRoundCapPen>(canvas, TruncClamp32(canvas.Pen().Width()), R.PenColor);
-      canvas.DrawLine(C.X1, C.Y1, C.X2, C.Y2);
-      ExtendByBox(bounds, C);
-      brush();
-      const int32_t w = TruncClamp32(static_cast<long double>(R.ShapeWidth) * C.ZX);
-      const int32_t l = TruncClamp32(static_cast<long double>(R.ShapeLength) * C.ZY);
-      DrawLineEnd(C, R, TPoint{C.X1, C.Y1}, TPoint{C.X2, C.Y2}, R.StartShape, w, l);
-      DrawLineEnd(C, R, TPoint{C.X2, C.Y2}, TPoint{C.X1, C.Y1}, R.EndShape, w, l);
-      wide.reset();
-      if (R.Kind == vikLabelledLine) DrawLabelBox(C, R);
-      break;
-    }
-    case vikBox:
-      brush();
-      if (R.AndMode != 0) {
-        AndFillRect(*C.Dest, C.X1, C.Y1, C.X2, C.Y2, R.BrushColor);
-      } else {
-        canvas.Rectangle(C.X1, C.Y1, NextCoordinate(C.X2), NextCoordinate(C.Y2));
-      }
-      ExtendByBox(bounds, C);
-      break;
-    case vikEllipse:
-      brush();
-      canvas.Ellipse(C.X1, C.Y1, NextCoordinate(C.X2), NextCoordinate(C.Y2));
-      ExtendByBox(bounds, C);
-      break;
-    case vikArc: {
-      brush();
-      const long double w = static_cast<long double>(C.X2) - C.X1, h = static_cast<long double>(C.Y2) - C.Y1;
-      auto at = [&](double t) {
-        return TPoint{ClampTo32(int64_t{C.X1} + Trunc(w / 2 + std::cos(static_cast<long double>(t)) * w / 2)),
-                      ClampTo32(int64_t{C.Y1} + Trunc(h / 2 + std::sin(static_cast<long double>(t)) * h / 2))};
-      };
-      const TPoint a = std::isfinite(R.ArcStart) ? at(R.ArcStart) : TPoint{C.X2, C.Y1};
-      const TPoint b = std::isfinite(R.ArcEnd) ? at(R.ArcEnd) : TPoint{C.X2, C.Y1};
-      canvas.Arc(C.X1, C.Y1, NextCoordinate(C.X2), NextCoordinate(C.Y2), a.X, a.Y, b.X, b.Y);
-      ExtendByBox(bounds, C);
-      break;
-    }
-    case vikBitmap:
-      brush();
-      DrawBitmapObject(C, R);
-      break;
-    case vikText:
-    case vikMemo:
-      brush();
-      if (R.Kind == vikMemo && R.MemoHasBitmap != 0 && !C.DrawingAlpha) DrawBitmapObject(C, R);
-      if (R.Kind == vikText)
-        DrawTextObject(C, R, hobj);
-      else
-        DrawMemoObject(C, R, hobj);
-      break;
-    case vikRuler: {
-      brush();
-      double ux = 1.0, uy = 1.0;
-      ComputeUnitScale(ux, uy, R.RulerUnit);
-      const double dx = std::fabs(static_cast<double>(int64_t{R.X2} - R.X1)) * ux;
-      const double dy = std::fabs(static_cast<double>(int64_t{R.Y2} - R.Y1)) * uy;
-      DrawRuler(canvas, TPoint{C.X1, C.Y1}, TPoint{C.X2, C.Y2}, R.Font.get(), 1.0 / C.ZX, 1.0 / C.ZY, R.RulerLabel,
-                C.PenWidth, R.PenColor, R.RulerUnit, std::sqrt(dx * dx + dy * dy), bounds);
-      break;
-    }
-    case vikPolyline:
-      brush();
-      DrawPolylineObject(C, R);
-      break;
-    case vikAngle:
-      brush();
-      DrawAngle(C, R);
-      break;
-    case vikPlugin:
-      brush();
-      if (R.Plugin) {
-        R.Plugin->Draw(*C.Dest, C.X1, C.Y1, C.X2, C.Y2, C.ZX, C.ZY, C.DrawingAlpha);
-        // What a plug-in draws is its own affair; its box is what it covers.
-        ExtendByBox(bounds, C);
-      }
-      break;
-    default:
-      break;
-  }
+  if (const auto draw = KindDesc(R.Kind).Draw) draw(*this, C, R, hobj);
 }
 
 void TImagingVect::DrawPolylineObject(TIMVDrawContext& C, TIMVItemRecord& R) {

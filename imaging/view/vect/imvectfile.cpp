@@ -157,6 +157,17 @@ void TImagingVect::WriteObjectRecord(TStream& Stream, ObjectHandle hobj) {
 
 void TImagingVect::SaveObjectsToStream(TStream& Stream) {
   CompactBitmaps();
+  // The template is not stored: its slot's count leaves it out.
+  std::vector<TIMVStreamSlot> slots;
+  for (int32_t i = 0; i < SharedBitmapCount(); ++i) {
+    TIMVSharedBitmap& s = SharedBitmaps[static_cast<size_t>(i)];
+    slots.push_back({s.Bitmap.get(), s.UseCount - (i == Template.BitmapIndex ? 1 : 0)});
+  }
+  WriteObjectsStream(Stream, slots, DrawOrder, {});
+}
+
+void TImagingVect::WriteObjectsStream(TStream& Stream, const std::vector<TIMVStreamSlot>& Slots,
+                                      const std::vector<ObjectHandle>& Handles, const std::vector<int32_t>& SlotOf) {
   const int64_t p0 = Stream.GetPosition();
   Stream.WriteBuffer("IMV", 3);
   const uint8_t version = kIMVLastVersion;
@@ -164,20 +175,17 @@ void TImagingVect::SaveObjectsToStream(TStream& Stream) {
   const int32_t placeholder = 0;
   Stream.WriteBuffer(&placeholder, 4);
   Stream.WriteBuffer(&ScaleFactor, 8);
-  const int32_t slots = SharedBitmapCount();
+  const auto slots = static_cast<int32_t>(Slots.size());
   Stream.WriteBuffer(&slots, 4);
   {
-    // The template is not stored: its slot's count leaves it out. The I/O
-    // component is made when the first picture needs it.
+    // The I/O component is made when the first picture needs it.
     std::unique_ptr<TImagingIO> ioHolder;
-    for (int32_t i = 0; i < slots; ++i) {
-      TIMVSharedBitmap& s = SharedBitmaps[static_cast<size_t>(i)];
-      const int32_t count = s.UseCount - (i == Template.BitmapIndex ? 1 : 0);
-      Stream.WriteBuffer(&count, 4);
-      if (count > 0 && s.Bitmap) {
+    for (const TIMVStreamSlot& s : Slots) {
+      Stream.WriteBuffer(&s.Count, 4);
+      if (s.Count > 0 && s.Bitmap != nullptr) {
         if (!ioHolder) ioHolder = std::make_unique<TImagingIO>(this);
         TImagingIO& io = *ioHolder;
-        io.AttachIMBitmap(s.Bitmap.get());
+        io.AttachIMBitmap(s.Bitmap);
         io.SavePngToStream(Stream);
         io.AttachIMBitmap(nullptr);
       }
@@ -185,9 +193,19 @@ void TImagingVect::SaveObjectsToStream(TStream& Stream) {
   }
   {
     TZCompressionStream z(Stream, 2);
-    const int32_t count = DrawOrderCount();
+    const auto count = static_cast<int32_t>(Handles.size());
     z.WriteBuffer(&count, 4);
-    WriteObjectRecord(z, kHandleAll);
+    std::vector<uint8_t> out;
+    out.reserve(Handles.size() * 96);
+    for (const ObjectHandle h : Handles) {
+      TIMVItemRecord& r = *GetRecord(h);
+      // A picture's slot as the stream numbers it.
+      const int32_t index = r.BitmapIndex;
+      if (!SlotOf.empty()) r.BitmapIndex = index >= 0 && index < int32_t(SlotOf.size()) ? SlotOf[size_t(index)] : -1;
+      SerializeObjectRecord(*this, h, r, out);
+      r.BitmapIndex = index;
+    }
+    if (!out.empty()) z.WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
     z.Finish();
   }
   const int64_t p1 = Stream.GetPosition();
@@ -247,9 +265,7 @@ void ParseIMVBody(TImagingVect& owner, TStream& stream, uint8_t version, TIMVFil
 
 }  // namespace
 
-bool TImagingVect::LoadObjectsFromStream(TStream& Stream) {
-  LoadError.clear();
-  LoadWarnings.clear();
+std::string ReadObjectsStream(TImagingVect& Owner, TStream& Stream, TIMVFileObjects& Into) {
   uint8_t head[4] = {};
   int64_t got = 0;
   try {
@@ -257,23 +273,25 @@ bool TImagingVect::LoadObjectsFromStream(TStream& Stream) {
   } catch (const std::exception&) {
     got = 0;
   }
-  if (got != 4 || !IsIMVHeader(head)) {
-    LoadError = (got == 4 && std::memcmp(head, "IMV", 3) == 0) ? "version" : "magic";
-    return false;
-  }
-  TIMVFileObjects loaded;
+  if (got != 4 || !IsIMVHeader(head)) return (got == 4 && std::memcmp(head, "IMV", 3) == 0) ? "version" : "magic";
   try {
-    ParseIMVBody(*this, Stream, head[3], loaded);
+    ParseIMVBody(Owner, Stream, head[3], Into);
   } catch (const EIMVDamage& e) {
-    LoadError = e.what();
-    return false;
+    return e.what();
   } catch (const EIOTruncated&) {
-    LoadError = "truncated";
-    return false;
+    return "truncated";
   } catch (const std::exception& e) {
-    LoadError = std::string("read: ") + e.what();
-    return false;
+    return std::string("read: ") + e.what();
   }
+  return {};
+}
+
+bool TImagingVect::LoadObjectsFromStream(TStream& Stream) {
+  LoadError.clear();
+  LoadWarnings.clear();
+  TIMVFileObjects loaded;
+  LoadError = ReadObjectsStream(*this, Stream, loaded);
+  if (!LoadError.empty()) return false;
   if (loaded.ConvertedText) LoadWarnings.push_back("a text was not UTF-8 and was read as CP1252");
   CommitLoadedObjects(loaded);
   return true;
@@ -381,7 +399,8 @@ bool TImagingVect::LoadLayersAndObjectsFromFile(const std::string& FileName) {
 
 void TImagingVect::GetObjectsExtent(TRect& Rect) {
   Rect = {0, 0, 0, 0};
-  for (const TIMVItemRecord& r : ObjectTable) {
+  for (const ObjectHandle h : DrawOrder) {
+    const TIMVItemRecord& r = ObjectTable[static_cast<size_t>(h)];
     const int64_t right = int64_t{std::max(r.X1, r.X2)} + 1;
     const int64_t bottom = int64_t{std::max(r.Y1, r.Y2)} + 1;
     Rect.Right = static_cast<int32_t>(std::clamp<int64_t>(std::max<int64_t>(Rect.Right, right), 0, INT32_MAX));

@@ -49,5 +49,9 @@ void ParseObjectRecord(TIOCursor& Cursor, uint8_t Version, bool KeepIndexes, int
 // Appends the version-'P' record of R to Out.
 void SerializeObjectRecord(TImagingVect& Owner, ObjectHandle Handle, const TIMVItemRecord& R,
                            std::vector<uint8_t>& Out);
+// Reads a whole IMV stream (magic, version and body) at the position into
+// Into, nothing of Owner changed; "" when it is sound, else the short
+// reason it is not.
+std::string ReadObjectsStream(TImagingVect& Owner, TStream& Stream, TIMVFileObjects& Into);
 // True when the 4 bytes at the position are "IMV" and a version '1'..'P'.
 bool IsIMVHeader(const uint8_t* Head4);

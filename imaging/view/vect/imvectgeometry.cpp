@@ -10,6 +10,7 @@
 #include "imaging/model/core/imutils.h"
 #include "imaging/view/vect/imvect.h"
 #include "imaging/view/vect/imvectgeometry.h"
+#include "imaging/view/vect/imvectkinds.h"
 #include "imaging/view/display/imviewhelpers.h"
 #include "platform/sysutils.h"
 
@@ -87,43 +88,61 @@ void TImagingVect::PolylineScale(const TIMVItemRecord& R, double& FX, double& FY
 }
 
 double TImagingVect::ObjectDistance(TIMVItemRecord& R, int32_t BX, int32_t BY) {
-  const bool solid = R.BrushStyle != bsClear;
-  switch (R.Kind) {
-    case vikNone:
-      return -1;
-    case vikLine:
-    case vikLabelledLine: {
-      double d = PointToSegmentDistance(BX, BY, R.X1, R.Y1, R.X2, R.Y2);
-      if (R.PenWidth > 1) d = std::max(0.0, d - R.PenWidth / 2.0);
-      if (R.Kind == vikLabelledLine)
-        d = std::min(d, RectDistance(BX, BY, R.LabelBox.Left, R.LabelBox.Top, R.LabelBox.Right, R.LabelBox.Bottom,
-                                     true));
-      return d;
-    }
-    case vikBox:
-      return RectDistance(BX, BY, R.X1, R.Y1, R.X2, R.Y2, solid);
-    case vikEllipse:
-      return EllipseDistance(BX, BY, R.X1, R.Y1, R.X2, R.Y2, solid);
-    case vikArc:
-      return EllipseDistance(BX, BY, R.X1, R.Y1, R.X2, R.Y2, false);
-    case vikRuler:
-      return PointToSegmentDistance(BX, BY, R.X1, R.Y1, R.X2, R.Y2);
-    case vikPolyline: {
-      double fx = 1, fy = 1;
-      PolylineScale(R, fx, fy);
-      const int32_t n = static_cast<int32_t>(R.PolyPoints.size());
-      if (R.PolyClosed != 0 && solid &&
-          PointInScaledPolygon(BX, BY, R.PolyPoints.data(), n, R.PolyFrame.Left, R.PolyFrame.Top, R.X1, R.Y1, fx, fy))
-        return 0;
-      return PointToPolylineDistance(BX, BY, R.PolyPoints.data(), n, R.PolyFrame.Left, R.PolyFrame.Top, R.X1, R.Y1,
-                                     fx, fy);
-    }
-    case vikAngle:
-      return PointToPolylineDistance(BX, BY, R.AnglePoints, PlacedAngleCount(R.AnglePoints), 0, 0, 0, 0, 1.0, 1.0);
-    default:  // bitmaps, texts, memos, plug-ins: their whole rectangle
-      return RectDistance(BX, BY, R.X1, R.Y1, R.X2, R.Y2, true);
-  }
+  return KindDesc(R.Kind).Distance(*this, R, BX, BY);
 }
+
+namespace vectkinds {
+
+double NoDistance(TImagingVect&, TIMVItemRecord&, int32_t, int32_t) { return -1; }
+
+// Lines and labelled lines: the segment less half a wide pen, or the label.
+double LineDistance(TImagingVect&, TIMVItemRecord& R, int32_t BX, int32_t BY) {
+  double d = PointToSegmentDistance(BX, BY, R.X1, R.Y1, R.X2, R.Y2);
+  if (R.PenWidth > 1) d = std::max(0.0, d - R.PenWidth / 2.0);
+  if (R.Kind == vikLabelledLine)
+    d = std::min(d, RectDistance(BX, BY, R.LabelBox.Left, R.LabelBox.Top, R.LabelBox.Right, R.LabelBox.Bottom, true));
+  return d;
+}
+
+double BoxDistance(TImagingVect&, TIMVItemRecord& R, int32_t BX, int32_t BY) {
+  return RectDistance(BX, BY, R.X1, R.Y1, R.X2, R.Y2, R.BrushStyle != bsClear);
+}
+
+double EllipseDistance(TImagingVect&, TIMVItemRecord& R, int32_t BX, int32_t BY) {
+  return ::EllipseDistance(BX, BY, R.X1, R.Y1, R.X2, R.Y2, R.BrushStyle != bsClear);
+}
+
+double ArcDistance(TImagingVect&, TIMVItemRecord& R, int32_t BX, int32_t BY) {
+  return ::EllipseDistance(BX, BY, R.X1, R.Y1, R.X2, R.Y2, false);
+}
+
+// Rulers: the plain segment.
+double SegmentDistance(TImagingVect&, TIMVItemRecord& R, int32_t BX, int32_t BY) {
+  return PointToSegmentDistance(BX, BY, R.X1, R.Y1, R.X2, R.Y2);
+}
+
+double PolylineDistance(TImagingVect& V, TIMVItemRecord& R, int32_t BX, int32_t BY) {
+  double fx = 1, fy = 1;
+  V.PolylineScale(R, fx, fy);
+  const int32_t n = static_cast<int32_t>(R.PolyPoints.size());
+  if (R.PolyClosed != 0 && R.BrushStyle != bsClear &&
+      PointInScaledPolygon(BX, BY, R.PolyPoints.data(), n, R.PolyFrame.Left, R.PolyFrame.Top, R.X1, R.Y1, fx, fy))
+    return 0;
+  return PointToPolylineDistance(BX, BY, R.PolyPoints.data(), n, R.PolyFrame.Left, R.PolyFrame.Top, R.X1, R.Y1, fx,
+                                 fy);
+}
+
+double AngleDistance(TImagingVect&, TIMVItemRecord& R, int32_t BX, int32_t BY) {
+  return PointToPolylineDistance(BX, BY, R.AnglePoints, TImagingVect::PlacedAngleCount(R.AnglePoints), 0, 0, 0, 0,
+                                 1.0, 1.0);
+}
+
+// Pictures, texts, memos and plug-ins: their whole rectangle.
+double FilledRectDistance(TImagingVect&, TIMVItemRecord& R, int32_t BX, int32_t BY) {
+  return RectDistance(BX, BY, R.X1, R.Y1, R.X2, R.Y2, true);
+}
+
+}  // namespace vectkinds
 
 ObjectHandle TImagingVect::FindObjectAt(int32_t BX, int32_t BY, bool SelectableOnly, double& Distance) {
   const long double zx = ZoomX > 0 ? ZoomX : 100, zy = ZoomY > 0 ? ZoomY : 100;
@@ -184,7 +203,8 @@ int32_t TImagingVect::GripAt(int32_t X, int32_t Y, int32_t& Grip) {
                         ImageOffsetY + ShownHeight))
       continue;
     int32_t g = 0;
-    if (r.Kind == vikAngle) {
+    const TIMVGrips grips = KindDesc(r.Kind).Grips;
+    if (grips == TIMVGrips::Points) {
       for (int k = 0; k < PlacedAngleCount(r.AnglePoints); ++k)
         if (GripHit(ImageToScreenX(r.AnglePoints[k].X), ImageToScreenY(r.AnglePoints[k].Y), X, Y)) g = 10 + k;
     } else if (GripHit(x1, y1, X, Y)) {
@@ -199,7 +219,7 @@ int32_t TImagingVect::GripAt(int32_t X, int32_t Y, int32_t& Grip) {
       const int32_t cy = static_cast<int32_t>((int64_t{oy1} + oy2) / 2);
       if (ObjectDistance(r, ScreenToImageX(X), ScreenToImageY(Y)) < 1 || GripHit(cx, cy, X, Y)) g = 3;
     }
-    if (r.Kind != vikLine && r.Kind != vikRuler && r.Kind != vikLabelledLine && r.Kind != vikAngle) {
+    if (grips == TIMVGrips::Box) {
       const int32_t cx = static_cast<int32_t>((int64_t{x1} + x2) / 2);
       const int32_t cy = static_cast<int32_t>((int64_t{y1} + y2) / 2);
       if (GripHit(x2, y1, X, Y)) g = 4;

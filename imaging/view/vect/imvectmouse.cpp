@@ -69,6 +69,7 @@ void TImagingVect::InheritedMouseUp(TMouseButton Button, TShiftState Shift, int3
 // ---- Press ----
 
 void TImagingVect::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  const TIMVTableUse inUse(ObjectTable);
   InheritedMouseDown(Button, Shift, X, Y);
   // Only a press carries the double-click flag: the move between that press
   // and its release is the one ignored.
@@ -151,6 +152,7 @@ void TImagingVect::DropUnneededUndo() {
 // ---- Move ----
 
 void TImagingVect::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
+  const TIMVTableUse inUse(ObjectTable);
   if (DoubleClickSeen) {
     DoubleClickSeen = false;
     return;
@@ -187,6 +189,7 @@ void TImagingVect::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
 // ---- Release ----
 
 void TImagingVect::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  const TIMVTableUse inUse(ObjectTable);
   InheritedMouseUp(Button, Shift, X, Y);
   DoubleClickSeen = (Shift & ssDouble) != 0;
   const bool moved = X != DragStart().X || Y != DragStart().Y;

@@ -7,6 +7,7 @@
 #include "imaging/model/core/imarith.h"
 #include "imaging/view/vect/imvect.h"
 #include "imaging/view/vect/imvectgeometry.h"
+#include "imaging/view/vect/imvectkinds.h"
 #include "imaging/view/display/imviewhelpers.h"
 #include "platform/sysutils.h"
 
@@ -144,9 +145,8 @@ void TImagingVect::MoveCreating(TShiftState Shift, TPoint P) {
     CurrentPos = P;
     return;
   }
-  switch (kind) {
-    case vikLine:
-    case vikLabelledLine: {
+  switch (KindDesc(kind).Gesture) {
+    case TIMVGesture::Line: {
       TPoint q = VectInteract.contains(viMeasureLength) ? LastMouse : P;
       EraseXorFeedback();
       AutoScrollAtBorder();
@@ -155,9 +155,8 @@ void TImagingVect::MoveCreating(TShiftState Shift, TPoint P) {
       XorLine(DragStart(), CurrentPos);
       break;
     }
-    case vikBox:
-    case vikEllipse:
-    case vikPlugin: {
+    case TIMVGesture::Rect:
+    case TIMVGesture::Ellipse: {
       EraseXorFeedback();
       AutoScrollAtBorder();
       if (ctrl) {
@@ -168,15 +167,13 @@ void TImagingVect::MoveCreating(TShiftState Shift, TPoint P) {
       } else {
         CurrentPos = P;
       }
-      if (kind == vikEllipse)
+      if (KindDesc(kind).Gesture == TIMVGesture::Ellipse)
         XorEllipse(DragStart(), CurrentPos);
       else
         XorRect(DragStart(), CurrentPos);
       break;
     }
-    case vikBitmap:
-    case vikText:
-    case vikMemo: {
+    case TIMVGesture::PictureRect: {
       EraseXorFeedback();
       AutoScrollAtBorder();
       CurrentPos = P;
@@ -189,11 +186,10 @@ void TImagingVect::MoveCreating(TShiftState Shift, TPoint P) {
       XorRect(DragStart(), CurrentPos);
       break;
     }
-    case vikRuler:
-    case vikAngle:
+    case TIMVGesture::Live:
       MoveLive(Shift, P);
       break;
-    case vikPolyline:
+    case TIMVGesture::Freehand:
       // A drag draws a freehand polyline.
       EraseXorFeedback();
       LastMouse = P;
@@ -201,7 +197,7 @@ void TImagingVect::MoveCreating(TShiftState Shift, TPoint P) {
       LastPolyPoint = P;
       Update();
       break;
-    default:
+    case TIMVGesture::None:
       break;
   }
 }
@@ -275,7 +271,7 @@ void TImagingVect::ReleaseCreate() {
   SelectObjectNotify(h);
   ChangedSinceMouseDown = true;
   const uint8_t kind = GetRecord(h)->Kind;
-  if (kind == vikText || kind == vikMemo) {
+  if (KindDesc(kind).Editor != TIMVEditor::None) {
     EditedObject = h;
     StartTextEdit();
   } else {

@@ -5,6 +5,7 @@
 
 #include "imaging/model/core/imarith.h"
 #include "imaging/view/vect/imvect.h"
+#include "imaging/view/vect/imvectkinds.h"
 #include "imaging/view/vect/imvectgeometry.h"
 #include "imaging/view/display/imviewhelpers.h"
 #include "platform/sysutils.h"
@@ -52,7 +53,7 @@ GripDeltas DeltasOf(int32_t grip) {
   }
 }
 
-bool IsLineKind(uint8_t kind) { return kind == vikLine || kind == vikRuler || kind == vikLabelledLine; }
+bool IsLineKind(uint8_t kind) { return KindDesc(kind).Grips == TIMVGrips::Ends; }
 
 // The single selected polyline, or nullptr.
 TIMVItemRecord* SelectedPolyline(TImagingVect& v) {
@@ -91,7 +92,7 @@ void TImagingVect::PressEdit(TMouseButton Button, TShiftState Shift, int32_t X, 
     if (h >= 0) {
       DoObjectDblClick(h);
       const uint8_t kind = h < ObjectCount() ? GetRecord(h)->Kind : uint8_t{vikNone};
-      if ((kind == vikText || kind == vikMemo) && d == 0) {
+      if (KindDesc(kind).Editor != TIMVEditor::None && d == 0) {
         // The text becomes the only selected object and is edited.
         const bool wasSelected = IsObjectSelected(h);
         const std::vector<ObjectHandle> others = SelectedObjects;
@@ -258,7 +259,7 @@ void TImagingVect::ReleaseEdit(TShiftState Shift, int32_t X, int32_t Y, bool Mov
     if (DraggedGrip != 0) {
       for (ObjectHandle h : SelectedObjects) {
         TIMVItemRecord& r = *GetRecord(h);
-        if (!KeepsEndPoints(r.Kind) || r.Kind == vikAngle) OrderRect(r.X1, r.Y1, r.X2, r.Y2);
+        if (KindDesc(r.Kind).OrderedAfterDrag) OrderRect(r.X1, r.Y1, r.X2, r.Y2);
       }
       DoVectorialChanged();
     }

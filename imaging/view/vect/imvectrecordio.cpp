@@ -7,6 +7,7 @@
 #include "imaging/io/common/iocursor.h"
 #include "imaging/io/common/imstreams.h"
 #include "imaging/view/vect/imvectfile.h"
+#include "imaging/view/vect/imvectkinds.h"
 #include "platform/encoding.h"
 
 namespace detail {
@@ -209,36 +210,37 @@ void ParseObjectRecord(TIOCursor& c, uint8_t v, bool keep, int32_t slotCount, TI
       r.UserData = c.ReadBytes(n);
     }
   }
+  const uint16_t parts = KindDesc(r.Kind).RecordParts;
   int32_t nested = 0;
-  if (r.Kind == vikNone) {
+  if (parts & kRecContainer) {
     nested = c.I32();
     // Every record takes at least 29 bytes: a count beyond what is left is
     // damage, found before anything is read for it.
     if (nested < 0 || nested > c.Remaining() / 29) throw EIMVDamage("nested count");
     if (nested > 0 && depth + 1 > kMaxContainerDepth) throw EIMVDamage("nesting");
   }
-  if (r.Kind == vikLabelledLine) {
+  if (parts & kRecLabel) {
     r.LabelBrushColor = c.I32();
     r.LabelBrushStyle = c.U8();
     r.LabelAtEnd = c.U8();
     if (v >= V('P')) r.LabelBorder = c.U8();
   }
-  if (r.Kind == vikLine || r.Kind == vikLabelledLine) {
+  if (parts & kRecLineEnds) {
     r.StartShape = c.U8();
     r.EndShape = c.U8();
     r.ShapeWidth = c.I32();
     r.ShapeLength = c.I32();
   }
-  if (r.Kind == vikArc) {
+  if (parts & kRecArc) {
     r.ArcStart = c.F64();
     r.ArcEnd = c.F64();
   }
-  if (r.Kind == vikBitmap) {
+  if (parts & kRecPicture) {
     r.BitmapIndex = ReadBitmapIndex(c, slotCount, keep);
     if (v >= V('B')) r.BitmapBorder = c.U8();
     if (v >= V('F')) ReadStoredString(c);  // a text bitmap objects never use
   }
-  if (r.Kind == vikText || r.Kind == vikLabelledLine || r.Kind == vikPlugin) {
+  if (parts & kRecText) {
     if (v >= V('4')) r.TextAlign = c.U8();
     if (v >= V('9')) r.AutoSize = c.U8();
     r.Text = std::make_unique<std::string>(TextAsUtf8(UpToNul(ReadStoredString(c)), into));
@@ -258,7 +260,7 @@ void ParseObjectRecord(TIOCursor& c, uint8_t v, bool keep, int32_t slotCount, TI
       }
     }
   }
-  if (r.Kind == vikMemo) {
+  if (parts & kRecMemo) {
     const int32_t n = c.I32();
     if (n < 0 || !c.Has(n)) throw EIMVDamage("string");
     std::string text = c.ReadString(n);
@@ -301,7 +303,7 @@ void ParseObjectRecord(TIOCursor& c, uint8_t v, bool keep, int32_t slotCount, TI
     if (v >= V('L')) r.MemoBackStyle = c.U8();
   }
   r.Editable = v >= V('J') ? c.U8() : 1;
-  if (r.Kind == vikRuler) {
+  if (parts & kRecRuler) {
     if (v >= V('5')) {
       r.RulerUnit = c.U8();
       r.RulerLabel = c.U8();
@@ -309,7 +311,7 @@ void ParseObjectRecord(TIOCursor& c, uint8_t v, bool keep, int32_t slotCount, TI
     if (v >= V('A')) r.Font = ReadFontWithFlag(c);
     if (!r.Font) r.Font = DefaultMeasureFont(owner, 12);
   }
-  if (r.Kind == vikPolyline && v >= V('8')) {
+  if ((parts & kRecPolyline) && v >= V('8')) {
     const int32_t n = c.I32();
     if (n < 0 || int64_t{n} * 8 > c.Remaining()) throw EIMVDamage("point count");
     r.PolyPoints.resize(static_cast<size_t>(n));
@@ -323,7 +325,7 @@ void ParseObjectRecord(TIOCursor& c, uint8_t v, bool keep, int32_t slotCount, TI
     r.PolyFrame.Bottom = c.I32();
     if (v >= V(';')) r.PolyClosed = c.U8();
   }
-  if (r.Kind == vikAngle) {
+  if (parts & kRecAngle) {
     if (v >= V(':'))
       for (TPoint& p : r.AnglePoints) {
         p.X = c.I32();
@@ -332,7 +334,7 @@ void ParseObjectRecord(TIOCursor& c, uint8_t v, bool keep, int32_t slotCount, TI
     if (v >= V('K')) r.Font = ReadFontWithFlag(c);
     if (!r.Font) r.Font = DefaultMeasureFont(owner, 10);
   }
-  if (r.Kind == vikPlugin && v >= V('N') && c.U8() == 1) ReadPlugin(c, owner, r);
+  if ((parts & kRecPlugin) && v >= V('N') && c.U8() == 1) ReadPlugin(c, owner, r);
   if (r.Kind == vikNone) {
     // A container adds no object of its own: its records follow.
     for (int32_t i = 0; i < nested; ++i) ParseObjectRecord(c, v, true, slotCount, owner, into, depth + 1);
@@ -402,29 +404,30 @@ void SerializeObjectRecord(TImagingVect& owner, ObjectHandle handle, const TIMVI
   w.U8(r.AndMode);
   w.I32(static_cast<int32_t>(r.UserData.size()));
   w.Raw(r.UserData.data(), r.UserData.size());
-  if (r.Kind == vikNone) w.I32(0);  // a container without nested records
-  if (r.Kind == vikLabelledLine) {
+  const uint16_t parts = KindDesc(r.Kind).RecordParts;
+  if (parts & kRecContainer) w.I32(0);  // a container without nested records
+  if (parts & kRecLabel) {
     w.I32(r.LabelBrushColor);
     w.U8(r.LabelBrushStyle);
     w.U8(r.LabelAtEnd);
     w.U8(r.LabelBorder);
   }
-  if (r.Kind == vikLine || r.Kind == vikLabelledLine) {
+  if (parts & kRecLineEnds) {
     w.U8(r.StartShape);
     w.U8(r.EndShape);
     w.I32(r.ShapeWidth);
     w.I32(r.ShapeLength);
   }
-  if (r.Kind == vikArc) {
+  if (parts & kRecArc) {
     w.F64(r.ArcStart);
     w.F64(r.ArcEnd);
   }
-  if (r.Kind == vikBitmap) {
+  if (parts & kRecPicture) {
     w.I32(r.BitmapIndex);
     w.U8(r.BitmapBorder);
     w.Str(r.Text ? UpToNul(*r.Text) : std::string());
   }
-  if (r.Kind == vikText || r.Kind == vikLabelledLine || r.Kind == vikPlugin) {
+  if (parts & kRecText) {
     w.U8(r.TextAlign);
     w.U8(r.AutoSize);
     w.Str(r.Text ? UpToNul(*r.Text) : std::string());
@@ -438,7 +441,7 @@ void SerializeObjectRecord(TImagingVect& owner, ObjectHandle handle, const TIMVI
       w.I32(r.CharAngle);
     }
   }
-  if (r.Kind == vikMemo) {
+  if (parts & kRecMemo) {
     const std::string text = r.Text ? UpToNul(*r.Text) : std::string();
     w.Str(text);
     w.Font(r.Font);
@@ -464,12 +467,12 @@ void SerializeObjectRecord(TImagingVect& owner, ObjectHandle handle, const TIMVI
     w.U8(r.MemoBackStyle);
   }
   w.U8(r.Editable);
-  if (r.Kind == vikRuler) {
+  if (parts & kRecRuler) {
     w.U8(r.RulerUnit);
     w.U8(r.RulerLabel);
     w.Font(r.Font);
   }
-  if (r.Kind == vikPolyline) {
+  if (parts & kRecPolyline) {
     w.I32(static_cast<int32_t>(r.PolyPoints.size()));
     for (const TPoint& p : r.PolyPoints) {
       w.I32(p.X);
@@ -481,14 +484,14 @@ void SerializeObjectRecord(TImagingVect& owner, ObjectHandle handle, const TIMVI
     w.I32(r.PolyFrame.Bottom);
     w.U8(r.PolyClosed);
   }
-  if (r.Kind == vikAngle) {
+  if (parts & kRecAngle) {
     for (const TPoint& p : r.AnglePoints) {
       w.I32(p.X);
       w.I32(p.Y);
     }
     w.Font(r.Font);
   }
-  if (r.Kind == vikPlugin) {
+  if (parts & kRecPlugin) {
     w.U8(r.Plugin ? 1 : 0);
     if (r.Plugin) {
       w.Str(PluginClassName(*r.Plugin));

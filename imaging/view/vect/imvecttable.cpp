@@ -7,6 +7,7 @@
 #include "imaging/model/core/imarith.h"
 #include "imaging/view/display/imbackgrounds.h"
 #include "imaging/view/vect/imvect.h"
+#include "imaging/view/vect/imvectkinds.h"
 #include "platform/gdi/canvas/appicon.h"
 #include "platform/sysutils.h"
 
@@ -35,6 +36,7 @@ void TImagingVect::ReserveForAppend() {
 ObjectHandle TImagingVect::AppendObject(const TIMVItemRecord& Source) { return AppendRecord(Source, true); }
 
 ObjectHandle TImagingVect::AppendRecord(const TIMVItemRecord& Source, bool ShareBitmap) {
+  const TIMVTableUse inUse(ObjectTable);
   ReserveForAppend();
   const ObjectHandle h = ObjectCount();
   ObjectTable.emplace_back();
@@ -50,18 +52,16 @@ ObjectHandle TImagingVect::AppendRecord(const TIMVItemRecord& Source, bool Share
       r.Plugin->SetHandle(h);
     }
   }
-  if (ShareBitmap && (r.Kind == vikBitmap || (r.Kind == vikMemo && r.MemoHasBitmap != 0)))
+  if (ShareBitmap && UsesSharedPicture(r))
     ShareBitmapIndex(h, Source.BitmapIndex);
   TIMVItemRecord& d = ObjectTable[static_cast<size_t>(h)];
-  switch (d.Kind) {
-    case vikText:
-    case vikLabelledLine:
-    case vikPlugin:
+  switch (KindDesc(d.Kind).Copies) {
+    case TIMVCopies::Text:
       d.Text = std::make_unique<std::string>(Source.Text ? *Source.Text : std::string());
       if (Source.Font) d.Font = std::make_unique<TLogFont>(*Source.Font);
       if (!Source.CurvePoints.empty()) d.CurvePoints = Source.CurvePoints;
       break;
-    case vikMemo:
+    case TIMVCopies::Memo:
       d.Text = StrNewCopy(Source.Text.get());
       if (Source.Font) d.Font = std::make_unique<TLogFont>(*Source.Font);
       if (Source.MemoCharFormats) {
@@ -73,11 +73,10 @@ ObjectHandle TImagingVect::AppendRecord(const TIMVItemRecord& Source, bool Share
         d.MemoFormats = Source.MemoFormats;
       }
       break;
-    case vikRuler:
-    case vikAngle:
+    case TIMVCopies::Font:
       if (Source.Font) d.Font = std::make_unique<TLogFont>(*Source.Font);
       break;
-    default:
+    case TIMVCopies::None:
       break;
   }
   d.Name = Source.Name;
@@ -85,8 +84,7 @@ ObjectHandle TImagingVect::AppendRecord(const TIMVItemRecord& Source, bool Share
   // polylines and labelled lines. An angle's rectangle is ordered too; only
   // the placeholder rectangle of an angle being placed is affected, since a
   // placed angle's rectangle is its ordered bounds anyway.
-  if (d.Kind != vikLine && d.Kind != vikRuler && d.Kind != vikPolyline && d.Kind != vikLabelledLine)
-    OrderRect(d.X1, d.Y1, d.X2, d.Y2);
+  if (!KindDesc(d.Kind).KeepsEndPoints) OrderRect(d.X1, d.Y1, d.X2, d.Y2);
   if (d.Kind == vikPolyline) {
     d.PolyPoints = Source.PolyPoints;
     d.PolyFrame = Source.PolyFrame;
@@ -136,9 +134,10 @@ void TImagingVect::ClearObjects() {
 }
 
 ObjectHandle TImagingVect::CopyObjectTo(ObjectHandle hobj, TImagingVect& Dest) {
+  const TIMVTableUse inUse(ObjectTable);
   TIMVItemRecord& src = *GetRecord(hobj);
   int32_t slot = -1;
-  if (src.Kind == vikBitmap || (src.Kind == vikMemo && src.MemoHasBitmap != 0)) {
+  if (UsesSharedPicture(src)) {
     if (TIMBitmap* b = GetSharedBitmap(src.BitmapIndex); b != nullptr && src.BitmapIndex < SharedBitmapCount()) {
       slot = Dest.FreeBitmapSlot();
       TIMVSharedBitmap& s = Dest.SharedBitmaps[static_cast<size_t>(slot)];
@@ -152,6 +151,27 @@ ObjectHandle TImagingVect::CopyObjectTo(ObjectHandle hobj, TImagingVect& Dest) {
   Dest.ObjectTable[static_cast<size_t>(h)].BitmapIndex = slot;
   Dest.Update();
   return h;
+}
+
+void TImagingVect::RemoveObject(ObjectHandle hobj) {
+  if (hobj == kHandleNewest) hobj = ObjectCount() - 1;
+  if (hobj < 0 || hobj >= ObjectCount()) return;
+  const auto at = std::find(DrawOrder.begin(), DrawOrder.end(), hobj);
+  if (at == DrawOrder.end()) return;  // removed already
+  // An editor or a gesture working on the object ends first.
+  if (TextEditActive == hobj || EditedObject == hobj) EndTextEditing();
+  if (PolyHandle == hobj || AngleHandle == hobj) {
+    CancelDrag();
+    PolyHandle = AngleHandle = -1;
+  }
+  DrawOrder.erase(at);
+  SelectedObjects.erase(std::remove(SelectedObjects.begin(), SelectedObjects.end(), hobj), SelectedObjects.end());
+  if (ObjectUnderMouse == hobj) ObjectUnderMouse = -1;
+  // The handle stays taken; its record is an empty slot from now on.
+  TIMVItemRecord& r = ObjectTable[static_cast<size_t>(hobj)];
+  FreeRecordData(r);
+  r.Kind = vikNone;
+  r.Style = 0;
 }
 
 void TImagingVect::CopyObjectsTo(TImagingVect& Dest) {

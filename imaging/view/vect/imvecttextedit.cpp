@@ -3,6 +3,7 @@
 // both follow zoom and scrolling, and what ending an edit stores. The keys
 // and the focus of the control are in imvecttextedit_keys.cpp.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -10,6 +11,7 @@
 #include "imaging/view/text/imtextcontrol.h"
 #include "imaging/view/text/imtextedit.h"
 #include "imaging/view/vect/imvect.h"
+#include "imaging/view/vect/imvectkinds.h"
 #include "imaging/view/vect/imvectmemoloan.h"
 #include "platform/gdi/text/logfont.h"
 #include "platform/sysutils.h"
@@ -38,6 +40,13 @@ void FocusIfPossible(TWinControl& control) {
   if (control.CanFocus() && !control.Focused()) control.SetFocus();
 }
 
+// A length in client pixels as bitmap pixels at a zoom in percent, rounded
+// up, so that the bitmap length shown at that zoom holds the client length.
+int32_t BitmapLengthUp(int64_t clientPixels, double zoomPercent) {
+  const long double factor = zoomPercent > 0 ? static_cast<long double>(zoomPercent) / 100 : 1.0L;
+  return TruncClamp32(std::ceil(static_cast<long double>(clientPixels) / factor));
+}
+
 // Moves a memo's lent parts (text, indexes, records) from one record to another.
 void MoveMemoParts(TIMVItemRecord& from, TIMVItemRecord& to) noexcept {
   to.Text = std::move(from.Text);
@@ -52,16 +61,18 @@ void MoveMemoParts(TIMVItemRecord& from, TIMVItemRecord& to) noexcept {
 void TImagingVect::TIMVMemoLoanDeleter::operator()(TIMVMemoLoan* Loan) const { delete Loan; }
 
 void TImagingVect::StartTextEdit() {
+  const TIMVTableUse inUse(ObjectTable);
   ObjectHandle h = EditedObject == kHandleNewest ? ObjectCount() - 1 : EditedObject;
   // An edit still under way ends first: its editor holds that object's text.
   if (TextEditActive >= 0) EndTextEdit();
   EditedObject = -1;
   if (h < 0 || h >= ObjectCount()) return;
   const TIMVItemRecord& r = ObjectTable[static_cast<size_t>(h)];
-  if (r.Editable == 0 || (r.Kind != vikText && r.Kind != vikMemo)) return;
+  const TIMVEditor editor = KindDesc(r.Kind).Editor;
+  if (r.Editable == 0 || editor == TIMVEditor::None) return;
   EditedObject = h;
   TextEditActive = h;
-  TextEditIsMemo = r.Kind == vikMemo;
+  TextEditIsMemo = editor == TIMVEditor::Memo;
   try {
     if (!TextEditIsMemo) {
       TIMEdit& e = *TextEditor;
@@ -73,8 +84,12 @@ void TImagingVect::StartTextEdit() {
       ApplyLocaleCharset();
       e.OnKeyDown = [this](TObject* Sender, uint16_t& Key, TShiftState Shift) { TextEditorKeyDown(Sender, Key, Shift); };
       e.OnChange = [this](TObject* Sender) { TextEditorChange(Sender); };
-      const std::string* text = ObjectTable[static_cast<size_t>(h)].Text.get();
+      TIMVItemRecord& edited = ObjectTable[static_cast<size_t>(h)];
+      const std::string* text = edited.Text.get();
       e.SetText(text ? *text : std::string());
+      // The editor opens on a box that holds the whole text.
+      FitTextBox(edited, e.Text(), false);
+      UpdateTextEditor();
       e.SetVisible(true);
       // Escape takes back the user's last change only: a text equal to the
       // editor's last one is not set again and would keep that edit's step.
@@ -111,6 +126,7 @@ void TImagingVect::StartTextEdit() {
 }
 
 void TImagingVect::EndTextEdit() {
+  const TIMVTableUse inUse(ObjectTable);
   const ObjectHandle h = TextEditActive;
   if (h < 0) return;
   TextEditActive = -1;
@@ -120,10 +136,7 @@ void TImagingVect::EndTextEdit() {
     if (known) {
       TIMVItemRecord& r = ObjectTable[static_cast<size_t>(h)];
       r.Text = std::make_unique<std::string>(e.Text());
-      if (!DestroyingControl && r.AutoSize != 0) {
-        Canvas().Font = e.Font;
-        r.X2 = detail::Clamp32(int64_t{r.X1} + detail::BitmapLength(Canvas().TextWidth(*r.Text), ZoomX));
-      }
+      if (!DestroyingControl) FitTextBox(r, *r.Text, false);
     }
     e.SetVisible(false);
   } else {
@@ -164,6 +177,7 @@ void TImagingVect::EndTextEditing() {
 }
 
 void TImagingVect::UpdateTextEditor() {
+  const TIMVTableUse inUse(ObjectTable);
   const ObjectHandle h = TextEditActive;
   if (h < 0 || h >= ObjectCount()) return;
   const TIMVItemRecord& r = ObjectTable[static_cast<size_t>(h)];
@@ -216,20 +230,35 @@ void TImagingVect::UpdateTextEditor() {
 }
 
 void TImagingVect::TextEditorChange(TObject* Sender) {
+  const TIMVTableUse inUse(ObjectTable);
   (void)Sender;
   const ObjectHandle h = TextEditActive;
   if (h < 0 || h >= ObjectCount() || TextEditIsMemo) return;
-  TIMVItemRecord& r = ObjectTable[static_cast<size_t>(h)];
-  if (r.AutoSize != 0) {
-    TIMEdit& e = *TextEditor;
-    Canvas().Font = e.Font;
-    const int32_t textWidth = Canvas().TextWidth(e.Text());
-    e.SetWidth(textWidth);
-    // One "M" more than the text, so that the next character has room.
-    const int64_t room = int64_t{textWidth} + Canvas().TextWidth("M");
-    r.X2 = detail::Clamp32(int64_t{r.X1} + detail::BitmapLength(room, ZoomX));
-  }
+  FitTextBox(ObjectTable[static_cast<size_t>(h)], TextEditor->Text(), true);
   Update();
+}
+
+void TImagingVect::FitTextBox(TIMVItemRecord& R, const std::string& Text, bool Typing) {
+  // Measured in the editor's font, which is the object's at the zoom shown;
+  // the drawing puts the text (pen width + 1) x zoom pixels in from the
+  // edge when the frame is drawn.
+  Canvas().Font = TextEditor->Font;
+  int64_t width = Canvas().TextWidth(Text);
+  // With AutoSize one "M" more while typing, so that the next character
+  // has room.
+  if (Typing && R.AutoSize != 0) width += Canvas().TextWidth("M");
+  const long double zx = ZoomX > 0 ? static_cast<long double>(ZoomX) / 100 : 1.0L;
+  if (R.PenStyle != psClear) width += 2 * int64_t{RoundClamp32((static_cast<long double>(R.PenWidth) + 1) * zx)};
+  const int32_t needX2 = detail::Clamp32(int64_t{R.X1} + detail::BitmapLengthUp(width, ZoomX));
+  // AutoSize: the box is the text's width; otherwise it only grows when the
+  // text no longer fits.
+  if (R.AutoSize != 0 || needX2 > R.X2) R.X2 = needX2;
+  // A font of its own height (a height of 0 follows the box) gets a box at
+  // least as tall as the text.
+  if (R.Font && R.Font->lfHeight != 0) {
+    const int64_t height = Canvas().TextHeight(Text.empty() ? std::string("M") : Text);
+    R.Y2 = std::max(R.Y2, detail::Clamp32(int64_t{R.Y1} + detail::BitmapLengthUp(height, ZoomY)));
+  }
 }
 
 void TImagingVect::Update() {

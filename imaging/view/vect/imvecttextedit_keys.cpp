@@ -7,6 +7,7 @@
 #include "imaging/view/text/imtextcontrol.h"
 #include "imaging/view/text/imtextedit.h"
 #include "imaging/view/vect/imvect.h"
+#include "imaging/view/vect/imvectkinds.h"
 #include "platform/sysmetrics.h"
 #include "platform/ui/input.h"
 
@@ -41,6 +42,7 @@ void TImagingVect::ApplyLocaleCharset() {
 }
 
 void TImagingVect::TextEditorKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift) {
+  const TIMVTableUse inUse(ObjectTable);
   if (OnTextKeyDown) OnTextKeyDown(Sender, Key, Shift);
   if (Key == VK_RETURN) {
     Key = 0;
@@ -55,6 +57,7 @@ void TImagingVect::TextEditorKeyDown(TObject* Sender, uint16_t& Key, TShiftState
 }
 
 void TImagingVect::MemoEditorKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift) {
+  const TIMVTableUse inUse(ObjectTable);
   if (OnTextKeyDown) OnTextKeyDown(Sender, Key, Shift);
   // Enter is a line feed of the memo; only Escape ends the edit.
   if (Key == VK_ESCAPE) {
@@ -64,6 +67,7 @@ void TImagingVect::MemoEditorKeyDown(TObject* Sender, uint16_t& Key, TShiftState
 }
 
 void TImagingVect::KeyDown(uint16_t& Key, TShiftState Shift) {
+  const TIMVTableUse inUse(ObjectTable);
   if (Key == VK_ESCAPE) {
     EndTextEdit();
     EditedObject = -1;
@@ -72,7 +76,7 @@ void TImagingVect::KeyDown(uint16_t& Key, TShiftState Shift) {
     if (h == kHandleNewest) h = ObjectCount() - 1;
     if (h >= 0 && h < ObjectCount()) {
       const uint8_t kind = ObjectTable[static_cast<size_t>(h)].Kind;
-      if (kind == vikText || kind == vikMemo) {
+      if (KindDesc(kind).Editor != TIMVEditor::None) {
         EditedObject = h;
         StartTextEdit();
       }
@@ -82,6 +86,7 @@ void TImagingVect::KeyDown(uint16_t& Key, TShiftState Shift) {
 }
 
 void TImagingVect::WMKeyDown(TMessage& Message) {
+  const TIMVTableUse inUse(ObjectTable);
   TImagingView::WMKeyDown(Message);
   if (SelectedObjects.size() != 1) return;
   ObjectHandle h = SelectedObjects.front();

@@ -23,14 +23,38 @@ TEST(IMLayer, DefaultsSizeAndAngle) {
   EXPECT_EQ(own.Angle, 0);
   own.SetAngle(360.5);
   EXPECT_EQ(own.Angle, 360.5);
+  EXPECT_TRUE(own.OwnsBitmap());
   {
+    // A given bitmap stays the caller's (the sanitizer build sees a free of
+    // a bitmap on the stack).
     TIMLayer given(nullptr, true, &templ);
     EXPECT_EQ(given.Bitmap, &templ);
-    given.OwnsBitmap = 0;
+    EXPECT_FALSE(given.OwnsBitmap());
   }
   EXPECT_EQ(templ.Width(), 7);  // still alive
   TIMLayer a(nullptr, false, nullptr), b(nullptr, false, nullptr);
   EXPECT_NE(std::memcmp(&a.Guid, &b.Guid, sizeof(TGUID)), 0);
+}
+
+TEST(IMLayer, OneOwnedBitmapAndOneLent) {
+  auto taken = std::make_unique<TIMBitmap>();
+  taken->AllocateImage(3, 2, im24RGB);
+  TIMBitmap* raw = taken.get();
+  TIMLayer layer(nullptr, std::move(taken));
+  EXPECT_EQ(layer.Bitmap, raw);
+  EXPECT_TRUE(layer.OwnsBitmap());
+  // Lending another frees the owned one and keeps the lent one alive.
+  TIMBitmap lent;
+  lent.AllocateImage(4, 4, im8g);
+  layer.LendBitmap(&lent);
+  EXPECT_EQ(layer.Bitmap, &lent);
+  EXPECT_FALSE(layer.OwnsBitmap());
+  EXPECT_EQ(layer.GetWidth(), 4);
+  // Taking one back: owned again, the lent one untouched.
+  layer.TakeBitmap(std::make_unique<TIMBitmap>());
+  EXPECT_TRUE(layer.OwnsBitmap());
+  EXPECT_NE(layer.Bitmap, &lent);
+  EXPECT_EQ(lent.Width(), 4);
 }
 
 TEST(IMLayer, RecordRoundTripWithAndWithoutBitmap) {

@@ -67,7 +67,7 @@ TEST(PsdLayers, ViewLayersThroughAFile) {
   EXPECT_EQ(wide.Width, 0);
   ASSERT_EQ(wide.GetWidth(), 8);
   EXPECT_EQ(wide.GetHeight(), 3);
-  EXPECT_TRUE(wide.OwnsBitmap);
+  EXPECT_TRUE(wide.OwnsBitmap());
   EXPECT_EQ(wide.Bitmap->GetPixelAsRGB(7, 2), source[0]->Bitmap->GetPixelAsRGB(3, 2));
   EXPECT_TRUE(layers[2]->MaskLayer);
   EXPECT_FALSE(layers[2]->Visible);

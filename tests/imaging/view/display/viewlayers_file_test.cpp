@@ -306,7 +306,6 @@ TEST(ViewLayersFile, FuzzSeeds) {
   write("v3_png_3", WriteLayersFile(3, ioPNG, pics.Specs()).Bytes);
   for (bool withBitmap : {false, true}) {
     TIMLayer layer(nullptr, true, pics.b.get());
-    layer.OwnsBitmap = 0;
     layer.Name = "record";
     layer.SetAngle(12.5);
     TMemoryStream s;

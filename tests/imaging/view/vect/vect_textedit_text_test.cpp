@@ -3,6 +3,9 @@
 // at any zoom, and what the end of the control stores.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/testing/probes.h"
 #include "tests/imaging/view/vect/vect_textedit_fixture.h"
 
 namespace {
@@ -157,23 +160,27 @@ TEST_F(VectTextEdit, OnTextKeyDownComesFirstAndMayEatTheKey) {
 }
 
 // AutoSize: while typing the box is the text plus one "M" wide; at the end
-// the text alone. Widths are client pixels divided by the zoom, so at any
-// zoom the box measures the text in bitmap pixels.
+// the text alone; both with the frame's margin (pen width + 1, zoomed) on
+// each side. Widths are client pixels divided by the zoom, rounded up, so
+// that at any zoom the box holds the text. Without AutoSize the box grows
+// when the text no longer fits and stays when it does.
 struct AutoSizeCase {
   const char* name;
   double zoom;
   bool autoSize;
+  int32_t x2;  // the box's right before typing
   int32_t typingX2, endX2;
 };
 
 const AutoSizeCase kAutoSizeCases[] = {
-    // em 10: 5 pixels a character; "abcHi" 25, "M" 5.
-    {"At100", 100, true, 10 + 30, 10 + 25},
-    // em 20: 10 pixels a character, halved back.
-    {"At200", 200, true, 10 + 30, 10 + 25},
-    // em 5: 2 pixels a character (5 div 2), doubled back.
-    {"At50", 50, true, 10 + 24, 10 + 20},
-    {"Off", 100, false, 20, 20},
+    // em 10: 5 pixels a character; "abcHi" 25, "M" 5, margins 2 + 2.
+    {"At100", 100, true, 20, 10 + 34, 10 + 29},
+    // em 20: 10 pixels a character, margins 4 + 4, halved back.
+    {"At200", 200, true, 20, 10 + 34, 10 + 29},
+    // em 5: 2 pixels a character (5 div 2), margins 1 + 1, doubled back.
+    {"At50", 50, true, 20, 10 + 28, 10 + 24},
+    {"OffGrowsToHoldTheText", 100, false, 20, 10 + 29, 10 + 29},
+    {"OffRoomyStays", 100, false, 60, 60, 60},
 };
 
 class VectTextEditAutoSize : public VectEdit, public ::testing::WithParamInterface<AutoSizeCase> {
@@ -183,7 +190,7 @@ TEST_P(VectTextEditAutoSize, TheBoxFollowsTheText) {
   const AutoSizeCase& c = GetParam();
   Show();
   view->SetZoom(c.zoom);
-  const ObjectHandle h = AddText("Hi", 10, 10, 20, 22, c.autoSize);
+  const ObjectHandle h = AddText("Hi", 10, 10, c.x2, 22, c.autoSize);
   Edit(h);
   driver.type("abc");
   EXPECT_EQ(Obj(h).X2, c.typingX2);
@@ -198,6 +205,68 @@ TEST_P(VectTextEditAutoSize, TheBoxFollowsTheText) {
 
 INSTANTIATE_TEST_SUITE_P(Zooms, VectTextEditAutoSize, ::testing::ValuesIn(kAutoSizeCases),
                          CaseName());
+
+// A text edited with F2 in a box too small for it (a 48-pixel font): the
+// box holds the text while typing and at the end, at every zoom; drawn in
+// its box the text shows as much ink as drawn in a box far larger.
+class VectTextEditFits : public VectEdit, public ::testing::WithParamInterface<double> {
+ protected:
+  // Dark pixels (the black text's ink) around the client box of h, with
+  // nothing selected (no grips).
+  int32_t InkOf(ObjectHandle h) {
+    view->DeselectAll();
+    view->Update();
+    session.pump();
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    view->ObjectClientBox(Obj(h), x1, y1, x2, y2);
+    const TBitmap& s = surface(*view);
+    int32_t ink = 0;
+    for (int32_t y = std::max(y1 - 60, 0); y < std::min(y2 + 60, s.Height()); ++y)
+      for (int32_t x = std::max(x1 - 4, 0); x < std::min(x2 + 200, s.Width()); ++x)
+        ink += (s.GetPixelColor(x, y) & 0xFFFFFF) == 0 ? 1 : 0;
+    return ink;
+  }
+};
+
+TEST_P(VectTextEditFits, AnF2EditedTextGrowsWithItsText) {
+  Show(300, 200);
+  view->SetZoom(GetParam());
+  view->Update();
+  session.pump();
+  const ObjectHandle h = AddText("", 4, 4, 20, 14);
+  Obj(h).Font->lfHeight = -48;
+  Obj(h).PenStyle = psClear;
+  Obj(h).PenColor = clBlack;
+  view->SelectObject(h);
+  driver.key(kKeyF2);
+  ASSERT_TRUE(view->TextEditor->Visible());
+  const std::string word = "Abcdefgh";
+  for (size_t i = 0; i < word.size(); ++i) {
+    driver.type(word.substr(i, 1));
+    // While typing the editor (the box at the zoom) is as wide and as tall
+    // as its text.
+    TIMEdit& e = *view->TextEditor;
+    view->Canvas().Font = e.Font;
+    EXPECT_GE(e.Width(), view->Canvas().TextWidth(e.Text())) << e.Text();
+    EXPECT_GE(e.Height(), view->Canvas().TextHeight(e.Text())) << e.Text();
+  }
+  driver.key(VK_RETURN);
+  session.pump();
+  ASSERT_EQ(TextOf(h), word);
+  const int32_t inBox = InkOf(h);
+  // The same text in a box with room to spare on every side draws the same
+  // ink: nothing of it was cut off.
+  Obj(h).X2 += 150;
+  Obj(h).Y2 += 60;
+  const int32_t roomy = InkOf(h);
+  EXPECT_GT(inBox, 0);
+  EXPECT_EQ(inBox, roomy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zooms, VectTextEditFits, ::testing::Values(100.0, 200.0, 50.0),
+                         [](const ::testing::TestParamInfo<double>& i) {
+                           return "At" + std::to_string(static_cast<int>(i.param));
+                         });
 
 TEST_F(VectTextEdit, ANotEditableTextIsNotEdited) {
   Show();
