@@ -899,9 +899,12 @@ void TImagingView::Update() {
   FullRepaint = true;
   if (HasParentWindow()) Invalidate();
 
-  // 7. A linked navigator follows.
+  // 7. A linked navigator follows (with several layers, their composition).
   if (Navigator != nullptr) {
-    Navigator->Update();
+    if (GetLayerCount() > 1 || NavigatorComposition)
+      ShowNavigatorPicture();
+    else
+      Navigator->Update();
     UpdateNavigator();
   }
 
