@@ -118,6 +118,7 @@ struct SdlBackend::Impl {
     int32_t TextureWidth = 0, TextureHeight = 0;
     std::unique_ptr<TBitmap> Shown;  // the picture last uploaded
     bool CaretDrawn = false;          // the caret was part of the last render
+    std::string Title;                // the caption the window shows
   };
   std::map<TCustomForm*, Window> Windows;
   std::map<uint32_t, TCustomForm*> ById;
@@ -290,6 +291,7 @@ void SdlBackend::ShowNative(TCustomForm& form, bool show) {
   auto it = impl_->Windows.find(&form);
   if (it == impl_->Windows.end() || !it->second.Native) return;
   if (show) {
+    it->second.Title = form.Caption;
     SDL_SetWindowTitle(it->second.Native, form.Caption.c_str());
     SDL_ShowWindow(it->second.Native);
     impl_->Render(form, it->second, true);
@@ -443,6 +445,12 @@ void SdlBackend::PresentChanges() {
     if (win.Shown && form->Showing()) forms.push_back(form);
   TBitmap picture;
   for (TCustomForm* form : forms) {
+    // A form's caption is a plain field: a changed one reaches the title here.
+    Impl::Window& shown = impl_->Windows[form];
+    if (shown.Native && shown.Title != form->Caption) {
+      shown.Title = form->Caption;
+      SDL_SetWindowTitle(shown.Native, shown.Title.c_str());
+    }
     ComposeWindowImage(*form, picture);
     auto it = impl_->Windows.find(form);
     if (it != impl_->Windows.end() && !ChangedBands(it->second.Shown.get(), picture).empty()) Present(*form, picture);
@@ -477,6 +485,13 @@ const TBitmap* SdlBackend::Presented(const TCustomForm& form) const {
 }
 
 int64_t SdlBackend::UploadedPixels() const { return impl_->Uploaded; }
+
+std::string SdlBackend::WindowTitle(const TCustomForm& form) const {
+  auto it = impl_->Windows.find(const_cast<TCustomForm*>(&form));
+  if (it == impl_->Windows.end() || !it->second.Native) return "";
+  const char* title = SDL_GetWindowTitle(it->second.Native);
+  return title ? title : "";
+}
 
 bool SdlBackend::PushInput(const TCustomForm& form, const TSdlInput& input) {
   auto it = impl_->Windows.find(const_cast<TCustomForm*>(&form));
