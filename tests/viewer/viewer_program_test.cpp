@@ -25,7 +25,7 @@ void WriteFile(const fs::path& p, const std::string& text) { std::ofstream(p, st
 const char kScript[] =
     "shot start\n"
     "key n\n"
-    "wheel 150 100 -2\n"
+    "wheel 150 100 2\n"
     "shot zoomed\n"
     "key t\n"
     "type Grüße\n"
@@ -82,7 +82,7 @@ bool HasTool(const char* tool) {
 TEST(X11Viewer, TheScreenShowsTheComposedPictureOfTheSameSteps) {
   if (!HasTool("xvfb-run") || !HasTool("import")) GTEST_SKIP() << "xvfb-run or ImageMagick's import is missing";
   const fs::path folder = fs::path(TwoColourPicture("x11")).parent_path();
-  WriteFile(folder / "steps.txt", "key n\nwheel 150 100 -1\nkey l\nclick 40 40\nkey 1\n");
+  WriteFile(folder / "steps.txt", "key n\nwheel 150 100 1\nkey l\nclick 40 40\nkey 1\n");
   const fs::path pngs = folder / "pngs", screen = folder / "screen.png", corner = folder / "corner.png";
   const std::string viewer = ViewerProgram() + " " + (folder / "two.png").string() +
                              " --backend sdl --size 320x240 --script " + (folder / "steps.txt").string() +
