@@ -234,6 +234,9 @@ SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
   // handles its own quitting.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // The software renderer draws into the window system's own framebuffer
+  // (shared memory on X11), not through an OpenGL texture; see CreateNative.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw std::runtime_error(std::string("no display for the SDL window backend: ") + SDL_GetError());
   SDL_StartTextInput();
@@ -279,10 +282,13 @@ void SdlBackend::CreateNative(TCustomForm& form) {
     impl_->Windows.erase(&form);
     throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   }
-  // An accelerated renderer where the display has one, SDL's software
-  // renderer elsewhere (the offscreen driver, a bare X server).
-  const std::string driver = VideoDriver();
-  if (driver != "offscreen" && driver != "dummy") win.Renderer = SDL_CreateRenderer(win.Native, -1, 0);
+  // SDL's software renderer: the picture is composed here already, and the
+  // renderer only copies it and the caret to the window. An OpenGL renderer
+  // would load the display's GL driver for that (on a machine without a
+  // graphics card Mesa's LLVM, some 60 MB and a good part of the start-up).
+  // SDL_RENDER_DRIVER still chooses another one.
+  const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (chosen && *chosen) win.Renderer = SDL_CreateRenderer(win.Native, -1, 0);
   if (!win.Renderer) win.Renderer = SDL_CreateRenderer(win.Native, -1, SDL_RENDERER_SOFTWARE);
   impl_->ById[SDL_GetWindowID(win.Native)] = &form;
 }
