@@ -2,8 +2,9 @@
 # The viewer against feh, as a person meets them: the time from starting the
 # program to the picture on the screen, and the resident memory it holds
 # while the picture shows. Both open the same large JPEG in an 800 x 600
-# window on one Xvfb screen; the screen is polled with screenshots until the
-# picture's middle (a green field) shows. The runs alternate between the two
+# window on one Xvfb screen; the screen is polled (one pixel through Xlib,
+# else ImageMagick's screenshots) until the picture's middle, a green field,
+# shows. The runs alternate between the two
 # programs, so that a change in the machine's load weighs on both alike; the
 # medians and the ratios viewer/feh (below 1: the viewer is faster or
 # smaller) are printed.
@@ -66,19 +67,66 @@ picture_shows() {
   ((BASH_REMATCH[1] < 60 && BASH_REMATCH[2] > 150 && BASH_REMATCH[3] < 60))
 }
 
+# A screenshot with ImageMagick takes a good part of a second on a busy
+# machine; where Xlib's headers are at hand a small poller reads the one
+# pixel every 2 ms instead. It prints the milliseconds from START (epoch
+# milliseconds) to the picture, or -1 after 60 s.
+POLLER=""
+if command -v cc >/dev/null && [[ -f /usr/include/X11/Xlib.h ]]; then
+  cat >"$WORK/poller.c" <<'C'
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+static long long now_ms(void) {
+  struct timespec t;
+  clock_gettime(CLOCK_REALTIME, &t);
+  return (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
+}
+int main(int argc, char** argv) {
+  long long start = argc > 1 ? atoll(argv[1]) : now_ms();
+  Display* d = XOpenDisplay(NULL);
+  if (!d) return 2;
+  Window root = DefaultRootWindow(d);
+  struct timespec pause = {0, 2000000};
+  while (now_ms() - start < 60000) {
+    XImage* image = XGetImage(d, root, 400, 300, 1, 1, AllPlanes, ZPixmap);
+    if (image) {
+      unsigned long p = XGetPixel(image, 0, 0);
+      XDestroyImage(image);
+      int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+      if (r < 60 && g > 150 && b < 60) {
+        printf("%lld\n", now_ms() - start);
+        return 0;
+      }
+    }
+    nanosleep(&pause, NULL);
+  }
+  printf("-1\n");
+  return 1;
+}
+C
+  cc -O2 -o "$WORK/poller" "$WORK/poller.c" -lX11 2>/dev/null && POLLER=$WORK/poller
+fi
+
 # One run: prints "milliseconds-to-picture resident-kilobytes".
 run_once() {
   local start pid shown=-1 rss
   start=$(now_ms)
   "$@" >/dev/null 2>&1 &
   pid=$!
-  for _ in $(seq 600); do
-    if picture_shows; then
-      shown=$(($(now_ms) - start))
-      break
-    fi
-    kill -0 "$pid" 2>/dev/null || break
-  done
+  if [[ -n "$POLLER" ]]; then
+    shown=$("$POLLER" "$start" || true)
+  else
+    for _ in $(seq 600); do
+      if picture_shows; then
+        shown=$(($(now_ms) - start))
+        break
+      fi
+      kill -0 "$pid" 2>/dev/null || break
+    done
+  fi
   # What the program holds while the picture shows, once it has settled.
   sleep 0.5
   rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
@@ -107,6 +155,8 @@ ft=$(cut -d' ' -f1 "$WORK/feh.txt" | median)
 fm=$(cut -d' ' -f2 "$WORK/feh.txt" | median)
 echo "picture ${W}x${H} JPEG, $RUNS runs each, medians"
 printf '%-8s %8s %12s\n' program "ms" "resident MB"
-printf '%-8s %8s %12.1f\n' viewer "$vt" "$(echo "$vm / 1024" | bc -l)"
-printf '%-8s %8s %12.1f\n' feh "$ft" "$(echo "$fm / 1024" | bc -l)"
-printf 'ratio viewer/feh: time %.2f, resident memory %.2f\n' "$(echo "$vt / $ft" | bc -l)" "$(echo "$vm / $fm" | bc -l)"
+awk -v vt="$vt" -v vm="$vm" -v ft="$ft" -v fm="$fm" 'BEGIN {
+  printf "%-8s %8d %12.1f\n", "viewer", vt, vm / 1024
+  printf "%-8s %8d %12.1f\n", "feh", ft, fm / 1024
+  printf "ratio viewer/feh: time %.2f, resident memory %.2f\n", vt / ft, vm / fm
+}'
