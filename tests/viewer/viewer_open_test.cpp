@@ -72,13 +72,8 @@ std::unique_ptr<TIMBitmap> Stored(TIMBitmap& upright, int32_t o) {
   return b;
 }
 
-std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-void WriteBytes(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+std::string ReadBytes(const fs::path& p) { return ReadFileBytes(p.string()); }
+void WriteBytes(const fs::path& p, const std::string& bytes) { WriteFileBytes(p.string(), bytes); }
 
 // An EXIF block holding only the orientation, put right after the JPEG's
 // start marker as cameras do.
@@ -145,12 +140,6 @@ int32_t CellDifference(TIMBitmap& a, TIMBitmap& b) {
       worst = std::max({worst, std::abs(p.Red - q.Red), std::abs(p.Green - q.Green), std::abs(p.Blue - q.Blue)});
     }
   return worst;
-}
-
-bool HasTool(const char* tool) {
-  int status = 0;
-  RunCommand(std::string("command -v ") + tool + " >/dev/null 2>&1", status);
-  return status == 0;
 }
 
 // Every orientation a camera records gives the upright picture.
