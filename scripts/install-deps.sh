@@ -20,7 +20,8 @@ BUILD_PACKAGES=(
   libsdl2-dev
 )
 # Test frameworks, the outside tools the interop tests compare against,
-# clang for fuzzing, and Google Benchmark.
+# clang for fuzzing, and Google Benchmark; feh is the viewer benchmark's
+# peer, xdotool drives the viewer's window by hand under Xvfb.
 TEST_PACKAGES=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev libtiff-dev libgif-dev
@@ -31,6 +32,7 @@ TEST_PACKAGES=(
   ffmpeg openssl python3 python3-pil
   libwmf-bin tidy
   xvfb xauth
+  feh xdotool
 )
 
 case "${1:-all}" in

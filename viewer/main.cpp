@@ -56,9 +56,10 @@ int Run(const TViewerArgs& args) {
     form->Show();
     Application().MainForm = form.get();
     Application().ProcessMessages();
-    if (!form->Open()) {
-      status = 1;
-    } else if (!args.Script.empty()) {
+    // A picture that cannot be read leaves its message in the window; the
+    // run goes on (another picture may follow) and ends with status 1.
+    const bool opened = form->Open();
+    if (!args.Script.empty()) {
       std::string error;
       const std::vector<std::string> shots = PlayScript(steps, *form, backend, args.PngDir, error);
       for (const std::string& path : shots) std::printf("%s\n", path.c_str());
@@ -72,10 +73,11 @@ int Run(const TViewerArgs& args) {
         RunMessageLoop(backend, [&] { return !form->Showing(); });
       }
     } else if (headless) {
-      std::fprintf(stderr, "viewer: headless, nothing to show (use --backend sdl or --script)\n");
+      if (opened) std::fprintf(stderr, "viewer: headless, nothing to show (use --backend sdl or --script)\n");
     } else {
       RunMessageLoop(backend, [&] { return !form->Showing(); });
     }
+    if (form->HadErrors()) status = 1;
     Application().MainForm = nullptr;
   }
   InstallBackend(nullptr);

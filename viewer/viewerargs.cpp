@@ -3,8 +3,10 @@
 #include <cstdlib>
 
 std::string ViewerUsage() {
-  return "usage: viewer FILE [--out FILE] [--video SOURCE] [--backend headless|sdl] [--size WxH]\n"
+  return "usage: viewer FILE|FOLDER... [--out FILE] [--video SOURCE] [--backend headless|sdl] [--size WxH]\n"
          "              [--second FILE] [--effect N] [--script FILE --png-dir DIR [--hold]] [--help]\n"
+         "  FILE|FOLDER     the pictures to show, read by their content; a folder stands for the\n"
+         "                  pictures in it (Space and Backspace step through them)\n"
          "  --out FILE      where Ctrl+S saves (the format follows the extension)\n"
          "  --video SOURCE  show a capture: a media file, v4l2:/dev/video0 or lavfi:testsrc=size=320x240\n"
          "  --backend NAME  sdl opens a window (the default), headless shows nothing; QRCL_BACKEND\n"
@@ -74,15 +76,12 @@ std::optional<TViewerArgs> ParseViewerArgs(int argc, const char* const* argv, st
     } else if (a.size() > 1 && a[0] == '-') {
       error = "unknown switch " + a;
       return std::nullopt;
-    } else if (args.File.empty()) {
-      args.File = a;
     } else {
-      error = "one picture only (" + args.File + " and " + a + ")";
-      return std::nullopt;
+      args.Files.push_back(a);
     }
   }
   if (args.Help) return args;
-  if (args.File.empty() && args.Video.empty()) {
+  if (args.Files.empty() && args.Video.empty()) {
     error = "no picture given";
     return std::nullopt;
   }

@@ -1,14 +1,15 @@
 // The viewer's command line:
-//   viewer FILE [--out FILE] [--video SOURCE] [--backend headless|sdl]
+//   viewer FILE|FOLDER... [--out FILE] [--video SOURCE] [--backend headless|sdl]
 //          [--size WxH] [--script FILE --png-dir DIR [--hold]] [--help]
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct TViewerArgs {
-  std::string File;
+  std::vector<std::string> Files;  // pictures and folders, in the order given
   std::string Out;
   std::string Video;
   std::string Backend;  // empty: $QRCL_BACKEND, else sdl (headless for a script)

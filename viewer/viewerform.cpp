@@ -15,6 +15,7 @@
 #include "imaging/view/display/imviewhelpers.h"
 #include "platform/ui/input.h"
 #include "viewer/viewerkeys.h"
+#include "viewer/viewerpictures.h"
 
 namespace {
 
@@ -30,13 +31,21 @@ TViewerForm::TViewerForm(const TViewerArgs& Args) : args_(Args) {
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
   };
-  Caption = "viewer - " + (args_.File.empty() ? args_.Video : args_.File);
+  Caption = "viewer";
   BorderStyle = bsSizeable;
   SetBounds(0, 0, args_.Width, args_.Height);
-  view_ = TComponent::CreateOwned<TImagingVect>(*this, this);
+  view_ = TComponent::CreateOwned<TViewerView>(*this, this);
   view_->SetBackgroundStyle(imbsChessboard);
+  // As desktop viewers do: the wheel turned away from the person zooms in,
+  // at the mouse; photographs show upright as the camera recorded.
   view_->MouseWheelParams->ZoomAtCursor = true;
+  view_->MouseWheelParams->InvertDirection = true;
+  TIOParamsVals& params = view_->GetIOComponent().Parameters();
+  params.JpegEnableAdjustOrientation = 1;
+  params.TiffEnableAdjustOrientation = 1;
   view_->OnKeyDown = [this](TObject*, uint16_t& Key, TShiftState Shift) { ViewKeyDown(Key, Shift); };
+  view_->OnKeyPress = [this](TObject*, uint32_t& Key) { ViewKeyPress(Key); };
+  view_->OnViewChange = [this](TObject*, int32_t) { UpdateCaption(); };
   // New objects are drawn in a colour that stands out on photographs, with
   // a pen wide enough to grab.
   TIMVItemRecord& t = *view_->GetRecord(kHandleTemplate);
@@ -95,7 +104,10 @@ bool TViewerForm::Open() {
     else
       opened = video->OpenMediaFile(source);
     if (!opened) {
-      std::fprintf(stderr, "viewer: cannot open the video source %s\n", source.c_str());
+      const std::string message = "cannot open the video source " + source;
+      std::fprintf(stderr, "viewer: %s\n", message.c_str());
+      view_->SetMessage(message);
+      hadErrors_ = true;
       return false;
     }
     // Each new picture replaces the shown one; the next is announced once
@@ -107,22 +119,167 @@ bool TViewerForm::Open() {
     video->Run();
     if (video->WaitForFrames(1, 5000) && video->GrabFrame(*view_->IMBitmap)) {
       view_->Update();
-      view_->ZoomToFit();
+      view_->FitPicture(TViewerView::vfShrink);
     }
+    UpdateCaption();
     return true;
   }
-  io.LoadFileByExtension(args_.File);
-  if (io.AbortFlag.load() != 0 || view_->IsEmpty()) {
-    std::fprintf(stderr, "viewer: cannot read %s\n", args_.File.c_str());
+  pictures_ = ListPictures(args_.Files);
+  if (pictures_.empty()) return false;
+  return ShowPicture(0, 0);
+}
+
+bool TViewerForm::ShowPicture(size_t Index, int32_t Page) {
+  current_ = Index;
+  page_ = Page;
+  pageCount_ = 0;
+  ClearOverlays();
+  const std::string& file = pictures_[Index];
+  const TPictureLoad load = LoadPicture(view_->GetIOComponent(), file, Page);
+  shown_ = load.Ok;
+  if (!load.Ok) {
+    hadErrors_ = true;
+    const std::string message = "cannot read " + file + ": " + load.Reason;
+    std::fprintf(stderr, "viewer: %s\n", message.c_str());
+    view_->MakeEmpty();
+    view_->FitPicture(TViewerView::vfNone);
+    view_->SetMessage(message);
+    UpdateCaption();
     return false;
   }
+  page_ = load.Page;
+  pageCount_ = load.Pages;
+  view_->SetMessage("");
   view_->Update();
-  Fit();
+  view_->FitPicture(TViewerView::vfShrink);
+  UpdateCaption();
   return true;
 }
 
+void TViewerForm::ClearOverlays() {
+  view_->CancelInteraction();
+  view_->DeSelect();
+  if (view_->GetLayerCount() > 1) {
+    view_->SetCurrentLayer(0);
+    while (view_->GetLayerCount() > 1) view_->RemoveLayer(view_->GetLayerCount() - 1);
+  }
+  if (view_->ObjectCount() > 0) view_->ClearObjects();
+}
+
+void TViewerForm::NextPicture(int32_t Step) {
+  const auto count = static_cast<int64_t>(pictures_.size());
+  if (count < 2) return;
+  const int64_t next = ((static_cast<int64_t>(current_) + Step) % count + count) % count;
+  ShowPicture(static_cast<size_t>(next), 0);
+}
+
+void TViewerForm::NextPage(int32_t Step) {
+  if (!shown_ || pictures_.empty()) return;
+  const int64_t next = int64_t{page_} + Step;
+  if (next < 0 || next > INT32_MAX) return;
+  if (pageCount_ > 0 ? next >= pageCount_
+                     : !HasPicturePage(view_->GetIOComponent(), pictures_[current_], static_cast<int32_t>(next)))
+    return;
+  ShowPicture(current_, static_cast<int32_t>(next));
+}
+
+void TViewerForm::Arrow(uint16_t Key) {
+  int32_t maxX = 0, maxY = 0;
+  view_->GetMaxViewXY(maxX, maxY);
+  const int32_t stepX = std::max(view_->ClientWidth() / 8, 16), stepY = std::max(view_->ClientHeight() / 8, 16);
+  switch (Key) {
+    case VK_LEFT:
+      if (maxX > 0)
+        view_->SetViewX(std::max(view_->ViewX - stepX, 0));
+      else
+        NextPicture(-1);
+      break;
+    case VK_RIGHT:
+      if (maxX > 0)
+        view_->SetViewX(std::min(view_->ViewX + stepX, maxX));
+      else
+        NextPicture(1);
+      break;
+    case VK_UP:
+      if (maxY > 0) view_->SetViewY(std::max(view_->ViewY - stepY, 0));
+      break;
+    case VK_DOWN:
+      if (maxY > 0) view_->SetViewY(std::min(view_->ViewY + stepY, maxY));
+      break;
+    default: break;
+  }
+}
+
+void TViewerForm::Escape() {
+  if (view_->Selected || view_->SelectedObjectCount() > 0) {
+    view_->DeSelect();
+    if (view_->SelectedObjectCount() > 0) view_->DeselectAllAndUpdate();
+    return;
+  }
+  if (view_->GetMouseInteract() != TIMMouseInteract{miScroll} || !view_->GetVectInteract().empty()) {
+    view_->CancelInteraction();
+    view_->SetVectInteract({});
+    SetMode({miScroll});
+    return;
+  }
+  Quit();
+}
+
+namespace {
+
+std::string PercentText(double zoom) {
+  char text[32];
+  std::snprintf(text, sizeof text, zoom < 10 ? "%.1f %%" : "%.0f %%", zoom);
+  return text;
+}
+
+}  // namespace
+
+void TViewerForm::UpdateCaption() {
+  std::string text;
+  if (!args_.Video.empty()) {
+    text = args_.Video;
+  } else if (!pictures_.empty()) {
+    const std::string& file = pictures_[current_];
+    const std::string name = std::filesystem::path(file).filename().string();
+    text = name.empty() ? file : name;
+    if (pictures_.size() > 1) text += " (" + std::to_string(current_ + 1) + "/" + std::to_string(pictures_.size()) + ")";
+    if (!shown_) {
+      text += " - cannot be read";
+    } else {
+      const TIMBitmap& picture = *view_->GetLayer(0)->Bitmap;
+      text += " - " + std::to_string(picture.Width()) + " x " + std::to_string(picture.Height());
+      if (pageCount_ > 1)
+        text += " - page " + std::to_string(page_ + 1) + "/" + std::to_string(pageCount_);
+      else if (pageCount_ == 0 && page_ > 0)
+        text += " - page " + std::to_string(page_ + 1);
+      text += " - " + PercentText(view_->GetZoom());
+    }
+  }
+  const std::string caption = text.empty() ? "viewer" : text + " - viewer";
+  if (caption != Caption) Caption = caption;
+}
+
 void TViewerForm::ViewKeyDown(uint16_t& Key, TShiftState Shift) {
+  swallowChar_ = false;
   if (const TViewerKey* entry = FindViewerKey(Key, Shift)) {
+    entry->Action(*this);
+    Key = 0;
+    // The character this key types next ("+" of the + key) is not a
+    // second command.
+    swallowChar_ = true;
+  }
+}
+
+// Keys found by the character they type: "+" is Shift+= on some keyboards,
+// a key of its own on others, and the keypad's on all.
+void TViewerForm::ViewKeyPress(uint32_t& Key) {
+  if (swallowChar_) {
+    swallowChar_ = false;
+    Key = 0;
+    return;
+  }
+  if (const TViewerChar* entry = FindViewerChar(Key)) {
     entry->Action(*this);
     Key = 0;
   }
@@ -235,26 +392,25 @@ void TViewerForm::Deselect() { view_->DeSelect(); }
 
 void TViewerForm::ZoomBy(double Factor) { view_->SetZoom(view_->GetZoom() * Factor); }
 
-void TViewerForm::Fit() { view_->ZoomToFit(); }
+void TViewerForm::Fit() { view_->FitPicture(TViewerView::vfWindow); }
 
 void TViewerForm::PlayTransition() {
   if (args_.Second.empty()) {
     Print("no --second picture to change to\n");
     return;
   }
-  const std::string& next = showingSecond_ ? args_.File : args_.Second;
+  const std::string& next = showingSecond_ ? pictures_[current_] : args_.Second;
   // The picture shown now is kept, the new one loaded and laid out, then
   // the effect reveals it.
   view_->PrepareTransition();
-  TImagingIO& io = view_->GetIOComponent();
-  io.LoadFileByExtension(next);
-  if (io.AbortFlag.load() != 0) {
-    std::fprintf(stderr, "viewer: cannot read %s\n", next.c_str());
+  const TPictureLoad load = LoadPicture(view_->GetIOComponent(), next, 0);
+  if (!load.Ok) {
+    std::fprintf(stderr, "viewer: cannot read %s: %s\n", next.c_str(), load.Reason.c_str());
     view_->Update();
     return;
   }
   view_->Update();
-  view_->ZoomToFit();
+  view_->FitPicture(TViewerView::vfShrink);
   showingSecond_ = !showingSecond_;
   view_->RunTransition(effect_);
 }

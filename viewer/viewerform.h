@@ -1,15 +1,19 @@
-// The viewer's window: a form filled by a display control that shows one
-// picture (or a capture), with the keys of viewerkeys.h, an optional
-// navigator in the top right corner and a text memo over the picture.
+// The viewer's window: a form filled by a display control that shows the
+// pictures given one at a time (or a capture), with the keys of
+// viewerkeys.h, an optional navigator in the top right corner and a text
+// memo over the picture. The title names the picture, its size, the page
+// and the zoom.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "imaging/view/display/imagingview.h"
 #include "imaging/view/vect/imvect.h"
+#include "viewer/viewerview.h"
 #include "platform/ui/forms.h"
 #include "viewer/viewerargs.h"
 
@@ -20,12 +24,12 @@ class TViewerForm : public TForm {
   explicit TViewerForm(const TViewerArgs& Args);
   ~TViewerForm() override;
 
-  // Loads the picture (through the view's I/O component, by extension) or
-  // opens the capture; false with a message on standard error when it
-  // cannot.
+  // Lists the pictures and shows the first (through the view's I/O
+  // component, by content) or opens the capture; false when it cannot, with
+  // one line on standard error and the same text in the window.
   bool Open();
 
-  TImagingVect& View() { return *view_; }
+  TViewerView& View() { return *view_; }
   TImagingView* Navigator() { return navigator_; }
   TIMTextControl* Memo() { return memo_; }
 
@@ -49,7 +53,26 @@ class TViewerForm : public TForm {
   void PlayTransition();
   void NextEffect();
   int32_t Effect() const { return effect_; }
+  // F: the picture fills the window, and keeps doing so as the window
+  // changes size until the next zoom.
   void Fit();
+  // The pictures: Step forward or back in the list (Space, Backspace);
+  // pages of a file with several images (Page Down, Page Up).
+  void NextPicture(int32_t Step);
+  void NextPage(int32_t Step);
+  // The arrows: pan a picture larger than the window; Left and Right step
+  // to the previous and next picture while the width fits.
+  void Arrow(uint16_t Key);
+  // Escape: drops the selection, else leaves the mode for the plain view,
+  // else quits.
+  void Escape();
+  const std::vector<std::string>& Pictures() const { return pictures_; }
+  size_t PictureIndex() const { return current_; }
+  int32_t Page() const { return page_; }
+  // Pages of the file shown; 0 while its reader tells no count.
+  int32_t PageCount() const { return pageCount_; }
+  // Some picture could not be shown during the run.
+  bool HadErrors() const { return hadErrors_; }
   // Saves to --out through the I/O component (format by extension) and
   // prints the path; says why not on standard error.
   bool Save();
@@ -69,14 +92,28 @@ class TViewerForm : public TForm {
 
  private:
   void ViewKeyDown(uint16_t& Key, TShiftState Shift);
+  void ViewKeyPress(uint32_t& Key);
   void Layout();
+  // Shows page Page of picture Index; false (with the message in the
+  // window and on standard error) when it cannot.
+  bool ShowPicture(size_t Index, int32_t Page);
+  // Back to one layer and no objects, as a new picture starts.
+  void ClearOverlays();
+  void UpdateCaption();
 
   TViewerArgs args_;
-  TImagingVect* view_ = nullptr;  // owned by the form, as are the two below
+  TViewerView* view_ = nullptr;  // owned by the form, as are the two below
   TImagingView* navigator_ = nullptr;
   TIMTextControl* memo_ = nullptr;
   bool quit_ = false;
   bool showingSecond_ = false;
   int32_t effect_ = 1;
   int32_t drawTool_ = -1;  // none chosen yet
+  std::vector<std::string> pictures_;
+  size_t current_ = 0;
+  int32_t page_ = 0;
+  int32_t pageCount_ = 0;
+  bool shown_ = false;      // the current picture could be read
+  bool hadErrors_ = false;
+  bool swallowChar_ = false;  // the key just handled also types a character
 };

@@ -11,6 +11,8 @@ namespace {
 
 constexpr uint16_t VK_OEM_PLUS = 0xBB;
 constexpr uint16_t VK_OEM_MINUS = 0xBD;
+constexpr uint16_t VK_ADD = 0x6B;       // the keypad's +
+constexpr uint16_t VK_SUBTRACT = 0x6D;  // the keypad's -
 constexpr uint16_t VK_F1 = 0x70;
 
 // Named keys: the script and help name, the virtual key, SDL's name.
@@ -26,6 +28,7 @@ const TNamedKey kNamedKeys[] = {
     {"Home", VK_HOME, "Home"},       {"End", VK_END, "End"},            {"PageUp", VK_PRIOR, "PageUp"},
     {"PageDown", VK_NEXT, "PageDown"}, {"Delete", VK_DELETE, "Delete"}, {"Insert", VK_INSERT, "Insert"},
     {"+", VK_OEM_PLUS, "="},         {"-", VK_OEM_MINUS, "-"},
+    {"KeypadPlus", VK_ADD, "Keypad +"}, {"KeypadMinus", VK_SUBTRACT, "Keypad -"},
 };
 
 // The clipboard keys act on objects in the objects mode only.
@@ -69,9 +72,27 @@ const TViewerKey kViewerKeys[] = {
      [](TViewerForm& f) { f.ToggleNavigator(); }},
     {'T', 0, "open or close a text memo over the picture (Escape closes it)", [](TViewerForm& f) { f.ToggleMemo(); }},
     {'D', 0, "drop the selection", [](TViewerForm& f) { f.Deselect(); }},
-    {VK_OEM_PLUS, 0, "zoom in", [](TViewerForm& f) { f.ZoomBy(1.25); }},
-    {VK_OEM_MINUS, 0, "zoom out", [](TViewerForm& f) { f.ZoomBy(0.8); }},
-    {'F', 0, "fit the picture into the window", [](TViewerForm& f) { f.Fit(); }},
+    // + and - are listed among the characters below; these are the keys
+    // that type them (or =) without Shift, on the main block and the keypad.
+    {VK_OEM_PLUS, 0, nullptr, [](TViewerForm& f) { f.ZoomBy(1.25); }},
+    {VK_OEM_MINUS, 0, nullptr, [](TViewerForm& f) { f.ZoomBy(0.8); }},
+    {VK_ADD, 0, nullptr, [](TViewerForm& f) { f.ZoomBy(1.25); }},
+    {VK_SUBTRACT, 0, nullptr, [](TViewerForm& f) { f.ZoomBy(0.8); }},
+    {'F', 0, "fit the picture into the window (it stays fitted as the window changes size, until a zoom)",
+     [](TViewerForm& f) { f.Fit(); }},
+    {VK_SPACE, 0, "next picture (of several files or a folder)", [](TViewerForm& f) { f.NextPicture(1); }},
+    {VK_BACK, 0, "previous picture", [](TViewerForm& f) { f.NextPicture(-1); }},
+    {VK_NEXT, 0, "next page of a file with several (TIFF pages, GIF frames, icons, DCX pages)",
+     [](TViewerForm& f) { f.NextPage(1); }},
+    {VK_PRIOR, 0, "previous page", [](TViewerForm& f) { f.NextPage(-1); }},
+    {VK_LEFT, 0, "pan left; the previous picture while the picture's width fits",
+     [](TViewerForm& f) { f.Arrow(VK_LEFT); }},
+    {VK_RIGHT, 0, "pan right; the next picture while the picture's width fits",
+     [](TViewerForm& f) { f.Arrow(VK_RIGHT); }},
+    {VK_UP, 0, "pan up", [](TViewerForm& f) { f.Arrow(VK_UP); }},
+    {VK_DOWN, 0, "pan down", [](TViewerForm& f) { f.Arrow(VK_DOWN); }},
+    {VK_ESCAPE, 0, "drop the selection, else back to the plain view (pan), else quit",
+     [](TViewerForm& f) { f.Escape(); }},
     {'E', 0, "play the transition effect to the --second picture (and back)",
      [](TViewerForm& f) { f.PlayTransition(); }},
     {'E', ssShift, "choose the next transition effect (prints its number and name)",
@@ -84,9 +105,20 @@ const TViewerKey kViewerKeys[] = {
     {'Q', ssCtrl, "quit", [](TViewerForm& f) { f.Quit(); }},
 };
 
+const TViewerChar kViewerChars[] = {
+    {'+', "zoom in (Shift+= or the keypad's + as well)", [](TViewerForm& f) { f.ZoomBy(1.25); }},
+    {'-', "zoom out", [](TViewerForm& f) { f.ZoomBy(0.8); }},
+};
+
 constexpr TShiftState kShiftKeys = ssShift | ssCtrl | ssAlt;
 
 }  // namespace
+
+const TViewerChar* FindViewerChar(uint32_t Char) {
+  for (const TViewerChar& c : kViewerChars)
+    if (c.Char == Char) return &c;
+  return nullptr;
+}
 
 const TViewerKey* FindViewerKey(uint16_t key, TShiftState shift) {
   for (const TViewerKey& k : kViewerKeys)
@@ -108,12 +140,14 @@ std::string ViewerKeyName(uint16_t key, TShiftState shift) {
 
 std::string ViewerKeyHelp() {
   std::string text;
-  for (const TViewerKey& k : kViewerKeys) {
-    std::string name = ViewerKeyName(k.Key, k.Shift);
+  auto line = [&](std::string name, const char* help) {
     name.resize(std::max<size_t>(name.size(), 8), ' ');
-    text += "  " + name + " " + k.Help + "\n";
-  }
-  text += "  wheel    zoom at the mouse\n";
+    text += "  " + name + " " + help + "\n";
+  };
+  for (const TViewerKey& k : kViewerKeys)
+    if (k.Help) line(ViewerKeyName(k.Key, k.Shift), k.Help);
+  for (const TViewerChar& c : kViewerChars) line(std::string(1, static_cast<char>(c.Char)), c.Help);
+  line("wheel", "zoom in at the mouse (turned away from you), out (towards you)");
   return text;
 }
 

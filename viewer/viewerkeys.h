@@ -12,12 +12,23 @@ class TViewerForm;
 struct TViewerKey {
   uint16_t Key;       // virtual key
   TShiftState Shift;  // ssCtrl, ssShift, ssAlt as held (others ignored)
+  const char* Help;  // nullptr: not listed (another entry says it)
+  void (*Action)(TViewerForm& Form);
+};
+
+// Commands found by the character a key types, whichever key and shift
+// state typed it ("+": Shift+= on one keyboard, a key of its own on
+// another).
+struct TViewerChar {
+  uint32_t Char;  // a code point
   const char* Help;
   void (*Action)(TViewerForm& Form);
 };
 
 // The entry for a key with the shift keys held, or nullptr.
 const TViewerKey* FindViewerKey(uint16_t Key, TShiftState Shift);
+// The entry for a typed character, or nullptr.
+const TViewerChar* FindViewerChar(uint32_t Char);
 // One line per key: its name and what it does.
 std::string ViewerKeyHelp();
 // The key's name as --help and the scripts write it ("Ctrl+S", "+", "F1").

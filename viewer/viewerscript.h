@@ -5,7 +5,7 @@
 //   down X Y [right|middle]   up X Y [right|middle]
 //   click X Y [right|middle]  dblclick X Y
 //   drag X1 Y1 X2 Y2      press, four moves, release
-//   wheel X Y NOTCHES     positive turns away from the user (zooms out)
+//   wheel X Y NOTCHES     positive turns away from the user (zooms in)
 //   key [ctrl+][shift+][alt+]NAME    a letter, a digit, + - F1..F12 Return
 //                         Escape Left Right Up Down Home End PageUp PageDown
 //                         Delete Insert Backspace Tab Space

@@ -26,7 +26,7 @@ TEST(ViewerArgs, SwitchesAndTheirMistakes) {
       {{"a.png", "--script", "s.txt", "--png-dir", "d", "--hold"}, nullptr},
       {{"--help"}, nullptr},
       {{}, "no picture given"},
-      {{"a.png", "b.png"}, "one picture only"},
+      {{"a.png", "b.png", "photos"}, nullptr},
       {{"a.png", "--out"}, "--out needs a value"},
       {{"a.png", "--size", "64x63"}, "--size wants"},
       {{"a.png", "--size", "640x"}, "--size wants"},
@@ -47,7 +47,7 @@ TEST(ViewerArgs, SwitchesAndTheirMistakes) {
   std::string error;
   const auto args = Parse({"a.png", "--out", "b.jpg", "--size", "640x480"}, error);
   ASSERT_TRUE(args);
-  EXPECT_EQ(args->File, "a.png");
+  EXPECT_EQ(args->Files, std::vector<std::string>{"a.png"});
   EXPECT_EQ(args->Out, "b.jpg");
   EXPECT_EQ(args->Width, 640);
   EXPECT_EQ(args->Height, 480);
@@ -91,7 +91,16 @@ TEST(ViewerKeys, EveryKeyIsOnceInTheTableAndInTheHelp) {
       if (!entry) continue;
       ++entries;
       EXPECT_TRUE(seen.insert({key, shift}).second);
-      EXPECT_NE(help.find("  " + ViewerKeyName(key, shift) + " "), std::string::npos) << ViewerKeyName(key, shift);
+      if (entry->Help) {
+        EXPECT_NE(help.find("  " + ViewerKeyName(key, shift) + " "), std::string::npos) << ViewerKeyName(key, shift);
+      } else {
+        // Keys that type + or - are listed under their character.
+        const std::string name = ViewerKeyName(key, shift);
+        const char typed = name == "-" || name == "KeypadMinus" ? '-' : '+';
+        EXPECT_TRUE(name == "+" || name == "-" || name == "KeypadPlus" || name == "KeypadMinus") << name;
+        ASSERT_NE(FindViewerChar(static_cast<uint32_t>(typed)), nullptr) << name;
+        EXPECT_NE(help.find(std::string("  ") + typed + " "), std::string::npos) << name;
+      }
       // What a script writes for the key finds the same entry.
       const std::string scripted = ViewerKeyName(key, shift);
       TScriptKey parsed;

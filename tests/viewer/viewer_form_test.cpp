@@ -28,7 +28,7 @@ struct ViewerFixture {
 
   explicit ViewerFixture(const std::function<void(TViewerArgs&)>& tweak = {}) {
     TViewerArgs args;
-    args.File = picture;
+    args.Files = {picture};
     args.Out = out;
     args.Width = 320;
     args.Height = 240;
@@ -44,12 +44,12 @@ struct ViewerFixture {
   ~ViewerFixture() { form.reset(); }
 };
 
-TEST(ViewerForm, OpensThePictureFittedWithThePictureFocused) {
+TEST(ViewerForm, OpensThePictureWithThePictureFocused) {
   ViewerFixture f;
   TImagingView& view = f.form->View();
   EXPECT_EQ(view.ImageWidth, 120);
   EXPECT_EQ(view.ImageHeight, 80);
-  EXPECT_GT(view.GetZoom(), 100) << "a small picture is fitted up into the window";
+  EXPECT_EQ(view.GetZoom(), 100) << "a picture smaller than the window opens at 100 %";
   EXPECT_EQ(GetFocus(), view.Handle());
   EXPECT_TRUE(f.form->View().GetMouseInteract().contains(miScroll)) << "dragging pans at the start";
 }
@@ -72,13 +72,18 @@ TEST(ViewerForm, NumberKeysSwitchTheMouseMode) {
 TEST(ViewerForm, ZoomKeysAndTheWheelChangeTheZoom) {
   ViewerFixture f;
   TImagingView& view = f.form->View();
+  f.driver.key('F');
   const double fitted = view.GetZoom();
+  EXPECT_GT(fitted, 100) << "F fits a small picture up into the window";
   f.driver.key(0xBB);  // +
   EXPECT_NEAR(view.GetZoom(), fitted * 1.25, 0.01);
   f.driver.key('F');
   EXPECT_NEAR(view.GetZoom(), fitted, 0.01);
+  f.driver.wheel(view, 100, 100, 1);
+  EXPECT_GT(view.GetZoom(), fitted) << "the wheel turned away from the user zooms in";
+  const double in = view.GetZoom();
   f.driver.wheel(view, 100, 100, -1);
-  EXPECT_GT(view.GetZoom(), fitted) << "the wheel towards the user zooms in";
+  EXPECT_LT(view.GetZoom(), in) << "and towards the user out";
 }
 
 TEST(ViewerForm, LayerNavigatorAndMemoKeys) {
@@ -126,7 +131,7 @@ TEST(ViewerForm, CtrlSSavesByExtensionAndPrintsThePath) {
 
 TEST(ViewerForm, ThePKeySavesWithTheParametersChosenInTheDialog) {
   ViewerFixture f([](TViewerArgs& a) {
-    a.Out = (std::filesystem::path(a.File).parent_path() / "saved.jpg").string();
+    a.Out = (std::filesystem::path(a.Files[0]).parent_path() / "saved.jpg").string();
   });
   TViewerForm& form = *f.form;
   const std::string& jpeg = f.out;
@@ -192,6 +197,7 @@ TEST(ViewerForm, WithoutASecondPictureTheTransitionKeySaysSo) {
 TEST(ViewerForm, ObjectKeysDrawSelectEditAndDropObjects) {
   ViewerFixture f;
   TImagingVect& view = f.form->View();
+  f.driver.key('F');  // the picture fills the window
   // 9 steps through the tools: line, arrow, box.
   for (int i = 0; i < 3; ++i) f.driver.key('9');
   EXPECT_NE(f.printed.find("draw: box"), std::string::npos) << f.printed;

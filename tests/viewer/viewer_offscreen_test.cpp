@@ -34,7 +34,7 @@ Outcome Play(bool sdl) {
     InstallBackend(std::move(made));
   }
   TViewerArgs args;
-  args.File = TwoColourPicture(sdl ? "offscreen-sdl" : "offscreen-headless");
+  args.Files = {TwoColourPicture(sdl ? "offscreen-sdl" : "offscreen-headless")};
   args.Width = 320;
   args.Height = 240;
   TViewerForm form(args);
@@ -57,9 +57,9 @@ Outcome Play(bool sdl) {
   };
   o.zooms.push_back(form.View().GetZoom());
   if (backend)
-    push(TSdlInput::WheelAt(100, 80, -2));
+    push(TSdlInput::WheelAt(100, 80, 2));
   else
-    driver.wheel(form.View(), 100, 80, -2);
+    driver.wheel(form.View(), 100, 80, 2);
   o.zooms.push_back(form.View().GetZoom());
   key("=", 0xBB);
   o.zooms.push_back(form.View().GetZoom());

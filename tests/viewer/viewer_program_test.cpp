@@ -13,19 +13,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+std::string ReadFile(const fs::path& p) { return ReadFileBytes(p.string()); }
+void WriteFile(const fs::path& p, const std::string& text) { WriteFileBytes(p.string(), text); }
 
 const char kScript[] =
     "shot start\n"
     "key n\n"
-    "wheel 150 100 -2\n"
+    "wheel 150 100 2\n"
     "shot zoomed\n"
     "key t\n"
     "type Grüße\n"
@@ -71,35 +65,37 @@ TEST(ViewerProgram, AScriptErrorNamesItsLine) {
   EXPECT_FALSE(fs::exists(folder / "pngs")) << "nothing is run before the whole script reads";
 }
 
-bool HasTool(const char* tool) {
-  int status = 0;
-  RunCommand(std::string("command -v ") + tool + " >/dev/null 2>&1", status);
-  return status == 0;
-}
-
 // Under Xvfb (no window manager) the window sits at the top left corner of
 // the screen: the screenshot's corner is the window.
 TEST(X11Viewer, TheScreenShowsTheComposedPictureOfTheSameSteps) {
   if (!HasTool("xvfb-run") || !HasTool("import")) GTEST_SKIP() << "xvfb-run or ImageMagick's import is missing";
   const fs::path folder = fs::path(TwoColourPicture("x11")).parent_path();
-  WriteFile(folder / "steps.txt", "key n\nwheel 150 100 -1\nkey l\nclick 40 40\nkey 1\n");
+  WriteFile(folder / "steps.txt", "key n\nwheel 150 100 1\nkey l\nclick 40 40\nkey 1\n");
   const fs::path pngs = folder / "pngs", screen = folder / "screen.png", corner = folder / "corner.png";
   const std::string viewer = ViewerProgram() + " " + (folder / "two.png").string() +
                              " --backend sdl --size 320x240 --script " + (folder / "steps.txt").string() +
                              " --png-dir " + pngs.string() + " --hold";
   // The viewer stays open after its steps; the shell waits for its ready
-  // file, takes the screenshot and ends the viewer it started.
+  // file, then takes screenshots until the window's corner matches the
+  // storyboard (a busy machine may present late), at most 20 times, and
+  // ends the viewer it started. The last comparison's count is printed.
+  const std::string shot = "import -window root " + screen.string() + " && convert " + screen.string() +
+                           " -crop 320x240+0+0 +repage " + corner.string() + " && n=$(compare -metric AE " +
+                           corner.string() + " " + (pngs / "01-end.png").string() + " null: 2>&1)";
   const std::string shell = viewer + " >/dev/null & pid=$!; i=0; while [ ! -f " + (pngs / "ready").string() +
-                            " ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done; sleep 0.5; import -window root " +
-                            screen.string() + "; kill $pid; wait $pid 2>/dev/null; true";
+                            " ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done; n=-1; i=0; while [ $i -lt 20 ]; do "
+                            "sleep 0.3; " + shot + "; [ \"${n%% *}\" = 0 ] && break; i=$((i+1)); done; echo \"differing=$n\"; "
+                            "kill $pid; wait $pid 2>/dev/null; true";
   int status = 0;
-  const std::string out = RunCommand("xvfb-run -a -s '-screen 0 640x480x24' sh -c '" + shell + "' 2>&1", status);
+  // The offscreen driver another test of this program chose must not reach
+  // the viewer: it is to open a window on the X server.
+  const std::string out =
+      RunCommand("env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 640x480x24' sh -c '" + shell + "' 2>&1", status);
   ASSERT_TRUE(fs::exists(screen)) << out;
   ASSERT_TRUE(fs::exists(pngs / "01-end.png")) << out;
-  RunCommand("convert " + screen.string() + " -crop 320x240+0+0 +repage " + corner.string(), status);
-  ASSERT_EQ(status, 0);
-  const std::string differing =
-      RunCommand("compare -metric AE " + corner.string() + " " + (pngs / "01-end.png").string() + " null: 2>&1", status);
+  const size_t at = out.rfind("differing=");
+  ASSERT_NE(at, std::string::npos) << out;
+  const std::string differing = out.substr(at + 10);
   EXPECT_EQ(std::atoll(differing.c_str()), 0) << "pixels differing: " << differing << "\n" << out;
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,3 +58,20 @@ std::string RunCommand(const std::string& command, int& status) {
 }
 
 std::string ViewerProgram() { return QRCL_VIEWER_EXE; }
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool HasTool(const char* tool) {
+  int status = 0;
+  RunCommand(std::string("command -v ") + tool + " >/dev/null 2>&1", status);
+  return status == 0;
+}

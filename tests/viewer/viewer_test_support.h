@@ -12,3 +12,8 @@ std::string TwoColourPicture(const std::string& folderName);
 std::string RunCommand(const std::string& command, int& status);
 // The viewer program's path.
 std::string ViewerProgram();
+// A file's bytes ("" when it cannot be read); writing replaces the file.
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+// Whether an outside tool is on the PATH.
+bool HasTool(const char* tool);

@@ -626,6 +626,9 @@ class TImagingView : public TIMView {
   // ======== Services: components, alpha channel, navigator ========
   void SetNavigator(TImagingView* View);
   virtual void UpdateNavigator();
+  // Hands the navigator what this view shows: the image, or with several
+  // layers their composition (made again on each call).
+  void ShowNavigatorPicture();
   // Called as the navigator's OnSelectionChanging: scrolls this view to the
   // navigator's selection.
   void NavigatorSelectionChanging(TObject* Sender);
@@ -784,6 +787,10 @@ class TImagingView : public TIMView {
   // Services.
   TImagingView* Navigator = nullptr;
   bool NavigatorReentry = false;
+  // The layers composed for the navigator (several layers only), and the
+  // flag that keeps composing (which lays this view out) from starting again.
+  std::unique_ptr<TIMBitmap> NavigatorComposition;
+  bool NavigatorComposing = false;
   uint8_t TransitionEffect = 0;
   int32_t TransitionDuration = 1000;
   // The transition engine; nullptr only while the view is made or freed.

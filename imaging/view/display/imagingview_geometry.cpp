@@ -928,9 +928,12 @@ void TImagingView::Update() {
     }
   }
   RefreshLayout(*this);
-  // A linked navigator follows.
+  // A linked navigator follows (with several layers, their composition).
   if (Navigator != nullptr) {
-    Navigator->Update();
+    if (GetLayerCount() > 1 || NavigatorComposition)
+      ShowNavigatorPicture();
+    else
+      Navigator->Update();
     UpdateNavigator();
   }
   InUpdate = outerInUpdate;

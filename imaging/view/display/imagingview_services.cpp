@@ -21,8 +21,10 @@ class ReentryGuard {
 
 }  // namespace
 
-// The navigator shows this view's current bitmap without owning it, fitted,
-// with a fixed-size selection over the part this view shows.
+// The navigator shows this view's image without owning it, fitted, with a
+// fixed-size selection over the part this view shows. With several layers
+// it shows their composition: the current layer alone (a pasted square, say)
+// is not the picture the person sees.
 void TImagingView::SetNavigator(TImagingView* View) {
   if (Navigator == View) return;
   if (Navigator != nullptr) {
@@ -31,13 +33,14 @@ void TImagingView::SetNavigator(TImagingView* View) {
     RemoveFreeNotification(Navigator);
   }
   Navigator = View;
+  NavigatorComposition.reset();
   if (View == nullptr) return;
   View->SetEnableAlphaChannel(GetEnableAlphaChannel());
   View->AutoFit = true;
   View->SetMouseInteract(TIMMouseInteract{miSelect});
   View->SelectionBase = imsbBitmap;
   View->SetSelectionOptions(TIMSelectionOptions{imsoMoveable, imsoCanScroll});
-  View->UseExternalBitmap(IMBitmap);
+  ShowNavigatorPicture();
   View->OnSelectionChanging = [this](TObject* Sender) { NavigatorSelectionChanging(Sender); };
   FreeNotification(View);
   UpdateNavigator();
@@ -46,8 +49,10 @@ void TImagingView::SetNavigator(TImagingView* View) {
 void TImagingView::UpdateNavigator() {
   if (Navigator == nullptr || NavigatorReentry) return;
   ReentryGuard guard(NavigatorReentry);
-  // A layer switch hands the view another bitmap; the navigator follows.
-  if (Navigator->IMBitmap != IMBitmap) Navigator->UseExternalBitmap(IMBitmap);
+  // A layer switch hands the view another bitmap; the navigator keeps the
+  // image or the composition.
+  TIMBitmap* shown = GetLayerCount() > 1 && NavigatorComposition ? NavigatorComposition.get() : IMBitmap;
+  if (Navigator->IMBitmap != shown) Navigator->UseExternalBitmap(shown);
   Paint();
   const int32_t a = ScreenToImageX(ImageOffsetX), b = ScreenToImageY(ImageOffsetY);
   const int32_t c = ScreenToImageX(ImageOffsetX + ShownWidth), d = ScreenToImageY(ImageOffsetY + ShownHeight);
@@ -56,6 +61,24 @@ void TImagingView::UpdateNavigator() {
   // Fixed size: the navigator's selection has no grips.
   Navigator->SetSelectionAspectRatio(0);
   Navigator->SelectRect(a, b, c, d, 0);
+}
+
+void TImagingView::ShowNavigatorPicture() {
+  if (Navigator == nullptr || NavigatorComposing) return;
+  TIMBitmap* shown = IMBitmap;
+  if (GetLayerCount() > 1) {
+    ReentryGuard guard(NavigatorComposing);
+    if (!NavigatorComposition) NavigatorComposition = std::make_unique<TIMBitmap>();
+    RenderLayersToBitmap(*NavigatorComposition);
+    if (NavigatorComposition->Width() > 0 && NavigatorComposition->Height() > 0) shown = NavigatorComposition.get();
+  } else if (NavigatorComposition) {
+    if (Navigator->IMBitmap == NavigatorComposition.get()) Navigator->UseExternalBitmap(shown);
+    NavigatorComposition.reset();
+  }
+  if (Navigator->IMBitmap != shown)
+    Navigator->UseExternalBitmap(shown);
+  else
+    Navigator->Update();
 }
 
 // Each axis is scrolled by its own zoom: after a zoom to a selection that

@@ -118,6 +118,7 @@ struct SdlBackend::Impl {
     int32_t TextureWidth = 0, TextureHeight = 0;
     std::unique_ptr<TBitmap> Shown;  // the picture last uploaded
     bool CaretDrawn = false;          // the caret was part of the last render
+    std::string Title;                // the caption the window shows
   };
   std::map<TCustomForm*, Window> Windows;
   std::map<uint32_t, TCustomForm*> ById;
@@ -233,6 +234,9 @@ SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
   // handles its own quitting.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // The software renderer draws into the window system's own framebuffer
+  // (shared memory on X11), not through an OpenGL texture; see CreateNative.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw std::runtime_error(std::string("no display for the SDL window backend: ") + SDL_GetError());
   SDL_StartTextInput();
@@ -278,10 +282,13 @@ void SdlBackend::CreateNative(TCustomForm& form) {
     impl_->Windows.erase(&form);
     throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   }
-  // An accelerated renderer where the display has one, SDL's software
-  // renderer elsewhere (the offscreen driver, a bare X server).
-  const std::string driver = VideoDriver();
-  if (driver != "offscreen" && driver != "dummy") win.Renderer = SDL_CreateRenderer(win.Native, -1, 0);
+  // SDL's software renderer: the picture is composed here already, and the
+  // renderer only copies it and the caret to the window. An OpenGL renderer
+  // would load the display's GL driver for that (on a machine without a
+  // graphics card Mesa's LLVM, some 60 MB and a good part of the start-up).
+  // SDL_RENDER_DRIVER still chooses another one.
+  const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (chosen && *chosen) win.Renderer = SDL_CreateRenderer(win.Native, -1, 0);
   if (!win.Renderer) win.Renderer = SDL_CreateRenderer(win.Native, -1, SDL_RENDERER_SOFTWARE);
   impl_->ById[SDL_GetWindowID(win.Native)] = &form;
 }
@@ -290,6 +297,7 @@ void SdlBackend::ShowNative(TCustomForm& form, bool show) {
   auto it = impl_->Windows.find(&form);
   if (it == impl_->Windows.end() || !it->second.Native) return;
   if (show) {
+    it->second.Title = form.Caption;
     SDL_SetWindowTitle(it->second.Native, form.Caption.c_str());
     SDL_ShowWindow(it->second.Native);
     impl_->Render(form, it->second, true);
@@ -443,6 +451,12 @@ void SdlBackend::PresentChanges() {
     if (win.Shown && form->Showing()) forms.push_back(form);
   TBitmap picture;
   for (TCustomForm* form : forms) {
+    // A form's caption is a plain field: a changed one reaches the title here.
+    Impl::Window& shown = impl_->Windows[form];
+    if (shown.Native && shown.Title != form->Caption) {
+      shown.Title = form->Caption;
+      SDL_SetWindowTitle(shown.Native, shown.Title.c_str());
+    }
     ComposeWindowImage(*form, picture);
     auto it = impl_->Windows.find(form);
     if (it != impl_->Windows.end() && !ChangedBands(it->second.Shown.get(), picture).empty()) Present(*form, picture);
@@ -477,6 +491,13 @@ const TBitmap* SdlBackend::Presented(const TCustomForm& form) const {
 }
 
 int64_t SdlBackend::UploadedPixels() const { return impl_->Uploaded; }
+
+std::string SdlBackend::WindowTitle(const TCustomForm& form) const {
+  auto it = impl_->Windows.find(const_cast<TCustomForm*>(&form));
+  if (it == impl_->Windows.end() || !it->second.Native) return "";
+  const char* title = SDL_GetWindowTitle(it->second.Native);
+  return title ? title : "";
+}
 
 bool SdlBackend::PushInput(const TCustomForm& form, const TSdlInput& input) {
   auto it = impl_->Windows.find(const_cast<TCustomForm*>(&form));

@@ -11,6 +11,8 @@
 // - Clicks and drags on the drawn scroll bars become WM_HSCROLL/WM_VSCROLL.
 // - Typed text arrives as SDL text input (UTF-8, so compose keys and input
 //   methods work), one WM_CHAR per code point; keys as WM_KEYDOWN/WM_KEYUP.
+// - The window's title follows its form's caption (presented with the
+//   picture).
 // - A window resized by the user resizes its form (WM_SIZE); closing a
 //   window closes its form; a window that gets the keyboard focuses its form.
 // - The shown cursor: SDL's system cursors for the standard numbers, colour
@@ -88,6 +90,8 @@ class SdlBackend : public Backend {
   std::string VideoDriver() const;
   // The last picture uploaded for a form (nullptr when it has no window).
   const TBitmap* Presented(const TCustomForm& form) const;
+  // The title the form's window shows ("" when it has no window).
+  std::string WindowTitle(const TCustomForm& form) const;
   // Pixels uploaded to textures so far (the changed bands only).
   int64_t UploadedPixels() const;
   // Puts input for a form's window into SDL's queue; false when the form

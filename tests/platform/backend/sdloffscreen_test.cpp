@@ -163,6 +163,45 @@ TEST(SdlOffscreen, OnlyChangedBandsAreUploadedAndAResizeReachesTheForm) {
   EXPECT_EQ(sdl.Presented(form)->Width(), 300);
 }
 
+// A caption set after the window opened reaches its title; the keypad's
+// + and - keep codes of their own, and Shift+= is the = key with Shift held
+// (the "+" it types arrives as a character).
+TEST(SdlOffscreen, TheTitleFollowsTheCaptionAndKeysKeepTheirCodes) {
+  Session session;
+  SdlBackend& sdl = InstallOffscreen();
+  std::vector<std::string> log;
+  TForm form;
+  form.Caption = "first";
+  form.SetBounds(0, 0, 120, 80);
+  InputLogControl control(log);
+  control.SetBounds(0, 0, 120, 80);
+  control.SetParent(&form);
+  form.Show();
+  session.pump();
+  EXPECT_EQ(sdl.WindowTitle(form), "first");
+  form.Caption = "photo.jpg - 6000 x 4000 - 25 % - viewer";
+  ASSERT_TRUE(sdl.PollInput());
+  EXPECT_EQ(sdl.WindowTitle(form), form.Caption);
+
+  form.SetFocusedControl(&control);
+  session.pump();
+  log.clear();
+  for (const TSdlInput& in : {TSdlInput::Keyboard(TSdlInput::KeyDown, "Keypad +"),
+                              TSdlInput::Keyboard(TSdlInput::KeyDown, "Keypad -"),
+                              TSdlInput::Keyboard(TSdlInput::KeyDown, "Left Shift"),
+                              TSdlInput::Keyboard(TSdlInput::KeyDown, "="), TSdlInput::Keyboard(TSdlInput::Text, "+")})
+    ASSERT_TRUE(sdl.PushInput(form, in));
+  ASSERT_TRUE(sdl.PollInput());
+  session.pump();
+  std::vector<std::string> keys;
+  for (const std::string& line : log)
+    if (line.rfind("KEYDOWN", 0) == 0 || line.rfind("CHAR", 0) == 0) keys.push_back(line.substr(0, line.rfind(' ')));
+  EXPECT_EQ(keys, (std::vector<std::string>{"KEYDOWN 107", "KEYDOWN 109", "KEYDOWN 16", "KEYDOWN 187", "CHAR 43"}));
+  EXPECT_TRUE(CurrentShiftState() & ssShift);
+  ASSERT_TRUE(sdl.PushInput(form, TSdlInput::Keyboard(TSdlInput::KeyUp, "Left Shift")));
+  ASSERT_TRUE(sdl.PollInput());
+}
+
 TEST(SdlOffscreen, ClosingTheWindowEndsAModalLoop) {
   Session session;
   SdlBackend& sdl = InstallOffscreen();

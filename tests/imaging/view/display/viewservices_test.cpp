@@ -208,6 +208,41 @@ TEST_F(Navigation, UnequalZoomsScrollEachAxisByItsOwnZoom) {
   EXPECT_EQ(view->ViewY, 40);
 }
 
+// A layer added and made current is not the picture: the navigator shows
+// the composition of all layers, and the image alone once they are gone.
+TEST_F(Navigation, WithSeveralLayersTheNavigatorShowsTheirComposition) {
+  const int32_t index = view->AddLayer();
+  TIMLayer& square = *view->GetLayer(index);
+  ASSERT_TRUE(square.Bitmap->AllocateImage(50, 40, im24RGB));
+  square.Bitmap->FillWithValue(static_cast<double>(RGB(255, 0, 0)));
+  square.OffsetX = 100;
+  square.OffsetY = 60;
+  view->Update();
+  session.pump();
+  ASSERT_EQ(view->IMBitmap, square.Bitmap) << "the square is the current layer";
+  TIMBitmap& shown = *navigator->IMBitmap;
+  EXPECT_NE(&shown, square.Bitmap);
+  ASSERT_EQ(shown.Width(), 400);
+  ASSERT_EQ(shown.Height(), 300);
+  const TIMRGB inSquare = shown.GetPixel24(120, 80), outside = shown.GetPixel24(20, 20);
+  EXPECT_EQ(inSquare.Red, 255);
+  EXPECT_EQ(inSquare.Green, 0);
+  EXPECT_EQ(outside.Red, 0x80);
+  EXPECT_EQ(outside.Green, 0x80);
+  EXPECT_EQ(R(NavigatorBox()), R(Visible())) << "the selection still frames what this view shows";
+  // Scrolling moves the frame over the same composition.
+  view->SetScrollPosition(100, 50);
+  session.pump();
+  EXPECT_EQ(navigator->IMBitmap, &shown);
+  EXPECT_EQ(R(NavigatorBox()), R(Visible()));
+
+  view->SetCurrentLayer(0);
+  view->RemoveLayer(index);
+  session.pump();
+  EXPECT_EQ(navigator->IMBitmap, view->IMBitmap);
+  EXPECT_EQ(view->NavigatorComposition, nullptr);
+}
+
 TEST_F(Navigation, UnlinkingGivesTheNavigatorItsOwnBitmapAndAFreedNavigatorIsForgotten) {
   view->SetNavigator(nullptr);
   EXPECT_NE(navigator->IMBitmap, view->IMBitmap);

@@ -1,0 +1,390 @@
+// Opening pictures as a person hands them over: photographs upright by the
+// orientation the camera recorded, files read by their content whatever
+// their name, the smallest picture, several files and folders, pages, and
+// one honest line for what cannot be shown.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "imaging/io/imagingio.h"
+#include "imaging/io/tiff/tiffilt.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/view/display/imlayer.h"
+#include "platform/testing/driver.h"
+#include "platform/testing/session.h"
+#include "platform/ui/input.h"
+#include "tests/viewer/viewer_test_support.h"
+#include "viewer/viewerform.h"
+#include "viewer/viewerpictures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A 64 x 48 picture of twelve 16-pixel cells, each of its own colour: no
+// turn or mirror of it looks like another, and each cell fills whole JPEG
+// blocks, so that a JPEG of it keeps flat cells whatever the turn.
+std::unique_ptr<TIMBitmap> Cells() {
+  auto b = std::make_unique<TIMBitmap>();
+  b->AllocateImage(64, 48, im24RGB);
+  for (int32_t y = 0; y < 48; ++y)
+    for (int32_t x = 0; x < 64; ++x) {
+      const int32_t cell = (y / 16) * 4 + x / 16;
+      b->SetPixel24(x, y, TIMRGB{static_cast<uint8_t>(cell * 20), static_cast<uint8_t>(255 - cell * 20),
+                                 static_cast<uint8_t>(cell % 3 * 120)});
+    }
+  return b;
+}
+
+// The picture as a camera stores it with orientation `o`: shown by that
+// orientation it is `upright` again. (x, y) is a point of the upright picture.
+TPoint StoredPoint(int32_t o, int32_t x, int32_t y, int32_t w, int32_t h) {
+  switch (o) {
+    case 2: return {w - 1 - x, y};
+    case 3: return {w - 1 - x, h - 1 - y};
+    case 4: return {x, h - 1 - y};
+    case 5: return {y, x};
+    case 6: return {y, w - 1 - x};
+    case 7: return {h - 1 - y, w - 1 - x};
+    case 8: return {h - 1 - y, x};
+    default: return {x, y};
+  }
+}
+
+std::unique_ptr<TIMBitmap> Stored(TIMBitmap& upright, int32_t o) {
+  const int32_t w = upright.Width(), h = upright.Height();
+  auto b = std::make_unique<TIMBitmap>();
+  if (o >= 5)
+    b->AllocateImage(h, w, im24RGB);
+  else
+    b->AllocateImage(w, h, im24RGB);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const TPoint p = StoredPoint(o, x, y, w, h);
+      b->SetPixel24(p.X, p.Y, upright.GetPixel24(x, y));
+    }
+  return b;
+}
+
+std::string ReadBytes(const fs::path& p) { return ReadFileBytes(p.string()); }
+void WriteBytes(const fs::path& p, const std::string& bytes) { WriteFileBytes(p.string(), bytes); }
+
+// An EXIF block holding only the orientation, put right after the JPEG's
+// start marker as cameras do.
+void AddExifOrientation(const fs::path& jpeg, int32_t o) {
+  std::string bytes = ReadBytes(jpeg);
+  ASSERT_GE(bytes.size(), 2u);
+  const unsigned char app1[] = {0xFF, 0xE1, 0x00, 34,   'E',  'x',  'i',  'f',  0,    0,    'M',  'M',
+                                0x00, 0x2A, 0x00, 0x00, 0x00, 0x08, 0x00, 0x01, 0x01, 0x12, 0x00, 0x03,
+                                0x00, 0x00, 0x00, 0x01, 0x00, static_cast<unsigned char>(o), 0x00, 0x00,
+                                0x00, 0x00, 0x00, 0x00};
+  bytes.insert(2, reinterpret_cast<const char*>(app1), sizeof app1);
+  WriteBytes(jpeg, bytes);
+}
+
+void Save(TIMBitmap& b, const fs::path& p, const std::function<void(TIOParamsVals&)>& tweak = {}) {
+  TImagingIO io;
+  io.ReplaceWorkBitmap(&b);
+  if (tweak) tweak(io.Parameters());
+  io.SaveFileByExtension(p.string());
+  ASSERT_EQ(io.AbortFlag.load(), 0) << p;
+  io.ReplaceWorkBitmap(nullptr);
+}
+
+fs::path Folder(const std::string& name) {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const fs::path folder = fs::temp_directory_path() / ("qrcl-viewer-open-" + name + "-" + test->name() + "-" +
+                                                       std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+struct Opened {
+  Session session;
+  Driver driver{session};
+  std::unique_ptr<TViewerForm> form;
+  std::string printed;
+  bool ok = false;
+
+  explicit Opened(std::vector<std::string> files, int32_t w = 320, int32_t h = 240) {
+    TViewerArgs args;
+    args.Files = std::move(files);
+    args.Width = w;
+    args.Height = h;
+    form = std::make_unique<TViewerForm>(args);
+    form->Print = [this](const std::string& text) { printed += text; };
+    form->Show();
+    session.pump();
+    ok = form->Open();
+    session.pump();
+  }
+  TIMBitmap& Picture() { return *form->View().GetLayer(0)->Bitmap; }
+};
+
+// Largest difference of a channel between two pictures of one size, in
+// the inner 8 x 8 pixels of each 16-pixel cell: a JPEG decoder smooths the
+// colour planes across the cells' borders.
+int32_t CellDifference(TIMBitmap& a, TIMBitmap& b) {
+  int32_t worst = 0;
+  for (int32_t y = 0; y < a.Height(); ++y)
+    for (int32_t x = 0; x < a.Width(); ++x) {
+      if (x % 16 < 4 || x % 16 >= 12 || y % 16 < 4 || y % 16 >= 12) continue;
+      const TIMRGB p = a.GetPixel24(x, y), q = b.GetPixel24(x, y);
+      worst = std::max({worst, std::abs(p.Red - q.Red), std::abs(p.Green - q.Green), std::abs(p.Blue - q.Blue)});
+    }
+  return worst;
+}
+
+// Every orientation a camera records gives the upright picture.
+void ExpectUpright(const fs::path& folder, const char* ext,
+                   const std::function<void(TIMBitmap&, const fs::path&, int32_t)>& make) {
+  auto upright = Cells();
+  for (int32_t o = 1; o <= 8; ++o) {
+    SCOPED_TRACE(std::string(ext) + " orientation " + std::to_string(o));
+    const fs::path file = folder / ("o" + std::to_string(o) + ext);
+    make(*Stored(*upright, o), file, o);
+    Opened v({file.string()});
+    ASSERT_TRUE(v.ok);
+    ASSERT_EQ(v.Picture().Width(), 64);
+    ASSERT_EQ(v.Picture().Height(), 48);
+    // JPEG's colour conversion may move a flat cell by a step or two.
+    EXPECT_LE(CellDifference(v.Picture(), *upright), 3);
+  }
+}
+
+TEST(ViewerOpen, PhotographsShowUprightByTheirRecordedOrientation) {
+  ExpectUpright(Folder("orientation"), ".jpg", [](TIMBitmap& stored, const fs::path& file, int32_t o) {
+    Save(stored, file, [](TIOParamsVals& p) { p.JpegQuality = 100; });
+    AddExifOrientation(file, o);
+  });
+}
+
+// The orientation tag of a TIFF, set by libtiff's own tool.
+TEST(InteropViewerOrientation, TiffPicturesShowUprightByTheirOrientationTag) {
+  if (!HasTool("tiffset")) GTEST_SKIP() << "libtiff's tiffset is missing";
+  ExpectUpright(Folder("tiff-orientation"), ".tif", [](TIMBitmap& stored, const fs::path& file, int32_t o) {
+    Save(stored, file);
+    int status = 0;
+    const std::string out = RunCommand("tiffset -s 274 " + std::to_string(o) + " " + file.string() + " 2>&1", status);
+    ASSERT_EQ(status, 0) << out;
+  });
+}
+
+TEST(ViewerOpen, FilesAreReadByTheirContentWhateverTheirName) {
+  const fs::path folder = Folder("content");
+  auto picture = Cells();
+  Save(*picture, folder / "real.png");
+  Save(*picture, folder / "real.jpg", [](TIOParamsVals& p) { p.JpegQuality = 100; });
+  struct Case {
+    const char* from;
+    const char* as;
+  };
+  const Case cases[] = {{"real.png", "png-named.jpg"}, {"real.jpg", "jpeg-named.png"}, {"real.png", "no-extension"},
+                        {"real.jpg", "JPEG.TXT"},      {"real.png", "trailing-dot."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.as);
+    fs::copy_file(folder / c.from, folder / c.as, fs::copy_options::overwrite_existing);
+    Opened v({(folder / c.as).string()});
+    EXPECT_TRUE(v.ok);
+    EXPECT_EQ(v.Picture().Width(), 64);
+    EXPECT_EQ(v.Picture().Height(), 48);
+    EXPECT_TRUE(v.form->View().Message().empty()) << v.form->View().Message();
+  }
+}
+
+TEST(ViewerOpen, TheSmallestPictureOpens) {
+  const fs::path folder = Folder("tiny");
+  TIMBitmap one;
+  one.AllocateImage(1, 1, im24RGB);
+  one.SetPixel24(0, 0, TIMRGB{0, 0, 255});
+  Save(one, folder / "one.png");
+  Opened v({(folder / "one.png").string()});
+  ASSERT_TRUE(v.ok);
+  EXPECT_EQ(v.Picture().Width(), 1);
+  EXPECT_EQ(v.Picture().GetPixel24(0, 0).Red, 255);
+  EXPECT_EQ(v.form->View().GetZoom(), 100);
+  EXPECT_FALSE(v.form->HadErrors());
+}
+
+// The cases a person meets: each gives one reason, shown in the window too.
+TEST(ViewerOpen, WhatCannotBeShownSaysWhichFileAndWhy) {
+  const fs::path folder = Folder("errors");
+  fs::create_directories(folder / "empty-folder");
+  WriteBytes(folder / "empty.jpg", "");
+  WriteBytes(folder / "notes.txt", "just some words, not a picture\n");
+  {
+    auto picture = Cells();
+    Save(*picture, folder / "whole.png");
+    const std::string png = ReadBytes(folder / "whole.png");
+    // The header and a part of the first data chunk.
+    WriteBytes(folder / "cut.png", png.substr(0, 60));
+  }
+  struct Case {
+    std::string file;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {(folder / "missing.jpg").string(), "No such file or directory"},
+      {(folder / "empty-folder").string(), "a folder without pictures"},
+      {(folder / "empty.jpg").string(), "the file is empty"},
+      {(folder / "notes.txt").string(), "not a picture format the viewer reads"},
+      {(folder / "cut.png").string(), "damaged or not a picture"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Opened v({c.file});
+    EXPECT_FALSE(v.ok);
+    EXPECT_TRUE(v.form->HadErrors());
+    EXPECT_EQ(v.form->View().Message().rfind("cannot read " + c.file + ": " + c.reason, 0), 0u)
+        << v.form->View().Message();
+    EXPECT_NE(v.form->Caption.find("cannot be read"), std::string::npos) << v.form->Caption;
+  }
+}
+
+// The program itself: one line on standard error, status 1, no abort; a
+// scripted run still writes its storyboard, with the message in it.
+TEST(ViewerOpen, TheProgramReportsAFileItCannotShowInOneLine) {
+  const fs::path folder = Folder("program");
+  WriteBytes(folder / "steps.txt", "shot start\n");
+  WriteBytes(folder / "broken.jpg", std::string("\xFF\xD8\xFF\xE0", 4) + std::string(100, 'x'));
+  fs::create_directories(folder / "no-pictures");
+  for (const std::string name : {"missing.jpg", "broken.jpg", "no-pictures"}) {
+    const std::string file = (folder / name).string();
+    SCOPED_TRACE(file);
+    int status = 0;
+    const std::string out =
+        RunCommand(ViewerProgram() + " '" + file + "' --backend headless 2>&1 >/dev/null", status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out.rfind("viewer: cannot read " + file + ": ", 0), 0u) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_EQ(out.find("terminate"), std::string::npos) << out;
+  }
+  int status = 0;
+  const std::string out = RunCommand(ViewerProgram() + " " + (folder / "missing.jpg").string() + " --script " +
+                                         (folder / "steps.txt").string() + " --png-dir " +
+                                         (folder / "pngs").string() + " 2>/dev/null",
+                                     status);
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(fs::exists(folder / "pngs" / "01-start.png")) << out;
+}
+
+TEST(ViewerOpen, NamesAreOrderedAsAPersonCounts) {
+  const std::vector<std::string> sorted = {"IMG_2.jpg", "IMG_10.jpg", "IMG_010b.jpg", "IMG_11.jpg", "img_1.jpg", "z"};
+  for (size_t i = 0; i + 1 < sorted.size(); ++i) {
+    EXPECT_TRUE(NaturalLess(sorted[i], sorted[i + 1])) << sorted[i] << " < " << sorted[i + 1];
+    EXPECT_FALSE(NaturalLess(sorted[i + 1], sorted[i])) << sorted[i + 1] << " !< " << sorted[i];
+  }
+  EXPECT_FALSE(NaturalLess("a", "a"));
+}
+
+TEST(ViewerOpen, AFolderStandsForItsPicturesAndSpaceStepsThroughThem) {
+  const fs::path folder = Folder("folder");
+  TIMBitmap b;
+  for (int32_t i : {10, 2, 1}) {
+    b.AllocateImage(10 + i, 10, im24RGB);
+    Save(b, folder / ("p" + std::to_string(i) + ".png"));
+  }
+  WriteBytes(folder / "notes.txt", "not a picture\n");
+  fs::copy_file(folder / "p1.png", folder / ".hidden.png");
+  fs::copy_file(folder / "p1.png", folder / "photo-without-extension");
+  const std::string single = (folder / "p2.png").string();
+  Opened v({folder.string(), single});
+  ASSERT_TRUE(v.ok);
+  const std::vector<std::string> expected = {(folder / "p1.png").string(), (folder / "p2.png").string(),
+                                             (folder / "p10.png").string(),
+                                             (folder / "photo-without-extension").string(), single};
+  EXPECT_EQ(v.form->Pictures(), expected);
+  const auto width = [&] { return v.Picture().Width(); };
+  EXPECT_EQ(width(), 11);
+  EXPECT_EQ(v.form->Caption, "p1.png (1/5) - 11 x 10 - 100 % - viewer");
+  v.driver.key(VK_SPACE);
+  EXPECT_EQ(width(), 12);
+  v.driver.key(VK_SPACE);
+  EXPECT_EQ(width(), 20);
+  v.driver.key(VK_BACK);
+  EXPECT_EQ(width(), 12);
+  // While the picture fits, Left and Right step as well.
+  v.driver.key(VK_RIGHT);
+  EXPECT_EQ(width(), 20);
+  v.driver.key(VK_LEFT);
+  v.driver.key(VK_LEFT);
+  EXPECT_EQ(width(), 11);
+  v.driver.key(VK_LEFT);
+  EXPECT_EQ(v.form->PictureIndex(), 4u) << "stepping back from the first goes round to the last";
+}
+
+TEST(ViewerOpen, PageDownAndPageUpStepThroughTheImagesOfAFile) {
+  const fs::path folder = Folder("pages");
+  const fs::path file = folder / "pages.tif";
+  {
+    TFileStream out(file.string(), fmCreate);
+    TIOParamsVals params;
+    ProgressRecord progress{};
+    for (int32_t i = 0; i < 3; ++i) {
+      TIMBitmap b;
+      b.AllocateImage(20 + 10 * i, 16, im24RGB);
+      params.SetAllImageIndexes(i);
+      ASSERT_EQ(WriteTiff(out, i > 0, &b, progress, params), i + 1);
+    }
+  }
+  Opened v({file.string()});
+  ASSERT_TRUE(v.ok);
+  EXPECT_EQ(v.form->PageCount(), 3);
+  EXPECT_EQ(v.Picture().Width(), 20);
+  EXPECT_NE(v.form->Caption.find("page 1/3"), std::string::npos) << v.form->Caption;
+  v.driver.key(VK_NEXT);
+  EXPECT_EQ(v.form->Page(), 1);
+  EXPECT_EQ(v.Picture().Width(), 30);
+  v.driver.key(VK_NEXT);
+  v.driver.key(VK_NEXT);
+  EXPECT_EQ(v.form->Page(), 2) << "there is no fourth page";
+  EXPECT_EQ(v.Picture().Width(), 40);
+  EXPECT_NE(v.form->Caption.find("page 3/3"), std::string::npos) << v.form->Caption;
+  v.driver.key(VK_PRIOR);
+  EXPECT_EQ(v.Picture().Width(), 30);
+  EXPECT_FALSE(v.form->HadErrors());
+}
+
+
+// Files with several images whose readers tell no count (icons) or one
+// (GIF frames), made by ImageMagick.
+TEST(InteropViewerPages, IconEntriesAndGifFramesArePages) {
+  if (!HasTool("convert")) GTEST_SKIP() << "ImageMagick is missing";
+  const fs::path folder = Folder("interop-pages");
+  int status = 0;
+  RunCommand("cd " + folder.string() +
+                 " && convert -size 16x16 xc:red r.png && convert -size 32x32 xc:blue b.png && "
+                 "convert -size 48x48 xc:lime g.png && convert r.png b.png g.png icons.ico && "
+                 "convert -size 24x20 xc:red -size 24x20 xc:blue frames.gif",
+             status);
+  ASSERT_EQ(status, 0);
+  {
+    Opened v({(folder / "icons.ico").string()});
+    ASSERT_TRUE(v.ok);
+    std::vector<int32_t> widths{v.Picture().Width()};
+    for (int i = 0; i < 3; ++i) {
+      v.driver.key(VK_NEXT);
+      widths.push_back(v.Picture().Width());
+    }
+    EXPECT_EQ(widths, (std::vector<int32_t>{16, 32, 48, 48})) << "three entries; none after the last";
+    EXPECT_FALSE(v.form->HadErrors());
+  }
+  {
+    Opened v({(folder / "frames.gif").string()});
+    ASSERT_TRUE(v.ok);
+    EXPECT_EQ(v.form->PageCount(), 2);
+    EXPECT_EQ(v.Picture().GetPixel24(5, 5).Red, 255);
+    v.driver.key(VK_NEXT);
+    EXPECT_EQ(v.form->Page(), 1);
+    EXPECT_EQ(v.Picture().GetPixel24(5, 5).Blue, 255);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+#include "viewer/viewerpictures.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+
+#include "imaging/io/common/ioguard.h"
+#include "imaging/io/imagingio.h"
+#include "imaging/io/iofilekinds.h"
+#include "imaging/io/ioregistry.h"
+#include "imaging/io/wrappers/iodetect.h"
+#include "imaging/model/bitmap/imbitmap.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsPictureFile(const fs::path& path) {
+  const std::string ext = path.extension().string();
+  if (ext.size() > 1 && FileKindOfExtension(ext) != ioUnknown) return true;
+  return DetectFileFormat(path.string(), false) != ioUnknown;
+}
+
+std::vector<std::string> PicturesInFolder(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.empty() || name[0] == '.') continue;
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError) || typeError) continue;
+    if (IsPictureFile(it->path())) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end(), NaturalLess);
+  std::vector<std::string> paths;
+  paths.reserve(names.size());
+  for (const std::string& name : names) paths.push_back((fs::path(folder) / name).string());
+  return paths;
+}
+
+bool Loaded(TImagingIO& io) {
+  const TIMBitmap* b = io.WorkBitmap();
+  return io.AbortFlag.load() == 0 && b != nullptr && b->Width() >= 1 && b->Height() >= 1;
+}
+
+// Why a file that exists cannot be read at all, or "" when it can.
+std::string OpenProblem(const std::string& file) {
+  FILE* f = std::fopen(file.c_str(), "rb");
+  if (f == nullptr) return std::strerror(errno);
+  const int first = std::fgetc(f);
+  std::fclose(f);
+  return first == EOF ? "the file is empty" : "";
+}
+
+}  // namespace
+
+bool NaturalLess(const std::string& A, const std::string& B) {
+  size_t i = 0, j = 0;
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  while (i < A.size() && j < B.size()) {
+    if (digit(A[i]) && digit(B[j])) {
+      // Compare the runs by value: without leading zeros, the longer run is
+      // the larger number; equal lengths compare digit by digit.
+      size_t ei = i, ej = j;
+      while (ei < A.size() && digit(A[ei])) ++ei;
+      while (ej < B.size() && digit(B[ej])) ++ej;
+      size_t si = i, sj = j;
+      while (si + 1 < ei && A[si] == '0') ++si;
+      while (sj + 1 < ej && B[sj] == '0') ++sj;
+      if (ei - si != ej - sj) return ei - si < ej - sj;
+      const int c = A.compare(si, ei - si, B, sj, ej - sj);
+      if (c != 0) return c < 0;
+      i = ei;
+      j = ej;
+      continue;
+    }
+    if (A[i] != B[j]) return static_cast<unsigned char>(A[i]) < static_cast<unsigned char>(B[j]);
+    ++i;
+    ++j;
+  }
+  if (A.size() - i != B.size() - j) return A.size() - i < B.size() - j;
+  return A < B;
+}
+
+std::vector<std::string> ListPictures(const std::vector<std::string>& Paths) {
+  std::vector<std::string> list;
+  for (const std::string& path : Paths) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+      std::vector<std::string> inside = PicturesInFolder(path);
+      if (inside.empty())
+        list.push_back(path);
+      else
+        list.insert(list.end(), inside.begin(), inside.end());
+    } else {
+      list.push_back(path);
+    }
+  }
+  return list;
+}
+
+TPictureLoad LoadPicture(TImagingIO& IO, const std::string& File, int32_t Page) {
+  TPictureLoad result;
+  std::error_code ec;
+  const fs::file_status status = fs::status(File, ec);
+  if (!fs::exists(status)) {
+    result.Reason = std::strerror(ENOENT);
+    return result;
+  }
+  if (fs::is_directory(status)) {
+    result.Reason = "a folder without pictures";
+    return result;
+  }
+  result.Reason = OpenProblem(File);
+  if (!result.Reason.empty()) return result;
+
+  TIOParamsVals& params = IO.Parameters();
+  // A load that does nothing at all (a kind without a reader) must not
+  // pass for one that worked: the abort byte starts set.
+  auto attempt = [&](bool byContent) {
+    params.SetAllImageIndexes(Page);
+    params.SetAllImageCounts(0);
+    IO.AbortFlag.store(1);
+    try {
+      if (byContent)
+        IO.LoadFileDetected(File);
+      else
+        IO.LoadFileByExtension(File);
+    } catch (const std::exception& e) {
+      IO.AbortFlag.store(1);
+      if (result.Reason.empty()) result.Reason = e.what();
+    } catch (...) {
+      IO.AbortFlag.store(1);
+    }
+    if (Loaded(IO)) return true;
+    if (result.Reason.empty()) result.Reason = LastIOErrorMessage();
+    return false;
+  };
+  const int32_t byContent = DetectFileFormat(File, false);
+  const int32_t byExtension = FileKindOfExtension(fs::path(File).extension().string());
+  bool ok = attempt(true);
+  // The extension breaks the tie only when the content named no format or
+  // a format that could not read it.
+  if (!ok && byExtension != ioUnknown && byExtension != byContent) ok = attempt(false);
+  if (!ok) {
+    if (byContent == ioUnknown && byExtension == ioUnknown)
+      result.Reason = "not a picture format the viewer reads";
+    else if (result.Reason.empty())
+      result.Reason = "damaged or not a picture";
+    else
+      result.Reason = "damaged or not a picture (" + result.Reason + ")";
+    return result;
+  }
+  result.Ok = true;
+  result.Reason.clear();
+  result.Pages = std::max(params.ImageCount, 0);
+  result.Page = params.ImageIndex;
+  return result;
+}
+
+bool HasPicturePage(TImagingIO& IO, const std::string& File, int32_t Page) {
+  if (Page < 0) return false;
+  TIOParamsVals& params = IO.Parameters();
+  params.SetAllImageIndexes(Page);
+  IO.AbortFlag.store(0);
+  try {
+    IO.ProbeFileParams(File);
+  } catch (...) {
+    return false;
+  }
+  return IO.AbortFlag.load() == 0 && params.FileKind != ioUnknown && params.ImageIndex == Page;
+}

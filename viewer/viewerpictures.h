@@ -1,0 +1,39 @@
+// The pictures a viewer run steps through, and opening one of them: the
+// files named on the command line in their order, each folder standing for
+// the pictures in it; a picture is read by its content, the extension
+// deciding only when the content names no format, and a failure comes back
+// as a reason a person can read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TImagingIO;
+
+// Paths in the order given; a folder becomes its pictures (regular files
+// whose extension names a picture format, or whose content is one),
+// ordered by name with runs of digits compared as numbers (IMG_2 before
+// IMG_10). A folder without pictures stays in the list as itself, so that
+// opening it says so.
+std::vector<std::string> ListPictures(const std::vector<std::string>& Paths);
+
+// Orders two names as a person counts: digit runs by their value.
+bool NaturalLess(const std::string& A, const std::string& B);
+
+struct TPictureLoad {
+  bool Ok = false;
+  std::string Reason;  // why not, one line ("No such file or directory")
+  int32_t Pages = 0;   // images in the file as the reader reports them; 0: not reported
+  int32_t Page = 0;    // the image read (a reader may take another than the one asked for)
+};
+
+// Reads image Page (from 0) of File into the I/O component's working
+// bitmap. Never raises: a missing, unreadable or damaged file, a folder
+// or a format nobody reads gives Ok false with the reason, and the working
+// bitmap may then hold anything.
+TPictureLoad LoadPicture(TImagingIO& IO, const std::string& File, int32_t Page);
+
+// Whether File has an image Page (from 0) as far as its header tells,
+// without reading pixels. The working bitmap stays as it is.
+bool HasPicturePage(TImagingIO& IO, const std::string& File, int32_t Page);
