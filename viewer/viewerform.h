@@ -1,6 +1,7 @@
-// The viewer's window: a form filled by a display control that shows one
-// picture (or a capture), with the keys of viewerkeys.h, an optional
-// navigator in the top right corner and a text memo over the picture.
+// The viewer's window: a form filled by a display control (aligned to the
+// whole client area) that shows one picture (or a capture), with the keys
+// of viewerkeys.h, an optional navigator anchored in the top right corner
+// and a text memo over the picture.
 #pragma once
 
 #include <cstdint>
