@@ -16,12 +16,6 @@ namespace {
 
 constexpr TColor kFill = 0x00406080;
 
-std::vector<uint8_t> Bytes(const TBitmap& b) {
-  std::vector<uint8_t> out;
-  for (int32_t y = 0; y < b.Height(); ++y) out.insert(out.end(), b.ScanLine(y), b.ScanLine(y) + 3 * b.Width());
-  return out;
-}
-
 TEST(ViewLayersBake, FixSizesResamplesOnlyTheLayersWithAnOverride) {
   TPaintBench b;
   b.Show(200, 150, 100, 80, kFill);

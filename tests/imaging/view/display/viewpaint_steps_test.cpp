@@ -17,12 +17,6 @@ constexpr TColor kBg = 0x00C0A080;
 
 TColor Inverse(TColor c) { return ~c & 0x00FFFFFF; }
 
-std::vector<uint8_t> Bytes(const TBitmap& b) {
-  std::vector<uint8_t> out;
-  for (int32_t y = 0; y < b.Height(); ++y) out.insert(out.end(), b.ScanLine(y), b.ScanLine(y) + 3 * b.Width());
-  return out;
-}
-
 // Every channel of `c` at most that of `than`, one of them below.
 bool Darker(TColor c, TColor than) {
   bool below = false;
