@@ -53,9 +53,14 @@ TViewerForm::TViewerForm(const TViewerArgs& Args) : args_(Args) {
   t.PenWidth = 3;
   if (t.Font) t.Font->lfHeight = -48;
   view_->SetParent(this);
+  view_->SetAlign(alClient);
+  // The navigator keeps its place in the top right corner.
   navigator_ = TComponent::CreateOwned<TImagingView>(*this, this);
   navigator_->SetVisible(false);
+  navigator_->SetBounds(std::max(ClientWidth() - kNavigatorWidth - kNavigatorMargin - 17, 0), kNavigatorMargin,
+                        kNavigatorWidth, kNavigatorHeight);
   navigator_->SetParent(this);
+  navigator_->SetAnchors({akTop, akRight});
   memo_ = TComponent::CreateOwned<TIMTextControl>(*this);
   memo_->SetVisible(false);
   memo_->OnKeyDown = [this](TObject*, uint16_t& Key, TShiftState Shift) {
@@ -76,9 +81,6 @@ TViewerForm::~TViewerForm() {
 
 void TViewerForm::Layout() {
   const int32_t w = ClientWidth(), h = ClientHeight();
-  view_->SetBounds(0, 0, w, h);
-  navigator_->SetBounds(std::max(w - kNavigatorWidth - kNavigatorMargin - 17, 0), kNavigatorMargin, kNavigatorWidth,
-                        kNavigatorHeight);
   memo_->SetBounds(24, 24, std::min(360, std::max(w - 48, 32)), std::min(140, std::max(h - 48, 32)));
 }
 

@@ -1,8 +1,8 @@
-// The viewer's window: a form filled by a display control that shows the
-// pictures given one at a time (or a capture), with the keys of
-// viewerkeys.h, an optional navigator in the top right corner and a text
-// memo over the picture. The title names the picture, its size, the page
-// and the zoom.
+// The viewer's window: a form filled by a display control (aligned to the
+// whole client area) that shows the pictures given one at a time (or a
+// capture), with the keys of viewerkeys.h, an optional navigator anchored in
+// the top right corner and a text memo over the picture. The title names the
+// picture, its size, the page and the zoom.
 #pragma once
 
 #include <cstdint>

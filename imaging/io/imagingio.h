@@ -170,6 +170,9 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
   // ---- Settings ----
   TMsgLanguage MsgLanguage = msSystem;
   TIOPreviewsParams PreviewsParams;
+  // The published accessors of PreviewsParams.
+  void SetPreviewsParams(TIOPreviewsParams Value) { PreviewsParams = Value; }
+  TIOPreviewsParams GetPreviewsParams() const { return PreviewsParams; }
   bool SimplifiedParamsDialogs = true;
   TIMDoPreviewsEvent OnDoPreviews;
   // The Background setter passes the colour on to an attached view.

@@ -4,7 +4,10 @@
 #include "platform/sysmetrics.h"
 #include "platform/ui/clipbrd.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/dragdrop.h"
+#include "platform/ui/hints.h"
 #include "platform/ui/input.h"
+#include "platform/ui/menus.h"
 
 namespace {
 // The clipboard's contents, the dialogs' stand-in users and the frame style
@@ -14,6 +17,15 @@ void ResetDesktopServices() {
   SetNewStyleControls(true);
   SetFontDialogResponder({});
   SetColorDialogResponder({});
+  // No hint, menu or drag is left over from another test.
+  CancelHint();
+  if (TPopupMenu* menu = OpenPopupMenu()) menu->CloseMenu();
+  ForgetDrag();
+  TApplication& app = Application();
+  app.ShowHint = true;
+  app.HintPause = 500;
+  app.HintShortPause = 50;
+  app.HintHidePause = 2500;
 }
 }  // namespace
 

@@ -6,8 +6,11 @@
 
 #include "platform/sysmetrics.h"
 #include "platform/sysutils.h"
+#include "platform/ui/dragdrop.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/hints.h"
 #include "platform/ui/input.h"
+#include "platform/ui/menus.h"
 
 namespace {
 
@@ -82,6 +85,8 @@ void TControl::SetParent(TWinControl* parent) {
   if (parent_) {
     if (ParentFont) Font = parent_->Font;
     parent_->InsertControl(this);
+    UpdateAnchorRules();
+    RequestAlign();
     if (auto* self = dynamic_cast<TWinControl*>(this); self && parent_->HandleAllocated()) self->CreateHandle();
   }
 }
@@ -104,11 +109,79 @@ void TControl::SetBounds(int32_t left, int32_t top, int32_t width, int32_t heigh
   width = std::max(width, 0);
   height = std::max(height, 0);
   const int32_t oldWidth = width_, oldHeight = height_;
+  const bool moved = left_ != left || top_ != top || oldWidth != width || oldHeight != height;
   left_ = left;
   top_ = top;
   width_ = width;
   height_ = height;
   if (oldWidth != width || oldHeight != height) BoundsChanged(oldWidth, oldHeight);
+  // A place given by the program (not by the parent's layout) is the one
+  // the anchors keep from now on; an aligned control keeps its new height
+  // or width and the siblings are laid out around it.
+  if (moved && parent_ && !parent_->aligning_) {
+    UpdateAnchorRules();
+    RequestAlign();
+  }
+}
+
+void TControl::SetAlign(TAlign value) {
+  if (align_ == value) return;
+  const TAlign old = align_;
+  align_ = value;
+  if (parent_ && (old != alNone || value != alNone)) parent_->AlignFrom(this);
+}
+
+void TControl::SetAnchors(TAnchors value) {
+  anchors_ = value;
+  UpdateAnchorRules();
+}
+
+void TControl::UpdateAnchorRules() {
+  anchorBounds_ = BoundsRect();
+  anchorParentSize_ = parent_ ? TPoint{parent_->ClientWidth(), parent_->ClientHeight()} : TPoint{};
+}
+
+void TControl::RequestAlign() {
+  if (parent_ && align_ != alNone && visible_) parent_->AlignFrom(this);
+}
+
+bool TControl::ShowHint() const { return parentShowHint_ && parent_ ? parent_->ShowHint() : showHint_; }
+
+void TControl::SetShowHint(bool value) {
+  showHint_ = value;
+  parentShowHint_ = false;
+}
+
+void TControl::SetPopupMenu(TPopupMenu* value) {
+  if (popupMenu_ == value) return;
+  if (popupMenu_) popupMenu_->RemoveFreeNotification(this);
+  popupMenu_ = value;
+  if (popupMenu_) popupMenu_->FreeNotification(this);
+}
+
+void TControl::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent != nullptr && AComponent == popupMenu_) popupMenu_ = nullptr;
+}
+
+void TControl::WMContextMenu(TMessage& Message) {
+  TPoint at{LoWordSigned(Message.LParam), HiWordSigned(Message.LParam)};
+  if (popupMenu_ && popupMenu_->AutoPopup) {
+    if (at.X == -1 && at.Y == -1) {
+      // From the keyboard: at the mouse when it is over the control, else
+      // at the control's top-left corner.
+      at = GetCursorPos();
+      const TPoint inside = ScreenToClient(at);
+      if (inside.X < 0 || inside.Y < 0 || inside.X >= ClientWidth() || inside.Y >= ClientHeight())
+        at = ClientToScreen(TPoint{0, 0});
+    }
+    popupMenu_->PopupComponent = this;
+    popupMenu_->Popup(at.X, at.Y);
+    Message.Result = 1;
+    return;
+  }
+  // A control without a menu leaves the request to its parent.
+  if (parent_) Message.Result = parent_->Perform(Message.Msg, Message.WParam, Message.LParam);
 }
 
 TPoint TControl::ClientOrigin() const {
@@ -131,7 +204,11 @@ TPoint TControl::ScreenToClient(TPoint p) const {
 void TControl::SetVisible(bool value) {
   if (visible_ == value) return;
   visible_ = value;
-  if (parent_) parent_->Invalidate();
+  if (!value) HintControlGone(this);
+  if (parent_) {
+    if (align_ != alNone) parent_->AlignFrom(this);
+    parent_->Invalidate();
+  }
 }
 
 bool TControl::Showing() const { return visible_ && parent_ && parent_->Showing(); }
@@ -177,10 +254,15 @@ void TControl::WndProc(TMessage& Message) {
       WMMouseWheel(Message);
       break;
     case CM_MOUSEENTER:
+      HintMouseEnter(this);
       CMMouseEnter(Message);
       break;
     case CM_MOUSELEAVE:
+      HintMouseLeave(this);
       CMMouseLeave(Message);
+      break;
+    case WM_CONTEXTMENU:
+      WMContextMenu(Message);
       break;
     default:
       DefaultHandler(Message);
@@ -194,6 +276,16 @@ void TControl::Release() { Application().ScheduleRelease(this); }
 void TControl::WMMouse(TMessage& Message) {
   const int32_t x = LoWordSigned(Message.LParam), y = HiWordSigned(Message.LParam);
   TShiftState shift = ShiftFromMouseFlags(Message.WParam);
+  if (Message.Msg != WM_MOUSEMOVE && Message.Msg != WM_LBUTTONUP && Message.Msg != WM_RBUTTONUP &&
+      Message.Msg != WM_MBUTTONUP)
+    CancelHint();
+  // A drag of this control takes the mouse.
+  if (DragTakesMouse(*this, Message)) return;
+  if (DragMode == dmAutomatic && (Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) &&
+      !Dragging()) {
+    BeginDrag(true);
+    return;
+  }
   switch (Message.Msg) {
     case WM_MOUSEMOVE:
       MouseMove(shift, x, y);
@@ -224,9 +316,17 @@ void TControl::WMMouse(TMessage& Message) {
         Click();
       break;
     }
-    case WM_RBUTTONUP:
+    case WM_RBUTTONUP: {
+      std::weak_ptr<bool> alive = AliveToken();
       MouseUp(mbRight, shift, x, y);
+      // The window system asks for a context menu after a right click.
+      if (!alive.expired()) {
+        const TPoint at = ClientToScreen(TPoint{x, y});
+        auto* win = dynamic_cast<TWinControl*>(this);
+        Perform(WM_CONTEXTMENU, win ? win->WindowHandle() : 0, MakeLParam(at.X, at.Y));
+      }
       break;
+    }
     case WM_MBUTTONUP:
       MouseUp(mbMiddle, shift, x, y);
       break;
@@ -283,11 +383,44 @@ TWinControl::~TWinControl() {
   controls_.clear();
 }
 
-void TWinControl::InsertControl(TControl* control) { controls_.push_back(control); }
+void TWinControl::InsertControl(TControl* control) {
+  controls_.push_back(control);
+  if (auto* win = dynamic_cast<TWinControl*>(control)) tabList_.push_back(win);
+}
 
 void TWinControl::RemoveControl(TControl* control) {
   controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+  // Compared as controls: a child being destroyed is no TWinControl any more.
+  tabList_.erase(std::remove_if(tabList_.begin(), tabList_.end(),
+                                [control](TWinControl* w) { return static_cast<TControl*>(w) == control; }),
+                 tabList_.end());
+  if (control->align_ != alNone && control->visible_) Realign();
   if (HandleAllocated()) Invalidate();
+}
+
+void TWinControl::BringChildToFront(TControl* control) {
+  auto it = std::find(controls_.begin(), controls_.end(), control);
+  if (it == controls_.end() || it + 1 == controls_.end()) return;
+  controls_.erase(it);
+  controls_.push_back(control);
+  if (HandleAllocated()) Invalidate();
+}
+
+int32_t TWinControl::TabOrder() const {
+  if (!parent_) return -1;
+  const auto& list = parent_->tabList_;
+  auto it = std::find(list.begin(), list.end(), this);
+  return it == list.end() ? -1 : static_cast<int32_t>(it - list.begin());
+}
+
+void TWinControl::SetTabOrder(int32_t value) {
+  if (!parent_) return;
+  auto& list = parent_->tabList_;
+  auto it = std::find(list.begin(), list.end(), this);
+  if (it == list.end()) return;
+  list.erase(it);
+  const size_t at = value < 0 ? list.size() : std::min(static_cast<size_t>(value), list.size());
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), this);
 }
 
 HWND TWinControl::Handle() {
@@ -409,6 +542,24 @@ void TWinControl::SetParentCtl3D(bool value) {
 
 void TWinControl::Invalidate() { InvalidateRect(nullptr, true); }
 
+void TWinControl::EnableAlign() {
+  if (alignDisabled_ > 0 && --alignDisabled_ == 0) Realign();
+}
+
+void TWinControl::Realign() { AlignFrom(nullptr); }
+
+void TWinControl::AlignFrom(const TControl* first) {
+  if (alignDisabled_ > 0 || aligning_) return;
+  aligning_ = true;
+  try {
+    AlignControls(first);
+  } catch (...) {
+    aligning_ = false;
+    throw;
+  }
+  aligning_ = false;
+}
+
 void TWinControl::InvalidateRect(const TRect* rect, bool erase) {
   if (!window_) return;
   const TRect client = ClientRect();
@@ -493,9 +644,12 @@ void TWinControl::SetBounds(int32_t left, int32_t top, int32_t width, int32_t he
 }
 
 void TWinControl::ClientAreaChanged(int32_t oldClientWidth, int32_t oldClientHeight) {
-  if (!window_) return;
   const int32_t w = ClientWidth(), h = ClientHeight();
   if (w == oldClientWidth && h == oldClientHeight) return;
+  // The children are laid out before the window (and a form's OnResize)
+  // hears of the new size.
+  Realign();
+  if (!window_) return;
   surface_.SetSize(w, h);
   update_.ClipTo(ClientRect());
   if (update_.Empty()) erase_ = false;
@@ -526,7 +680,7 @@ TWinControl* TWinControl::FindControl(HWND wnd) {
 TWinControl* TWinControl::ControlAtPos(TPoint p) {
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
     auto* win = dynamic_cast<TWinControl*>(*it);
-    if (!win || !win->Visible() || !win->HandleAllocated()) continue;
+    if (!win || !win->Visible() || !win->HandleAllocated() || (win->ControlStyle & csTransparentToMouse)) continue;
     const TRect b = win->BoundsRect();
     if (p.X >= b.Left && p.X < b.Right && p.Y >= b.Top && p.Y < b.Bottom) {
       const int32_t frame = win->FrameWidth();
@@ -573,8 +727,16 @@ void TWinControl::KeyPress(uint32_t& Key) {
 
 void TWinControl::WMKeyDown(TMessage& Message) {
   uint16_t key = static_cast<uint16_t>(Message.WParam);
-  KeyDown(key, KeyShift(Message.LParam));
-  if (key == 0) Message.Result = 1;
+  const TShiftState shift = KeyShift(Message.LParam);
+  std::weak_ptr<bool> alive = AliveToken();
+  KeyDown(key, shift);
+  if (key == 0) {
+    Message.Result = 1;
+    return;
+  }
+  // The menu key and Shift+F10 ask for the context menu, from the keyboard.
+  if (!alive.expired() && (key == VK_APPS || (key == VK_F10 && (shift & ssShift))))
+    Perform(WM_CONTEXTMENU, WindowHandle(), MakeLParam(-1, -1));
 }
 
 void TWinControl::WMKeyUp(TMessage& Message) {
@@ -648,6 +810,9 @@ void TWinControl::DispatchPosted(TMessage& Message) {
   if (Message.Msg >= WM_KEYDOWN && Message.Msg <= WM_SYSKEYUP && Message.Msg != WM_CHAR)
     SyncKeyState(static_cast<uint16_t>(Message.WParam), Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN);
   Application().Guard([&] {
+    // An open popup menu and a running drag see the input first.
+    if (PopupMenuTakesInput(*this, Message) || DragTakesKey(Message)) return;
+    if (Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN) CancelHint();
     switch (Message.Msg) {
       case WM_KEYDOWN:
       case WM_SYSKEYDOWN:

@@ -41,6 +41,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +108,8 @@ constexpr uint32_t csClickEvents = 0x0008;
 constexpr uint32_t csFramed = 0x0010;
 constexpr uint32_t csOpaque = 0x0040;
 constexpr uint32_t csDoubleClicks = 0x0080;
+// The mouse passes through the window to what lies below (hint windows).
+constexpr uint32_t csTransparentToMouse = 0x0100;
 // ComponentState flags.
 constexpr uint32_t csLoading = 0x0001;
 constexpr uint32_t csDestroying = 0x0008;
@@ -123,6 +126,60 @@ using TMouseWheelUpDownEvent = std::function<void(TObject* Sender, TShiftState S
 
 class TWinControl;
 class TCustomForm;
+class TPopupMenu;
+class TDragObject;
+
+// Where a control lies in its parent. An aligned control is glued to a side
+// of what its aligned siblings left of the parent's client area (top and
+// bottom controls first, then left and right, each side in the order of
+// their places there), taking that side's whole length and keeping its own
+// height or width; alClient fills what is left. The parent lays them out
+// again whenever its client size changes or an aligned child changes.
+enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+
+// The sides of its parent a control without Align keeps its distance to
+// when the parent is resized: both sides of an axis stretch it; the right
+// (bottom) side alone moves it; neither keeps its centre at the same share
+// of the parent's size. [akLeft, akTop] by default (nothing moves).
+enum TAnchorKind : uint8_t { akLeft, akTop, akRight, akBottom };
+class TAnchors {
+ public:
+  constexpr TAnchors() = default;
+  constexpr TAnchors(std::initializer_list<TAnchorKind> kinds) {
+    for (TAnchorKind k : kinds) insert(k);
+  }
+  constexpr bool contains(TAnchorKind k) const { return (bits_ >> k) & 1u; }
+  constexpr void insert(TAnchorKind k) { bits_ = static_cast<uint8_t>(bits_ | (1u << k)); }
+  constexpr void erase(TAnchorKind k) { bits_ = static_cast<uint8_t>(bits_ & ~(1u << k)); }
+  friend constexpr bool operator==(TAnchors a, TAnchors b) { return a.bits_ == b.bits_; }
+
+ private:
+  uint8_t bits_ = 0;
+};
+
+// Drag and drop between the controls of the program.
+//   dmManual: a drag starts when the program calls BeginDrag (from
+//     OnMouseDown, say); dmAutomatic: a left press on the control starts it
+//     (and the control hears no press).
+//   Starting fires the source's OnStartDrag, which may hand over a drag
+//   object of its own (borrowed: it must live until OnEndDrag); otherwise
+//   the source control itself is the Source the targets see.
+//   While the mouse moves, the control under it is asked OnDragOver (Accept
+//   starts true when the control has an OnDragOver, false without one), with
+//   dsDragEnter on the first move over it, dsDragMove after, dsDragLeave
+//   when the mouse leaves it; the cursor is the source's DragCursor where a
+//   target accepts and crNoDrop elsewhere.
+//   Releasing the button over an accepting target fires its OnDragDrop, then
+//   the source's OnEndDrag with that target and its client point; released
+//   elsewhere, or cancelled by Escape or EndDrag(false), OnEndDrag gets no
+//   target (nullptr) and (0, 0).
+enum TDragMode : uint8_t { dmManual, dmAutomatic };
+enum TDragState : uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
+using TDragOverEvent =
+    std::function<void(TObject* Sender, TObject* Source, int32_t X, int32_t Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int32_t X, int32_t Y)>;
+using TStartDragEvent = std::function<void(TObject* Sender, TDragObject*& DragObject)>;
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int32_t X, int32_t Y)>;
 
 // One scroll bar of a window (the scroll-bar calls keep it).
 struct TScrollBarInfo {
@@ -193,6 +250,54 @@ class TControl : public TComponent {
   // may call it on its own control).
   void Release();
 
+  // ---- Place in the parent (see TAlign and TAnchors) ----
+  TAlign Align() const { return align_; }
+  void SetAlign(TAlign value);
+  TAnchors Anchors() const { return anchors_; }
+  void SetAnchors(TAnchors value);
+
+  // ---- Hints ----
+  // Shown in a hint window after the application's hint pause while the
+  // mouse rests on the control, when ShowHint is on and the text is not
+  // empty; hidden when the mouse leaves, a button is pressed or the hide
+  // pause is over.
+  std::string Hint;
+  // With ParentShowHint (the default) the parent's ShowHint is the
+  // control's; setting ShowHint ends that.
+  bool ShowHint() const;
+  void SetShowHint(bool value);
+  bool ParentShowHint() const { return parentShowHint_; }
+  void SetParentShowHint(bool value) { parentShowHint_ = value; }
+
+  // ---- Popup menu ----
+  // Shown at the mouse on a right click or the menu key (Shift+F10 too). A
+  // control without one leaves the request to its parent. Not owned: a menu
+  // that is freed is forgotten.
+  TPopupMenu* PopupMenu() const { return popupMenu_; }
+  void SetPopupMenu(TPopupMenu* value);
+
+  // ---- Drag and drop (see TDragMode) ----
+  TDragMode DragMode = dmManual;
+  TCursor DragCursor = crDrag;
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
+  TStartDragEvent OnStartDrag;
+  TEndDragEvent OnEndDrag;
+  // Starts dragging this control with the left button held: at once when
+  // Immediate, else once the mouse has moved Threshold pixels (-1: the
+  // drag threshold, 5) from where it is now; a release before that is an
+  // ordinary click.
+  void BeginDrag(bool Immediate, int32_t Threshold = -1);
+  // Ends this control's drag: dropped on the target under the mouse when
+  // Drop and it accepts, else cancelled.
+  void EndDrag(bool Drop);
+  bool Dragging() const;
+  // The drag steps as a target and a source sees them; each fires its event.
+  virtual void DragOver(TObject* Source, int32_t X, int32_t Y, TDragState State, bool& Accept);
+  virtual void DragDrop(TObject* Source, int32_t X, int32_t Y);
+  virtual void DoStartDrag(TDragObject*& DragObject);
+  virtual void DoEndDrag(TObject* Target, int32_t X, int32_t Y);
+
   TNotifyEvent OnClick;
   TMouseEvent OnMouseDown;
   TMouseEvent OnMouseUp;
@@ -222,6 +327,9 @@ class TControl : public TComponent {
 
   // Size changes come here before the window hears of them.
   virtual void BoundsChanged(int32_t oldWidth, int32_t oldHeight) {}
+  // WM_CONTEXTMENU: the popup menu at the point, else the parent's turn.
+  virtual void WMContextMenu(TMessage& Message);
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   // Font was replaced (SetFont or a parent's font passed on).
   virtual void FontChanged() { Invalidate(); }
 
@@ -233,7 +341,21 @@ class TControl : public TComponent {
 
  private:
   friend class TWinControl;
+  // Keeps where the control lies now against its parent's client size, for
+  // the anchors; the parent's own layout passes leave it as it is.
+  void UpdateAnchorRules();
+  // The parent lays out its aligned children again (unless it is doing so).
+  void RequestAlign();
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  TAlign align_ = alNone;
+  TAnchors anchors_{akLeft, akTop};
+  // The bounds and the parent's client size when the anchors were last
+  // taken; a parent size of 0 means none yet.
+  TRect anchorBounds_{};
+  TPoint anchorParentSize_{};
+  bool showHint_ = false;
+  bool parentShowHint_ = true;
+  TPopupMenu* popupMenu_ = nullptr;
 };
 
 // A control with its own window.
@@ -245,6 +367,24 @@ class TWinControl : public TControl {
   int32_t ControlCount() const { return static_cast<int32_t>(controls_.size()); }
   // In z-order, the lowest first.
   TControl* Controls(int32_t index) const { return controls_.at(static_cast<size_t>(index)); }
+  // Puts a child above its siblings (last in Controls).
+  void BringChildToFront(TControl* control);
+
+  // The windowed children in the order Tab walks them (new ones last).
+  const std::vector<TWinControl*>& TabList() const { return tabList_; }
+  // The control's place in its parent's tab order (-1 without a parent);
+  // setting a place moves the others up or down, out-of-range places go to
+  // the end.
+  int32_t TabOrder() const;
+  void SetTabOrder(int32_t value);
+
+  // Lays the children out by their Align and Anchors in the client area
+  // now (the parent does it by itself when its client size changes).
+  void Realign();
+  // While disabled (counted), nothing is laid out; the last EnableAlign
+  // lays out once.
+  void DisableAlign() { ++alignDisabled_; }
+  void EnableAlign();
 
   bool HandleAllocated() const { return window_ != nullptr; }
   // The window, created on demand (HandleNeeded).
@@ -368,7 +508,15 @@ class TWinControl : public TControl {
   // The key pipeline's first steps; false when the form took the key.
   bool ControlWantsKey(uint16_t key, LPARAM keyData);
 
+  // The layout of the aligned children, then the anchored ones. `first`,
+  // the child whose change asked for it, goes before siblings that lie at
+  // the same place on its side.
+  void AlignControls(const TControl* first);
+  void AlignFrom(const TControl* first);
   std::vector<TControl*> controls_;
+  std::vector<TWinControl*> tabList_;
+  int32_t alignDisabled_ = 0;
+  bool aligning_ = false;
   std::unique_ptr<TWindowHandle> window_;
   TCreateParams params_;
   TBitmap surface_;

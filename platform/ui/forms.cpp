@@ -150,12 +150,13 @@ void TCustomForm::Paint() {
 
 namespace {
 
+// The focusable controls in tab order: each container's children by their
+// TabOrder, a container before the controls inside it.
 void CollectTabStops(TWinControl* parent, std::vector<TWinControl*>& out) {
-  for (int32_t i = 0; i < parent->ControlCount(); ++i)
-    if (auto* win = dynamic_cast<TWinControl*>(parent->Controls(i))) {
-      if (win->TabStop && win->CanFocus()) out.push_back(win);
-      CollectTabStops(win, out);
-    }
+  for (TWinControl* win : std::vector<TWinControl*>(parent->TabList())) {
+    if (win->TabStop && win->CanFocus()) out.push_back(win);
+    CollectTabStops(win, out);
+  }
 }
 
 // Offers a dialog key to the captioned controls (the buttons among them
@@ -434,7 +435,7 @@ TCursorRegistry& Cursors() {
 // The standard cursors have handles of their own, below the registered ones.
 constexpr HCURSOR kStandardBase = 0x10000;
 const TCursor kStandard[] = {crArrow, crCross, crIBeam, crSizeNESW, crSizeNS, crSizeNWSE, crSizeWE,
-                             crUpArrow, crHourGlass, crNo, crHandPoint, crSizeAll};
+                             crUpArrow, crHourGlass, crDrag, crNoDrop, crNo, crHandPoint, crSizeAll};
 
 }  // namespace
 

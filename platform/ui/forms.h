@@ -198,6 +198,14 @@ class TApplication {
   // Puts a form above the others (last in Forms()), as a modal dialog opens.
   void BringToFront(TCustomForm* form);
 
+  // Hints: off for the whole program when ShowHint is false; the pause
+  // before a hint shows, the shorter one when the mouse comes from another
+  // control's hint, and how long a hint stays (milliseconds).
+  bool ShowHint = true;
+  uint32_t HintPause = 500;
+  uint32_t HintShortPause = 50;
+  uint32_t HintHidePause = 2500;
+
   // Frees the controls whose Release was called.
   void FreeReleased();
   void ScheduleRelease(TControl* control);

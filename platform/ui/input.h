@@ -48,6 +48,9 @@ constexpr uint16_t VK_RIGHT = 0x27;
 constexpr uint16_t VK_DOWN = 0x28;
 constexpr uint16_t VK_INSERT = 0x2D;
 constexpr uint16_t VK_DELETE = 0x2E;
+// The menu key (the context-menu key beside the right Windows key).
+constexpr uint16_t VK_APPS = 0x5D;
+constexpr uint16_t VK_F10 = 0x79;
 
 // Raw input, as a backend reports it.
 void InputMouseMove(int32_t ScreenX, int32_t ScreenY);

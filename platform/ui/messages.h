@@ -34,6 +34,9 @@ constexpr uint32_t WM_KILLFOCUS = 0x0008;
 constexpr uint32_t WM_PAINT = 0x000F;
 constexpr uint32_t WM_ERASEBKGND = 0x0014;
 constexpr uint32_t WM_SETCURSOR = 0x0020;
+// A context menu is asked for: WParam the window, LParam the screen point
+// (-1, -1 from the keyboard).
+constexpr uint32_t WM_CONTEXTMENU = 0x007B;
 constexpr uint32_t WM_GETDLGCODE = 0x0087;
 constexpr uint32_t WM_NCPAINT = 0x0085;
 constexpr uint32_t WM_KEYDOWN = 0x0100;

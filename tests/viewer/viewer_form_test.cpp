@@ -54,6 +54,26 @@ TEST(ViewerForm, OpensThePictureWithThePictureFocused) {
   EXPECT_TRUE(f.form->View().GetMouseInteract().contains(miScroll)) << "dragging pans at the start";
 }
 
+// The picture fills the window at every size; the navigator keeps its
+// distance to the top right corner.
+TEST(ViewerForm, ThePictureFillsTheWindowAndTheNavigatorStaysTopRight) {
+  ViewerFixture f;
+  TImagingView& view = f.form->View();
+  TImagingView& navigator = *f.form->Navigator();
+  const int32_t gap = f.form->ClientWidth() - navigator.BoundsRect().Right;
+  for (const TPoint size : {TPoint{500, 400}, TPoint{260, 200}, TPoint{320, 240}}) {
+    f.form->SetBounds(0, 0, size.X, size.Y);
+    f.session.pump();
+    const TRect r = view.BoundsRect();
+    EXPECT_EQ(r.Left, 0);
+    EXPECT_EQ(r.Top, 0);
+    EXPECT_EQ(r.Right, f.form->ClientWidth());
+    EXPECT_EQ(r.Bottom, f.form->ClientHeight());
+    EXPECT_EQ(f.form->ClientWidth() - navigator.BoundsRect().Right, gap);
+    EXPECT_EQ(navigator.Top(), 8);
+  }
+}
+
 TEST(ViewerForm, NumberKeysSwitchTheMouseMode) {
   ViewerFixture f;
   struct Case {

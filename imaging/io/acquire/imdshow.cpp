@@ -1,5 +1,8 @@
 #include "imaging/io/acquire/imdshow.h"
 
+#include <mutex>
+#include <unordered_set>
+
 #include "imaging/io/acquire/videograph.h"
 #include "imaging/io/ffmpeg/ffcapture.h"
 
@@ -19,6 +22,31 @@ void ShutdownAcquisition() {
   OleInitializeCount.store(0);
 }
 
+namespace {
+
+// Every video object of the process, so that a notice that outlived its
+// object is recognised: objects register when made and leave first thing
+// when freed.
+struct TLiveVideoObjects {
+  std::mutex Lock;
+  std::unordered_set<const TIMDirectShow*> Objects;
+};
+
+TLiveVideoObjects& LiveVideoObjects() {
+  static TLiveVideoObjects live;
+  return live;
+}
+
+}  // namespace
+
+TIMDirectShow* FindLiveVideoObject(uintptr_t Param) {
+  if (Param == 0) return nullptr;
+  auto* object = reinterpret_cast<TIMDirectShow*>(Param);
+  TLiveVideoObjects& live = LiveVideoObjects();
+  std::lock_guard<std::mutex> guard(live.Lock);
+  return live.Objects.count(object) != 0 ? object : nullptr;
+}
+
 const std::array<const char*, 36> VideoSubtypeNames = {
     "CLPL", "YUYV", "IYUV", "YVU9", "Y411", "Y41P", "YUY2", "YVYU", "UYVY", "Y211", "YV12", "CLJR",
     "IF09", "CPLA", "MJPG", "TVMJ", "WAKE", "CFCC", "IJPG", "Plum", "DVCS", "DVSD", "MDVF", "RGB1",
@@ -36,9 +64,17 @@ TIMDirectShow::TIMDirectShow()
       InputObjects(std::make_unique<std::vector<std::unique_ptr<TObject>>>()),
       VideoFormatNames(std::make_unique<TStringList>()) {
   EnsureOleInitialized();
+  TLiveVideoObjects& live = LiveVideoObjects();
+  std::lock_guard<std::mutex> guard(live.Lock);
+  live.Objects.insert(this);
 }
 
 TIMDirectShow::~TIMDirectShow() {
+  {
+    TLiveVideoObjects& live = LiveVideoObjects();
+    std::lock_guard<std::mutex> guard(live.Lock);
+    live.Objects.erase(this);
+  }
   ReleaseGraph();
   for (auto& object : *InputObjects) object.reset();
   InputObjects->clear();

@@ -31,6 +31,12 @@ void EnsureOleInitialized();
 // model when it was started and clears the flag.
 void ShutdownAcquisition();
 
+// The video object that Param (a posted notice's LParam) names, when that
+// object exists now; nullptr for an address that names none, such as an
+// object freed after it posted. Any I/O component's objects count.
+class TIMDirectShow;
+TIMDirectShow* FindLiveVideoObject(uintptr_t Param);
+
 // Video format codes and analog TV standards, in the order their codes run.
 extern const std::array<const char*, 36> VideoSubtypeNames;
 extern const std::array<const char*, 20> AnalogTVStandardNames;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "imaging/io/common/imdebuglog.h"
 #include "platform/formatting.h"
 #include "platform/gdi/canvas/runtimemodules.h"
 #include "platform/sysutils.h"
@@ -34,17 +35,8 @@ void SetText(char (&field)[34], const char* text) {
 
 void AppendTwainLog(const std::string& Text) {
   if (TwainLogFileName.empty()) return;
-  const TDateTime now = TwainLogClock();
-  const std::string line =
-      FormatDateTime("ddddd", now) + " " + FormatDateTime("tt", now) + " : " + Text + "\r\n";
-  std::FILE* f = std::fopen(TwainLogFileName.c_str(), "ab");
-  bool ok = f != nullptr;
-  if (f) {
-    ok = std::fwrite(line.data(), 1, line.size(), f) == line.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-  }
-  if (!ok) throw EInOutError("File access error: " + TwainLogFileName);
+  if (!AppendTimestampedLine(TwainLogFileName, Text, TwainLogClock()))
+    throw EInOutError("File access error: " + TwainLogFileName);
 }
 
 void InitTwainSession(TTwainSession& Session) {

@@ -467,10 +467,10 @@ void TImagingView::WMLButtonDblClk(TMessage& Message) {
 
 void TImagingView::IMVMIoRefresh(TMessage& Message) { Update(); }
 
-// LParam names a device object; it may have been freed since the message was
-// posted, so only one the own I/O component holds now is looked at.
+// LParam names a video object of any I/O component; it may have been freed
+// since the message was posted, so only one that exists now is looked at.
 void TImagingView::IMVMDShowNewFrame(TMessage& Message) {
-  TIMDirectShow* video = OwnVideoObject(Message.LParam);
+  TIMDirectShow* video = FindLiveVideoObject(static_cast<uintptr_t>(Message.LParam));
   if (video == nullptr || !video->HasGraph()) return;
   // The next picture is announced only once this one is handled. Said
   // before the event: its handler may release the graph or free the view.
@@ -479,7 +479,7 @@ void TImagingView::IMVMDShowNewFrame(TMessage& Message) {
 }
 
 void TImagingView::IMVMDShowEvent(TMessage& Message) {
-  TIMDirectShow* video = OwnVideoObject(Message.LParam);
+  TIMDirectShow* video = FindLiveVideoObject(static_cast<uintptr_t>(Message.LParam));
   if (video != nullptr && video->HasGraph() && OnDShowEvent) OnDShowEvent(this);
 }
 

@@ -93,7 +93,15 @@ void TImagingView::SetMouseInteract(TIMMouseInteract Value) {
     LayersCropToOpaque(-1);
   else
     LayersFixRotations(-1);
+  const TIMMouseInteract before = mouseInteract_;
   mouseInteract_ = result;
+  // The frames and grips of the current layer follow the layer modes: a
+  // grip left on screen from the mode before would still look grabbable.
+  for (TIMMouseInteractItems item : {miMoveLayers, miResizeLayers, miRotateLayers})
+    if (before.contains(item) != result.contains(item)) {
+      Update();
+      break;
+    }
 }
 
 void TImagingView::ShiftDragPoints(int32_t DX, int32_t DY) {

@@ -162,6 +162,15 @@ void TImagingView::PaintToCanvas(const TRect& Rect) {
   }
   if (excludeVideo) canvas.SetClipRegion(nullptr);
 
+  // The copy covered the rubber line of an open polygon where it passed:
+  // drawn again over the copied rectangle only (it is a NOT line), the one
+  // line on screen stays whole and the next mouse move still takes it away.
+  if (PolygonDrawing && w > 0 && h > 0) {
+    canvas.IntersectClipRect(TRect{Rect.Left, Rect.Top, Rect.Left + w, Rect.Top + h});
+    DrawRubberLine();
+    canvas.SetClipRegion(nullptr);
+  }
+
   // A new window handle: the video notices go to the new window.
   const HWND handle = WindowHandle();
   if (LastPaintWindow != 0 && handle != LastPaintWindow) GetIOComponent().RefreshDShowNotifyWindow();

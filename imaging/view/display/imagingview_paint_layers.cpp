@@ -294,7 +294,7 @@ bool PrepareMagnifier(TImagingView& v, TIMBitmap& Dest, int32_t Index, TResample
 }
 
 void DrawPlacedLayer(TImagingView& v, TIMBitmap& Dest, std::vector<uint8_t*>& RowTable, const TIMClipRect* Clip,
-                     int32_t Index, TResampleFilter Filter, int32_t Opacity) {
+                     int32_t Index, TResampleFilter Filter, int32_t Opacity, bool FirstOverSolid) {
   TIMLayer& layer = *v.Layers[size_t(Index)];
   TPlacedDraw d;
   d.Source = layer.Bitmap;
@@ -346,7 +346,7 @@ void DrawPlacedLayer(TImagingView& v, TIMBitmap& Dest, std::vector<uint8_t*>& Ro
   if (d.W > 0 && d.H > 0 && d.SW > 0 && d.SH > 0) {
     std::vector<int32_t> columnMap, rowMap;
     d.Source->RenderScaledTo(Dest, RowTable, columnMap, rowMap, Clip, d.X, d.Y, d.W, d.H, d.SX, d.SY, d.SW, d.SH,
-                             v.GetEnableAlphaChannel(), false, Opacity, Filter, true, layer.BlendOperation);
+                             v.GetEnableAlphaChannel(), FirstOverSolid, Opacity, Filter, true, layer.BlendOperation);
   }
   layer.DrawnRect = {d.X, d.Y, d.W, d.H, d.SX, d.SY, d.SW, d.SH};
 }
@@ -447,11 +447,15 @@ void TImagingView::DrawLayers(TIMBitmap& Dest, uint8_t* const* DestRows, bool Dr
     if (DelayZoomCountdown >= 1 || (layer.Width == 0 && layer.Height == 0 && ZoomX == 100 && ZoomY == 100))
       filter = rfNone;
 
+    // Under the first layer drawn over a solid background every row is
+    // alike, so the renderer may copy a finished row for the next one that
+    // shows the same picture row.
+    const bool firstOverSolid = first && GetBackgroundStyle() == imbsSolid;
     std::vector<int32_t> columnMap, rowMap;
     const bool placed =
         !LayersSync && (count > 1 || layer.Width != 0 || layer.Height != 0 || layer.OffsetX != 0 || layer.OffsetY != 0);
     if (placed) {
-      DrawPlacedLayer(*this, Dest, rowTable, clipPtr, i, filter, opacity);
+      DrawPlacedLayer(*this, Dest, rowTable, clipPtr, i, filter, opacity, firstOverSolid);
     } else {
       // 7. Plain: the visible source through the zoom tables.
       const TIMVisibleSource& vs = VisibleSource;
@@ -469,8 +473,8 @@ void TImagingView::DrawLayers(TIMBitmap& Dest, uint8_t* const* DestRows, bool Dr
         }
       }
       layer.Bitmap->RenderScaledTo(Dest, rowTable, columnMap, rowMap, clipPtr, ImageOffsetX, ImageOffsetY, vs.DestWidth,
-                                   vs.DestHeight, vs.X, vs.Y, vs.Width, vs.Height, GetEnableAlphaChannel(), false,
-                                   opacity, filter, true, layer.BlendOperation);
+                                   vs.DestHeight, vs.X, vs.Y, vs.Width, vs.Height, GetEnableAlphaChannel(),
+                                   firstOverSolid, opacity, filter, true, layer.BlendOperation);
       layer.ClientRect = TRect{ImageOffsetX, ImageOffsetY, ImageOffsetX + vs.DestWidth, ImageOffsetY + vs.DestHeight};
       layer.DrawnRect = {ImageOffsetX, ImageOffsetY, vs.DestWidth, vs.DestHeight, vs.X, vs.Y, vs.Width, vs.Height};
     }

@@ -41,7 +41,7 @@ uint16_t VirtualKey(SDL_Keycode key) {
       {SDLK_LALT, VK_MENU},     {SDLK_RALT, VK_MENU},       {SDLK_KP_0, 0x60},        {SDLK_KP_MULTIPLY, 0x6A},
       {SDLK_KP_PLUS, 0x6B},     {SDLK_KP_MINUS, 0x6D},      {SDLK_KP_PERIOD, 0x6E},   {SDLK_KP_DIVIDE, 0x6F},
       {SDLK_EQUALS, 0xBB},      {SDLK_PLUS, 0xBB},          {SDLK_COMMA, 0xBC},       {SDLK_MINUS, 0xBD},
-      {SDLK_PERIOD, 0xBE},      {SDLK_SLASH, 0xBF}};
+      {SDLK_PERIOD, 0xBE},      {SDLK_SLASH, 0xBF},         {SDLK_APPLICATION, VK_APPS}};
   auto it = kKeys.find(key);
   return it == kKeys.end() ? 0 : it->second;
 }
@@ -55,7 +55,9 @@ SDL_SystemCursor SystemCursor(TCursor number) {
     case crSizeNWSE: return SDL_SYSTEM_CURSOR_SIZENWSE;
     case crSizeWE: return SDL_SYSTEM_CURSOR_SIZEWE;
     case crHourGlass: return SDL_SYSTEM_CURSOR_WAIT;
-    case crNo: return SDL_SYSTEM_CURSOR_NO;
+    case crNo:
+    case crNoDrop: return SDL_SYSTEM_CURSOR_NO;
+    case crDrag: return SDL_SYSTEM_CURSOR_HAND;
     case crHandPoint: return SDL_SYSTEM_CURSOR_HAND;
     case crSizeAll: return SDL_SYSTEM_CURSOR_SIZEALL;
     default: return SDL_SYSTEM_CURSOR_ARROW;

@@ -71,4 +71,21 @@ TEST(ShowPreviewsDialog, PageSetValues) {
   EXPECT_TRUE(TIOPreviewPages::FromBits(4 | 512).contains(iopgJ2000));
 }
 
+// The dialog options set through the accessors are the ones the dialog
+// reads.
+TEST(ShowPreviewsDialog, PreviewsParamsAccessorsReachTheDialog) {
+  TIOPreviewsParams seen;
+  HookScope hook([&](TImagingIO& io, TIOPreviewPages) { return seen = io.PreviewsParams, true; });
+  TImagingIO io;
+  io.WorkBitmap()->AllocateImage(2, 2, im24RGB);
+  EXPECT_TRUE(io.GetPreviewsParams().empty());
+  TIOPreviewsParams options;
+  options.insert(ioppApplyButton);
+  io.SetPreviewsParams(options);
+  EXPECT_TRUE(io.GetPreviewsParams().contains(ioppApplyButton));
+  EXPECT_FALSE(io.GetPreviewsParams().contains(ioppDefaultLockPreview));
+  EXPECT_TRUE(io.ShowPreviewsDialog(TIOPreviewPages{iopgAll}));
+  EXPECT_EQ(seen.Bits, options.Bits);
+}
+
 }  // namespace

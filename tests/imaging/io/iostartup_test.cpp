@@ -8,6 +8,7 @@
 #include "imaging/io/ioregistry.h"
 #include "imaging/io/common/imdebuglog.h"
 #include "imaging/model/colour/imicc.h"
+#include "platform/formatting.h"
 #include "platform/sysutils.h"
 #include "platform/files.h"
 #include "tests/support/temp_folder.h"
@@ -49,6 +50,25 @@ TEST(IOStartup, DebugLogIsWrittenOnlyWhenNamed) {
   ASSERT_TRUE(ReadFileToString(name, log));
   EXPECT_NE(log.find(" : one\r\n"), std::string::npos);
   EXPECT_NE(log.find(" : two\r\n"), std::string::npos);
+}
+
+TEST(IOStartup, DebugLogLinesUseTheShortDateAndLongTimeFormats) {
+  TempFolder dir;
+  const TFormatSettings saved = FormatSettings;
+  DebugLogClock = [] { return EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 9, 0); };
+  DebugLogFileName = dir.Path() + "/debug.log";
+  FormatSettings = DefaultFormatSettings();
+  AppendDebugLog("english");
+  FormatSettings.ShortDateFormat = "dd/mm/yyyy";
+  FormatSettings.DateSeparator = ".";
+  FormatSettings.LongTimeFormat = "hh:nn:ss";
+  AppendDebugLog("german");
+  FormatSettings = saved;
+  DebugLogClock = &Now;
+  std::string log;
+  ASSERT_TRUE(ReadFileToString(DebugLogFileName, log));
+  DebugLogFileName.clear();
+  EXPECT_EQ(log, "3/5/2024 2:07:09 PM : english\r\n05.03.2024 14:07:09 : german\r\n");
 }
 
 TEST(IOStartup, WindowsVersionClassIsTheEveryOtherCase) { EXPECT_EQ(GetWindowsVersionClass(), 0); }

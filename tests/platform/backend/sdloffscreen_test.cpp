@@ -13,6 +13,7 @@
 #include "platform/testing/probes.h"
 #include "platform/testing/session.h"
 #include "platform/ui/input.h"
+#include "platform/ui/menus.h"
 #include "tests/platform/backend/sdl_test_support.h"
 
 namespace {
@@ -210,6 +211,59 @@ TEST(SdlOffscreen, ClosingTheWindowEndsAModalLoop) {
   dialog.OnActivate = [&](TObject*) { EXPECT_TRUE(sdl.PushInput(dialog, TSdlInput::CloseWindow())); };
   EXPECT_EQ(dialog.ShowModal(), mrCancel);
   EXPECT_FALSE(dialog.Shown());
+}
+
+// A popup menu opened by SDL input shows in the form's window as the form
+// composes it, and an SDL click on an item runs it; the menu key opens it
+// too.
+TEST(SdlOffscreen, PopupMenuShowsInTheWindowAndTakesItsClicks) {
+  Session session;
+  SdlBackend& sdl = InstallOffscreen();
+  std::vector<std::string> log, clicked;
+  TForm form;
+  form.BorderStyle = bsNone;
+  form.SetBounds(0, 0, 240, 160);
+  InputLogControl control(log);
+  control.SetBounds(10, 20, 200, 120);
+  control.SetParent(&form);
+  TPopupMenu menu;
+  menu.Add("First", [&](TObject*) { clicked.push_back("First"); });
+  menu.Add("Second", [&](TObject*) { clicked.push_back("Second"); });
+  control.SetPopupMenu(&menu);
+  form.Show();
+  form.SetFocusedControl(&control);
+  session.pump();
+  auto push = [&](TSdlInput in) {
+    ASSERT_TRUE(sdl.PushInput(form, in));
+    ASSERT_TRUE(sdl.PollInput());
+    session.pump();
+  };
+  push(TSdlInput::Mouse(TSdlInput::Motion, 40, 50));
+  push(TSdlInput::Mouse(TSdlInput::ButtonDown, 40, 50, mbRight));
+  push(TSdlInput::Mouse(TSdlInput::ButtonUp, 40, 50, mbRight));
+  ASSERT_TRUE(menu.IsOpen());
+  TPopupMenuWindow* w = menu.Window();
+  EXPECT_EQ(w->Left(), 40);
+  EXPECT_EQ(w->Top(), 50);
+  sdl.PresentChanges();
+  TBitmap shown;
+  ASSERT_TRUE(sdl.ReadBack(form, shown));
+  EXPECT_TRUE(ChangedBands(composedImage(form).get(), shown).empty()) << "the window shows the open menu";
+  const TRect second = w->ItemRect(1);
+  EXPECT_EQ(shown.GetPixelColor(40 + second.Right - 3, 50 + second.Top + 1), ColorToRGB(clMenu));
+  const int32_t x = 40 + (second.Left + second.Right) / 2, y = 50 + (second.Top + second.Bottom) / 2;
+  push(TSdlInput::Mouse(TSdlInput::Motion, x, y));
+  push(TSdlInput::Mouse(TSdlInput::ButtonDown, x, y));
+  push(TSdlInput::Mouse(TSdlInput::ButtonUp, x, y));
+  EXPECT_FALSE(menu.IsOpen());
+  EXPECT_EQ(clicked, (std::vector<std::string>{"Second"}));
+
+  push(TSdlInput::Mouse(TSdlInput::Motion, 60, 60));
+  push(TSdlInput::Keyboard(TSdlInput::KeyDown, "Application"));
+  push(TSdlInput::Keyboard(TSdlInput::KeyUp, "Application"));
+  EXPECT_TRUE(menu.IsOpen());
+  push(TSdlInput::Keyboard(TSdlInput::KeyDown, "Escape"));
+  EXPECT_FALSE(menu.IsOpen());
 }
 
 }  // namespace

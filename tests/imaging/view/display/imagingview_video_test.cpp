@@ -130,3 +130,52 @@ TEST(ImagingViewVideo, AHandlerMayFreeTheViewThatOwnsTheVideo) {
   for (int round = 0; round < 400 && !freed; ++round) session.pump();
   EXPECT_TRUE(freed);
 }
+
+// A second I/O component attached to the view announces its pictures there
+// too: the notice fires the view's event and lets the next picture come.
+TEST(ImagingViewVideo, NoticesOfAnotherAttachedComponentReachTheView) {
+  Session session;
+  ShownVideo s(session);
+  TImagingIO other;
+  other.SetAttachedImaging(&s.view);
+  TIMDirectShow* video = other.GetDShow();
+  ASSERT_NE(video, s.view.GetIOComponent().GetDShow());
+  EXPECT_EQ(video->NotifyWindow, s.view.WindowHandle());
+  int frames = 0;
+  s.view.OnDShowNewFrame = [&](TObject*) { ++frames; };
+  ASSERT_TRUE(video->OpenCapture("lavfi", "testsrc=size=64x48:rate=25"));
+  ASSERT_TRUE(video->Run());
+  s.video = video;
+  // Each notice is handled before the next one is posted: three notices
+  // mean the view said so twice.
+  ASSERT_TRUE(s.PumpUntilHandled(3));
+  EXPECT_EQ(frames, s.view.handled);
+  video->Stop();
+}
+
+// A notice names its object by address: one that exists now fires the
+// event while it has a graph; a freed one is not touched.
+TEST(ImagingViewVideo, NoticesFireOnlyForVideoObjectsThatExist) {
+  Session session;
+  ShownVideo s(session);
+  int frames = 0, events = 0;
+  s.view.OnDShowNewFrame = [&](TObject*) { ++frames; };
+  s.view.OnDShowEvent = [&](TObject*) { ++events; };
+  auto loose = std::make_unique<TIMDirectShow>();
+  const auto address = reinterpret_cast<LPARAM>(loose.get());
+  EXPECT_EQ(FindLiveVideoObject(static_cast<uintptr_t>(address)), loose.get());
+  s.view.Perform(IMVM_DSHOWNEWFRAME, 0, address);
+  EXPECT_EQ(frames, 0) << "no graph, no picture";
+  ASSERT_TRUE(loose->OpenCapture("lavfi", "testsrc=size=16x16:rate=25"));
+  s.view.Perform(IMVM_DSHOWNEWFRAME, 0, address);
+  s.view.Perform(IMVM_DSHOWEVENT, 0, address);
+  EXPECT_EQ(frames, 1);
+  EXPECT_EQ(events, 1);
+  loose.reset();
+  EXPECT_EQ(FindLiveVideoObject(static_cast<uintptr_t>(address)), nullptr);
+  s.view.Perform(IMVM_DSHOWNEWFRAME, 0, address);
+  s.view.Perform(IMVM_DSHOWEVENT, 0, address);
+  s.view.Perform(IMVM_DSHOWNEWFRAME, 0, 0);
+  EXPECT_EQ(frames, 1);
+  EXPECT_EQ(events, 1);
+}

@@ -5,12 +5,20 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/view/display/imagingview.h"
 #include "imaging/view/display/imlayer.h"
 #include "platform/testing/probes.h"
 #include "platform/testing/session.h"
+
+// The rows of a 24-bit bitmap, one after the other, for comparing pictures.
+inline std::vector<uint8_t> Bytes(const TBitmap& b) {
+  std::vector<uint8_t> out;
+  for (int32_t y = 0; y < b.Height(); ++y) out.insert(out.end(), b.ScanLine(y), b.ScanLine(y) + 3 * b.Width());
+  return out;
+}
 
 struct TPaintBench {
   Session session;

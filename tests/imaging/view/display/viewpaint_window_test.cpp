@@ -17,12 +17,6 @@ namespace {
 
 constexpr TColor kRed = 0x0000FF, kGreen = 0x00FF00, kMarker = 0x00123456;
 
-std::vector<uint8_t> Bytes(const TBitmap& b) {
-  std::vector<uint8_t> out;
-  for (int32_t y = 0; y < b.Height(); ++y) out.insert(out.end(), b.ScanLine(y), b.ScanLine(y) + 3 * b.Width());
-  return out;
-}
-
 TEST(ViewPaintWindow, BackgroundOnlyWhereThePictureLetsItThrough) {
   TPaintBench b;
   int backgrounds = 0;
