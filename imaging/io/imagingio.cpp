@@ -92,14 +92,6 @@ void TImagingIO::RefreshTarget() {
 
 TColor TImagingIO::GetBackground() { return attachedImaging_ ? attachedImaging_->GetBackground() : background_; }
 
-void TImagingIO::SetBackground(TColor Value) {
-  if (!attachedImaging_) {
-    background_ = Value;
-  } else if (ChangeViewBackground) {
-    attachedImaging_->SetBackground(Value);
-  }
-}
-
 void TImagingIO::AttachedViewSetDpiX(int32_t Value) {
   if (attachedImaging_) attachedImaging_->SetDpiX(Value);
 }
@@ -107,8 +99,6 @@ void TImagingIO::AttachedViewSetDpiX(int32_t Value) {
 void TImagingIO::AttachedViewSetDpiY(int32_t Value) {
   if (attachedImaging_) attachedImaging_->SetDpiY(Value);
 }
-
-bool TImagingIO::GetNativePixelFormat() const { return parameters_ && parameters_->IsNativePixelFormat != 0; }
 
 void TImagingIO::SetNativePixelFormat(bool Value) {
   if (parameters_) parameters_->IsNativePixelFormat = Value ? 1 : 0;

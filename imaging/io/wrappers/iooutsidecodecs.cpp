@@ -1,0 +1,14 @@
+#include "imaging/io/wrappers/iooutsidecodecs.h"
+
+#include "imaging/io/camera/imcamraw.h"
+#include "imaging/io/jp2/jp2codec.h"
+
+void InstallOutsideLibraryCodecs() {
+  TOutsideLibraryCodecs& codecs = OutsideLibraryCodecs();
+  codecs.IsJp2File = &IsJp2File;
+  codecs.IsJ2kCodeStream = &IsJ2kCodeStream;
+  codecs.ReadJ2k = &ReadJ2k;
+  codecs.WriteJ2k = &WriteJ2k;
+  codecs.IsRawStream = &IsRawStream;
+  codecs.ReadRawStream = &ReadRawStream;
+}

@@ -1,0 +1,35 @@
+// The codecs of the formats that large outside libraries read and write:
+// JPEG 2000 (OpenJPEG) and camera raw files (LibRaw). The format table's
+// rows for them call through this record, which the I/O component's start-up
+// fills (InstallOutsideLibraryCodecs). A program that links only the codecs
+// and the table, such as the gallery generator, links neither library; there
+// the rows' content tests find nothing and their loads fail as aborted.
+// The record is filled at start-up, before any thread reads it.
+#pragma once
+
+#include <cstdint>
+
+#include "imaging/model/core/improgress.h"
+
+class TStream;
+class TIMBitmap;
+class TIOParamsVals;
+
+struct TOutsideLibraryCodecs {
+  bool (*IsJp2File)(TStream& Stream) = nullptr;
+  bool (*IsJ2kCodeStream)(TStream& Stream) = nullptr;
+  void (*ReadJ2k)(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
+                  bool ParamsOnly) = nullptr;
+  void (*WriteJ2k)(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
+                   int32_t FormatId) = nullptr;
+  bool (*IsRawStream)(TStream& Stream) = nullptr;
+  void (*ReadRawStream)(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, bool ParamsOnly,
+                        ProgressRecord& Progress) = nullptr;
+};
+
+// The process-wide record (empty until the component's start-up fills it).
+TOutsideLibraryCodecs& OutsideLibraryCodecs();
+
+// Fills the record with the codecs of imaging/io/jp2 and imaging/io/camera
+// (defined with the I/O component, which links their libraries).
+void InstallOutsideLibraryCodecs();
