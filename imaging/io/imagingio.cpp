@@ -4,9 +4,13 @@
 #include "imaging/io/iothreads.h"
 #include "imaging/io/pdf/pdffilt.h"
 #include "imaging/io/ps/psfilt.h"
+#include "imaging/io/wrappers/iooutsidecodecs.h"
 
 TImagingIO::TImagingIO(TComponent* Owner) {
   (void)Owner;  // the caller inserts the component into its owner
+  // The format table reaches this library's codecs and members through the
+  // records this fills (once per process).
+  InstallOutsideLibraryCodecs();
   NewOwnBitmap();
   // The parameter object reads the component's bitmap size and the library
   // default resolution, so the working bitmap comes first.
@@ -92,6 +96,14 @@ void TImagingIO::RefreshTarget() {
 
 TColor TImagingIO::GetBackground() { return attachedImaging_ ? attachedImaging_->GetBackground() : background_; }
 
+void TImagingIO::SetBackground(TColor Value) {
+  if (!attachedImaging_) {
+    background_ = Value;
+  } else if (ChangeViewBackground) {
+    attachedImaging_->SetBackground(Value);
+  }
+}
+
 void TImagingIO::AttachedViewSetDpiX(int32_t Value) {
   if (attachedImaging_) attachedImaging_->SetDpiX(Value);
 }
@@ -99,6 +111,8 @@ void TImagingIO::AttachedViewSetDpiX(int32_t Value) {
 void TImagingIO::AttachedViewSetDpiY(int32_t Value) {
   if (attachedImaging_) attachedImaging_->SetDpiY(Value);
 }
+
+bool TImagingIO::GetNativePixelFormat() const { return parameters_ && parameters_->IsNativePixelFormat != 0; }
 
 void TImagingIO::SetNativePixelFormat(bool Value) {
   if (parameters_) parameters_->IsNativePixelFormat = Value ? 1 : 0;

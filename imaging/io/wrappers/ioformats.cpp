@@ -59,7 +59,7 @@ void ReadJpegHook(TImagingIO& io, TStream& s, TIMBitmap& b, TIOParamsVals& p, Pr
                   std::unique_ptr<TIMMask>&, bool paramsOnly) {
   ReadJpegStream(s, b, p, pr,
                  {.ParamsOnly = paramsOnly, .ReadMetadata = true, .InvertCmyk = true, .ReadIcc = true,
-                  .NativePixelFormat = io.GetNativePixelFormat()});
+                  .NativePixelFormat = IOComponentCalls().NativePixelFormat(io)});
 }
 void WriteJpegHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
   PrepareJpegMarkers(p);
@@ -95,7 +95,7 @@ void WriteBmpHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, Progr
 void ReadPngHook(TImagingIO& io, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
                  std::unique_ptr<TIMMask>&, bool paramsOnly) {
   ReadPngStream(s, b, p, pr, paramsOnly);
-  if (!paramsOnly) io.SetBackground(RgbToColor(p.PngBackground));
+  if (!paramsOnly) IOComponentCalls().SetBackground(io, RgbToColor(p.PngBackground));
 }
 void WritePngHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask* m) {
   WritePngStream(s, b, p, pr, m);
@@ -186,7 +186,7 @@ void ReadDicomHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, Prog
 // The display control the PSD layers go to: an attached one, when the view
 // library has installed its calls.
 TIMView* PsdLayerView(TImagingIO& io) {
-  TIMView* view = io.AttachedImaging();
+  TIMView* view = IOComponentCalls().AttachedView(io);
   return view != nullptr && view->IsImagingView() && PsdViewHooks().Installed() ? view : nullptr;
 }
 
@@ -410,6 +410,11 @@ std::string LowerText(std::string s) {
 TOutsideLibraryCodecs& OutsideLibraryCodecs() {
   static TOutsideLibraryCodecs codecs;
   return codecs;
+}
+
+TIOComponentCalls& IOComponentCalls() {
+  static TIOComponentCalls calls;
+  return calls;
 }
 
 const std::vector<TIOFormatRow>& FormatTable() {

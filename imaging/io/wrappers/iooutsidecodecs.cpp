@@ -1,9 +1,18 @@
 #include "imaging/io/wrappers/iooutsidecodecs.h"
 
+#include <mutex>
+
 #include "imaging/io/camera/imcamraw.h"
+#include "imaging/io/imagingio.h"
 #include "imaging/io/jp2/jp2codec.h"
 
-void InstallOutsideLibraryCodecs() {
+namespace {
+
+void Install() {
+  TIOComponentCalls& calls = IOComponentCalls();
+  calls.NativePixelFormat = [](const TImagingIO& io) { return io.GetNativePixelFormat(); };
+  calls.SetBackground = [](TImagingIO& io, int32_t color) { io.SetBackground(color); };
+  calls.AttachedView = [](TImagingIO& io) { return io.AttachedImaging(); };
   TOutsideLibraryCodecs& codecs = OutsideLibraryCodecs();
   codecs.IsJp2File = &IsJp2File;
   codecs.IsJ2kCodeStream = &IsJ2kCodeStream;
@@ -11,4 +20,11 @@ void InstallOutsideLibraryCodecs() {
   codecs.WriteJ2k = &WriteJ2k;
   codecs.IsRawStream = &IsRawStream;
   codecs.ReadRawStream = &ReadRawStream;
+}
+
+}  // namespace
+
+void InstallOutsideLibraryCodecs() {
+  static std::once_flag once;
+  std::call_once(once, Install);
 }
