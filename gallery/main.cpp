@@ -12,7 +12,7 @@
 #include "gallery/Bib.h"
 #include "gallery/GermanMessages.h"
 #include "gallery/ProgramMain.h"
-#include "imaging/startup/imaging_startup.h"
+#include "imaging/startup/files_startup.h"
 #include "platform/console.h"
 #include "platform/formatting.h"
 #include "platform/sysutils.h"
@@ -47,14 +47,14 @@ int main(int argc, char** argv) {
     StartupFormatSettings();
     UseLocaleThousandSeparator(numericLocale);
     StartupProfile();
-    StartupImaging();
+    StartupImagingFiles();
     StartupGallerySettings();
     const std::vector<std::string> args(argv + 1, argv + argc);
     TProgramOptions options;
     options.Interrupted = &interrupted;
     const int code = ProgramMain(args, [](const std::string& line) { StdOut().WriteLine(line); }, options);
     ShutdownGallerySettings();
-    ShutdownImaging();
+    ShutdownImagingFiles();
     ShutdownProfile();
     return code;
   } catch (const std::exception& e) {

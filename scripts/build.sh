@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Configures and builds the project into ./build (or $QRCL_BUILD_DIR). By
 # default everything (qrcl, tests, benchmarks); QRCL_TESTS=OFF and
-# QRCL_BENCH=OFF leave those out of the configuration, QRCL_TARGET builds one
-# target only. Extra arguments go to the CMake configuration.
+# QRCL_BENCH=OFF leave those out of the configuration, QRCL_GALLERY_ONLY=ON
+# configures only qrcl and the libraries it links (the packages of
+# scripts/install-deps.sh build suffice), QRCL_TARGET builds one target
+# only. Extra arguments go to the CMake configuration.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${QRCL_BUILD_DIR:-build}
@@ -10,7 +12,8 @@ BUILD_DIR=${QRCL_BUILD_DIR:-build}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${QRCL_BUILD_TYPE:-RelWithDebInfo} \
-  -DQRCL_TESTS=${QRCL_TESTS:-ON} -DQRCL_BENCH=${QRCL_BENCH:-ON} "$@" >/dev/null
+  -DQRCL_TESTS=${QRCL_TESTS:-ON} -DQRCL_BENCH=${QRCL_BENCH:-ON} -DQRCL_GALLERY_ONLY=${QRCL_GALLERY_ONLY:-OFF} \
+  "$@" >/dev/null
 if [[ -n "${QRCL_TARGET:-}" ]]; then
   cmake --build "$BUILD_DIR" --target "$QRCL_TARGET"
 else

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs. Usage:
 #   scripts/install-deps.sh build   what building qrcl and running it needs
-#   scripts/install-deps.sh [all]   that, plus what the tests, the comparisons
-#                                   with outside tools, fuzzing and the
-#                                   benchmarks need
+#                                   (scripts/example.sh)
+#   scripts/install-deps.sh [all]   that, plus what the rest of the library
+#                                   (the viewer half, the I/O component), the
+#                                   tests, the comparisons with outside tools,
+#                                   fuzzing and the benchmarks need
 # Safe to run again: only missing packages are installed, and the package
 # lists are refreshed at most once per run.
 set -euo pipefail
@@ -13,6 +15,11 @@ BUILD_PACKAGES=(
   build-essential g++ ccache cmake ninja-build pkg-config
   libjpeg62-turbo-dev libpng-dev zlib1g-dev liblcms2-dev libexiv2-dev
   libfreetype-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev fonts-dejavu-core fonts-liberation2
+)
+# What the rest of the library links: the I/O component's formats and
+# sources (JPEG 2000, camera raw, FFmpeg with its device layer, downloads,
+# scanners), the anti-aliased canvas (cairo) and the window backend (SDL2).
+LIBRARY_PACKAGES=(
   libopenjp2-7-dev libraw-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libavdevice-dev
   libcurl4-openssl-dev libcairo2-dev
@@ -37,7 +44,7 @@ TEST_PACKAGES=(
 
 case "${1:-all}" in
   build) PACKAGES=("${BUILD_PACKAGES[@]}") ;;
-  all) PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  all) PACKAGES=("${BUILD_PACKAGES[@]}" "${LIBRARY_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
   *) echo "usage: $0 [build|all]" >&2; exit 2 ;;
 esac
 

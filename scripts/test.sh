@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing (the test, interop, fuzzing and benchmark packages
 # besides the build ones), builds everything and runs the whole test suite
-# (unit tests, integration tests and the replay of every fuzz corpus). Under CI
-# (CI=true) the build leaves out debug information to save time, and every
-# fuzz target also runs briefly with libFuzzer.
+# (unit tests, integration tests and the replay of every fuzz corpus).
+#
+# Then every fuzz corpus is replayed once more under the address and
+# undefined-behaviour sanitizers (scripts/replay-sanitized.sh), so a seed
+# that trips them fails the run. Fuzzing itself runs only on request
+# (QRCL_RUN_FUZZ=1, QRCL_FUZZ_SECONDS per target; scripts/fuzz.sh).
+#
+# Under CI (CI=true) the build leaves out debug information to save time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh all
@@ -13,6 +18,7 @@ else
   bash scripts/build.sh
 fi
 ctest --test-dir "${QRCL_BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
-if [[ "${CI:-}" == "true" || "${QRCL_RUN_FUZZ:-}" == "1" ]]; then
+bash scripts/replay-sanitized.sh
+if [[ "${QRCL_RUN_FUZZ:-}" == "1" ]]; then
   bash scripts/fuzz.sh "${QRCL_FUZZ_SECONDS:-5}"
 fi

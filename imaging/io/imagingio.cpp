@@ -4,9 +4,13 @@
 #include "imaging/io/iothreads.h"
 #include "imaging/io/pdf/pdffilt.h"
 #include "imaging/io/ps/psfilt.h"
+#include "imaging/io/wrappers/iooutsidecodecs.h"
 
 TImagingIO::TImagingIO(TComponent* Owner) {
   (void)Owner;  // the caller inserts the component into its owner
+  // The format table reaches this library's codecs and members through the
+  // records this fills (once per process).
+  InstallOutsideLibraryCodecs();
   NewOwnBitmap();
   // The parameter object reads the component's bitmap size and the library
   // default resolution, so the working bitmap comes first.

@@ -4,12 +4,9 @@
 
 #include "imaging/io/acquire/imdshow.h"
 #include "imaging/io/acquire/imwia.h"
+#include "imaging/io/codecstartup.h"
 #include "imaging/io/imagingio.h"
-#include "imaging/io/iodefaults.h"
-#include "imaging/io/common/imdebuglog.h"
-#include "imaging/io/gif/giflzw.h"
-#include "imaging/io/tiff/tifflzw.h"
-#include "imaging/model/colour/imicc.h"
+#include "imaging/io/wrappers/iooutsidecodecs.h"
 
 namespace detail {
 namespace {
@@ -26,12 +23,12 @@ void StartupImagingIO() {
   if (detail::startCount++ > 0) return;
   // The video and scanner objects have not started the object model yet.
   ShutdownAcquisition();
-  // The TIFF and GIF LZW coders become the process-wide defaults before
-  // any parameter object copies them.
-  InstallDefaultLzwCoders(&TiffLzwDecompress, &TiffLzwCompress, &GifLzwDecode, &GifLzwEncode);
-  // The defaults: temporary folder, format table, resolution, CMYK and
-  // quantizer switches, metafile limit.
-  StartupIODefaults();
+  // JPEG 2000 and camera raw files are read through the format table's
+  // outside-library record, filled before the registry is made from it.
+  InstallOutsideLibraryCodecs();
+  // The codecs' side: default LZW coders, the format table's registry, the
+  // process-wide defaults the codecs read.
+  StartupImagingCodecs();
   detail::MakeAndFreeOneComponent();
   // AVI reading and the download library start on their first use.
   TwainLogFileName.clear();
@@ -39,15 +36,13 @@ void StartupImagingIO() {
 
 void ShutdownImagingIO() {
   if (detail::startCount == 0 || --detail::startCount > 0) return;
-  // The CMYK conversion's two profiles and their transforms.
-  FreeCmykProfiles();
   // AVI files are closed by their components; the download library
   // stays loaded for the process.
   // The TWAIN log is opened for each line, so nothing stays open.
-  DebugLogFileName.clear();
   TwainLogFileName.clear();
-  // Plug-ins, the format table and the defaults.
-  ShutdownIODefaults();
+  // The CMYK profiles, the debug log, plug-ins, the format table and the
+  // defaults.
+  ShutdownImagingCodecs();
   ShutdownAcquisition();
 }
 

@@ -12,10 +12,12 @@
 #include "imaging/io/imagingio.h"
 #include "imaging/io/tiff/tifflzw.h"
 #include "imaging/io/wrappers/iodetect.h"
+#include "imaging/io/wrappers/iooutsidecodecs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool started = [] {
     StartCodecFuzzing();
+    InstallOutsideLibraryCodecs();
     InstallDefaultLzwCoders(&TiffLzwDecompress, &TiffLzwCompress, &GifLzwDecode, &GifLzwEncode);
     return true;
   }();

@@ -10,7 +10,7 @@
 #include "base/profile.h"
 #include "gallery/Bib.h"
 #include "gallery/GalleryBib.h"
-#include "imaging/startup/imaging_startup.h"
+#include "imaging/startup/files_startup.h"
 
 namespace {
 
@@ -30,12 +30,12 @@ class SettingsEnvironment : public ::testing::Environment {
     ::setenv("QRCL_INI", file_.c_str(), 1);
     StartupProfile();
     // The picture readers need the imaging library started, as qrcl does.
-    StartupImaging();
+    StartupImagingFiles();
     StartupGallerySettings();
   }
   void TearDown() override {
     ShutdownGallerySettings();
-    ShutdownImaging();
+    ShutdownImagingFiles();
     ShutdownProfile();
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);

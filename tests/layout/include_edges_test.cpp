@@ -20,8 +20,12 @@
 //                       vector objects and the transitions
 //   imaging/dialogs     on view, io and the model
 //   imaging/startup     on every imaging folder, to start them in order
-//   gallery             on everything above; nothing outside gallery/,
-//                       tests/ and bench/ includes it
+//   gallery             on platform without its window system and backend,
+//                       base, the model, io and the start-up of programs
+//                       that show nothing (gallery_reach_test.cpp follows
+//                       its includes and its program's libraries further);
+//                       nothing outside gallery/, tests/ and bench/
+//                       includes it
 //   viewer              the program that shows the display control in a
 //                       window: on platform and every imaging folder
 #include <gtest/gtest.h>
@@ -71,7 +75,7 @@ const FolderRule kRules[] = {
      {PLATFORM_PRODUCT, "imaging/model", "imaging/io", "imaging/view/canvas", "imaging/view/display"}},
     {"imaging/dialogs", {PLATFORM_PRODUCT, "imaging/model", "imaging/io", VIEW}},
     {"imaging/startup", {PLATFORM_PRODUCT, "imaging/model", "imaging/io", VIEW, "imaging/dialogs"}},
-    {"gallery", {PLATFORM_PRODUCT, "base", "imaging/model", "imaging/io", VIEW, "imaging/dialogs", "imaging/startup"}},
+    {"gallery", {"platform", "platform/codecs", "platform/gdi", "base", "imaging/model", "imaging/io", "imaging/startup"}},
     {"viewer", {PLATFORM_PRODUCT, "imaging/model", "imaging/io", VIEW, "imaging/dialogs", "imaging/startup"}},
     {"example", {PLATFORM_PRODUCT}},
 };

@@ -8,13 +8,11 @@
 #include <string_view>
 
 #include "imaging/io/bmp/bmpfilt.h"
-#include "imaging/io/camera/imcamraw.h"
 #include "imaging/io/common/ioprogress.h"
 #include "imaging/io/gif/gifcodec.h"
 #include "imaging/io/ico/icofilt.h"
 #include "imaging/io/iofilekinds.h"
 #include "imaging/io/dicom/dicomcodec.h"
-#include "imaging/io/jp2/jp2codec.h"
 #include "imaging/io/jpeg/jpegfilt.h"
 #include "imaging/io/metafile/metatest.h"
 #include "imaging/io/pdf/pdffilt.h"
@@ -28,6 +26,7 @@
 #include "imaging/io/tiff/tiffilt.h"
 #include "imaging/io/wrappers/iodetect.h"
 #include "imaging/io/wrappers/iojpegmarkers.h"
+#include "imaging/io/wrappers/iooutsidecodecs.h"
 
 namespace detail {
 namespace {
@@ -60,7 +59,7 @@ void ReadJpegHook(TImagingIO& io, TStream& s, TIMBitmap& b, TIOParamsVals& p, Pr
                   std::unique_ptr<TIMMask>&, bool paramsOnly) {
   ReadJpegStream(s, b, p, pr,
                  {.ParamsOnly = paramsOnly, .ReadMetadata = true, .InvertCmyk = true, .ReadIcc = true,
-                  .NativePixelFormat = io.GetNativePixelFormat()});
+                  .NativePixelFormat = IOComponentCalls().NativePixelFormat(io)});
 }
 void WriteJpegHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
   PrepareJpegMarkers(p);
@@ -96,7 +95,7 @@ void WriteBmpHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, Progr
 void ReadPngHook(TImagingIO& io, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
                  std::unique_ptr<TIMMask>&, bool paramsOnly) {
   ReadPngStream(s, b, p, pr, paramsOnly);
-  if (!paramsOnly) io.SetBackground(RgbToColor(p.PngBackground));
+  if (!paramsOnly) IOComponentCalls().SetBackground(io, RgbToColor(p.PngBackground));
 }
 void WritePngHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask* m) {
   WritePngStream(s, b, p, pr, m);
@@ -142,15 +141,41 @@ void WriteWbmpHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals&, Progre
   WriteWbmpStream(s, b, pr);
 }
 
+// JPEG 2000 and camera raw go through the outside-library record; without
+// its codecs there is nothing to find and a load or save is aborted.
+bool IsJp2FileTest(TStream& s) {
+  const auto test = OutsideLibraryCodecs().IsJp2File;
+  return test != nullptr && test(s);
+}
+bool IsJ2kCodeStreamTest(TStream& s) {
+  const auto test = OutsideLibraryCodecs().IsJ2kCodeStream;
+  return test != nullptr && test(s);
+}
+bool IsRawStreamTest(TStream& s) {
+  const auto test = OutsideLibraryCodecs().IsRawStream;
+  return test != nullptr && test(s);
+}
+
 void ReadJ2kHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
                  std::unique_ptr<TIMMask>&, bool paramsOnly) {
-  ReadJ2k(s, b, p, pr, paramsOnly);
+  if (const auto read = OutsideLibraryCodecs().ReadJ2k) {
+    read(s, b, p, pr, paramsOnly);
+  } else {
+    SetAborting(pr);
+  }
+}
+void WriteJ2kAs(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, int32_t formatId) {
+  if (const auto write = OutsideLibraryCodecs().WriteJ2k) {
+    write(s, b, p, pr, formatId);
+  } else {
+    SetAborting(pr);
+  }
 }
 void WriteJp2Hook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
-  WriteJ2k(s, b, p, pr, 0);
+  WriteJ2kAs(s, b, p, pr, 0);
 }
 void WriteJ2kHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
-  WriteJ2k(s, b, p, pr, 1);
+  WriteJ2kAs(s, b, p, pr, 1);
 }
 
 void ReadDicomHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
@@ -161,7 +186,7 @@ void ReadDicomHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, Prog
 // The display control the PSD layers go to: an attached one, when the view
 // library has installed its calls.
 TIMView* PsdLayerView(TImagingIO& io) {
-  TIMView* view = io.AttachedImaging();
+  TIMView* view = IOComponentCalls().AttachedView(io);
   return view != nullptr && view->IsImagingView() && PsdViewHooks().Installed() ? view : nullptr;
 }
 
@@ -205,7 +230,11 @@ void ReadPsdHook(TImagingIO& io, TStream& s, TIMBitmap& b, TIOParamsVals& p, Pro
 
 void ReadRawHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
                  std::unique_ptr<TIMMask>&, bool paramsOnly) {
-  ReadRawStream(s, b, p, paramsOnly, pr);
+  if (const auto read = OutsideLibraryCodecs().ReadRawStream) {
+    read(s, b, p, paramsOnly, pr);
+  } else {
+    SetAborting(pr);
+  }
 }
 
 void WritePsHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
@@ -331,12 +360,12 @@ std::vector<TIOFormatRow> MakeTable() {
                     LoadSteps(ioWBMP, true, false, false), &WriteWbmpHook, SaveSteps(ioWBMP, true)));
   t.back().ReadOnlyByKind = true;
   t.back().Keeps = {im1g};
-  t.push_back(Codec(ioJP2, "JPEG2000", iopgJ2000, {{"jp2", LS}}, {{16, &IsJp2File}}, &ReadJ2kHook, LoadSteps(ioJP2),
+  t.push_back(Codec(ioJP2, "JPEG2000", iopgJ2000, {{"jp2", LS}}, {{16, &IsJp2FileTest}}, &ReadJ2kHook, LoadSteps(ioJP2),
                     &WriteJp2Hook, SaveSteps(ioJP2, true)));
   t.back().Keeps = {im1g, im8g, im24RGB};
   t.back().Lossy = true;
   t.push_back(Codec(ioJ2K, "JPEG2000 Code Stream", iopgJ2000, {{"j2k", LS}, {"jpc", LS}, {"j2c", LS}},
-                    {{17, &IsJ2kCodeStream}}, &ReadJ2kHook, LoadSteps(ioJ2K), &WriteJ2kHook, SaveSteps(ioJ2K, true)));
+                    {{17, &IsJ2kCodeStreamTest}}, &ReadJ2kHook, LoadSteps(ioJ2K), &WriteJ2kHook, SaveSteps(ioJ2K, true)));
   t.back().Keeps = {im1g, im8g, im24RGB};
   t.back().Lossy = true;
   // One page per save; a multi-page document is kept in PsJob and PdfJob.
@@ -352,7 +381,7 @@ std::vector<TIOFormatRow> MakeTable() {
   t.push_back(Codec(ioRAW, "Camera RAW", 0,
                     {{"crw", L}, {"cr2", L}, {"nef", L | M}, {"raw", L}, {"pef", L}, {"raf", L}, {"x3f", L},
                      {"bay", L}, {"orf", L}, {"srf", L}, {"mrw", L}, {"dcr", L}, {"sr2", L}},
-                    {{kDetectAfterRecords, &IsRawStream}}, &ReadRawHook, LoadSteps(ioRAW), nullptr, {}));
+                    {{kDetectAfterRecords, &IsRawStreamTest}}, &ReadRawHook, LoadSteps(ioRAW), nullptr, {}));
   t.push_back(Codec(ioPSD, "Photoshop PSD", 0, {{"psd", LS, gdPsd}, {"pdd", 0, gdPsd}}, {{22, &IsPsdStream}},
                     &ReadPsdHook, LoadSteps(ioPSD), &WritePsdHook, SaveSteps(ioPSD, false)));
   t.back().Keeps = {im1g, im8g, im8p, im24RGB};
@@ -377,6 +406,16 @@ std::string LowerText(std::string s) {
 
 }  // namespace
 }  // namespace detail
+
+TOutsideLibraryCodecs& OutsideLibraryCodecs() {
+  static TOutsideLibraryCodecs codecs;
+  return codecs;
+}
+
+TIOComponentCalls& IOComponentCalls() {
+  static TIOComponentCalls calls;
+  return calls;
+}
 
 const std::vector<TIOFormatRow>& FormatTable() {
   static const std::vector<TIOFormatRow> table = detail::MakeTable();

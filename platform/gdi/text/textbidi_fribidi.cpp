@@ -1,11 +1,15 @@
 // The line's runs resolved by FriBidi (the Unicode bidirectional algorithm)
-// and put in visual order by the reversal rule over their levels.
+// and put in visual order by the reversal rule over their levels. FriBidi is
+// loaded on the first line that may hold right-to-left text, not linked:
+// programs that never draw such text (the gallery generator) do not load it
+// when they start.
 #include <fribidi.h>
 
 #include <algorithm>
 #include <cstdint>
 
 #include "platform/gdi/text/textbidi.h"
+#include "platform/sharedlibrary.h"
 
 namespace {
 
@@ -19,13 +23,39 @@ bool MayTurn(char32_t c) {
          (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
 }
 
+// The library's entry points this file calls; all null when it cannot be
+// loaded, and then every line is one left-to-right run.
+struct TFriBidi {
+  decltype(&fribidi_get_bidi_types) GetBidiTypes = nullptr;
+  decltype(&fribidi_get_bracket_types) GetBracketTypes = nullptr;
+  decltype(&fribidi_get_par_embedding_levels_ex) GetParEmbeddingLevels = nullptr;
+  decltype(&fribidi_reorder_line) ReorderLine = nullptr;
+};
+
+const TFriBidi& FriBidi() {
+  static const TFriBidi entries = [] {
+    TFriBidi e;
+    void* library = OpenSharedLibrary("libfribidi.so.0");
+    if (library == nullptr) return e;
+    bool found = true;
+    found &= ResolveEntry(library, "fribidi_get_bidi_types", e.GetBidiTypes);
+    found &= ResolveEntry(library, "fribidi_get_bracket_types", e.GetBracketTypes);
+    found &= ResolveEntry(library, "fribidi_get_par_embedding_levels_ex", e.GetParEmbeddingLevels);
+    found &= ResolveEntry(library, "fribidi_reorder_line", e.ReorderLine);
+    if (!found) e = TFriBidi{};
+    return e;
+  }();
+  return entries;
+}
+
 }  // namespace
 
 std::vector<TBidiRun> BidiRuns(std::u32string_view text) {
   std::vector<TBidiRun> runs;
   if (text.empty()) return runs;
   // FriBidi counts in its own signed integer type.
-  if (std::none_of(text.begin(), text.end(), MayTurn) || text.size() > static_cast<size_t>(INT32_MAX / 2)) {
+  if (std::none_of(text.begin(), text.end(), MayTurn) || text.size() > static_cast<size_t>(INT32_MAX / 2) ||
+      FriBidi().ReorderLine == nullptr) {
     runs.push_back({0, text.size(), false});
     return runs;
   }
@@ -34,16 +64,17 @@ std::vector<TBidiRun> BidiRuns(std::u32string_view text) {
   std::vector<FriBidiCharType> types(text.size());
   std::vector<FriBidiBracketType> brackets(text.size());
   std::vector<FriBidiLevel> levels(text.size());
-  fribidi_get_bidi_types(chars.data(), length, types.data());
-  fribidi_get_bracket_types(chars.data(), length, types.data(), brackets.data());
+  const TFriBidi& fribidi = FriBidi();
+  fribidi.GetBidiTypes(chars.data(), length, types.data());
+  fribidi.GetBracketTypes(chars.data(), length, types.data(), brackets.data());
   FriBidiParType base = FRIBIDI_PAR_ON;  // from the first strong character
-  if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &base, levels.data()) == 0) {
+  if (fribidi.GetParEmbeddingLevels(types.data(), brackets.data(), length, &base, levels.data()) == 0) {
     runs.push_back({0, text.size(), false});
     return runs;
   }
   // Trailing white space and separators go back to the paragraph's level;
   // with no map asked for, only the levels are touched.
-  if (fribidi_reorder_line(FRIBIDI_FLAGS_DEFAULT, types.data(), length, 0, base, levels.data(), nullptr, nullptr) == 0) {
+  if (fribidi.ReorderLine(FRIBIDI_FLAGS_DEFAULT, types.data(), length, 0, base, levels.data(), nullptr, nullptr) == 0) {
     runs.push_back({0, text.size(), false});
     return runs;
   }
