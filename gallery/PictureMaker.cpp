@@ -12,9 +12,9 @@
 #include "gallery/MakeGalleryBib.h"
 #include "gallery/PictureColours.h"
 #include "gallery/PictureFormats.h"
+#include "gallery/PictureHeader.h"
 #include "gallery/PictureReaders.h"
 #include "gallery/exif_reader.h"
-#include "imaging/io/imagingio.h"
 #include "imaging/model/proc/imagingproc.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/filters/imfilters.h"
@@ -501,13 +501,11 @@ std::unique_ptr<TPreparedPicture> PreparePicture(const TImageNode& picture) {
 int64_t DecodedPictureMemory(const std::string& fileName, bool turned) {
   // What a picture whose header cannot be read is taken to need.
   constexpr int64_t kUnknownPictureMemory = int64_t{64} << 20;
-  TImagingIO io;
-  io.ProbeFileParams(fileName);
-  const TIOParamsVals& params = io.Parameters();
-  if (params.FileKind == 0 || params.Width <= 0 || params.Height <= 0) return kUnknownPictureMemory;
-  const int64_t pixels = int64_t{params.Width} * params.Height;
-  const int64_t bits = int64_t{std::max(params.BitsPerSample, 1)} * std::max(params.SamplesPerPixel, 1);
-  const int64_t decoded = std::max<int64_t>((bits + 7) / 8, 3);
+  TPictureHeader header;
+  if (!ReadPictureHeader(fileName, header)) return kUnknownPictureMemory;
+  // Each side fits in 32 bits, so the product fits in 64.
+  const int64_t pixels = header.Width * header.Height;
+  const int64_t decoded = std::max<int64_t>((int64_t{header.BitsPerPixel} + 7) / 8, 3);
   // The decoder's image and the 24-bit picture (and a turned copy of it).
   return pixels * (decoded + 3 + (turned ? 3 : 0));
 }

@@ -142,7 +142,9 @@ TEST_F(ForeignXml, OneLineEndThroughout) {
     Load(g, text);
     g.PictureAt(0)->Description = "Zeile 1\r\nZeile 2\nZeile 3\rEnde";
     const std::string xml = GalleryXml(g);
-    if (eol == "\n") EXPECT_EQ(xml.find('\r'), std::string::npos);
+    if (eol == "\n") {
+      EXPECT_EQ(xml.find('\r'), std::string::npos);
+    }
     size_t breaks = 0;
     for (size_t at = xml.find('\n'); at != std::string::npos; at = xml.find('\n', at + 1)) {
       EXPECT_EQ(at > 0 && xml[at - 1] == '\r', eol == "\r\n") << at;
