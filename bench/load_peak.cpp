@@ -2,7 +2,8 @@
 // library would (content detection, the file's own pixel format), and
 // prints what the picture holds in memory, so that bench/load_peak.sh can
 // set the process's peak resident size (GNU time) beside it. Prints one
-// line: "decoded=<bytes> width=<w> height=<h> abort=<0|1> reason=<text>".
+// line: "decoded=<bytes> width=<w> height=<h> kind=<file kind> abort=<0|1>
+// reason=<text>".
 //
 //   load_peak FILE
 #include <cstdint>
@@ -25,11 +26,13 @@ int main(int argc, char** argv) {
   int64_t decoded = 0;
   int32_t width = 0, height = 0;
   uint8_t aborted = 0;
+  int32_t kind = 0;
   {
     TImagingIO io;
     io.Parameters().IsNativePixelFormat = 1;
     io.LoadFileDetected(argv[1]);
     aborted = io.AbortFlag.load();
+    kind = io.Parameters().FileKind;
     TIMBitmap* b = io.WorkBitmap();
     if (b != nullptr && !b->IsEmpty()) {
       width = b->Width();
@@ -41,8 +44,8 @@ int main(int argc, char** argv) {
       }
     }
   }
-  std::printf("decoded=%lld width=%d height=%d abort=%d reason=%s\n", static_cast<long long>(decoded), width, height,
-              int{aborted}, LastIOErrorMessage().c_str());
+  std::printf("decoded=%lld width=%d height=%d kind=%d abort=%d reason=%s\n", static_cast<long long>(decoded), width,
+              height, kind, int{aborted}, LastIOErrorMessage().c_str());
   ShutdownImagingIO();
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "imaging/model/core/improgress.h"
 #include "platform/classes.h"
 #include "tests/imaging/io/camera/camraw_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -174,7 +175,10 @@ TEST(CameraRaw, ReadsTheStreamInPiecesAndStopsAtItsEnd) {
   ASSERT_EQ(fromMemory.Abort, 0) << LastIOErrorTag();
   ASSERT_EQ(fromMemory.Bitmap.Width(), 318);
 
-  const std::string path = testing::TempDir() + "/qrcl_camraw_pieces.dng";
+  // A folder of its own: test programs run side by side share the
+  // temporary folder.
+  TempFolder dir;
+  const std::string path = dir / "pieces.dng";
   {
     TFileStream out(path, fmCreate);
     out.Write(dng.data(), int64_t(dng.size()));
