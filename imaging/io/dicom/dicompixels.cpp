@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "imaging/io/common/ioerrors.h"
@@ -124,7 +125,10 @@ void DecodeDicomRle(const uint8_t* Data, int64_t Size, const TDicomImage& Image,
     int64_t end = s + 1 < segments ? int64_t(u32(8 + 4 * s)) : Size;
     if (start < 64 || start > Size || (s > 0 && start < ends[size_t(s - 1)])) FailRead("bad-rle");
     if (end < start || end > Size) end = Size;
-    if (plane > (end - start) / 2 * 128) FailRead(kIOTagTruncated);
+    if (plane > (end - start) / 2 * 128)
+      FailRead(kIOTagTruncated, "RLE segment " + std::to_string(s + 1) + " holds " + std::to_string(end - start) +
+                                    " bytes, which make at most " + std::to_string((end - start) / 2 * 128) +
+                                    " of the " + std::to_string(plane) + " samples of its plane");
     starts[size_t(s)] = start;
     ends[size_t(s)] = end;
   }

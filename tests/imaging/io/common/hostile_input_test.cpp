@@ -182,6 +182,25 @@ Bytes SharedRleSegments() {
   return dicom_test::DicomFile(spec, {}, {rle});
 }
 
+// RLE pixel data for side x side RGB whose three segments each hold runs
+// of 128 for a third of their plane: a few bytes standing for a picture
+// they cannot make.
+Bytes RleThirds(int side) {
+  dicom_test::Spec spec;
+  spec.Syntax = "1.2.840.10008.1.2.5";
+  spec.Samples = 3;
+  spec.BitsAllocated = spec.BitsStored = 8;
+  spec.Photometric = "RGB";
+  spec.Rows = spec.Columns = side;
+  const uint32_t segment = uint32_t(side) * uint32_t(side) / 128 / 3 * 2;
+  Bytes rle(64, 0);
+  rle[0] = 3;
+  for (uint32_t s = 0; s < 3; ++s)
+    for (int i = 0; i < 4; ++i) rle[size_t(4 + 4 * s + i)] = uint8_t((64 + s * segment) >> (8 * i));
+  for (uint32_t i = 0; i < 3 * segment / 2; ++i) rle.insert(rle.end(), {uint8_t(0x81), 0});
+  return dicom_test::DicomFile(spec, {}, {rle});
+}
+
 const THostileCase kCases[] = {
     {"BmpOf70BytesClaiming16384Squared", Bmp24(16384, 16384, 16), "bmp", "truncated", "holds 16 of the 805306368 bytes"},
     {"BmpMissingItsLastRows", Bmp24(1000, 1000, 3000 * 950), "bmp", "", "150000 of the 3000000 bytes"},
@@ -191,6 +210,8 @@ const THostileCase kCases[] = {
     {"SmallPpmCutShortStillLoads", Ppm(100, 100, 10), "pnm", "", "29990 of the 30000 bytes"},
     {"J2kTileWithoutPackets", J2k(16384, 16384, 0), "j2k", "truncated", "holds 2 bytes for its 18 packets"},
     {"DicomRleSegmentsSharingTheirBytes", SharedRleSegments(), "dicom", "bad-rle", ""},
+    {"DicomRleSegmentsForAThirdOfThePicture", RleThirds(2048), "dicom", "truncated",
+     "RLE segment 1 holds 21844 bytes, which make at most 1398016 of the 4194304 samples"},
     // Enough bytes for the run-length ratio, far too few for raw rows.
     {"TgaOf200KBClaiming2000Squared", Tga24(2000, 2000, 200000), "tga", "truncated", "holds 200000 of the 12000000"},
     {"TgaMissingItsLastRows", Tga24(1000, 1000, 2900000), "tga", "", "100000 of the 3000000 bytes"},
