@@ -2,10 +2,11 @@
 # Peak memory of the library's readers against the pictures they make: a
 # 16384 x 16384 RGB picture (805 MB decoded) as a Deflate TIFF (made by
 # tiffcp from an uncompressed one), as a PSD with its merged image raw and
-# in PackBits rows, and as an uncompressed Targa; then files whose few
-# bytes declare such a picture (a DICOM file of 4 MB with RLE data for a
-# third of it, a BMP of 70 bytes), which must be refused quickly and
-# cheaply. Each file is loaded by build/bench/load_peak in a process of its
+# in PackBits rows, and as an uncompressed Targa (and a single-strip
+# uncompressed TIFF); then files whose few bytes declare such a picture (a
+# DICOM file of 4 MB with RLE data for a third of it, one of 4 MB whose RLE
+# segments share one plane's runs, a BMP of 70 bytes), which must be refused
+# quickly and cheaply. Each file is loaded by build/bench/load_peak in a process of its
 # own under GNU time; printed are the file's size, the decoded size, the
 # peak resident size and peak / decoded, and the wall time.
 #
@@ -28,10 +29,12 @@ MAKE="$PY $ROOT/bench/make_large.py"
 $MAKE tiff-raw "$WORK/raw.tif" "$SIDE"
 tiffcp -c zip -r 16 "$WORK/raw.tif" "$WORK/deflate.tif"
 rm -f "$WORK/raw.tif"
+$MAKE tiff-strip "$WORK/one-strip.tif" "$SIDE"
 $MAKE psd-raw "$WORK/raw.psd" "$SIDE"
 $MAKE psd-rle "$WORK/packbits.psd" "$SIDE"
 if ((SIDE <= 65535)); then $MAKE tga-raw "$WORK/raw.tga" "$SIDE"; fi
 $MAKE dicom-rle "$WORK/hostile-rle.dcm" "$SIDE"
+$MAKE dicom-rle-shared "$WORK/shared-rle.dcm" "$SIDE"
 # A bitmap header for SIDE x SIDE at 24 bits and 16 bytes of pixels.
 $PY - "$WORK/hostile.bmp" "$SIDE" <<'EOF'
 import struct, sys
@@ -42,7 +45,7 @@ with open(sys.argv[1], "wb") as f:
 EOF
 
 printf '%-18s %10s %10s %10s %7s %8s  %s\n' file "file MB" "decoded MB" "peak MB" peak/dec "wall s" result
-for f in deflate.tif raw.psd packbits.psd raw.tga hostile-rle.dcm hostile.bmp; do
+for f in deflate.tif one-strip.tif raw.psd packbits.psd raw.tga hostile-rle.dcm shared-rle.dcm hostile.bmp; do
   [[ -f "$WORK/$f" ]] || continue
   out=$(/usr/bin/time -v "$LOAD" "$WORK/$f" 2>"$WORK/time.txt")
   peak_kb=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$WORK/time.txt")
@@ -53,6 +56,7 @@ for f in deflate.tif raw.psd packbits.psd raw.tga hostile-rle.dcm hostile.bmp; d
   size=$(stat -c %s "$WORK/$f")
   result=loaded
   ((abort == 0)) || result="refused: $reason"
+  rm -f "$WORK/$f"  # about 2.4 GB of files in all: each goes once loaded
   awk -v f="$f" -v s="$size" -v d="$decoded" -v p="$peak_kb" -v w="$wall" -v r="$result" 'BEGIN {
     n = split(w, t, ":"); secs = 0; for (i = 1; i <= n; ++i) secs = secs * 60 + t[i]
     ratio = d > 0 ? sprintf("%.2f", p * 1024 / d) : "-"

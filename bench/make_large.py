@@ -13,6 +13,11 @@ KIND is one of
   dicom-rle   a DICOM file with RLE pixel data of a few megabytes declaring
               SIDE x SIDE RGB: each segment holds runs for a third of its
               plane, so its bytes cannot make the picture it declares
+  dicom-rle-shared
+              the same with runs for one plane, the segment offsets a run
+              apart and running backwards, so that every segment reaches to
+              the end of the data and the one plane's runs stand for all
+              three
 Only the standard library is used; the pictures are bands of flat colour,
 written a row at a time so that no picture is held in memory here.
 """
@@ -123,7 +128,7 @@ def tga_raw(path, side):
             f.write(row_rgb(y, side))
 
 
-def dicom_rle(path, side):
+def dicom_rle(path, side, shared=False):
     def element(group, elem, vr, value):
         if len(value) % 2:
             value += b"\0" if vr in ("UI", "OB") else b" "
@@ -133,14 +138,21 @@ def dicom_rle(path, side):
         return element(group, elem, "US", struct.pack("<H", v))
 
     plane = side * side
-    # Runs of 128 equal bytes, two bytes each: enough for a third of a plane.
-    runs = plane // 128 // 3
-    segment = bytes((0x81, 0)) * runs
     header = bytearray(64)
     header[0:4] = struct.pack("<I", 3)
-    for s in range(3):
-        header[4 + 4 * s:8 + 4 * s] = struct.pack("<I", 64 + s * len(segment))
-    fragment = bytes(header) + segment * 3
+    if shared:
+        # Runs of 128 equal bytes, two bytes each: one plane's worth, the
+        # offsets a run apart, last segment first.
+        data = bytes((0x81, 0)) * (plane // 128 + 2)
+        for s in range(3):
+            header[4 + 4 * s:8 + 4 * s] = struct.pack("<I", 64 + (2 - s) * 2)
+        fragment = bytes(header) + data
+    else:
+        # Runs of 128 equal bytes, two bytes each: a third of a plane each.
+        segment = bytes((0x81, 0)) * (plane // 128 // 3)
+        for s in range(3):
+            header[4 + 4 * s:8 + 4 * s] = struct.pack("<I", 64 + s * len(segment))
+        fragment = bytes(header) + segment * 3
     with open(path, "wb") as f:
         f.write(bytes(128) + b"DICM")
         f.write(element(0x0002, 0x0010, "UI", b"1.2.840.10008.1.2.5"))
@@ -168,6 +180,7 @@ def main():
         "psd-rle": lambda: psd(path, side, True),
         "tga-raw": lambda: tga_raw(path, side),
         "dicom-rle": lambda: dicom_rle(path, side),
+        "dicom-rle-shared": lambda: dicom_rle(path, side, True),
     }
     makers[kind]()
 

@@ -123,7 +123,10 @@ void DecodeDicomRle(const uint8_t* Data, int64_t Size, const TDicomImage& Image,
   for (int32_t s = 0; s < needed; ++s) {
     const int64_t start = u32(4 + 4 * s);
     int64_t end = s + 1 < segments ? int64_t(u32(8 + 4 * s)) : Size;
-    if (start < 64 || start > Size || (s > 0 && start < ends[size_t(s - 1)])) FailRead("bad-rle");
+    if (start < 64 || start > Size) FailRead("bad-rle");
+    if (s > 0 && start < ends[size_t(s - 1)])
+      FailRead("bad-rle", "RLE segment " + std::to_string(s + 1) + " starts at byte " + std::to_string(start) +
+                              ", before segment " + std::to_string(s) + " ends");
     if (end < start || end > Size) end = Size;
     if (plane > (end - start) / 2 * 128)
       FailRead(kIOTagTruncated, "RLE segment " + std::to_string(s + 1) + " holds " + std::to_string(end - start) +

@@ -209,7 +209,7 @@ const THostileCase kCases[] = {
     {"PpmMissingItsLastRows", Ppm(1000, 1000, 3000 * 990), "pnm", "", "30000 of the 3000000 bytes"},
     {"SmallPpmCutShortStillLoads", Ppm(100, 100, 10), "pnm", "", "29990 of the 30000 bytes"},
     {"J2kTileWithoutPackets", J2k(16384, 16384, 0), "j2k", "truncated", "holds 2 bytes for its 18 packets"},
-    {"DicomRleSegmentsSharingTheirBytes", SharedRleSegments(), "dicom", "bad-rle", ""},
+    {"DicomRleSegmentsSharingTheirBytes", SharedRleSegments(), "dicom", "bad-rle", "RLE segment 2 starts at byte"},
     {"DicomRleSegmentsForAThirdOfThePicture", RleThirds(2048), "dicom", "truncated",
      "RLE segment 1 holds 21844 bytes, which make at most 1398016 of the 4194304 samples"},
     // Enough bytes for the run-length ratio, far too few for raw rows.
