@@ -3,7 +3,7 @@
 # 16384 x 16384 RGB picture (805 MB decoded) as a Deflate TIFF (made by
 # tiffcp from an uncompressed one), as a PSD with its merged image raw and
 # in PackBits rows, and as an uncompressed Targa (and a single-strip
-# uncompressed TIFF); then files whose few bytes declare such a picture (a
+# uncompressed TIFF, and one JPEG strip of half the side); then files whose few bytes declare such a picture (a
 # DICOM file of 4 MB with RLE data for a third of it, one of 4 MB whose RLE
 # segments share one plane's runs, a BMP of 70 bytes), which must be refused
 # quickly and cheaply. Each file is loaded by build/bench/load_peak in a process of its
@@ -30,6 +30,10 @@ $MAKE tiff-raw "$WORK/raw.tif" "$SIDE"
 tiffcp -c zip -r 16 "$WORK/raw.tif" "$WORK/deflate.tif"
 rm -f "$WORK/raw.tif"
 $MAKE tiff-strip "$WORK/one-strip.tif" "$SIDE"
+# libtiff writes no JPEG strip above 256 MB: a single JPEG strip of half the side.
+$MAKE tiff-strip "$WORK/half.tif" $((SIDE / 2))
+tiffcp -c jpeg -r $((SIDE / 2)) "$WORK/half.tif" "$WORK/jpeg-strip.tif"
+rm -f "$WORK/half.tif"
 $MAKE psd-raw "$WORK/raw.psd" "$SIDE"
 $MAKE psd-rle "$WORK/packbits.psd" "$SIDE"
 if ((SIDE <= 65535)); then $MAKE tga-raw "$WORK/raw.tga" "$SIDE"; fi
@@ -45,7 +49,7 @@ with open(sys.argv[1], "wb") as f:
 EOF
 
 printf '%-18s %10s %10s %10s %7s %8s  %s\n' file "file MB" "decoded MB" "peak MB" peak/dec "wall s" result
-for f in deflate.tif one-strip.tif raw.psd packbits.psd raw.tga hostile-rle.dcm shared-rle.dcm hostile.bmp; do
+for f in deflate.tif one-strip.tif jpeg-strip.tif raw.psd packbits.psd raw.tga hostile-rle.dcm shared-rle.dcm hostile.bmp; do
   [[ -f "$WORK/$f" ]] || continue
   out=$(/usr/bin/time -v "$LOAD" "$WORK/$f" 2>"$WORK/time.txt")
   peak_kb=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$WORK/time.txt")

@@ -175,6 +175,8 @@ const Case kCases[] = {
     {"rgb_jpeg_tiles", Source::Rgb, "-truecolor", "-t -w 16 -l 16 -c jpeg", false, 8},
     {"rgb_jpeg_strips", Source::Rgb, "-truecolor", "-r 16 -c jpeg", false, 8},
     {"gray_jpeg", Source::Gray, "", "-r 16 -c jpeg", true, 3},
+    {"gray_jpeg_one_strip", Source::Gray, "", "-r 64 -c jpeg", false, 3},
+    {"gray_jpeg_one_strip_native", Source::Gray, "", "-r 64 -c jpeg", true, 3},
     {"large_rgb_one_strip_none", Source::LargeRgb, "-truecolor", "-r 601 -c none", false},
     {"large_rgb_planar_one_strip_none", Source::LargeRgb, "-truecolor", "-p separate -r 601 -c none", false},
     {"large_rgb_bigendian_strips_none", Source::LargeRgb, "-truecolor", "-B -r 500 -c none", false},
