@@ -25,9 +25,9 @@ namespace tgaread_detail {
 // once Padding is set).
 class TWindow {
  public:
-  explicit TWindow(TIOCursor& cur) : cur_(cur) {}
+  explicit TWindow(TIOCursor& cur) : cur_(cur), buf_(kWindowBytes) {}
   const uint8_t* Take(int64_t count) {
-    if (end_ - at_ < count) Refill(count);
+    if (count < 0 || end_ - at_ < count) Refill(count);
     const uint8_t* p = buf_.data() + at_;
     at_ += count;
     return p;
@@ -44,7 +44,6 @@ class TWindow {
     end_ -= at_;
     at_ = 0;
     if (static_cast<int64_t>(buf_.size()) < count) buf_.resize(static_cast<size_t>(count));
-    if (buf_.size() < kWindowBytes) buf_.resize(kWindowBytes);
     const int64_t more = std::min<int64_t>(static_cast<int64_t>(buf_.size()) - end_, cur_.Remaining());
     cur_.Read(buf_.data() + end_, more);
     end_ += more;
