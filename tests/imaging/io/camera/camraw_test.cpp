@@ -191,11 +191,13 @@ TEST(CameraRaw, ReadsTheStreamInPiecesAndStopsAtItsEnd) {
   std::remove(path.c_str());
   ASSERT_EQ(fromFile.Abort, 0);
   ASSERT_EQ(fromFile.Bitmap.Height(), fromMemory.Bitmap.Height());
+  ASSERT_EQ(fromFile.Bitmap.CurrentPixelFormat(), fromMemory.Bitmap.CurrentPixelFormat());
+  // The pixels of each row; the padding after them is never written.
+  const size_t pixelBytes =
+      size_t(fromFile.Bitmap.Width()) * size_t(PixelFormatBits[fromFile.Bitmap.CurrentPixelFormat()]) / 8;
+  ASSERT_LE(pixelBytes, size_t(fromFile.Bitmap.RowLength()));
   for (int y = 0; y < fromFile.Bitmap.Height(); ++y)
-    ASSERT_EQ(std::memcmp(fromFile.Bitmap.RowPointer(y), fromMemory.Bitmap.RowPointer(y),
-                          size_t(fromFile.Bitmap.RowLength())),
-              0)
-        << y;
+    ASSERT_EQ(std::memcmp(fromFile.Bitmap.RowPointer(y), fromMemory.Bitmap.RowPointer(y), pixelBytes), 0) << y;
 
   for (size_t keep : {dng.size() / 2, size_t(600), size_t(9)}) {
     SCOPED_TRACE(keep);
