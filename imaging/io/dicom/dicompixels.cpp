@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "imaging/io/common/ioerrors.h"
@@ -21,6 +22,29 @@ void Allocate(TIMBitmap& b, const TDicomImage& im, TIMPixelFormatKind f) {
   if (!b.AllocateImage(im.Columns, im.Rows, f)) FailRead(kIOTagAlloc);
 }
 
+// Rows of native pixel data, of which the file may hold slightly fewer
+// than declared (CheckRawDataPresent lets that through): a row the data do
+// not reach reads as zeros.
+class TNativeRows {
+ public:
+  TNativeRows(const uint8_t* data, int64_t size, int64_t rowBytes)
+      : data_(data), size_(size), rowBytes_(rowBytes), scratch_(size_t(rowBytes), 0) {}
+  const uint8_t* Row(int64_t y) {
+    const int64_t at = y * rowBytes_;
+    if (at + rowBytes_ <= size_) return data_ + at;
+    const int64_t have = std::clamp<int64_t>(size_ - at, 0, rowBytes_);
+    std::fill(scratch_.begin(), scratch_.end(), uint8_t(0));
+    if (have > 0) std::memcpy(scratch_.data(), data_ + at, size_t(have));
+    return scratch_.data();
+  }
+
+ private:
+  const uint8_t* data_;
+  int64_t size_;
+  int64_t rowBytes_;
+  std::vector<uint8_t> scratch_;
+};
+
 }  // namespace
 
 void DecodeDicomNative(const uint8_t* Data, int64_t Size, const TDicomImage& Image, bool BigEndian,
@@ -29,12 +53,13 @@ void DecodeDicomNative(const uint8_t* Data, int64_t Size, const TDicomImage& Ima
   const int32_t stored = Image.BitsStored;
   if (Image.SamplesPerPixel == 1 && stored >= 1 && stored <= 8) {
     const int64_t step = Image.BitsAllocated > 8 ? 2 : 1;
-    Need(Size, w * h * step);
+    CheckRawDataPresent(w * h * step, Size);
     Allocate(Bitmap, Image, im8g);
     const uint32_t mask = (1u << stored) - 1;
+    TNativeRows rows(Data, Size, w * step);
     for (int64_t y = 0; y < h; ++y) {
       uint8_t* dst = Bitmap.RowPointer(int32_t(y));
-      const uint8_t* src = Data + y * w * step;
+      const uint8_t* src = rows.Row(y);
       for (int64_t x = 0; x < w; ++x) {
         const uint8_t v = step == 2 && BigEndian ? src[2 * x + 1] : src[x * step];
         dst[x] = uint8_t((v & mask) << (8 - stored));
@@ -42,18 +67,19 @@ void DecodeDicomNative(const uint8_t* Data, int64_t Size, const TDicomImage& Ima
     }
     DicomInvertMonochrome(Bitmap, Image);
   } else if (Image.SamplesPerPixel == 1 && stored >= 9 && stored <= 16) {
-    Need(Size, w * h * 2);
+    CheckRawDataPresent(w * h * 2, Size);
     Allocate(Bitmap, Image, im16gray);
+    TNativeRows rows(Data, Size, w * 2);
     for (int64_t y = 0; y < h; ++y) {
       uint16_t* dst = reinterpret_cast<uint16_t*>(Bitmap.RowPointer(int32_t(y)));
-      const uint8_t* src = Data + y * w * 2;
+      const uint8_t* src = rows.Row(y);
       for (int64_t x = 0; x < w; ++x)
         dst[x] = BigEndian ? uint16_t(src[2 * x] << 8 | src[2 * x + 1]) : uint16_t(src[2 * x + 1] << 8 | src[2 * x]);
     }
     DicomRescaleWindow(Bitmap, Image);
     DicomInvertMonochrome(Bitmap, Image);
   } else if (Image.SamplesPerPixel == 3 && stored >= 1 && stored <= 8) {
-    Need(Size, w * h * 3);
+    CheckRawDataPresent(w * h * 3, Size);
     Allocate(Bitmap, Image, im24RGB);
     const int shift = 8 - stored;
     for (int64_t y = 0; y < h; ++y) {
@@ -61,7 +87,7 @@ void DecodeDicomNative(const uint8_t* Data, int64_t Size, const TDicomImage& Ima
       for (int64_t x = 0; x < w; ++x)
         for (int c = 0; c < 3; ++c) {
           const int64_t at = Image.PlanarConfiguration == 1 ? c * w * h + y * w + x : (y * w + x) * 3 + c;
-          dst[3 * x + (2 - c)] = uint8_t(Data[at] << shift);
+          dst[3 * x + (2 - c)] = at < Size ? uint8_t(Data[at] << shift) : 0;
         }
     }
   }
@@ -97,9 +123,15 @@ void DecodeDicomRle(const uint8_t* Data, int64_t Size, const TDicomImage& Image,
   for (int32_t s = 0; s < needed; ++s) {
     const int64_t start = u32(4 + 4 * s);
     int64_t end = s + 1 < segments ? int64_t(u32(8 + 4 * s)) : Size;
-    if (start < 64 || start > Size || (s > 0 && start < ends[size_t(s - 1)])) FailRead("bad-rle");
+    if (start < 64 || start > Size) FailRead("bad-rle");
+    if (s > 0 && start < ends[size_t(s - 1)])
+      FailRead("bad-rle", "RLE segment " + std::to_string(s + 1) + " starts at byte " + std::to_string(start) +
+                              ", before segment " + std::to_string(s) + " ends");
     if (end < start || end > Size) end = Size;
-    if (plane > (end - start) / 2 * 128) FailRead(kIOTagTruncated);
+    if (plane > (end - start) / 2 * 128)
+      FailRead(kIOTagTruncated, "RLE segment " + std::to_string(s + 1) + " holds " + std::to_string(end - start) +
+                                    " bytes, which make at most " + std::to_string((end - start) / 2 * 128) +
+                                    " of the " + std::to_string(plane) + " samples of its plane");
     starts[size_t(s)] = start;
     ends[size_t(s)] = end;
   }

@@ -6,6 +6,7 @@
 #include "imaging/io/common/codec_support.h"
 #include "imaging/io/common/iocursor.h"
 #include "imaging/io/common/ioguard.h"
+#include "imaging/io/common/iolimits.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/ico/icofilt.h"
 #include "imaging/io/png/pngcodec.h"
@@ -188,6 +189,10 @@ void CheckIconSize(const TIconImage& im) {
 // Allocation of the image and its mask, then the pixels.
 void AllocateAndDecode(TIOCursor& s, TIMBitmap& bitmap, const TIconImage& im, const TIOParamsVals& params,
                        bool ignoreAlpha, std::unique_ptr<TIMMask>& mask) {
+  // The colour rows (the AND mask after them may be left out) must be in
+  // the file, near enough; a tolerable shortfall reads as blank rows.
+  if (im.BitCount == 1 || im.BitCount == 4 || im.BitCount == 8 || im.BitCount == 24 || im.BitCount == 32)
+    CheckRawDataPresent(CheckedMul(AlignedRowSize(im.Width, im.BitCount, 32), im.Height), s.Remaining());
   AllocateCleared(bitmap, im.Width, im.Height, im.Mono ? im1g : im24RGB);
   if (!ignoreAlpha) {
     if (!mask) mask = std::make_unique<TIMMask>();

@@ -5,6 +5,7 @@
 #include "imaging/io/common/codec_support.h"
 #include "imaging/io/common/iocursor.h"
 #include "imaging/io/common/ioguard.h"
+#include "imaging/io/common/iolimits.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/pnm/pnmfilt.h"
 #include "imaging/io/common/imencode.h"
@@ -58,12 +59,14 @@ void ReadWbmpStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, b
     Params.SetDpiY(DefaultDpiY);
     Params.FreePalette();
     if (ParamsOnly) return;
-    AllocateCleared(Bitmap, width, height, im1g);
-    Progress.Step = 100.0 / height;
     const int64_t bytes = (static_cast<int64_t>(width) + 7) / 8;
-    // A short file keeps the rows it has; the missing bytes read as zero.
+    // A short file keeps the rows it has, the missing bytes reading as zero,
+    // as long as the file holds nearly all of them.
     TIOStreamCursor cur(Stream);
     cur.ZeroPadding = true;
+    if (WithinPixelBudget(width, height)) CheckRawDataPresent(CheckedMul(bytes, height), cur.Remaining());
+    AllocateCleared(Bitmap, width, height, im1g);
+    Progress.Step = 100.0 / height;
     for (int32_t y = 0; y < height; ++y) {
       cur.Read(Bitmap.RowPointer(y), bytes);
       if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, TruncClamp32(y * static_cast<long double>(Progress.Step)));

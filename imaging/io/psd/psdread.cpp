@@ -69,13 +69,15 @@ struct TReader {
 
   // Allocates `bitmap` (keeping it when size and format are unchanged) and
   // decodes one plane of `rows` into it. False when the mode and depth give
-  // no format (the plane is not used).
-  bool ReadChannel(TIOBufferCursor& cur, TIMBitmap& bitmap, int32_t width, int32_t height, int32_t channelId,
-                   uint16_t compression, const uint16_t* rowCounts, bool asGrayPlane) {
+  // no format (the plane is not used). Raw planes must be in the data unless
+  // the caller has checked them (`rawChecked`: the merged image, whose
+  // missing end reads as zeros once the shortfall was found tolerable).
+  bool ReadChannel(TIOCursor& cur, TIMBitmap& bitmap, int32_t width, int32_t height, int32_t channelId,
+                   uint16_t compression, const uint16_t* rowCounts, bool asGrayPlane, bool rawChecked = false) {
     const TIMPixelFormatKind format = asGrayPlane ? im8g : FormatFor();
     if (format == imNoFormat || width <= 0 || height <= 0) return false;
     if (compression > 1) return false;
-    {
+    if (compression == 1 || !rawChecked) {
       // A plane the data cannot hold is refused before its memory is asked for.
       const int64_t planeBytes = CheckedMul((int64_t(width) * (asGrayPlane ? 8 : Header.Depth) + 7) / 8, height);
       const int64_t ratio = compression == 0 ? 1 : kPackBitsRatio;
@@ -92,6 +94,8 @@ struct TReader {
     const int32_t depth = asGrayPlane ? 8 : Header.Depth;
     const int64_t rowBytes = (int64_t(width) * depth + 7) / 8;
     std::vector<uint8_t> row = ZeroBuffer(rowBytes);
+    // A PackBits row's bytes (a row count is 16 bits).
+    std::vector<uint8_t> packed(compression == 1 ? 65535 : 0);
     const int32_t colour = asGrayPlane ? 1 : ColourChannels();
     const bool isAlpha = !asGrayPlane && (channelId == -1 || channelId == colour);
     if (!asGrayPlane && !isAlpha && (channelId < 0 || channelId >= colour)) return false;
@@ -100,10 +104,11 @@ struct TReader {
     for (int32_t y = 0; y < height; ++y) {
       CheckAborting(Progress);
       if (compression == 0) {
-        cur.Read(row.data(), rowBytes);
+        cur.ReadPadded(row.data(), rowBytes);
       } else {
-        const int64_t packed = rowCounts[y];
-        UnpackBits(cur.Take(packed), packed, row.data(), rowBytes);
+        const int64_t count = rowCounts[y];
+        cur.Read(packed.data(), count);
+        UnpackBits(packed.data(), count, row.data(), rowBytes);
       }
       if (isAlpha) {
         uint8_t* dst = alpha->RowPointer(y);
@@ -160,11 +165,13 @@ struct TReader {
     }
   }
 
-  void ReadColourModeData(TIOBufferCursor& cur) {
+  void ReadColourModeData(TIOCursor& cur) {
     const int64_t length = cur.U32BE();
-    TIOBufferCursor data = cur.Sub(length);
-    if (length == 768) {
-      const uint8_t* p = data.Take(768);
+    if (length != 768) {
+      cur.Skip(length);
+    } else {
+      const std::vector<uint8_t> table = cur.ReadBytes(768);
+      const uint8_t* p = table.data();
       Palette.resize(256);
       for (int i = 0; i < 256; ++i) Palette[size_t(i)] = TIMRGB{p[512 + i], p[256 + i], p[i]};
     }
@@ -223,9 +230,10 @@ struct TReader {
     }
   }
 
-  void ReadResources(TIOBufferCursor& cur, TIMBitmap* bitmap, bool& loadLayers) {
+  void ReadResources(TIOCursor& cur, TIMBitmap* bitmap, bool& loadLayers) {
     const int64_t length = cur.U32BE();
-    TIOBufferCursor section = cur.Sub(std::min<int64_t>(length, cur.Remaining()));
+    const std::vector<uint8_t> bytes = cur.ReadBytes(std::min<int64_t>(length, cur.Remaining()));
+    TIOBufferCursor section(bytes, false);
     while (section.Remaining() >= 12) {
       if (section.Position() & 1) section.Skip(1);
       if (section.Remaining() < 12 || section.ReadString(4) != "8BIM") break;
@@ -270,10 +278,10 @@ struct TReader {
     return w * h;
   }
 
-  void ReadLayers(TIOBufferCursor& cur, bool loadLayers, TPsdLayerList& list) {
-    const int64_t sectionLength = cur.U32BE();
-    TIOBufferCursor section = cur.Sub(sectionLength);
-    if (sectionLength < 4) return;
+  // The layer section: its bytes after the length (held in memory while the
+  // layers are read).
+  void ReadLayers(TIOBufferCursor& section, bool loadLayers, TPsdLayerList& list) {
+    if (section.Size() < 4) return;
     const int64_t infoLength = section.U32BE();
     if (infoLength < 2) return;
     TIOBufferCursor info = section.Sub(infoLength);
@@ -379,30 +387,41 @@ struct TReader {
     }
   }
 
-  static std::vector<uint16_t> ReadRowCounts(TIOBufferCursor& cur, int64_t rows) {
+  static std::vector<uint16_t> ReadRowCounts(TIOCursor& cur, int64_t rows) {
     if (rows * 2 > cur.Remaining()) FailRead(kIOTagTruncated);
+    const std::vector<uint8_t> bytes = cur.ReadBytes(rows * 2);
     std::vector<uint16_t> counts(static_cast<size_t>(rows));
-    for (auto& c : counts) c = cur.U16BE();
+    for (size_t i = 0; i < counts.size(); ++i) counts[i] = uint16_t(bytes[2 * i] << 8 | bytes[2 * i + 1]);
     return counts;
   }
 
-  void ReadMerged(TIOBufferCursor& cur, TIMBitmap& bitmap) {
+  // The merged image, read from the file a row at a time: nothing of the
+  // file is held but one row.
+  void ReadMerged(TIOCursor& cur, TIMBitmap& bitmap) {
     const uint16_t compression = cur.U16BE();
     if (compression > 1) return;
     const int64_t rows = int64_t(Header.Height) * Header.Channels;
+    const int64_t planeBytes = CheckedMul((Header.Width * Header.Depth + 7) / 8, Header.Height);
     std::vector<uint16_t> counts;
-    if (compression == 1) counts = ReadRowCounts(cur, rows);
+    if (compression == 1) {
+      counts = ReadRowCounts(cur, rows);
+    } else {
+      // Every channel's plane, used or not, lies in the file.
+      CheckRawDataPresent(CheckedMul(planeBytes, Header.Channels), cur.Remaining());
+    }
     ProgressStart(Progress, Header.Channels);
     for (int32_t c = 0; c < Header.Channels; ++c) {
       CheckAborting(Progress);
       const uint16_t* table = compression == 1 ? counts.data() + int64_t(c) * Header.Height : nullptr;
-      // A channel the format does not use is passed over row by row.
-      if (!ReadChannel(cur, bitmap, Header.Width, Header.Height, c, compression, table, false)) {
+      // A channel the format does not use is passed over.
+      if (!ReadChannel(cur, bitmap, Header.Width, Header.Height, c, compression, table, false, true)) {
+        int64_t skip = 0;
         if (compression == 1) {
-          for (int32_t y = 0; y < Header.Height; ++y) cur.Skip(table[y]);
+          for (int32_t y = 0; y < Header.Height; ++y) skip += table[y];
         } else {
-          cur.Skip((int64_t(Header.Width) * Header.Depth + 7) / 8 * Header.Height);
+          skip = std::min(planeBytes, cur.Remaining());
         }
+        cur.Skip(skip);
       }
       ProgressRow(Progress, c);
     }
@@ -424,14 +443,13 @@ void ReadPsdStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Pr
   if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, 0);
   GuardReader(Progress, [&] {
     CheckAborting(Progress);  // the caller may stop at the first report
-    std::vector<uint8_t> data;
-    {
-      TIOStreamCursor whole(Stream);
-      CheckWholeFileBytes(whole.Size(), "PSD");
-      data = whole.ReadBytes(whole.Size());
-    }
-    TIOBufferCursor cur(data, false);
-    psdread_detail::TReader reader{Params, Progress, ParseHeader(cur.Take(kHeaderSize)), {}, -1, false};
+    // The file is read section by section: the merged image a row at a
+    // time, the sections before it (and the layers, when asked for) held
+    // while they are read.
+    TIOStreamCursor cur(Stream, -1, false);
+    uint8_t raw[kHeaderSize];
+    cur.Read(raw, kHeaderSize);
+    psdread_detail::TReader reader{Params, Progress, ParseHeader(raw), {}, -1, false};
     const TPsdHeader& h = reader.Header;
     if (!h.Valid()) FailRead("bad-header");
     CheckImageHeader(h.Width, h.Height, 1, 0, TIOImageLimits{kPsdMaxSide, kPsdMaxSide, 0});
@@ -449,10 +467,26 @@ void ReadPsdStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Pr
     reader.ReadColourModeData(cur);
     bool loadLayers = LoadLayers;
     reader.ReadResources(cur, &target, loadLayers);
-    if (LayerList != nullptr) {
-      reader.ReadLayers(cur, loadLayers, *LayerList);
-    } else {
-      cur.Skip(cur.U32BE());
+    {
+      const int64_t length = cur.U32BE();
+      const int64_t start = cur.Position();
+      // A file of several layers read without them passes over the section.
+      bool wanted = LayerList != nullptr;
+      if (wanted && !loadLayers && length >= 6) {
+        const int64_t infoLength = cur.U32BE();
+        wanted = infoLength < 2 || std::abs(int32_t(cur.I16())) <= 1;
+        cur.Seek(start);
+      }
+      if (wanted) {
+        if (length > kIOMaxWholeFileBytes)
+          FailRead(kIOTagTooLarge, "PSD layer data of " + std::to_string(length) +
+                                       " bytes are larger than the 1 GiB they may take in memory");
+        const std::vector<uint8_t> bytes = cur.ReadBytes(length);
+        TIOBufferCursor section(bytes, false);
+        reader.ReadLayers(section, loadLayers, *LayerList);
+      } else {
+        cur.Skip(length);
+      }
     }
     if ((!loadLayers || LayerList == nullptr || LayerList->empty()) && !reader.ThumbnailLoaded)
       reader.ReadMerged(cur, target);

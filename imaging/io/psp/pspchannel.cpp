@@ -41,10 +41,16 @@ std::vector<uint8_t> DecodeChannel(const TChannelData& Channel, int32_t Compress
   std::vector<uint8_t> stored;
   int64_t produced = 0;
   switch (Compression) {
-    case pspformat::kCompNone:
+    case pspformat::kCompNone: {
+      // Packed rows at the least must be in the file, near enough; a
+      // tolerable shortfall reads as blank rows.
+      const int64_t packed = CheckedMul(rowBytes, Height);
+      CheckRawDataPresent(packed, Channel.Length);
       stored.assign(Channel.Bytes, Channel.Bytes + std::min(Channel.Length, most));
+      if (static_cast<int64_t>(stored.size()) < packed) stored.resize(static_cast<size_t>(packed), 0);
       produced = static_cast<int64_t>(stored.size());
       break;
+    }
     case pspformat::kCompRle:
       stored = ZeroBuffer(most);
       produced = UnpackRunLength(Channel.Bytes, Channel.Length, stored.data(), most);

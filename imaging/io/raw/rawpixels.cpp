@@ -7,6 +7,8 @@
 
 #include "imaging/io/common/codec_support.h"
 #include "imaging/io/common/iocursor.h"
+#include "imaging/io/common/ioguard.h"
+#include "imaging/io/common/iolimits.h"
 #include "imaging/io/bmp/imdibexchange.h"
 #include "imaging/model/core/imutils.h"
 #include "platform/sysutils.h"
@@ -67,6 +69,14 @@ void ReadRawPixelStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Param
   cur.Skip(Params.RawHeaderSize);
   if (format == imCIELab || format == im32RGBX || format == imNoFormat) return;
   const bool planar = Params.RawDataPlanar == 1;
+  {
+    // The rows the layout asks for must be in the file, near enough: a
+    // picture of a few stray bytes and zeros is refused.
+    const int32_t planes = !planar ? 1 : format == imCMYK ? 4 : format == im24RGB || format == imRGB48 ? 3 : 1;
+    const int64_t bits = planes > 1 ? (format == imRGB48 ? 16 : 8) : PixelFormatBits[format];
+    const int64_t declared = int64_t{planes} * AlignedRowSize(width, static_cast<int32_t>(bits), Params.RawRowAlign) * height;
+    if (!GuardReader(Progress, [&] { CheckRawDataPresent(declared, cur.Remaining()); })) return;
+  }
   if (planar && format == im24RGB) {
     ReadPlanes(cur, Bitmap, 3, 1, Params.RawRowAlign, Progress);
   } else if (planar && format == imCMYK) {

@@ -19,8 +19,48 @@ using namespace tgaformat;
 
 namespace tgaread_detail {
 
+// The pixel data come through a window of the file that moves on as they
+// are used: the file is never held whole beside the picture. Take hands out
+// the next bytes (checked; past the end the cursor's "truncated", or zeros
+// once Padding is set).
+class TWindow {
+ public:
+  explicit TWindow(TIOCursor& cur) : cur_(cur), buf_(kWindowBytes) {}
+  const uint8_t* Take(int64_t count) {
+    if (count < 0 || end_ - at_ < count) Refill(count);
+    const uint8_t* p = buf_.data() + at_;
+    at_ += count;
+    return p;
+  }
+  uint8_t U8() { return *Take(1); }
+  // Bytes left in the window and the file after it.
+  int64_t Remaining() const { return end_ - at_ + cur_.Remaining(); }
+  bool Padding = false;
+
+ private:
+  void Refill(int64_t count) {
+    if (count < 0 || (count > Remaining() && !Padding)) throw EIOTruncated(cur_.Size());
+    std::memmove(buf_.data(), buf_.data() + at_, static_cast<size_t>(end_ - at_));
+    end_ -= at_;
+    at_ = 0;
+    if (static_cast<int64_t>(buf_.size()) < count) buf_.resize(static_cast<size_t>(count));
+    const int64_t more = std::min<int64_t>(static_cast<int64_t>(buf_.size()) - end_, cur_.Remaining());
+    cur_.Read(buf_.data() + end_, more);
+    end_ += more;
+    if (end_ - at_ < count) {
+      std::memset(buf_.data() + end_, 0, static_cast<size_t>(count - (end_ - at_)));
+      end_ = at_ + count;
+    }
+  }
+  static constexpr size_t kWindowBytes = size_t{1} << 16;
+  TIOCursor& cur_;
+  std::vector<uint8_t> buf_;
+  int64_t at_ = 0;
+  int64_t end_ = 0;
+};
+
 struct TReader {
-  TIOBufferCursor& Cur;
+  TWindow& Cur;
   int32_t Depth;
   std::array<TIMRGB, 256> Palette{};
   std::array<uint8_t, 256> PaletteAlpha{};
@@ -142,8 +182,9 @@ std::string FixedText(const uint8_t* p, size_t n) {
   return std::string(reinterpret_cast<const char*>(p), end != nullptr ? static_cast<size_t>(end - p) : n);
 }
 
-// The footer's extension area into the Targa fields.
-void ReadExtension(const std::vector<uint8_t>& data, TIOParamsVals& Params) {
+// The footer's extension area into the Targa fields; the cursor spans the
+// file.
+void ReadExtension(TIOCursor& file, TIOParamsVals& Params) {
   Params.TgaAuthor.clear();
   Params.TgaJobName.clear();
   Params.TgaDate = Now();
@@ -151,13 +192,18 @@ void ReadExtension(const std::vector<uint8_t>& data, TIOParamsVals& Params) {
   Params.TgaAspectRatio = 1.0;
   Params.TgaGamma = 2.2;
   // A stream shorter than the footer has none.
-  if (data.size() < kFooterSize) return;
-  TIOBufferCursor footer(data.data() + data.size() - kFooterSize, kFooterSize);
+  const int64_t size = file.Size();
+  if (size < static_cast<int64_t>(kFooterSize)) return;
+  file.Seek(size - static_cast<int64_t>(kFooterSize));
+  const std::vector<uint8_t> tail = file.ReadBytes(kFooterSize);
+  TIOBufferCursor footer(tail);
   const int64_t extension = footer.U32LE();
   footer.Skip(4);
   if (FixedText(footer.Here(), 18) != kFooterSignature) return;
-  if (extension <= 0 || extension + kExtensionSize > static_cast<int64_t>(data.size())) return;
-  TIOBufferCursor ext(data.data() + extension, kExtensionSize);
+  if (extension <= 0 || extension + kExtensionSize > size) return;
+  file.Seek(extension);
+  const std::vector<uint8_t> area = file.ReadBytes(kExtensionSize);
+  TIOBufferCursor ext(area);
   ext.Seek(2);
   Params.TgaAuthor = FixedText(ext.Here(), 41);
   ext.Seek(367);
@@ -196,25 +242,22 @@ bool IsTargaStream(TStream& Stream) {
 void ReadTga(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
              bool ParamsOnly, std::unique_ptr<TIMMask>& AlphaMask, bool IgnoreAlpha) {
   GuardReader(Progress, [&] {
-    std::vector<uint8_t> data;
-    {
-      TIOStreamCursor whole(Stream);
-      data = whole.ReadBytes(whole.Size());
-    }
-    ReadExtension(data, Params);
-    TIOBufferCursor cur(data);
-    const uint8_t idLength = cur.U8();
-    const uint8_t mapType = cur.U8();
-    const uint8_t imageType = cur.U8();
-    const int32_t mapFirst = cur.U16LE();
-    const int32_t mapLength = cur.U16LE();
-    const uint8_t mapEntryBits = cur.U8();
-    Params.TgaXPos = cur.U16LE();
-    Params.TgaYPos = cur.U16LE();
-    const int32_t width = cur.U16LE();
-    const int32_t height = cur.U16LE();
-    const uint8_t depth = cur.U8();
-    const uint8_t descriptor = cur.U8();
+    TIOStreamCursor file(Stream);
+    ReadExtension(file, Params);
+    file.Seek(0);
+    const uint8_t idLength = file.U8();
+    const uint8_t mapType = file.U8();
+    const uint8_t imageType = file.U8();
+    const int32_t mapFirst = file.U16LE();
+    const int32_t mapLength = file.U16LE();
+    const uint8_t mapEntryBits = file.U8();
+    Params.TgaXPos = file.U16LE();
+    Params.TgaYPos = file.U16LE();
+    const int32_t width = file.U16LE();
+    const int32_t height = file.U16LE();
+    const uint8_t depth = file.U8();
+    const uint8_t descriptor = file.U8();
+    TWindow cur(file);
     if (!KnownImageType(imageType) || !KnownDepth(depth)) FailRead("bad-header");
     // Run-length packets of 4-bit pixels have no defined layout.
     if (depth == 4 && imageType > 8) FailRead("bad-header");
@@ -268,6 +311,13 @@ void ReadTga(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Progress
 
     // A run-length packet of two bytes gives at most 128 pixels.
     CheckImageHeader(width, height, depth, cur.Remaining(), TIOImageLimits{65535, 65535, 128});
+    if (imageType <= 8) {
+      // Uncompressed rows must be in the file, near enough; a tolerable
+      // shortfall reads as blank rows.
+      const int64_t rowBytes = depth == 1 ? (int64_t{width} + 7) / 8 : CheckedRowBytes(width, depth);
+      CheckRawDataPresent(CheckedMul(rowBytes, height), cur.Remaining());
+      cur.Padding = true;
+    }
     if (!Bitmap.AllocateImage(width, height, depth == 1 ? im1g : im24RGB)) FailRead(kIOTagAlloc);
     const bool withAlpha = !IgnoreAlpha && (depth == 32 || (mapType == 1 && mapEntryBits == 32));
     std::vector<uint8_t> alphaRow;

@@ -69,6 +69,14 @@ void ReadJpegStrip(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, Progres
   PrepareJpegParams(Vars, jp);
   TIMBitmap piece;
   const bool rgb = Vars.Photometric == kPhotometricRgb;
+  // A single strip at the origin holds the whole picture: the bitmap's
+  // memory is given up while the strip decodes and the decoded piece takes
+  // its place, so that the picture is not held twice.
+  const int32_t width = Bitmap.Width(), height = Bitmap.Height();
+  const TIMPixelFormatKind format = Bitmap.CurrentPixelFormat();
+  const bool whole = SingleStrip && XPixel == 0 && FirstRow == 0 && Bitmap.Location() == imInMemory &&
+                     !Bitmap.VclBitmapWrapped() && !Bitmap.HasAlphaBitmap() && format != im8p;
+  if (whole) Bitmap.ReleaseImage(true);
   if (!Vars.JPEGTables.empty()) {
     TMemoryStream tables;
     tables.WriteBuffer(Vars.JPEGTables.data(), static_cast<int64_t>(Vars.JPEGTables.size()));
@@ -85,6 +93,17 @@ void ReadJpegStrip(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, Progres
   // Stored RGB comes out in file order; the bitmap holds blue first.
   if (rgb && piece.CurrentPixelFormat() == im24RGB)
     for (int32_t y = 0; y < piece.Height(); ++y) SwapRedBlueRow(piece.RowPointer(y), piece.Width());
+  if (whole) {
+    if (piece.Width() == width && piece.Height() == height && piece.CurrentPixelFormat() == format &&
+        piece.Location() == imInMemory) {
+      piece.MoveStorageTo(Bitmap);
+      return;
+    }
+    // Another size or format: the picture made again, blank, and the piece
+    // laid into it as any strip.
+    if (!Bitmap.AllocateImage(width, height, format)) FailRead(kIOTagAlloc);
+    Bitmap.FillWithValue(0);
+  }
   Place(piece, Bitmap, XPixel, FirstRow);
 }
 

@@ -71,28 +71,61 @@ void FillVars(const TiffIfdContext& c, TTIFFVars& v) {
 
 bool SupportedBits(int32_t bits) { return (bits >= 1 && bits <= 8) || bits == 16; }
 
-// Reads the block at Base + offset: `size` bytes (0 or past the stream: up
-// to the end of the stream), into a zero-filled buffer of at least `need`
-// bytes. False when the offset lies outside the stream.
-bool ReadBlock(TStream& stream, const TiffIfdContext& c, int64_t offset, int64_t size, int64_t need,
-               std::vector<uint8_t>& buf) {
-  const int64_t pos = c.Base + offset;
+// Where the block at Base + offset lies: its stream position and `size`
+// bytes (0 or past the stream: up to the end of the stream), noting the
+// damage when they are fewer than the `need` bytes the picture asks of
+// them. False when the offset lies outside the stream.
+bool BlockExtent(const TiffIfdContext& c, int64_t offset, int64_t size, int64_t need, int64_t& pos) {
+  pos = c.Base + offset;
   if (offset < 0 || pos < 0 || pos >= c.StreamSize) {
     NoteDamagedData("image data lie outside the file; their rows are blank");
     return false;
   }
   const int64_t avail = c.StreamSize - pos;
   if (size > avail) NoteDamagedData("image data are cut short by the end of the file; the rest is blank");
-  if (size <= 0 || size > avail) size = avail;
-  if (need > size) NoteDamagedData("image data are shorter than the picture; the rest is blank");
-  // The buffer is reused from strip to strip: only what the stream does not
-  // fill is zeroed.
-  const int64_t total = std::max(size, need);
-  buf.resize(static_cast<size_t>(total));
-  stream.Seek(pos, TSeekOrigin::soBeginning);
-  const int64_t got = std::max<int64_t>(stream.Read(buf.data(), size), 0);
-  if (got < total) std::memset(buf.data() + got, 0, static_cast<size_t>(total - got));
+  if (need > (size <= 0 || size > avail ? avail : size))
+    NoteDamagedData("image data are shorter than the picture; the rest is blank");
   return true;
+}
+
+// `total` bytes into the buffer from stream position `pos`, of which the
+// stream gives the first `size` (at most); the rest is zero. The buffer is
+// reused from block to block: only what the stream does not fill is zeroed.
+void ReadPart(TStream& stream, int64_t pos, int64_t size, int64_t total, std::vector<uint8_t>& buf) {
+  buf.resize(static_cast<size_t>(total));
+  int64_t got = 0;
+  if (size > 0) {
+    stream.Seek(pos, TSeekOrigin::soBeginning);
+    got = std::max<int64_t>(stream.Read(buf.data(), std::min(size, total)), 0);
+  }
+  if (got < total) std::memset(buf.data() + got, 0, static_cast<size_t>(total - got));
+}
+
+// Reads the block at Base + offset: `size` bytes (0 or past the stream: up
+// to the end of the stream), into a zero-filled buffer of at least `need`
+// bytes. False when the offset lies outside the stream.
+bool ReadBlock(TStream& stream, const TiffIfdContext& c, int64_t offset, int64_t size, int64_t need,
+               std::vector<uint8_t>& buf) {
+  int64_t pos = 0;
+  if (!BlockExtent(c, offset, size, need, pos)) return false;
+  const int64_t avail = c.StreamSize - pos;
+  if (size <= 0 || size > avail) size = avail;
+  ReadPart(stream, pos, size, std::max(size, need), buf);
+  return true;
+}
+
+// Uncompressed strips are read a band of rows at a time (about a megabyte):
+// a strip may hold the whole picture, and is never held whole beside it.
+constexpr int64_t kRawBandBytes = int64_t{1} << 20;
+
+int64_t RawBandRows(int64_t rowBytes, int64_t rows) {
+  return std::clamp<int64_t>(kRawBandBytes / std::max<int64_t>(rowBytes, 1), 1, std::max<int64_t>(rows, 1));
+}
+
+// The stream bytes a block holds (as ReadBlock takes them) from its position.
+int64_t BlockHeld(const TiffIfdContext& c, int64_t pos, int64_t size) {
+  const int64_t avail = c.StreamSize - pos;
+  return size <= 0 || size > avail ? avail : size;
 }
 
 void ReadStrips(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, ProgressRecord& progress) {
@@ -111,8 +144,20 @@ void ReadStrips(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, Progres
       const int64_t first = i * rps;
       if (first >= v.ImageLength) break;  // strips past the last row
       const int64_t rows = std::min(rps, v.ImageLength - first);
-      const int64_t need = v.Compression == kCompressionNone ? rowBytes * rows : 0;
-      if (!ReadBlock(stream, d.Image, v.StripOffsets[static_cast<size_t>(i)], stripSize(i), need, buf)) continue;
+      if (v.Compression == kCompressionNone) {
+        int64_t pos = 0;
+        if (!BlockExtent(d.Image, v.StripOffsets[static_cast<size_t>(i)], stripSize(i), rowBytes * rows, pos)) continue;
+        const int64_t have = BlockHeld(d.Image, pos, stripSize(i));
+        const int64_t band = RawBandRows(rowBytes, rows);
+        for (int64_t done = 0; done < rows; done += band) {
+          const int64_t n = std::min(band, rows - done);
+          ReadPart(stream, pos + done * rowBytes, have - done * rowBytes, n * rowBytes, buf);
+          ConvertStripRows(v, bitmap, static_cast<int32_t>(first + done), progress, static_cast<int32_t>(n),
+                           v.ImageWidth, buf.data(), static_cast<int64_t>(buf.size()), 0);
+        }
+        continue;
+      }
+      if (!ReadBlock(stream, d.Image, v.StripOffsets[static_cast<size_t>(i)], stripSize(i), 0, buf)) continue;
       ConvertStripRows(v, bitmap, static_cast<int32_t>(first), progress, static_cast<int32_t>(rows), v.ImageWidth,
                        buf.data(), static_cast<int64_t>(buf.size()), 0);
     }
@@ -126,18 +171,32 @@ void ReadStrips(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, Progres
     const int64_t first = i * rps;
     if (first >= v.ImageLength) break;
     const int64_t rows = std::min(rps, v.ImageLength - first);
-    const int64_t need = v.Compression == kCompressionNone ? rowBytes * rows : 0;
+    const bool raw = v.Compression == kCompressionNone;
+    const int64_t need = raw ? rowBytes * rows : 0;
     bool ok = true;
+    int64_t pos[3] = {}, have[3] = {};
     for (int p = 0; p < 3; ++p) {
       const int64_t s = p * bands + i;
-      ok = ok && ReadBlock(stream, d.Image, v.StripOffsets[static_cast<size_t>(s)], stripSize(s), need, planes[p]);
+      if (raw) {
+        ok = ok && BlockExtent(d.Image, v.StripOffsets[static_cast<size_t>(s)], stripSize(s), need, pos[p]);
+        if (ok) have[p] = BlockHeld(d.Image, pos[p], stripSize(s));
+      } else {
+        ok = ok && ReadBlock(stream, d.Image, v.StripOffsets[static_cast<size_t>(s)], stripSize(s), need, planes[p]);
+      }
     }
     if (!ok) continue;
-    uint8_t* const data[3] = {planes[0].data(), planes[1].data(), planes[2].data()};
-    const int64_t sizes[3] = {static_cast<int64_t>(planes[0].size()), static_cast<int64_t>(planes[1].size()),
-                              static_cast<int64_t>(planes[2].size())};
-    ConvertPlanarRgbRows(v, bitmap, static_cast<int32_t>(first), progress, static_cast<int32_t>(rows), v.ImageWidth,
-                         data, sizes);
+    // Uncompressed planes in bands of rows, as the strips above.
+    const int64_t band = raw ? RawBandRows(rowBytes, rows) : rows;
+    for (int64_t done = 0; done < rows; done += band) {
+      const int64_t n = std::min(band, rows - done);
+      if (raw)
+        for (int p = 0; p < 3; ++p) ReadPart(stream, pos[p] + done * rowBytes, have[p] - done * rowBytes, n * rowBytes, planes[p]);
+      uint8_t* const data[3] = {planes[0].data(), planes[1].data(), planes[2].data()};
+      const int64_t sizes[3] = {static_cast<int64_t>(planes[0].size()), static_cast<int64_t>(planes[1].size()),
+                                static_cast<int64_t>(planes[2].size())};
+      ConvertPlanarRgbRows(v, bitmap, static_cast<int32_t>(first + done), progress, static_cast<int32_t>(n),
+                           v.ImageWidth, data, sizes);
+    }
   }
 }
 

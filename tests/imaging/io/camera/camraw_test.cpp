@@ -16,6 +16,7 @@
 #include "imaging/model/core/improgress.h"
 #include "platform/classes.h"
 #include "tests/imaging/io/camera/camraw_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -174,7 +175,10 @@ TEST(CameraRaw, ReadsTheStreamInPiecesAndStopsAtItsEnd) {
   ASSERT_EQ(fromMemory.Abort, 0) << LastIOErrorTag();
   ASSERT_EQ(fromMemory.Bitmap.Width(), 318);
 
-  const std::string path = testing::TempDir() + "/qrcl_camraw_pieces.dng";
+  // A folder of its own: test programs run side by side share the
+  // temporary folder.
+  TempFolder dir;
+  const std::string path = dir / "pieces.dng";
   {
     TFileStream out(path, fmCreate);
     out.Write(dng.data(), int64_t(dng.size()));
@@ -187,11 +191,13 @@ TEST(CameraRaw, ReadsTheStreamInPiecesAndStopsAtItsEnd) {
   std::remove(path.c_str());
   ASSERT_EQ(fromFile.Abort, 0);
   ASSERT_EQ(fromFile.Bitmap.Height(), fromMemory.Bitmap.Height());
+  ASSERT_EQ(fromFile.Bitmap.CurrentPixelFormat(), fromMemory.Bitmap.CurrentPixelFormat());
+  // The pixels of each row; the padding after them is never written.
+  const size_t pixelBytes =
+      size_t(fromFile.Bitmap.Width()) * size_t(PixelFormatBits[fromFile.Bitmap.CurrentPixelFormat()]) / 8;
+  ASSERT_LE(pixelBytes, size_t(fromFile.Bitmap.RowLength()));
   for (int y = 0; y < fromFile.Bitmap.Height(); ++y)
-    ASSERT_EQ(std::memcmp(fromFile.Bitmap.RowPointer(y), fromMemory.Bitmap.RowPointer(y),
-                          size_t(fromFile.Bitmap.RowLength())),
-              0)
-        << y;
+    ASSERT_EQ(std::memcmp(fromFile.Bitmap.RowPointer(y), fromMemory.Bitmap.RowPointer(y), pixelBytes), 0) << y;
 
   for (size_t keep : {dng.size() / 2, size_t(600), size_t(9)}) {
     SCOPED_TRACE(keep);

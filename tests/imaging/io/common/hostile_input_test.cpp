@@ -4,6 +4,7 @@
 // made here.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "imaging/io/bmp/bmpfilt.h"
@@ -11,6 +12,9 @@
 #include "imaging/io/dicom/dicomcodec.h"
 #include "imaging/io/jp2/jp2codec.h"
 #include "imaging/io/pnm/pnmfilt.h"
+#include "imaging/io/psd/psdcodec.h"
+#include "imaging/io/raw/rawpixels.h"
+#include "imaging/io/tga/tgacodec.h"
 #include "tests/imaging/io/codec_test_support.h"
 #include "tests/imaging/io/dicom/dicom_builder.h"
 
@@ -65,6 +69,61 @@ Bytes J2k(uint32_t width, uint32_t height, size_t tileBytes) {
   return b;
 }
 
+// A top-down uncompressed Targa of width x height at 24 bits.
+Bytes Tga24(int32_t width, int32_t height, size_t pixelBytes) {
+  Bytes b{0, 0, 2};
+  for (int i = 0; i < 9; ++i) b.push_back(0);
+  Put16(b, uint32_t(width));
+  Put16(b, uint32_t(height));
+  b.insert(b.end(), {24, 0x20});
+  b.resize(b.size() + pixelBytes, 0x7F);
+  return b;
+}
+
+// A PSD file of width x height RGB at 8 bits without resources or layers,
+// its merged image raw.
+Bytes PsdRaw(uint32_t width, uint32_t height, size_t pixelBytes) {
+  Bytes b;
+  PutText(b, "8BPS");
+  PutBe(b, 1, 2);
+  b.resize(b.size() + 6, 0);
+  PutBe(b, 3, 2);
+  PutBe(b, height, 4);
+  PutBe(b, width, 4);
+  PutBe(b, 8, 2);
+  PutBe(b, 3, 2);
+  for (int i = 0; i < 3; ++i) PutBe(b, 0, 4);
+  PutBe(b, 0, 2);
+  b.resize(b.size() + pixelBytes, 0x7F);
+  return b;
+}
+
+// A DICOM file with native 8-bit RGB pixel data of `pixelBytes` bytes.
+Bytes DicomRgb(int rows, int columns, size_t pixelBytes) {
+  dicom_test::Spec spec;
+  spec.Samples = 3;
+  spec.BitsAllocated = spec.BitsStored = 8;
+  spec.Photometric = "RGB";
+  spec.Rows = rows;
+  spec.Columns = columns;
+  return dicom_test::DicomFile(spec, Bytes(pixelBytes, 0x40));
+}
+
+// A wireless bitmap of width x height.
+Bytes Wbmp(uint32_t width, uint32_t height, size_t pixelBytes) {
+  Bytes b{0, 0};
+  for (uint32_t v : {width, height}) {
+    Bytes groups;
+    do {
+      groups.insert(groups.begin(), uint8_t((v & 0x7F) | (groups.empty() ? 0 : 0x80)));
+      v >>= 7;
+    } while (v != 0);
+    b.insert(b.end(), groups.begin(), groups.end());
+  }
+  b.resize(b.size() + pixelBytes, 0x55);
+  return b;
+}
+
 struct TRead {
   TIMBitmap Bitmap;
   TIOParamsVals Params;
@@ -82,6 +141,13 @@ std::unique_ptr<TRead> Read(const Bytes& file, const char* format) {
     ReadPnmStream(*s, r->Bitmap, r->Params, false, r->Progress.Record);
   } else if (f == "j2k") {
     ReadJ2k(*s, r->Bitmap, r->Params, r->Progress.Record, false);
+  } else if (f == "tga") {
+    std::unique_ptr<TIMMask> mask;
+    ReadTga(*s, r->Bitmap, r->Params, r->Progress.Record, false, mask, false);
+  } else if (f == "psd") {
+    ReadPsdStream(*s, r->Bitmap, r->Params, r->Progress.Record, false, nullptr);
+  } else if (f == "wbmp") {
+    ReadWbmpStream(*s, r->Bitmap, r->Params, false, r->Progress.Record);
   } else {
     ReadDicomStream(*s, r->Params, r->Bitmap, r->Progress.Record, false);
   }
@@ -116,6 +182,25 @@ Bytes SharedRleSegments() {
   return dicom_test::DicomFile(spec, {}, {rle});
 }
 
+// RLE pixel data for side x side RGB whose three segments each hold runs
+// of 128 for a third of their plane: a few bytes standing for a picture
+// they cannot make.
+Bytes RleThirds(int side) {
+  dicom_test::Spec spec;
+  spec.Syntax = "1.2.840.10008.1.2.5";
+  spec.Samples = 3;
+  spec.BitsAllocated = spec.BitsStored = 8;
+  spec.Photometric = "RGB";
+  spec.Rows = spec.Columns = side;
+  const uint32_t segment = uint32_t(side) * uint32_t(side) / 128 / 3 * 2;
+  Bytes rle(64, 0);
+  rle[0] = 3;
+  for (uint32_t s = 0; s < 3; ++s)
+    for (int i = 0; i < 4; ++i) rle[size_t(4 + 4 * s + i)] = uint8_t((64 + s * segment) >> (8 * i));
+  for (uint32_t i = 0; i < 3 * segment / 2; ++i) rle.insert(rle.end(), {uint8_t(0x81), 0});
+  return dicom_test::DicomFile(spec, {}, {rle});
+}
+
 const THostileCase kCases[] = {
     {"BmpOf70BytesClaiming16384Squared", Bmp24(16384, 16384, 16), "bmp", "truncated", "holds 16 of the 805306368 bytes"},
     {"BmpMissingItsLastRows", Bmp24(1000, 1000, 3000 * 950), "bmp", "", "150000 of the 3000000 bytes"},
@@ -124,7 +209,18 @@ const THostileCase kCases[] = {
     {"PpmMissingItsLastRows", Ppm(1000, 1000, 3000 * 990), "pnm", "", "30000 of the 3000000 bytes"},
     {"SmallPpmCutShortStillLoads", Ppm(100, 100, 10), "pnm", "", "29990 of the 30000 bytes"},
     {"J2kTileWithoutPackets", J2k(16384, 16384, 0), "j2k", "truncated", "holds 2 bytes for its 18 packets"},
-    {"DicomRleSegmentsSharingTheirBytes", SharedRleSegments(), "dicom", "bad-rle", ""},
+    {"DicomRleSegmentsSharingTheirBytes", SharedRleSegments(), "dicom", "bad-rle", "RLE segment 2 starts at byte"},
+    {"DicomRleSegmentsForAThirdOfThePicture", RleThirds(2048), "dicom", "truncated",
+     "RLE segment 1 holds 21844 bytes, which make at most 1398016 of the 4194304 samples"},
+    // Enough bytes for the run-length ratio, far too few for raw rows.
+    {"TgaOf200KBClaiming2000Squared", Tga24(2000, 2000, 200000), "tga", "truncated", "holds 200000 of the 12000000"},
+    {"TgaMissingItsLastRows", Tga24(1000, 1000, 2900000), "tga", "", "100000 of the 3000000 bytes"},
+    {"PsdOf50BytesClaiming16384Squared", PsdRaw(16384, 16384, 16), "psd", "truncated", "holds 16 of the 805306368"},
+    {"PsdMissingItsLastRows", PsdRaw(1000, 1000, 2800000), "psd", "", "200000 of the 3000000 bytes"},
+    {"DicomClaiming16384Squared", DicomRgb(16384, 16384, 16), "dicom", "truncated", "holds 16 of the 805306368"},
+    {"DicomMissingItsLastRows", DicomRgb(1000, 1000, 2700000), "dicom", "", "300000 of the 3000000 bytes"},
+    {"WbmpOf22BytesClaiming16384Squared", Wbmp(16384, 16384, 16), "wbmp", "truncated", "holds 16 of the 33554432"},
+    {"SmallWbmpCutShortStillLoads", Wbmp(64, 64, 100), "wbmp", "", "412 of the 512 bytes"},
 };
 
 class HostileInput : public testing::TestWithParam<THostileCase> {};
@@ -146,5 +242,33 @@ TEST_P(HostileInput, RefusedBeforeAllocationOrLoadedWithANote) {
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileInput, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<THostileCase>& info) { return std::string(info.param.Name); });
+
+// Headerless pixels fill a picture the caller has sized: a file that holds
+// a few of its rows is refused before any is read, one nearly whole loads.
+TEST(HostileRawPixels, FileHoldingFewOfTheRowsIsRefused) {
+  struct TCase {
+    size_t FileBytes;
+    bool Refused;
+    const char* Message;
+  };
+  for (const TCase& c : {TCase{100, true, "holds 100 of the 12000000 bytes"},
+                         TCase{11000000, false, "1000000 of the 12000000 bytes"}}) {
+    SCOPED_TRACE(c.FileBytes);
+    TIMBitmap bitmap;
+    ASSERT_TRUE(bitmap.AllocateImage(2000, 2000, im24RGB));
+    for (int32_t y = 0; y < 2000; ++y) std::memset(bitmap.RowPointer(y), 0xEE, 6000);
+    TIOParamsVals params;
+    TestProgress progress;
+    auto s = StreamOf(Bytes(c.FileBytes, 0x11));
+    ReadRawPixelStream(*s, bitmap, params, progress.Record);
+    EXPECT_EQ(progress.Flag(), c.Refused ? 1 : 0);
+    const std::string& text = c.Refused ? LastIOErrorMessage() : LastIODamage();
+    EXPECT_NE(text.find(c.Message), std::string::npos) << text;
+    // Refused: nothing was read into the picture; loaded: the rows the
+    // file holds, the rest blank.
+    EXPECT_EQ(bitmap.RowPointer(0)[0], c.Refused ? 0xEE : 0x11);
+    if (!c.Refused) EXPECT_EQ(bitmap.RowPointer(1999)[0], 0);
+  }
+}
 
 }  // namespace

@@ -205,8 +205,13 @@ TEST(DicomRead, DamagedFiles) {
   Spec s;
   Buf pixels = Words(Ramp(), false);
   Buf good = DicomFile(s, pixels);
+  // A small picture missing a sample still loads (with a damage note); a
+  // picture of 2 MB with half its samples is refused.
   Buf shortPixels = good;
   shortPixels.resize(shortPixels.size() - 2);
+  Spec large;
+  large.Rows = large.Columns = 1024;
+  const Buf halfPixels = DicomFile(large, Buf(1024 * 1024, 0));
   // An element (the patient name) whose length passes the end.
   Buf longElement = DicomFile(s, pixels);
   const size_t name = 128 + 4 + 8 + 20;  // after the transfer syntax element
@@ -242,7 +247,8 @@ TEST(DicomRead, DamagedFiles) {
       {
           {"good", good, false, ""},
           {"RLE segment too short for its plane", DicomFile(rs, {}, {RleFragment({Buf{5}})}), true, "truncated"},
-          {"pixels cut short", shortPixels, true, "truncated"},
+          {"pixels cut short by a sample", shortPixels, false, ""},
+          {"pixels cut short by half", halfPixels, true, "truncated"},
           {"element past the end", longElement, true, "truncated"},
           {"fragment larger than the image", bigFragment, true, "fragment-mismatch"},
           {"fragment of another precision", eightBitFragment, true, "fragment-mismatch"},

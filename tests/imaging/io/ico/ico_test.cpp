@@ -272,6 +272,31 @@ TEST_F(IcoTest, EntryOffsetPastTheEndIsTruncated) {
   }
 }
 
+TEST_F(IcoTest, ColourRowsTheFileCannotHoldAreRefused) {
+  // An entry without a size takes the info header's: 2048 x 2048 at 32 bits
+  // is 16 MB of colour rows, of which the file holds 100 bytes.
+  IconImage big;
+  big.Width = big.Height = 0;
+  big.HeaderWidth = 2048;
+  big.HeaderHeight = 4096;
+  big.HeaderBits = 32;
+  big.Word6 = 32;
+  big.Xor.assign(100, 0x80);
+  auto r = ReadIcon(MakeIconFile(1, {big}));
+  EXPECT_EQ(r->Progress.Flag(), 1);
+  EXPECT_EQ(LastIOErrorTag(), "truncated");
+  EXPECT_NE(LastIOErrorMessage().find("holds 100 of the 16777216 bytes"), std::string::npos) << LastIOErrorMessage();
+  EXPECT_TRUE(r->Bitmap.IsEmpty());
+  // A 2 x 2 icon missing its last colour row loads, the row blank.
+  IconImage small;
+  small.HeaderBits = 32;
+  small.Word6 = 32;
+  small.Xor.assign(8, 0x80);
+  auto s = ReadIcon(MakeIconFile(1, {small}));
+  EXPECT_EQ(s->Progress.Flag(), 0) << LastIOErrorMessage();
+  EXPECT_NE(LastIODamage().find("8 of the 16 bytes"), std::string::npos) << LastIODamage();
+}
+
 TEST_F(IcoTest, ContentTests) {
   const Bytes icon = MakeIconFile(1, {MonoIcon()});
   const Bytes cursor = MakeIconFile(2, {MonoIcon()});

@@ -228,7 +228,9 @@ TEST(PsdRead, DamagedFiles) {
   badMagic[0] = 'X';
   Buf huge = File(Header(3, 30000, 30000, 8, 3), {}, {}, {}, RawMerged({}));
   Buf wide = File(Header(3, 1, 30001, 8, 3), {}, {}, {}, RawMerged({}));
-  Buf truncated = RgbFile(false);
+  // PackBits rows cut short are refused; raw rows are checked against the
+  // file before anything is allocated (below).
+  Buf truncated = RgbFile(true);
   truncated.resize(truncated.size() - 4);
   Layer neg{5, 5, 1, 1};
   Buf negative = File(Header(3, 4, 6, 8, 3), {}, {}, LayerSection({neg}), {});
@@ -250,6 +252,18 @@ TEST(PsdRead, DamagedFiles) {
           {"short resolution block", tinyResource, false, ""},
       },
       [](const Buf& data) { return Read(data, false, true, true).Failed; });
+}
+
+TEST(PsdRead, RawMergedImageCutShortLoadsItsRowsWithANote) {
+  Buf file = RgbFile(false);
+  file.resize(file.size() - 4);
+  Read r(file);
+  ASSERT_FALSE(r.Failed) << LastIOErrorMessage();
+  EXPECT_NE(LastIODamage().find("4 of the 45 bytes of pixel data are missing"), std::string::npos) << LastIODamage();
+  // The blue plane's last four samples are blank, the rest as stored.
+  EXPECT_EQ(PixelOf(r.Bitmap, 0, 2).Blue, Blue(0, 2));
+  EXPECT_EQ(PixelOf(r.Bitmap, 0, 2).Red, Red(0, 2));
+  for (int x = 1; x < 5; ++x) EXPECT_EQ(PixelOf(r.Bitmap, x, 2).Blue, 0) << x;
 }
 
 TEST(PsdRead, ContentTestKeepsThePosition) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "imaging/io/common/ioerrors.h"
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/psp/pspchannel.h"
 #include "imaging/io/psp/pspcodec.h"
@@ -296,6 +297,27 @@ TEST(PspChannel, PackedSamplesUnpackHighBitsFirst) {
   const uint8_t nibbles[] = {0x1F, 0xA0};  // one packed row of three 4-bit pixels
   pspchannel::TChannelData n{nibbles, 2};
   EXPECT_EQ(pspchannel::DecodeChannel(n, 0, 3, 1, 4, progress.Record), (std::vector<uint8_t>{1, 15, 10}));
+}
+
+TEST(PspChannel, UncompressedPlaneTheDataCannotHoldIsRefused) {
+  // 2000 x 2000 8-bit samples: 100 bytes are refused, with both counts;
+  // all but the last 100,000 load, those blank, with a damage note.
+  const std::vector<uint8_t> bytes(3900000, 7);
+  TProgress progress;
+  try {
+    pspchannel::DecodeChannel({bytes.data(), 100}, 0, 2000, 2000, 8, progress.Record);
+    ADD_FAILURE() << "a plane of 100 bytes was accepted";
+  } catch (const EIOReadFailure& e) {
+    EXPECT_EQ(e.Tag(), "truncated");
+    EXPECT_NE(std::string(e.what()).find("holds 100 of the 4000000 bytes"), std::string::npos) << e.what();
+  }
+  GuardReader(progress.Record, [] {});  // a fresh read: no note yet
+  const std::vector<uint8_t> plane =
+      pspchannel::DecodeChannel({bytes.data(), int64_t(bytes.size())}, 0, 2000, 2000, 8, progress.Record);
+  ASSERT_EQ(plane.size(), 4000000u);
+  EXPECT_EQ(plane[3899999], 7);
+  EXPECT_EQ(plane[3900000], 0);
+  EXPECT_NE(LastIODamage().find("100000 of the 4000000 bytes"), std::string::npos) << LastIODamage();
 }
 
 TEST(PspWriter, RunLengthPacketsHoldWholeSamplesAndDecodeBack) {

@@ -158,6 +158,20 @@ TEST(Tga, RowOrderAlphaAndRuns) {
   EXPECT_EQ(g.Params.TgaGrayLevel, 1);
 }
 
+TEST(Tga, RawRowsCutShortLoadWithANote) {
+  // Top-down 4 x 4 at 24 bits with ten of its 48 bytes: the first three
+  // pixels and a third of the fourth, the rest blank.
+  std::vector<uint8_t> shortData = Header(2, 24, 4, 4, 0x20);
+  for (uint8_t i = 1; i <= 10; ++i) shortData.push_back(i);
+  TRead r;
+  ReadTarga(shortData, r);
+  ASSERT_FALSE(r.Progress.Failed()) << LastIOErrorMessage();
+  EXPECT_NE(LastIODamage().find("38 of the 48 bytes of pixel data are missing"), std::string::npos) << LastIODamage();
+  EXPECT_EQ(PixelOf(r.Bitmap, 2, 0), (TIMRGB{7, 8, 9}));
+  EXPECT_EQ(PixelOf(r.Bitmap, 3, 0), (TIMRGB{10, 0, 0}));
+  EXPECT_EQ(PixelOf(r.Bitmap, 0, 3), (TIMRGB{0, 0, 0}));
+}
+
 TEST(Tga, BadInputTable) {
   // A colour map of 300 entries from index 200: entries past 255 are read
   // over; an 8-bit entry size is skipped a byte at a time.
@@ -166,8 +180,10 @@ TEST(Tga, BadInputTable) {
   longMap.push_back(210);
   std::vector<uint8_t> oddEntries = Header(1, 8, 1, 1, 0x20, 1, 0, 4, 8);
   oddEntries.insert(oddEntries.end(), {1, 2, 3, 4, 0});
-  std::vector<uint8_t> shortData = Header(2, 24, 4, 4);
-  shortData.insert(shortData.end(), 10, 1);
+  // Run-length data that end early are refused; raw rows are checked
+  // against the file first (RawRowsCutShortLoadWithANote).
+  std::vector<uint8_t> shortData = Header(10, 24, 4, 4);
+  shortData.insert(shortData.end(), {0x83, 1, 2, 3, 0x83, 4, 5, 6});
   const std::vector<TBadInput> cases = {
       {"image type 4", Header(4, 24, 1, 1), true, "bad-header"},
       {"depth 15", Header(2, 15, 1, 1), true, "bad-header"},

@@ -42,7 +42,9 @@ ReadOutcome ReadTiffFile(const std::string& path, TIMBitmap& bitmap, TTiffReadOp
   return out;
 }
 
-enum class Source { Rgb, Gray, Gray16, Gray4, Bilevel, Palette };
+// Large*: pictures above a megabyte, whose uncompressed single strips are
+// read in several bands of rows.
+enum class Source { Rgb, Gray, Gray16, Gray4, Bilevel, Palette, LargeRgb, LargeBilevel };
 
 struct Case {
   const char* name;
@@ -63,6 +65,8 @@ Pnm SourceImage(Source s) {
     case Source::Gray16: return PatternImage(33, 21, 1, 65535, 3);
     case Source::Gray4: return PatternImage(45, 19, 1, 15, 4);
     case Source::Bilevel: return PatternImage(203, 61, 1, 255, 5);
+    case Source::LargeRgb: return PatternImage(701, 601, 3, 255, 7);
+    case Source::LargeBilevel: return PatternImage(3001, 2901, 1, 255, 8);
     case Source::Palette: {
       Pnm p = PatternImage(50, 30, 3, 255, 6);
       for (auto& v : p.samples) v = static_cast<uint16_t>(v & 0xC0);  // at most 64 colours
@@ -82,7 +86,7 @@ TEST_P(InteropTiffRead, PixelsMatchTifftopnm) {
   const Case& c = GetParam();
   TempFolder dir;
   const Pnm src = SourceImage(c.source);
-  const bool bilevel = c.source == Source::Bilevel;
+  const bool bilevel = c.source == Source::Bilevel || c.source == Source::LargeBilevel;
   WritePnm(dir / "src.pnm", src, bilevel);
   ASSERT_TRUE(RunTool(std::string("pnmtotiff ") + c.pnmtotiff + " " + (dir / "src.pnm") + " > " + (dir / "a.tif")));
   std::string file = dir / "a.tif";
@@ -171,6 +175,12 @@ const Case kCases[] = {
     {"rgb_jpeg_tiles", Source::Rgb, "-truecolor", "-t -w 16 -l 16 -c jpeg", false, 8},
     {"rgb_jpeg_strips", Source::Rgb, "-truecolor", "-r 16 -c jpeg", false, 8},
     {"gray_jpeg", Source::Gray, "", "-r 16 -c jpeg", true, 3},
+    {"gray_jpeg_one_strip", Source::Gray, "", "-r 64 -c jpeg", false, 3},
+    {"gray_jpeg_one_strip_native", Source::Gray, "", "-r 64 -c jpeg", true, 3},
+    {"large_rgb_one_strip_none", Source::LargeRgb, "-truecolor", "-r 601 -c none", false},
+    {"large_rgb_planar_one_strip_none", Source::LargeRgb, "-truecolor", "-p separate -r 601 -c none", false},
+    {"large_rgb_bigendian_strips_none", Source::LargeRgb, "-truecolor", "-B -r 500 -c none", false},
+    {"large_bilevel_one_strip_none", Source::LargeBilevel, "", "-r 2901 -c none", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, InteropTiffRead, ::testing::ValuesIn(kCases),
