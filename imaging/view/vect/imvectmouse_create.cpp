@@ -7,7 +7,6 @@
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/core/imarith.h"
 #include "imaging/view/vect/imvect.h"
-#include "imaging/view/vect/imvectgeometry.h"
 #include "imaging/view/vect/imvectkinds.h"
 #include "imaging/view/display/imviewhelpers.h"
 #include "platform/sysutils.h"

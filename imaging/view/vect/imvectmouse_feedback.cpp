@@ -8,10 +8,7 @@
 // over fresh pixels would leave a stray outline.
 #include <algorithm>
 
-#include "imaging/view/canvas/imgdiplus.h"
 #include "imaging/view/vect/imvect.h"
-#include "imaging/view/vect/imvectdraw.h"
-#include "imaging/view/vect/imvectgeometry.h"
 
 namespace {
 
