@@ -7,6 +7,7 @@
 #include "imaging/model/proc/imagingproc.h"
 #include "imaging/view/text/imtextcontrol.h"
 #include "imaging/view/text/imtextedit.h"
+#include "imaging/view/vect/imvectkinds.h"
 #include "platform/gdi/canvas/appicon.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/timers.h"
@@ -133,11 +134,17 @@ void TImagingVect::SetOnTextEditCursorMoved(TNotifyEvent Value) { MemoEditor->On
 
 TNotifyEvent TImagingVect::GetOnTextEditCursorMoved() const { return MemoEditor->OnMouseSelect; }
 
+uint32_t VectInteractRemovedByView() {
+  constexpr uint32_t editing =
+      (uint32_t{1} << viEditObjects) | (uint32_t{1} << viMeasureLength) | (uint32_t{1} << viEditPolylinePoints);
+  return CreationInteractions() | editing;
+}
+
 void TImagingVect::SetMouseInteract(TIMMouseInteract Value) {
   // A gesture of the layer does not outlive a change of the view's modes.
   if (Value.bits() != GetMouseInteract().bits()) CancelInteraction();
   TImagingView::SetMouseInteract(Value);
-  if (!Value.empty()) VectInteract = TIMVInteractions(VectInteract.bits() & ~kVectInteractRemovedByView);
+  if (!Value.empty()) VectInteract = TIMVInteractions(VectInteract.bits() & ~VectInteractRemovedByView());
 }
 
 void TImagingVect::SetDpiX(int32_t Value) {

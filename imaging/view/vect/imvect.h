@@ -4,7 +4,8 @@
 // Its methods live by subject: imvect.cpp (properties, events, lifecycle),
 // imvecttable.cpp (the object table, selection, shared bitmaps),
 // imvectfile.cpp (the IMV and layers-and-objects streams),
-// imvectgeometry.cpp (hit tests and geometry), imvectmeasure.cpp (measuring).
+// imvectgeometry.cpp (hit tests and geometry), imvectmeasure.cpp (measuring),
+// and each kind's own in its imvectkind_<name>.cpp (imvectkinds.h).
 #pragma once
 
 #include <cstdint>
@@ -44,9 +45,11 @@ enum TIMVInteractionItems : uint8_t {
   viCreatePlugin = 16
 };
 using TIMVInteractions = TIMEnumSet<TIMVInteractionItems, uint32_t>;
-// The creation and editing interactions (bits 2 to 14 and 16) that a
-// non-empty view interaction set switches off; measuring and viNeedDrag stay.
-inline constexpr uint32_t kVectInteractRemovedByView = 0x17FFC;
+// The creation and editing interactions that a non-empty view interaction
+// set switches off: the bits that make objects (each kind's row names its
+// own), object and polyline-point editing, and the length measure; the
+// area and perimeter measures and viNeedDrag stay.
+uint32_t VectInteractRemovedByView();
 
 enum TIMVUndoMode : uint8_t { imumSeparated, imumShared };
 
@@ -308,6 +311,8 @@ class TImagingVect : public TImagingView {
   void RefitPolyline(TIMVItemRecord& Record);
   int32_t PolylinePointAt(int32_t X, int32_t Y);
   int32_t PolylineSegmentAt(int32_t X, int32_t Y);
+  // The single selected object when it is a polyline, or nullptr.
+  TIMVItemRecord* SoleSelectedPolyline();
   static int32_t PlacedAngleCount(const TPoint* Points);
 
   // ======== Measuring (imvectmeasure.cpp) ========
@@ -403,7 +408,7 @@ class TImagingVect : public TImagingView {
   // The left button belongs to the layer, not to the view's own modes,
   // whenever a creation or editing interaction is set (the view's modes run
   // for the gestures the layer does not take); see imvectmouse.cpp.
-  bool LayerTakesMouse() const { return (VectInteract.bits() & kVectInteractRemovedByView) != 0; }
+  bool LayerTakesMouse() const { return (VectInteract.bits() & VectInteractRemovedByView()) != 0; }
   // The press position of the gesture, client coordinates clamped to the
   // shown image (the view keeps it and moves it when it scrolls).
   TPoint& DragStart() { return DownPointShown; }
@@ -420,6 +425,11 @@ class TImagingVect : public TImagingView {
   // The step at the release: the undo step of the press is dropped when the
   // gesture changed nothing.
   void DropUnneededUndo();
+  // The steps the kinds made over several presses take (imvectkind_*.cpp):
+  // the last press of such an object selects and announces it and ends the
+  // creation; between the presses a kind drawn live follows the mouse.
+  void FinishMultiClickObject(ObjectHandle h);
+  void MoveLive(TShiftState Shift, TPoint P);
   // -- more mouse editing declarations go here --
 
   // ======== Editing texts in place (imvecttextedit.cpp) ========
@@ -536,16 +546,12 @@ class TImagingVect : public TImagingView {
   void InheritedMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
   void UndoAtPress();
   bool PressCreate(TShiftState Shift, TPoint C);
-  // The last click of an angle or polyline: selected, announced, done.
-  void FinishMultiClickObject(ObjectHandle h);
   void PressEdit(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y, TPoint C);
   void MoveCreating(TShiftState Shift, TPoint P);
   void MoveGrip(TShiftState Shift, TPoint P);
   void MovePolylinePoint(TPoint P);
   void MoveRubberBand(TShiftState Shift, TPoint P);
   void MoveFree(TShiftState Shift, TPoint P);
-  // The ruler or angle being made, drawn again at the mouse.
-  void MoveLive(TShiftState Shift, TPoint P);
   void ReleaseCreate();
   void ReleaseEdit(TShiftState Shift, int32_t X, int32_t Y, bool Moved);
   void UpdateGripCursor(TShiftState Shift, int32_t X, int32_t Y);

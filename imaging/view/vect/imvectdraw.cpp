@@ -186,21 +186,10 @@ TRect TImagingVect::WorkReach(const TIMVItemRecord& Record, int32_t S, bool View
   const TRect whole{0, 0, W - 1, H - 1};
   const uint8_t k = Record.Kind;
   if (!KindDesc(k).DrawsInBox || OnBeforeDrawObject || OnAfterDrawObject) return whole;
-  // Bitmap corners: the box, and a polyline's points as its drawing places
-  // them (a frame read from a file need not hold every point).
+  // Bitmap corners: the box, and what the kind draws beyond it.
   int32_t bx1 = Record.X1, by1 = Record.Y1, bx2 = Record.X2, by2 = Record.Y2;
   OrderRect(bx1, by1, bx2, by2);
-  if (k == vikPolyline && !Record.PolyPoints.empty()) {
-    double fx = 1.0, fy = 1.0;
-    PolylineScale(Record, fx, fy);
-    for (const TPoint& p : Record.PolyPoints) {
-      const int32_t px = ClampTo32(
-          int64_t{RoundClamp32((static_cast<long double>(p.X) - Record.PolyFrame.Left) * fx)} + Record.X1);
-      const int32_t py = ClampTo32(
-          int64_t{RoundClamp32((static_cast<long double>(p.Y) - Record.PolyFrame.Top) * fy)} + Record.Y1);
-      bx1 = std::min(bx1, px), by1 = std::min(by1, py), bx2 = std::max(bx2, px), by2 = std::max(by2, py);
-    }
-  }
+  if (const auto reach = KindDesc(k).Reach) reach(*this, Record, bx1, by1, bx2, by2);
   const int32_t x1 = ToClientX(bx1, S, ViewFlag), y1 = ToClientY(by1, S, ViewFlag);
   const int32_t x2 = ToClientX(bx2 == INT32_MAX ? bx2 : bx2 + 1, S, ViewFlag);
   const int32_t y2 = ToClientY(by2 == INT32_MAX ? by2 : by2 + 1, S, ViewFlag);
@@ -208,7 +197,7 @@ TRect TImagingVect::WorkReach(const TIMVItemRecord& Record, int32_t S, bool View
   // The pen on both sides, smoothed edges, and a line's end shapes (their
   // width across and length along the line).
   long double margin = static_cast<long double>(Record.AndMode != 0 ? 1 : ScaledPenWidth(Record, zx, zy)) + 3;
-  if (k == vikLine && (Record.StartShape != 0 || Record.EndShape != 0))
+  if ((KindDesc(k).RecordParts & kRecLineEnds) != 0 && (Record.StartShape != 0 || Record.EndShape != 0))
     margin += std::max(std::fabs(static_cast<long double>(Record.ShapeWidth) * zx),
                        std::fabs(static_cast<long double>(Record.ShapeLength) * zy));
   if (!(margin < 1e9L)) return whole;
@@ -270,7 +259,7 @@ void TImagingVect::DrawThroughWorkBitmap(TIMVItemRecord& Record, ObjectHandle ho
   const TRect& d = AlphaWorkDirty;
   if (DrewSomething(d)) alphaPlane.FillRectangle(d.Left, d.Top, d.Right, d.Bottom, 0);
   AlphaWorkDirty = reach;
-  TIMBitmap* own = rec().Kind == vikBitmap ? GetSharedBitmap(rec().BitmapIndex) : nullptr;
+  TIMBitmap* own = KindDesc(rec().Kind).PictureAlpha ? GetSharedBitmap(rec().BitmapIndex) : nullptr;
   if (own == nullptr) {
     // The alpha plane is drawn through the plain canvas (no flat interface,
     // so shapes there are aliased); text is blended by coverage and lands on

@@ -10,6 +10,7 @@
 
 class TIMBitmap;
 class TIMCanvas;
+struct TIMVItemRecord;
 
 // One object being drawn: the canvas over the destination, the client
 // corners (x2', y2' are those of X2 + 1, Y2 + 1) and the zoom, all at the
@@ -26,6 +27,9 @@ struct TIMVDrawContext {
   int32_t X2p = 0, Y2p = 0;
   int32_t PenWidth = 1;             // the drawn (scaled) pen width
 };
+
+// The record's brush on the canvas of C, as the kinds draw with it.
+void SetObjectBrush(TIMVDrawContext& C, const TIMVItemRecord& R);
 
 // AND-s the box (clamped to the bitmap, ordered) with Color: pf8bit bytes
 // take the red component, pf24bit pixels AND their blue, green and red.

@@ -71,25 +71,3 @@ void TImagingVect::DrawSelectionGrips(TCanvas& Canvas) {
     DrawObjectGrips(Canvas, ObjectTable[static_cast<size_t>(h)]);
   }
 }
-
-void TImagingVect::DrawPolylineHandles(TCanvas& Canvas) {
-  if (SelectedObjects.size() != 1) return;
-  ObjectHandle h = SelectedObjects[0];
-  if (h == kHandleNewest) h = ObjectCount() - 1;
-  if (h < 0 || h >= ObjectCount()) return;
-  const TIMVItemRecord& r = ObjectTable[static_cast<size_t>(h)];
-  if (r.Kind != vikPolyline) return;
-  const TPen pen = Canvas.Pen;
-  const TBrush brush = Canvas.Brush;
-  Canvas.Brush.Color = clRed;
-  Canvas.Brush.Style = bsSolid;
-  Canvas.Pen.Color = clBlack;
-  Canvas.Pen.Style = psSolid;
-  Canvas.Pen.Mode = pmCopy;
-  Canvas.Pen.Width = 1;
-  for (const TPoint& p : r.ScreenPoints)
-    Canvas.Ellipse(ClampTo32(int64_t{p.X} - 3), ClampTo32(int64_t{p.Y} - 3), ClampTo32(int64_t{p.X} + 3),
-                   ClampTo32(int64_t{p.Y} + 3));
-  Canvas.Pen = pen;
-  Canvas.Brush = brush;
-}

@@ -17,6 +17,11 @@
 #include "platform/gdi/canvas/gdiobjects.h"
 #include "platform/sysutils.h"
 
+void SetObjectBrush(TIMVDrawContext& C, const TIMVItemRecord& R) {
+  C.Canvas->Brush().SetColor(R.BrushColor);
+  C.Canvas->Brush().SetStyle(static_cast<TBrushStyle>(R.BrushStyle));
+}
+
 int32_t TImagingVect::ScaledPenWidth(const TIMVItemRecord& Record, double ZX, double ZY) const {
   if (!GetZoomObjectsWidth()) return Record.PenWidth;
   const double w = std::max(std::min(ZX, ZY) * Record.PenWidth, 1.0);
@@ -52,7 +57,7 @@ bool TImagingVect::DrawObject(TIMVItemRecord& Record, ObjectHandle hobj, bool Dr
   c.X2p = ToClientX(NextCoordinate(rec->X2), S, ViewFlag);
   c.Y2p = ToClientY(NextCoordinate(rec->Y2), S, ViewFlag);
   // A zoomed bitmap covers whole zoomed pixels.
-  if (rec->Kind == vikBitmap) {
+  if (KindDesc(rec->Kind).CoversZoomedPixels) {
     // Saturated: a corner from a damaged record may sit at the far end.
     if (c.ZX != 1.0) c.X2 = c.X2p == INT32_MIN ? c.X2p : c.X2p - 1;
     if (c.ZY != 1.0) c.Y2 = c.Y2p == INT32_MIN ? c.Y2p : c.Y2p - 1;
@@ -104,26 +109,4 @@ bool TImagingVect::DrawObject(TIMVItemRecord& Record, ObjectHandle hobj, bool Dr
 
 void TImagingVect::DrawObjectKind(TIMVDrawContext& C, TIMVItemRecord& R, ObjectHandle hobj) {
   if (const auto draw = KindDesc(R.Kind).Draw) draw(*this, C, R, hobj);
-}
-
-void TImagingVect::DrawPolylineObject(TIMVDrawContext& C, TIMVItemRecord& R) {
-  const TRect& f = R.PolyFrame;
-  if ((f.Left == f.Right && f.Top == f.Bottom) || R.PolyPoints.empty()) return;
-  if (R.ScreenPoints.size() != R.PolyPoints.size()) R.ScreenPoints.assign(R.PolyPoints.size(), TPoint{});
-  double fx = 1.0, fy = 1.0;
-  PolylineScale(R, fx, fy);
-  for (size_t i = 0; i < R.PolyPoints.size(); ++i) {
-    const TPoint& p = R.PolyPoints[i];
-    const int64_t bx = int64_t{RoundClamp32((static_cast<long double>(p.X) - f.Left) * fx)} + R.X1;
-    const int64_t by = int64_t{RoundClamp32((static_cast<long double>(p.Y) - f.Top) * fy)} + R.Y1;
-    R.ScreenPoints[i] = TPoint{ToClientX(ClampTo32(bx), C.S, C.ViewFlag), ToClientY(ClampTo32(by), C.S, C.ViewFlag)};
-    ExtendRectToPoint(R.DrawnBounds, R.ScreenPoints[i].X, R.ScreenPoints[i].Y);
-  }
-  if (R.PolyClosed != 0)
-    C.Canvas->Polygon(R.ScreenPoints);
-  else
-    C.Canvas->Polyline(R.ScreenPoints);
-  // The hit tests read the points in plain client pixels.
-  if (C.S > 1)
-    for (TPoint& p : R.ScreenPoints) p = TPoint{p.X / C.S, p.Y / C.S};
 }

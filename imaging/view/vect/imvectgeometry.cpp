@@ -1,7 +1,7 @@
-// Hit tests and geometry of the vector objects: the distance of a point to
-// each kind, the nearest object, grips, rubber-band selection, moving and
-// resizing, polyline frames and angle rectangles. Distances are in bitmap
-// pixels; 2147483647.0 stands for "no object".
+// Hit tests and geometry of the vector objects: the distance helpers the
+// kinds measure with, the nearest object, grips, rubber-band selection,
+// moving and resizing. Distances are in bitmap pixels; 2147483647.0 stands
+// for "no object". Each kind's own distance is in its imvectkind_ file.
 #include <algorithm>
 #include <cmath>
 
@@ -64,85 +64,19 @@ double EllipseDistance(int32_t PX, int32_t PY, int32_t X1, int32_t Y1, int32_t X
   return best;
 }
 
-void AngleBounds(const TPoint* Points, int32_t& X1, int32_t& Y1, int32_t& X2, int32_t& Y2) {
-  const TPoint& v = Points[1];
-  const int64_t dx = std::llabs(int64_t{v.X} - std::max(Points[0].X, Points[2].X));
-  const int64_t dy = std::llabs(int64_t{v.Y} - std::max(Points[0].Y, Points[2].Y));
-  X1 = Clamp32(v.X - dx);
-  Y1 = Clamp32(v.Y - dy);
-  X2 = Clamp32(v.X + dx);
-  Y2 = Clamp32(v.Y + dy);
-}
-
-int32_t TImagingVect::PlacedAngleCount(const TPoint* Points) {
-  int32_t n = 0;
-  while (n < 3 && Points[n].X != kAngleUnplaced) ++n;
-  return n;
-}
-
-void TImagingVect::PolylineScale(const TIMVItemRecord& R, double& FX, double& FY) {
-  const int64_t fw = int64_t{R.PolyFrame.Right} - R.PolyFrame.Left;
-  const int64_t fh = int64_t{R.PolyFrame.Bottom} - R.PolyFrame.Top;
-  FX = fw == 0 ? 1.0 : static_cast<double>(int64_t{R.X2} - R.X1) / static_cast<double>(fw);
-  FY = fh == 0 ? 1.0 : static_cast<double>(int64_t{R.Y2} - R.Y1) / static_cast<double>(fh);
+void StartEmptyBox(TIMVItemRecord& R) {
+  constexpr int32_t kFar = 1000000;
+  R.X1 = R.Y1 = kFar;
+  R.X2 = R.Y2 = -kFar;
 }
 
 double TImagingVect::ObjectDistance(TIMVItemRecord& R, int32_t BX, int32_t BY) {
   return KindDesc(R.Kind).Distance(*this, R, BX, BY);
 }
 
-namespace vectkinds {
-
-double NoDistance(TImagingVect&, TIMVItemRecord&, int32_t, int32_t) { return -1; }
-
-// Lines and labelled lines: the segment less half a wide pen, or the label.
-double LineDistance(TImagingVect&, TIMVItemRecord& R, int32_t BX, int32_t BY) {
-  double d = PointToSegmentDistance(BX, BY, R.X1, R.Y1, R.X2, R.Y2);
-  if (R.PenWidth > 1) d = std::max(0.0, d - R.PenWidth / 2.0);
-  if (R.Kind == vikLabelledLine)
-    d = std::min(d, RectDistance(BX, BY, R.LabelBox.Left, R.LabelBox.Top, R.LabelBox.Right, R.LabelBox.Bottom, true));
-  return d;
-}
-
-double BoxDistance(TImagingVect&, TIMVItemRecord& R, int32_t BX, int32_t BY) {
-  return RectDistance(BX, BY, R.X1, R.Y1, R.X2, R.Y2, R.BrushStyle != bsClear);
-}
-
-double EllipseDistance(TImagingVect&, TIMVItemRecord& R, int32_t BX, int32_t BY) {
-  return ::EllipseDistance(BX, BY, R.X1, R.Y1, R.X2, R.Y2, R.BrushStyle != bsClear);
-}
-
-double ArcDistance(TImagingVect&, TIMVItemRecord& R, int32_t BX, int32_t BY) {
-  return ::EllipseDistance(BX, BY, R.X1, R.Y1, R.X2, R.Y2, false);
-}
-
-// Rulers: the plain segment.
-double SegmentDistance(TImagingVect&, TIMVItemRecord& R, int32_t BX, int32_t BY) {
-  return PointToSegmentDistance(BX, BY, R.X1, R.Y1, R.X2, R.Y2);
-}
-
-double PolylineDistance(TImagingVect& V, TIMVItemRecord& R, int32_t BX, int32_t BY) {
-  double fx = 1, fy = 1;
-  V.PolylineScale(R, fx, fy);
-  const int32_t n = static_cast<int32_t>(R.PolyPoints.size());
-  if (R.PolyClosed != 0 && R.BrushStyle != bsClear &&
-      PointInScaledPolygon(BX, BY, R.PolyPoints.data(), n, R.PolyFrame.Left, R.PolyFrame.Top, R.X1, R.Y1, fx, fy))
-    return 0;
-  return PointToPolylineDistance(BX, BY, R.PolyPoints.data(), n, R.PolyFrame.Left, R.PolyFrame.Top, R.X1, R.Y1, fx,
-                                 fy);
-}
-
-double AngleDistance(TImagingVect&, TIMVItemRecord& R, int32_t BX, int32_t BY) {
-  return PointToPolylineDistance(BX, BY, R.AnglePoints, TImagingVect::PlacedAngleCount(R.AnglePoints), 0, 0, 0, 0,
-                                 1.0, 1.0);
-}
-
-// Pictures, texts, memos and plug-ins: their whole rectangle.
 double FilledRectDistance(TImagingVect&, TIMVItemRecord& R, int32_t BX, int32_t BY) {
   return RectDistance(BX, BY, R.X1, R.Y1, R.X2, R.Y2, true);
 }
-
-}  // namespace vectkinds
 
 ObjectHandle TImagingVect::FindObjectAt(int32_t BX, int32_t BY, bool SelectableOnly, double& Distance) {
   const long double zx = ZoomX > 0 ? ZoomX : 100, zy = ZoomY > 0 ? ZoomY : 100;
@@ -181,7 +115,7 @@ void TImagingVect::ObjectClientBox(const TIMVItemRecord& R, int32_t& X1, int32_t
   Y2 = ImageToScreenY(R.Y2);
   // A zoomed bitmap covers whole zoomed pixels: its box ends where the next
   // bitmap pixel begins.
-  if (R.Kind == vikBitmap) {
+  if (KindDesc(R.Kind).CoversZoomedPixels) {
     const auto before = [](int32_t v) { return v == INT32_MIN ? v : v - 1; };
     if (ZoomX != 100) X2 = before(ImageToScreenX(R.X2 == INT32_MAX ? R.X2 : R.X2 + 1));
     if (ZoomY != 100) Y2 = before(ImageToScreenY(R.Y2 == INT32_MAX ? R.Y2 : R.Y2 + 1));
@@ -229,7 +163,8 @@ int32_t TImagingVect::GripAt(int32_t X, int32_t Y, int32_t& Grip) {
       if (GripHit(cx, y1, X, Y)) g = 8;
       if (GripHit(cx, y2, X, Y)) g = 9;
     }
-    if (r.Kind == vikLabelledLine &&
+    // A label box is a grip of the line's end.
+    if ((KindDesc(r.Kind).RecordParts & kRecLabel) != 0 &&
         PointInRectCorners(ScreenToImageX(X), ScreenToImageY(Y), r.LabelBox.Left, r.LabelBox.Top, r.LabelBox.Right,
                            r.LabelBox.Bottom))
       g = 2;
@@ -262,7 +197,8 @@ void TImagingVect::MoveObject(ObjectHandle hobj, int32_t DX, int32_t DY) {
   r.X2 = Clamp32(int64_t{r.X2} + DX);
   r.Y1 = Clamp32(int64_t{r.Y1} + DY);
   r.Y2 = Clamp32(int64_t{r.Y2} + DY);
-  if (r.Kind == vikAngle)
+  // Placed points that are the object's grips move with it.
+  if (KindDesc(r.Kind).Grips == TIMVGrips::Points)
     for (int k = 0; k < PlacedAngleCount(r.AnglePoints); ++k) {
       r.AnglePoints[k].X = Clamp32(int64_t{r.AnglePoints[k].X} + DX);
       r.AnglePoints[k].Y = Clamp32(int64_t{r.AnglePoints[k].Y} + DY);
@@ -296,77 +232,4 @@ TRect TImagingVect::SelectedBounds() {
     b.Bottom = std::max({b.Bottom, r.Y1, r.Y2});
   }
   return b;
-}
-
-void TImagingVect::AddPolylinePoint(ObjectHandle hobj, int32_t X, int32_t Y) {
-  TIMVItemRecord& r = *GetRecord(hobj);
-  if (!r.PolyPoints.empty() && r.PolyPoints.back().X == X && r.PolyPoints.back().Y == Y) return;
-  r.PolyPoints.push_back({X, Y});
-  if (r.PolyPoints.size() == 1) {
-    r.X1 = r.X2 = X;
-    r.Y1 = r.Y2 = Y;
-  } else {
-    r.X1 = std::min(r.X1, X);
-    r.Y1 = std::min(r.Y1, Y);
-    r.X2 = std::max(r.X2, X);
-    r.Y2 = std::max(r.Y2, Y);
-  }
-  r.PolyFrame = {r.X1, r.Y1, r.X2, r.Y2};
-}
-
-void TImagingVect::RefitPolyline(TIMVItemRecord& R) {
-  if (R.PolyPoints.empty()) return;
-  double fx = 1, fy = 1;
-  PolylineScale(R, fx, fy);
-  int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
-  int32_t pminX = INT32_MAX, pminY = INT32_MAX, pmaxX = INT32_MIN, pmaxY = INT32_MIN;
-  for (const TPoint& p : R.PolyPoints) {
-    const int64_t x = Round(static_cast<long double>(int64_t{p.X} - R.PolyFrame.Left) * fx) + R.X1;
-    const int64_t y = Round(static_cast<long double>(int64_t{p.Y} - R.PolyFrame.Top) * fy) + R.Y1;
-    minX = std::min(minX, x);
-    minY = std::min(minY, y);
-    maxX = std::max(maxX, x);
-    maxY = std::max(maxY, y);
-    pminX = std::min(pminX, p.X);
-    pminY = std::min(pminY, p.Y);
-    pmaxX = std::max(pmaxX, p.X);
-    pmaxY = std::max(pmaxY, p.Y);
-  }
-  R.X1 = Clamp32(minX);
-  R.Y1 = Clamp32(minY);
-  R.X2 = Clamp32(maxX);
-  R.Y2 = Clamp32(maxY);
-  R.PolyFrame = {pminX, pminY, pmaxX, pmaxY};
-}
-
-namespace {
-
-// The single selected polyline, or nullptr.
-TIMVItemRecord* SoleSelectedPolyline(TImagingVect& v) {
-  if (v.SelectedObjects.size() != 1) return nullptr;
-  TIMVItemRecord* r = v.GetRecord(v.SelectedObjects[0]);
-  return r != nullptr && r->Kind == vikPolyline ? r : nullptr;
-}
-
-}  // namespace
-
-int32_t TImagingVect::PolylinePointAt(int32_t X, int32_t Y) {
-  TIMVItemRecord* r = SoleSelectedPolyline(*this);
-  if (r == nullptr) return -1;
-  for (size_t i = 0; i < r->ScreenPoints.size(); ++i)
-    if (std::llabs(int64_t{r->ScreenPoints[i].X} - X) <= 3 && std::llabs(int64_t{r->ScreenPoints[i].Y} - Y) <= 3)
-      return static_cast<int32_t>(i);
-  return -1;
-}
-
-int32_t TImagingVect::PolylineSegmentAt(int32_t X, int32_t Y) {
-  TIMVItemRecord* r = SoleSelectedPolyline(*this);
-  if (r == nullptr) return -1;
-  const std::vector<TPoint>& p = r->ScreenPoints;
-  for (size_t i = 0; i + 1 < p.size(); ++i)
-    if (PointToSegmentDistance(X, Y, p[i].X, p[i].Y, p[i + 1].X, p[i + 1].Y) < 1.5) return static_cast<int32_t>(i);
-  if (r->PolyClosed != 0 && p.size() >= 2 &&
-      PointToSegmentDistance(X, Y, p.back().X, p.back().Y, p.front().X, p.front().Y) < 1.5)
-    return static_cast<int32_t>(p.size() - 1);
-  return -1;
 }

@@ -1,58 +1,41 @@
-// The table of object kinds: one row per kind, indexed by the kind's number.
+// The table of object kinds: one row per kind, in the order of the kinds'
+// numbers. Each row is defined in its kind's own file.
 #include "imaging/view/vect/imvectkinds.h"
 
 #include <iterator>
 
 namespace {
 
-using namespace vectkinds;
-using G = TIMVGrips;
-using M = TIMVGesture;
-using P = TIMVCopies;
-using E = TIMVEditor;
-using F = TIMVPicture;
+double NoDistance(TImagingVect&, TIMVItemRecord&, int32_t, int32_t) { return -1; }
 
-// Kind, name, keeps end points, ordered after a drag, grips, gesture,
-// copies, editor, picture, transparent via the work bitmap, draws in its
-// box, record parts, draw, distance.
-constexpr TIMVKindDesc kKinds[] = {
-    {vikNone, "none", false, true, G::Box, M::None, P::None, E::None, F::None, false, false, kRecContainer, nullptr,
-     NoDistance},
-    {vikLine, "line", true, false, G::Ends, M::Line, P::None, E::None, F::None, false, true, kRecLineEnds, DrawLine,
-     LineDistance},
-    {vikBox, "box", false, true, G::Box, M::Rect, P::None, E::None, F::None, false, true, 0, DrawBox, BoxDistance},
-    {vikEllipse, "ellipse", false, true, G::Box, M::Ellipse, P::None, E::None, F::None, false, true, 0, DrawEllipse,
-     EllipseDistance},
-    {vikArc, "arc", false, true, G::Box, M::None, P::None, E::None, F::None, false, true, kRecArc, DrawArc,
-     ArcDistance},
-    {vikBitmap, "picture", false, true, G::Box, M::PictureRect, P::None, E::None, F::Always, false, true, kRecPicture,
-     DrawPicture, FilledRectDistance},
-    {vikText, "text", false, true, G::Box, M::PictureRect, P::Text, E::Line, F::None, true, false, kRecText, DrawText,
-     FilledRectDistance},
-    {vikRuler, "ruler", true, false, G::Ends, M::Live, P::Font, E::None, F::None, false, false, kRecRuler, DrawRuler,
-     SegmentDistance},
-    {vikPolyline, "polyline", true, false, G::Box, M::Freehand, P::None, E::None, F::None, false, true, kRecPolyline,
-     DrawPolyline, PolylineDistance},
-    {vikAngle, "angle", false, true, G::Points, M::Live, P::Font, E::None, F::None, false, false, kRecAngle, DrawAngle,
-     AngleDistance},
-    {vikMemo, "memo", false, true, G::Box, M::PictureRect, P::Memo, E::Memo, F::WhenFlagged, true, false, kRecMemo,
-     DrawMemo, FilledRectDistance},
-    {vikLabelledLine, "labelled line", true, false, G::Ends, M::Line, P::Text, E::None, F::None, false, false,
-     kRecLabel | kRecLineEnds | kRecText, DrawLine, LineDistance},
-    {vikPlugin, "plug-in", false, true, G::Box, M::Rect, P::Text, E::None, F::None, false, false, kRecText | kRecPlugin,
-     DrawPlugin, FilledRectDistance},
+// A container: no drawing, no place of its own; its nested records follow.
+constexpr TIMVKindDesc kNoneKind{.Kind = vikNone, .Name = "none", .RecordParts = kRecContainer, .Distance = NoDistance};
+
+constexpr TIMVKindDesc kUnknownKind{.Kind = 0xFF, .Name = "unknown", .Distance = FilledRectDistance};
+
+}  // namespace
+
+extern const TIMVKindDesc kLineKind, kBoxKind, kEllipseKind, kArcKind, kPictureKind, kTextKind, kRulerKind,
+    kPolylineKind, kAngleKind, kMemoKind, kLabelledLineKind, kPluginKind;
+
+namespace {
+
+constexpr const TIMVKindDesc* kKinds[] = {
+    &kNoneKind,          // vikNone
+    &kLineKind,          // vikLine (imvectkind_line.cpp)
+    &kBoxKind,           // vikBox (imvectkind_box.cpp)
+    &kEllipseKind,       // vikEllipse (imvectkind_box.cpp)
+    &kArcKind,           // vikArc (imvectkind_box.cpp)
+    &kPictureKind,       // vikBitmap (imvectkind_picture.cpp)
+    &kTextKind,          // vikText (imvectkind_text.cpp)
+    &kRulerKind,         // vikRuler (imvectkind_ruler.cpp)
+    &kPolylineKind,      // vikPolyline (imvectkind_polyline.cpp)
+    &kAngleKind,         // vikAngle (imvectkind_angle.cpp)
+    &kMemoKind,          // vikMemo (imvectkind_text.cpp)
+    &kLabelledLineKind,  // vikLabelledLine (imvectkind_line.cpp)
+    &kPluginKind,        // vikPlugin (imvectkind_plugin.cpp)
 };
 static_assert(std::size(kKinds) == kLastItemKind + 1, "one row per kind");
-
-constexpr TIMVKindDesc kUnknownKind = {0xFF,    "unknown", false, true,  G::Box, M::None, P::None,
-                                       E::None, F::None,   false, false, 0,      nullptr, FilledRectDistance};
-
-constexpr bool RowsInOrder() {
-  for (size_t i = 0; i < std::size(kKinds); ++i)
-    if (kKinds[i].Kind != i) return false;
-  return true;
-}
-static_assert(RowsInOrder(), "a row's place is its kind");
 
 }  // namespace
 
@@ -61,4 +44,23 @@ bool UsesSharedPicture(const TIMVItemRecord& R) {
   return p == TIMVPicture::Always || (p == TIMVPicture::WhenFlagged && R.MemoHasBitmap != 0);
 }
 
-const TIMVKindDesc& KindDesc(uint8_t Kind) { return Kind <= kLastItemKind ? kKinds[Kind] : kUnknownKind; }
+const TIMVKindDesc& KindDesc(uint8_t Kind) { return Kind <= kLastItemKind ? *kKinds[Kind] : kUnknownKind; }
+
+bool FirstCreatedKind(uint32_t Interactions, uint8_t& Kind, uint8_t& Rank) {
+  const TIMVKindDesc* first = nullptr;
+  for (const TIMVKindDesc* k : kKinds) {
+    if (k->CreatedBy == kNotCreated || (Interactions & (uint32_t{1} << k->CreatedBy)) == 0) continue;
+    if (first == nullptr || k->CreationRank < first->CreationRank) first = k;
+  }
+  if (first == nullptr) return false;
+  Kind = first->Kind;
+  Rank = first->CreationRank;
+  return true;
+}
+
+uint32_t CreationInteractions() {
+  uint32_t bits = 0;
+  for (const TIMVKindDesc* k : kKinds)
+    if (k->CreatedBy != kNotCreated) bits |= uint32_t{1} << k->CreatedBy;
+  return bits;
+}

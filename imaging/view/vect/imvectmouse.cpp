@@ -18,6 +18,7 @@
 #include "imaging/model/proc/imagingproc.h"
 #include "imaging/view/display/imlayer.h"
 #include "imaging/view/vect/imvect.h"
+#include "imaging/view/vect/imvectkinds.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/input.h"
 
@@ -193,7 +194,7 @@ void TImagingVect::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, in
   InheritedMouseUp(Button, Shift, X, Y);
   DoubleClickSeen = (Shift & ssDouble) != 0;
   const bool moved = X != DragStart().X || Y != DragStart().Y;
-  const bool buildingMany = CreatingKind == vikPolyline || CreatingKind == vikAngle;
+  const bool buildingMany = KindDesc(CreatingKind).PressCreate != nullptr;
   if (Button == mbLeft && !buildingMany) {
     const bool clickIgnored = !moved && VectInteract.contains(viNeedDrag) && !VectInteract.contains(viEditObjects) &&
                               !VectInteract.contains(viMeasurePerimeter) && !VectInteract.contains(viMeasureArea);

@@ -1,37 +1,22 @@
-// Creating vector objects with the mouse: shapes by dragging or clicking,
-// the measure-length drag, angles by three clicks and polylines by clicks
-// and drags ended by a double click.
+// Creating vector objects with the mouse: the kind whose creation
+// interaction comes first, made by a drag (or a click at the template's
+// size), the measure-length drag, and the kinds made over several presses,
+// whose presses their own files handle.
 #include <cstdlib>
 
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/core/imarith.h"
 #include "imaging/view/vect/imvect.h"
-#include "imaging/view/vect/imvectgeometry.h"
 #include "imaging/view/vect/imvectkinds.h"
 #include "imaging/view/display/imviewhelpers.h"
 #include "platform/sysutils.h"
 
 namespace {
 
-// The creation interactions in the order in which the first one set wins,
-// with the kind each makes (a length measure drags a line).
-struct CreationMode {
-  TIMVInteractionItems Item;
-  uint8_t Kind;
-};
-constexpr CreationMode kCreationModes[] = {
-    {viCreateLine, vikLine},         {viCreateLabelledLine, vikLabelledLine}, {viCreateRuler, vikRuler},
-    {viCreateBox, vikBox},           {viCreateEllipse, vikEllipse},           {viCreateBitmap, vikBitmap},
-    {viCreateText, vikText},         {viCreateMemo, vikMemo},                 {viMeasureLength, vikLine},
-    {viCreatePlugin, vikPlugin},
-};
-
-// An object under construction covers nothing until its first point.
-void StartEmptyBox(TIMVItemRecord& r) {
-  constexpr int32_t kFar = 1000000;
-  r.X1 = r.Y1 = kFar;
-  r.X2 = r.Y2 = -kFar;
-}
+// A length measure drags a line without making one; of the creation
+// interactions it gives way to those ranked before it (up to the memo) and
+// wins over the others.
+constexpr uint8_t kMeasureLengthRank = 90;
 
 // The template takes the size of the last object made over several clicks.
 void CopyBox(const TIMVItemRecord& from, TIMVItemRecord& to) {
@@ -46,79 +31,20 @@ void CopyBox(const TIMVItemRecord& from, TIMVItemRecord& to) {
 // ---- Press ----
 
 bool TImagingVect::PressCreate(TShiftState Shift, TPoint C) {
-  for (const CreationMode& m : kCreationModes) {
-    if (!VectInteract.contains(m.Item)) continue;
-    CreatingKind = m.Kind;
-    if (VectInteract.contains(viMeasureLength)) {
-      // The hint shows while the length is measured; what it covered
-      // before belongs to an earlier picture.
-      HintBackground->SetWidth(1);
-      HintVisible = true;
-    }
-    return true;
+  uint8_t kind = 0, rank = 0;
+  const bool creates = FirstCreatedKind(VectInteract.bits(), kind, rank);
+  const bool measure = VectInteract.contains(viMeasureLength) && (!creates || rank > kMeasureLengthRank);
+  if (!measure && !creates) return false;
+  if (!measure)
+    if (const auto press = KindDesc(kind).PressCreate) return press(*this, Shift, C);
+  CreatingKind = measure ? uint8_t{vikLine} : kind;
+  if (VectInteract.contains(viMeasureLength)) {
+    // The hint shows while the length is measured; what it covered
+    // before belongs to an earlier picture.
+    HintBackground->SetWidth(1);
+    HintVisible = true;
   }
-  const bool doubleClick = (Shift & ssDouble) != 0;
-  const bool ctrl = (Shift & ssCtrl) != 0;
-  if (VectInteract.contains(viCreateAngle)) {
-    if (doubleClick) return true;
-    if (CreatingKind != vikAngle) {
-      CreatingKind = vikAngle;
-      Template.Kind = vikAngle;
-      Template.AnglePoints[0] = TPoint{ScreenToImageX(C.X), ScreenToImageY(C.Y)};
-      Template.AnglePoints[1] = Template.AnglePoints[2] = TPoint{kAngleUnplaced, kAngleUnplaced};
-      StartEmptyBox(Template);
-      AngleHandle = AppendObject(Template);
-      // The press that starts an angle keeps its undo step: the object is
-      // made over several presses, and its step is the one before them.
-      ChangedSinceMouseDown = true;
-      DeselectAllAndUpdate();
-    } else {
-      TIMVItemRecord& r = *GetRecord(AngleHandle);
-      const int32_t placed = PlacedAngleCount(r.AnglePoints);
-      if (placed < 1 || placed > 2) {
-        CreatingKind = 0;
-        Update();
-        return true;
-      }
-      const TPoint& from = r.AnglePoints[placed - 1];
-      if (ctrl) {
-        SnapTo45(ImageToScreenX(from.X), ImageToScreenY(from.Y), C.X, C.Y);
-        DragStart() = C;
-      }
-      r.AnglePoints[placed] = TPoint{ScreenToImageX(C.X), ScreenToImageY(C.Y)};
-      if (placed == 2) {
-        AngleBounds(r.AnglePoints, r.X1, r.Y1, r.X2, r.Y2);
-        FinishMultiClickObject(AngleHandle);
-      }
-    }
-    Update();
-    return true;
-  }
-  if (VectInteract.contains(viCreatePolyline)) {
-    if (CreatingKind == vikPolyline) {
-      if (ctrl) {
-        SnapTo45(LastPolyPoint.X, LastPolyPoint.Y, C.X, C.Y);
-        DragStart() = C;
-      }
-      EraseXorFeedback();
-      LastPolyPoint = C;
-      AddPolylinePoint(PolyHandle, ScreenToImageX(C.X), ScreenToImageY(C.Y));
-      if (doubleClick) FinishMultiClickObject(PolyHandle);
-      Update();
-    } else {
-      CreatingKind = vikPolyline;
-      Template.Kind = vikPolyline;
-      StartEmptyBox(Template);
-      ChangedSinceMouseDown = true;
-      PolyHandle = AppendObject(Template);
-      LastPolyPoint = C;
-      AddPolylinePoint(PolyHandle, ScreenToImageX(C.X), ScreenToImageY(C.Y));
-      DeselectAllAndUpdate();
-      Update();
-    }
-    return true;
-  }
-  return false;
+  return true;
 }
 
 void TImagingVect::FinishMultiClickObject(ObjectHandle h) {
@@ -139,7 +65,7 @@ void TImagingVect::MoveCreating(TShiftState Shift, TPoint P) {
   const bool ctrl = (Shift & ssCtrl) != 0;
   const bool sizeable = (Template.Style & visSizeable) != 0;
   const uint8_t kind = CreatingKind;
-  if (!sizeable && kind != vikPolyline && kind != vikAngle) {
+  if (!sizeable && KindDesc(kind).PressCreate == nullptr) {
     // The object is made at the template's size where the mouse lets go.
     DragStart() = P;
     CurrentPos = P;
@@ -177,7 +103,8 @@ void TImagingVect::MoveCreating(TShiftState Shift, TPoint P) {
       EraseXorFeedback();
       AutoScrollAtBorder();
       CurrentPos = P;
-      const TIMBitmap* picture = kind == vikBitmap ? GetSharedBitmap(Template.BitmapIndex) : nullptr;
+      const TIMBitmap* picture =
+          KindDesc(kind).Picture == TIMVPicture::Always ? GetSharedBitmap(Template.BitmapIndex) : nullptr;
       const bool keepAspect = (Shift & ssAlt) != 0 || ForceSquareSelection || Template.KeepAspect != 0;
       if (keepAspect && picture != nullptr && picture->Width() > 0) {
         const long double ratio = static_cast<long double>(picture->Height()) / picture->Width();
@@ -208,24 +135,12 @@ void TImagingVect::MoveLive(TShiftState Shift, TPoint P) {
   CurrentPos = P;
   // Drawn over a fresh picture at each move, not as an outline.
   RepaintNow();
-  if (CreatingKind == vikRuler)
-    DrawLiveRuler();
-  else
-    DrawLiveAngle();
+  if (const auto live = KindDesc(CreatingKind).DrawLive) live(*this);
 }
 
 void TImagingVect::MoveFree(TShiftState Shift, TPoint P) {
-  const bool ctrl = (Shift & ssCtrl) != 0;
-  if (CreatingKind == vikPolyline) {
-    // The rubber line from the last point to the mouse.
-    EraseXorFeedback();
-    AutoScrollAtBorder();
-    if (ctrl) SnapTo45(LastPolyPoint.X, LastPolyPoint.Y, LastMouse.X, LastMouse.Y);
-    XorLine(LastPolyPoint, LastMouse);
-    return;
-  }
-  if (CreatingKind == vikAngle) {
-    MoveLive(Shift, P);
+  if (const auto move = KindDesc(CreatingKind).MoveBetweenPresses) {
+    move(*this, Shift, P);
     return;
   }
   double d = 0;

@@ -55,13 +55,6 @@ GripDeltas DeltasOf(int32_t grip) {
 
 bool IsLineKind(uint8_t kind) { return KindDesc(kind).Grips == TIMVGrips::Ends; }
 
-// The single selected polyline, or nullptr.
-TIMVItemRecord* SelectedPolyline(TImagingVect& v) {
-  if (v.SelectedObjects.size() != 1) return nullptr;
-  TIMVItemRecord* r = v.GetRecord(v.SelectedObjects[0]);
-  return r != nullptr && r->Kind == vikPolyline ? r : nullptr;
-}
-
 }  // namespace
 
 // ---- Press ----
@@ -213,7 +206,7 @@ void TImagingVect::MoveGrip(TShiftState Shift, TPoint P) {
 void TImagingVect::MovePolylinePoint(TPoint P) {
   AutoScrollAtBorder();
   const TPoint step = TakeDragStep(P);
-  TIMVItemRecord* r = SelectedPolyline(*this);
+  TIMVItemRecord* r = SoleSelectedPolyline();
   if (r == nullptr || DraggedPoint >= static_cast<int32_t>(r->PolyPoints.size())) return;
   DoBeforeVectorialChanged();
   Dragging = true;
@@ -268,7 +261,7 @@ void TImagingVect::ReleaseEdit(TShiftState Shift, int32_t X, int32_t Y, bool Mov
   }
   DeferredToggle = false;
 
-  TIMVItemRecord* poly = SelectedPolyline(*this);
+  TIMVItemRecord* poly = SoleSelectedPolyline();
   if (DraggedPoint >= 0 && poly != nullptr && DraggedPoint < static_cast<int32_t>(poly->PolyPoints.size())) {
     if ((Shift & ssCtrl) != 0 && poly->PolyPoints.size() > 2) {
       DoBeforeVectorialChanged();
@@ -325,8 +318,7 @@ TIMVPluginObject* TImagingVect::PluginAt(int32_t X, int32_t Y, ObjectHandle& Han
   double d = 0;
   Handle = FindObjectAtClient(X, Y, d);
   if (Handle < 0 || Handle >= ObjectCount() || d != 0) return nullptr;
-  TIMVItemRecord& r = *GetRecord(Handle);
-  return r.Kind == vikPlugin ? r.Plugin.get() : nullptr;
+  return RecordPlugin(*GetRecord(Handle));
 }
 
 void TImagingVect::PluginMouseMove(TShiftState Shift, int32_t X, int32_t Y) {
@@ -335,8 +327,7 @@ void TImagingVect::PluginMouseMove(TShiftState Shift, int32_t X, int32_t Y) {
   if (g < 0 || d != 0) g = -1;
   auto pluginOf = [this](ObjectHandle h) -> TIMVPluginObject* {
     if (h < 0 || h >= ObjectCount()) return nullptr;
-    TIMVItemRecord& r = *GetRecord(h);
-    return r.Kind == vikPlugin ? r.Plugin.get() : nullptr;
+    return RecordPlugin(*GetRecord(h));
   };
   if (g != ObjectUnderMouse) {
     if (TIMVPluginObject* left = pluginOf(ObjectUnderMouse)) left->MouseLeave();

@@ -1,5 +1,5 @@
-// What the mouse editing draws while a gesture runs: XOR outlines, the live
-// ruler and the live angle, all straight onto the window.
+// What the mouse editing draws while a gesture runs: XOR outlines straight
+// onto the window (the kinds drawn live draw themselves: imvectkind_*.cpp).
 //
 // An XOR outline is drawn with the pen mode NOT, so drawing it a second time
 // gives the window its pixels back. The layer remembers the one outline on
@@ -8,10 +8,7 @@
 // over fresh pixels would leave a stray outline.
 #include <algorithm>
 
-#include "imaging/view/canvas/imgdiplus.h"
 #include "imaging/view/vect/imvect.h"
-#include "imaging/view/vect/imvectdraw.h"
-#include "imaging/view/vect/imvectgeometry.h"
 
 namespace {
 
@@ -84,42 +81,4 @@ void TImagingVect::RepaintNow() {
 void TImagingVect::WMPaint(TMessage& Message) {
   EraseXorFeedback();
   TImagingView::WMPaint(Message);
-}
-
-void TImagingVect::DrawLiveRuler() {
-  if (!HasParentWindow()) return;
-  TIMCanvas canvas(Canvas(), GetObjAntialias(), true);
-  TRect bounds{0, 0, 0, 0};
-  // Measured from the client points through the zoom.
-  DrawRuler(canvas, DragStart(), CurrentPos, Template.Font.get(), ZoomFactorInvX, ZoomFactorInvY,
-            Template.RulerLabel, ScaledPenWidth(Template, ZoomFactorX, ZoomFactorY), Template.PenColor,
-            Template.RulerUnit, -1, bounds);
-}
-
-void TImagingVect::DrawLiveAngle() {
-  if (!HasParentWindow() || CreatingKind != vikAngle || AngleHandle < 0 || AngleHandle >= ObjectCount()) return;
-  const TIMVItemRecord& angle = *GetRecord(AngleHandle);
-  // A copy whose first unplaced point is the one under the mouse.
-  TIMVItemRecord r;
-  CopyPlainFields(angle, r);
-  if (angle.Font) r.Font = std::make_unique<TLogFont>(*angle.Font);
-  const int32_t placed = PlacedAngleCount(r.AnglePoints);
-  if (placed < 3) r.AnglePoints[placed] = TPoint{ScreenToImageX(CurrentPos.X), ScreenToImageY(CurrentPos.Y)};
-  if (PlacedAngleCount(r.AnglePoints) == 3)
-    AngleBounds(r.AnglePoints, r.X1, r.Y1, r.X2, r.Y2);
-  else
-    r.X1 = r.X2 = r.AnglePoints[0].X, r.Y1 = r.Y2 = r.AnglePoints[0].Y;
-  TIMCanvas canvas(Canvas(), GetObjAntialias(), true);
-  TIMVDrawContext c;
-  c.Canvas = &canvas;
-  c.ZX = ZoomFactorX;
-  c.ZY = ZoomFactorY;
-  c.X1 = ImageToScreenX(r.X1);
-  c.Y1 = ImageToScreenY(r.Y1);
-  c.X2 = ImageToScreenX(r.X2);
-  c.Y2 = ImageToScreenY(r.Y2);
-  c.X2p = ImageToScreenX(r.X2 < INT32_MAX ? r.X2 + 1 : r.X2);
-  c.Y2p = ImageToScreenY(r.Y2 < INT32_MAX ? r.Y2 + 1 : r.Y2);
-  c.PenWidth = ScaledPenWidth(r, ZoomFactorX, ZoomFactorY);
-  DrawAngle(c, r);
 }

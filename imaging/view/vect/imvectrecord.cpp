@@ -2,10 +2,6 @@
 
 #include "imaging/view/vect/imvect.h"
 
-bool KeepsEndPoints(uint8_t Kind) {
-  return Kind == vikLine || Kind == vikRuler || Kind == vikPolyline || Kind == vikAngle || Kind == vikLabelledLine;
-}
-
 const char* UnitName(uint8_t Unit) {
   static const char* const names[] = {"pixels", "inches", "km", "mt", "cm", "mm", "microns", "nanometers"};
   const uint8_t u = Unit & 0x7F;

@@ -46,9 +46,7 @@ enum TIMVItemKind : uint8_t {
 };
 inline constexpr uint8_t kLastItemKind = vikPlugin;
 
-// Kinds whose two corners are the ends of a line: their rectangle is never
-// reordered (X1 may exceed X2).
-bool KeepsEndPoints(uint8_t Kind);
+// What each kind does is its row in the table of kinds (imvectkinds.h).
 
 // TIMVItemStyle: one byte of these bits.
 enum : uint8_t { visSelectable = 1, visMoveable = 2, visSizeable = 4, visVisible = 8 };

@@ -45,8 +45,8 @@ ObjectHandle TImagingVect::AppendRecord(const TIMVItemRecord& Source, bool Share
   CopyPlainFields(Source, r);
   DrawOrder.push_back(h);
   r.Shadow = std::make_unique<TIMVSoftShadow>(Source.Shadow ? *Source.Shadow : TIMVSoftShadow{});
-  if (r.Kind == vikPlugin && Source.Plugin) {
-    r.Plugin = Source.Plugin->Clone();
+  if (TIMVPluginObject* plugin = RecordPlugin(Source)) {
+    r.Plugin = plugin->Clone();
     if (r.Plugin) {
       r.Plugin->Owner = this;
       r.Plugin->SetHandle(h);
@@ -85,7 +85,7 @@ ObjectHandle TImagingVect::AppendRecord(const TIMVItemRecord& Source, bool Share
   // the placeholder rectangle of an angle being placed is affected, since a
   // placed angle's rectangle is its ordered bounds anyway.
   if (!KindDesc(d.Kind).KeepsEndPoints) OrderRect(d.X1, d.Y1, d.X2, d.Y2);
-  if (d.Kind == vikPolyline) {
+  if ((KindDesc(d.Kind).RecordParts & kRecPolyline) != 0) {
     d.PolyPoints = Source.PolyPoints;
     d.PolyFrame = Source.PolyFrame;
   } else {

@@ -92,10 +92,10 @@ void TImagingVect::WMKeyDown(TMessage& Message) {
   ObjectHandle h = SelectedObjects.front();
   if (h == kHandleNewest) h = ObjectCount() - 1;
   if (h < 0 || h >= ObjectCount()) return;
-  TIMVItemRecord& r = ObjectTable[static_cast<size_t>(h)];
-  if (r.Kind != vikPlugin || !r.Plugin) return;
+  TIMVPluginObject* plugin = RecordPlugin(ObjectTable[static_cast<size_t>(h)]);
+  if (plugin == nullptr) return;
   uint16_t key = static_cast<uint16_t>(Message.WParam);
-  r.Plugin->KeyDown(key, KeyDataShiftState(Message.LParam));
+  plugin->KeyDown(key, KeyDataShiftState(Message.LParam));
 }
 
 void TImagingVect::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; }
