@@ -160,13 +160,13 @@ TEST(ViewLayersBake, UseExternalBitmapAndGivingItBack) {
   b.view->UseExternalBitmap(&lent);
   EXPECT_EQ(b.view->IMBitmap, &lent);
   EXPECT_EQ(b.view->CurrentLayer()->Bitmap, &lent);
-  EXPECT_EQ(b.view->CurrentLayer()->OwnsBitmap, 0);
+  EXPECT_FALSE(b.view->CurrentLayer()->OwnsBitmap());
   b.session.pump();
   EXPECT_EQ(b.view->ImageWidth, 30);
   b.view->UseExternalBitmap(nullptr);
   EXPECT_NE(b.view->IMBitmap, &lent);
   EXPECT_EQ(b.view->CurrentLayer()->Bitmap, b.view->IMBitmap);
-  EXPECT_EQ(b.view->CurrentLayer()->OwnsBitmap, 1);
+  EXPECT_TRUE(b.view->CurrentLayer()->OwnsBitmap());
   EXPECT_TRUE(b.view->IMBitmap->IsEmpty());
   EXPECT_EQ(b.view->Bitmap, nullptr);
   EXPECT_EQ(lent.Width(), 30) << "the lender's bitmap is untouched";
