@@ -1,9 +1,10 @@
 // Files whose headers promise more than their bytes can hold: a tiny TIFF or
 // EPS file declaring a huge picture is refused before the picture's memory
-// is taken, a small PSD or Paint Shop Pro picture followed by gigabytes of
-// padding is refused before the file is read into memory, and a picture
-// whose strips end early is still made but reported as damaged. The tests
-// run under a memory cap far below what the promises would cost.
+// is taken, a small Paint Shop Pro picture followed by gigabytes of padding
+// is refused before the file is read into memory (a PSD file is read without
+// its padding), and a picture whose strips end early is still made but
+// reported as damaged. The tests run under a memory cap far below what the
+// promises would cost.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -126,19 +127,30 @@ TEST_F(DeclaredSizes, PaddingBeyondTheMemoryLimitIsRefusedWithoutReadingIt) {
   image.FillWithValue(90);
   TPspWriterOptions psp;
   const std::vector<uint8_t> rgb(8 * 6 * 3, 90);
+  // The PSD reader takes the file section by section, so it reads the
+  // picture and never the padding; the Paint Shop Pro reader holds its file
+  // whole and refuses it.
   struct TCase {
     const char* File;
     std::vector<uint8_t> Bytes;
+    bool Loads;
   } const cases[] = {
-      {"padded.psd", PsdFileBytes(image)},
-      {"padded.psp", WritePspFile(psp, 8, 6, rgb)},
+      {"padded.psd", PsdFileBytes(image), true},
+      {"padded.psp", WritePspFile(psp, 8, 6, rgb), false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.File);
     // The picture, then 3 GiB that take no disk (a sparse file).
     WriteFileBytes(dir / c.File, c.Bytes);
     std::filesystem::resize_file(dir / c.File, uint64_t{3} << 30);
-    ExpectRefused(*Add(c.File), "is larger than the 1 GiB it may take in memory");
+    if (c.Loads) {
+      test_support::ScopedMemoryCap cap(kCap);
+      const auto bitmap = LoadPicture(*Add(c.File));
+      EXPECT_EQ(bitmap->Width(), 8);
+      EXPECT_EQ(bitmap->Height(), 6);
+    } else {
+      ExpectRefused(*Add(c.File), "is larger than the 1 GiB it may take in memory");
+    }
   }
 }
 
