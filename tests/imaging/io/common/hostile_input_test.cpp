@@ -156,7 +156,7 @@ std::unique_ptr<TRead> Read(const Bytes& file, const char* format) {
 
 struct THostileCase {
   const char* Name;
-  Bytes File;
+  Bytes (*File)();  // made when the case runs, not when the suite is listed
   const char* Format;
   const char* Tag;      // "" when the file loads
   const char* Message;  // part of the refusal's message, or of the damage note
@@ -202,32 +202,32 @@ Bytes RleThirds(int side) {
 }
 
 const THostileCase kCases[] = {
-    {"BmpOf70BytesClaiming16384Squared", Bmp24(16384, 16384, 16), "bmp", "truncated", "holds 16 of the 805306368 bytes"},
-    {"BmpMissingItsLastRows", Bmp24(1000, 1000, 3000 * 950), "bmp", "", "150000 of the 3000000 bytes"},
-    {"BmpMissingHalfItsRows", Bmp24(1000, 1000, 3000 * 500), "bmp", "truncated", "holds 1500000 of the 3000000"},
-    {"PpmOf35BytesClaiming16384Squared", Ppm(16384, 16384, 16), "pnm", "truncated", "holds 16 of the 805306368"},
-    {"PpmMissingItsLastRows", Ppm(1000, 1000, 3000 * 990), "pnm", "", "30000 of the 3000000 bytes"},
-    {"SmallPpmCutShortStillLoads", Ppm(100, 100, 10), "pnm", "", "29990 of the 30000 bytes"},
-    {"J2kTileWithoutPackets", J2k(16384, 16384, 0), "j2k", "truncated", "holds 2 bytes for its 18 packets"},
-    {"DicomRleSegmentsSharingTheirBytes", SharedRleSegments(), "dicom", "bad-rle", "RLE segment 2 starts at byte"},
-    {"DicomRleSegmentsForAThirdOfThePicture", RleThirds(2048), "dicom", "truncated",
+    {"BmpOf70BytesClaiming16384Squared", [] { return Bmp24(16384, 16384, 16); }, "bmp", "truncated", "holds 16 of the 805306368 bytes"},
+    {"BmpMissingItsLastRows", [] { return Bmp24(1000, 1000, 3000 * 950); }, "bmp", "", "150000 of the 3000000 bytes"},
+    {"BmpMissingHalfItsRows", [] { return Bmp24(1000, 1000, 3000 * 500); }, "bmp", "truncated", "holds 1500000 of the 3000000"},
+    {"PpmOf35BytesClaiming16384Squared", [] { return Ppm(16384, 16384, 16); }, "pnm", "truncated", "holds 16 of the 805306368"},
+    {"PpmMissingItsLastRows", [] { return Ppm(1000, 1000, 3000 * 990); }, "pnm", "", "30000 of the 3000000 bytes"},
+    {"SmallPpmCutShortStillLoads", [] { return Ppm(100, 100, 10); }, "pnm", "", "29990 of the 30000 bytes"},
+    {"J2kTileWithoutPackets", [] { return J2k(16384, 16384, 0); }, "j2k", "truncated", "holds 2 bytes for its 18 packets"},
+    {"DicomRleSegmentsSharingTheirBytes", [] { return SharedRleSegments(); }, "dicom", "bad-rle", "RLE segment 2 starts at byte"},
+    {"DicomRleSegmentsForAThirdOfThePicture", [] { return RleThirds(2048); }, "dicom", "truncated",
      "RLE segment 1 holds 21844 bytes, which make at most 1398016 of the 4194304 samples"},
     // Enough bytes for the run-length ratio, far too few for raw rows.
-    {"TgaOf200KBClaiming2000Squared", Tga24(2000, 2000, 200000), "tga", "truncated", "holds 200000 of the 12000000"},
-    {"TgaMissingItsLastRows", Tga24(1000, 1000, 2900000), "tga", "", "100000 of the 3000000 bytes"},
-    {"PsdOf50BytesClaiming16384Squared", PsdRaw(16384, 16384, 16), "psd", "truncated", "holds 16 of the 805306368"},
-    {"PsdMissingItsLastRows", PsdRaw(1000, 1000, 2800000), "psd", "", "200000 of the 3000000 bytes"},
-    {"DicomClaiming16384Squared", DicomRgb(16384, 16384, 16), "dicom", "truncated", "holds 16 of the 805306368"},
-    {"DicomMissingItsLastRows", DicomRgb(1000, 1000, 2700000), "dicom", "", "300000 of the 3000000 bytes"},
-    {"WbmpOf22BytesClaiming16384Squared", Wbmp(16384, 16384, 16), "wbmp", "truncated", "holds 16 of the 33554432"},
-    {"SmallWbmpCutShortStillLoads", Wbmp(64, 64, 100), "wbmp", "", "412 of the 512 bytes"},
+    {"TgaOf200KBClaiming2000Squared", [] { return Tga24(2000, 2000, 200000); }, "tga", "truncated", "holds 200000 of the 12000000"},
+    {"TgaMissingItsLastRows", [] { return Tga24(1000, 1000, 2900000); }, "tga", "", "100000 of the 3000000 bytes"},
+    {"PsdOf50BytesClaiming16384Squared", [] { return PsdRaw(16384, 16384, 16); }, "psd", "truncated", "holds 16 of the 805306368"},
+    {"PsdMissingItsLastRows", [] { return PsdRaw(1000, 1000, 2800000); }, "psd", "", "200000 of the 3000000 bytes"},
+    {"DicomClaiming16384Squared", [] { return DicomRgb(16384, 16384, 16); }, "dicom", "truncated", "holds 16 of the 805306368"},
+    {"DicomMissingItsLastRows", [] { return DicomRgb(1000, 1000, 2700000); }, "dicom", "", "300000 of the 3000000 bytes"},
+    {"WbmpOf22BytesClaiming16384Squared", [] { return Wbmp(16384, 16384, 16); }, "wbmp", "truncated", "holds 16 of the 33554432"},
+    {"SmallWbmpCutShortStillLoads", [] { return Wbmp(64, 64, 100); }, "wbmp", "", "412 of the 512 bytes"},
 };
 
 class HostileInput : public testing::TestWithParam<THostileCase> {};
 
 TEST_P(HostileInput, RefusedBeforeAllocationOrLoadedWithANote) {
   const THostileCase& c = GetParam();
-  auto r = Read(c.File, c.Format);
+  auto r = Read(c.File(), c.Format);
   if (*c.Tag != 0) {
     EXPECT_EQ(r->Progress.Flag(), 1);
     EXPECT_EQ(LastIOErrorTag(), c.Tag);
