@@ -38,14 +38,25 @@ TEST(ViewLayersBake, FixSizesResamplesOnlyTheLayersWithAnOverride) {
   EXPECT_EQ(b.view->LayersCurrent, 2) << "the current layer is current again";
 }
 
-// The box of the pixels whose blue is above 200 (the corner mark).
-TRect MarkBox(TIMBitmap& bm) {
+// The box of the pixels of a bitmap whose colour passes `keep`.
+template <class Keep>
+TRect BoxOf(TIMBitmap& bm, Keep keep) {
   TRect r{999, 999, -1, -1};
   for (int32_t y = 0; y < bm.Height(); ++y)
     for (int32_t x = 0; x < bm.Width(); ++x)
-      if ((TPaintBench::ColorOf(bm, x, y) >> 16) > 200)
+      if (keep(TPaintBench::ColorOf(bm, x, y)))
         r = TRect{std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1)};
   return r;
+}
+
+// The box of the pixels whose blue is above 200 (the corner mark).
+TRect MarkBox(TIMBitmap& bm) {
+  return BoxOf(bm, [](TColor c) { return (c >> 16) > 200; });
+}
+
+// The box of the pixels that differ from the base picture's fill.
+TRect PictureBox(TIMBitmap& bm) {
+  return BoxOf(bm, [](TColor c) { return c != kFill; });
 }
 
 // The pixels where two pictures of the same size differ, as "x,y" texts
@@ -129,16 +140,6 @@ TEST(ViewLayersBake, QuarterTurnsAreDrawnAsTheyBake) {
     EXPECT_EQ((std::array<int32_t, 4>{baked.Left, baked.Top, baked.Right, baked.Bottom}), c.mark);
     EXPECT_EQ(Differences(before, after), std::vector<std::string>{});
   }
-}
-
-// The box of the pixels that differ from the base picture's fill.
-TRect PictureBox(TIMBitmap& bm) {
-  TRect r{999, 999, -1, -1};
-  for (int32_t y = 0; y < bm.Height(); ++y)
-    for (int32_t x = 0; x < bm.Width(); ++x)
-      if (TPaintBench::ColorOf(bm, x, y) != kFill)
-        r = TRect{std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1)};
-  return r;
 }
 
 // Any other turn, either way: baking uses the shearing engine with its
