@@ -49,6 +49,8 @@ void RotateInterpolated8(TIMBitmap& Bitmap, uint8_t Background, TIMRotateQuality
 void RotateGeneral(TIMBitmap& Bitmap, TColor Background, TObject* Sender, const TIMProgressEvent& OnProgress,
                    double Angle);
 // Nearest-pixel turn of Source into Target (allocated here, Source's format),
-// without a frame, for drawing turned layers.
+// without a frame, for drawing turned layers: each target pixel takes the
+// source pixel under its centre, so a quarter or half turn moves every pixel
+// as baking the turn does.
 void RotateNearest(TIMBitmap& Source, TIMBitmap& Target, TColor Background, double Angle,
                    const TIMProgressEvent& OnProgress = {}, TObject* Sender = nullptr);

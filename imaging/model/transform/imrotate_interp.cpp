@@ -1,5 +1,6 @@
 #include "imaging/model/transform/imrotate_interp.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -105,6 +106,54 @@ TPlainImage Unframed(const TPlainImage& turned, const uint8_t* background) {
   return out;
 }
 
+// The turn of whole pixels that draws turned layers. Pixels are unit squares:
+// the target holds the turned W x H square, Nearest(|cos| W + |sin| H) by
+// Nearest(|sin| W + |cos| H), and each target pixel takes the source pixel
+// under its centre (the centre mapped back about both pictures' middles,
+// then floored). A whole quarter or half turn is therefore exact: W x H
+// becomes H x W with every pixel moved, none lost or doubled.
+struct TPixelTurn {
+  int32_t OutWidth = 1, OutHeight = 1;
+  long double Cos = 0, Sin = 0;
+};
+
+TPixelTurn PixelTurn(int32_t w, int32_t h, double angle) {
+  TPixelTurn t;
+  const long double theta = static_cast<long double>(angle) * kPi / 180;
+  t.Cos = std::cos(theta);
+  t.Sin = std::sin(theta);
+  const long double c = std::fabs(t.Cos), s = std::fabs(t.Sin);
+  t.OutWidth = std::max<int32_t>(1, RoundClamp32(c * w + s * h));
+  t.OutHeight = std::max<int32_t>(1, RoundClamp32(s * w + c * h));
+  return t;
+}
+
+// Calls put(i, y, sx, sy) for every target pixel whose centre falls on a
+// source pixel: with u = i + 1/2 - OW/2 and v = y + 1/2 - OH/2,
+// sx = Floor(W/2 + cos u - sin v), sy = Floor(H/2 + sin u + cos v).
+template <class Put>
+void MapPixelCentres(const TPixelTurn& t, const TPlainImage& target, int32_t srcWidth, int32_t srcHeight,
+                     const TPlainPercent& percent, Put put) {
+  const long double midX = srcWidth / 2.0L, midY = srcHeight / 2.0L;
+  std::vector<long double> colX(static_cast<size_t>(target.Width)), colY(static_cast<size_t>(target.Width));
+  for (int32_t i = 0; i < target.Width; ++i) {
+    const long double u = i + 0.5L - target.Width / 2.0L;
+    colX[static_cast<size_t>(i)] = midX + t.Cos * u;
+    colY[static_cast<size_t>(i)] = midY + t.Sin * u;
+  }
+  for (int32_t y = 0; y < target.Height; ++y) {
+    const long double v = y + 0.5L - target.Height / 2.0L;
+    const long double rowX = t.Sin * v, rowY = t.Cos * v;
+    for (int32_t i = 0; i < target.Width; ++i) {
+      const long double fx = std::floor(colX[static_cast<size_t>(i)] - rowX);
+      const long double fy = std::floor(colY[static_cast<size_t>(i)] + rowY);
+      if (fx < 0 || fy < 0 || fx >= srcWidth || fy >= srcHeight) continue;
+      put(i, y, static_cast<int32_t>(fx), static_cast<int32_t>(fy));
+    }
+    if (percent) percent(static_cast<int32_t>(Trunc(y * 100.0L / target.Height)));
+  }
+}
+
 }  // namespace
 
 void SampleBilinear(const TPlainImage& image, long double x, long double y, const uint8_t* background, uint8_t* out) {
@@ -184,8 +233,8 @@ TPlainImage RotateGeneralPlain(const TPlainImage& source, const uint8_t* backgro
 
 TPlainImage RotateNearestPlain(const TPlainImage& source, const uint8_t* background, double angle,
                                const TPlainPercent& percent) {
-  const TFrameGeometry g = Geometry(source.Width, source.Height, angle, 0);
-  TPlainImage target = OutputImage(g, source.BitsPerPixel);
+  const TPixelTurn turn = PixelTurn(source.Width, source.Height, angle);
+  TPlainImage target(turn.OutWidth, turn.OutHeight, source.BitsPerPixel);
   const bool mono = source.BitsPerPixel == 1;
   if (mono) {
     if (background[0] != 0) std::memset(target.Pixels.data(), 0xFF, target.Pixels.size());
@@ -193,12 +242,13 @@ TPlainImage RotateNearestPlain(const TPlainImage& source, const uint8_t* backgro
     target.Fill(background);
   }
   const size_t bpp = static_cast<size_t>(source.BytesPerPixel());
-  MapNearest(g, target, source.Width, source.Height, percent, [&](int32_t i, int32_t y, int32_t sx, int32_t sy) {
-    if (mono) {
-      target.SetBit(i, y, source.TestBit(sx, sy));
-    } else {
-      std::memcpy(target.At(i, y), source.At(sx, sy), bpp);
-    }
-  });
+  MapPixelCentres(turn, target, source.Width, source.Height, percent,
+                  [&](int32_t i, int32_t y, int32_t sx, int32_t sy) {
+                    if (mono) {
+                      target.SetBit(i, y, source.TestBit(sx, sy));
+                    } else {
+                      std::memcpy(target.At(i, y), source.At(sx, sy), bpp);
+                    }
+                  });
   return target;
 }

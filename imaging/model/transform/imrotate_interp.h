@@ -33,8 +33,10 @@ TPlainImage RotateInterpolatedPlain(const TPlainImage& source, const uint8_t* ba
 TPlainImage RotateGeneralPlain(const TPlainImage& source, const uint8_t* background, double angle,
                                const TPlainPercent& percent);
 
-// Nearest-pixel turn without a frame into Nearest(|cos| (W - 1) + |sin| (H - 1))
-// x Nearest(|sin| (W - 1) + |cos| (H - 1)); 1 bit or whole bytes per pixel.
-// For 1 bit, a non-zero background byte sets the outside bits.
+// Nearest-pixel turn without a frame into Nearest(|cos| W + |sin| H) x
+// Nearest(|sin| W + |cos| H): each target pixel takes the source pixel under
+// its centre, so quarter and half turns move every pixel exactly. 1 bit or
+// whole bytes per pixel; for 1 bit, a non-zero background byte sets the
+// outside bits.
 TPlainImage RotateNearestPlain(const TPlainImage& source, const uint8_t* background, double angle,
                                const TPlainPercent& percent);

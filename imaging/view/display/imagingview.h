@@ -694,6 +694,12 @@ class TImagingView : public TIMView {
   int32_t LastUpdateClientHeight = -1;
   int32_t LastBitmapWidth = -1;  // the current bitmap's size seen by the last Update
   int32_t LastBitmapHeight = -1;
+  // The client area and image size the last layout was made for: a view
+  // composing offscreen without a window lays out again when either differs.
+  int32_t LaidOutClientWidth = -1;
+  int32_t LaidOutClientHeight = -1;
+  int32_t LaidOutImageWidth = -1;
+  int32_t LaidOutImageHeight = -1;
 
   // Painting.
   std::unique_ptr<TIMBitmap> BackBuffer;

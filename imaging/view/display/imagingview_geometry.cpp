@@ -759,11 +759,13 @@ void TImagingView::DoMouseWheelScroll(int32_t Delta, int32_t X, bool Ctrl, int32
 
 namespace {
 
-// Nothing is laid out while blocked, designed, without a window or parent,
-// or while the component is loading, reading or being destroyed (loading,
-// designing and destroying are flags of the component state).
+// Nothing is laid out while blocked, designed, without a window or parent
+// (unless the view paints offscreen, at its own size), or while the
+// component is loading, reading or being destroyed (loading, designing and
+// destroying are flags of the component state).
 bool CanLayOut(TImagingView& v) {
-  return v.UpdateBlockCount <= 0 && v.ComponentState() == 0 && v.WindowHandle() != 0 && v.Parent() != nullptr;
+  if (v.UpdateBlockCount > 0 || v.ComponentState() != 0) return false;
+  return (v.WindowHandle() != 0 && v.Parent() != nullptr) || v.OffscreenPaint;
 }
 
 // The image size follows the layers; a bigger image lowers a zoom that
@@ -928,6 +930,10 @@ void TImagingView::Update() {
     }
   }
   RefreshLayout(*this);
+  LaidOutClientWidth = GetClientAreaWidth();
+  LaidOutClientHeight = GetClientAreaHeight();
+  LaidOutImageWidth = ImageWidth;
+  LaidOutImageHeight = ImageHeight;
   // A linked navigator follows (with several layers, their composition).
   if (Navigator != nullptr) {
     if (GetLayerCount() > 1 || NavigatorComposition)

@@ -99,6 +99,14 @@ void TImagingView::PaintToCanvas(const TRect& Rect) {
   if (!BackBuffer) return;
   const int32_t cw = GetClientAreaWidth(), ch = GetClientAreaHeight();
   if (cw <= 0 || ch <= 0) return;
+  if (!HasParentWindow()) {
+    // No window tells an offscreen view that its size or its picture
+    // changed: it lays the picture out itself before composing.
+    SyncLayers();
+    if (cw != LaidOutClientWidth || ch != LaidOutClientHeight || ImageWidth != LaidOutImageWidth ||
+        ImageHeight != LaidOutImageHeight)
+      Update();
+  }
   if (BackBuffer->Width() != cw || BackBuffer->Height() != ch) {
     // A new buffer starts black (the class-library bitmap fills new pixels
     // with 0); the composition paints over it.

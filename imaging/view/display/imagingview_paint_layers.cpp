@@ -198,7 +198,9 @@ TTurnedLayer TurnLayer(TImagingView& v, TIMLayer& layer) {
   }
   if (!turnedAlpha->IsEmpty() && turnedAlpha->Width() == t.Bitmap->Width() &&
       turnedAlpha->Height() == t.Bitmap->Height()) {
-    turnedAlpha->AllSet = false;
+    // A turn that leaves no corner see-through (a quarter or half turn of
+    // an opaque layer) draws the layer's own colours, as baking it does.
+    turnedAlpha->RecheckFull();
     t.Bitmap->AttachAlphaBitmap(std::move(turnedAlpha));
   }
   std::array<TPoint, 4> corners{TPoint{0, 0}, TPoint{w, 0}, TPoint{w, h}, TPoint{0, h}};

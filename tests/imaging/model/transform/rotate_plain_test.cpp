@@ -5,6 +5,7 @@
 
 #include <set>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -290,12 +291,63 @@ TEST(RotateNearestPlain, OneBitLayerKeepsOutsideClear) {
   std::fill(img.Pixels.begin(), img.Pixels.end(), 0xFF);
   const uint8_t bg = 0;
   TPlainImage out = RotateNearestPlain(img, &bg, 30, nullptr);
-  // Nearest(cos 30 * 19 + sin 30 * 9) = 21, Nearest(sin 30 * 19 + cos 30 * 9) = 17
-  EXPECT_EQ(out.Width, 21);
-  EXPECT_EQ(out.Height, 17);
+  // Nearest(cos 30 * 20 + sin 30 * 10) = Nearest(22.32) = 22,
+  // Nearest(sin 30 * 20 + cos 30 * 10) = Nearest(18.66) = 19
+  EXPECT_EQ(out.Width, 22);
+  EXPECT_EQ(out.Height, 19);
   EXPECT_FALSE(out.TestBit(0, 0));
-  EXPECT_FALSE(out.TestBit(20, 16));
-  EXPECT_TRUE(out.TestBit(10, 8));
+  EXPECT_FALSE(out.TestBit(21, 18));
+  EXPECT_TRUE(out.TestBit(11, 9));
+}
+
+// The turn that draws turned layers moves every pixel of a quarter or half
+// turn: W x H becomes H x W (or stays W x H), nothing lost at an edge,
+// nothing doubled, in every depth.
+TEST(RotateNearestPlain, QuarterAndHalfTurnsAreExact) {
+  const uint8_t bg[3] = {0, 0, 0};
+  for (int bpp : {1, 8, 24}) {
+    for (auto [w, h] : {std::pair{11, 5}, std::pair{6, 9}, std::pair{1, 4}}) {
+      const TPlainImage src = Numbered(w, h, bpp);
+      SCOPED_TRACE(testing::Message() << bpp << " bits, " << w << " x " << h);
+      EXPECT_EQ(RotateNearestPlain(src, bg, 90, nullptr).Pixels, QuarterTurnCCW(src).Pixels);
+      EXPECT_EQ(RotateNearestPlain(src, bg, 450, nullptr).Pixels, QuarterTurnCCW(src).Pixels);
+      EXPECT_EQ(RotateNearestPlain(src, bg, -90, nullptr).Pixels, QuarterTurnCW(src).Pixels);
+      EXPECT_EQ(RotateNearestPlain(src, bg, 270, nullptr).Pixels, QuarterTurnCW(src).Pixels);
+      EXPECT_EQ(RotateNearestPlain(src, bg, 180, nullptr).Pixels, HalfTurn(src).Pixels);
+      EXPECT_EQ(RotateNearestPlain(src, bg, -180, nullptr).Pixels, HalfTurn(src).Pixels);
+      // A whole turn gives the picture back (two half turns: the spare bits
+      // at the end of 1-bit rows cleared).
+      EXPECT_EQ(RotateNearestPlain(src, bg, 360, nullptr).Pixels, HalfTurn(HalfTurn(src)).Pixels);
+    }
+  }
+}
+
+// Turned by 45 degrees, a 5 x 5 square becomes a diamond in a box of
+// Nearest(5 sqrt 2) = 7 pixels each way; turned counter-clockwise, its top
+// left corner goes to the left end, the top right one to the top, the bottom
+// right one to the right, the bottom left one to the bottom. Each pixel
+// centre (i + 1/2, y + 1/2), taken back about the middles (3.5, 3.5) and
+// (2.5, 2.5) and floored, names its source pixel (an odd size puts no centre
+// on a pixel edge); the box outside the diamond keeps the background.
+TEST(RotateNearestPlain, FortyFiveDegreesTurnsASquareIntoADiamond) {
+  TPlainImage img(5, 5, 8);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 5; ++x) *img.At(x, y) = static_cast<uint8_t>(10 + 10 * y + x);
+  const uint8_t bg = 0;
+  const TPlainImage out = RotateNearestPlain(img, &bg, 45, nullptr);
+  ASSERT_EQ(out.Width, 7);
+  ASSERT_EQ(out.Height, 7);
+  const uint8_t expected[7][7] = {
+      {0, 0, 0, 14, 0, 0, 0},        // the top right corner
+      {0, 0, 13, 23, 24, 0, 0},      //
+      {0, 11, 22, 23, 33, 44, 0},    //
+      {10, 21, 21, 32, 43, 43, 54},  // top left at the left end, bottom right at the right
+      {0, 20, 31, 41, 42, 53, 0},    //
+      {0, 0, 40, 41, 51, 0, 0},      //
+      {0, 0, 0, 50, 0, 0, 0},        // the bottom left corner
+  };
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 7; ++x) EXPECT_EQ(*out.At(x, y), expected[y][x]) << x << "," << y;
 }
 
 }  // namespace

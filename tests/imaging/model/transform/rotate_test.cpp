@@ -227,10 +227,10 @@ TEST(Rotate, RotateNearestForLayers) {
   TIMBitmap target;
   RotateNearest(*layer, target, 0, 30);
   EXPECT_EQ(target.GetPixelFormat(), im1g);
-  EXPECT_EQ(target.GetWidth(), 21);
-  EXPECT_EQ(target.GetHeight(), 17);
+  EXPECT_EQ(target.GetWidth(), 22);   // Nearest(cos 30 * 20 + sin 30 * 10)
+  EXPECT_EQ(target.GetHeight(), 19);  // Nearest(sin 30 * 20 + cos 30 * 10)
   EXPECT_EQ(TestBit(target.RowPointer(0), 0), 0);
-  EXPECT_NE(TestBit(target.RowPointer(8), 10), 0);
+  EXPECT_NE(TestBit(target.RowPointer(9), 11), 0);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/imaging/view/display/viewpaint_fixture.h"
@@ -36,19 +38,43 @@ TEST(ViewLayersBake, FixSizesResamplesOnlyTheLayersWithAnOverride) {
   EXPECT_EQ(b.view->LayersCurrent, 2) << "the current layer is current again";
 }
 
-// The box of the pixels whose blue is above 200 (the corner mark).
-TRect MarkBox(TIMBitmap& bm) {
+// The box of the pixels of a bitmap whose colour passes `keep`.
+template <class Keep>
+TRect BoxOf(TIMBitmap& bm, Keep keep) {
   TRect r{999, 999, -1, -1};
   for (int32_t y = 0; y < bm.Height(); ++y)
     for (int32_t x = 0; x < bm.Width(); ++x)
-      if ((TPaintBench::ColorOf(bm, x, y) >> 16) > 200)
+      if (keep(TPaintBench::ColorOf(bm, x, y)))
         r = TRect{std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1)};
   return r;
 }
 
+// The box of the pixels whose blue is above 200 (the corner mark).
+TRect MarkBox(TIMBitmap& bm) {
+  return BoxOf(bm, [](TColor c) { return (c >> 16) > 200; });
+}
+
+// The box of the pixels that differ from the base picture's fill.
+TRect PictureBox(TIMBitmap& bm) {
+  return BoxOf(bm, [](TColor c) { return c != kFill; });
+}
+
+// The pixels where two pictures of the same size differ, as "x,y" texts
+// (empty when they are the same).
+std::vector<std::string> Differences(TIMBitmap& a, TIMBitmap& b) {
+  std::vector<std::string> out;
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return {"sizes differ"};
+  for (int32_t y = 0; y < a.Height(); ++y)
+    for (int32_t x = 0; x < a.Width(); ++x)
+      if (TPaintBench::ColorOf(a, x, y) != TPaintBench::ColorOf(b, x, y))
+        out.push_back(std::to_string(x) + "," + std::to_string(y));
+  return out;
+}
+
 // Turned by a quarter about its centre, a square layer is the same square
 // turned (counter-clockwise on the screen): the mark in its top left corner
-// goes to the bottom left one, and the composed picture keeps it there.
+// goes to the bottom left one, and the composed picture keeps it there,
+// drawn turned or baked alike.
 TEST(ViewLayersBake, FixRotationsTurnsThePictureForGood) {
   TPaintBench b;
   b.Show(200, 150, 100, 80, kFill);
@@ -71,13 +97,77 @@ TEST(ViewLayersBake, FixRotationsTurnsThePictureForGood) {
   const TRect shown = MarkBox(after);
   EXPECT_EQ((std::array<int32_t, 4>{shown.Left, shown.Top, shown.Right, shown.Bottom}),
             (std::array<int32_t, 4>{30, 35, 38, 40}));
-  // Drawn turned, the nearest-pixel turn puts the mark within a pixel of
-  // the baked one.
   const TRect drawn = MarkBox(before);
-  EXPECT_EQ(drawn.Right - drawn.Left, 8);
-  EXPECT_EQ(drawn.Bottom - drawn.Top, 5);
-  EXPECT_LE(std::abs(drawn.Left - shown.Left), 1);
-  EXPECT_LE(std::abs(drawn.Top - shown.Top), 1);
+  EXPECT_EQ((std::array<int32_t, 4>{drawn.Left, drawn.Top, drawn.Right, drawn.Bottom}),
+            (std::array<int32_t, 4>{30, 35, 38, 40}));
+  EXPECT_EQ(Differences(before, after), std::vector<std::string>{}) << "the whole picture, not only the mark";
+}
+
+// Every whole quarter or half turn, either way, of a layer that is not
+// square: drawn turned and baked, the composed pictures are the same pixel
+// for pixel, with the corner mark where the turn about the layer's centre
+// puts it. The 20 x 12 layer at (30, 20) turns about (40, 26): a quarter
+// turn makes it 12 x 20 at (34, 16), a half turn keeps its place.
+TEST(ViewLayersBake, QuarterTurnsAreDrawnAsTheyBake) {
+  struct Case {
+    double angle;
+    std::array<int32_t, 4> layer;  // offset and size after baking
+    std::array<int32_t, 4> mark;   // the mark in the composed picture
+  } cases[] = {
+      {90, {34, 16, 12, 20}, {34, 31, 37, 36}},    // top left to bottom left
+      {450, {34, 16, 12, 20}, {34, 31, 37, 36}},   // a whole turn more
+      {180, {30, 20, 20, 12}, {45, 29, 50, 32}},   // to bottom right
+      {-180, {30, 20, 20, 12}, {45, 29, 50, 32}},  // the same half turn
+      {270, {34, 16, 12, 20}, {43, 16, 46, 21}},   // to top right
+      {-90, {34, 16, 12, 20}, {43, 16, 46, 21}},   // clockwise: the same
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.angle);
+    TPaintBench b;
+    b.Show(200, 150, 100, 80, kFill);
+    TIMLayer& turned = b.AddLayer(20, 12, RGB(200, 10, 10), 30, 20);
+    for (int32_t y = 0; y < 3; ++y)
+      for (int32_t x = 0; x < 5; ++x) TPaintBench::Put(*turned.Bitmap, x, y, RGB(10, 10, 250));
+    turned.SetAngle(c.angle);
+    TIMBitmap before, after;
+    b.view->RenderLayersToBitmap(before);
+    b.view->LayersFixRotations(1);
+    EXPECT_EQ((std::array<int32_t, 4>{turned.OffsetX, turned.OffsetY, turned.Bitmap->Width(), turned.Bitmap->Height()}),
+              c.layer);
+    b.view->RenderLayersToBitmap(after);
+    const TRect drawn = MarkBox(before), baked = MarkBox(after);
+    EXPECT_EQ((std::array<int32_t, 4>{drawn.Left, drawn.Top, drawn.Right, drawn.Bottom}), c.mark);
+    EXPECT_EQ((std::array<int32_t, 4>{baked.Left, baked.Top, baked.Right, baked.Bottom}), c.mark);
+    EXPECT_EQ(Differences(before, after), std::vector<std::string>{});
+  }
+}
+
+// Any other turn, either way: baking uses the shearing engine with its
+// smoothed edges, drawing the nearest pixel, so the pictures are not the
+// same pixel for pixel; but the turned layer and its corner mark cover the
+// same place, every edge within one pixel (a drawn turn one row or column
+// short, or shifted by one, is caught).
+TEST(ViewLayersBake, OtherTurnsAreDrawnWhereTheyBake) {
+  for (double angle : {45.0, -45.0, 30.0, -30.0, 135.0, -120.0, 10.0}) {
+    SCOPED_TRACE(angle);
+    TPaintBench b;
+    b.Show(200, 150, 100, 80, kFill);
+    TIMLayer& turned = b.AddLayer(20, 12, RGB(200, 10, 10), 30, 20);
+    for (int32_t y = 0; y < 3; ++y)
+      for (int32_t x = 0; x < 5; ++x) TPaintBench::Put(*turned.Bitmap, x, y, RGB(10, 10, 250));
+    turned.SetAngle(angle);
+    TIMBitmap before, after;
+    b.view->RenderLayersToBitmap(before);
+    b.view->LayersFixRotations(1);
+    b.view->RenderLayersToBitmap(after);
+    const std::pair<TRect, TRect> boxes[] = {{PictureBox(before), PictureBox(after)}, {MarkBox(before), MarkBox(after)}};
+    for (const auto& [drawn, baked] : boxes) {
+      EXPECT_LE(std::abs(drawn.Left - baked.Left), 1);
+      EXPECT_LE(std::abs(drawn.Top - baked.Top), 1);
+      EXPECT_LE(std::abs(drawn.Right - baked.Right), 1);
+      EXPECT_LE(std::abs(drawn.Bottom - baked.Bottom), 1);
+    }
+  }
 }
 
 // A layer turned by 30 degrees and shown larger than its bitmap becomes an

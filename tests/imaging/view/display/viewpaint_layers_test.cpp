@@ -115,13 +115,15 @@ TEST(ViewPaintLayers, TurnedLayerFrameAndPlace) {
   EXPECT_EQ((std::array<int32_t, 2>{f[1].X, f[1].Y}), (std::array<int32_t, 2>{16, 12}));
   EXPECT_EQ((std::array<int32_t, 2>{f[3].X, f[3].Y}), (std::array<int32_t, 2>{20, 20}));
   // Drawn from the smallest turned corner (6, 2) at the turned picture's
-  // size: nearest-pixel turning spans the pixel centres, 3 x 7 here.
-  EXPECT_EQ(Box(l.ClientRect), (std::array<int32_t, 4>{16, 12, 19, 19}));
-  const TColor blue = Over(kBlue, 255, 255, kRed);
-  EXPECT_EQ(s.At(16, 12), blue);
-  EXPECT_EQ(s.At(18, 18), blue);
-  EXPECT_EQ(s.At(19, 18), kRed);
-  EXPECT_EQ(s.At(18, 19), kRed);
+  // size, 4 x 8: the quarter turn fills its frame exactly, in the layer's
+  // own colour (no corner is see-through).
+  EXPECT_EQ(Box(l.ClientRect), (std::array<int32_t, 4>{16, 12, 20, 20}));
+  EXPECT_EQ(s.At(16, 12), kBlue);
+  EXPECT_EQ(s.At(19, 19), kBlue);
+  EXPECT_EQ(s.At(20, 19), kRed);
+  EXPECT_EQ(s.At(19, 20), kRed);
+  EXPECT_EQ(s.At(15, 12), kRed);
+  EXPECT_EQ(s.At(16, 11), kRed);
   // The layer keeps its own size and offset.
   EXPECT_EQ(l.Width, 0);
   EXPECT_EQ(l.OffsetX, 6);

@@ -5,6 +5,7 @@
 // painting without a parent window.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "tests/imaging/view/display/viewpaint_fixture.h"
@@ -171,27 +172,62 @@ TEST(ViewPaintSteps, DrawingEventsDrawIntoTheBufferOrOntoTheWindow) {
   EXPECT_EQ(buffers, 2);
 }
 
-// Without a parent window a view composes only with OffscreenPaint, then
-// at its own size (nothing has laid the picture out, so the background
-// fills it).
-TEST(ViewPaintSteps, OffscreenPaintComposesWithoutAWindow) {
+// Without a parent window a view composes only with OffscreenPaint, at its
+// own size, and lays its picture out itself: centred in that size, again
+// when the size or the picture changes, and at the zoom it is given.
+TEST(ViewPaintSteps, OffscreenPaintLaysOutWithoutAWindow) {
+  constexpr TColor kFirst = RGB(250, 10, 10), kLast = RGB(10, 250, 10);
   Session session;
   TImagingView view;
   view.SetBounds(0, 0, 64, 48);
   view.SetBackground(kBg);
-  view.IMBitmap->AllocateImage(64, 48, im24RGB);
-  view.IMBitmap->FillWithValue(kFill);
+  auto picture = [&](int32_t w, int32_t h) {
+    view.IMBitmap->AllocateImage(w, h, im24RGB);
+    view.IMBitmap->FillWithValue(kFill);
+    TPaintBench::Put(*view.IMBitmap, 0, 0, kFirst);
+    TPaintBench::Put(*view.IMBitmap, w - 1, h - 1, kLast);
+  };
+  picture(40, 30);
   EXPECT_EQ(view.GetClientAreaWidth(), 50);
   view.PaintToCanvas(TRect{0, 0, 64, 48});
   EXPECT_EQ(view.BackBuffer->Width(), 10) << "nothing composed";
   view.OffscreenPaint = true;
   EXPECT_EQ(view.GetClientAreaWidth(), 64);
   EXPECT_EQ(view.GetClientAreaHeight(), 48);
-  view.PaintToCanvas(TRect{0, 0, 64, 48});
-  ASSERT_EQ(view.BackBuffer->Width(), 64);
-  ASSERT_EQ(view.BackBuffer->Height(), 48);
-  EXPECT_EQ(TPaintBench::ColorOf(*view.BackBuffer, 0, 0), kBg);
-  EXPECT_EQ(TPaintBench::ColorOf(*view.BackBuffer, 63, 47), kBg);
+
+  struct Pixel {
+    int32_t x, y;
+    TColor colour;
+  };
+  auto compose = [&](int32_t w, int32_t h, std::initializer_list<Pixel> pixels) {
+    view.PaintToCanvas(TRect{0, 0, w, h});
+    ASSERT_EQ(view.BackBuffer->Width(), w);
+    ASSERT_EQ(view.BackBuffer->Height(), h);
+    for (const Pixel& p : pixels)
+      EXPECT_EQ(TPaintBench::ColorOf(*view.BackBuffer, p.x, p.y), p.colour) << p.x << "," << p.y;
+  };
+  {
+    SCOPED_TRACE("40 x 30 centred in 64 x 48: from (12, 9) to (51, 38)");
+    compose(64, 48, {{11, 9, kBg}, {12, 8, kBg}, {12, 9, kFirst}, {13, 10, kFill}, {51, 38, kLast},
+                     {52, 38, kBg}, {51, 39, kBg}, {0, 0, kBg}, {63, 47, kBg}});
+  }
+  {
+    SCOPED_TRACE("a new size: centred in 100 x 40, from (30, 5) to (69, 34)");
+    view.SetBounds(0, 0, 100, 40);
+    compose(100, 40, {{29, 5, kBg}, {30, 5, kFirst}, {69, 34, kLast}, {70, 34, kBg}, {69, 35, kBg}});
+  }
+  {
+    SCOPED_TRACE("zoom 200: 80 x 60 from (10, 0), the top rows shown");
+    view.SetZoom(200);
+    EXPECT_EQ(view.ZoomX, 200);
+    compose(100, 40, {{9, 0, kBg}, {10, 0, kFirst}, {11, 1, kFirst}, {12, 0, kFill}, {89, 39, kFill}, {90, 39, kBg}});
+  }
+  {
+    SCOPED_TRACE("a new picture: 20 x 10 at zoom 200 is 40 x 20, from (30, 10) to (69, 29)");
+    picture(20, 10);
+    compose(100, 40, {{29, 10, kBg}, {30, 10, kFirst}, {31, 11, kFirst}, {32, 12, kFill}, {68, 28, kLast},
+                      {69, 29, kLast}, {70, 29, kBg}, {69, 30, kBg}});
+  }
 }
 
 }  // namespace
