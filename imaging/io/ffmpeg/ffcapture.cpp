@@ -60,14 +60,14 @@ std::vector<TVideoInputInfo> ListVideoInputs() {
   const AVInputFormat* v4l2 = FindInputDevice("v4l2");
   if (!v4l2) return inputs;
   AVDeviceInfoList* list = nullptr;
-  if (avdevice_list_input_sources(v4l2, nullptr, nullptr, &list) >= 0 && list) {
+  if (ListFFmpegInputSources(v4l2, &list) >= 0 && list) {
     for (int i = 0; i < list->nb_devices; ++i) {
       const AVDeviceInfo* d = list->devices[i];
       if (!d || !d->device_name) continue;
       inputs.push_back({"v4l2", d->device_name, d->device_description ? d->device_description : d->device_name});
     }
   }
-  avdevice_free_list_devices(&list);
+  FreeFFmpegDeviceList(&list);
   return inputs;
 }
 

@@ -78,7 +78,9 @@ TEST_F(CreationOrder, TheEarlierInteractionDecides) {
       session.clock().Advance(1000);
       driver.mouseDown(*view, 50, 40);
       EXPECT_EQ(view->CreatingKind, order[std::min(i, j)].second);
-      if (order[std::min(i, j)].first == viMeasureLength) EXPECT_TRUE(view->HintVisible);
+      if (order[std::min(i, j)].first == viMeasureLength) {
+        EXPECT_TRUE(view->HintVisible);
+      }
       driver.mouseUp(*view, 50, 40);
       view->CancelInteraction();
       ASSERT_EQ(view->CreatingKind, 0);
