@@ -47,7 +47,7 @@ const OutsideLibrary kLibraries[] = {
      {"imaging/io/ffmpeg/ffavi.cpp", "imaging/io/ffmpeg/ffcapture.cpp", "imaging/io/ffmpeg/ffframe.cpp",
       "imaging/io/ffmpeg/ffsetup.cpp"},
      "imaging/io",
-     {"PkgConfig::FFMPEG", "PkgConfig::AVDEVICE"}},
+     {"PkgConfig::FFMPEG", "AVDEVICE_INCLUDE_DIRS"}},
     {"SANE", {"sane/"}, {"imaging/io/acquire/sanelib.cpp"}, "imaging/io", {"PkgConfig::SANE"}},
     {"libcurl", {"curl/"}, {"imaging/io/download/imdownload.cpp"}, "imaging/io", {"PkgConfig::CURL"}},
     {"SDL2", {"SDL.h", "SDL_", "SDL2/"}, {"platform/backend/sdl/sdlbackend.cpp"}, "platform", {"PkgConfig::SDL2"}},
