@@ -41,16 +41,14 @@ function(qrcl_test_folder name folder)
   target_compile_definitions(${name} PRIVATE
     QRCL_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     QRCL_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  # Every test gets a time-out so a broken limit fails fast. The program is
-  # listed once; suites named Interop* compare against outside tools and get
-  # the CTest label "interop" from a script CTest runs after the listing.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${QRCL_TEST_TIMEOUT})
-  set(label_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
-  file(WRITE ${label_script}
-       "foreach(test IN LISTS ${name}_TESTS)\n"
-       "  if(test MATCHES \"^Interop\")\n"
-       "    set_tests_properties(\"\${test}\" PROPERTIES LABELS interop)\n"
-       "  endif()\n"
-       "endforeach()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_script})
+  # CTest runs each suite of the program as one test (cmake/gtest_suites.cmake
+  # lists them once the program is linked), with a time-out so that a broken
+  # limit fails fast; suites named Interop* get the label "interop".
+  set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${name}> -D CTEST_FILE=${ctest_file}
+            -D TIMEOUT=${QRCL_TEST_TIMEOUT} -D WORKDIR=${CMAKE_CURRENT_BINARY_DIR}
+            -P ${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake
+    BYPRODUCTS ${ctest_file} VERBATIM)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${ctest_file})
 endfunction()
