@@ -27,11 +27,14 @@ endfunction()
 # cores, or a loaded machine, they need several times that.
 set(QRCL_TEST_TIMEOUT 180 CACHE STRING "Seconds after which CTest stops a test")
 
-# qrcl_test_folder(<name> <folder> DEPS <targets...>)
+# qrcl_test_folder(<name> <folder> DEPS <targets...> [HEADERS <headers...>])
 # One GoogleTest program per test folder, made of every *_test.cpp in it and
-# in its subfolders.
+# in its subfolders. GoogleTest, the standard headers the tests use most and
+# the HEADERS (the project's headers most of the folder's tests include) are
+# precompiled once for the program: they are most of what a test file's
+# compiler reads, and the tests are two thirds of the build.
 function(qrcl_test_folder name folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;HEADERS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*_test.cpp ${folder}/*_support.cpp)
   if(NOT sources)
     return()
@@ -41,6 +44,12 @@ function(qrcl_test_folder name folder)
   target_compile_definitions(${name} PRIVATE
     QRCL_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     QRCL_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  set(quoted "")
+  foreach(header ${ARG_HEADERS})
+    list(APPEND quoted "\"${header}\"")
+  endforeach()
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <algorithm> <cstdint> <cstring> <filesystem>
+                            <functional> <map> <memory> <string> <vector> ${quoted})
   # CTest runs each suite of the program as one test (cmake/gtest_suites.cmake
   # lists them once the program is linked), with a time-out so that a broken
   # limit fails fast; suites named Interop* get the label "interop".

@@ -267,7 +267,9 @@ TEST(HostileRawPixels, FileHoldingFewOfTheRowsIsRefused) {
     // Refused: nothing was read into the picture; loaded: the rows the
     // file holds, the rest blank.
     EXPECT_EQ(bitmap.RowPointer(0)[0], c.Refused ? 0xEE : 0x11);
-    if (!c.Refused) EXPECT_EQ(bitmap.RowPointer(1999)[0], 0);
+    if (!c.Refused) {
+      EXPECT_EQ(bitmap.RowPointer(1999)[0], 0);
+    }
   }
 }
 
