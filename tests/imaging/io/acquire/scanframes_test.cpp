@@ -36,7 +36,7 @@ class FakeSession : public TScanSession {
   }
   int64_t Read(uint8_t* buffer, size_t size, std::string&) override {
     const size_t n = std::min({size, chunk_, current_.Bytes.size() - pos_});
-    std::memcpy(buffer, current_.Bytes.data() + pos_, n);
+    if (n > 0) std::memcpy(buffer, current_.Bytes.data() + pos_, n);
     pos_ += n;
     return static_cast<int64_t>(n);
   }

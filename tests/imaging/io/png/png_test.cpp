@@ -161,7 +161,8 @@ TEST(Png, HeaderFieldsAndText) {
   TIOParamsVals wp;
   wp.PngBackground = TIMRGB{30, 20, 10};
   wp.PngFilter = 2;
-  for (const char* k : {"Title", "", "Comment", std::string(80, 'k').c_str()}) wp.PngTextKeys.Add(k);
+  const std::string longKey(80, 'k');
+  for (const char* k : {"Title", "", "Comment", longKey.c_str()}) wp.PngTextKeys.Add(k);
   for (const char* v : {"one", "two", "three"}) wp.PngTextValues.Add(v);
   TRead r;
   ReadPng(WritePng(*image, wp), r, true);
