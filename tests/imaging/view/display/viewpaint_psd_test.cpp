@@ -15,6 +15,7 @@
 #include "imaging/model/imstartup.h"
 #include "imaging/view/display/impsdlayers.h"
 #include "tests/imaging/io/codecs/codec_testutil.h"
+#include "tests/imaging/view/display/psd_readback.h"
 #include "tests/imaging/view/display/viewpaint_fixture.h"
 
 namespace {
@@ -191,12 +192,8 @@ TEST(ViewPaintPsd, SavingFlattensTheViewsLayers) {
   ASSERT_EQ(v.io().AbortFlag.load(), 0);
   // Read back without a view: the merged image is the flattened picture.
   TIMBitmap merged;
-  TIOParamsVals p;
-  codec_test::TProgress progress;
   TPsdLayerList layers;
-  s.SetPosition(0);
-  ReadPsdStream(s, merged, p, progress.Record, false, &layers);
-  ASSERT_FALSE(progress.Failed());
+  ASSERT_TRUE(ReadBackPsd(s, merged, layers));
   ASSERT_EQ(merged.Width(), 12);
   ASSERT_EQ(merged.Height(), 8);
   EXPECT_EQ(merged.GetPixelFormat(), im24RGB);
@@ -208,8 +205,7 @@ TEST(ViewPaintPsd, SavingFlattensTheViewsLayers) {
   EXPECT_EQ(at(11, 7), kGreen);
   TPsdLayerList withLayers;
   TIMBitmap ignored;
-  s.SetPosition(0);
-  ReadPsdStream(s, ignored, p, progress.Record, true, &withLayers);
+  ASSERT_TRUE(ReadBackPsd(s, ignored, withLayers, true));
   ASSERT_EQ(withLayers.size(), 2u);
   EXPECT_EQ(withLayers[1].OffsetX, 8);
 
@@ -219,8 +215,7 @@ TEST(ViewPaintPsd, SavingFlattensTheViewsLayers) {
   TMemoryStream plain;
   alone.SavePsdToStream(plain);
   TPsdLayerList one;
-  plain.SetPosition(0);
-  ReadPsdStream(plain, ignored, p, progress.Record, true, &one);
+  ASSERT_TRUE(ReadBackPsd(plain, ignored, one, true));
   EXPECT_EQ(one.size(), 1u);
   EXPECT_EQ(one[0].Bitmap->Width(), 3);
 }

@@ -11,6 +11,7 @@
 #include "imaging/view/display/impsdlayers.h"
 #include "platform/gdi/text/logfont.h"
 #include "tests/imaging/io/codecs/codec_testutil.h"
+#include "tests/imaging/view/display/psd_readback.h"
 #include "tests/imaging/view/vect/vect_draw_fixture.h"
 
 namespace {
@@ -139,12 +140,8 @@ TEST(VectDrawFlat, APsdSavedThroughTheControlHoldsTheObjects) {
   b.view->GetIOComponent().SavePsdToStream(s);
   ASSERT_EQ(b.view->GetIOComponent().AbortFlag.load(), 0);
   TIMBitmap merged;
-  TIOParamsVals p;
-  codec_test::TProgress progress;
   TPsdLayerList layers;
-  s.SetPosition(0);
-  ReadPsdStream(s, merged, p, progress.Record, false, &layers);
-  ASSERT_FALSE(progress.Failed());
+  ASSERT_TRUE(ReadBackPsd(s, merged, layers));
   ASSERT_EQ(merged.Width(), kW);
   EXPECT_EQ(ColorAt(merged, 20, 5), kRed);
   EXPECT_EQ(merged.GetPixelAsRGB(20, 20).Blue, 255);
