@@ -27,29 +27,34 @@ endfunction()
 # cores, or a loaded machine, they need several times that.
 set(QRCL_TEST_TIMEOUT 180 CACHE STRING "Seconds after which CTest stops a test")
 
-# qrcl_test_folder(<name> <folder> DEPS <targets...> [HEADERS <headers...>])
+# The test files of a program are compiled together, sixteen to a unit:
+# GoogleTest, the standard headers and the project's headers they share, and
+# the code the compiler makes for them, are then made once per sixteen files
+# instead of once per file, and the test code itself is compiled without
+# optimisation (it runs once; the libraries it tests keep theirs). Together
+# this took the test files from about 50 to about 6 CPU-minutes of a clean
+# build. Each test file therefore keeps its names in a namespace named after
+# the file (the layout tests check it), so that helpers of the same name in
+# two files never meet. QRCL_UNITY_TESTS=OFF compiles each file alone, which
+# shows a test file that leans on another's includes.
+option(QRCL_UNITY_TESTS "Compile the test files of a program together, sixteen to a unit" ON)
+
+# qrcl_test_folder(<name> <folder> DEPS <targets...>)
 # One GoogleTest program per test folder, made of every *_test.cpp in it and
-# in its subfolders. GoogleTest, the standard headers the tests use most and
-# the HEADERS (the project's headers most of the folder's tests include) are
-# precompiled once for the program: they are most of what a test file's
-# compiler reads, and the tests are two thirds of the build.
+# in its subfolders.
 function(qrcl_test_folder name folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;HEADERS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*_test.cpp ${folder}/*_support.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${QRCL_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 16)
+  target_compile_options(${name} PRIVATE -O0)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     QRCL_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     QRCL_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  set(quoted "")
-  foreach(header ${ARG_HEADERS})
-    list(APPEND quoted "\"${header}\"")
-  endforeach()
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <algorithm> <cstdint> <cstring> <filesystem>
-                            <functional> <map> <memory> <string> <vector> ${quoted})
   # CTest runs each suite of the program as one test (cmake/gtest_suites.cmake
   # lists them once the program is linked), with a time-out so that a broken
   # limit fails fast; suites named Interop* get the label "interop".

@@ -11,8 +11,8 @@ BUILD_DIR=${QRCL_BUILD_DIR:-build}
 # Objects cached by ccache are shared between clones in other folders.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
-# The test programs' precompiled headers are cached too.
-export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+# A fresh clone's headers are newer than the compilation: cache them anyway.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-include_file_mtime,include_file_ctime}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${QRCL_BUILD_TYPE:-RelWithDebInfo} \
   -DQRCL_TESTS=${QRCL_TESTS:-ON} -DQRCL_BENCH=${QRCL_BENCH:-ON} -DQRCL_GALLERY_ONLY=${QRCL_GALLERY_ONLY:-OFF} \
   "$@" >/dev/null

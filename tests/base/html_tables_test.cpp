@@ -7,6 +7,8 @@
 #include "platform/charset.h"
 #include "platform/encoding.h"
 
+namespace html_tables_test {
+
 TEST(HtmlTables, EntityNames) {
   EXPECT_EQ(HtmlEntityName(160), "nbsp");
   EXPECT_EQ(HtmlEntityName(173), "shy");
@@ -56,3 +58,5 @@ TEST(HtmlTables, Windows1252CodePoints) {
   for (int b = 128; b < 160; ++b)
     EXPECT_EQ(Win1252CodePoint(static_cast<uint8_t>(b)), Cp1252ToCodePoint(static_cast<uint8_t>(b))) << b;
 }
+
+}  // namespace html_tables_test

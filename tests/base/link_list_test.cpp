@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace link_list_test {
+
 namespace {
 
 // Counts its destructions so tests can see who frees what.
@@ -150,3 +152,5 @@ TEST(LinkList, ClearFreesEveryNodeAndListsNest) {
   }
   EXPECT_EQ(freed, 4);  // the destructor frees what is left
 }
+
+}  // namespace link_list_test

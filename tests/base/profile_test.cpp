@@ -8,6 +8,8 @@
 #include "platform/files.h"
 #include "tests/support/temp_folder.h"
 
+namespace profile_test {
+
 namespace {
 
 // Sets an environment variable for one test and restores it after.
@@ -296,3 +298,5 @@ TEST(Profile, DevicesAndFifosAreNoSettingsFiles) {
   EXPECT_TRUE(S_ISCHR(st.st_mode));
   EXPECT_EQ(FileSize64(huge), (int64_t{16} << 20) + 1);
 }
+
+}  // namespace profile_test

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace string_tools_test {
+
 TEST(StringTools, ChooseStrAndPadding) {
   EXPECT_EQ(ChooseStr(false, "no", "yes"), "no");
   EXPECT_EQ(ChooseStr(true, "no", "yes"), "yes");
@@ -117,3 +119,5 @@ TEST(StringTools, BufferToStr) {
   EXPECT_EQ(BufferToStr(bytes, 0), "");
   EXPECT_EQ(BufferToStr(bytes, -1), "");
 }
+
+}  // namespace string_tools_test

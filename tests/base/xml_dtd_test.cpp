@@ -9,6 +9,8 @@
 #include "tests/base/xml_test_util.h"
 #include "tests/support/memory_cap.h"
 
+namespace xml_dtd_test {
+
 using xml_test::Describe;
 using xml_test::TempDir;
 using xml_test::Walk;
@@ -516,3 +518,5 @@ TEST_F(XmlExternal, SelfIncludingFilesStop) {
 }
 
 }  // namespace
+
+}  // namespace xml_dtd_test

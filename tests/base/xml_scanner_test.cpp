@@ -9,6 +9,8 @@
 #include "platform/encoding.h"
 #include "tests/base/xml_test_util.h"
 
+namespace xml_scanner_test {
+
 using xml_test::Describe;
 using xml_test::TempDir;
 using xml_test::Walk;
@@ -455,3 +457,5 @@ TEST(XmlScanner, RecoveriesAreCountedPastTheDetailedOnes) {
 }
 
 }  // namespace
+
+}  // namespace xml_scanner_test

@@ -7,6 +7,8 @@
 
 #include "gallery/ImageInfo.h"
 
+namespace ExifTags_test {
+
 TEST(ExifTags, TableHasEveryDirectoryInOrder) {
   size_t perBlock[etbMinolta + 1] = {};
   TExifTagBlock last = etbStandard;
@@ -73,3 +75,5 @@ TEST(ExifTags, TellingRows) {
   EXPECT_EQ(FindFormatDescriptor(0x0002, "ISOSpeed")->Maker, "NIKON");
   EXPECT_EQ(FindFormatDescriptor(0x0002, "ISOSpeed")->Block, etbNikon);
 }
+
+}  // namespace ExifTags_test

@@ -9,6 +9,8 @@
 #include "gallery/Bib.h"
 #include "gallery/exif_decode.h"
 
+namespace ImageInfo_test {
+
 namespace {
 
 TImageAttributeNumber* AddNumber(TImageInfo& info, const std::string& name, const TEXIFFrmtDesc* row,
@@ -319,3 +321,5 @@ TEST(ImageInfoLoad, EntriesBuiltByHand) {
   for (int32_t i = 0; i < info.AttributeCount(); ++i) orientations += info.AttributeAt(i).Name == "EXIF-ORIENTATION";
   EXPECT_EQ(orientations, 2);
 }
+
+}  // namespace ImageInfo_test

@@ -5,6 +5,8 @@
 #include "platform/classes.h"
 #include "platform/sysutils.h"
 
+namespace PictureFormats_test {
+
 TEST(PictureFormats, ExtensionIsTheTextAfterTheLastDotOfTheName) {
   struct Case {
     const char* file;
@@ -75,3 +77,5 @@ TEST(PictureFormats, FirstRegistrationWinsWithoutRegardToLetterCase) {
   EXPECT_EQ(list.Find("png"), nullptr);
   EXPECT_STREQ(CreateGraphicForFile("x.png", list)->ClassName(), "TJPEGImage");
 }
+
+}  // namespace PictureFormats_test

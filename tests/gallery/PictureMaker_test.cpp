@@ -19,6 +19,8 @@
 #include "platform/gdi/canvas/icon.h"
 #include "platform/gdi/canvas/jpeg.h"
 
+namespace PictureMaker_test {
+
 namespace {
 
 // A picture with a colour gradient and a dark square in its top-left corner,
@@ -490,3 +492,5 @@ TEST(PictureMakingRules, ScalingFromTheLoadedPictureMatchesScalingACopy) {
     EXPECT_EQ(&ScaledPicture(*p, source, scratch, 400, 0, sharpen), &source);
   }
 }
+
+}  // namespace PictureMaker_test

@@ -21,6 +21,8 @@
 #include "tests/platform/gdi/metafile/metafile_builders.h"
 #include "tests/support/psp_writer.h"
 
+namespace declared_sizes_test {
+
 namespace {
 
 constexpr uint64_t kCap = uint64_t{256} << 20;
@@ -177,3 +179,5 @@ TEST_F(DeclaredSizes, StripsCutShortAreMadeButReportedAsDamaged) {
   ExpectLastSizes(*g->PictureAt(0), 64, 64, 64, 64);
   ExpectLastSizes(*g->PictureAt(2), 4, 4, 4, 4);
 }
+
+}  // namespace declared_sizes_test

@@ -10,6 +10,8 @@
 #include "process_support.h"
 #include "tests/support/outside_tools.h"
 
+namespace example_gallery_interop_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -66,3 +68,5 @@ TEST(InteropExampleGallery, EveryPageIsCleanHtml) {
 }
 
 }  // namespace
+
+}  // namespace example_gallery_interop_test

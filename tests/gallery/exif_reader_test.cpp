@@ -9,6 +9,8 @@
 #include "gallery/ImageInfo.h"
 #include "metadata_support.h"
 
+namespace exif_reader_test {
+
 namespace {
 
 std::string Text(const TImageInfo& info, const std::string& name, const std::string& format = "",
@@ -339,3 +341,5 @@ TEST(ExifReader, MakerNoteAndGpsTime) {
   EXPECT_EQ(Text(info, "CALC-DATE-CREATED"), "2007-08-15 14:03:22");
   EXPECT_EQ(Text(info, "ERROR-EXIF"), "<none>");
 }
+
+}  // namespace exif_reader_test

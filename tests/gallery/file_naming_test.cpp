@@ -6,6 +6,8 @@
 #include "gallery/GalleryBib.h"
 #include "gallery_test_support.h"
 
+namespace file_naming_test {
+
 namespace {
 
 class FileNaming : public ::testing::Test {
@@ -180,3 +182,5 @@ TEST_F(FileNaming, MakeUrl) {
 }
 
 }  // namespace
+
+}  // namespace file_naming_test

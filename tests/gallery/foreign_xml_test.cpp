@@ -11,6 +11,8 @@
 #include "gallery/GalleryFile.h"
 #include "gallery_test_support.h"
 
+namespace foreign_xml_test {
+
 namespace {
 
 // A definition file with something unknown at every level, lines ended by
@@ -165,3 +167,5 @@ TEST_F(ForeignXml, OneLineEndThroughout) {
 }
 
 }  // namespace
+
+}  // namespace foreign_xml_test

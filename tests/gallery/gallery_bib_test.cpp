@@ -5,6 +5,8 @@
 #include "gallery/MiniThumbnail.h"
 #include "gallery_test_support.h"
 
+namespace gallery_bib_test {
+
 namespace {
 
 class GalleryModel : public ::testing::Test {
@@ -188,3 +190,5 @@ TEST_F(GalleryModel, GuidsNamesAndConventions) {
 }
 
 }  // namespace
+
+}  // namespace gallery_bib_test

@@ -13,6 +13,8 @@
 #include "gallery_test_support.h"
 #include "platform/sysutils.h"
 
+namespace gallery_file_test {
+
 namespace {
 
 const char* kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<quillory>\r\n";
@@ -386,3 +388,5 @@ TEST_F(GalleryFile, FailedSaveKeepsTheOriginal) {
 }
 
 }  // namespace
+
+}  // namespace gallery_file_test

@@ -5,6 +5,8 @@
 #include "gallery_test_support.h"
 #include "platform/sysutils.h"
 
+namespace html_text_test {
+
 namespace {
 
 struct EncodeCase {
@@ -91,3 +93,5 @@ TEST(HtmlEscapeAll, EscapesEverythingThatMeansSomething) {
   };
   for (const auto& c : cases) EXPECT_EQ(HtmlEscapeAll(c.in), c.out) << c.in;
 }
+
+}  // namespace html_text_test

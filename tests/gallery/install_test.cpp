@@ -11,6 +11,8 @@
 #include "platform/files.h"
 #include "tests/support/outside_tools.h"
 
+namespace install_test {
+
 #ifndef QRCL_BINARY_DIR
 #error "QRCL_BINARY_DIR must name the build folder"
 #endif
@@ -57,3 +59,5 @@ TEST(InstalledProgram, KeepsItsSettingsWhereItMayWrite) {
 }
 
 }  // namespace
+
+}  // namespace install_test

@@ -26,7 +26,7 @@ std::vector<uint8_t> Written(uint8_t compression, Write write) {
   codec_test::TProgress progress;
   write(s, params, progress.Record);
   EXPECT_FALSE(progress.Failed());
-  return codec_test::Bytes(s);
+  return BytesOf(s);
 }
 
 }  // namespace library_files_detail

@@ -15,6 +15,8 @@
 #include "gallery_test_support.h"
 #include "platform/sysutils.h"
 
+namespace make_gallery_test {
+
 namespace {
 
 const std::string kTrailer = "\r\n<!-- Erstellt mit Quillory 1.5.1 -->";
@@ -534,3 +536,5 @@ TEST_F(MakeGallery, PagesNeverOverwriteTheirTemplates) {
 }
 
 }  // namespace
+
+}  // namespace make_gallery_test

@@ -17,6 +17,8 @@
 #include "gallery/PicturePipeline.h"
 #include "gallery_test_support.h"
 
+namespace memory_budget_test {
+
 namespace {
 
 TEST(MemoryBudget, LimitFromTheSetting) {
@@ -101,3 +103,5 @@ TEST(MemoryBudget, PicturesInHandNeverPassTheBudget) {
 }
 
 }  // namespace
+
+}  // namespace memory_budget_test

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace mini_thumbnail_test {
+
 namespace {
 
 void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
@@ -134,3 +136,5 @@ TEST(MiniThumbnailBitmap, RejectsTextsThatAreNoSoundBitmap) {
 }
 
 }  // namespace
+
+}  // namespace mini_thumbnail_test

@@ -13,6 +13,8 @@
 #include "gallery/ProgramMain.h"
 #include "gallery_test_support.h"
 
+namespace output_folders_test {
+
 namespace {
 
 struct TFolderCase {
@@ -97,3 +99,5 @@ TEST(OutputFoldersPrepared, MissingFoldersAreMadeAndEachIsCheckedOnce) {
 }
 
 }  // namespace
+
+}  // namespace output_folders_test

@@ -20,6 +20,8 @@
 #include "process_support.h"
 #include "tests/support/libjpeg_writer.h"
 
+namespace parallel_pictures_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -207,3 +209,5 @@ TEST_F(ParallelPictures, EightThreadsGiveWhatOneGives) {
   }
   (void)built;
 }
+
+}  // namespace parallel_pictures_test

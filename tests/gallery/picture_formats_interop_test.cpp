@@ -26,6 +26,8 @@
 #include "tests/support/outside_tools.h"
 #include "tests/support/psp_writer.h"
 
+namespace picture_formats_interop_test {
+
 namespace {
 
 constexpr int32_t kW = 64, kH = 48;
@@ -317,3 +319,5 @@ TEST_F(InteropPictureFormats, EveryListedExtensionMatchesTheReferenceDecoder) {
     EXPECT_LE(MeanDifference(ours, theirs), 3.0);
   }
 }
+
+}  // namespace picture_formats_interop_test

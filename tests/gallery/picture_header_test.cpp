@@ -11,6 +11,8 @@
 #include "tests/support/outside_tools.h"
 #include "tests/support/temp_folder.h"
 
+namespace picture_header_test {
+
 namespace {
 
 TEST(InteropPictureHeader, SizesOfImageMagickFiles) {
@@ -87,3 +89,5 @@ TEST(PictureHeader, CutOrSizelessHeadersGiveNothing) {
 }
 
 }  // namespace
+
+}  // namespace picture_header_test

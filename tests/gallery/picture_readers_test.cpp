@@ -24,6 +24,8 @@
 #include "tests/support/outside_tools.h"
 #include "tests/support/psp_writer.h"
 
+namespace picture_readers_test {
+
 namespace {
 
 // A small picture in one pixel format, the colour each pixel must come out
@@ -370,3 +372,5 @@ TEST_F(PictureMaking, DamagedFilesOfEveryFormatGiveOneLineAndTheBuildGoesOn) {
   EXPECT_EQ(lines[std::size(cases)], "Erzeuge|thumbnail-" + n + ".jpg" + at);
   EXPECT_EQ(lines[std::size(cases) + 1], "Erzeuge|picture-" + n + ".jpg" + at);
 }
+
+}  // namespace picture_readers_test

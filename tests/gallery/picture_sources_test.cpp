@@ -21,6 +21,8 @@
 #include "tests/support/bitmap_compare.h"
 #include "tests/support/libjpeg_writer.h"
 
+namespace picture_sources_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -443,3 +445,5 @@ TEST_F(PictureSources, CopiedDisplayImagesKeepTheirProfile) {
   EXPECT_TRUE(thumb.IccProfile().empty());
   EXPECT_EQ(p->LastThumbWidth, 150);
 }
+
+}  // namespace picture_sources_test

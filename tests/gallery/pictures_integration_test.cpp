@@ -14,6 +14,8 @@
 #include "platform/gdi/canvas/jpeg.h"
 #include "tests/support/libjpeg_writer.h"
 
+namespace pictures_integration_test {
+
 namespace {
 
 RunResult RunQrcl(const TempDir& dir, const std::vector<std::string>& args) {
@@ -201,3 +203,5 @@ TEST_F(QrclPictures, AutoRotationAndDamagedDataThroughTheProgram) {
   EXPECT_EQ(JpegSize(dir / "out/thumbs/thumbnail-0002.jpg"), std::make_pair(112, 150));
   EXPECT_NE(ReadWholeFile(dir / "g.gdf").find("<rotate>auto</rotate>"), std::string::npos);
 }
+
+}  // namespace pictures_integration_test

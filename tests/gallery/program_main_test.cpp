@@ -14,6 +14,8 @@
 #include "gallery/PictureMaking.h"
 #include "gallery_test_support.h"
 
+namespace program_main_test {
+
 namespace {
 
 class ProgramMainTest : public ::testing::Test {
@@ -451,3 +453,5 @@ TEST_F(ProgramMainBuild, MalformedDefinitionFileIsBuiltButNeverWrittenBack) {
 }
 
 }  // namespace
+
+}  // namespace program_main_test

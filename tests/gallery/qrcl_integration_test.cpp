@@ -9,6 +9,8 @@
 #include "gallery_test_support.h"
 #include "process_support.h"
 
+namespace qrcl_integration_test {
+
 namespace {
 
 // The settings file is the fixture's, in a subfolder of the run folder.
@@ -338,3 +340,5 @@ TEST_F(QrclProgram, LeftoverTemporaryFilesAreRemoved) {
 }
 
 }  // namespace
+
+}  // namespace qrcl_integration_test

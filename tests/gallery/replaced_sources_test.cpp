@@ -11,6 +11,8 @@
 #include "picture_making_fixture.h"
 #include "platform/gdi/canvas/jpeg.h"
 
+namespace replaced_sources_test {
+
 namespace {
 
 std::string JpegBytes(int w, int h) {
@@ -90,3 +92,5 @@ TEST_F(ReplacedSources, TheCopiedDisplayImageIsWhatWasDecoded) {
 }
 
 }  // namespace
+
+}  // namespace replaced_sources_test

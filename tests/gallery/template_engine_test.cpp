@@ -12,6 +12,8 @@
 #include "platform/formatting.h"
 #include "tests/support/memory_cap.h"
 
+namespace template_engine_test {
+
 namespace {
 
 class TemplateEngine : public ::testing::Test {
@@ -387,3 +389,5 @@ TEST_F(TemplateEngine, TagsOfMissingImagesAreDropped) {
 }
 
 }  // namespace
+
+}  // namespace template_engine_test

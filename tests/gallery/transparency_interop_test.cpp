@@ -13,6 +13,8 @@
 #include "tests/support/bitmap_compare.h"
 #include "tests/support/outside_tools.h"
 
+namespace transparency_interop_test {
+
 namespace {
 
 constexpr int32_t kW = 40, kH = 12;
@@ -112,3 +114,5 @@ TEST_F(InteropTransparency, PicturesAreFlattenedOnWhiteAsImageMagickDoes) {
     EXPECT_TRUE(ReadFileBytes(Out("thumbnail-" + std::to_string(i + 1) + ".jpg")) == expected.Jpeg);
   }
 }
+
+}  // namespace transparency_interop_test

@@ -20,6 +20,8 @@
 
 #include "tests/layout/include_scan.h"
 
+namespace gallery_reach_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -139,3 +141,5 @@ TEST(GalleryReach, ReadsTheNeededListOfAProgram) {
 }
 
 }  // namespace
+
+}  // namespace gallery_reach_test

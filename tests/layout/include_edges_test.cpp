@@ -38,6 +38,8 @@
 
 #include "tests/layout/include_scan.h"
 
+namespace include_edges_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -205,3 +207,5 @@ TEST(IncludeEdges, RulesFormOneOrder) {
 }
 
 }  // namespace
+
+}  // namespace include_edges_test

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace include_scan_test {
+
 TEST(IncludeScan, ReadsTheTargetOfAnIncludeLineOnly) {
   struct Case {
     const char* line;
@@ -29,3 +31,5 @@ TEST(IncludeScan, ReadsTheTargetOfAnIncludeLineOnly) {
   };
   for (const Case& c : cases) EXPECT_EQ(layout::IncludeTarget(c.line, c.open, c.close), c.want) << c.line;
 }
+
+}  // namespace include_scan_test

@@ -7,6 +7,8 @@
 #include <memory>
 #include <new>
 
+namespace memory_cap_test {
+
 namespace {
 
 TEST(MemoryCap, RefusesGrowthBeyondTheHeadroomUntilItEnds) {
@@ -25,3 +27,5 @@ TEST(MemoryCap, RefusesGrowthBeyondTheHeadroomUntilItEnds) {
 }
 
 }  // namespace
+
+}  // namespace memory_cap_test

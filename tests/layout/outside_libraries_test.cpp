@@ -14,6 +14,8 @@
 
 #include "tests/layout/include_scan.h"
 
+namespace outside_libraries_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -145,3 +147,5 @@ TEST(OutsideLibraries, EachPackageIsLinkedByTheFolderOfItsWrapper) {
 }
 
 }  // namespace
+
+}  // namespace outside_libraries_test

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+namespace classes_test {
+
 TEST(Streams, MemoryStreamReadWriteSeek) {
   TMemoryStream m;
   m.WriteBuffer("hello", 5);
@@ -59,3 +61,5 @@ TEST(StringList, SortedNamesAndValues) {
   EXPECT_EQ(l.IndexOfName("C"), 2);
   EXPECT_THROW(l.Delete(5), EStringListError);
 }
+
+}  // namespace classes_test

@@ -9,6 +9,8 @@
 #include "platform/globalmem.h"
 #include "platform/sysinfo.h"
 
+namespace components_test {
+
 namespace {
 std::vector<std::string> gLog;
 
@@ -98,3 +100,5 @@ TEST(GlobalMemory, HandlesOwnTheirBlock) {
 }
 
 TEST(SystemInfo, PhysicalMemoryIsReported) { EXPECT_GT(PhysicalMemorySize(), int64_t{1} << 20); }
+
+}  // namespace components_test

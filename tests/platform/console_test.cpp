@@ -7,6 +7,8 @@
 #include "platform/sysutils.h"
 #include "tests/support/temp_folder.h"
 
+namespace console_test {
+
 TEST(Charset, ConversionToTheLocaleSet) {
   const std::string text = "Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC \xE4\xB8\xAD";  // Größe € 中
   EXPECT_EQ(Utf8ToCharset(text, "UTF-8"), text);
@@ -44,3 +46,5 @@ TEST(Console, OutputErrorsRaiseInOutError) {
   EXPECT_THROW(w.WriteLine("x"), EInOutError);
   std::fclose(full);
 }
+
+}  // namespace console_test

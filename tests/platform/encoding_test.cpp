@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace encoding_test {
+
 TEST(Encoding, Cp1252RoundTripsThroughUtf8) {
   std::string all;
   for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
@@ -32,3 +34,5 @@ TEST(Encoding, CaseMapCoversLatin1AndCp1252) {
   EXPECT_LT(AnsiCompareText("abc", "ABD"), 0);
   EXPECT_GT(AnsiCompareText("abcd", "ABC"), 0);
 }
+
+}  // namespace encoding_test

@@ -13,6 +13,8 @@
 
 #include "tests/support/temp_folder.h"
 
+namespace files_test {
+
 TEST(PathText, SplittingAndExtensions) {
   struct Case {
     const char* path;
@@ -288,3 +290,5 @@ TEST(Files, ReadRegularFileRefusesDevicesFifosAndHugeFiles) {
   EXPECT_EQ(ReadRegularFile(tmp / "f/below", 100, data), TReadResult::rrMissing);
   EXPECT_TRUE(data.empty());
 }
+
+}  // namespace files_test

@@ -6,6 +6,8 @@
 #include <clocale>
 #include <string>
 
+namespace formatting_test {
+
 namespace {
 
 TFormatSettings English() { return DefaultFormatSettings(); }
@@ -288,3 +290,5 @@ TEST(FormatSettings, StartupFillsTheGlobalAndKeepsCNumbers) {
   setlocale(LC_ALL, saved.c_str());
   FormatSettings = DefaultFormatSettings();
 }
+
+}  // namespace formatting_test

@@ -4,6 +4,8 @@
 
 #include <set>
 
+namespace guid_test {
+
 TEST(Guid, TextFormAndVersionBits) {
   std::set<std::string> seen;
   for (int i = 0; i < 100; ++i) {
@@ -29,3 +31,5 @@ TEST(Guid, TextFormAndVersionBits) {
   for (int i = 0; i < 8; ++i) fixed.D4[i] = static_cast<uint8_t>(0x10 * i + i);
   EXPECT_EQ(GUIDToString(fixed), "{0123ABCD-4567-89EF-0011-223344556677}");
 }
+
+}  // namespace guid_test

@@ -14,6 +14,8 @@
 #include "platform/globalmem.h"
 #include "platform/modules.h"
 
+namespace handles_test {
+
 namespace {
 struct Kind {
   std::string name;
@@ -131,3 +133,5 @@ TEST(HandleTables, GlobalHandleOwnerFollowsTheTable) {
   EXPECT_TRUE(empty) << "a zero-size block is a live handle";
   EXPECT_NE(empty.Lock(), nullptr);
 }
+
+}  // namespace handles_test

@@ -5,6 +5,8 @@
 
 #include "tests/support/temp_folder.h"
 
+namespace inifiles_test {
+
 TEST(IniFile, ReadsValuesWithTheStoreRules) {
   TempFolder tmp;
   const std::string f = tmp / "t.ini";
@@ -190,3 +192,5 @@ TEST(IniFile, FailedWritesRaiseAndLeaveTheFileWhole) {
   TIniFile blocked(tmp / "blocker/x.ini");
   EXPECT_THROW(blocked.WriteInteger("S", "k", 1), EIniFileException);
 }
+
+}  // namespace inifiles_test

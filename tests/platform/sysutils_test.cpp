@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sysutils_test {
+
 TEST(Sysutils, RoundIsHalfToEven) {
   struct Case { long double in; int64_t out; };
   for (auto c : {Case{0.5L, 0}, Case{1.5L, 2}, Case{2.5L, 2}, Case{-0.5L, 0}, Case{-1.5L, -2},
@@ -62,3 +64,5 @@ TEST(Sysutils, ExceptionsCarryRuntimeClassNames) {
   }
   EXPECT_EQ(ExceptionClassName(std::bad_alloc()), "EOutOfMemory");
 }
+
+}  // namespace sysutils_test

@@ -8,6 +8,8 @@
 
 #include "platform/ui/messages.h"
 
+namespace threads_test {
+
 namespace {
 
 // Records what its thread saw; frees itself when asked to.
@@ -158,3 +160,5 @@ TEST(WindowMessages, AnotherThreadsPostWakesTheWaitingOwner) {
   ASSERT_EQ(seen.size(), 100u);
   for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], i);
 }
+
+}  // namespace threads_test

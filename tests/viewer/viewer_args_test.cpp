@@ -7,6 +7,8 @@
 #include "viewer/viewerkeys.h"
 #include "viewer/viewerscript.h"
 
+namespace viewer_args_test {
+
 namespace {
 
 std::optional<TViewerArgs> Parse(std::vector<const char*> words, std::string& error) {
@@ -114,3 +116,5 @@ TEST(ViewerKeys, EveryKeyIsOnceInTheTableAndInTheHelp) {
 }
 
 }  // namespace
+
+}  // namespace viewer_args_test

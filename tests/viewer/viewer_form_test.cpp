@@ -16,6 +16,8 @@
 #include "tests/viewer/viewer_test_support.h"
 #include "viewer/viewerform.h"
 
+namespace viewer_form_test {
+
 namespace {
 
 struct ViewerFixture {
@@ -274,3 +276,5 @@ TEST(ViewerForm, ObjectKeysDrawSelectEditAndDropObjects) {
   ASSERT_TRUE(view.GetRecord(1)->Text);
   EXPECT_EQ(*view.GetRecord(1)->Text, "Hello");
 }
+
+}  // namespace viewer_form_test

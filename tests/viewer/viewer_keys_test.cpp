@@ -13,6 +13,8 @@
 #include "tests/viewer/viewer_test_support.h"
 #include "viewer/viewerform.h"
 
+namespace viewer_keys_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -196,3 +198,5 @@ TEST(ViewerKeysTyped, TheTitleNamesThePictureItsSizeAndTheZoom) {
 }
 
 }  // namespace
+
+}  // namespace viewer_keys_test

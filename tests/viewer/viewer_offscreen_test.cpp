@@ -16,6 +16,8 @@
 #include "tests/viewer/viewer_test_support.h"
 #include "viewer/viewerform.h"
 
+namespace viewer_offscreen_test {
+
 namespace {
 
 struct Outcome {
@@ -106,3 +108,5 @@ TEST(ViewerOffscreen, SdlInputActsOnTheViewAsTheDriverDoesAndTheWindowShowsTheFo
 }
 
 }  // namespace
+
+}  // namespace viewer_offscreen_test

@@ -23,6 +23,8 @@
 #include "viewer/viewerform.h"
 #include "viewer/viewerpictures.h"
 
+namespace viewer_open_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -388,3 +390,5 @@ TEST(InteropViewerPages, IconEntriesAndGifFramesArePages) {
 }
 
 }  // namespace
+
+}  // namespace viewer_open_test

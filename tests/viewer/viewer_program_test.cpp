@@ -9,6 +9,8 @@
 
 #include "tests/viewer/viewer_test_support.h"
 
+namespace viewer_program_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -100,3 +102,5 @@ TEST(X11Viewer, TheScreenShowsTheComposedPictureOfTheSameSteps) {
 }
 
 }  // namespace
+
+}  // namespace viewer_program_test

@@ -10,6 +10,8 @@
 #include "platform/gdi/canvas/graphics.h"
 #include "tests/platform/gdi/text/shaping_test_support.h"
 
+namespace farsi_text_test {
+
 namespace {
 
 constexpr int kGreen = 16;    // three letters that all join: seen, beh, zain
@@ -109,3 +111,5 @@ TEST_F(FarsiWords, EveryWordIsDrawnWithinItsMeasuredWidth) {
       EXPECT_NE(g.Glyph, 0u) << i << " " << word << ": a missing-glyph box";
   }
 }
+
+}  // namespace farsi_text_test

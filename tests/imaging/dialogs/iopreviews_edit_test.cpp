@@ -11,6 +11,8 @@
 #include "tests/support/temp_folder.h"
 #include "tests/imaging/dialogs/iopreviews_test_support.h"
 
+namespace iopreviews_edit_test {
+
 namespace {
 
 std::string CompressedText(TfIOPreviews& d, TTabSheet* sheet) {
@@ -357,3 +359,5 @@ TEST_F(PreviewsDialogTest, TypedNumbersAreReadWithDefaultsAndHeldToTheirFields) 
 }
 
 }  // namespace
+
+}  // namespace iopreviews_edit_test

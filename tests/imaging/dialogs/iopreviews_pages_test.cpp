@@ -8,6 +8,8 @@
 #include "imaging/dialogs/impalettedialog.h"
 #include "tests/imaging/dialogs/iopreviews_test_support.h"
 
+namespace iopreviews_pages_test {
+
 namespace {
 
 struct SelectRow {
@@ -220,3 +222,5 @@ TEST_F(PreviewsDialogTest, ApplyButtonOnlyWhenAskedForAndTheFormIsCentred) {
 }
 
 }  // namespace
+
+}  // namespace iopreviews_pages_test

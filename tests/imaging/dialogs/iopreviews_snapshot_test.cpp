@@ -14,6 +14,8 @@
 #include "platform/testing/probes.h"
 #include "tests/imaging/dialogs/iopreviews_test_support.h"
 
+namespace iopreviews_snapshot_test {
+
 #ifndef QRCL_BINARY_DIR
 #error "QRCL_BINARY_DIR must name the build folder"
 #endif
@@ -74,3 +76,5 @@ TEST_F(PreviewsDialogTest, SnapshotsOfEveryPageInThreeLanguages) {
 }
 
 }  // namespace
+
+}  // namespace iopreviews_snapshot_test

@@ -13,6 +13,8 @@
 #include "imaging/dialogs/impalettedialog.h"
 #include "tests/imaging/dialogs/iopreviews_test_support.h"
 
+namespace iopreviews_writeback_test {
+
 namespace {
 
 struct SizeRow {
@@ -252,3 +254,5 @@ TEST_F(PreviewsDialogTest, SwatchColoursAreWrittenBack) {
 }
 
 }  // namespace
+
+}  // namespace iopreviews_writeback_test

@@ -14,6 +14,8 @@
 #include "platform/testing/session.h"
 #include "platform/ui/input.h"
 
+namespace palettedialog_test {
+
 namespace {
 
 // Entries that all differ, in every channel.
@@ -228,3 +230,5 @@ TEST_F(Picker, SnapshotForAPerson) {
 }
 
 }  // namespace
+
+}  // namespace palettedialog_test

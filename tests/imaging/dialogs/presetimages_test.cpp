@@ -16,6 +16,8 @@
 #include "tests/imaging/view/display/viewlayers_fixture.h"
 #include "tests/support/temp_folder.h"
 
+namespace presetimages_test {
+
 namespace {
 
 struct PresetExpectation {
@@ -156,3 +158,5 @@ TEST(InteropPresetImages, PngcheckAcceptsAllFour) {
 }
 
 }  // namespace
+
+}  // namespace presetimages_test

@@ -8,6 +8,8 @@
 #include "imaging/model/core/imwords.h"
 #include "platform/encoding.h"
 
+namespace wordtable_test {
+
 namespace {
 
 // The English row, word by word; every other row translates these.
@@ -162,3 +164,5 @@ TEST_F(FilledWordTableTest, FillingAgainChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace wordtable_test

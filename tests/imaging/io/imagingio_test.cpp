@@ -8,6 +8,8 @@
 #include "platform/ui/extctrls.h"
 #include "tests/imaging/io/io_test_support.h"
 
+namespace imagingio_test {
+
 using iotest::FakeView;
 
 using iotest::AttachLendingView;
@@ -290,3 +292,5 @@ TEST(ImagingIORefresh, ViewIsUpdatedAndAWrappedBitmapMarkedModified) {
   EXPECT_TRUE(control.Picture().Bitmap().Modified);
   EXPECT_FALSE(wrapped.WorkBitmap()->HasAlphaBitmap());
 }
+
+}  // namespace imagingio_test

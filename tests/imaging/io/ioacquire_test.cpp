@@ -7,6 +7,8 @@
 #include "tests/imaging/io/io_test_support.h"
 #include "tests/support/temp_folder.h"
 
+namespace ioacquire_test {
+
 using iotest::FakeView;
 
 TEST(IOAcquire, DShowObjectTakesTheViewWindowOnceThereIsOne) {
@@ -214,3 +216,5 @@ TEST(IOScannerParams, PrintPreviewDefaults) {
   EXPECT_DOUBLE_EQ(p.Height, -1.0);
   EXPECT_DOUBLE_EQ(p.Gamma, 1.0);
 }
+
+}  // namespace ioacquire_test

@@ -9,6 +9,8 @@
 #include "tests/imaging/io/io_test_support.h"
 #include "tests/support/temp_folder.h"
 
+namespace ioframes_test {
+
 using iotest::FakeCodecIO;
 using iotest::FakeView;
 
@@ -206,3 +208,5 @@ TEST(IOEntryPoints, EmptyInputsFailWithAFinishOrDoNothing) {
   io.SaveFileByExtension("");
   EXPECT_EQ(finish.finishes, 2);
 }
+
+}  // namespace ioframes_test

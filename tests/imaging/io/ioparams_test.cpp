@@ -11,6 +11,8 @@
 #include "platform/datetime.h"
 #include "platform/gdi/canvas/graphics.h"
 
+namespace ioparams_test {
+
 namespace {
 
 class FakeOwner : public TIOParamsOwner {
@@ -287,3 +289,5 @@ TEST(IOParams, CopyFrom) {
 }
 
 }  // namespace
+
+}  // namespace ioparams_test

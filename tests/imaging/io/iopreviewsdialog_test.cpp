@@ -5,6 +5,8 @@
 
 #include "imaging/io/imagingio.h"
 
+namespace iopreviewsdialog_test {
+
 namespace {
 
 struct HookScope {
@@ -89,3 +91,5 @@ TEST(ShowPreviewsDialog, PreviewsParamsAccessorsReachTheDialog) {
 }
 
 }  // namespace
+
+}  // namespace iopreviewsdialog_test

@@ -4,6 +4,8 @@
 
 #include "imaging/io/iofilekinds.h"
 
+namespace ioregistry_test {
+
 namespace {
 
 TEST(FormatRegistry, BuiltInRecords) {
@@ -79,3 +81,5 @@ TEST(FormatRegistry, AddAndRemoveRecords) {
 }
 
 }  // namespace
+
+}  // namespace ioregistry_test

@@ -2,6 +2,8 @@
 
 #include "imaging/io/imagingio.h"
 
+namespace ioresolution_test {
+
 namespace {
 
 // A component working on its own bitmap of w x h that the parameters
@@ -120,3 +122,5 @@ TEST(IOResetUnsetDpi, OnlyResolutionsBelowTwoTakeTheDefault) {
   EXPECT_EQ(io.Parameters().DpiY, 300);
   EXPECT_EQ(io.Parameters().ExifYResolution, 300);
 }
+
+}  // namespace ioresolution_test

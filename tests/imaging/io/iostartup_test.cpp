@@ -13,6 +13,8 @@
 #include "platform/files.h"
 #include "tests/support/temp_folder.h"
 
+namespace iostartup_test {
+
 TEST(IOStartup, RunsOnceAndShutsDownWithTheLastCall) {
   ASSERT_FALSE(ImagingIOStarted());
   StartupImagingIO();
@@ -93,3 +95,5 @@ TEST(IOStartup, ADebugLogThatCannotBeWrittenRaises) {
   EXPECT_THROW(AppendDebugLog("line"), EInOutError);
   DebugLogFileName.clear();
 }
+
+}  // namespace iostartup_test

@@ -16,6 +16,8 @@
 #include "tests/imaging/io/fake_codec.h"
 #include "tests/imaging/io/io_test_support.h"
 
+namespace iothreads_test {
+
 using iotest::FakeCodecIO;
 using iotest::FakeView;
 
@@ -286,3 +288,5 @@ TEST(IOThreadsLifetime, DestroyingTheComponentJoinsAndFreesItsWorkers) {
   EXPECT_EQ(ran.load(), 2);
   EXPECT_EQ(token.use_count(), 1);
 }
+
+}  // namespace iothreads_test

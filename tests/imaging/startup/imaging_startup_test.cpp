@@ -15,6 +15,8 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/windowhooks.h"
 
+namespace imaging_startup_test {
+
 TEST(ImagingStartup, FillsAndClearsTheWordTable) {
   ShutdownImaging();
   EXPECT_EQ(GetDialogWord(0, msGerman), "");
@@ -72,3 +74,5 @@ TEST(ImagingStartup, RegistersTheScannerManagerAndStartsNothing) {
 }
 
 }  // namespace
+
+}  // namespace imaging_startup_test

@@ -5,6 +5,8 @@
 #include "imaging/startup/imaging_startup.h"
 #include "imaging/dialogs/impresetimages.h"
 
+namespace presetimages_startup_test {
+
 TEST(ImagingStartupPresets, BuildsTheFourPresetFramesAndFreesThem) {
   ShutdownImaging();
   EXPECT_EQ(PresetImages, nullptr);
@@ -18,3 +20,5 @@ TEST(ImagingStartupPresets, BuildsTheFourPresetFramesAndFreesThem) {
   EXPECT_EQ(PresetImages, nullptr);
   StartupImaging();
 }
+
+}  // namespace presetimages_startup_test

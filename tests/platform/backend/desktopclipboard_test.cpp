@@ -8,6 +8,8 @@
 #include "platform/testing/session.h"
 #include "platform/ui/clipbrd.h"
 
+namespace desktopclipboard_test {
+
 namespace {
 
 HGLOBAL Block(const std::string& text) {
@@ -80,3 +82,5 @@ TEST(DesktopClipboard, WithoutADesktopTheClipboardStaysInTheProcess) {
 }
 
 }  // namespace
+
+}  // namespace desktopclipboard_test

@@ -16,6 +16,8 @@
 #include "platform/ui/menus.h"
 #include "tests/platform/backend/sdl_test_support.h"
 
+namespace sdloffscreen_test {
+
 namespace {
 
 // Installs the SDL backend on the offscreen driver for one test (the
@@ -267,3 +269,5 @@ TEST(SdlOffscreen, PopupMenuShowsInTheWindowAndTakesItsClicks) {
 }
 
 }  // namespace
+
+}  // namespace sdloffscreen_test

@@ -6,6 +6,8 @@
 
 #include "platform/backend/sdl/sdlpresent.h"
 
+namespace sdlpresent_test {
+
 namespace {
 
 std::unique_ptr<TBitmap> Picture(int32_t w, int32_t h) {
@@ -72,3 +74,5 @@ TEST(SdlPresent, InvertRectIsClippedAndUndoesItself) {
 }
 
 }  // namespace
+
+}  // namespace sdlpresent_test

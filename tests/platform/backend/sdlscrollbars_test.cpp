@@ -7,6 +7,8 @@
 #include "platform/ui/scrollbars.h"
 #include "tests/platform/backend/sdl_test_support.h"
 
+namespace sdlscrollbars_test {
+
 namespace {
 
 struct BarFixture {
@@ -95,3 +97,5 @@ TEST(SdlScrollBars, AWindowGoneDuringADragEndsItQuietly) {
 }
 
 }  // namespace
+
+}  // namespace sdlscrollbars_test

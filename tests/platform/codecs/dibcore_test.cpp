@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace dibcore_test {
+
 namespace {
 
 using dibcore::TChannel;
@@ -129,3 +131,5 @@ TEST(DibCore, RunLengthSinkOptionsAndEnds) {
 }
 
 }  // namespace
+
+}  // namespace dibcore_test

@@ -18,6 +18,8 @@
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <exiv2/exiv2.hpp>
 
+namespace exivmeta_test {
+
 namespace {
 
 // A small JPEG at `path` with what `fill` puts in its EXIF and IPTC data.
@@ -101,3 +103,5 @@ TEST(ExivMetadata, WhatIsNoPictureGivesNothing) {
 }  // namespace
 
 #pragma GCC diagnostic pop
+
+}  // namespace exivmeta_test

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace inflate_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -166,3 +168,5 @@ TEST(Inflate, FinalStatusesStay) {
 }
 
 }  // namespace
+
+}  // namespace inflate_test

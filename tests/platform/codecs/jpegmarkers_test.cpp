@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace jpegmarkers_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -156,3 +158,5 @@ TEST(JpegSegmentWalker, LongScanOverAStream) {
 }
 
 }  // namespace
+
+}  // namespace jpegmarkers_test

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace pixelbudget_test {
+
 namespace {
 
 TEST(PixelBudget, EdgesOfTheBudget) {
@@ -35,3 +37,5 @@ TEST(PixelBudget, EdgesOfTheBudget) {
 }
 
 }  // namespace
+
+}  // namespace pixelbudget_test

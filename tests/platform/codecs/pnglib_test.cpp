@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace pnglib_test {
+
 namespace {
 
 void Chunk(std::vector<uint8_t>& out, const char* type, uint32_t length, size_t dataBytes, bool crc = true) {
@@ -69,3 +71,5 @@ TEST(PngChunkWalk, VisitsAndStops) {
 }
 
 }  // namespace
+
+}  // namespace pnglib_test

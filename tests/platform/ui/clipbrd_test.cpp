@@ -9,6 +9,8 @@
 #include "platform/testing/session.h"
 #include "platform/ui/clipbrd.h"
 
+namespace clipbrd_test {
+
 namespace {
 
 HGLOBAL TextBlock(const std::string& text) {
@@ -109,3 +111,5 @@ TEST(Clipboard, ASessionStartsWithAnEmptyClosedClipboard) {
 }
 
 }  // namespace
+
+}  // namespace clipbrd_test

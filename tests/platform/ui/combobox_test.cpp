@@ -9,6 +9,8 @@
 #include "platform/ui/input.h"
 #include "tests/platform/ui/ui_test_support.h"
 
+namespace combobox_test {
+
 namespace {
 
 constexpr uint16_t kVkF4 = 0x73;
@@ -168,3 +170,5 @@ TEST(ComboBox, FreeingTheBoxWithItsListOpenOrClosingIsSafe) {
 }
 
 }  // namespace
+
+}  // namespace combobox_test

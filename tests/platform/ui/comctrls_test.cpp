@@ -8,6 +8,8 @@
 #include "platform/ui/input.h"
 #include "tests/platform/ui/ui_test_support.h"
 
+namespace comctrls_test {
+
 namespace {
 
 TEST(TrackBar, RangeChangesClampThePositionAndIgnoreInvertedEnds) {
@@ -309,3 +311,5 @@ TEST(PageControl, HotTrackFollowsTheMouseOverTheTabs) {
 }
 
 }  // namespace
+
+}  // namespace comctrls_test

@@ -5,6 +5,8 @@
 #include "platform/testing/session.h"
 #include "platform/ui/dialogs.h"
 
+namespace dialogs_test {
+
 namespace {
 
 TEST(Dialogs, CancelledWithoutAResponder) {
@@ -62,3 +64,5 @@ TEST(Dialogs, TheResponderSeesThePresetAndItsAnswerIsKept) {
 }
 
 }  // namespace
+
+}  // namespace dialogs_test

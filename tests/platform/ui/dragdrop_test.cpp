@@ -14,6 +14,8 @@
 #include "platform/ui/input.h"
 #include "tests/platform/ui/ui_test_support.h"
 
+namespace dragdrop_test {
+
 namespace {
 
 std::string Name(TObject* o) {
@@ -140,3 +142,5 @@ TEST(DragDrop, TheStartDragObjectIsTheSource) {
 }
 
 }  // namespace
+
+}  // namespace dragdrop_test

@@ -11,6 +11,8 @@
 #include "platform/ui/input.h"
 #include "tests/platform/ui/ui_test_support.h"
 
+namespace edit_test {
+
 namespace {
 
 struct EditFixture {
@@ -368,3 +370,5 @@ TEST(Edit, AutoSizeBorderAndCtl3DSetTheHeightAndFrame) {
 }
 
 }  // namespace
+
+}  // namespace edit_test

@@ -5,6 +5,11 @@
 #include <memory>
 
 #include "platform/gdi/canvas/icon.h"
+#include "platform/testing/driver.h"
+#include "platform/testing/session.h"
+#include "tests/platform/ui/ui_test_support.h"
+
+namespace extctrls_test {
 
 TEST(Picture, BitmapIsMadeOnDemandAndStaysTheSameObject) {
   TPicture picture;
@@ -27,10 +32,6 @@ TEST(Picture, BitmapIsMadeOnDemandAndStaysTheSameObject) {
   picture.SetGraphic(nullptr);
   EXPECT_EQ(picture.Graphic(), nullptr);
 }
-
-#include "platform/testing/driver.h"
-#include "platform/testing/session.h"
-#include "tests/platform/ui/ui_test_support.h"
 
 namespace {
 
@@ -125,3 +126,5 @@ TEST(Image, DestRectPlacesThePicture) {
 }
 
 }  // namespace
+
+}  // namespace extctrls_test

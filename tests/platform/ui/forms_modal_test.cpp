@@ -14,6 +14,8 @@
 #include "platform/ui/input.h"
 #include "platform/ui/stdctrls.h"
 
+namespace forms_modal_test {
+
 namespace {
 
 // A small dialog: OK (default), Cancel (cancel), Retry and a check box.
@@ -295,3 +297,5 @@ TEST(FormsModal, AWindowBackendsLoopRunsInsteadOfTheHandlers) {
 }
 
 }  // namespace
+
+}  // namespace forms_modal_test

@@ -22,6 +22,8 @@
 #include "platform/ui/progressbar.h"
 #include "platform/ui/stdctrls.h"
 
+namespace forms_snapshot_test {
+
 #ifndef QRCL_BINARY_DIR
 #error "QRCL_BINARY_DIR must name the build folder"
 #endif
@@ -195,3 +197,5 @@ TEST(FormsSnapshot, DialogWithEveryControl) {
 }
 
 }  // namespace
+
+}  // namespace forms_snapshot_test

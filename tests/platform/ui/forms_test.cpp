@@ -11,6 +11,8 @@
 #include "platform/ui/forms.h"
 #include "tests/platform/ui/ui_test_support.h"
 
+namespace forms_test {
+
 namespace {
 
 TEST(Forms, PositionPlacesTheFormWhenItIsShown) {
@@ -149,3 +151,5 @@ TEST(Forms, CloseHidesAndCaFreeReleases) {
 }
 
 }  // namespace
+
+}  // namespace forms_test

@@ -14,6 +14,8 @@
 #include "platform/ui/input.h"
 #include "tests/platform/ui/ui_test_support.h"
 
+namespace hints_test {
+
 namespace {
 
 struct HintForm {
@@ -139,3 +141,5 @@ TEST(Hints, KeptInsideTheForm) {
 }
 
 }  // namespace
+
+}  // namespace hints_test

@@ -9,6 +9,8 @@
 #include "platform/ui/input.h"
 #include "tests/platform/ui/ui_test_support.h"
 
+namespace input_test {
+
 namespace {
 
 struct Fixture {
@@ -249,3 +251,5 @@ TEST(Input, PrimaryButtonFollowsTheSwapSetting) {
 }
 
 }  // namespace
+
+}  // namespace input_test

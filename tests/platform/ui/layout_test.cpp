@@ -13,6 +13,8 @@
 #include "platform/ui/stdctrls.h"
 #include "tests/platform/ui/ui_test_support.h"
 
+namespace layout_test {
+
 namespace {
 
 std::string Rect(const TControl& c) {
@@ -158,3 +160,5 @@ TEST(Layout, TabAndShiftTabFollowTheTabOrder) {
 }
 
 }  // namespace
+
+}  // namespace layout_test

@@ -15,6 +15,8 @@
 #include "platform/ui/menus.h"
 #include "tests/platform/ui/ui_test_support.h"
 
+namespace menus_test {
+
 namespace {
 
 struct MenuForm {
@@ -191,3 +193,5 @@ TEST(PopupMenus, DrawnInThePlainLook) {
 }
 
 }  // namespace
+
+}  // namespace menus_test

@@ -16,6 +16,8 @@
 #include "platform/ui/input.h"
 #include "tests/platform/ui/ui_test_support.h"
 
+namespace plainlook_test {
+
 namespace {
 
 TColor Px(TWinControl& c, int32_t x, int32_t y) { return SurfacePixel(c.Surface(), x, y); }
@@ -195,3 +197,5 @@ TEST(PlainLook, PageControlDrawsTabsOnARaisedPageAndTheHotTab) {
 }
 
 }  // namespace
+
+}  // namespace plainlook_test

@@ -9,6 +9,8 @@
 #include "platform/testing/session.h"
 #include "tests/platform/ui/ui_test_support.h"
 
+namespace progressbar_test {
+
 namespace {
 
 TEST(ProgressBar, RangeAndPositionStayConsistent) {
@@ -69,3 +71,5 @@ TEST(ProgressBar, FillsItsTrackInProportion) {
 }
 
 }  // namespace
+
+}  // namespace progressbar_test

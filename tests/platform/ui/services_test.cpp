@@ -9,6 +9,8 @@
 #include "platform/ui/input.h"
 #include "tests/platform/ui/ui_test_support.h"
 
+namespace services_test {
+
 namespace {
 
 TEST(Services, OneCaretPerThread) {
@@ -137,3 +139,5 @@ TEST(Services, MmxAnswersLikeTheProcessor) {
 }
 
 }  // namespace
+
+}  // namespace services_test

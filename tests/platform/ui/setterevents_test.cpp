@@ -13,6 +13,8 @@
 #include "platform/ui/stdctrls.h"
 #include "tests/platform/ui/ui_test_support.h"
 
+namespace setterevents_test {
+
 namespace {
 
 // One control of each kind on a shown form, every event written to `log`.
@@ -155,3 +157,5 @@ TEST(SetterEvents, EachSetterFiresWhatTheTableSays) {
 }
 
 }  // namespace
+
+}  // namespace setterevents_test

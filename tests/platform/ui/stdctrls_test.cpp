@@ -11,6 +11,8 @@
 #include "platform/ui/stdctrls.h"
 #include "tests/platform/ui/ui_test_support.h"
 
+namespace stdctrls_test {
+
 namespace {
 
 TEST(StdCtrlsEvents, CheckBoxCheckedFiresOnClickOnlyOnAChange) {
@@ -255,3 +257,5 @@ TEST(StdCtrlsLook, LabelAndGroupBoxShowTheParentColourAndTheirCaptions) {
 }
 
 }  // namespace
+
+}  // namespace stdctrls_test

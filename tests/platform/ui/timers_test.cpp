@@ -6,6 +6,8 @@
 #include "platform/testing/session.h"
 #include "platform/ui/timers.h"
 
+namespace timers_test {
+
 namespace {
 
 // A session with one 100 ms timer that records the clock at each firing.
@@ -137,3 +139,5 @@ TEST(Timers, WindowThreadWaitsOnlyMoveTheManualClock) {
 }
 
 }  // namespace
+
+}  // namespace timers_test

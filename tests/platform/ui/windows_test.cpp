@@ -18,6 +18,8 @@
 #include "platform/ui/scrollbars.h"
 #include "tests/platform/ui/ui_test_support.h"
 
+namespace windows_test {
+
 namespace {
 
 struct Fixture {
@@ -529,3 +531,5 @@ TEST(Windows, ComposedPictureDrawsFramesAndBarsAroundTheSurface) {
 }
 
 }  // namespace
+
+}  // namespace windows_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace comobj_test {
+
 namespace {
 
 const TGUID IID_ITestThing = MakeOurGuid(0xEE, 1);
@@ -67,3 +69,5 @@ TEST(ObjectModel, StartCounterAnswersOnceThenAlreadyStarted) {
 }
 
 }  // namespace
+
+}  // namespace comobj_test

@@ -21,6 +21,8 @@
 #include "tests/imaging/io/io_test_support.h"
 #include "tests/support/temp_folder.h"
 
+namespace imdshow_test {
+
 namespace {
 
 constexpr uint32_t kNewFrame = 8025;
@@ -572,3 +574,5 @@ TEST(VideoCapture, CamerasAreListedAndOpenedWhereThereAreAny) {
 }
 
 }  // namespace
+
+}  // namespace imdshow_test

@@ -14,6 +14,8 @@
 #include "platform/sysutils.h"
 #include "tests/support/temp_folder.h"
 
+namespace imtwain_test {
+
 namespace {
 
 TDateTime FixedClock() { return EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 9, 0); }
@@ -129,3 +131,5 @@ TEST_F(TwainLog, ALogThatCannotBeWrittenDoesNotStopTheRelease) {
 }
 
 }  // namespace
+
+}  // namespace imtwain_test

@@ -12,6 +12,8 @@
 #include "imaging/io/acquire/sanelib.h"
 #include "imaging/model/bitmap/imbitmap.h"
 
+namespace imwia_test {
+
 namespace {
 
 // Records the registrations and keeps every callback past the end of its
@@ -218,3 +220,5 @@ TEST(WiaHolder, UnitStartsNothingAndUndoesTheObjectModelStartOnce) {
 }
 
 }  // namespace
+
+}  // namespace imwia_test

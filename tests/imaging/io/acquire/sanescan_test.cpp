@@ -13,6 +13,8 @@
 #include "imaging/io/imagingio.h"
 #include "tests/support/temp_folder.h"
 
+namespace sanescan_test {
+
 namespace {
 
 // The library takes its configuration folder once per process, and reads
@@ -223,3 +225,5 @@ TEST(SaneScan, CancelFromProgressLeavesThePictureAndAHandlerMayTakeTheScan) {
 }
 
 }  // namespace
+
+}  // namespace sanescan_test

@@ -12,6 +12,8 @@
 #include "imaging/io/acquire/scanjob.h"
 #include "imaging/model/bitmap/imbitmap.h"
 
+namespace scanframes_test {
+
 namespace {
 
 struct FakeFrame {
@@ -229,3 +231,5 @@ TEST(ScanFrames, ProgressAnsweringFalseCancelsAndLeavesTheBitmap) {
 }
 
 }  // namespace
+
+}  // namespace scanframes_test

@@ -18,6 +18,8 @@
 #include "imaging/model/bitmap/imbitmap.h"
 #include "platform/classes.h"
 
+namespace imavi_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -223,3 +225,5 @@ TEST_F(InteropAvi, ComponentReadsFramesByIndex) {
 }
 
 }  // namespace
+
+}  // namespace imavi_test

@@ -7,6 +7,8 @@
 #include "imaging/io/bmp/bmpfilt.h"
 #include "imaging/model/mask/immask.h"
 
+namespace bmp_interop_test {
+
 namespace {
 
 class InteropBmp : public ::testing::Test {
@@ -203,3 +205,5 @@ TEST_F(InteropBmp, OurAlphaBitmapReadInMagick) {
 }
 
 }  // namespace
+
+}  // namespace bmp_interop_test

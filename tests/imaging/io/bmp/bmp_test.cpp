@@ -7,6 +7,8 @@
 #include "imaging/io/common/ioguard.h"
 #include "imaging/model/mask/immask.h"
 
+namespace bmp_test {
+
 namespace {
 
 class BmpTest : public ::testing::Test {};
@@ -493,3 +495,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
+
+}  // namespace bmp_test

@@ -19,6 +19,8 @@
 #include "platform/gdi/canvas/icon.h"
 #include "tests/imaging/io/bmp/dib_test_support.h"
 
+namespace decoders_compared_test {
+
 namespace {
 
 using namespace dib_test;
@@ -169,3 +171,5 @@ TEST(DibDecodersCompared, RunLengthBlocksClaimingManyPixels) {
 }
 
 }  // namespace
+
+}  // namespace decoders_compared_test

@@ -19,6 +19,8 @@
 #include "tests/support/memory_cap.h"
 #include "tests/support/temp_folder.h"
 
+namespace dib_test {
+
 namespace {
 
 using namespace dib_test;
@@ -659,3 +661,5 @@ TEST(Dib, VclBitmapCopies) {
   EXPECT_EQ(dst.PixelFormat(), pf1bit);
 }
 }  // namespace
+
+}  // namespace dib_test

@@ -6,16 +6,9 @@
 #include <vector>
 
 #include "imaging/model/core/imdefs.h"
+#include "tests/imaging/io/codec_test_support.h"
 
 namespace dib_test {
-
-inline void Put32(std::vector<uint8_t>& v, uint32_t x) {
-  for (int i = 0; i < 4; ++i) v.push_back(static_cast<uint8_t>(x >> (8 * i)));
-}
-inline void Put16(std::vector<uint8_t>& v, uint16_t x) {
-  v.push_back(static_cast<uint8_t>(x));
-  v.push_back(static_cast<uint8_t>(x >> 8));
-}
 
 // A packed DIB: 40-byte header, `extra` (masks and/or colour table) and
 // `rows` given top row first, stored bottom-up (top-down when the height is

@@ -18,6 +18,8 @@
 #include "tests/imaging/io/camera/camraw_test_support.h"
 #include "tests/support/temp_folder.h"
 
+namespace camraw_test {
+
 namespace {
 
 struct RawRun {
@@ -209,3 +211,5 @@ TEST(CameraRaw, ReadsTheStreamInPiecesAndStopsAtItsEnd) {
     }
   }
 }
+
+}  // namespace camraw_test

@@ -12,6 +12,8 @@
 #include "platform/classes.h"
 #include "tests/imaging/io/camera/camraw_test_support.h"
 
+namespace imciff_test {
+
 namespace {
 
 void Walk(const Bytes& file, TIOParamsVals& p) {
@@ -81,3 +83,5 @@ TEST(CiffWalker, HostileHeapsEndQuietly) {
 }
 
 }  // namespace
+
+}  // namespace imciff_test

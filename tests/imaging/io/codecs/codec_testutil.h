@@ -24,6 +24,7 @@
 #include "imaging/model/core/improgress.h"
 #include "imaging/model/mask/immask.h"
 #include "platform/classes.h"
+#include "tests/imaging/io/codec_test_support.h"
 #include "tests/support/outside_tools.h"
 
 namespace codec_test {
@@ -39,26 +40,12 @@ struct TProgress {
 
 // What one read of a codec leaves: the picture, its parameters, the
 // progress record and, for formats with transparency, the alpha mask.
-struct TReadResult {
+struct TCodecRead {
   TIMBitmap Bitmap;
   TIOParamsVals Params;
   TProgress Progress;
   std::unique_ptr<TIMMask> Mask;
 };
-
-// An im24RGB image whose pixel (x, y) is color(x, y) as blue, green, red.
-inline std::unique_ptr<TIMBitmap> MakeRgb(int32_t w, int32_t h, const std::function<TIMRGB(int32_t, int32_t)>& color) {
-  auto b = TIMBitmap::CreateSized(w, h, im24RGB);
-  for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) {
-      const TIMRGB c = color(x, y);
-      uint8_t* p = b->RowPointer(y) + 3 * x;
-      p[0] = c.Blue;
-      p[1] = c.Green;
-      p[2] = c.Red;
-    }
-  return b;
-}
 
 // A few distinct colours in a pattern that has runs and changes.
 inline TIMRGB Pattern(int32_t x, int32_t y) {
@@ -86,10 +73,6 @@ inline ::testing::AssertionResult SameRgb(TIMBitmap& a, TIMBitmap& b) {
     for (int32_t x = 0; x < a.Width(); ++x)
       if (!(PixelOf(a, x, y) == PixelOf(b, x, y))) return ::testing::AssertionFailure() << "pixel " << x << "," << y;
   return ::testing::AssertionSuccess();
-}
-
-inline std::vector<uint8_t> Bytes(TMemoryStream& s) {
-  return std::vector<uint8_t>(s.Memory(), s.Memory() + s.GetSize());
 }
 
 inline void LoadBytes(TMemoryStream& s, const std::vector<uint8_t>& data) {

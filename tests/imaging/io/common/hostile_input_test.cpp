@@ -18,6 +18,8 @@
 #include "tests/imaging/io/codec_test_support.h"
 #include "tests/imaging/io/dicom/dicom_builder.h"
 
+namespace hostile_input_test {
+
 namespace {
 
 inline void PutBe(Bytes& b, uint32_t v, int n) {
@@ -274,3 +276,5 @@ TEST(HostileRawPixels, FileHoldingFewOfTheRowsIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace hostile_input_test

@@ -8,6 +8,8 @@
 #include "imaging/io/common/imencode.h"
 #include "platform/classes.h"
 
+namespace imencode_test {
+
 namespace {
 std::string Ascii85(const std::vector<uint8_t>& in) {
   std::vector<uint8_t> out(in.size() * 13 / 10 + 10);
@@ -127,3 +129,5 @@ TEST(Encoders, WriteWithErrorFlagAndLines) {
   EXPECT_FALSE(SameBytes16(a, b));
 }
 }  // namespace
+
+}  // namespace imencode_test

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
+namespace imstreams_test {
+
 TEST(NulStream, CountsWithoutStoring) {
   TNulStream s;
   char buf[100] = {};
@@ -118,3 +120,5 @@ TEST(MemStream, ReadOnlyViewOfCallerMemory) {
   s.Seek(-2, TSeekOrigin::soEnd);
   EXPECT_EQ(s.Read(buf, 8), 2);
 }
+
+}  // namespace imstreams_test

@@ -12,6 +12,8 @@
 #include "imaging/io/common/iolimits.h"
 #include "imaging/io/common/ioprogress.h"
 
+namespace iocursor_test {
+
 namespace {
 
 const uint8_t kBytes[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09};
@@ -273,3 +275,5 @@ TEST(IOProgress, StreamHeaderRoundTrip) {
 }
 
 }  // namespace
+
+}  // namespace iocursor_test

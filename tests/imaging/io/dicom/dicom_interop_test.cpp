@@ -11,6 +11,8 @@
 #include "tests/imaging/io/codecs/codec_testutil.h"
 #include "tests/imaging/io/dicom/dicom_builder.h"
 
+namespace dicom_interop_test {
+
 using namespace codec_test;
 
 namespace {
@@ -237,3 +239,5 @@ TEST(InteropDicom, ArithmeticCodedAndProgressiveFramesOfCjpeg) {
     EXPECT_TRUE(SameAsNetpbm(d.Bitmap, expected));
   }
 }
+
+}  // namespace dicom_interop_test

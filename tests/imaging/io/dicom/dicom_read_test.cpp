@@ -11,6 +11,8 @@
 #include "tests/imaging/io/codecs/codec_testutil.h"
 #include "tests/imaging/io/dicom/dicom_builder.h"
 
+namespace dicom_read_test {
+
 using namespace codec_test;
 using namespace dicom_test;
 
@@ -365,3 +367,5 @@ TEST(DicomRead, LossyJpegFrameIsDecodedWithoutReportingProgress) {
   EXPECT_EQ(bitmap.Width(), 5);
   EXPECT_EQ(reports, 0);
 }
+
+}  // namespace dicom_read_test

@@ -5,6 +5,8 @@
 #include "imaging/io/dicom/ljpeg.h"
 #include "tests/imaging/io/dicom/dicom_builder.h"
 
+namespace ljpeg_test {
+
 using namespace dicom_test;
 
 namespace {
@@ -103,3 +105,5 @@ TEST(LosslessJpeg, DamageIsRefused) {
   cut = Buf(big.begin(), big.begin() + ptrdiff_t(sos + 4 + 6 + 2));
   EXPECT_EQ(DecodeLosslessJpeg(cut.data(), int64_t(cut.size()), image), TLosslessJpegResult::Failed);
 }
+
+}  // namespace ljpeg_test

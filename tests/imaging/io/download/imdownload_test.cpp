@@ -19,6 +19,8 @@
 #include "tests/imaging/io/download/local_server.h"
 #include "tests/imaging/io/download/test_certificate.h"
 
+namespace imdownload_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -175,3 +177,5 @@ TEST_F(DownloadServers, HttpsVerifiesTheCertificate) {
 }
 
 }  // namespace
+
+}  // namespace imdownload_test

@@ -12,6 +12,8 @@
 #include "tests/imaging/io/download/local_server.h"
 #include "tests/support/outside_tools.h"
 
+namespace webload_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -117,3 +119,5 @@ TEST_F(WebLoad, WorkerThreadLoadsAnAddress) {
 }
 
 }  // namespace
+
+}  // namespace webload_test

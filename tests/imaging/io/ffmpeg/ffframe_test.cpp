@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+namespace ffframe_test {
+
 namespace {
 
 // A frame of `format`, w x h, its planes filled with the given byte values
@@ -170,3 +172,5 @@ TEST(FrameConvert, InconsistentFramesAreRefusedAndLeaveTheOutputAlone) {
 }
 
 }  // namespace
+
+}  // namespace ffframe_test

@@ -10,6 +10,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+namespace ffsetup_test {
+
 TEST(FFmpegDevices, TheDeviceLibraryLoadsOnFirstUseAndListsItsInputs) {
   ASSERT_TRUE(RegisterFFmpegDevices());
   EXPECT_TRUE(RegisterFFmpegDevices()) << "a second call registers nothing more and still answers";
@@ -25,3 +27,5 @@ TEST(FFmpegDevices, TheDeviceLibraryLoadsOnFirstUseAndListsItsInputs) {
   FreeFFmpegDeviceList(&list);
   EXPECT_EQ(list, nullptr);
 }
+
+}  // namespace ffsetup_test

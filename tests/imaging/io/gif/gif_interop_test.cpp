@@ -9,6 +9,8 @@
 #include "imaging/io/gif/writerimage.h"
 #include "tests/imaging/io/codecs/codec_testutil.h"
 
+namespace gif_interop_test {
+
 using namespace codec_test;
 
 namespace {
@@ -195,3 +197,5 @@ TEST(InteropGif, GrayWithAlphaKeepsItsTransparentPixels) {
   EXPECT_EQ(mask->GetPixel(5, 3), 0);
   EXPECT_EQ(mask->GetPixel(6, 3), 255);
 }
+
+}  // namespace gif_interop_test

@@ -7,6 +7,8 @@
 #include "imaging/io/gif/giflzw.h"
 #include "tests/imaging/io/codecs/codec_testutil.h"
 
+namespace gif_test {
+
 using namespace codec_test;
 
 namespace {
@@ -70,7 +72,7 @@ std::vector<uint8_t> BuildGif(const std::vector<TIMRGB>& global, const std::vect
     } else {
       TMemoryStream s;
       GifLzwEncode(s, f.Height, f.Width, f.Interlaced, f.Indexes.data(), f.Bits);
-      const std::vector<uint8_t> d = Bytes(s);
+      const std::vector<uint8_t> d = BytesOf(s);
       out.insert(out.end(), d.begin(), d.end());
     }
   }
@@ -123,7 +125,7 @@ std::vector<uint8_t> CutImageData(int32_t w, int32_t h, bool interlaced, const s
                                   int32_t bits, size_t keep) {
   TMemoryStream s;
   GifLzwEncode(s, h, w, interlaced, indexes.data(), bits);
-  const std::vector<uint8_t> coded = Bytes(s);
+  const std::vector<uint8_t> coded = BytesOf(s);
   std::vector<uint8_t> data;
   for (size_t at = 1; coded[at] != 0; at += coded[at] + 1)
     data.insert(data.end(), coded.begin() + static_cast<std::ptrdiff_t>(at + 1),
@@ -168,7 +170,7 @@ TEST(GifLzw, RoundTripsEveryLayout) {
       for (size_t i = 0; i < in.size(); ++i) in[i] = static_cast<uint8_t>((i / 97) & ((1 << c.bits) - 1));
     TMemoryStream s;
     GifLzwEncode(s, c.h, c.w, c.interlaced, in.data(), c.bits);
-    const std::vector<uint8_t> coded = Bytes(s);
+    const std::vector<uint8_t> coded = BytesOf(s);
     EXPECT_EQ(coded[0], c.bits < 2 ? 2 : c.bits);
     // Sub-blocks of 254 bytes but the last.
     size_t at = 1;
@@ -207,7 +209,7 @@ TEST(GifLzw, FailuresAndShortData) {
   const std::vector<uint8_t> in = Random(16, 2, 3);
   TMemoryStream full;
   GifLzwEncode(full, 4, 4, false, in.data(), 2);
-  std::vector<uint8_t> coded = Bytes(full);
+  std::vector<uint8_t> coded = BytesOf(full);
   ASSERT_GT(coded[1], 3);
   coded.resize(2 + 3);
   coded[1] = 3;
@@ -265,7 +267,7 @@ TEST(GifLzw, CollectStopsAtTheTerminator) {
   const std::vector<uint8_t> in = Random(400 * 300, 8, 5);
   TMemoryStream coded;
   GifLzwEncode(coded, 300, 400, false, in.data(), 8);
-  std::vector<uint8_t> bytes = Bytes(coded);
+  std::vector<uint8_t> bytes = BytesOf(coded);
   const int64_t end = static_cast<int64_t>(bytes.size());
   bytes.resize(bytes.size() + 3'000'000, 0x2C);
   TMemoryStream s;
@@ -579,7 +581,7 @@ TEST(Gif, WriterRoundTripsWithTransparency) {
     TProgress p;
     GifWriteStream(s, *image, wp, p.Record);
     ASSERT_FALSE(p.Failed());
-    const std::vector<uint8_t> data = Bytes(s);
+    const std::vector<uint8_t> data = BytesOf(s);
     EXPECT_EQ(data[10], 0xF7);  // global table of 256 entries
     TRead r;
     ReadGif(data, r);
@@ -607,9 +609,9 @@ TEST(Gif, WriterOneBitAndRefusals) {
   TProgress p;
   GifWriteStream(s, *image, wp, p.Record);
   ASSERT_FALSE(p.Failed());
-  EXPECT_EQ(Bytes(s)[10], 0x80);
+  EXPECT_EQ(BytesOf(s)[10], 0x80);
   TRead r;
-  ReadGif(Bytes(s), r);
+  ReadGif(BytesOf(s), r);
   ASSERT_EQ(r.Bitmap.GetPixelFormat(), im1g);  // the two colours become black and white
   EXPECT_EQ(r.Bitmap.RowPointer(0)[0], 0x6D);  // darker colour (x % 3 == 0) is 0
   // An empty bitmap, or no coder at all, is refused.
@@ -620,3 +622,5 @@ TEST(Gif, WriterOneBitAndRefusals) {
   EXPECT_TRUE(p2.Failed());
   EXPECT_EQ(s2.GetSize(), 0);
 }
+
+}  // namespace gif_test

@@ -11,6 +11,8 @@
 #include "imaging/io/ico/icofilt.h"
 #include "imaging/model/mask/immask.h"
 
+namespace ico_interop_test {
+
 namespace {
 
 class InteropIco : public ::testing::Test {
@@ -143,3 +145,5 @@ TEST_F(InteropIco, OurIconsReadInIcotool) {
 }
 
 }  // namespace
+
+}  // namespace ico_interop_test

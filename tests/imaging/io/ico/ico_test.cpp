@@ -5,6 +5,8 @@
 #include "imaging/io/ico/icofilt.h"
 #include "imaging/model/mask/immask.h"
 
+namespace ico_test {
+
 namespace {
 
 class IcoTest : public ::testing::Test {};
@@ -401,3 +403,5 @@ TEST_F(IcoTest, WriterRefusesIconsWithoutSize) {
 }
 
 }  // namespace
+
+}  // namespace ico_test

@@ -10,6 +10,8 @@
 #include "imaging/model/colour/impixelconv.h"
 #include "tests/imaging/io/codecs/codec_testutil.h"
 
+namespace jp2_test {
+
 using namespace codec_test;
 
 namespace {
@@ -19,7 +21,7 @@ std::vector<uint8_t> Write(TIMBitmap& b, TIOParamsVals& p, int format) {
   TProgress progress;
   WriteJ2k(s, b, p, progress.Record, format);
   EXPECT_FALSE(progress.Failed()) << LastIOErrorTag();
-  return Bytes(s);
+  return BytesOf(s);
 }
 
 bool ReadBack(const std::vector<uint8_t>& data, TIMBitmap& b, TIOParamsVals& p, bool paramsOnly = false) {
@@ -230,3 +232,5 @@ TEST(InteropJp2, YCbCrFilesOfOpenJpegTools) {
     EXPECT_LE(worst, 1);
   }
 }
+
+}  // namespace jp2_test

@@ -13,6 +13,8 @@
 #include "tests/support/cmyk_formula.h"
 #include "tests/imaging/io/jpeg/jpeg_support.h"
 
+namespace jpeg_codec_test {
+
 using namespace jpeg_test;
 
 TEST(JpegCodec, EveryColourSpaceRoundTrips) {
@@ -412,3 +414,5 @@ TEST(JpegCodec, EmbeddedProfileIsAppliedOnceAndItsMarkersDropped) {
     EXPECT_EQ(p.InputICCProfile->Applied.load(), !r.markersKept);
   }
 }
+
+}  // namespace jpeg_codec_test

@@ -18,6 +18,8 @@
 #include "tests/imaging/io/jpeg/jpeg_support.h"
 #include "tests/support/temp_folder.h"
 
+namespace jpeg_exif_interop_test {
+
 using namespace jpeg_test;
 
 namespace {
@@ -351,7 +353,7 @@ TEST_F(InteropJpegExif, ExiftoolFindsNothingToWarnAboutInOurTiffExif) {
   WriteTiff(s, false, d.Bitmap.get(), progress, p);
   ASSERT_EQ(abort.load(), 0);
   const std::string out = dir / "out.tif";
-  WriteFile(out, Bytes(s));
+  WriteFile(out, BytesOf(s));
   std::vector<std::string> warnings = ValidationWarnings(out);
   std::erase_if(warnings, [](const std::string& w) { return w.find("GPSProcessingMethod") != std::string::npos; });
   EXPECT_TRUE(warnings.empty()) << Joined(warnings);
@@ -401,3 +403,5 @@ TEST_F(InteropJpegExif, InputProfileGoesIntoApp2Chunks) {
   ASSERT_EQ(Shell("exiftool -b -ICC_Profile " + split + " > " + profileFile), 0);
   EXPECT_EQ(ReadFile(profileFile), big);
 }
+
+}  // namespace jpeg_exif_interop_test

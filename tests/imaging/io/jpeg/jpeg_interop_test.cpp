@@ -18,6 +18,8 @@
 #include "tests/imaging/io/jpeg/jpeg_support.h"
 #include "tests/support/temp_folder.h"
 
+namespace jpeg_interop_test {
+
 using namespace jpeg_test;
 
 namespace {
@@ -264,3 +266,5 @@ TEST_F(InteropJpeg, OurEncoderMatchesCjpegPixelForPixel) {
     EXPECT_TRUE(ReadFile(dir / "c.pnm") == ReadFile(dir / "o.pnm"));
   }
 }
+
+}  // namespace jpeg_interop_test

@@ -7,6 +7,8 @@
 #include "imaging/io/jpeg/jpegraw.h"
 #include "tests/imaging/io/jpeg/jpeg_support.h"
 
+namespace jpeg_raw_test {
+
 using namespace jpeg_test;
 
 namespace {
@@ -75,3 +77,5 @@ TEST(JpegRawSteps, ErrorsAndFillFailuresRaise) {
   RawJpegSetFillCallback(*d, []() -> bool { throw std::runtime_error("source gone"); });
   EXPECT_THROW(RawJpegReadHeader(*d, true), std::runtime_error);
 }
+
+}  // namespace jpeg_raw_test

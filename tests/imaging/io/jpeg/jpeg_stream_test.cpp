@@ -9,6 +9,8 @@
 #include "platform/codecs/jpegglue.h"
 #include "tests/imaging/io/jpeg/jpeg_support.h"
 
+namespace jpeg_stream_test {
+
 using namespace jpeg_test;
 
 namespace {
@@ -136,3 +138,5 @@ TEST(JpegIcc, ChunksJoinInSequenceOrderWithRepeatsReplacingAndShortChunksIgnored
   };
   for (const Row& r : rows) EXPECT_EQ(ProfileOf(InsertAfterSoi(base, r.segments)), r.expected) << r.name;
 }
+
+}  // namespace jpeg_stream_test

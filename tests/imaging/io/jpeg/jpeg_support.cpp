@@ -23,10 +23,6 @@ std::unique_ptr<TIMBitmap> Gradient(int32_t width, int32_t height) {
   return b;
 }
 
-std::vector<uint8_t> Bytes(TMemoryStream& s) {
-  return std::vector<uint8_t>(s.Memory(), s.Memory() + s.GetSize());
-}
-
 void Load(TMemoryStream& s, const std::vector<uint8_t>& bytes) {
   s.SetSize(0);
   if (!bytes.empty()) s.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
@@ -40,7 +36,7 @@ std::vector<uint8_t> Encode(TIMBitmap& bitmap, TIOParamsVals& params, bool* abor
   progress.Aborting = &abort;
   WriteJpegStream(out, bitmap, params, progress);
   if (aborted != nullptr) *aborted = abort != 0;
-  return Bytes(out);
+  return BytesOf(out);
 }
 
 std::vector<uint8_t> EncodeGradient(int32_t width, int32_t height, uint8_t colorSpace, bool progressive) {

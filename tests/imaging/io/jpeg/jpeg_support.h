@@ -13,14 +13,13 @@
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/colour/imicc.h"
 #include "platform/classes.h"
+#include "tests/imaging/io/codec_test_support.h"
 
 namespace jpeg_test {
 
 // A smooth colour gradient (im24RGB) that survives JPEG coding closely.
 std::unique_ptr<TIMBitmap> Gradient(int32_t width, int32_t height);
 
-// The bytes of a memory stream.
-std::vector<uint8_t> Bytes(TMemoryStream& s);
 void Load(TMemoryStream& s, const std::vector<uint8_t>& bytes);
 
 // Encodes `bitmap` with `params`; `aborted` tells whether the flag was set.

@@ -6,6 +6,8 @@
 
 #include "imaging/model/bitmap/imbitmap.h"
 
+namespace annot_test {
+
 namespace {
 
 std::unique_ptr<TIMImagingObject> Mark(int32_t type) {
@@ -185,3 +187,5 @@ TEST(Annotations, AssignCopiesEverything) {
 }
 
 }  // namespace
+
+}  // namespace annot_test

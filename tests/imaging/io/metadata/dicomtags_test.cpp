@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dicomtags_test {
+
 namespace {
 
 TEST(DicomTags, AddKeepsTwoLetterVRsAndTerminatesData) {
@@ -37,3 +39,5 @@ TEST(DicomTags, AssignCopiesEmptyDataAsEmpty) {
 }
 
 }  // namespace
+
+}  // namespace dicomtags_test

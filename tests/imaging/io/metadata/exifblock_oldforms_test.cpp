@@ -10,6 +10,8 @@
 #include "imaging/io/metadata/exifblock.h"
 #include "imaging/io/tiff/tiffstruct.h"
 
+namespace exifblock_oldforms_test {
+
 namespace {
 
 // A block laid out as the earlier writer did: references and short texts
@@ -89,3 +91,5 @@ TEST(ExifBlockOldForms, EarlierFilesReadAsBefore) {
   EXPECT_EQ(q.ExifGPSLatitudeRef, p.ExifGPSLatitudeRef);
   EXPECT_EQ(q.ExifGPSStatus, p.ExifGPSStatus);
 }
+
+}  // namespace exifblock_oldforms_test

@@ -12,6 +12,8 @@
 #include "imaging/io/tiff/tiffilt.h"
 #include "imaging/model/bitmap/imbitmap.h"
 
+namespace exifblock_roundtrip_test {
+
 namespace {
 
 void CameraFields(TIOParamsVals& p) {
@@ -156,3 +158,5 @@ TEST(ExifBlockRoundTrip, JpegReaderHandsBackTheThumbnailWhenAsked) {
     EXPECT_EQ(rp.JpegGetExifThumbnail, 1);
   }
 }
+
+}  // namespace exifblock_roundtrip_test

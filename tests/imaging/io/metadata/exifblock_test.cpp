@@ -6,6 +6,8 @@
 
 #include "imaging/io/metadata/exifblock.h"
 
+namespace exifblock_test {
+
 TEST(EmbeddedTiffTest, FindsHeadersWithin128KiB) {
   struct Row {
     size_t at;
@@ -28,3 +30,5 @@ TEST(EmbeddedTiffTest, FindsHeadersWithin128KiB) {
     EXPECT_EQ(s.GetPosition(), 0);
   }
 }
+
+}  // namespace exifblock_test

@@ -13,6 +13,8 @@
 #include "imaging/io/metadata/imiptc.h"
 #include "tests/support/outside_tools.h"
 
+namespace iptc_interop_test {
+
 namespace {
 
 std::string Shell(const std::string& command) { return ShellOutput(command); }
@@ -100,3 +102,5 @@ TEST_F(InteropIptc, BuiltBlockReadsBackInExiftool) {
 }
 
 }  // namespace
+
+}  // namespace iptc_interop_test

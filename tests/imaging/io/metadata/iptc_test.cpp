@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace iptc_test {
+
 namespace {
 
 std::string Text(const TIMIPTCInfoList& l, int32_t i) {
@@ -133,3 +135,5 @@ TEST(IptcList, AssignAndAccessors) {
 }
 
 }  // namespace
+
+}  // namespace iptc_test

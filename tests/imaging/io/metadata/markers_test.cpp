@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace markers_test {
+
 namespace {
 
 std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
@@ -110,3 +112,5 @@ TEST(MarkerList, AssignCopies) {
 }
 
 }  // namespace
+
+}  // namespace markers_test

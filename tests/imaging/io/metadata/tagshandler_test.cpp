@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tagshandler_test {
+
 namespace {
 
 TEST(ExifBlock, Test) {
@@ -60,3 +62,5 @@ TEST(TagsHandler, EmptyDataLeavesTheTagsAndClearDropsThem) {
 }
 
 }  // namespace
+
+}  // namespace tagshandler_test

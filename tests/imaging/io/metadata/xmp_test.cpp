@@ -6,6 +6,8 @@
 
 #include "imaging/io/ioparams.h"
 
+namespace xmp_test {
+
 namespace {
 
 std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
@@ -45,3 +47,5 @@ TEST(Xmp, StartIsFoundOnlyInsideTheData) {
 }
 
 }  // namespace
+
+}  // namespace xmp_test

@@ -8,6 +8,8 @@
 #include "imaging/io/iofilekinds.h"
 #include "tests/platform/gdi/metafile/metafile_builders.h"
 
+namespace metaimport_test {
+
 namespace {
 
 struct Imported {
@@ -106,3 +108,5 @@ TEST(MetafileImport, EnhancedKind) {
   EXPECT_EQ(r.params.BitsPerSample, 8);
   EXPECT_EQ(r.params.SamplesPerPixel, 3);
 }
+
+}  // namespace metaimport_test

@@ -11,6 +11,8 @@
 #include "imaging/io/pcd/pcdcodec.h"
 #include "tests/imaging/io/codecs/codec_testutil.h"
 
+namespace pcd_interop_test {
+
 using namespace codec_test;
 
 namespace {
@@ -80,3 +82,5 @@ TEST(InteropPcd, PortraitPackComesOutUpright) {
             "-draw 'rectangle 0,0 60,40'",
             512, 768);
 }
+
+}  // namespace pcd_interop_test

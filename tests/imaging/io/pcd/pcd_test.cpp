@@ -11,12 +11,14 @@
 #include "tests/imaging/io/codecs/codec_testutil.h"
 #include "tests/imaging/io/pcd/pcd_pack.h"
 
+namespace pcd_test {
+
 using namespace codec_test;
 using namespace pcd_test;
 
 namespace {
 
-using TRead = TReadResult;
+using TRead = TCodecRead;
 
 void Read(const std::vector<uint8_t>& data, TRead& r, bool paramsOnly = false) {
   TMemoryStream s;
@@ -165,3 +167,5 @@ TEST(PcdRead, ContentTestLooksAtTheSecondSectorAndKeepsThePosition) {
   EXPECT_FALSE(IsPcdStream(s));
   EXPECT_EQ(s.GetPosition(), 0);
 }
+
+}  // namespace pcd_test

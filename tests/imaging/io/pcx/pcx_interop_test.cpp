@@ -6,6 +6,8 @@
 #include "imaging/io/pcx/pcxcodec.h"
 #include "tests/imaging/io/codecs/codec_testutil.h"
 
+namespace pcx_interop_test {
+
 using namespace codec_test;
 
 TEST(InteropPcx, ReadsPpmtopcxFiles) {
@@ -50,7 +52,7 @@ TEST(InteropPcx, WrittenFilesReadInPcxtoppm) {
     TProgress progress;
     PcxWriteStream(s, *image, wp, progress.Record);
     ASSERT_FALSE(progress.Failed());
-    WriteFile(dir.File("w.pcx"), Bytes(s));
+    WriteFile(dir.File("w.pcx"), BytesOf(s));
     // pcxtoppm takes run-length files only; ImageMagick reads the others.
     ASSERT_TRUE(RunTool((c.rle ? "pcxtoppm " : "convert ") + dir.File("w.pcx") + (c.rle ? " > " : " ppm:") +
                         dir.File("w.ppm")));
@@ -59,3 +61,5 @@ TEST(InteropPcx, WrittenFilesReadInPcxtoppm) {
     EXPECT_TRUE(SameAsNetpbm(*image, ppm));
   }
 }
+
+}  // namespace pcx_interop_test

@@ -6,11 +6,13 @@
 #include "imaging/io/pcx/pcxcodec.h"
 #include "tests/imaging/io/codecs/codec_testutil.h"
 
+namespace pcx_test {
+
 using namespace codec_test;
 
 namespace {
 
-using TRead = TReadResult;
+using TRead = TCodecRead;
 
 void ReadPcx(const std::vector<uint8_t>& data, TRead& r, bool paramsOnly = false) {
   TMemoryStream s;
@@ -29,7 +31,7 @@ std::vector<uint8_t> WritePcx(TIMBitmap& b, int32_t bps, int32_t spp, bool rle) 
   TProgress p;
   PcxWriteStream(s, b, wp, p.Record);
   EXPECT_FALSE(p.Failed());
-  return Bytes(s);
+  return BytesOf(s);
 }
 
 // A 128-byte header made here.
@@ -203,7 +205,7 @@ TEST(Dcx, FullTableRefusesInsert) {
   std::vector<uint8_t> data(4 + 4 * 1024, 0);
   const uint32_t magic = kDcxMagic;
   std::memcpy(data.data(), &magic, 4);
-  const std::vector<uint8_t> page = Bytes(pcx);
+  const std::vector<uint8_t> page = BytesOf(pcx);
   for (uint32_t i = 0; i < 1023; ++i) {
     const auto offset = static_cast<uint32_t>(data.size());
     std::memcpy(data.data() + 4 + 4 * i, &offset, 4);
@@ -216,3 +218,5 @@ TEST(Dcx, FullTableRefusesInsert) {
   EXPECT_TRUE(progress.Failed());
   EXPECT_EQ(dcx.GetSize(), static_cast<int64_t>(data.size()));
 }
+
+}  // namespace pcx_test

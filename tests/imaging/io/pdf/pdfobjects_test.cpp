@@ -9,6 +9,8 @@
 #include "../codec_test_support.h"
 #include "imaging/io/pdf/pdfobjects.h"
 
+namespace pdfobjects_test {
+
 namespace {
 
 std::string Written(TIMPDFObject& object) {
@@ -138,3 +140,5 @@ TEST(PdfObjects, PadLeftFillsInFront) {
 }
 
 }  // namespace
+
+}  // namespace pdfobjects_test

@@ -5,6 +5,8 @@
 #include "imaging/io/pdf/pdffilt.h"
 #include "pspdf_test_support.h"
 
+namespace pdfwrite_test {
+
 namespace {
 
 std::string WritePdf(TIMBitmap& image, TIOParamsVals& params, int* abortFlag = nullptr) {
@@ -160,3 +162,5 @@ TEST(PdfWriter, OddSizesWriteWholeFiles) {
 }
 
 }  // namespace
+
+}  // namespace pdfwrite_test

@@ -11,6 +11,8 @@
 #include "imaging/io/ps/psfilt.h"
 #include "pspdf_test_support.h"
 
+namespace pspdf_interop_test {
+
 namespace {
 
 class InteropPsPdf : public ::testing::Test {
@@ -179,3 +181,5 @@ TEST_F(InteropPsPdf, PopplerReportsTheImageOfEveryPdf) {
 }
 
 }  // namespace
+
+}  // namespace pspdf_interop_test

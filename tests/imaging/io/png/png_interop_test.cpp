@@ -7,6 +7,8 @@
 #include "imaging/io/png/pngcodec.h"
 #include "tests/imaging/io/codecs/codec_testutil.h"
 
+namespace png_interop_test {
+
 using namespace codec_test;
 
 TEST(InteropPng, WrittenLayoutsPassPngcheckAndPngtopam) {
@@ -48,7 +50,7 @@ TEST(InteropPng, WrittenLayoutsPassPngcheckAndPngtopam) {
     TProgress progress;
     WritePngStream(s, *image, wp, progress.Record, c.mask ? &mask : nullptr);
     ASSERT_FALSE(progress.Failed());
-    WriteFile(dir.File("w.png"), Bytes(s));
+    WriteFile(dir.File("w.png"), BytesOf(s));
     std::string out;
     EXPECT_TRUE(RunTool("pngcheck -vt " + dir.File("w.png"), &out)) << out;
     EXPECT_NE(out.find("No errors detected"), std::string::npos) << out;
@@ -105,3 +107,5 @@ TEST(InteropPng, ReadsFilesOfPamtopngAndImageMagick) {
     EXPECT_TRUE(SameRgb(b, *image));
   }
 }
+
+}  // namespace png_interop_test

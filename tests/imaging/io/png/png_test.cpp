@@ -7,6 +7,8 @@
 #include "imaging/io/png/pngcodec.h"
 #include "tests/imaging/io/codecs/codec_testutil.h"
 
+namespace png_test {
+
 using namespace codec_test;
 
 namespace {
@@ -44,7 +46,7 @@ std::vector<uint8_t> MakePng(uint32_t w, uint32_t h, uint8_t depth, uint8_t colo
   return out;
 }
 
-using TRead = TReadResult;
+using TRead = TCodecRead;
 
 void ReadPng(const std::vector<uint8_t>& data, TRead& r, bool paramsOnly = false) {
   TMemoryStream s;
@@ -57,7 +59,7 @@ std::vector<uint8_t> WritePng(TIMBitmap& b, TIOParamsVals& p, TIMMask* mask = nu
   TProgress progress;
   WritePngStream(s, b, p, progress.Record, mask);
   EXPECT_FALSE(progress.Failed());
-  return Bytes(s);
+  return BytesOf(s);
 }
 
 }  // namespace
@@ -322,3 +324,5 @@ TEST(Png, GrayWithPartialMaskKeepsItsLevels) {
       }
   }
 }
+
+}  // namespace png_test

@@ -6,6 +6,8 @@
 #include "../codec_test_support.h"
 #include "imaging/io/pnm/pnmfilt.h"
 
+namespace pnm_interop_test {
+
 namespace {
 
 class InteropPnm : public ::testing::Test {
@@ -152,3 +154,5 @@ TEST_F(InteropPnm, WirelessBitmapsBothWays) {
 }
 
 }  // namespace
+
+}  // namespace pnm_interop_test

@@ -4,6 +4,8 @@
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/pnm/pnmfilt.h"
 
+namespace pnm_test {
+
 namespace {
 
 class PnmTest : public ::testing::Test {};
@@ -270,3 +272,5 @@ TEST_F(PnmTest, WbmpFaults) {
 }
 
 }  // namespace
+
+}  // namespace pnm_test

@@ -13,6 +13,8 @@
 #include "tests/gallery/library_files.h"
 #include "tests/imaging/io/codecs/codec_testutil.h"
 
+namespace epspreview_test {
+
 using namespace codec_test;
 
 namespace {
@@ -100,3 +102,5 @@ TEST(EpsPreview, SectionsOutsideTheFileAreRefusedBeforeReading) {
   TIMBitmap b;
   EXPECT_EQ(ReadTag(with(12, 0xFFFFFFFFu), b), "");
 }
+
+}  // namespace epspreview_test

@@ -6,6 +6,8 @@
 #include "imaging/io/ps/psfilt.h"
 #include "platform/datetime.h"
 
+namespace pswrite_test {
+
 namespace {
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -151,3 +153,5 @@ TEST(PsWriter, PaddedNumbersAndDates) {
 }
 
 }  // namespace
+
+}  // namespace pswrite_test

@@ -6,6 +6,8 @@
 #include "imaging/io/psd/psdcodec.h"
 #include "tests/imaging/io/codecs/codec_testutil.h"
 
+namespace psd_interop_test {
+
 using namespace codec_test;
 
 namespace {
@@ -91,7 +93,7 @@ TEST(InteropPsd, WrittenFilesReadByImageMagick) {
   TProgress progress;
   WritePsdStream(s, p, progress.Record, *image, &layers);
   ASSERT_FALSE(progress.Failed());
-  WriteFile(dir.File("w.psd"), Bytes(s));
+  WriteFile(dir.File("w.psd"), BytesOf(s));
   // Frame 0 is the merged image, frame 1 the layer.
   ASSERT_TRUE(RunTool(std::string(kConvert) + " " + dir.File("w.psd") + "[0] " + dir.File("m.ppm")));
   TNetpbm merged;
@@ -125,7 +127,7 @@ TEST(InteropPsd, ThumbnailAndResampledLayerSeenByExiftoolAndImageMagick) {
   TProgress progress;
   WritePsdStream(s, p, progress.Record, *image, &layers);
   ASSERT_FALSE(progress.Failed()) << LastIOErrorTag();
-  WriteFile(dir.File("w.psd"), Bytes(s));
+  WriteFile(dir.File("w.psd"), BytesOf(s));
   const std::string psd = dir.File("w.psd");
 
   // exiftool: the resolution, the layer at its shown size, the thumbnail.
@@ -155,3 +157,5 @@ TEST(InteropPsd, ThumbnailAndResampledLayerSeenByExiftoolAndImageMagick) {
   auto stretched = MakeRgb(10, 8, [&](int32_t x, int32_t y) { return PixelOf(*layers[0].Bitmap, x / 2, y / 2); });
   EXPECT_TRUE(SameAsNetpbm(*stretched, layer));
 }
+
+}  // namespace psd_interop_test

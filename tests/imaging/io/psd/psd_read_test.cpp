@@ -9,6 +9,8 @@
 #include "tests/imaging/io/codecs/codec_testutil.h"
 #include "tests/imaging/io/psd/psd_builder.h"
 
+namespace psd_read_test {
+
 using namespace codec_test;
 using namespace psd_test;
 
@@ -293,7 +295,7 @@ Buf FourLayerFile() {
   TIOParamsVals p;
   TProgress progress;
   WritePsdStream(s, p, progress.Record, *merged, &layers);
-  return Bytes(s);
+  return BytesOf(s);
 }
 
 struct Reports {
@@ -352,3 +354,5 @@ TEST(PsdRead, AbortStopsTheReading) {
   EXPECT_EQ(merged.Seen, (std::vector<int32_t>{0}));
   EXPECT_TRUE(merged.Bitmap.IsEmpty());
 }
+
+}  // namespace psd_read_test

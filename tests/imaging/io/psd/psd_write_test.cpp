@@ -9,6 +9,8 @@
 #include "imaging/io/psd/psdcodec.h"
 #include "tests/imaging/io/codecs/codec_testutil.h"
 
+namespace psd_write_test {
+
 using namespace codec_test;
 
 namespace {
@@ -21,7 +23,7 @@ std::vector<uint8_t> Write(TIMBitmap& b, const TPsdLayerList* layers, bool* fail
   TProgress progress;
   WritePsdStream(s, p, progress.Record, b, layers);
   if (failed) *failed = progress.Failed();
-  return Bytes(s);
+  return BytesOf(s);
 }
 
 struct Back {
@@ -158,7 +160,7 @@ TEST(PsdWrite, ThumbnailResourceAsJpeg) {
   TProgress progress;
   WritePsdStream(s, p, progress.Record, *merged, nullptr);
   ASSERT_FALSE(progress.Failed()) << LastIOErrorTag();
-  const std::vector<uint8_t> file = Bytes(s);
+  const std::vector<uint8_t> file = BytesOf(s);
   const std::vector<uint8_t> res = ResourceData(file, 1036);
   ASSERT_GT(res.size(), 28u);
   // format 1, width, height, row bytes, decoded size, JPEG size, 24 bits, 1 plane
@@ -190,7 +192,7 @@ TEST(PsdWrite, ThumbnailResourceAsJpeg) {
   TIOParamsVals none;
   TMemoryStream s2;
   WritePsdStream(s2, none, progress.Record, *merged, nullptr);
-  EXPECT_TRUE(ResourceData(Bytes(s2), 1036).empty());
+  EXPECT_TRUE(ResourceData(BytesOf(s2), 1036).empty());
 }
 
 TEST(PsdWrite, LayersWrittenAtTheirShownSize) {
@@ -283,3 +285,5 @@ TEST(PsdWrite, MergedImageReportsItsChannelsOnlyBesideLayers) {
     EXPECT_EQ(reports, want) << (list != nullptr);
   }
 }
+
+}  // namespace psd_write_test

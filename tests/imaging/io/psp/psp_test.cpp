@@ -14,11 +14,13 @@
 #include "tests/imaging/io/codecs/codec_testutil.h"
 #include "tests/support/psp_writer.h"
 
+namespace psp_test {
+
 using namespace codec_test;
 
 namespace {
 
-using TRead = TReadResult;
+using TRead = TCodecRead;
 
 void Read(const std::vector<uint8_t>& data, TRead& r, bool paramsOnly = false) {
   TMemoryStream s;
@@ -342,3 +344,5 @@ TEST(PspWriter, RunLengthPacketsHoldWholeSamplesAndDecodeBack) {
     EXPECT_EQ(back, data);
   }
 }
+
+}  // namespace psp_test

@@ -4,6 +4,8 @@
 #include "imaging/io/metafile/metatest.h"
 #include "imaging/io/raw/rawpixels.h"
 
+namespace rawpixels_test {
+
 namespace {
 
 class RawPixelsTest : public ::testing::Test {};
@@ -123,3 +125,5 @@ TEST(MetafileTest, Emf) {
 }
 
 }  // namespace
+
+}  // namespace rawpixels_test

@@ -7,6 +7,8 @@
 #include "imaging/io/tga/tgacodec.h"
 #include "tests/imaging/io/codecs/codec_testutil.h"
 
+namespace tga_interop_test {
+
 using namespace codec_test;
 
 namespace {
@@ -65,7 +67,7 @@ TEST(InteropTga, WrittenFilesReadInTgatoppmAndIdentify) {
     TProgress progress;
     WriteTga(s, *image, wp, progress.Record, c.mask ? &mask : nullptr);
     ASSERT_FALSE(progress.Failed());
-    WriteFile(dir.File("w.tga"), Bytes(s));
+    WriteFile(dir.File("w.tga"), BytesOf(s));
     ASSERT_TRUE(RunTool("tgatoppm " + dir.File("w.tga") + " > " + dir.File("w.ppm")));
     TNetpbm ppm;
     ASSERT_TRUE(ReadNetpbm(dir.File("w.ppm"), ppm));
@@ -102,7 +104,7 @@ TEST(InteropTga, OneBitAndSixteenColourFilesReadElsewhere) {
     TProgress progress;
     WriteTga(s, *image, wp, progress.Record, nullptr);
     ASSERT_FALSE(progress.Failed());
-    const std::vector<uint8_t> bytes = Bytes(s);
+    const std::vector<uint8_t> bytes = BytesOf(s);
     EXPECT_EQ(bytes[2], c.type);
     EXPECT_EQ(bytes[5], c.mapLength);
     EXPECT_EQ(bytes[16], 8);  // bits per pixel
@@ -118,3 +120,5 @@ TEST(InteropTga, OneBitAndSixteenColourFilesReadElsewhere) {
     EXPECT_TRUE(ReadsAs(bytes, *image));
   }
 }
+
+}  // namespace tga_interop_test

@@ -9,11 +9,13 @@
 #include "platform/datetime.h"
 #include "tests/imaging/io/codecs/codec_testutil.h"
 
+namespace tga_test {
+
 using namespace codec_test;
 
 namespace {
 
-using TRead = TReadResult;
+using TRead = TCodecRead;
 
 void ReadTarga(const std::vector<uint8_t>& data, TRead& r, bool paramsOnly = false) {
   TMemoryStream s;
@@ -26,7 +28,7 @@ std::vector<uint8_t> WriteTarga(TIMBitmap& b, TIOParamsVals& p, TIMMask* mask = 
   TProgress progress;
   WriteTga(s, b, p, progress.Record, mask);
   EXPECT_FALSE(progress.Failed());
-  return Bytes(s);
+  return BytesOf(s);
 }
 
 // An 18-byte header made here.
@@ -216,3 +218,5 @@ TEST(Tga, ContentTest) {
   EXPECT_FALSE(IsTargaStream(s));
   EXPECT_EQ(s.GetPosition(), 0);
 }
+
+}  // namespace tga_test

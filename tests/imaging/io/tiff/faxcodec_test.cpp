@@ -9,6 +9,8 @@
 #include "imaging/model/core/imutils.h"
 #include "platform/classes.h"
 
+namespace faxcodec_test {
+
 namespace {
 
 using Rows = std::vector<std::vector<uint8_t>>;
@@ -261,3 +263,5 @@ TEST(FaxCoders, DamagedAndTruncatedDataNeverReadsOutsideOrHangs) {
 }
 
 }  // namespace
+
+}  // namespace faxcodec_test

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace imzlib_test {
+
 namespace {
 
 std::vector<uint8_t> Uncompressed(const uint8_t* data, size_t size, size_t expected) {
@@ -122,3 +124,5 @@ TEST(ZlibStreams, DataAskingForAPresetDictionaryRaisesInsteadOfHanging) {
 }
 
 }  // namespace
+
+}  // namespace imzlib_test

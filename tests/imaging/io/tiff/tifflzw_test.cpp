@@ -8,6 +8,8 @@
 
 #include "platform/classes.h"
 
+namespace tifflzw_test {
+
 namespace {
 
 std::vector<uint8_t> Compress(const std::vector<uint8_t>& data, size_t rowLength) {
@@ -108,3 +110,5 @@ TEST(TiffLzw, LongStringSurplusWaitsForTheNextRows) {
 }
 
 }  // namespace
+
+}  // namespace tifflzw_test

@@ -8,6 +8,8 @@
 #include "imaging/io/common/impackbits.h"
 #include "imaging/io/tiff/tiffwritestrips.h"
 
+namespace tiffpackbits_test {
+
 namespace {
 
 std::vector<uint8_t> Pack(const std::vector<uint8_t>& row) {
@@ -109,3 +111,5 @@ TEST(TiffPackBits, RunsPastTheRowAreConsumedWholeAndInputStopsAtItsEnd) {
 }
 
 }  // namespace
+
+}  // namespace tiffpackbits_test

@@ -14,6 +14,8 @@
 #include "tests/imaging/io/tiff/tiff_read_support.h"
 #include "tests/imaging/io/tiff/tiff_test_support.h"
 
+namespace tiffread_faults_test {
+
 namespace {
 
 // A little-endian file: the pixel bytes at offset 8, then one directory
@@ -358,3 +360,5 @@ TEST(TiffReadFaultsMore, MakerNoteCopiesOnlyItsOwnBytes) {
 }
 
 }  // namespace
+
+}  // namespace tiffread_faults_test

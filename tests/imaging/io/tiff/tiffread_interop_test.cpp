@@ -13,6 +13,8 @@
 #include "tests/imaging/io/tiff/tiff_read_support.h"
 #include "tests/support/temp_folder.h"
 
+namespace tiffread_interop_test {
+
 namespace {
 
 struct ReadOutcome {
@@ -226,3 +228,5 @@ TEST(InteropTiffMetadata, ExiftoolTagsReachOurFields) {
 }
 
 }  // namespace
+
+}  // namespace tiffread_interop_test

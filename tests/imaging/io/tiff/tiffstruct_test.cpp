@@ -8,6 +8,8 @@
 #include "imaging/io/tiff/tiffvars.h"
 #include "tests/imaging/io/tiff/tiff_test_support.h"
 
+namespace tiffstruct_test {
+
 namespace {
 
 TiffIfdContext ContextOver(TMemoryStream& s, bool little) {
@@ -267,3 +269,5 @@ TEST(TiffStructure, TagListWritesInlineAndOutOfLineValues) {
 }
 
 }  // namespace
+
+}  // namespace tiffstruct_test

@@ -15,6 +15,8 @@
 #include "tests/imaging/io/tiff/tiff_read_support.h"
 #include "tests/support/temp_folder.h"
 
+namespace tiffwrite_interop_test {
+
 namespace {
 
 void InstallCoders() { InstallTiffCoders(); }
@@ -264,3 +266,5 @@ TEST(InteropTiffWriteJpeg, EveryLayoutGivesJpegStripsLibtiffReads) {
     ExpectCloseColours(back, expected, "own reader");
   }
 }
+
+}  // namespace tiffwrite_interop_test

@@ -14,6 +14,8 @@
 #include "tests/imaging/io/tiff/tiff_read_support.h"
 #include "tests/support/temp_folder.h"
 
+namespace tiffwrite_test {
+
 namespace {
 
 void InstallCoders() { InstallTiffCoders(); }
@@ -360,3 +362,5 @@ TEST(TiffWriter, FormatsWithoutATiffLayoutAreWrittenAsRgbAndCmykAndRgb48RoundTri
 }
 
 }  // namespace
+
+}  // namespace tiffwrite_test

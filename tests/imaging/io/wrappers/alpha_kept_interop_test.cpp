@@ -13,6 +13,8 @@
 #include "tests/imaging/io/wrappers/wrappers_support.h"
 #include "tests/support/temp_folder.h"
 
+namespace alpha_kept_interop_test {
+
 namespace {
 
 constexpr int32_t kW = 32, kH = 16;
@@ -140,3 +142,5 @@ INSTANTIATE_TEST_SUITE_P(Formats, InteropAlphaKept, testing::ValuesIn(kCases),
                          });
 
 }  // namespace
+
+}  // namespace alpha_kept_interop_test

@@ -15,6 +15,8 @@
 #include "tests/imaging/io/wrappers/wrappers_support.h"
 #include "tests/support/temp_folder.h"
 
+namespace cmyk_interop_test {
+
 namespace {
 
 constexpr int kSide = 16;
@@ -111,3 +113,5 @@ TEST(InteropCmykProfile, JpegWithoutAProfileMatchesImageMagickWithTheBuiltInOne)
   EXPECT_LE(d.Max, 32);
   EXPECT_LE(d.Mean, 2.5);
 }
+
+}  // namespace cmyk_interop_test

@@ -20,6 +20,8 @@
 #include "tests/support/cmyk_formula.h"
 #include "tests/support/temp_folder.h"
 
+namespace cmyk_profile_interop_test {
+
 namespace {
 
 constexpr int32_t kW = 24, kH = 16;
@@ -153,3 +155,5 @@ TEST(CmykProfileToEmbed, OwnBuiltInOrNone) {
     EXPECT_EQ(CmykProfileToEmbed(p, false), nullptr);
   }
 }
+
+}  // namespace cmyk_profile_interop_test

@@ -14,6 +14,8 @@
 #include "tests/imaging/io/wrappers/wrappers_support.h"
 #include "tests/support/temp_folder.h"
 
+namespace entrypoints_test {
+
 namespace {
 
 Bytes Encoded(int32_t kind) {
@@ -303,3 +305,5 @@ TEST(IOJpegMarkers, MalformedBlockIsReplacedAndShortResolutionLeftAlone) {
   const std::string text(p.JpegMarkers.MarkerData(0), p.JpegMarkers.MarkerData(0) + p.JpegMarkers.MarkerLength(0));
   EXPECT_EQ(text.substr(0, 13), "Photoshop 3.0");
 }
+
+}  // namespace entrypoints_test

@@ -16,6 +16,8 @@
 #include "tests/imaging/io/wrappers/wrappers_support.h"
 #include "tests/support/temp_folder.h"
 
+namespace events_test {
+
 namespace {
 
 // The parameters as the finish event and the view's refresh saw them.
@@ -428,3 +430,5 @@ TEST(IOEntryPointTable, EveryRegisteredKindHasARow) {
   for (const KindRow& row : kRows) rows.insert(row.Kind);
   for (const auto& record : FormatRegistry()) EXPECT_TRUE(rows.count(record->Kind)) << "kind " << record->Kind;
 }
+
+}  // namespace events_test

@@ -7,6 +7,8 @@
 #include "tests/imaging/io/wrappers/wrappers_support.h"
 #include "tests/support/temp_folder.h"
 
+namespace interop_test {
+
 namespace {
 
 std::unique_ptr<TIMBitmap> Reference() {
@@ -107,3 +109,5 @@ TEST(InteropIOWrappers, AnimatedGifComposesOnTheLogicalScreen) {
   EXPECT_EQ(io.Parameters().GifXPos, 0);
   EXPECT_EQ(io.Parameters().GifImageIndex, 1);
 }
+
+}  // namespace interop_test

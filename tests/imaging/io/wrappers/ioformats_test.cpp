@@ -15,6 +15,8 @@
 #include "imaging/io/ioregistry.h"
 #include "imaging/io/wrappers/iodetect.h"
 
+namespace ioformats_test {
+
 namespace {
 
 bool HasUse(const TIOFormatRow& row, uint8_t use) {
@@ -200,3 +202,5 @@ TEST(FormatTable, DetectorFollowsTheStepsOfTheRows) {
 }
 
 }  // namespace
+
+}  // namespace ioformats_test

@@ -14,6 +14,8 @@
 #include "tests/support/outside_tools.h"
 #include "tests/support/temp_folder.h"
 
+namespace media_test {
+
 namespace {
 
 uint16_t Grey(int, int, int) { return 2000; }
@@ -269,3 +271,5 @@ TEST(IOMetafile, SizesStreamsAndFailures) {
   EXPECT_EQ(missing.io.AbortFlag.load(), 1);
   EXPECT_EQ(missing.finished, 1);
 }
+
+}  // namespace media_test

@@ -14,6 +14,8 @@
 #include "tests/imaging/io/wrappers/wrappers_support.h"
 #include "tests/support/temp_folder.h"
 
+namespace members_test {
+
 namespace {
 
 // A 2 x 1 RGB image with an alpha channel, which the raw load drops.
@@ -115,3 +117,5 @@ TEST(IOMultiPageDocuments, StayOpenUntilClosedAndTheComponentClosesWhatIsLeft) {
   EXPECT_NE(text.find("%%EOF"), std::string::npos);
   EXPECT_EQ(abort.load(), 0);
 }
+
+}  // namespace members_test

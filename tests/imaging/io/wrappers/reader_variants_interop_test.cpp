@@ -15,6 +15,8 @@
 #include "tests/imaging/io/wrappers/wrappers_support.h"
 #include "tests/support/temp_folder.h"
 
+namespace reader_variants_interop_test {
+
 namespace {
 
 constexpr int32_t kSide = 32;
@@ -282,3 +284,5 @@ TEST_F(InteropReaderVariants, IconEntriesPastTheBitmapOnes) {
     if (c.Side == 256) ExpectPicture(*io.WorkBitmap(), Reference("", dir / "big.png"), 0);
   }
 }
+
+}  // namespace reader_variants_interop_test

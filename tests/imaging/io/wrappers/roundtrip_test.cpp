@@ -12,6 +12,8 @@
 #include "tests/imaging/io/wrappers/wrappers_support.h"
 #include "tests/support/temp_folder.h"
 
+namespace roundtrip_test {
+
 namespace {
 
 // The rows that read and write: the round trip walks them all, so a new
@@ -124,3 +126,5 @@ TEST(IOWrappersRoundTrip, FilesSavedByExtensionLoadByExtensionAndByContent) {
     }
   }
 }
+
+}  // namespace roundtrip_test

@@ -11,6 +11,8 @@
 #include "tests/imaging/io/wrappers/wrappers_support.h"
 #include "tests/support/temp_folder.h"
 
+namespace semitransparent_interop_test {
+
 namespace {
 
 constexpr int32_t kW = 8, kH = 4;
@@ -119,3 +121,5 @@ TEST(InteropSemiTransparent, PsdMergedImageCarriesTheAlpha) {
     ExpectReadsAsSaved(*expected, file);
   }
 }
+
+}  // namespace semitransparent_interop_test

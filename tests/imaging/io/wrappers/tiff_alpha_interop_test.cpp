@@ -9,6 +9,8 @@
 #include "tests/imaging/io/wrappers/wrappers_support.h"
 #include "tests/support/temp_folder.h"
 
+namespace tiff_alpha_interop_test {
+
 TEST(InteropTiffAlpha, EveryLosslessCompressionKeepsTheAlphaSample) {
   wraptest::InstallCoders();
   TempFolder dir;
@@ -33,3 +35,5 @@ TEST(InteropTiffAlpha, EveryLosslessCompressionKeepsTheAlphaSample) {
     for (int x = 0; x < 4; ++x) EXPECT_EQ(io.WorkBitmap()->GetAlphaAt(x, 1), 85 * x) << x;
   }
 }
+
+}  // namespace tiff_alpha_interop_test

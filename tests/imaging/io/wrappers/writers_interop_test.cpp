@@ -11,6 +11,8 @@
 #include "tests/support/cmyk_formula.h"
 #include "tests/support/temp_folder.h"
 
+namespace writers_interop_test {
+
 namespace {
 
 // Six colour blocks of 8 x 8 (48 x 32): few colours, so every palette holds
@@ -189,3 +191,5 @@ TEST(InteropWriters, AlphaSurvivesEveryFormatThatStoresIt) {
       EXPECT_EQ(io.WorkBitmap()->GetAlphaAt(0, 0), 0);
     }
 }
+
+}  // namespace writers_interop_test

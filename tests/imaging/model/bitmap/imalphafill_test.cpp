@@ -5,6 +5,8 @@
 
 #include "imaging/model/bitmap/imbitmap.h"
 
+namespace imalphafill_test {
+
 TEST(AlphaChannelFilled, AllSetOnlyWhenEveryValueIs255) {
   struct Case {
     const char* name;
@@ -48,3 +50,5 @@ TEST(AlphaChannelFilled, ImageWithoutAlphaIsLeftAlone) {
   EXPECT_FALSE(image.HasAlphaBitmap());
   EXPECT_TRUE(image.AllSet);
 }
+
+}  // namespace imalphafill_test

@@ -8,6 +8,8 @@
 #include "imaging/model/bitmap/imdib.h"
 #include "tests/support/cmyk_formula.h"
 
+namespace imbitmap_copy_test {
+
 namespace {
 std::unique_ptr<TIMBitmap> Make(int32_t w, int32_t h, TIMPixelFormatKind f, bool inFile = false) {
   auto b = std::make_unique<TIMBitmap>();
@@ -462,3 +464,5 @@ TEST(DibBitmaps, AllocationAndRows) {
   w.Allocate(1 << 27, 1, 24);  // too wide: no pixels
   EXPECT_EQ(w.Pixels, nullptr);
 }
+
+}  // namespace imbitmap_copy_test

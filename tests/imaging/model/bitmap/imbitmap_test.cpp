@@ -7,6 +7,8 @@
 
 #include "imaging/model/core/imutils.h"
 
+namespace imbitmap_test {
+
 namespace {
 // Every byte of every row gets a value from its position, so that any
 // misplaced row or byte shows.
@@ -389,3 +391,5 @@ TEST(BitmapVclStorage, MovingIntoATBitmapKeepsPixels) {
   EXPECT_EQ(b->GetPixel24(0, 0), (TIMRGB{7, 8, 9}));
   EXPECT_EQ(b->VclBitmap(), nullptr);
 }
+
+}  // namespace imbitmap_test

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
+namespace imtempfile_test {
+
 namespace {
 // A private temporary folder, used through ImageTempDirectory.
 class TempDirTest : public ::testing::Test {
@@ -146,3 +148,5 @@ TEST(Allocators, HybridBlocksByTagByte) {
   EXPECT_EQ(z, nullptr);
   EXPECT_GT(TotalPhysicalMemory(), 0);
 }
+
+}  // namespace imtempfile_test

@@ -11,6 +11,8 @@
 #include "platform/classes.h"
 #include "tests/imaging/model/render_test_support.h"
 
+namespace rawformat_test {
+
 using namespace rendertest;
 
 namespace {
@@ -261,3 +263,5 @@ TEST(RawImageFormat, SettingsOutsideWhatTheLoaderTakesAreSavedInTheirUsableForm)
     EXPECT_EQ(PixelBytes(loaded), PixelBytes(*b));
   }
 }
+
+}  // namespace rawformat_test

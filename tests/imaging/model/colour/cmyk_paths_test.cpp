@@ -13,6 +13,8 @@
 #include "imaging/model/imstartup.h"
 #include "tests/support/cmyk_formula.h"
 
+namespace cmyk_paths_test {
+
 namespace {
 
 // Stored CMYK (255 minus ink): no ink, each plate alone, 400 % ink, and
@@ -83,3 +85,5 @@ TEST_P(CmykPaths, RowsPixelsAndBitmapConversionAgree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ProfileAndFormula, CmykPaths, testing::Bool());
+
+}  // namespace cmyk_paths_test

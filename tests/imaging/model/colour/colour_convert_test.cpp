@@ -11,6 +11,8 @@
 #include "platform/gdi/canvas/graphics.h"
 #include "tests/support/cmyk_formula.h"
 
+namespace colour_convert_test {
+
 namespace {
 
 class ColourConvert : public ::testing::Test {
@@ -371,3 +373,5 @@ TEST_F(ColourConvert, FloatsOutsideTheRangeKeepTheirLowBits) {
 }
 
 }  // namespace
+
+}  // namespace colour_convert_test

@@ -14,6 +14,8 @@
 #include "imaging/model/colour/iminflate.h"
 #include "platform/classes.h"
 
+namespace colour_icc_test {
+
 namespace {
 
 std::vector<uint8_t> ReadFixture(const std::string& name) {
@@ -289,3 +291,5 @@ TEST(ColourInflate, BadDataRaisesWithZlibText) {
 }
 
 }  // namespace
+
+}  // namespace colour_icc_test

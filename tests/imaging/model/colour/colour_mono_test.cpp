@@ -9,6 +9,8 @@
 #include "imaging/model/colour/impixelconv.h"
 #include "imaging/model/imstartup.h"
 
+namespace colour_mono_test {
+
 namespace {
 
 class ColourMono : public ::testing::Test {
@@ -158,3 +160,5 @@ TEST_F(ColourMono, MeanColourPerFormat) {
 }
 
 }  // namespace
+
+}  // namespace colour_mono_test

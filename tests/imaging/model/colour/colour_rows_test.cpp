@@ -9,6 +9,8 @@
 #include "imaging/model/imstartup.h"
 #include "tests/support/cmyk_formula.h"
 
+namespace colour_rows_test {
+
 namespace {
 
 class ColourRows : public ::testing::Test {
@@ -117,3 +119,5 @@ TEST_F(ColourRows, TheRowConverterDefaultsToConvertCmykRows) {
 }
 
 }  // namespace
+
+}  // namespace colour_rows_test

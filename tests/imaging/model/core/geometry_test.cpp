@@ -9,6 +9,8 @@
 #include "imaging/model/core/imgeometry.h"
 #include "platform/classes.h"
 
+namespace geometry_test {
+
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 
@@ -95,3 +97,5 @@ TEST(Geometry, RectangleAndFit) {
   EXPECT_EQ(h, -7);
 }
 }  // namespace
+
+}  // namespace geometry_test

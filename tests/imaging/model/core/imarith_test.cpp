@@ -6,6 +6,8 @@
 #include "imaging/model/colour/imcolorspace.h"
 #include "tests/support/cmyk_formula.h"
 
+namespace imarith_test {
+
 TEST(Arithmetic, RoundingAndClamping) {
   EXPECT_EQ(CeilToInt(2.0L), 2);
   EXPECT_EQ(CeilToInt(2.000001L), 3);
@@ -173,3 +175,5 @@ TEST(BitRuns, CopyKeepsNeighbouringBits) {
   CopyBitRun(untouched, s3, 0, 0, 0, 2);
   EXPECT_EQ(untouched[0], 0x5A);
 }
+
+}  // namespace imarith_test

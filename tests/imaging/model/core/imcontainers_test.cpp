@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
+namespace imcontainers_test {
+
 TEST(Hash1, ChainsKeysOfOneSlot) {
   THash1 h(13);
   EXPECT_EQ(h.SlotCount(), 8192);
@@ -98,3 +100,4 @@ TEST(Lists, CountDeleteAndAssign) {
   EXPECT_THROW(recs.SetCount(-1), EOutOfMemory);
 }
 
+}  // namespace imcontainers_test

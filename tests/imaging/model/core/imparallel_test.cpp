@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+namespace imparallel_test {
+
 namespace {
 
 class TThreads {
@@ -140,3 +142,5 @@ TEST(ParallelBands, UsableCoresFollowTheAffinity) {
 }
 
 }  // namespace
+
+}  // namespace imparallel_test

@@ -9,6 +9,8 @@
 #include "imaging/model/core/imarith.h"
 #include "imaging/model/core/imdefs.h"
 
+namespace imutils_test {
+
 TEST(PixelFormats, TablesAndWeights) {
   EXPECT_EQ(PixelFormatBits[im24RGB], 24);
   EXPECT_EQ(PixelFormatBits[imCIELab], 24);
@@ -216,3 +218,5 @@ TEST(VclColorTables, DrawFrame3D) {
   EXPECT_EQ(b.Canvas().Pixels(4, 1), clGray);
   EXPECT_EQ(b.Canvas().Pixels(4, 0), clBlack);  // end point of both last lines
 }
+
+}  // namespace imutils_test

@@ -9,6 +9,8 @@
 #include "platform/ui/clipbrd.h"
 #include "platform/ui/input.h"
 
+namespace imutils_window_test {
+
 namespace {
 
 TEST(ImUtilsWindow, PrimaryButtonFollowsTheSwap) {
@@ -72,3 +74,5 @@ TEST(ImUtilsWindow, ClipboardRetriesGiveUpWhileAnotherWindowHoldsIt) {
 }
 
 }  // namespace
+
+}  // namespace imutils_window_test

@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+namespace imwords_test {
+
 namespace {
 
 // Each test starts and ends with an empty table, so no test sees another's words.
@@ -136,3 +138,5 @@ TEST(MessageLocaleFromEnvironmentTest, FirstNonEmptyOfAllMessagesLang) {
 }
 
 }  // namespace
+
+}  // namespace imwords_test

@@ -7,6 +7,8 @@
 #include "imaging/model/filters/imblur.h"
 #include "imaging/model/imstartup.h"
 
+namespace colour_blur_test {
+
 namespace {
 
 class ColourBlur : public ::testing::Test {
@@ -124,3 +126,5 @@ TEST_F(ColourBlur, SoftShadowOffsetAndMonochrome) {
 }
 
 }  // namespace
+
+}  // namespace colour_blur_test

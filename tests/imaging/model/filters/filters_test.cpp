@@ -16,6 +16,8 @@
 #include "imaging/model/filters/imsharpen.h"
 #include "platform/ui/clipbrd.h"
 
+namespace filters_test {
+
 namespace {
 
 TEST(FilterPresets, TableAfterStartup) {
@@ -405,3 +407,5 @@ TEST(SameBitmaps, RowPaddingAndUnusedBitsDoNotCount) {
   }
 }
 }  // namespace
+
+}  // namespace filters_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sharpen_plain_test {
+
 namespace {
 
 TPlainImage Gray24(int w, int h, uint8_t v) {
@@ -147,3 +149,5 @@ TEST(Convolve3x3GrayPlain, EdgeDetectionTakesMagnitudeAndRepeatsBorders) {
 }
 
 }  // namespace
+
+}  // namespace sharpen_plain_test

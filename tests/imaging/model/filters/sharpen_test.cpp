@@ -6,6 +6,8 @@
 #include "imaging/model/core/imarith.h"
 #include "tests/imaging/model/proc_test_support.h"
 
+namespace sharpen_test {
+
 namespace {
 
 using proctest::Make;
@@ -122,3 +124,5 @@ TEST(Convolve3x3Gray, GrayOnlyOverTheRectangle) {
 }
 
 }  // namespace
+
+}  // namespace sharpen_test

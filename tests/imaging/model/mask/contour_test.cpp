@@ -12,6 +12,8 @@
 #include "imaging/model/mask/immask.h"
 #include "tests/imaging/model/proc_test_support.h"
 
+namespace contour_test {
+
 namespace {
 
 // An image from rows of characters: each character a gray level
@@ -215,3 +217,5 @@ TEST(MagicWand, PointArithmetic) {
   EXPECT_EQ(p.Y, -18);
 }
 }  // namespace
+
+}  // namespace contour_test

@@ -13,6 +13,8 @@
 #include "imaging/model/mask/immask.h"
 #include "tests/imaging/model/proc_test_support.h"
 
+namespace mask_test {
+
 namespace {
 
 std::unique_ptr<TIMMask> MakeMask(int w, int h, int bpp) {
@@ -703,3 +705,5 @@ TEST(Mask, SelectionAwareOperationChangesOnlySelectedPixels) {
   }
 }
 }  // namespace
+
+}  // namespace mask_test

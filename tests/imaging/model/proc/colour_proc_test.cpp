@@ -11,6 +11,8 @@
 #include "imaging/model/mask/immask.h"
 #include "tests/imaging/model/proc_test_support.h"
 
+namespace colour_proc_test {
+
 namespace {
 
 class ColourProc : public ::testing::Test {
@@ -217,3 +219,5 @@ TEST_F(ColourProc, ImageResizeWithATransparentMargin) {
 }
 
 }  // namespace
+
+}  // namespace colour_proc_test

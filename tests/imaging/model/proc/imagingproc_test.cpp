@@ -5,6 +5,8 @@
 
 #include "tests/imaging/model/proc_test_support.h"
 
+namespace imagingproc_test {
+
 namespace {
 
 using proctest::FakeView;
@@ -421,3 +423,5 @@ TEST(ImagingProcFrame, AngleCaptionText) {
 }
 
 }  // namespace
+
+}  // namespace imagingproc_test

@@ -11,6 +11,8 @@
 #include "platform/testing/driver.h"
 #include "platform/testing/session.h"
 
+namespace imview_test {
+
 namespace {
 
 // A view with the abstract slots filled and a log of the messages that
@@ -304,3 +306,5 @@ TEST(IMView, ItsCanvasIsTheControlSurface) {
 }
 
 }  // namespace
+
+}  // namespace imview_test

@@ -11,6 +11,8 @@
 #include "imaging/model/mask/immask.h"
 #include "tests/imaging/model/proc_test_support.h"
 
+namespace undo_test {
+
 namespace {
 
 using proctest::Make;
@@ -382,3 +384,5 @@ TEST(UndoView, DamagedLayerBlockEndsTheWalk) {
   EXPECT_EQ(broken.updates, updates + 1);
 }
 }  // namespace
+
+}  // namespace undo_test

@@ -7,6 +7,8 @@
 #include "imaging/model/quant/neurquant.h"
 #include "imaging/model/quant/stdquant.h"
 
+namespace quant_engines_test {
+
 namespace {
 
 // A 24-bit image in plain memory, rows top first.
@@ -196,3 +198,5 @@ TEST(QuantNeuQuant, SamplesImagesAbove700Megapixels) {
 }
 
 }  // namespace
+
+}  // namespace quant_engines_test

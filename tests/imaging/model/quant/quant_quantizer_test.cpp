@@ -8,6 +8,8 @@
 #include "imaging/model/imstartup.h"
 #include "imaging/model/quant/neurquant.h"
 
+namespace quant_quantizer_test {
+
 namespace {
 
 class QuantQuantizer : public ::testing::Test {
@@ -162,3 +164,5 @@ TEST_F(QuantQuantizer, RememberedAnswersEqualFreshSearches) {
 }
 
 }  // namespace
+
+}  // namespace quant_quantizer_test

@@ -13,6 +13,8 @@
 #include "imaging/model/quant/neurquant.h"
 #include "tests/imaging/model/proc_test_support.h"
 
+namespace quant_reduce_test {
+
 namespace {
 
 class QuantReduce : public ::testing::Test {
@@ -206,3 +208,5 @@ TEST_F(QuantReduce, SameBitmaps) {
 }
 
 }  // namespace
+
+}  // namespace quant_reduce_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace blend_test {
+
 namespace {
 struct ChannelCase {
   TIMBlendOperation op;
@@ -129,3 +131,5 @@ TEST(BlendOperations, AlphaMixDividesBy256) {
   EXPECT_EQ(MixAlpha(200, 10, 255), 10);  // 200 + floor(-189.26)
   EXPECT_EQ(MixAlpha(90, 90, 77), 90);
 }
+
+}  // namespace blend_test

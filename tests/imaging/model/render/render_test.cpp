@@ -12,6 +12,8 @@
 #include "imaging/model/transform/imresample.h"
 #include "tests/imaging/model/render_test_support.h"
 
+namespace render_test {
+
 using namespace rendertest;
 
 namespace {
@@ -532,3 +534,5 @@ TEST(RenderScaled, EveryBlendOperationMatchesThePixelRule) {
       }
   }
 }
+
+}  // namespace render_test

@@ -17,6 +17,8 @@
 #include "imaging/model/filters/imsharpen.h"
 #include "tests/imaging/model/proc_test_support.h"
 
+namespace fastpath_identity_test {
+
 namespace {
 
 using proctest::Pixels;
@@ -376,3 +378,5 @@ TEST(FastPathIdentity, QuarterTurnOfWrappedBitmap) {
 }
 
 }  // namespace
+
+}  // namespace fastpath_identity_test

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace resample_engines_test {
+
 namespace {
 
 TPlainImage Gray8(int w, int h, std::vector<uint8_t> px) {
@@ -223,3 +225,5 @@ TEST(CubicClamp, KnotsAndClamp) {
 }
 
 }  // namespace
+
+}  // namespace resample_engines_test

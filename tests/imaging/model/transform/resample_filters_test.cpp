@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+namespace resample_filters_test {
+
 namespace {
 
 struct KernelCase {
@@ -240,3 +242,5 @@ TEST(ResamplePasses, StripWidthDoesNotChangeBytes) {
 }
 
 }  // namespace
+
+}  // namespace resample_filters_test

@@ -16,6 +16,8 @@
 #include "imaging/model/transform/imresample_parallel.h"
 #include "imaging/model/transform/imresample_passes.h"
 
+namespace resample_parallel_test {
+
 namespace {
 
 // Rows of `bytes` bytes in one mapping, each ending where an inaccessible
@@ -170,3 +172,5 @@ TEST(FastKernelResampler, BitRowsMatchReferenceWithoutReadingPastThem) {
 }
 
 }  // namespace
+
+}  // namespace resample_parallel_test

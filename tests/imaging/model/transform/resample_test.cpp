@@ -7,6 +7,8 @@
 #include "imaging/model/transform/imresample_passes.h"
 #include "tests/imaging/model/proc_test_support.h"
 
+namespace resample_test {
+
 namespace {
 
 using proctest::Make;
@@ -333,3 +335,5 @@ TEST(ResampleEngines, OneBitKernelWritesGray) {
 }
 
 }  // namespace
+
+}  // namespace resample_test

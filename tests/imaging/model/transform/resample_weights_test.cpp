@@ -9,6 +9,8 @@
 #include <cmath>
 #include <string>
 
+namespace resample_weights_test {
+
 namespace {
 
 struct TKernelCase {
@@ -122,3 +124,5 @@ TEST(PhaseLists, FastLanczos3FollowsTheKernel) {
 }
 
 }  // namespace
+
+}  // namespace resample_weights_test

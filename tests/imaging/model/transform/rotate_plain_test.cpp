@@ -7,6 +7,8 @@
 #include <tuple>
 #include <utility>
 
+namespace rotate_plain_test {
+
 namespace {
 
 TPlainImage Numbered(int w, int h, int bpp) {
@@ -351,3 +353,5 @@ TEST(RotateNearestPlain, FortyFiveDegreesTurnsASquareIntoADiamond) {
 }
 
 }  // namespace
+
+}  // namespace rotate_plain_test

@@ -8,6 +8,8 @@
 #include "imaging/model/core/imarith.h"
 #include "tests/imaging/model/proc_test_support.h"
 
+namespace rotate_test {
+
 namespace {
 
 using proctest::Make;
@@ -234,3 +236,5 @@ TEST(Rotate, RotateNearestForLayers) {
 }
 
 }  // namespace
+
+}  // namespace rotate_test

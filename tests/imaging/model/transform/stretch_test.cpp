@@ -3,6 +3,8 @@
 #include "imaging/model/bitmap/imbitmap.h"
 #include "tests/imaging/model/render_test_support.h"
 
+namespace stretch_test {
+
 using namespace rendertest;
 
 namespace {
@@ -166,3 +168,5 @@ TEST(ImageTests, IsGrayscaleByFormat) {
     EXPECT_TRUE(b->IsGrayscale()) << PixelFormatName(f);
   }
 }
+
+}  // namespace stretch_test

@@ -14,6 +14,8 @@
 #include "platform/sysutils.h"
 #include "tests/platform/gdi/canvas/canvas_test_support.h"
 
+namespace imgdiplus_test {
+
 namespace {
 
 std::unique_ptr<TBitmap> Filled(int32_t w, int32_t h, TColor color) { return FilledBitmap(w, h, color); }
@@ -396,3 +398,5 @@ TEST_F(IMGdiPlus, FrameMatchesThePlainCanvasFrame) {
 }
 
 }  // namespace
+
+}  // namespace imgdiplus_test

@@ -7,6 +7,8 @@
 #include "imaging/view/display/imbackgrounds.h"
 #include "platform/classes.h"
 
+namespace backgrounds_test {
+
 namespace {
 TEST(Backgrounds, StripesAndNoise) {
   TBitmap bmp;
@@ -61,3 +63,5 @@ TEST(Backgrounds, FontStyles) {
   EXPECT_TRUE(st.contains(fsStrikeOut));
 }
 }  // namespace
+
+}  // namespace backgrounds_test

@@ -13,6 +13,8 @@
 #include "platform/testing/session.h"
 #include "platform/ui/input.h"
 
+namespace imagingview_messages_test {
+
 namespace {
 
 
@@ -184,3 +186,5 @@ TEST(ImagingViewMessages, LegacyBitmapSwitchTellsAttachedComponents) {
 }
 
 }  // namespace
+
+}  // namespace imagingview_messages_test

@@ -13,6 +13,8 @@
 #include "platform/ui/timers.h"
 #include "platform/testing/session.h"
 
+namespace imagingview_model_test {
+
 namespace {
 
 TEST(ImagingViewModel, AFreshViewHasItsDefaults) {
@@ -312,3 +314,5 @@ TEST(ImagingViewModel, ListenersHearOfTheViewGoing) {
 }
 
 }  // namespace
+
+}  // namespace imagingview_model_test

@@ -9,6 +9,8 @@
 #include "platform/sysmetrics.h"
 #include "platform/testing/session.h"
 
+namespace imagingview_unit_test {
+
 namespace {
 
 TEST(ImagingViewUnit, StartReadsTheSessionsScreenAndEndFreesThePen) {
@@ -107,3 +109,5 @@ TEST(ImagingViewUnit, ViewCursorsComeFromTheirNamesWithTheOdditiesKept) {
 }
 
 }  // namespace
+
+}  // namespace imagingview_unit_test

@@ -11,6 +11,8 @@
 #include "imaging/view/display/imagingview.h"
 #include "platform/testing/session.h"
 
+namespace imagingview_video_test {
+
 namespace {
 
 // Bounded waits for the reading thread, far longer than it needs.
@@ -179,3 +181,5 @@ TEST(ImagingViewVideo, NoticesFireOnlyForVideoObjectsThatExist) {
   EXPECT_EQ(frames, 1);
   EXPECT_EQ(events, 1);
 }
+
+}  // namespace imagingview_video_test

@@ -5,6 +5,8 @@
 
 #include "imaging/view/display/imlayer.h"
 
+namespace imlayer_test {
+
 TEST(IMLayer, DefaultsSizeAndAngle) {
   TIMBitmap templ;
   templ.AllocateImage(7, 5, im8g);
@@ -109,3 +111,5 @@ TEST(IMLayer, RecordRoundTripWithAndWithoutBitmap) {
   bad.SetPosition(0);
   EXPECT_FALSE(c.LoadFromStream(bad));
 }
+
+}  // namespace imlayer_test

@@ -7,6 +7,8 @@
 #include "imaging/io/psd/psdcodec.h"
 #include "imaging/view/display/impsdlayers.h"
 
+namespace psdlayers_test {
+
 namespace {
 
 std::unique_ptr<TIMLayer> RgbLayer(int32_t w, int32_t h, uint8_t shade) {
@@ -79,3 +81,5 @@ TEST(PsdLayers, ViewLayersThroughAFile) {
   // The records gave their bitmaps away.
   for (const TPsdLayer& r : read) EXPECT_TRUE(r.Bitmap->IsEmpty());
 }
+
+}  // namespace psdlayers_test

@@ -17,6 +17,8 @@
 #include "platform/ui/input.h"
 #include "platform/ui/scrollbars.h"
 
+namespace viewgeometry_test {
+
 namespace {
 
 // Counts the layouts and how deep they nest.
@@ -590,3 +592,5 @@ TEST_F(Geometry, ABiggerImageLowersACappedZoom) {
 }
 
 }  // namespace
+
+}  // namespace viewgeometry_test

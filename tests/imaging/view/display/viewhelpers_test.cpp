@@ -8,6 +8,8 @@
 #include "imaging/view/display/imviewhelpers.h"
 #include "platform/testing/session.h"
 
+namespace viewhelpers_test {
+
 namespace {
 
 struct SnapCase {
@@ -144,3 +146,4 @@ TEST(ViewHelpers, SettingsObjectsStartWithTheDisplayControlsDefaults) {
 
 }  // namespace
 
+}  // namespace viewhelpers_test

@@ -14,10 +14,7 @@
 #include "platform/testing/driver.h"
 #include "platform/testing/session.h"
 #include "platform/ui/input.h"
-
-// Rectangles and points as values GoogleTest compares and prints.
-inline std::array<int32_t, 4> R(const TRect& r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
-inline std::pair<int32_t, int32_t> P(const TPoint& p) { return {p.X, p.Y}; }
+#include "tests/support/geometry_values.h"
 
 struct InteractView : ::testing::Test {
   Session session;

@@ -11,6 +11,8 @@
 #include "imaging/model/proc/imagingproc.h"
 #include "tests/imaging/view/display/viewinteract_fixture.h"
 
+namespace viewinteract_layers_test {
+
 namespace {
 
 using MI = TIMMouseInteract;
@@ -398,3 +400,5 @@ TEST_F(LayerView, AfterADragTheComposedPictureShowsGripsFrameAndGreyWhereTheLaye
 }
 
 }  // namespace
+
+}  // namespace viewinteract_layers_test

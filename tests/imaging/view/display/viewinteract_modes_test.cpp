@@ -8,6 +8,8 @@
 
 #include "tests/imaging/view/display/viewinteract_fixture.h"
 
+namespace viewinteract_modes_test {
+
 namespace {
 
 using MI = TIMMouseInteract;
@@ -244,3 +246,5 @@ TEST_F(InteractView, ScrollingAtTheBorderIsBoundedPerCallAndReachesTheLimitOverF
 }
 
 }  // namespace
+
+}  // namespace viewinteract_modes_test

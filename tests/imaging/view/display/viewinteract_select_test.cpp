@@ -10,6 +10,8 @@
 #include "imaging/model/mask/immask.h"
 #include "tests/imaging/view/display/viewinteract_fixture.h"
 
+namespace viewinteract_select_test {
+
 namespace {
 
 using MI = TIMMouseInteract;
@@ -193,3 +195,5 @@ TEST_F(SelectView, ALassoLeavingTheImageScrollsItUpToTheLimit) {
 }
 
 }  // namespace
+
+}  // namespace viewinteract_select_test

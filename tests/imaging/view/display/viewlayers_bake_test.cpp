@@ -14,6 +14,8 @@
 
 #include "tests/imaging/view/display/viewpaint_fixture.h"
 
+namespace viewlayers_bake_test {
+
 namespace {
 
 constexpr TColor kFill = 0x00406080;
@@ -270,13 +272,15 @@ TEST(ViewLayersBake, TheTurningGripGoesWithItsMode) {
   b.Show(200, 150, 100, 80, kFill);
   b.AddLayer(30, 30, RGB(200, 10, 10), 20, 20);
   b.Repaint();
-  const std::vector<uint8_t> plain = Bytes(b.view->Surface());
+  const std::vector<uint8_t> plain = RowBytes(b.view->Surface());
   b.view->SetMouseInteract(TIMMouseInteract{miRotateLayers});
   b.Repaint();
-  EXPECT_NE(Bytes(b.view->Surface()), plain) << "the grip and the frame are shown";
+  EXPECT_NE(RowBytes(b.view->Surface()), plain) << "the grip and the frame are shown";
   b.view->SetMouseInteract(TIMMouseInteract{});
   b.session.pump();
-  EXPECT_EQ(Bytes(b.view->Surface()), plain);
+  EXPECT_EQ(RowBytes(b.view->Surface()), plain);
 }
 
 }  // namespace
+
+}  // namespace viewlayers_bake_test

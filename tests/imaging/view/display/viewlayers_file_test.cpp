@@ -16,6 +16,8 @@
 #include "platform/testing/session.h"
 #include "viewlayers_fixture.h"
 
+namespace viewlayers_file_test {
+
 namespace {
 
 // A w x h im24RGB picture whose pixel (x, y) is (x + seed, y, seed).
@@ -317,3 +319,5 @@ TEST(ViewLayersFile, FuzzSeeds) {
 }
 
 }  // namespace
+
+}  // namespace viewlayers_file_test

@@ -10,6 +10,8 @@
 #include "platform/sysutils.h"
 #include "platform/testing/session.h"
 
+namespace viewlayers_list_test {
+
 namespace {
 
 // A view of `count` layers named "0", "1", ...
@@ -230,3 +232,5 @@ TEST(ViewLayersList, CopyFromTakesTheListedFieldsOnly) {
 }
 
 }  // namespace
+
+}  // namespace viewlayers_list_test

@@ -11,6 +11,8 @@
 #include "platform/ui/extctrls.h"
 #include "tests/imaging/view/display/viewpaint_fixture.h"
 
+namespace viewpaint_backgrounds_test {
+
 namespace {
 
 constexpr TColor kBg = 0x00204060;  // red 0x60, green 0x40, blue 0x20
@@ -186,3 +188,5 @@ TEST(ViewPaintBackgrounds, WallPaperNormalStretchAndTile) {
 }
 
 }  // namespace
+
+}  // namespace viewpaint_backgrounds_test

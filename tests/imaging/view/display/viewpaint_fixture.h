@@ -14,7 +14,7 @@
 #include "platform/testing/session.h"
 
 // The rows of a 24-bit bitmap, one after the other, for comparing pictures.
-inline std::vector<uint8_t> Bytes(const TBitmap& b) {
+inline std::vector<uint8_t> RowBytes(const TBitmap& b) {
   std::vector<uint8_t> out;
   for (int32_t y = 0; y < b.Height(); ++y) out.insert(out.end(), b.ScanLine(y), b.ScanLine(y) + 3 * b.Width());
   return out;

@@ -9,6 +9,8 @@
 
 #include "tests/imaging/view/display/viewpaint_fixture.h"
 
+namespace viewpaint_layers_test {
+
 namespace {
 
 constexpr TColor kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00, kWhite = 0xFFFFFF, kYellow = 0x00FFFF;
@@ -289,3 +291,5 @@ TEST(ViewPaintLayers, RenderLayersToBitmapTakesTheWholeExtent) {
 }
 
 }  // namespace
+
+}  // namespace viewpaint_layers_test

@@ -6,6 +6,8 @@
 #include "imaging/model/mask/immask.h"
 #include "tests/imaging/view/display/viewpaint_fixture.h"
 
+namespace viewpaint_overlays_test {
+
 namespace {
 
 constexpr TColor kRed = 0x0000FF, kGreen = 0x00FF00, kCyan = 0xFFFF00, kMagenta = 0xFF00FF;
@@ -108,3 +110,5 @@ TEST(ViewPaintOverlays, FilledSelectionAndMarkedOuterArea) {
 }
 
 }  // namespace
+
+}  // namespace viewpaint_overlays_test

@@ -7,6 +7,8 @@
 
 #include "tests/imaging/view/display/viewpaint_fixture.h"
 
+namespace viewpaint_plain_test {
+
 namespace {
 
 constexpr TColor kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00;
@@ -72,3 +74,5 @@ TEST(ViewPaintPlain, ZoomFilterWaitsForTheDelayedFilterCountdown) {
 }
 
 }  // namespace
+
+}  // namespace viewpaint_plain_test

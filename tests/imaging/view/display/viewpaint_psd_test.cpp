@@ -18,6 +18,8 @@
 #include "tests/imaging/view/display/psd_readback.h"
 #include "tests/imaging/view/display/viewpaint_fixture.h"
 
+namespace viewpaint_psd_test {
+
 namespace {
 
 constexpr TColor kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00;
@@ -255,3 +257,5 @@ TEST(InteropViewPaintPsd, ImageMagickLayersIntoTheView) {
 }
 
 }  // namespace
+
+}  // namespace viewpaint_psd_test

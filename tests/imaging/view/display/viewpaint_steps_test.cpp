@@ -11,6 +11,8 @@
 #include "tests/imaging/view/display/viewpaint_fixture.h"
 #include "platform/testing/driver.h"
 
+namespace viewpaint_steps_test {
+
 namespace {
 
 constexpr TColor kFill = 0x00406080;
@@ -42,14 +44,14 @@ TEST(ViewPaintSteps, OneRubberLineAcrossRepaints) {
   driver.mouseMove(*b.view, 150, 100);
   ASSERT_TRUE(b.view->PolygonDrawing);
   EXPECT_EQ(b.At(135, 60), Inverse(kFill)) << "the rubber line from the mouse to the last point";
-  const std::vector<uint8_t> before = Bytes(b.view->Surface());
+  const std::vector<uint8_t> before = RowBytes(b.view->Surface());
 
   b.view->Invalidate();
   b.session.pump();
-  EXPECT_EQ(Bytes(b.view->Surface()), before) << "an exposure";
+  EXPECT_EQ(RowBytes(b.view->Surface()), before) << "an exposure";
   b.view->Update();
   b.session.pump();
-  EXPECT_EQ(Bytes(b.view->Surface()), before) << "a new layout";
+  EXPECT_EQ(RowBytes(b.view->Surface()), before) << "a new layout";
 
   driver.mouseMove(*b.view, 60, 120);
   EXPECT_EQ(b.At(135, 60), kFill) << "the old line is gone";
@@ -231,3 +233,5 @@ TEST(ViewPaintSteps, OffscreenPaintLaysOutWithoutAWindow) {
 }
 
 }  // namespace
+
+}  // namespace viewpaint_steps_test

@@ -13,6 +13,8 @@
 #include "imaging/view/text/imtextbox.h"
 #include "tests/imaging/view/display/viewpaint_fixture.h"
 
+namespace viewpaint_window_test {
+
 namespace {
 
 constexpr TColor kRed = 0x0000FF, kGreen = 0x00FF00, kMarker = 0x00123456;
@@ -86,8 +88,8 @@ TEST(ViewPaintWindow, TheThreeCopyPathsGiveTheSameSurface) {
     b.view->Canvas().FillRect(TRect{0, 0, 37, 23});
     b.Repaint();
     EXPECT_EQ(b.view->LastCopyPath, c.path) << c.bits;
-    if (first.empty()) first = Bytes(surface(*b.view));
-    EXPECT_EQ(Bytes(surface(*b.view)), first) << c.bits << " " << c.remote << " " << c.drawDib;
+    if (first.empty()) first = RowBytes(surface(*b.view));
+    EXPECT_EQ(RowBytes(surface(*b.view)), first) << c.bits << " " << c.remote << " " << c.drawDib;
   }
   unit.ScreenBitsPerPixel = bits;
   unit.RemoteSession = remote;
@@ -125,7 +127,7 @@ TEST(ViewPaintWindow, InteractionHintOverThePicture) {
   TPaintBench b;
   b.view->SetBackground(kGreen);
   b.Show(120, 60, 50, 30, kRed);
-  const std::vector<uint8_t> plain = Bytes(surface(*b.view));
+  const std::vector<uint8_t> plain = RowBytes(surface(*b.view));
   b.view->InteractionHint = TIMInteractionHint{"12 x 34", 7, 9, "0000 x 0000"};
   b.Repaint();
   // The same box drawn by hand over the plain picture.
@@ -134,11 +136,11 @@ TEST(ViewPaintWindow, InteractionHintOverThePicture) {
   for (int32_t y = 0; y < 60; ++y) std::memcpy(expected.ScanLine(y), plain.data() + size_t(y) * 360, 360);
   int32_t x = 7, y = 9;
   DrawHintBox(expected.Canvas(), x, y, "12 x 34", "0000 x 0000");
-  EXPECT_EQ(Bytes(surface(*b.view)), Bytes(expected));
-  EXPECT_NE(Bytes(surface(*b.view)), plain);
+  EXPECT_EQ(RowBytes(surface(*b.view)), RowBytes(expected));
+  EXPECT_NE(RowBytes(surface(*b.view)), plain);
   b.view->EnableInteractionHints = false;
   b.Repaint();
-  EXPECT_EQ(Bytes(surface(*b.view)), plain);
+  EXPECT_EQ(RowBytes(surface(*b.view)), plain);
 }
 
 TEST(ViewPaintWindow, ANewWindowTakesTheVideoNotices) {
@@ -196,3 +198,5 @@ TEST(ViewPaintWindow, VideoGoesWhereTheCurrentLayerIsDrawn) {
 }
 
 }  // namespace
+
+}  // namespace viewpaint_window_test

@@ -7,6 +7,8 @@
 #include "imaging/view/display/imagingview_selection_util.h"
 #include "tests/imaging/view/display/viewselect_fixture.h"
 
+namespace viewselect_draw_test {
+
 namespace {
 
 // A view whose mask outline takes as long as a test says (the clock moves
@@ -264,3 +266,5 @@ TEST_F(SelectionDraw, PixelFastPathMatchesTheBitmapDraw) {
 }
 
 }  // namespace
+
+}  // namespace viewselect_draw_test

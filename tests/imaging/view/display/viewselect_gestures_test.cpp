@@ -7,6 +7,8 @@
 
 #include "tests/imaging/view/display/viewselect_fixture.h"
 
+namespace viewselect_gestures_test {
+
 namespace {
 
 using Pts = std::vector<std::pair<int32_t, int32_t>>;
@@ -227,3 +229,5 @@ TEST_F(SelectionGestures, MovingStartsOnlyOverAMovableSelection) {
 }
 
 }  // namespace
+
+}  // namespace viewselect_gestures_test

@@ -6,6 +6,8 @@
 
 #include "tests/imaging/view/display/viewselect_fixture.h"
 
+namespace viewselect_model_test {
+
 namespace {
 
 using Pts = std::vector<std::pair<int32_t, int32_t>>;
@@ -314,3 +316,5 @@ TEST_F(SelectionModel, EventsSeeTheUsersSelectionBase) {
 }
 
 }  // namespace
+
+}  // namespace viewselect_model_test

@@ -14,6 +14,8 @@
 #include "platform/classes.h"
 #include "tests/imaging/view/display/viewselect_fixture.h"
 
+namespace viewselect_stream_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -260,3 +262,5 @@ TEST_F(SelectionStream, FuzzSeeds) {
 }
 
 }  // namespace
+
+}  // namespace viewselect_stream_test

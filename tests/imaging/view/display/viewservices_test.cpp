@@ -13,10 +13,11 @@
 #include "imaging/view/display/imlayer.h"
 #include "platform/testing/driver.h"
 #include "platform/testing/session.h"
+#include "tests/support/geometry_values.h"
+
+namespace viewservices_test {
 
 namespace {
-
-inline std::array<int32_t, 4> R(const TRect& r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
 
 // Records the components it watches being destroyed.
 class FreeWatcher : public TComponent {
@@ -255,3 +256,5 @@ TEST_F(Navigation, UnlinkingGivesTheNavigatorItsOwnBitmapAndAFreedNavigatorIsFor
 }
 
 }  // namespace
+
+}  // namespace viewservices_test

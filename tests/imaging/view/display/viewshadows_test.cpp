@@ -10,6 +10,8 @@
 #include "imaging/model/filters/imblur.h"
 #include "imaging/view/display/imviewshadows.h"
 
+namespace viewshadows_test {
+
 namespace {
 
 // A w x h pf24bit bitmap of one colour.
@@ -258,3 +260,5 @@ TEST(ViewShadows, SoftShadowOfAnEmptyRectangleOrAnotherFormatDrawsNothing) {
 }
 
 }  // namespace
+
+}  // namespace viewshadows_test

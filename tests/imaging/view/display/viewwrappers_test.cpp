@@ -7,6 +7,8 @@
 #include "imaging/view/display/imviewwrappers.h"
 #include "platform/testing/session.h"
 
+namespace viewwrappers_test {
+
 namespace {
 
 TEST(ViewWrappers, DrawDibCallsPassTheirArgumentsInOrder) {
@@ -93,3 +95,5 @@ TEST(ViewWrappers, ScrollCallsReachTheBarPlainOrFlat) {
 }
 
 }  // namespace
+
+}  // namespace viewwrappers_test

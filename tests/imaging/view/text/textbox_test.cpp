@@ -10,6 +10,8 @@
 #include "imaging/view/canvas/imgdiplus.h"
 #include "platform/gdi/text/fontengine.h"
 
+namespace textbox_test {
+
 namespace {
 
 class TextBox : public ::testing::Test {
@@ -169,3 +171,5 @@ TEST_F(TextBox, HintBoxWithoutTheModuleFillsOpaque) {
 }
 
 }  // namespace
+
+}  // namespace textbox_test

@@ -8,6 +8,8 @@
 #include "platform/ui/input.h"
 #include "tests/imaging/view/text/textcontrol_test_support.h"
 
+namespace textcontrol_caret_test {
+
 namespace {
 
 const char* const kWrapped = "aaaa bbbb cccc dddd";
@@ -129,3 +131,5 @@ TEST(TextControlCaret, ClicksDragsAndDoubleClicksOnTheLayout) {
 }
 
 }  // namespace
+
+}  // namespace textcontrol_caret_test

@@ -11,6 +11,8 @@
 #include "platform/ui/input.h"
 #include "tests/imaging/view/text/textcontrol_test_support.h"
 
+namespace textcontrol_clipboard_test {
+
 namespace {
 
 struct ClipFixture : TextControlFixture {
@@ -363,3 +365,5 @@ TEST(TextControlIMEdit, KeepsTheNavigationKeysAndNeverTypesATab) {
 }
 
 }  // namespace
+
+}  // namespace textcontrol_clipboard_test

@@ -8,6 +8,8 @@
 #include "platform/ui/input.h"
 #include "tests/imaging/view/text/textcontrol_test_support.h"
 
+namespace textcontrol_keys_test {
+
 namespace {
 
 constexpr uint16_t kF1 = 112, kF2 = 113;
@@ -499,3 +501,5 @@ TEST(TextControlMessages, SpecialKeysAreWantedAndPassedToKeyUp) {
 }
 
 }  // namespace
+
+}  // namespace textcontrol_keys_test

@@ -7,6 +7,8 @@
 
 #include "tests/imaging/view/text/textcontrol_test_support.h"
 
+namespace textcontrol_model_test {
+
 namespace {
 
 TEST(TextControlFormat, NameIsALengthByteAndWholeSequences) {
@@ -192,3 +194,5 @@ TEST(TextControlModel, UpdateInvalidatesEveryMetricAndZoomZeroCountsAsOne) {
 }
 
 }  // namespace
+
+}  // namespace textcontrol_model_test

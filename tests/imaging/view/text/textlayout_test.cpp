@@ -21,6 +21,8 @@
 #include "platform/ui/input.h"
 #include "tests/imaging/view/text/textcontrol_test_support.h"
 
+namespace textlayout_test {
+
 namespace {
 
 constexpr TColor kInk = 0x000000;
@@ -629,3 +631,5 @@ TEST_F(TextLayoutOnForm, EditingMovesOnTheLaidOutPositions) {
   EXPECT_EQ(c->CaretPos, 8);
   EXPECT_EQ(CaretState().Pos.X, 19);
 }
+
+}  // namespace textlayout_test

@@ -11,6 +11,8 @@
 #include "imaging/model/bitmap/imbitmap.h"
 #include "tests/imaging/view/transitions/transitions_support.h"
 
+namespace transitions_builtin_test {
+
 namespace {
 
 using namespace transitions_test;
@@ -390,3 +392,5 @@ TEST(PanZoom, NothingInsideOrNoSourceLeavesTheBackgroundOrTheFrame) {
 }
 
 }  // namespace
+
+}  // namespace transitions_builtin_test

@@ -13,6 +13,8 @@
 #include "platform/ui/timers.h"
 #include "tests/imaging/view/transitions/transitions_support.h"
 
+namespace transitions_engine_test {
+
 namespace {
 
 using namespace transitions_test;
@@ -375,3 +377,5 @@ TEST(TransitionEngine, StepsOutsideTheRangeAreHeldToItBeforeDrawing) {
 }
 
 }  // namespace
+
+}  // namespace transitions_engine_test

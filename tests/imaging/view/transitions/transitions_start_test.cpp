@@ -9,6 +9,8 @@
 #include "platform/ui/timers.h"
 #include "tests/imaging/view/transitions/transitions_support.h"
 
+namespace transitions_start_test {
+
 namespace {
 
 using namespace transitions_test;
@@ -164,3 +166,5 @@ TEST(TransitionStart, NothingStartsWithoutAnEffectOrAWindow) {
 }
 
 }  // namespace
+
+}  // namespace transitions_start_test

@@ -10,6 +10,8 @@
 #include "imaging/model/bitmap/imbitmap.h"
 #include "tests/imaging/view/transitions/transitions_support.h"
 
+namespace transitions_sweep_test {
+
 namespace {
 
 using namespace transitions_test;
@@ -55,3 +57,5 @@ TEST(TransitionSweep, BuiltinEffectsAndPanZoomStayInsideEveryFrame) {
 }
 
 }  // namespace
+
+}  // namespace transitions_sweep_test

@@ -10,6 +10,8 @@
 
 #include "tests/imaging/view/transitions/transitiontable_support.h"
 
+namespace transitiontable_rects_test {
+
 namespace {
 using fxtest::CopyOf;
 using fxtest::Picture;
@@ -158,3 +160,5 @@ TEST(TransitionTableRects, BuildUpOnAFrameWithoutDivisions) {
 }
 
 }  // namespace
+
+}  // namespace transitiontable_rects_test

@@ -11,6 +11,8 @@
 #include "imaging/view/transitions/imtransitionregions.h"
 #include "tests/imaging/view/transitions/transitiontable_support.h"
 
+namespace transitiontable_regions_test {
+
 namespace {
 using fxtest::CopyOf;
 using fxtest::Picture;
@@ -311,3 +313,5 @@ TEST(TransitionRegions, MembersPaintOnlyTheNewPictureInPlace) {
 }
 
 }  // namespace
+
+}  // namespace transitiontable_regions_test

@@ -9,6 +9,8 @@
 #include "imaging/view/transitions/imtransitionregions.h"
 #include "tests/imaging/view/transitions/transitiontable_support.h"
 
+namespace transitiontable_sweep_test {
+
 namespace {
 using fxtest::CopyOf;
 using fxtest::Picture;
@@ -70,3 +72,5 @@ TEST(TransitionTableSweep, BuildersWithExtremeArguments) {
   TurnPoints(far, 0, INT32_MIN, INT32_MAX, 1);
 }
 }  // namespace
+
+}  // namespace transitiontable_sweep_test

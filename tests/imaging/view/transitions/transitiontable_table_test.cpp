@@ -8,6 +8,8 @@
 
 #include "tests/imaging/view/transitions/transitiontable_support.h"
 
+namespace transitiontable_table_test {
+
 namespace {
 
 TEST(TransitionTable, NamesAndProceduresByNumber) {
@@ -127,3 +129,5 @@ TEST(TransitionTable, MirrorStretchVertically) {
 }
 
 }  // namespace
+
+}  // namespace transitiontable_table_test

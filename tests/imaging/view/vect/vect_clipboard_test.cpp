@@ -19,6 +19,8 @@
 #include "platform/ui/clipbrd.h"
 #include "tests/imaging/view/vect/vect_draw_fixture.h"
 
+namespace vect_clipboard_test {
+
 namespace {
 
 struct VectClipboard : ::testing::Test {
@@ -211,3 +213,5 @@ TEST_F(VectClipboard, FuzzSeeds) {
 }
 
 }  // namespace
+
+}  // namespace vect_clipboard_test

@@ -11,6 +11,8 @@
 #include "imaging/view/vect/imvectdraw.h"
 #include "tests/imaging/view/vect/vect_draw_fixture.h"
 
+namespace vect_draw_alpha_test {
+
 namespace {
 
 // The flat interface off for one test: the one-pass mode needs it off.
@@ -326,3 +328,5 @@ TEST(VectDrawAlpha, AnEventThatGrowsTheTableLeavesTheObjectWhole) {
   EXPECT_EQ(b.At(12, 12), clBlue);
   EXPECT_LT(GetRValue(b.At(23, 23)), 128) << "the shadow is still drawn";
 }
+
+}  // namespace vect_draw_alpha_test

@@ -10,6 +10,8 @@
 #include "platform/ui/timers.h"
 #include "tests/imaging/view/vect/vect_draw_fixture.h"
 
+namespace vect_draw_fast_test {
+
 namespace {
 
 TIMVItemRecord ShadowedBox() {
@@ -143,3 +145,5 @@ TEST(VectDrawFast, PolylineHandlesOnlyForOneSelectedPolyline) {
 }
 
 }  // namespace
+
+}  // namespace vect_draw_fast_test

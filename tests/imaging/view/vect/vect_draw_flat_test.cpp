@@ -14,6 +14,8 @@
 #include "tests/imaging/view/display/psd_readback.h"
 #include "tests/imaging/view/vect/vect_draw_fixture.h"
 
+namespace vect_draw_flat_test {
+
 namespace {
 
 constexpr int32_t kW = 60, kH = 40;
@@ -151,3 +153,5 @@ TEST(VectDrawFlat, APsdSavedThroughTheControlHoldsTheObjects) {
 }
 
 }  // namespace
+
+}  // namespace vect_draw_flat_test

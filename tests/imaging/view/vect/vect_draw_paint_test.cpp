@@ -9,6 +9,8 @@
 #include "platform/ui/extctrls.h"
 #include "tests/imaging/view/vect/vect_draw_fixture.h"
 
+namespace vect_draw_paint_test {
+
 namespace {
 
 TEST(VectDrawPaint, BoxesLandInTheBackBufferInDrawingOrder) {
@@ -219,3 +221,5 @@ TEST(VectDrawPaint, PluginDrawsItself) {
 }
 
 }  // namespace
+
+}  // namespace vect_draw_paint_test

@@ -10,6 +10,8 @@
 #include "imaging/view/vect/imvectdraw.h"
 #include "tests/imaging/view/vect/vect_draw_fixture.h"
 
+namespace vect_draw_shapes_test {
+
 namespace {
 
 constexpr TColor kOrange = 0x3399FF;  // red FF, green 99, blue 33
@@ -225,3 +227,5 @@ TEST(VectDrawShapes, DraggingDrawsBitmapsWithoutTheFilter) {
 }
 
 }  // namespace
+
+}  // namespace vect_draw_shapes_test

@@ -12,6 +12,8 @@
 #include "tests/imaging/view/vect/vect_drawtext_support.h"
 #include "tests/imaging/view/vect/vect_test_support.h"
 
+namespace vect_drawruler_angle_test {
+
 namespace {
 
 TIMVItemRecord Angle(int32_t placed) {
@@ -102,3 +104,5 @@ TEST(VectDrawAngle, GreekLocaleGivesGreekCharset) {
 }
 
 }  // namespace
+
+}  // namespace vect_drawruler_angle_test

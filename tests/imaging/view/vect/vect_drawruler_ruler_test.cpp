@@ -12,6 +12,8 @@
 #include "platform/testing/session.h"
 #include "tests/imaging/view/vect/vect_drawtext_support.h"
 
+namespace vect_drawruler_ruler_test {
+
 namespace {
 
 TRect NothingYet() { return Rect(2000000000, 2000000000, -2000000000, -2000000000); }
@@ -247,3 +249,5 @@ TEST(VectDrawRuler, DenseScalesRunToTheEnd) {
   EXPECT_EQ(d.b.InkCount(Rect(150, 130, 199, 170)), 0) << "no ticks past the end";
 }
 }  // namespace
+
+}  // namespace vect_drawruler_ruler_test

@@ -14,6 +14,8 @@
 #include "tests/imaging/view/vect/vect_drawtext_support.h"
 #include "tests/imaging/view/vect/vect_test_support.h"
 
+namespace vect_drawtext_damaged_test {
+
 namespace {
 
 TEST(VectDrawTextDamaged, DrawsWithoutRaising) {
@@ -124,3 +126,5 @@ TEST(VectDrawTextDamaged, RulersAndAnglesAtTheRangesEnds) {
 }
 
 }  // namespace
+
+}  // namespace vect_drawtext_damaged_test

@@ -7,6 +7,8 @@
 #include "tests/imaging/view/vect/vect_drawtext_support.h"
 #include "tests/imaging/view/vect/vect_test_support.h"
 
+namespace vect_drawtext_label_test {
+
 namespace {
 
 constexpr TColor kFill = 0x00FF00;
@@ -122,3 +124,5 @@ TEST(VectDrawLabel, StoredInBitmapPixelsAtScale2) {
 }
 
 }  // namespace
+
+}  // namespace vect_drawtext_label_test

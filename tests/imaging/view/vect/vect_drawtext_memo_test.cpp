@@ -8,6 +8,8 @@
 #include "tests/imaging/view/vect/vect_drawtext_support.h"
 #include "tests/imaging/view/vect/vect_test_support.h"
 
+namespace vect_drawtext_memo_test {
+
 namespace {
 
 TIMVItemRecord Memo() {
@@ -103,3 +105,5 @@ TEST(VectDrawMemo, EditedMemoIsOnlyAFrame) {
 }
 
 }  // namespace
+
+}  // namespace vect_drawtext_memo_test

@@ -7,6 +7,8 @@
 #include "tests/imaging/view/vect/vect_draw_fixture.h"
 #include "tests/imaging/view/vect/vect_drawtext_support.h"
 
+namespace vect_drawtext_paint_test {
+
 namespace {
 
 int32_t InkOn(TVectDrawBench& b, TRect area) {
@@ -148,3 +150,5 @@ TEST(VectDrawTextPaint, HalfTransparentText) {
 }
 
 }  // namespace
+
+}  // namespace vect_drawtext_paint_test

@@ -9,6 +9,8 @@
 #include "tests/imaging/view/vect/vect_drawtext_support.h"
 #include "tests/imaging/view/vect/vect_test_support.h"
 
+namespace vect_drawtext_text_test {
+
 namespace {
 
 // A 100 x 30 box at (10, 10); "AB" in cells of 10 x 10 whose glyphs are 4
@@ -166,3 +168,5 @@ TEST(VectDrawText, EditedTextIsOnlyAFrame) {
 }
 
 }  // namespace
+
+}  // namespace vect_drawtext_text_test

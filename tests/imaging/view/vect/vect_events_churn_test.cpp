@@ -9,6 +9,8 @@
 
 #include "tests/imaging/view/vect/vect_textedit_fixture.h"
 
+namespace vect_events_churn_test {
+
 namespace {
 
 // What every handler does on each call.
@@ -173,3 +175,5 @@ TEST_P(VectEventsChurn, DuringATextEdit) {
 INSTANTIATE_TEST_SUITE_P(Handlers, VectEventsChurn, ::testing::ValuesIn(kChurnCases), CaseName());
 
 }  // namespace
+
+}  // namespace vect_events_churn_test

@@ -23,6 +23,8 @@
 #include "tests/imaging/view/vect/vect_test_support.h"
 #include "tests/imaging/view/display/viewlayers_fixture.h"
 
+namespace vect_file_test {
+
 namespace {
 
 // Version 'P' at scale 2.5 with an object of every kind and no slots.
@@ -600,3 +602,5 @@ TEST(VectFile, RecordsAloneAndFacesWithoutEnd) {
 }
 
 }  // namespace
+
+}  // namespace vect_file_test

@@ -8,6 +8,8 @@
 #include "platform/testing/session.h"
 #include "tests/imaging/view/vect/vect_test_support.h"
 
+namespace vect_geometry_test {
+
 namespace {
 
 // A 300 x 300 control on a form, showing a 200 x 200 image at 100 %.
@@ -182,3 +184,5 @@ TEST(VectGeometry, AnglesPolylinesAndRubberBands) {
 }
 
 }  // namespace
+
+}  // namespace vect_geometry_test

@@ -8,6 +8,8 @@
 #include "imaging/view/vect/imvectkinds.h"
 #include "tests/imaging/view/vect/vect_mouse_fixture.h"
 
+namespace vect_kinds_test {
+
 namespace {
 
 TEST(VectKinds, EveryKindHasItsRowAndOthersTheFallback) {
@@ -88,3 +90,5 @@ TEST_F(CreationOrder, TheEarlierInteractionDecides) {
 }
 
 }  // namespace
+
+}  // namespace vect_kinds_test

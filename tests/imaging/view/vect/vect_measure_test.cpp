@@ -6,6 +6,8 @@
 #include "imaging/view/vect/imvect.h"
 #include "platform/testing/session.h"
 
+namespace vect_measure_test {
+
 namespace {
 
 class CountingVect : public TImagingVect {
@@ -131,3 +133,5 @@ TEST(VectMeasure, TheHintShowsTheLengthAndRedrawsAlone) {
 }
 
 }  // namespace
+
+}  // namespace vect_measure_test

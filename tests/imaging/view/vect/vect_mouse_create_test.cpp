@@ -6,6 +6,8 @@
 
 #include "tests/imaging/view/vect/vect_mouse_fixture.h"
 
+namespace vect_mouse_create_test {
+
 namespace {
 
 struct CreateView : VectMouse {
@@ -254,3 +256,5 @@ TEST_F(CreateView, ANewTextIsEditedAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace vect_mouse_create_test

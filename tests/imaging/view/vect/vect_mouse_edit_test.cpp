@@ -10,6 +10,8 @@
 #include "imaging/view/text/imtextedit.h"
 #include "tests/imaging/view/vect/vect_mouse_fixture.h"
 
+namespace vect_mouse_edit_test {
+
 namespace {
 
 struct EditView : VectMouse {
@@ -449,3 +451,5 @@ TEST_F(EditView, ThePerimeterOfAnOpenPolygonRunsToTheMouse) {
 }
 
 }  // namespace
+
+}  // namespace vect_mouse_edit_test

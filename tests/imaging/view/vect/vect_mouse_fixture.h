@@ -18,9 +18,9 @@
 #include "platform/testing/session.h"
 #include "platform/ui/input.h"
 #include "tests/imaging/view/vect/vect_test_support.h"
+#include "tests/support/geometry_values.h"
 
 inline std::array<int32_t, 4> Box(const TIMVItemRecord& r) { return {r.X1, r.Y1, r.X2, r.Y2}; }
-inline std::pair<int32_t, int32_t> P(const TPoint& p) { return {p.X, p.Y}; }
 // Points as pairs GoogleTest compares and prints.
 inline std::vector<std::pair<int32_t, int32_t>> Pairs(const std::vector<TPoint>& points) {
   std::vector<std::pair<int32_t, int32_t>> v;

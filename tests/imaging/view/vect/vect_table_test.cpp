@@ -12,6 +12,8 @@
 #include "tests/imaging/view/vect/vect_test_support.h"
 #include "platform/ui/extctrls.h"
 
+namespace vect_table_test {
+
 namespace {
 
 std::unique_ptr<TIMBitmap> Picture(uint8_t value) {
@@ -248,3 +250,5 @@ TEST(VectTable, CopiesBetweenControlsKeepCountsExact) {
 }
 
 }  // namespace
+
+}  // namespace vect_table_test

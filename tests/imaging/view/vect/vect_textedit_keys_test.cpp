@@ -7,6 +7,8 @@
 #include "platform/sysmetrics.h"
 #include "tests/imaging/view/vect/vect_textedit_fixture.h"
 
+namespace vect_textedit_keys_test {
+
 namespace {
 
 using VectEditKeys = VectEdit;
@@ -123,3 +125,5 @@ INSTANTIATE_TEST_SUITE_P(Languages, VectEditCharset, ::testing::ValuesIn(kCharse
                          CaseName());
 
 }  // namespace
+
+}  // namespace vect_textedit_keys_test

@@ -9,6 +9,8 @@
 #include "platform/sysutils.h"
 #include "tests/imaging/view/vect/vect_textedit_fixture.h"
 
+namespace vect_textedit_memo_test {
+
 namespace {
 
 using VectMemoEdit = VectEdit;
@@ -247,3 +249,5 @@ INSTANTIATE_TEST_SUITE_P(Zooms, VectMemoEditHeight,
                          CaseName());
 
 }  // namespace
+
+}  // namespace vect_textedit_memo_test

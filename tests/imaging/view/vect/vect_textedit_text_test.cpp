@@ -8,6 +8,8 @@
 #include "platform/testing/probes.h"
 #include "tests/imaging/view/vect/vect_textedit_fixture.h"
 
+namespace vect_textedit_text_test {
+
 namespace {
 
 using VectTextEdit = VectEdit;
@@ -322,3 +324,5 @@ TEST_F(VectTextEdit, TheEndOfTheControlStoresTheTextWithoutResizing) {
 }
 
 }  // namespace
+
+}  // namespace vect_textedit_text_test

@@ -7,6 +7,8 @@
 #include "imaging/model/proc/imagingproc.h"
 #include "tests/imaging/view/vect/vect_mouse_fixture.h"
 
+namespace vect_undo_mouse_test {
+
 namespace {
 
 struct UndoView : VectMouse {
@@ -174,3 +176,5 @@ TEST_F(UndoView, EditingPolylinePointsKeepsTheirSteps) {
 }
 
 }  // namespace
+
+}  // namespace vect_undo_mouse_test

@@ -8,6 +8,8 @@
 #include "platform/ui/clipbrd.h"
 #include "platform/ui/controls.h"
 
+namespace vect_unit_start_test {
+
 namespace {
 
 struct NamedPlugin : TIMVPluginObject {
@@ -51,3 +53,5 @@ TEST(VectUnit, StartsAndEndsWithAnEmptyPluginRegistry) {
 }
 
 }  // namespace
+
+}  // namespace vect_unit_start_test

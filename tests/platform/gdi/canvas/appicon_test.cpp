@@ -3,6 +3,8 @@
 #include "platform/gdi/canvas/appicon.h"
 #include "tests/platform/gdi/canvas/canvas_test_support.h"
 
+namespace appicon_test {
+
 namespace {
 TEST(AppIcon, DrawnThroughItsMaskAndStretched) {
   const HICON icon = LoadImage(0, IDI_APPLICATION, IMAGE_ICON, 0, 0, LR_DEFAULTSIZE);
@@ -64,3 +66,5 @@ TEST(AppIcon, SharedIconsAreMadeOncePerSize) {
   EXPECT_FALSE(DestroyIcon(own));
 }
 }  // namespace
+
+}  // namespace appicon_test

@@ -9,6 +9,8 @@
 #include "platform/gdi/canvas/gdidc.h"
 #include "tests/platform/gdi/canvas/canvas_test_support.h"
 
+namespace blit_test {
+
 namespace {
 std::unique_ptr<TBitmap> Filled(int32_t w, int32_t h, TColor color) {
   auto b = WhiteBitmap(w, h);
@@ -156,3 +158,5 @@ TEST(Blit, DrawDibDrawIsStretchDIBitsFromTheTopLeft) {
   EXPECT_FALSE(DrawDibDraw(dd, top->Canvas().Handle(), 0, 0, 8, 1, &dib.Info, dib.Bits, 0, 0, 8, 1, 0));
 }
 }  // namespace
+
+}  // namespace blit_test

@@ -7,6 +7,8 @@
 #include "platform/gdi/canvas/graphics.h"
 #include "tests/platform/bytes_test_support.h"
 
+namespace bmpio_test {
+
 namespace {
 using platformtest::Bytes;
 
@@ -337,3 +339,5 @@ TEST(BmpFile, ShortRunLengthStreamsLeaveTheRestBlack) {
   EXPECT_EQ(b.ScanLine(1)[3], 200);
   EXPECT_EQ(b.ScanLine(0)[0], 0);
 }
+
+}  // namespace bmpio_test

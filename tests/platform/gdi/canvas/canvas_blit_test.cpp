@@ -9,6 +9,8 @@
 #include "platform/gdi/canvas/blit.h"
 #include "tests/platform/gdi/canvas/canvas_test_support.h"
 
+namespace canvas_blit_test {
+
 namespace {
 std::unique_ptr<TBitmap> Noise(int32_t w, int32_t h, TPixelFormat format, unsigned seed) {
   auto b = WhiteBitmap(w, h, format);
@@ -147,3 +149,5 @@ TEST(CanvasBlit, HugeExtentsStayBounded) {
   }
 }
 }  // namespace
+
+}  // namespace canvas_blit_test

@@ -10,6 +10,8 @@
 #include "platform/gdi/canvas/gdiregions.h"
 #include "tests/platform/gdi/canvas/canvas_test_support.h"
 
+namespace canvas_shapes_test {
+
 namespace {
 constexpr int32_t kSide = 40;
 
@@ -199,3 +201,5 @@ TEST(Shapes, FillRectAndFrameRectCoverLeftTopInclusiveRightBottomExclusive) {
     }
 }
 }  // namespace
+
+}  // namespace canvas_shapes_test

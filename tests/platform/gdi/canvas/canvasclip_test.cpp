@@ -13,6 +13,8 @@
 #include "platform/gdi/canvas/graphics.h"
 #include "tests/platform/gdi/canvas/canvas_test_support.h"
 
+namespace canvasclip_test {
+
 namespace {
 // A clip of several pieces: a frame with a hole and a separate block.
 TPixelRegion Clip() {
@@ -190,3 +192,5 @@ TEST(CanvasClip, ASystemLimitBoundsEveryClip) {
   c.FillRect(Rect(0, 0, 40, 30));
   EXPECT_EQ(b->GetPixelColor(0, 29), clRed);
 }
+
+}  // namespace canvasclip_test

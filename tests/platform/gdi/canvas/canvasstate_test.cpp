@@ -10,6 +10,8 @@
 #include "platform/gdi/canvas/graphics.h"
 #include "tests/platform/gdi/canvas/canvas_test_support.h"
 
+namespace canvasstate_test {
+
 namespace {
 std::string Row(const TBitmap& b, int y) {
   std::string s;
@@ -168,3 +170,5 @@ TEST(CanvasState, SelectObjectSwapsAndRestores) {
   EXPECT_EQ(c.Pen.Color, clGreen);
   EXPECT_EQ(GetObject(font, sizeof(TLogFont), &lf), 0);
 }
+
+}  // namespace canvasstate_test

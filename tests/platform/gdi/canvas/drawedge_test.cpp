@@ -5,6 +5,8 @@
 #include "platform/gdi/canvas/drawedge.h"
 #include "tests/platform/gdi/canvas/canvas_test_support.h"
 
+namespace drawedge_test {
+
 namespace {
 // The 6 x 6 picture as letters: S shadow, H highlight, D dark shadow,
 // L light, F button face, . untouched (fuchsia).
@@ -50,3 +52,5 @@ TEST(DrawEdge, SunkenAndRaisedRingsOnSixBySix) {
   EXPECT_FALSE(DrawEdge(b->Canvas().Handle(), nullptr, EDGE_RAISED, BF_RECT));
 }
 }  // namespace
+
+}  // namespace drawedge_test

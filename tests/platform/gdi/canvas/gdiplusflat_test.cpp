@@ -13,6 +13,8 @@
 #include "platform/gdi/canvas/regions.h"
 #include "tests/platform/gdi/canvas/canvas_test_support.h"
 
+namespace gdiplusflat_test {
+
 namespace {
 
 constexpr ARGB kOpaqueBlack = 0xFF000000u;
@@ -489,3 +491,5 @@ TEST_F(FlatInterface, RandomCallsStayInsideTheClip) {
 }
 
 }  // namespace
+
+}  // namespace gdiplusflat_test

@@ -3,6 +3,8 @@
 #include "platform/gdi/canvas/gradientfill.h"
 #include "tests/platform/gdi/canvas/canvas_test_support.h"
 
+namespace gradientfill_test {
+
 namespace {
 TEST(GradientFill, EndColumnsCarryTheVertexColoursAndTheMiddleRoundsHalfUp) {
   for (uint32_t mode : {GRADIENT_FILL_RECT_H, GRADIENT_FILL_RECT_V}) {
@@ -44,3 +46,5 @@ TEST(GradientFill, StaysInsideTheClip) {
   EXPECT_EQ(b->GetPixelColor(4, 1), clWhite);
 }
 }  // namespace
+
+}  // namespace gradientfill_test

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace graphics_test {
+
 TEST(Colors, SystemColorsResolveThroughTheTable) {
   EXPECT_EQ(ColorToRGB(clRed), clRed);
   EXPECT_EQ(ColorToRGB(clWindow), clWhite);
@@ -282,3 +284,5 @@ TEST(Bitmap, AssignFromOtherGraphicsRaises) {
     EXPECT_STREQ(e.what(), "Cannot assign a TOther to a TBitmap");
   }
 }
+
+}  // namespace graphics_test

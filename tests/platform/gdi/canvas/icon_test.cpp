@@ -6,6 +6,8 @@
 
 #include "tests/platform/bytes_test_support.h"
 
+namespace icon_test {
+
 namespace {
 using platformtest::Bytes;
 
@@ -155,3 +157,5 @@ TEST(Icon, DamagedFilesAreRefused) {
     EXPECT_TRUE(icon.Empty());
   }
 }
+
+}  // namespace icon_test

@@ -15,6 +15,8 @@
 #include "tests/support/libjpeg_writer.h"
 #include "tests/support/temp_folder.h"
 
+namespace jpeg_test {
+
 namespace {
 
 // A smooth colour gradient: red grows to the right, green downwards, blue fixed.
@@ -440,3 +442,5 @@ TEST(JpegImage, IccProfileAndCmykConverter) {
   plain.LoadFromStream(p);
   EXPECT_TRUE(plain.IccProfile().empty());
 }
+
+}  // namespace jpeg_test

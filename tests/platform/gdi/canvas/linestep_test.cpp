@@ -12,6 +12,8 @@
 #include "tests/platform/gdi/canvas/canvas_test_support.h"
 #include "platform/gdi/canvas/linestep.h"
 
+namespace linestep_test {
+
 namespace {
 using TPointSet = std::set<std::pair<int32_t, int32_t>>;
 
@@ -188,3 +190,5 @@ TEST(Lines, SixteenPenModes) {
   }
 }
 }  // namespace
+
+}  // namespace linestep_test

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <vector>
 
+namespace pixelmemory_test {
+
 namespace {
 
 constexpr size_t kLarge = size_t{24} << 20;
@@ -132,3 +134,5 @@ TEST(PixelMemory, KeptBlockScopeRestoresThePreviousCount) {
 }
 
 }  // namespace
+
+}  // namespace pixelmemory_test

@@ -12,6 +12,8 @@
 
 #include "platform/classes.h"
 
+namespace pngimage_test {
+
 namespace {
 
 // A PNG written by libpng's simplified interface from top-down samples.
@@ -217,3 +219,5 @@ TEST(PngImage, IccProfileOfTheIccpChunk) {
     EXPECT_EQ(Decode(c.bytes)->Width(), 4);
   }
 }
+
+}  // namespace pngimage_test

@@ -9,6 +9,8 @@
 #include "platform/gdi/canvas/gdiobjects.h"
 #include "platform/gdi/canvas/gdiregions.h"
 
+namespace regions_test {
+
 namespace {
 constexpr int kSide = 32;
 using TPixels = std::bitset<kSide * kSide>;
@@ -259,3 +261,5 @@ TEST(Regions, BandBudgetRefusesGrowth) {
   EXPECT_EQ(CreateRoundRectRgn(0, 0, 1 << 26, 1 << 26, 1 << 25, 1 << 25), 0u);
   for (HRGN x : {a, b, d}) EXPECT_TRUE(DeleteObject(x));
 }
+
+}  // namespace regions_test

@@ -6,6 +6,8 @@
 #include "platform/gdi/canvas/gdiplusflat.h"
 #include "platform/gdi/canvas/gradientfill.h"
 
+namespace runtimemodules_test {
+
 namespace {
 
 const char* const kFlatNames[] = {
@@ -80,3 +82,5 @@ TEST(RuntimeModules, AModuleSwitchedOffIsMissingUntilSwitchedOn) {
 }
 
 }  // namespace
+
+}  // namespace runtimemodules_test

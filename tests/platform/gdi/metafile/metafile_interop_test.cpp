@@ -14,6 +14,8 @@
 #include "platform/gdi/metafile/metafile.h"
 #include "tests/platform/gdi/metafile/metafile_builders.h"
 
+namespace metafile_interop_test {
+
 namespace {
 struct Ppm {
   int w = 0, h = 0;
@@ -99,3 +101,5 @@ TEST(InteropWmf, ShapesAgreeWithLibwmf) {
   // Edges may differ by a pixel; the shapes themselves must match.
   EXPECT_GE(agree * 100, total * 97) << agree << " of " << total;
 }
+
+}  // namespace metafile_interop_test

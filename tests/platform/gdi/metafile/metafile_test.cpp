@@ -11,6 +11,8 @@
 #include "platform/sysutils.h"
 #include "tests/platform/gdi/metafile/metafile_builders.h"
 
+namespace metafile_test {
+
 namespace {
 constexpr uint32_t kBg = 0x00FFFFFF;
 constexpr uint32_t kRed = 0x000000FF;
@@ -447,3 +449,5 @@ TEST(MetafileClip, RegionRecordAndCanvasClip) {
   EXPECT_EQ(Row(c, 1, kRed), ".###........###.");
   EXPECT_EQ(Row(c, 3, kRed), ".##############.");
 }
+
+}  // namespace metafile_test

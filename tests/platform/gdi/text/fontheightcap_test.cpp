@@ -6,6 +6,8 @@
 
 #include "platform/gdi/text/fontengine.h"
 
+namespace fontheightcap_test {
+
 namespace {
 
 TEST(FontHeightCap, HeldToWhatTheEnginesDraw) {
@@ -32,3 +34,5 @@ TEST(FontHeightCap, HeldToWhatTheEnginesDraw) {
 }
 
 }  // namespace
+
+}  // namespace fontheightcap_test

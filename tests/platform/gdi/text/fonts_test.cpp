@@ -8,6 +8,8 @@
 #include "platform/gdi/canvas/graphics.h"
 #include "tests/platform/gdi/canvas/canvas_test_support.h"
 
+namespace fonts_test {
+
 namespace {
 
 // The pixels of `b` as rows of characters: '.' white, '#' the font colour
@@ -182,3 +184,5 @@ TEST(CanvasText, SystemFontsThroughFreeType) {
   c.Font.Name = "No Such Face 4711";
   EXPECT_GT(c.TextWidth("x"), 0);
 }
+
+}  // namespace fonts_test

@@ -14,6 +14,8 @@
 #include "platform/gdi/text/textbidi.h"
 #include "tests/platform/gdi/text/shaping_test_support.h"
 
+namespace shaping_test {
+
 namespace {
 
 std::u32string Codes(const std::string& text) {
@@ -207,3 +209,5 @@ TEST_F(SystemFontShaping, ThreadsDrawTheSamePixels) {
   for (std::thread& th : threads) th.join();
   for (int m : mismatches) EXPECT_EQ(m, 0);
 }
+
+}  // namespace shaping_test

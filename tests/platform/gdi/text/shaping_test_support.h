@@ -10,6 +10,7 @@
 #include "platform/gdi/text/fontengine.h"
 #include "platform/gdi/canvas/graphics.h"
 #include "tests/platform/gdi/canvas/canvas_test_support.h"
+#include "tests/support/bitmap_compare.h"
 
 // Installs the FreeType engine for one test; Available() is false (and the
 // previous engine stays) when it cannot start.
@@ -70,13 +71,4 @@ inline std::pair<int32_t, int32_t> InkColumns(const TBitmap& b) {
   for (int32_t x = 0; x < b.Width(); ++x)
     if (Inked(b, x)) left = std::min(left, x), right = x + 1;
   return left < right ? std::pair{left, right} : std::pair{0, 0};
-}
-
-// Whether the two bitmaps hold the same pixels.
-inline bool SamePixels(const TBitmap& a, const TBitmap& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int32_t y = 0; y < a.Height(); ++y)
-    for (int32_t x = 0; x < a.Width(); ++x)
-      if (a.GetPixelColor(x, y) != b.GetPixelColor(x, y)) return false;
-  return true;
 }

@@ -12,6 +12,8 @@
 #include "platform/gdi/text/logfont.h"
 #include "tests/platform/gdi/canvas/canvas_test_support.h"
 
+namespace text_test {
+
 namespace {
 // White, with a clear brush and a red synthetic-size font.
 std::unique_ptr<TBitmap> White(int32_t w, int32_t h, TPixelFormat format = pf24bit) {
@@ -261,3 +263,5 @@ TEST(LogFont, FaceNamesFitOnSequenceBoundaries) {
   lf.lfFaceName[29] = '\xE2', lf.lfFaceName[30] = '\x82', lf.lfFaceName[31] = '\xAC';  // a whole euro sign
   EXPECT_EQ(LogFontFace(lf), std::string(29, 'b') + "\xE2\x82\xAC");
 }
+
+}  // namespace text_test
