@@ -1,19 +1,21 @@
-// Replays fuzz inputs without libFuzzer: each argument is a file or a folder
-// whose regular files are fed one by one to LLVMFuzzerTestOneInput. A replay
-// that read nothing proves nothing, so an input that cannot be read, an
-// argument that does not exist and a run without any input all fail.
+// Replays fuzz inputs without libFuzzer: fuzz_replay <target> <inputs...>.
+// Each input is a file or a folder whose regular files are fed one by one to
+// the named target's entry point. A replay that read nothing proves nothing,
+// so an input that cannot be read, an argument that does not exist, a run
+// without any input and a target the program does not know all fail.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+#include "fuzz_entries.h"
 
 namespace {
-bool RunOne(const std::filesystem::path& p) {
+bool RunOne(const TFuzzEntry& target, const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "cannot open %s\n", p.c_str());
@@ -24,22 +26,31 @@ bool RunOne(const std::filesystem::path& p) {
     std::fprintf(stderr, "cannot read %s\n", p.c_str());
     return false;
   }
-  LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+  target.Run(bytes.data(), bytes.size());
   return true;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
+  const TFuzzEntry* target = nullptr;
+  for (const TFuzzEntry& e : FuzzEntries())
+    if (argc > 1 && std::strcmp(e.Name, argv[1]) == 0) target = &e;
+  if (target == nullptr) {
+    std::fprintf(stderr, "usage: fuzz_replay <target> <file or folder>...; targets:");
+    for (const TFuzzEntry& e : FuzzEntries()) std::fprintf(stderr, " %s", e.Name);
+    std::fprintf(stderr, "\n");
+    return 1;
+  }
   int count = 0;
   bool failed = false;
   auto run = [&](const std::filesystem::path& p) {
-    if (RunOne(p)) {
+    if (RunOne(*target, p)) {
       ++count;
     } else {
       failed = true;
     }
   };
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 2; i < argc; ++i) {
     std::filesystem::path p(argv[i]);
     std::error_code ec;
     if (std::filesystem::is_directory(p, ec)) {
