@@ -9,7 +9,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh build
-QRCL_GALLERY_ONLY=ON QRCL_TESTS=OFF QRCL_BENCH=OFF QRCL_TARGET=qrcl bash scripts/build.sh
+# Without debug information the first build takes half the time.
+QRCL_GALLERY_ONLY=ON QRCL_TESTS=OFF QRCL_BENCH=OFF QRCL_TARGET=qrcl bash scripts/build.sh \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
 export QRCL_INI=${QRCL_INI:-$PWD/example/output/qrcl.ini}
 mkdir -p example/output
 cp -u example/gallery.gdf example/output/gallery.gdf

@@ -15,7 +15,8 @@ bash scripts/install-deps.sh all
 if [[ "${CI:-}" == "true" ]]; then
   bash scripts/build.sh -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
 else
-  bash scripts/build.sh
+  # With debug information again, should scripts/example.sh have built here without.
+  bash scripts/build.sh -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g -DNDEBUG"
 fi
 ctest --test-dir "${QRCL_BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
 bash scripts/replay-sanitized.sh
