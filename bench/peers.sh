@@ -15,13 +15,13 @@
 #   bash bench/peers.sh            # needs ./build/qrcl (bash scripts/build.sh)
 #   PEERS_IMAGES=8 PEERS_RUNS=7 PEERS_SIZE=6000x4000 bash bench/peers.sh
 #   PEERS_IMAGES=64 PEERS_RUNS=3 bash bench/peers.sh   # all cores against one thread
+#   PEERS_REFERENCE=1 bash bench/peers.sh   # also qrcl's reference engines
+#   PEERS_PHOTOS=~/photos bash bench/peers.sh  # the JPEG photos of a folder instead
 #
 # qrcl shares the pictures among the cores, so the all-cores figure means
 # something only with several pictures per core: with 4 pictures on 8 cores
 # half of them idle, and with 2 per core every core still pays once for the
 # fresh memory of its first picture (64 photos on 8 cores: 6.5x one thread).
-#   PEERS_REFERENCE=1 bash bench/peers.sh   # also qrcl's reference engines
-#   PEERS_PHOTOS=~/photos bash bench/peers.sh  # the JPEG photos of a folder instead
 #
 # Peer tools come from bench/install-peers.sh. Notes on each peer:
 #   convert     ImageMagick, one process per picture, decoded once (+clone).
