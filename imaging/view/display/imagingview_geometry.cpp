@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/core/imarith.h"
 #include "imaging/model/mask/immask.h"
 #include "imaging/view/display/imagingview.h"
 #include "imaging/view/display/imlayer.h"
@@ -30,10 +31,6 @@ constexpr long double kScrollUnits = 65536.0L;
 
 int32_t Near32(long double v) { return RoundClamp32(v); }
 int32_t Trunc32(long double v) { return TruncClamp32(v); }
-int32_t Clamp32(int64_t v) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 // Near(Side x Zoom / 100), never above the zoomed-side cap.
 int32_t ZoomedSide(int32_t side, double zoom) {
@@ -176,7 +173,7 @@ bool ScrollTarget(int32_t action, int32_t position, const TIMScrollBarParams& pa
     default:  // SB_ENDSCROLL and anything unknown keep the origin
       return false;
   }
-  target = Clamp32(t);
+  target = ClampTo32(t);
   return true;
 }
 
@@ -327,7 +324,7 @@ int32_t ImageToScreen(TIMZoomMaps* maps, TAxisMaps (*axis)(TIMZoomMaps&), bool c
     const TAxisMaps a = axis(*maps);
     const int64_t d = static_cast<int64_t>(X) - source;
     if (d >= 0 && d < a.ImageLength && X < static_cast<int64_t>(a.Image.size()))
-      return Clamp32(static_cast<int64_t>(a.Image[static_cast<size_t>(X)]) - a.ScreenStart + offset);
+      return ClampTo32(static_cast<int64_t>(a.Image[static_cast<size_t>(X)]) - a.ScreenStart + offset);
   }
   const int64_t originColumn = Near32(-static_cast<long double>(snappedOrigin) * 100.0L / zoom);
   return Near32(static_cast<long double>(originColumn + X) * zoom / 100.0L + offset);
@@ -337,13 +334,13 @@ int32_t ImageToScreen(TIMZoomMaps* maps, TAxisMaps (*axis)(TIMZoomMaps&), bool c
 
 int32_t TImagingView::ScreenToImageX(int32_t X) {
   const bool current = ZoomMaps && Current(HorizontalMaps(*ZoomMaps), ZoomX, ImageWidth);
-  return ScreenToImage(ZoomMaps.get(), HorizontalMaps, current, Clamp32(int64_t{X} - ImageOffsetX), ZoomX,
+  return ScreenToImage(ZoomMaps.get(), HorizontalMaps, current, ClampTo32(int64_t{X} - ImageOffsetX), ZoomX,
                        VisibleSource.X);
 }
 
 int32_t TImagingView::ScreenToImageY(int32_t Y) {
   const bool current = ZoomMaps && Current(VerticalMaps(*ZoomMaps), ZoomY, ImageHeight);
-  return ScreenToImage(ZoomMaps.get(), VerticalMaps, current, Clamp32(int64_t{Y} - ImageOffsetY), ZoomY,
+  return ScreenToImage(ZoomMaps.get(), VerticalMaps, current, ClampTo32(int64_t{Y} - ImageOffsetY), ZoomY,
                        VisibleSource.Y);
 }
 
@@ -640,7 +637,7 @@ void TImagingView::ZoomSelection(bool SameZoom, bool FireEvent) {
                     (int64_t{GetClientAreaWidth()} - Trunc32(w * (ZoomX / 100.0L))) / 2;
   const int64_t y = int64_t{Trunc32(selY1 * (ZoomY / 100.0L))} -
                     (int64_t{GetClientAreaHeight()} - Trunc32(h * (ZoomY / 100.0L))) / 2;
-  SetScrollPosition(Clamp32(x), Clamp32(y));
+  SetScrollPosition(ClampTo32(x), ClampTo32(y));
 }
 
 // ---- Scroll bars and the wheel ----
@@ -733,9 +730,9 @@ void TImagingView::DoMouseWheelScroll(int32_t Delta, int32_t X, bool Ctrl, int32
             ? int64_t{w.WheelAmount} * std::max<int64_t>(Trunc32(zoom / 100.0L), 1)
             : std::max<int64_t>(Near32(static_cast<long double>(client) * w.WheelAmount / 100.0L), 1);
     if (horizontal)
-      SetViewX(Clamp32(ViewX + e * step));
+      SetViewX(ClampTo32(ViewX + e * step));
     else
-      SetViewY(Clamp32(ViewY + e * step));
+      SetViewY(ClampTo32(ViewY + e * step));
   } else if (w.WheelAction == 2) {
     const long double change =
         w.WheelVariation == 0

@@ -12,6 +12,7 @@
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/mask/immask.h"
 #include "imaging/model/proc/imagingproc.h"
+#include "imaging/view/display/imagingview_selection_util.h"
 #include "imaging/view/display/imlayer.h"
 #include "platform/formatting.h"
 #include "platform/sysutils.h"
@@ -41,7 +42,7 @@ double ZoomOutStep(double zoom) {
   return result;
 }
 
-bool IsBreak(const TPoint& p) { return p.X == SelectionBreak && p.Y == SelectionBreak; }
+using selection_detail::IsBreak;
 
 // A polygon edge held to the horizontal, the vertical or a diagonal through
 // the last point: vertical and horizontal win by a margin of 30 pixels.

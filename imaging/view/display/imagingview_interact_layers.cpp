@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/core/imarith.h"
 #include "imaging/view/display/imagingview.h"
 #include "imaging/view/canvas/imgdiplus.h"
 #include "imaging/view/display/imlayer.h"
@@ -20,8 +21,6 @@ TRect BoxAround(int32_t x, int32_t y, int32_t s) {
   auto c = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
   return TRect{c(int64_t{x} - s), c(int64_t{y} - s), c(int64_t{x} + s), c(int64_t{y} + s)};
 }
-
-int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // Grips are drawn with a solid copy pen and the grip brush.
 void SetGripPen(TIMCanvas& c, TColor penColor, TBrushStyle brushStyle, TColor brushColor) {
@@ -160,27 +159,27 @@ void TImagingView::ResizeLayerByGrip(int32_t X, int32_t Y, bool KeepAspect) {
     const long double ratio = static_cast<long double>(h0) / static_cast<long double>(w0);
     switch (grip) {
       case imTopRight:
-        Y = Clamp32(r0.Top + Round((static_cast<long double>(r0.Right) - X) * ratio));
+        Y = ClampTo32(r0.Top + Round((static_cast<long double>(r0.Right) - X) * ratio));
         break;
       case imBottomLeft:
       case imLeftSide:
-        Y = Clamp32(r0.Bottom - Round((static_cast<long double>(X) - r0.Left) * ratio));
+        Y = ClampTo32(r0.Bottom - Round((static_cast<long double>(X) - r0.Left) * ratio));
         grip = imBottomLeft;
         break;
       case imTopLeft:
       case imBottomRight:
-        Y = Clamp32(r0.Top + Round((static_cast<long double>(X) - r0.Left) * ratio));
+        Y = ClampTo32(r0.Top + Round((static_cast<long double>(X) - r0.Left) * ratio));
         break;
       case imRightSide:
-        Y = Clamp32(r0.Top + Round((static_cast<long double>(X) - r0.Left) * ratio));
+        Y = ClampTo32(r0.Top + Round((static_cast<long double>(X) - r0.Left) * ratio));
         grip = imBottomRight;
         break;
       case imTopSide:
-        X = Clamp32(r0.Left + Round((static_cast<long double>(Y) - r0.Top) / ratio));
+        X = ClampTo32(r0.Left + Round((static_cast<long double>(Y) - r0.Top) / ratio));
         grip = imTopLeft;
         break;
       case imBottomSide:
-        X = Clamp32(r0.Left + Round((static_cast<long double>(Y) - r0.Top) / ratio));
+        X = ClampTo32(r0.Left + Round((static_cast<long double>(Y) - r0.Top) / ratio));
         grip = imBottomRight;
         break;
       default: break;
@@ -196,26 +195,26 @@ void TImagingView::ResizeLayerByGrip(int32_t X, int32_t Y, bool KeepAspect) {
   switch (grip) {
     case imTopLeft:
       setWidth(ox + w - f), setHeight(oy + h - g);
-      if (layer->Width > 1) layer->OffsetX = Clamp32(f);
-      if (layer->Height > 1) layer->OffsetY = Clamp32(g);
+      if (layer->Width > 1) layer->OffsetX = ClampTo32(f);
+      if (layer->Height > 1) layer->OffsetY = ClampTo32(g);
       break;
     case imTopRight:
       setWidth(f - ox), setHeight(oy + h - g);
-      if (layer->Height > 1) layer->OffsetY = Clamp32(g);
+      if (layer->Height > 1) layer->OffsetY = ClampTo32(g);
       break;
     case imBottomRight: setWidth(f - startLeft), setHeight(g - startTop); break;
     case imBottomLeft:
       setWidth(ox + w - f), setHeight(g - startTop);
-      if (layer->Width > 1) layer->OffsetX = Clamp32(f);
+      if (layer->Width > 1) layer->OffsetX = ClampTo32(f);
       break;
     case imLeftSide:
       setWidth(w + hx - f);
-      if (layer->Width > 1) layer->OffsetX = Clamp32(ox + f - hx);
+      if (layer->Width > 1) layer->OffsetX = ClampTo32(ox + f - hx);
       break;
     case imRightSide: setWidth(f - startLeft); break;
     case imTopSide:
       setHeight(oy + h - g);
-      if (layer->Height > 1) layer->OffsetY = Clamp32(g);
+      if (layer->Height > 1) layer->OffsetY = ClampTo32(g);
       break;
     case imBottomSide: setHeight(h + g - hy); break;
     default: break;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/core/imarith.h"
 #include "imaging/model/mask/imcontour.h"
 #include "imaging/model/mask/immask.h"
 #include "imaging/view/display/imagingview.h"
@@ -118,9 +119,9 @@ void TImagingView::SelectRectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y
   if (Operation == 0) SelectionMask->Clear();
   const long double ratio = SelectionAspectRatio;
   if (Square && SelectionAspectRatio == -1) {
-    Y2 = Clamp32(int64_t{Y1} + (int64_t{X2} - X1));
+    Y2 = ClampTo32(int64_t{Y1} + (int64_t{X2} - X1));
   } else if (SelectionAspectRatio > 0 && std::isfinite(SelectionAspectRatio)) {
-    Y2 = Clamp32(int64_t{RoundClamp32((int64_t{X2} - X1) * ratio)} + Y1);
+    Y2 = ClampTo32(int64_t{RoundClamp32((int64_t{X2} - X1) * ratio)} + Y1);
     if (Y2 >= h)
       X2 = RoundClamp32((int64_t{h} - Y1 - 1 + X1 * ratio) / ratio);
     else if (Y2 < 0)
@@ -265,15 +266,15 @@ void TImagingView::MovePolygon(TIMSelectionPolygon& Polygon, int32_t DX, bool Cl
   const bool limitY = !Clip || y2 <= 0 || y1 >= H;
   if (limitX) {
     if (x1 < 0)
-      DX = Clamp32(DX - x1);
+      DX = ClampTo32(DX - x1);
     else if (x2 > W)
-      DX = Clamp32(DX - (x2 - W));
+      DX = ClampTo32(DX - (x2 - W));
   }
   if (limitY) {
     if (y1 < 0)
-      DY = Clamp32(DY - y1);
+      DY = ClampTo32(DY - y1);
     else if (y2 > H)
-      DY = Clamp32(DY - (y2 - H));
+      DY = ClampTo32(DY - (y2 - H));
   }
   if ((limitX && (int64_t{Polygon.X1} + DX < 0 || int64_t{Polygon.X2} + DX > W)) ||
       (limitY && (int64_t{Polygon.Y1} + DY < 0 || int64_t{Polygon.Y2} + DY > H)))

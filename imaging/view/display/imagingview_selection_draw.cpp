@@ -3,6 +3,7 @@
 // and the rubber line of a polygon being drawn.
 #include <algorithm>
 
+#include "imaging/model/core/imarith.h"
 #include "imaging/view/display/imagingview.h"
 #include "imaging/view/display/imagingview_selection_util.h"
 #include "imaging/view/canvas/imgdiplus.h"
@@ -52,7 +53,7 @@ void DrawGrips(TImagingView& v, TCanvas& canvas, const TIMSelectionPolygon& rec)
   c.Brush().SetColor(v.SelectionGripBrushColor);
   const int32_t s = v.SelectionGripSize;
   auto grip = [&](int64_t x, int64_t y) {
-    c.Ellipse(Clamp32(x - s), Clamp32(y - s), Clamp32(x + s), Clamp32(y + s));
+    c.Ellipse(ClampTo32(x - s), ClampTo32(y - s), ClampTo32(x + s), ClampTo32(y + s));
   };
   int64_t l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, b = INT32_MIN;
   for (const TPoint& p : rec.Points) {

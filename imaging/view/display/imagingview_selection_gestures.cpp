@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "imaging/model/core/imarith.h"
 #include "imaging/model/core/imgeometry.h"
 #include "imaging/view/display/imagingview.h"
 #include "imaging/view/display/imagingview_selection_util.h"
@@ -67,8 +68,8 @@ void TImagingView::SelectCircle(int32_t X, int32_t Y, TShiftState Shift) {
   TPoint centre = DownPoint, edge{X, Y};
   if (SelectionAspectRatio == 0) {
     centre = TPoint{X, Y};
-    edge = TPoint{Clamp32(int64_t{X} + FixedHalf(SelectionFixedWidth, ZoomX)),
-                  Clamp32(int64_t{Y} + FixedHalf(SelectionFixedHeight, ZoomY))};
+    edge = TPoint{ClampTo32(int64_t{X} + FixedHalf(SelectionFixedWidth, ZoomX)),
+                  ClampTo32(int64_t{Y} + FixedHalf(SelectionFixedHeight, ZoomY))};
   }
   auto& poly = SelectionPolygon();
   if (ShiftHeld(Shift) && EnableMultiSelection) {
@@ -110,8 +111,8 @@ void TImagingView::SelectRectDrag(int32_t X, int32_t Y, TShiftState Shift) {
     // The fixed size centred on the mouse; the end is the corner past the
     // last pixel, so the rectangle is exactly the fixed size.
     const int32_t hw = FixedHalf(SelectionFixedWidth, ZoomX), hh = FixedHalf(SelectionFixedHeight, ZoomY);
-    start = TPoint{Clamp32(int64_t{X} - hw), Clamp32(int64_t{Y} - hh)};
-    end = TPoint{Clamp32(int64_t{X} + hw), Clamp32(int64_t{Y} + hh)};
+    start = TPoint{ClampTo32(int64_t{X} - hw), ClampTo32(int64_t{Y} - hh)};
+    end = TPoint{ClampTo32(int64_t{X} + hw), ClampTo32(int64_t{Y} + hh)};
   }
   const bool limit = !GetSelectionOptions().contains(imsoSizeable);
   const bool square = Alt(Shift) || ForceSquareSelection;
@@ -249,8 +250,8 @@ TIMGrip TImagingView::ResizeSelectionByGrip(TIMGrip Grip, int32_t X, int32_t Y, 
   if (x2 < x1) s = MirrorX(s);
   if (y2 < y1) s = MirrorY(s);
   ClearPolygon(poly);
-  int32_t bx1 = Clamp32(std::min(x1, x2)), bx2 = Clamp32(std::max(x1, x2));
-  int32_t by1 = Clamp32(std::min(y1, y2)), by2 = Clamp32(std::max(y1, y2));
+  int32_t bx1 = ClampTo32(std::min(x1, x2)), bx2 = ClampTo32(std::max(x1, x2));
+  int32_t by1 = ClampTo32(std::min(y1, y2)), by2 = ClampTo32(std::max(y1, y2));
   if (aspect) FixAspectAtBorder(bx1, by1, bx2, by2, static_cast<double>(1.0L / r), W, H);
   bx1 = std::clamp(bx1, 0, W);
   bx2 = std::clamp(bx2, 0, W);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/core/imarith.h"
 #include "imaging/model/mask/immask.h"
 #include "imaging/view/display/imagingview.h"
 #include "imaging/view/display/imlayer.h"
@@ -42,10 +43,6 @@ inline void RecalcPolygonBox(TIMSelectionPolygon& poly) {
   if (first) poly.X1 = poly.Y1 = poly.X2 = poly.Y2 = 0;
 }
 
-inline int32_t Clamp32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 // X, Y of the selection operations in current-layer bitmap coordinates.
 inline int32_t ToBitmapX(TImagingView& v, int32_t X) {
   return v.SelectionBase == imsbClientArea ? v.CurrentLayer()->ScreenToLayerX(X) : X;
@@ -77,8 +74,8 @@ inline void LimitRectToImage(int32_t& X1, int32_t& Y1, int32_t& X2, int32_t& Y2,
       shift = -int64_t{lo};
     else if (hi >= size)
       shift = int64_t{size} - 1 - hi;
-    a = Clamp32(a + shift);
-    b = Clamp32(b + shift);
+    a = ClampTo32(a + shift);
+    b = ClampTo32(b + shift);
   };
   limit(X1, X2, W);
   limit(Y1, Y2, H);

@@ -114,8 +114,6 @@ TFontStyles StylesOf(uint8_t bits) {
   return s;
 }
 
-int32_t Clamp32(int64_t v) { return ClampTo32(v); }
-
 // Paints the background of the run from `from` up to `to` (exclusive) on
 // the baseline y with spaces in the canvas's format, one every space width.
 // `toTheEnd` adds one at to - 1, so that the cells cover what a space at
@@ -129,9 +127,9 @@ void FillWithSpaces(TIMCanvas& canvas, int64_t from, int64_t to, int32_t y, bool
   int64_t x = from;
   if (x + step <= clip.Left) x += (int64_t{clip.Left} - x) / step * step;
   int64_t last = -1;
-  for (; x < to && x < clip.Right; x += step) canvas.TextOut(Clamp32(last = x), y, " ");
+  for (; x < to && x < clip.Right; x += step) canvas.TextOut(ClampTo32(last = x), y, " ");
   if (toTheEnd && last != to - 1 && to - 1 < clip.Right && to - 1 + step > clip.Left)
-    canvas.TextOut(Clamp32(to - 1), y, " ");
+    canvas.TextOut(ClampTo32(to - 1), y, " ");
 }
 
 }  // namespace
@@ -212,9 +210,9 @@ void TIMTextControl::MeasureChar(TIMTextLayout& L) {
     } else {
       TFontMetrics m;
       if (!FontEngine().GetMetrics(L.Canvas->GetFont().Spec(), m)) m = TFontMetrics{};
-      CharHeights[i] = Clamp32(int64_t{m.Ascent} + m.Descent);
-      CharLeadings[i] = Clamp32(std::abs(int64_t{m.InternalLeading}));
-      CharDescents[i] = Clamp32(std::abs(int64_t{m.Descent}));
+      CharHeights[i] = ClampTo32(int64_t{m.Ascent} + m.Descent);
+      CharLeadings[i] = ClampTo32(std::abs(int64_t{m.InternalLeading}));
+      CharDescents[i] = ClampTo32(std::abs(int64_t{m.Descent}));
     }
   }
   L.Width = CharWidths[i];
@@ -254,9 +252,9 @@ int32_t TIMTextControl::AlignOffset(TIMTextLayout& L, int32_t Pos) {
   const int64_t end = int64_t{CharX[i]} + CharWidths[i];
   switch (align) {
     case imtaRight:
-      return Clamp32(L.W - end - 1);
+      return ClampTo32(L.W - end - 1);
     case imtaCenter:
-      return Clamp32((L.W - end) / 2);
+      return ClampTo32((L.W - end) / 2);
     default: {
       // Justify: the line is stretched by scaling its characters' start
       // positions, except the last line of a paragraph or of the text.
@@ -319,19 +317,19 @@ void TIMTextControl::DrawChar(TIMTextLayout& L) {
     }
     return;
   }
-  const int32_t baseY = Clamp32(baseline);
+  const int32_t baseY = ClampTo32(baseline);
   TInvertedColors inverted(canvas, SelStart <= p && p < SelEnd);
   // A justified line's gaps get the character's background.
   if (L.Advance != L.PenX && L.PrevEnd < L.PenX) {
     if (L.Zoomed()) {
-      L.Glyphs.push_back(TIMTextGlyph{Clamp32(L.X + L.OX + L.PrevEnd), baseY, ' ', p});
+      L.Glyphs.push_back(TIMTextGlyph{ClampTo32(L.X + L.OX + L.PrevEnd), baseY, ' ', p});
     } else {
       FillWithSpaces(canvas, L.X + L.OX + L.PrevEnd, L.X + L.OX + L.PenX, baseY, true);
     }
   }
   const std::string text = GlyphText(*this, p);
   if (L.PenX + L.Width < L.W) {
-    const int32_t x = Clamp32(L.X + L.OX + L.PenX);
+    const int32_t x = ClampTo32(L.X + L.OX + L.PenX);
     if (L.Zoomed())
       L.Glyphs.push_back(TIMTextGlyph{x, baseY, static_cast<uint8_t>(text[0]), p});
     else
@@ -350,13 +348,13 @@ void TIMTextControl::ReplayGlyphs(TIMTextLayout& L) {
     TFont& font = canvas.GetFont();
     font.SetHeight(TruncClamp32(static_cast<long double>(font.Height()) * zoom));
     const int32_t gx = scaled(glyph.X, L.X);
-    const int32_t y = Clamp32(int64_t{L.Y} + scaled(glyph.Y, L.Y));
+    const int32_t y = ClampTo32(int64_t{L.Y} + scaled(glyph.Y, L.Y));
     TInvertedColors inverted(canvas, SelStart <= glyph.Index && glyph.Index < SelEnd);
     // The background runs on to the next glyph of the same line.
     if (g + 1 < L.Glyphs.size() && L.Glyphs[g + 1].Y == glyph.Y)
       FillWithSpaces(canvas, int64_t{L.X} + gx, int64_t{L.X} + scaled(L.Glyphs[g + 1].X, L.X), y, false);
     const std::string text = glyph.Char == ' ' ? std::string(" ") : GlyphText(*this, glyph.Index);
-    canvas.TextOut(Clamp32(int64_t{L.X} + gx), y, text);
+    canvas.TextOut(ClampTo32(int64_t{L.X} + gx), y, text);
   }
 }
 
@@ -380,8 +378,8 @@ void TIMTextControl::Render(TIMCanvas& Canvas, int32_t X, int32_t Y, int32_t Wid
   Canvas.Pen().SetMode(pmCopy);
   Canvas.Brush().SetColor(BackgroundBrush.Color);
   Canvas.Brush().SetStyle(BackgroundBrush.Style);
-  Canvas.Rectangle(X, Y, Clamp32(int64_t{X} + RoundClamp32(static_cast<long double>(Width) * L.Zoom)),
-                   Clamp32(int64_t{Y} + RoundClamp32(static_cast<long double>(Height) * L.Zoom)));
+  Canvas.Rectangle(X, Y, ClampTo32(int64_t{X} + RoundClamp32(static_cast<long double>(Width) * L.Zoom)),
+                   ClampTo32(int64_t{Y} + RoundClamp32(static_cast<long double>(Height) * L.Zoom)));
   Canvas.Pen().SetStyle(psSolid);
 
   // The usable box inside the margins, one pixel inside the frame.
@@ -407,8 +405,8 @@ void TIMTextControl::Render(TIMCanvas& Canvas, int32_t X, int32_t Y, int32_t Wid
       const int32_t p = L.P;
       // Continuation bytes stand where their character does.
       const bool inside = p > 0 && p < L.Length && InsideSequence(*this, p);
-      CharX[static_cast<size_t>(p)] = inside ? CharX[static_cast<size_t>(p) - 1] : Clamp32(left + L.PenX);
-      CharY[static_cast<size_t>(p)] = Clamp32(L.OY + L.LineTop);
+      CharX[static_cast<size_t>(p)] = inside ? CharX[static_cast<size_t>(p) - 1] : ClampTo32(left + L.PenX);
+      CharY[static_cast<size_t>(p)] = ClampTo32(L.OY + L.LineTop);
       if (p >= L.Length) {
         if (!L.Measuring) break;
         EndLine(L);
@@ -420,9 +418,9 @@ void TIMTextControl::Render(TIMCanvas& Canvas, int32_t X, int32_t Y, int32_t Wid
         ++L.P;
         // The caret after a line feed stands at the start of the next line.
         if (CaretPos == 0 && p == 0) {
-          setCaret(Clamp32(left), Clamp32(L.OY), L.LineHeight);
+          setCaret(ClampTo32(left), ClampTo32(L.OY), L.LineHeight);
         } else if (p < CaretPos) {
-          setCaret(Clamp32(left), Clamp32(L.OY + L.LineTop + L.LineHeight + LineSpacing), L.LineHeight);
+          setCaret(ClampTo32(left), ClampTo32(L.OY + L.LineTop + L.LineHeight + LineSpacing), L.LineHeight);
         }
         if (!L.Measuring && L.P >= L.Length) break;
         EndLine(L);
@@ -448,9 +446,9 @@ void TIMTextControl::Render(TIMCanvas& Canvas, int32_t X, int32_t Y, int32_t Wid
         DrawChar(L);
         if (L.Stopped) return;
         if (CaretPos == p)
-          setCaret(Clamp32(left + L.PenX), Clamp32(L.OY + L.LineTop), L.LineHeight);
+          setCaret(ClampTo32(left + L.PenX), ClampTo32(L.OY + L.LineTop), L.LineHeight);
         else if (CaretPos > p)
-          setCaret(Clamp32(left + L.PenX + L.Width), Clamp32(L.OY + L.LineTop), L.LineHeight);
+          setCaret(ClampTo32(left + L.PenX + L.Width), ClampTo32(L.OY + L.LineTop), L.LineHeight);
       }
       L.Advance += L.Width;
       L.PrevEnd = L.PenX + L.Width;
@@ -458,9 +456,9 @@ void TIMTextControl::Render(TIMCanvas& Canvas, int32_t X, int32_t Y, int32_t Wid
       ++L.P;
     }
   } else {
-    CaretX = Clamp32(L.OX);
-    CaretY = Clamp32(L.OY);
-    CaretHeight = Clamp32(std::abs(int64_t{Canvas.GetFont().Height()}));
+    CaretX = ClampTo32(L.OX);
+    CaretY = ClampTo32(L.OY);
+    CaretHeight = ClampTo32(std::abs(int64_t{Canvas.GetFont().Height()}));
   }
 
   if (L.Zoomed()) {
@@ -477,7 +475,7 @@ void TIMTextControl::Render(TIMCanvas& Canvas, int32_t X, int32_t Y, int32_t Wid
   }
   if (AutoHeight && int64_t{CaretY} + CaretHeight > TruncClamp32(static_cast<long double>(L.H) * L.Zoom) &&
       Visible() && Parent() != nullptr) {
-    SetHeight(Clamp32(int64_t{CaretY} + CaretHeight + L.LineDescent));
+    SetHeight(ClampTo32(int64_t{CaretY} + CaretHeight + L.LineDescent));
   }
   if (CaretPos >= 0 && static_cast<size_t>(CaretPos) < CharX.size()) {
     CharX[static_cast<size_t>(CaretPos)] = CaretX;
@@ -495,8 +493,8 @@ void TIMTextControl::PaintBackground() {
   if (BackgroundBrush.Style != bsSolid && BackgroundBitmap != nullptr) {
     canvas.CopyMode = cmSrcCopy;
     canvas.CopyFromBitmap(all, *BackgroundBitmap,
-                          Rect(Left(), Top(), Clamp32(int64_t{Left()} + BackBuffer.Width()),
-                               Clamp32(int64_t{Top()} + BackBuffer.Height())));
+                          Rect(Left(), Top(), ClampTo32(int64_t{Left()} + BackBuffer.Width()),
+                               ClampTo32(int64_t{Top()} + BackBuffer.Height())));
   }
   if (BackgroundBrush.Style != bsClear) {
     canvas.Brush = BackgroundBrush;

@@ -19,8 +19,6 @@ namespace {
 constexpr double kNoDistance = 2147483647.0;
 constexpr long double kTwoPi = 6.283185307179586476925286766559L;
 
-int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 }  // namespace
 
 double RectDistance(int32_t PX, int32_t PY, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, bool Filled) {
@@ -43,15 +41,15 @@ int32_t EllipseHitPointCount(int64_t RX, int64_t RY, bool Filled) {
 double EllipseDistance(int32_t PX, int32_t PY, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, bool Filled) {
   const int64_t rx = (int64_t{X2} - X1) / 2;
   const int64_t ry = (int64_t{Y2} - Y1) / 2;
-  const int32_t px = Clamp32(int64_t{PX} - (X1 + rx));
-  const int32_t py = Clamp32(int64_t{PY} - (Y1 + ry));
+  const int32_t px = ClampTo32(int64_t{PX} - (X1 + rx));
+  const int32_t py = ClampTo32(int64_t{PY} - (Y1 + ry));
   const int32_t n = EllipseHitPointCount(rx, ry, Filled);
   double best = kNoDistance;
-  int32_t prevX = Clamp32(rx), prevY = 0;
+  int32_t prevX = ClampTo32(rx), prevY = 0;
   for (int32_t l = 1; l <= n - 1; ++l) {
     const long double t = kTwoPi * l / n;
-    const int32_t ex = Clamp32(Trunc(std::cos(t) * rx));
-    const int32_t ey = Clamp32(Trunc(std::sin(t) * ry));
+    const int32_t ex = ClampTo32(Trunc(std::cos(t) * rx));
+    const int32_t ey = ClampTo32(Trunc(std::sin(t) * ry));
     if (Filled) {
       const double d = static_cast<double>(Trunc(PointToSegmentDistance(px, py, 0, 0, ex, ey)));
       best = std::min(best, d);
@@ -193,25 +191,25 @@ void TImagingVect::SelectInRect(ObjectHandle hobj, int32_t Left, int32_t Top, in
 
 void TImagingVect::MoveObject(ObjectHandle hobj, int32_t DX, int32_t DY) {
   TIMVItemRecord& r = *GetRecord(hobj);
-  r.X1 = Clamp32(int64_t{r.X1} + DX);
-  r.X2 = Clamp32(int64_t{r.X2} + DX);
-  r.Y1 = Clamp32(int64_t{r.Y1} + DY);
-  r.Y2 = Clamp32(int64_t{r.Y2} + DY);
+  r.X1 = ClampTo32(int64_t{r.X1} + DX);
+  r.X2 = ClampTo32(int64_t{r.X2} + DX);
+  r.Y1 = ClampTo32(int64_t{r.Y1} + DY);
+  r.Y2 = ClampTo32(int64_t{r.Y2} + DY);
   // Placed points that are the object's grips move with it.
   if (KindDesc(r.Kind).Grips == TIMVGrips::Points)
     for (int k = 0; k < PlacedAngleCount(r.AnglePoints); ++k) {
-      r.AnglePoints[k].X = Clamp32(int64_t{r.AnglePoints[k].X} + DX);
-      r.AnglePoints[k].Y = Clamp32(int64_t{r.AnglePoints[k].Y} + DY);
+      r.AnglePoints[k].X = ClampTo32(int64_t{r.AnglePoints[k].X} + DX);
+      r.AnglePoints[k].Y = ClampTo32(int64_t{r.AnglePoints[k].Y} + DY);
     }
 }
 
 void TImagingVect::ResizeObject(ObjectHandle hobj, int32_t Grip, bool KeepAspect, int32_t DX1, int32_t DY1,
                                 int32_t DX2, int32_t DY2) {
   TIMVItemRecord& r = *GetRecord(hobj);
-  r.X1 = Clamp32(int64_t{r.X1} + DX1);
-  r.Y1 = Clamp32(int64_t{r.Y1} + DY1);
-  r.X2 = Clamp32(int64_t{r.X2} + DX2);
-  r.Y2 = Clamp32(int64_t{r.Y2} + DY2);
+  r.X1 = ClampTo32(int64_t{r.X1} + DX1);
+  r.Y1 = ClampTo32(int64_t{r.Y1} + DY1);
+  r.X2 = ClampTo32(int64_t{r.X2} + DX2);
+  r.Y2 = ClampTo32(int64_t{r.Y2} + DY2);
   if (!KeepAspect) return;
   const int64_t w = int64_t{r.X2} - r.X1;
   const int64_t h0 = int64_t{r.DragStartRect.Bottom} - r.DragStartRect.Top;

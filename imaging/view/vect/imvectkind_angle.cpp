@@ -71,18 +71,16 @@ void MoveAngle(TImagingVect& V, TShiftState Shift, TPoint P) { V.MoveLive(Shift,
 
 void DrawLive(TImagingVect& V) { V.DrawLiveAngle(); }
 
-int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 }  // namespace
 
 void AngleBounds(const TPoint* Points, int32_t& X1, int32_t& Y1, int32_t& X2, int32_t& Y2) {
   const TPoint& v = Points[1];
   const int64_t dx = std::llabs(int64_t{v.X} - std::max(Points[0].X, Points[2].X));
   const int64_t dy = std::llabs(int64_t{v.Y} - std::max(Points[0].Y, Points[2].Y));
-  X1 = Clamp32(v.X - dx);
-  Y1 = Clamp32(v.Y - dy);
-  X2 = Clamp32(v.X + dx);
-  Y2 = Clamp32(v.Y + dy);
+  X1 = ClampTo32(v.X - dx);
+  Y1 = ClampTo32(v.Y - dy);
+  X2 = ClampTo32(v.X + dx);
+  Y2 = ClampTo32(v.Y + dy);
 }
 
 int32_t TImagingVect::PlacedAngleCount(const TPoint* Points) {

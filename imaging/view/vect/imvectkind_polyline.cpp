@@ -16,8 +16,6 @@
 
 namespace {
 
-int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 void DrawPolyline(TImagingVect& V, TIMVDrawContext& C, TIMVItemRecord& R, ObjectHandle) {
   SetObjectBrush(C, R);
   V.DrawPolylineObject(C, R);
@@ -172,10 +170,10 @@ void TImagingVect::RefitPolyline(TIMVItemRecord& R) {
     pmaxX = std::max(pmaxX, p.X);
     pmaxY = std::max(pmaxY, p.Y);
   }
-  R.X1 = Clamp32(minX);
-  R.Y1 = Clamp32(minY);
-  R.X2 = Clamp32(maxX);
-  R.Y2 = Clamp32(maxY);
+  R.X1 = ClampTo32(minX);
+  R.Y1 = ClampTo32(minY);
+  R.X2 = ClampTo32(maxX);
+  R.Y2 = ClampTo32(maxY);
   R.PolyFrame = {pminX, pminY, pmaxX, pmaxY};
 }
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "imaging/model/core/imarith.h"
 #include "imaging/view/text/imtextcontrol.h"
 #include "imaging/view/text/imtextedit.h"
 #include "imaging/view/vect/imvect.h"
@@ -19,11 +20,6 @@
 
 namespace detail {
 namespace {
-
-int32_t Clamp32(int64_t v) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 // A length in client pixels as bitmap pixels at a zoom in percent, cut
 // toward zero; a zoom that is not a positive number counts as 100 %.
@@ -160,7 +156,7 @@ void TImagingVect::EndTextEdit() {
       if (known) {
         TIMVItemRecord& r = ObjectTable[static_cast<size_t>(h)];
         if (!DestroyingControl && r.AutoSize != 0)
-          r.Y2 = detail::Clamp32(int64_t{r.Y1} + detail::BitmapLength(m.ClientHeight(), ZoomY));
+          r.Y2 = ClampTo32(int64_t{r.Y1} + detail::BitmapLength(m.ClientHeight(), ZoomY));
       }
     }
     m.BackgroundBitmap = nullptr;
@@ -182,8 +178,8 @@ void TImagingVect::UpdateTextEditor() {
   if (h < 0 || h >= ObjectCount()) return;
   const TIMVItemRecord& r = ObjectTable[static_cast<size_t>(h)];
   const int32_t x1 = ImageToScreenX(r.X1), y1 = ImageToScreenY(r.Y1);
-  const int32_t w = detail::Clamp32(int64_t{ImageToScreenX(r.X2)} - x1);
-  const int32_t hgt = detail::Clamp32(int64_t{ImageToScreenY(r.Y2)} - y1);
+  const int32_t w = ClampTo32(int64_t{ImageToScreenX(r.X2)} - x1);
+  const int32_t hgt = ClampTo32(int64_t{ImageToScreenY(r.Y2)} - y1);
   const std::string face = r.Font ? LogFontFace(*r.Font) : Font.Name;
   const int32_t lfHeight = r.Font ? r.Font->lfHeight : 0;
   if (!TextEditIsMemo) {
@@ -202,7 +198,7 @@ void TImagingVect::UpdateTextEditor() {
     e.Invalidate();
   } else {
     TIMTextControl& m = *MemoEditor;
-    m.SetBounds(x1, y1, detail::Clamp32(int64_t{w} + 1), detail::Clamp32(int64_t{hgt} + 1));
+    m.SetBounds(x1, y1, ClampTo32(int64_t{w} + 1), ClampTo32(int64_t{hgt} + 1));
     m.MarginLeft = r.MemoMargins[0];
     m.MarginTop = r.MemoMargins[1];
     m.MarginRight = r.MemoMargins[2];
@@ -249,7 +245,7 @@ void TImagingVect::FitTextBox(TIMVItemRecord& R, const std::string& Text, bool T
   if (Typing && R.AutoSize != 0) width += Canvas().TextWidth("M");
   const long double zx = ZoomX > 0 ? static_cast<long double>(ZoomX) / 100 : 1.0L;
   if (R.PenStyle != psClear) width += 2 * int64_t{RoundClamp32((static_cast<long double>(R.PenWidth) + 1) * zx)};
-  const int32_t needX2 = detail::Clamp32(int64_t{R.X1} + detail::BitmapLengthUp(width, ZoomX));
+  const int32_t needX2 = ClampTo32(int64_t{R.X1} + detail::BitmapLengthUp(width, ZoomX));
   // AutoSize: the box is the text's width; otherwise it only grows when the
   // text no longer fits.
   if (R.AutoSize != 0 || needX2 > R.X2) R.X2 = needX2;
@@ -257,7 +253,7 @@ void TImagingVect::FitTextBox(TIMVItemRecord& R, const std::string& Text, bool T
   // least as tall as the text.
   if (R.Font && R.Font->lfHeight != 0) {
     const int64_t height = Canvas().TextHeight(Text.empty() ? std::string("M") : Text);
-    R.Y2 = std::max(R.Y2, detail::Clamp32(int64_t{R.Y1} + detail::BitmapLengthUp(height, ZoomY)));
+    R.Y2 = std::max(R.Y2, ClampTo32(int64_t{R.Y1} + detail::BitmapLengthUp(height, ZoomY)));
   }
 }
 
