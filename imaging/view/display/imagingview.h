@@ -595,6 +595,10 @@ class TImagingView : public TIMView {
   // rectangle (right and bottom included), and to the shown image.
   TPoint ClampToCurrentLayer(int32_t X, int32_t Y);
   TPoint ClampToShownImage(int32_t X, int32_t Y);
+  // The release of the left button ends its drag where the button came up:
+  // when the last move handled stopped short of (X, Y), that point is
+  // handled as the drag's last move first.
+  void DragToRelease(TShiftState Shift, int32_t X, int32_t Y);
   // -- more interaction declarations go here --
 
   // ======== Transitions ========
@@ -768,6 +772,10 @@ class TImagingView : public TIMView {
   TPoint LastMousePos;      // client coordinates
   TPoint PrevMousePos;      // previous, clamped
   TPoint PrevRawMousePos;   // previous, as received
+  // The left button went down on the view and has not come up: a move
+  // carrying the held button drags, also one handled after the release was
+  // reported (the window system queued it before the release).
+  bool LeftButtonHeld = false;
   TPoint DownViewOrigin;    // ViewX, ViewY at button down
   int32_t DownPointCount = 0;  // points of the view's polygon at button down
   TRect GripStartBox;          // the polygon box when a grip drag started

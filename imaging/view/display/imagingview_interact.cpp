@@ -286,8 +286,17 @@ TPoint FollowRubberLine(TImagingView& v, const TIMPointer& p) {
 TPoint TImagingView::ClampToCurrentLayer(int32_t X, int32_t Y) { return ClampToLayer(*this, X, Y); }
 TPoint TImagingView::ClampToShownImage(int32_t X, int32_t Y) { return ClampToShown(*this, X, Y); }
 
+// A window system reports the release at the point the button came up,
+// and may report no move there before it (moves are merged, or the
+// release arrives in the same batch): the gesture must still end there.
+void TImagingView::DragToRelease(TShiftState Shift, int32_t X, int32_t Y) {
+  if (!LeftButtonHeld || (X == PrevRawMousePos.X && Y == PrevRawMousePos.Y)) return;
+  MouseMove(Shift | ssLeft, X, Y);
+}
+
 void TImagingView::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   TIMView::MouseDown(Button, Shift, X, Y);
+  if (Button == mbLeft) LeftButtonHeld = true;
   TCustomForm* form = GetParentForm(this);
   if (form != nullptr && form->Visible() && CanFocus() && !Focused()) SetFocus();
   SavedZoomFilter = GetZoomFilter();
@@ -314,7 +323,10 @@ void TImagingView::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
   EnterClientSelectionBase();
   const TIMPointer p = PointerAt(*this, mbLeft, Shift, X, Y);
   TPoint last = p.Clamped;
-  const bool captured = WindowHandle() != 0 && GetCapture() == WindowHandle() && (Shift & ssLeft) != 0;
+  // The held button of the message decides, not the capture now: the
+  // capture ends when the release is reported, before the moves queued
+  // ahead of it are handled.
+  const bool captured = LeftButtonHeld && (Shift & ssLeft) != 0;
   if (captured) {
     if (gesture_) gesture_->Drag(p);
   } else if (!PolygonDrawing || LassoDrawing) {
@@ -333,6 +345,7 @@ void TImagingView::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
 }
 
 void TImagingView::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  if (Button == mbLeft) DragToRelease(Shift, X, Y);
   TIMView::MouseUp(Button, Shift, X, Y);
   if (!InteractionHint.Text.empty()) {
     SetInteractionHint("", 0, 0, "");
@@ -352,6 +365,7 @@ void TImagingView::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, in
   }
   if (Button == mbLeft) {
     // Every drag of the left button ends here, whatever ended it.
+    LeftButtonHeld = false;
     if (SelectionMaskMoving) {
       SelectionMask->Clear();
       UpdateSelectionMask();

@@ -327,6 +327,13 @@ class TIMTextControl : public TCustomControl {
 
   // The record FormatOf hands out for an index outside the list.
   mutable TIMCharFormat fallbackFormat_;
+  // Selects from the anchor to the mouse at X, Y (a drag's move).
+  void DragSelectTo(TShiftState Shift, int32_t X, int32_t Y);
+  // The buttons pressed on the control and not yet released (bit per
+  // TMouseButton), and where the press or the last drag move was: the
+  // release ends the drag where the button came up.
+  uint8_t buttonsHeld_ = 0;
+  TPoint lastDragPoint_;
 };
 
 // Grows a buffer to hold NewSize bytes: its capacity becomes
