@@ -694,6 +694,10 @@ class TImagingView : public TIMView {
   int32_t DelayDisplayCountdown = 0;
   bool InUpdate = false;
   bool InNestedUpdate = false;
+  // Counts the layouts begun and the bars the view hid outside a layout
+  // (ZoomToFit): a layout whose bar calls let a size handler lay the view
+  // out anew leaves the bars to that newer layout.
+  uint32_t LayoutRuns = 0;
   int32_t LastUpdateClientWidth = -1;
   int32_t LastUpdateClientHeight = -1;
   int32_t LastBitmapWidth = -1;  // the current bitmap's size seen by the last Update
