@@ -9,6 +9,7 @@
 #include "imaging/view/vect/imvectfile.h"
 #include "imaging/view/vect/imvectkinds.h"
 #include "platform/encoding.h"
+#include "platform/gdi/canvas/graphics.h"
 
 namespace detail {
 namespace {
@@ -67,6 +68,20 @@ std::unique_ptr<TLogFont> DefaultMeasureFont(TImagingVect& owner, int32_t height
   std::memset(f->lfFaceName, 0, sizeof f->lfFaceName);
   SetLogFontFace(*f, "Arial");
   return f;
+}
+
+// Style bytes name a pen or brush style the canvas knows: another value
+// cannot be drawn with, and is damage like an unknown kind.
+uint8_t ReadPenStyle(TIOCursor& c, const char* what = "pen style") {
+  const uint8_t v = c.U8();
+  if (v > psInsideFrame) throw EIMVDamage(what);
+  return v;
+}
+
+uint8_t ReadBrushStyle(TIOCursor& c, const char* what) {
+  const uint8_t v = c.U8();
+  if (v > bsDiagCross) throw EIMVDamage(what);
+  return v;
 }
 
 int32_t ReadBitmapIndex(TIOCursor& c, int32_t slotCount, bool keep) {
@@ -196,10 +211,10 @@ void ParseObjectRecord(TIOCursor& c, uint8_t v, bool keep, int32_t slotCount, TI
   r.Name = TextAsUtf8(UpToNul(ReadStoredString(c)), into);
   r.ObjectTag = c.I32();
   r.PenColor = c.I32();
-  r.PenStyle = c.U8();
+  r.PenStyle = ReadPenStyle(c);
   r.PenWidth = c.I32();
   r.BrushColor = c.I32();
-  r.BrushStyle = c.U8();
+  r.BrushStyle = ReadBrushStyle(c, "brush style");
   r.Style = c.U8();
   if (v >= V('=')) r.Transparency = c.I32();
   if (v >= kVersion64) r.AndMode = c.U8();
@@ -221,7 +236,7 @@ void ParseObjectRecord(TIOCursor& c, uint8_t v, bool keep, int32_t slotCount, TI
   }
   if (parts & kRecLabel) {
     r.LabelBrushColor = c.I32();
-    r.LabelBrushStyle = c.U8();
+    r.LabelBrushStyle = ReadBrushStyle(c, "label brush style");
     r.LabelAtEnd = c.U8();
     if (v >= V('P')) r.LabelBorder = c.U8();
   }
@@ -290,7 +305,7 @@ void ParseObjectRecord(TIOCursor& c, uint8_t v, bool keep, int32_t slotCount, TI
     r.AutoSize = c.U8();
     r.MemoLineSpacing = c.I32();
     r.MemoBorderColor = c.I32();
-    r.MemoBorderStyle = c.U8();
+    r.MemoBorderStyle = ReadPenStyle(c, "memo border style");
     r.TextAlign = c.U8();
     r.MemoFixedLineHeight = c.I32();
     if (v >= V('I')) r.MemoHasBitmap = c.U8() != 0 ? 1 : 0;
@@ -300,7 +315,7 @@ void ParseObjectRecord(TIOCursor& c, uint8_t v, bool keep, int32_t slotCount, TI
     }
     if (v >= V('H'))
       for (double& m : r.MemoMargins) m = c.F64();
-    if (v >= V('L')) r.MemoBackStyle = c.U8();
+    if (v >= V('L')) r.MemoBackStyle = ReadBrushStyle(c, "memo background style");
   }
   r.Editable = v >= V('J') ? c.U8() : 1;
   if (parts & kRecRuler) {

@@ -190,6 +190,46 @@ TEST_F(VectClipboard, ADamagedBlockPastesNothingAndRaisesNothing) {
   EXPECT_EQ(v.ObjectCount(), 6);
 }
 
+// Style bytes name a pen or brush style the canvas knows: a block with any
+// other is damaged and pastes nothing (before, such a box pasted and its
+// first paint raised from the brush it could not make).
+TEST_F(VectClipboard, AStyleNoCanvasKnowsPastesNothing) {
+  TImagingVect& v = *a.view;
+  struct Case {
+    const char* name;
+    uint8_t kind;
+    void (*damage)(TIMVItemRecord&);
+  };
+  const Case cases[] = {
+      {"brush style", vikBox, [](TIMVItemRecord& r) { r.BrushStyle = bsDiagCross + 1; }},
+      {"brush style 255", vikEllipse, [](TIMVItemRecord& r) { r.BrushStyle = 255; }},
+      {"pen style", vikLine, [](TIMVItemRecord& r) { r.PenStyle = psInsideFrame + 1; }},
+      {"label brush style", vikLabelledLine, [](TIMVItemRecord& r) { r.LabelBrushStyle = 200; }},
+      {"memo background style", vikMemo, [](TIMVItemRecord& r) { r.MemoBackStyle = 8; }},
+      {"memo border style", vikMemo, [](TIMVItemRecord& r) { r.MemoBorderStyle = 7; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TVectDrawBench source(80, 60);
+    TIMVItemRecord r = TVectDrawBench::Solid(c.kind, 5, 5, 40, 30, clRed, clBlue);
+    r.Text = std::make_unique<std::string>("t");
+    c.damage(r);
+    const ObjectHandle h = source.Add(r);
+    PutBlock(source.view->EncodeObjectsBlock({h}));
+    bool pasted = true;
+    EXPECT_NO_THROW(pasted = v.PasteObjectsFromClipboard());
+    EXPECT_FALSE(pasted);
+    EXPECT_EQ(v.ObjectCount(), 3);
+    // Read as a file, the same record is refused with its reason.
+    TMemoryStream file;
+    source.view->SaveObjectsToStream(file);
+    file.SetPosition(0);
+    TImagingVect w;
+    EXPECT_FALSE(w.LoadObjectsFromStream(file));
+    EXPECT_EQ(w.LoadError, std::string(c.name).substr(0, std::string(c.name).find(" 255")));
+  }
+}
+
 // Writes the seeds of the clipboard fuzz target (run with
 // QRCL_VECT_CLIP_SEED_DIR set to tests/fuzz/corpus).
 TEST_F(VectClipboard, FuzzSeeds) {
@@ -210,6 +250,10 @@ TEST_F(VectClipboard, FuzzSeeds) {
   TIMVItemRecord angle = Rec(vikAngle, 1, 1, 9, 9);
   angle.AnglePoints[0] = {1, 1}, angle.AnglePoints[1] = {5, 5}, angle.AnglePoints[2] = {9, 1};
   write("poly_angle", v.EncodeObjectsBlock({v.AppendObject(poly), v.AppendObject(angle)}));
+  // A style byte past the known ones (refused as damage).
+  TIMVItemRecord hatched = TVectDrawBench::Solid(vikBox, 1, 1, 9, 9, clRed, clBlue);
+  hatched.BrushStyle = bsDiagCross + 1;
+  write("unknown_brush_style", v.EncodeObjectsBlock({v.AppendObject(hatched)}));
 }
 
 }  // namespace
