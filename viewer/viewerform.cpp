@@ -382,11 +382,11 @@ void TViewerForm::ToggleMemo() {
     return;
   }
   if (memo_->TextBuffer.empty()) {
-    memo_->TextBuffer = "Type here; Escape closes the memo.";
+    // What to do is a hint of the empty memo, not text of it.
+    memo_->TextHint = "Type here; Escape closes the memo.";
     memo_->Formats.clear();
     memo_->CharFormats.clear();
     memo_->Reset();
-    memo_->CaretPos = memo_->TextLength;
   }
   memo_->SetVisible(true);
   memo_->Update();

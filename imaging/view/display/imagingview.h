@@ -269,6 +269,11 @@ class TImagingView : public TIMView {
   void SetCenter(bool Value);
   TIMMouseInteract GetMouseInteract() const { return mouseInteract_; }
   virtual void SetMouseInteract(TIMMouseInteract Value);
+  // The layer modes resize or turn a layer, not both at once (turning
+  // takes the grips' place): this switches the one in force for the other,
+  // keeping moving and the subclasses' bits (moving alone starts turning).
+  // Without a layer mode nothing changes. True when the layers now turn.
+  bool SwitchLayerResizeRotate();
   bool AutoFit = false;
   TIMSelectionBase SelectionBase = imsbClientArea;
   TIMBackgroundStyle GetBackgroundStyle() const { return backgroundStyle_; }

@@ -45,6 +45,9 @@ TCursor GripCursor(TIMGrip grip) {
 
 bool SameMode(TIMMouseInteract a, TIMMouseInteract b) { return a.bits() == b.bits(); }
 
+// Bits 11 to 15 of the mode belong to subclasses: every change keeps them.
+constexpr uint16_t kSubclassBits = 0xF800;
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -81,12 +84,10 @@ void TImagingView::SetMouseInteract(TIMMouseInteract Value) {
       {Value.contains(miResizeLayers), I{miMoveLayers, miResizeLayers}},
       {Value.contains(miMoveLayers), I{miMoveLayers, miResizeLayers, miRotateLayers}},
   };
-  // Bits 11 to 15 belong to subclasses and are always kept.
-  constexpr uint16_t kFreeBits = 0xF800;
   TIMMouseInteract result = Value;
   for (const Rule& rule : rules) {
     if (!rule.applies) continue;
-    result = TIMMouseInteract{static_cast<uint16_t>(Value.bits() & (rule.keep.bits() | kFreeBits))};
+    result = TIMMouseInteract{static_cast<uint16_t>(Value.bits() & (rule.keep.bits() | kSubclassBits))};
     break;
   }
   if (result.contains(miRotateLayers))
@@ -102,6 +103,17 @@ void TImagingView::SetMouseInteract(TIMMouseInteract Value) {
       Update();
       break;
     }
+}
+
+bool TImagingView::SwitchLayerResizeRotate() {
+  const TIMMouseInteract current = mouseInteract_;
+  const bool rotating = current.contains(miRotateLayers);
+  if (!rotating && !current.contains(miResizeLayers) && !current.contains(miMoveLayers)) return false;
+  TIMMouseInteract next{static_cast<uint16_t>(current.bits() & kSubclassBits)};
+  next.insert(miMoveLayers);
+  next.insert(rotating ? miResizeLayers : miRotateLayers);
+  SetMouseInteract(next);
+  return mouseInteract_.contains(miRotateLayers);
 }
 
 void TImagingView::ShiftDragPoints(int32_t DX, int32_t DY) {
