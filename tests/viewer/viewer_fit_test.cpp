@@ -34,18 +34,7 @@ struct Viewer {
   Session session;
   std::unique_ptr<TViewerForm> form;
 
-  explicit Viewer(const std::vector<std::string>& files) {
-    TViewerArgs args;
-    args.Files = files;
-    args.Width = 800;
-    args.Height = 600;
-    form = std::make_unique<TViewerForm>(args);
-    form->Print = [](const std::string&) {};
-    form->Show();
-    session.pump();
-    EXPECT_TRUE(form->Open());
-    session.pump();
-  }
+  explicit Viewer(const std::vector<std::string>& files) : form(OpenViewerForm(session, files, 800, 600)) {}
   std::string Bars() {
     TViewerView& v = form->View();
     std::string s;

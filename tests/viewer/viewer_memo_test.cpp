@@ -18,16 +18,8 @@ namespace {
 TEST(ViewerMemo, TheHintIsShownButNeverTyped) {
   Session session;
   Driver driver{session};
-  TViewerArgs args;
-  args.Files = {TwoColourPicture("memo")};
-  args.Width = 320;
-  args.Height = 240;
-  TViewerForm form(args);
-  form.Print = [](const std::string&) {};
-  form.Show();
-  session.pump();
-  ASSERT_TRUE(form.Open());
-  session.pump();
+  const std::unique_ptr<TViewerForm> viewer = OpenViewerForm(session, {TwoColourPicture("memo")}, 320, 240);
+  TViewerForm& form = *viewer;
 
   driver.key('T');
   TIMTextControl& memo = *form.Memo();

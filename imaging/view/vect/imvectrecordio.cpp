@@ -6,6 +6,7 @@
 
 #include "imaging/io/common/iocursor.h"
 #include "imaging/io/common/imstreams.h"
+#include "imaging/view/vect/imvectdraw.h"
 #include "imaging/view/vect/imvectfile.h"
 #include "imaging/view/vect/imvectkinds.h"
 #include "platform/encoding.h"
@@ -410,10 +411,12 @@ void SerializeObjectRecord(TImagingVect& owner, ObjectHandle handle, const TIMVI
   w.Str(UpToNul(r.Name));
   w.I32(r.ObjectTag);
   w.I32(r.PenColor);
-  w.U8(r.PenStyle);
+  // Styles are written as they are drawn: a byte no canvas knows (a
+  // program may set any) as solid, which the reader accepts.
+  w.U8(PenStyleOf(r.PenStyle));
   w.I32(r.PenWidth);
   w.I32(r.BrushColor);
-  w.U8(r.BrushStyle);
+  w.U8(BrushStyleOf(r.BrushStyle));
   w.U8(r.Style);
   w.I32(r.Transparency);
   w.U8(r.AndMode);
@@ -423,7 +426,7 @@ void SerializeObjectRecord(TImagingVect& owner, ObjectHandle handle, const TIMVI
   if (parts & kRecContainer) w.I32(0);  // a container without nested records
   if (parts & kRecLabel) {
     w.I32(r.LabelBrushColor);
-    w.U8(r.LabelBrushStyle);
+    w.U8(BrushStyleOf(r.LabelBrushStyle));
     w.U8(r.LabelAtEnd);
     w.U8(r.LabelBorder);
   }
@@ -470,7 +473,7 @@ void SerializeObjectRecord(TImagingVect& owner, ObjectHandle handle, const TIMVI
     w.U8(r.AutoSize);
     w.I32(r.MemoLineSpacing);
     w.I32(r.MemoBorderColor);
-    w.U8(r.MemoBorderStyle);
+    w.U8(PenStyleOf(r.MemoBorderStyle));
     w.U8(r.TextAlign);
     w.I32(r.MemoFixedLineHeight);
     w.U8(r.MemoHasBitmap);
@@ -479,7 +482,7 @@ void SerializeObjectRecord(TImagingVect& owner, ObjectHandle handle, const TIMVI
       w.U8(r.BitmapBorder);
     }
     for (double m : r.MemoMargins) w.F64(m);
-    w.U8(r.MemoBackStyle);
+    w.U8(BrushStyleOf(r.MemoBackStyle));
   }
   w.U8(r.Editable);
   if (parts & kRecRuler) {
