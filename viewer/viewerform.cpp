@@ -52,6 +52,9 @@ TViewerForm::TViewerForm(const TViewerArgs& Args) : args_(Args) {
   t.PenColor = RGB(255, 40, 40);
   t.PenWidth = 3;
   if (t.Font) t.Font->lfHeight = -48;
+  // No frame around the picture, as in desktop viewers: a picture of the
+  // window's size shows at 100 % to its edges.
+  view_->SetBorderStyle(bsNone);
   view_->SetParent(this);
   view_->SetAlign(alClient);
   // The navigator keeps its place in the top right corner.
@@ -379,11 +382,11 @@ void TViewerForm::ToggleMemo() {
     return;
   }
   if (memo_->TextBuffer.empty()) {
-    memo_->TextBuffer = "Type here; Escape closes the memo.";
+    // What to do is a hint of the empty memo, not text of it.
+    memo_->TextHint = "Type here; Escape closes the memo.";
     memo_->Formats.clear();
     memo_->CharFormats.clear();
     memo_->Reset();
-    memo_->CaretPos = memo_->TextLength;
   }
   memo_->SetVisible(true);
   memo_->Update();

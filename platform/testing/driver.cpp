@@ -5,22 +5,34 @@
 
 TPoint Driver::screen(TWinControl& c, int32_t x, int32_t y) { return c.ClientToScreen(TPoint{x, y}); }
 
+void Driver::pump() {
+  if (!batching_) session_.pump();
+}
+
+void Driver::together(const std::function<void()>& events) {
+  const bool outer = batching_;
+  batching_ = true;
+  events();
+  batching_ = outer;
+  pump();
+}
+
 void Driver::mouseDown(TWinControl& c, int32_t x, int32_t y, TMouseButton button) {
   const TPoint p = screen(c, x, y);
   InputMouseButton(button, true, p.X, p.Y);
-  session_.pump();
+  pump();
 }
 
 void Driver::mouseMove(TWinControl& c, int32_t x, int32_t y) {
   const TPoint p = screen(c, x, y);
   InputMouseMove(p.X, p.Y);
-  session_.pump();
+  pump();
 }
 
 void Driver::mouseUp(TWinControl& c, int32_t x, int32_t y, TMouseButton button) {
   const TPoint p = screen(c, x, y);
   InputMouseButton(button, false, p.X, p.Y);
-  session_.pump();
+  pump();
 }
 
 void Driver::click(TWinControl& c, int32_t x, int32_t y, TMouseButton button) {
@@ -37,17 +49,17 @@ void Driver::doubleClick(TWinControl& c, int32_t x, int32_t y, uint32_t gapMs, i
 void Driver::wheel(TWinControl& c, int32_t x, int32_t y, int32_t notches) {
   const TPoint p = screen(c, x, y);
   InputMouseWheel(notches * WHEEL_DELTA, p.X, p.Y);
-  session_.pump();
+  pump();
 }
 
 void Driver::keyDown(uint16_t vk) {
   InputKey(vk, true);
-  session_.pump();
+  pump();
 }
 
 void Driver::keyUp(uint16_t vk) {
   InputKey(vk, false);
-  session_.pump();
+  pump();
 }
 
 void Driver::key(uint16_t vk, TShiftState shift) {
@@ -57,12 +69,12 @@ void Driver::key(uint16_t vk, TShiftState shift) {
   InputKey(vk, true);
   // A person holds a key for a moment: the press is handled before the
   // release arrives (the focus may move in between).
-  session_.pump();
+  pump();
   InputKey(vk, false);
   if (shift & ssAlt) InputKey(VK_MENU, false);
   if (shift & ssCtrl) InputKey(VK_CONTROL, false);
   if (shift & ssShift) InputKey(VK_SHIFT, false);
-  session_.pump();
+  pump();
 }
 
 void Driver::type(const std::string& utf8) {
@@ -83,17 +95,17 @@ void Driver::type(const std::string& utf8) {
     InputChar(cp);
     i = j;
   }
-  session_.pump();
+  pump();
 }
 
 void Driver::scroll(TWinControl& c, int32_t bar, int32_t code, int32_t thumb) {
   const uint32_t msg = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
   const uint32_t wparam = (static_cast<uint32_t>(code) & 0xFFFF) | ((static_cast<uint32_t>(thumb) & 0xFFFF) << 16);
   PostMessage(c.Handle(), msg, wparam, 0);
-  session_.pump();
+  pump();
 }
 
 void Driver::setCursorPos(int32_t screenX, int32_t screenY) {
   SetCursorPos(screenX, screenY);
-  session_.pump();
+  pump();
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/testing/session.h"
@@ -35,8 +36,16 @@ class Driver {
   // Moves the mouse over the point (hover).
   void hover(TWinControl& c, int32_t x, int32_t y) { mouseMove(c, x, y); }
   void setCursorPos(int32_t screenX, int32_t screenY);
+  // Input that arrives in one batch, as a real window system hands over
+  // what piled up since the program last looked (a last move and the
+  // release, say): what `events` reports is posted, and the window system
+  // runs once at the end.
+  void together(const std::function<void()>& events);
 
  private:
   TPoint screen(TWinControl& c, int32_t x, int32_t y);
+  // Lets the window system run, unless a batch is being reported.
+  void pump();
   Session& session_;
+  bool batching_ = false;
 };

@@ -42,6 +42,21 @@ std::string TwoColourPicture(const std::string& folderName) {
   return path;
 }
 
+std::unique_ptr<TViewerForm> OpenViewerForm(Session& session, const std::vector<std::string>& files, int32_t w,
+                                            int32_t h) {
+  TViewerArgs args;
+  args.Files = files;
+  args.Width = w;
+  args.Height = h;
+  auto form = std::make_unique<TViewerForm>(args);
+  form->Print = [](const std::string&) {};
+  form->Show();
+  session.pump();
+  EXPECT_TRUE(form->Open());
+  session.pump();
+  return form;
+}
+
 std::string RunCommand(const std::string& command, int& status) {
   std::string out;
   FILE* pipe = popen(command.c_str(), "r");

@@ -269,6 +269,11 @@ class TImagingView : public TIMView {
   void SetCenter(bool Value);
   TIMMouseInteract GetMouseInteract() const { return mouseInteract_; }
   virtual void SetMouseInteract(TIMMouseInteract Value);
+  // The layer modes resize or turn a layer, not both at once (turning
+  // takes the grips' place): this switches the one in force for the other,
+  // keeping moving and the subclasses' bits (moving alone starts turning).
+  // Without a layer mode nothing changes. True when the layers now turn.
+  bool SwitchLayerResizeRotate();
   bool AutoFit = false;
   TIMSelectionBase SelectionBase = imsbClientArea;
   TIMBackgroundStyle GetBackgroundStyle() const { return backgroundStyle_; }
@@ -595,6 +600,10 @@ class TImagingView : public TIMView {
   // rectangle (right and bottom included), and to the shown image.
   TPoint ClampToCurrentLayer(int32_t X, int32_t Y);
   TPoint ClampToShownImage(int32_t X, int32_t Y);
+  // The release of the left button ends its drag where the button came up:
+  // when the last move handled stopped short of (X, Y), that point is
+  // handled as the drag's last move first.
+  void DragToRelease(TShiftState Shift, int32_t X, int32_t Y);
   // -- more interaction declarations go here --
 
   // ======== Transitions ========
@@ -690,6 +699,10 @@ class TImagingView : public TIMView {
   int32_t DelayDisplayCountdown = 0;
   bool InUpdate = false;
   bool InNestedUpdate = false;
+  // Counts the layouts begun and the bars the view hid outside a layout
+  // (ZoomToFit): a layout whose bar calls let a size handler lay the view
+  // out anew leaves the bars to that newer layout.
+  uint32_t LayoutRuns = 0;
   int32_t LastUpdateClientWidth = -1;
   int32_t LastUpdateClientHeight = -1;
   int32_t LastBitmapWidth = -1;  // the current bitmap's size seen by the last Update
@@ -768,6 +781,10 @@ class TImagingView : public TIMView {
   TPoint LastMousePos;      // client coordinates
   TPoint PrevMousePos;      // previous, clamped
   TPoint PrevRawMousePos;   // previous, as received
+  // The left button went down on the view and has not come up: a move
+  // carrying the held button drags, also one handled after the release was
+  // reported (the window system queued it before the release).
+  bool LeftButtonHeld = false;
   TPoint DownViewOrigin;    // ViewX, ViewY at button down
   int32_t DownPointCount = 0;  // points of the view's polygon at button down
   TRect GripStartBox;          // the polygon box when a grip drag started

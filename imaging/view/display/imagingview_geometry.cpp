@@ -602,7 +602,10 @@ double TImagingView::ChooseAutoZoom(int32_t W, int32_t H, int32_t AvailW, int32_
 void TImagingView::ZoomToFit() {
   if (ImageWidth <= 0 || ImageHeight <= 0) return;
   // Hiding a bar resizes the client area, and the layout that follows may
-  // show it again for the old zoom; the new zoom's layout then hides it.
+  // show it again for the old zoom; the new zoom's layout then hides it. A
+  // layout running meanwhile (the size message of its own bar calls can
+  // bring a fit here) must not show them again with its old numbers.
+  ++LayoutRuns;
   if (HasParentWindow()) {
     if (HScrollBarShown) {
       HScrollBarShown = false;
@@ -852,38 +855,51 @@ void LimitOrigin(TImagingView& v, int32_t maxX, int32_t maxY) {
 
 // One scroll bar: shown with its range, page and position while the origin
 // can move, else hidden (or disabled when the bars are always visible).
-void ShowScrollBar(TImagingView& v, int32_t which, int32_t maxOrigin, int32_t client, int32_t origin, bool& shown,
-                   double& unit) {
+// Showing or hiding a bar sends the size message at once, whose handler may
+// zoom and lay the view out anew (a host keeping the picture fitted does):
+// then the numbers of this layout are stale, and it stops at once rather
+// than show a bar the newer layout hid. False when it stopped.
+bool ShowScrollBar(TImagingView& v, uint32_t run, int32_t which, int32_t maxOrigin, int32_t client, int32_t origin,
+                   bool& shown, double& unit) {
   const HWND h = v.WindowHandle();
   const bool flat = v.GetFlatScrollBars();
+  auto current = [&] { return v.LayoutRuns == run; };
   if (maxOrigin < 1) {
     if (v.ScrollBarsAlwaysVisible) {
       IMEnableScrollBar(h, static_cast<uint32_t>(which), ESB_DISABLE_BOTH, flat);
       IMShowScrollBar(h, which, true, flat);
     } else if (shown) {
-      IMShowScrollBar(h, which, false, flat);
       shown = false;
+      IMShowScrollBar(h, which, false, flat);
     }
-    return;
+    return current();
   }
   shown = true;
   unit = static_cast<double>((static_cast<long double>(client) + maxOrigin) / kScrollUnits);
   IMSetScrollRange(h, which, 0, kScrollRangeMax, false, flat);
+  if (!current()) return false;
   IMSetScrollPage(h, which, Trunc32(client / static_cast<long double>(unit)), true, flat);
+  if (!current()) return false;
   IMSetScrollPos(h, which, Trunc32(origin / static_cast<long double>(unit)), false, flat);
   IMEnableScrollBar(h, static_cast<uint32_t>(which), ESB_ENABLE_BOTH, flat);
   IMShowScrollBar(h, which, true, flat);
+  return current();
 }
 
-void ShowScrollBars(TImagingView& v, int32_t maxX, int32_t maxY, int32_t clientWidth, int32_t clientHeight) {
+// False when a newer layout took over while the bars changed.
+bool ShowScrollBars(TImagingView& v, uint32_t run, int32_t maxX, int32_t maxY, int32_t clientWidth,
+                    int32_t clientHeight) {
   try {
-    if (HasHorizontalBar(v.GetScrollBars()))
-      ShowScrollBar(v, SB_HORZ, maxX, clientWidth, v.ViewX, v.HScrollBarShown, v.HScrollUnit);
-    if (HasVerticalBar(v.GetScrollBars()))
-      ShowScrollBar(v, SB_VERT, maxY, clientHeight, v.ViewY, v.VScrollBarShown, v.VScrollUnit);
+    if (HasHorizontalBar(v.GetScrollBars()) &&
+        !ShowScrollBar(v, run, SB_HORZ, maxX, clientWidth, v.ViewX, v.HScrollBarShown, v.HScrollUnit))
+      return false;
+    if (HasVerticalBar(v.GetScrollBars()) &&
+        !ShowScrollBar(v, run, SB_VERT, maxY, clientHeight, v.ViewY, v.VScrollBarShown, v.VScrollUnit))
+      return false;
   } catch (const std::exception&) {
     // A bar the window system refuses leaves the layout as it is.
   }
+  return true;
 }
 
 // The display rectangle, and the visible source and tables that follow
@@ -905,6 +921,7 @@ void TImagingView::Update() {
   // A nested run keeps the outer run's flag.
   const bool outerInUpdate = InUpdate;
   InUpdate = true;
+  const uint32_t run = ++LayoutRuns;
   bool zoomChanged = FollowLayers(*this);
   zoomChanged = FitAutomatically(*this) || zoomChanged;
   // A fit or a cap that leaves the zoom as it was is no change.
@@ -917,10 +934,11 @@ void TImagingView::Update() {
     int32_t maxX = 0, maxY = 0;
     GetMaxViewXY(maxX, maxY);
     LimitOrigin(*this, maxX, maxY);
-    ShowScrollBars(*this, maxX, maxY, cw, ch);
+    const bool barsSet = ShowScrollBars(*this, run, maxX, maxY, cw, ch);
     // Bars that appeared or disappeared changed the client area: lay out
-    // once more for the new size, and only once.
-    if ((GetClientAreaWidth() != cw || GetClientAreaHeight() != ch) && !InNestedUpdate) {
+    // once more for the new size, and only once (unless a newer layout
+    // already did, for the size and zoom in force now).
+    if (barsSet && (GetClientAreaWidth() != cw || GetClientAreaHeight() != ch) && !InNestedUpdate) {
       InNestedUpdate = true;
       Update();
       InNestedUpdate = false;

@@ -45,6 +45,9 @@ TCursor GripCursor(TIMGrip grip) {
 
 bool SameMode(TIMMouseInteract a, TIMMouseInteract b) { return a.bits() == b.bits(); }
 
+// Bits 11 to 15 of the mode belong to subclasses: every change keeps them.
+constexpr uint16_t kSubclassBits = 0xF800;
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -81,12 +84,10 @@ void TImagingView::SetMouseInteract(TIMMouseInteract Value) {
       {Value.contains(miResizeLayers), I{miMoveLayers, miResizeLayers}},
       {Value.contains(miMoveLayers), I{miMoveLayers, miResizeLayers, miRotateLayers}},
   };
-  // Bits 11 to 15 belong to subclasses and are always kept.
-  constexpr uint16_t kFreeBits = 0xF800;
   TIMMouseInteract result = Value;
   for (const Rule& rule : rules) {
     if (!rule.applies) continue;
-    result = TIMMouseInteract{static_cast<uint16_t>(Value.bits() & (rule.keep.bits() | kFreeBits))};
+    result = TIMMouseInteract{static_cast<uint16_t>(Value.bits() & (rule.keep.bits() | kSubclassBits))};
     break;
   }
   if (result.contains(miRotateLayers))
@@ -102,6 +103,17 @@ void TImagingView::SetMouseInteract(TIMMouseInteract Value) {
       Update();
       break;
     }
+}
+
+bool TImagingView::SwitchLayerResizeRotate() {
+  const TIMMouseInteract current = mouseInteract_;
+  const bool rotating = current.contains(miRotateLayers);
+  if (!rotating && !current.contains(miResizeLayers) && !current.contains(miMoveLayers)) return false;
+  TIMMouseInteract next{static_cast<uint16_t>(current.bits() & kSubclassBits)};
+  next.insert(miMoveLayers);
+  next.insert(rotating ? miResizeLayers : miRotateLayers);
+  SetMouseInteract(next);
+  return mouseInteract_.contains(miRotateLayers);
 }
 
 void TImagingView::ShiftDragPoints(int32_t DX, int32_t DY) {
@@ -286,8 +298,17 @@ TPoint FollowRubberLine(TImagingView& v, const TIMPointer& p) {
 TPoint TImagingView::ClampToCurrentLayer(int32_t X, int32_t Y) { return ClampToLayer(*this, X, Y); }
 TPoint TImagingView::ClampToShownImage(int32_t X, int32_t Y) { return ClampToShown(*this, X, Y); }
 
+// A window system reports the release at the point the button came up,
+// and may report no move there before it (moves are merged, or the
+// release arrives in the same batch): the gesture must still end there.
+void TImagingView::DragToRelease(TShiftState Shift, int32_t X, int32_t Y) {
+  if (!LeftButtonHeld || (X == PrevRawMousePos.X && Y == PrevRawMousePos.Y)) return;
+  MouseMove(Shift | ssLeft, X, Y);
+}
+
 void TImagingView::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   TIMView::MouseDown(Button, Shift, X, Y);
+  if (Button == mbLeft) LeftButtonHeld = true;
   TCustomForm* form = GetParentForm(this);
   if (form != nullptr && form->Visible() && CanFocus() && !Focused()) SetFocus();
   SavedZoomFilter = GetZoomFilter();
@@ -314,7 +335,10 @@ void TImagingView::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
   EnterClientSelectionBase();
   const TIMPointer p = PointerAt(*this, mbLeft, Shift, X, Y);
   TPoint last = p.Clamped;
-  const bool captured = WindowHandle() != 0 && GetCapture() == WindowHandle() && (Shift & ssLeft) != 0;
+  // The held button of the message decides, not the capture now: the
+  // capture ends when the release is reported, before the moves queued
+  // ahead of it are handled.
+  const bool captured = LeftButtonHeld && (Shift & ssLeft) != 0;
   if (captured) {
     if (gesture_) gesture_->Drag(p);
   } else if (!PolygonDrawing || LassoDrawing) {
@@ -333,6 +357,7 @@ void TImagingView::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
 }
 
 void TImagingView::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  if (Button == mbLeft) DragToRelease(Shift, X, Y);
   TIMView::MouseUp(Button, Shift, X, Y);
   if (!InteractionHint.Text.empty()) {
     SetInteractionHint("", 0, 0, "");
@@ -352,6 +377,7 @@ void TImagingView::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, in
   }
   if (Button == mbLeft) {
     // Every drag of the left button ends here, whatever ended it.
+    LeftButtonHeld = false;
     if (SelectionMaskMoving) {
       SelectionMask->Clear();
       UpdateSelectionMask();

@@ -421,5 +421,11 @@ void TIMTextControl::CMWantSpecialKey(TMessage& Message) {
 void TIMTextControl::KeyUp(uint16_t& Key, TShiftState Shift) { TCustomControl::KeyUp(Key, Shift); }
 
 void TIMTextControl::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  // The selection dragged out ends where the button came up: the capture
+  // ends when the release is reported, so a move queued before it, or none
+  // at all, may not have reached that point.
+  const uint8_t bit = static_cast<uint8_t>(1u << Button);
+  if ((buttonsHeld_ & bit) != 0 && (X != lastDragPoint_.X || Y != lastDragPoint_.Y)) DragSelectTo(Shift, X, Y);
+  buttonsHeld_ = static_cast<uint8_t>(buttonsHeld_ & ~bit);
   TCustomControl::MouseUp(Button, Shift, X, Y);
 }

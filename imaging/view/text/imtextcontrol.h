@@ -192,6 +192,9 @@ class TIMTextControl : public TCustomControl {
   // Characters measured (cache misses) since creation; the typing benchmark
   // reads it.
   int64_t MeasuredChars = 0;
+  // Shown in grey where the text begins while the text is empty (what to
+  // type, how to leave); never part of the text.
+  std::string TextHint;
 
   // ---- Lending and the data model -------------------------------------------------
   // After lending: selection and caret 0, TextLength from the text, a zeroed
@@ -281,6 +284,8 @@ class TIMTextControl : public TCustomControl {
   void Render(TIMCanvas& Canvas, int32_t X, int32_t Y, int32_t Width, int32_t Height);
   void Paint() override;
   void PaintBackground();
+  // TextHint over the back buffer, where the caret of the empty text stands.
+  void PaintTextHint();
   // Puts the format of character Index on the canvas, changing only what differs.
   void ApplyCharFormat(int32_t Index, TIMCanvas& Canvas);
 
@@ -327,6 +332,13 @@ class TIMTextControl : public TCustomControl {
 
   // The record FormatOf hands out for an index outside the list.
   mutable TIMCharFormat fallbackFormat_;
+  // Selects from the anchor to the mouse at X, Y (a drag's move).
+  void DragSelectTo(TShiftState Shift, int32_t X, int32_t Y);
+  // The buttons pressed on the control and not yet released (bit per
+  // TMouseButton), and where the press or the last drag move was: the
+  // release ends the drag where the button came up.
+  uint8_t buttonsHeld_ = 0;
+  TPoint lastDragPoint_;
 };
 
 // Grows a buffer to hold NewSize bytes: its capacity becomes

@@ -282,6 +282,8 @@ void TIMTextControl::ExtendSelection(int32_t OldCaret, TShiftState Shift) {
 
 void TIMTextControl::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   TCustomControl::MouseDown(Button, Shift, X, Y);
+  buttonsHeld_ = static_cast<uint8_t>(buttonsHeld_ | (1u << Button));
+  lastDragPoint_ = TPoint{X, Y};
   if (!Focused() && CanFocus()) SetFocus();
   if (Shift & ssShift) {
     CaretFromPoint(AnchorX, AnchorY);
@@ -308,6 +310,11 @@ void TIMTextControl::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
   // Dragging: the mouse captured by a press whose button is still held (a
   // move queued before the press finds the capture already taken).
   if (!HandleAllocated() || GetCapture() != WindowHandle() || !(Shift & (ssLeft | ssRight | ssMiddle))) return;
+  DragSelectTo(Shift, X, Y);
+}
+
+void TIMTextControl::DragSelectTo(TShiftState Shift, int32_t X, int32_t Y) {
+  lastDragPoint_ = TPoint{X, Y};
   ClearSelection();
   CaretFromPoint(AnchorX, AnchorY);
   const int32_t anchorCaret = CaretPos;

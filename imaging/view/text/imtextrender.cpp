@@ -502,6 +502,16 @@ void TIMTextControl::PaintBackground() {
   }
 }
 
+void TIMTextControl::PaintTextHint() {
+  TCanvas& canvas = BackBuffer.Canvas();
+  canvas.Font.Assign(DefaultFont);
+  canvas.Font.Color = clGrayText;
+  canvas.Brush.Style = bsClear;
+  canvas.SetBkMode(TRANSPARENT);
+  // Just right of the caret, which stands where typing begins.
+  canvas.TextOut(ClampTo32(int64_t{CaretX} + 2), CaretY, TextHint);
+}
+
 void TIMTextControl::Paint() {
   if (!Visible() || Parent() == nullptr) return;
   DestroyCaret();
@@ -514,6 +524,7 @@ void TIMTextControl::Paint() {
     const long double zoom = EffectiveZoom();
     Render(canvas, 0, 0, TruncClamp32(ClientWidth() / zoom), TruncClamp32(ClientHeight() / zoom));
   }
+  if (TextLength == 0 && !TextHint.empty()) PaintTextHint();
   Canvas().CopyMode = cmSrcCopy;
   Canvas().Draw(0, 0, BackBuffer);
   CreateCaret(Handle(), 0, 0, CaretHeight);

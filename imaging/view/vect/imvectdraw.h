@@ -28,8 +28,20 @@ struct TIMVDrawContext {
   int32_t PenWidth = 1;             // the drawn (scaled) pen width
 };
 
-// The record's brush on the canvas of C, as the kinds draw with it.
+// The record's brush on the canvas of C, as the kinds draw with it. A
+// brush the drawing interface cannot make fills nothing: the object's
+// outline and the other objects are drawn all the same.
 void SetObjectBrush(TIMVDrawContext& C, const TIMVItemRecord& R);
+
+// Style bytes of a record may be any byte (a program sets them): one the
+// canvas does not know is drawn solid rather than handed to a brush or pen
+// maker that would refuse it.
+inline TBrushStyle BrushStyleOf(uint8_t Style) {
+  return Style <= bsDiagCross ? static_cast<TBrushStyle>(Style) : bsSolid;
+}
+inline TPenStyle PenStyleOf(uint8_t Style) {
+  return Style <= psInsideFrame ? static_cast<TPenStyle>(Style) : psSolid;
+}
 
 // AND-s the box (clamped to the bitmap, ordered) with Color: pf8bit bytes
 // take the red component, pf24bit pixels AND their blue, green and red.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/core/imarith.h"
@@ -18,8 +19,14 @@
 #include "platform/sysutils.h"
 
 void SetObjectBrush(TIMVDrawContext& C, const TIMVItemRecord& R) {
-  C.Canvas->Brush().SetColor(R.BrushColor);
-  C.Canvas->Brush().SetStyle(static_cast<TBrushStyle>(R.BrushStyle));
+  try {
+    C.Canvas->Brush().SetColor(R.BrushColor);
+    C.Canvas->Brush().SetStyle(BrushStyleOf(R.BrushStyle));
+  } catch (const Exception&) {
+    // The flat interface holds no brush now, and fills nothing with it;
+    // the plain canvas is told so.
+    C.Dest->Canvas().Brush.Style = bsClear;
+  }
 }
 
 int32_t TImagingVect::ScaledPenWidth(const TIMVItemRecord& Record, double ZX, double ZY) const {
@@ -79,14 +86,22 @@ bool TImagingVect::DrawObject(TIMVItemRecord& Record, ObjectHandle hobj, bool Dr
   // not the flat interface: shapes there are aliased (an edge pixel is fully
   // in or out, so a smoothed edge in the colour plane shows at full or no
   // opacity), while text keeps its coverage as the nearest gray.
-  TIMCanvas canvas(Dest.Canvas(), GetObjAntialias() && !FastDrawing, !DrawingAlpha);
-  c.Canvas = &canvas;
-  canvas.Pen().SetStyle(static_cast<TPenStyle>(rec->PenStyle));
-  canvas.Pen().SetWidth(static_cast<float>(c.PenWidth));
-  canvas.Pen().SetMode(pmCopy);
-  canvas.Pen().SetColor(rec->PenColor);
-  canvas.Pen().SetAlpha(rec->Transparency);
-  canvas.Brush().SetAlpha(rec->Transparency);
+  // A pen, brush or canvas the drawing interface cannot make (out of its
+  // resources) ends this object's drawing where it is: the paint goes on
+  // with the next object.
+  std::optional<TIMCanvas> canvas;
+  try {
+    canvas.emplace(Dest.Canvas(), GetObjAntialias() && !FastDrawing, !DrawingAlpha);
+    c.Canvas = &*canvas;
+    canvas->Pen().SetStyle(PenStyleOf(rec->PenStyle));
+    canvas->Pen().SetWidth(static_cast<float>(c.PenWidth));
+    canvas->Pen().SetMode(pmCopy);
+    canvas->Pen().SetColor(rec->PenColor);
+    canvas->Pen().SetAlpha(rec->Transparency);
+    canvas->Brush().SetAlpha(rec->Transparency);
+  } catch (const Exception&) {
+    return true;
+  }
 
   const TRect box{c.X1, c.Y1, c.X2, c.Y2};
   bool handled = false;
@@ -102,7 +117,13 @@ bool TImagingVect::DrawObject(TIMVItemRecord& Record, ObjectHandle hobj, bool Dr
     return true;
   };
   if (OnBeforeDrawObject && !fire(OnBeforeDrawObject)) return true;
-  if (!handled) DrawObjectKind(c, *rec, hobj);
+  if (!handled) {
+    try {
+      DrawObjectKind(c, *rec, hobj);
+    } catch (const Exception&) {
+      // What the kind drew stays; its drawn box holds what it reached.
+    }
+  }
   if (OnAfterDrawObject && !fire(OnAfterDrawObject)) return true;
   return true;
 }

@@ -39,11 +39,6 @@ double EscapementRadians(const TLogFont& lf) { return lf.lfEscapement / 10.0 * s
 
 int32_t Sum32(int64_t a, int64_t b) { return ClampTo32(a + b); }
 
-// Style bytes come from stored files: one the canvas does not know is drawn
-// solid rather than handed to a brush or pen maker that would refuse it.
-TBrushStyle BrushStyleOf(uint8_t Style) { return Style <= bsDiagCross ? static_cast<TBrushStyle>(Style) : bsSolid; }
-TPenStyle PenStyleOf(uint8_t Style) { return Style <= psInsideFrame ? static_cast<TPenStyle>(Style) : psSolid; }
-
 // The characters of a UTF-8 text, one sequence each; a byte that starts no
 // well-formed sequence is a character of its own.
 std::vector<std::string> Utf8Characters(const std::string& Text) {

@@ -32,6 +32,7 @@ void TImagingVect::InheritedMouseDown(TMouseButton Button, TShiftState Shift, in
   // The view's press without its modes: the event, the focus and the
   // positions its scrolling and the layer's gestures rely on.
   TIMView::MouseDown(Button, Shift, X, Y);
+  LeftButtonHeld = true;
   TCustomForm* form = GetParentForm(this);
   if (form != nullptr && form->Visible() && CanFocus() && !Focused()) SetFocus();
   const TPoint c = ClampToCurrentLayer(X, Y);
@@ -61,6 +62,7 @@ void TImagingVect::InheritedMouseUp(TMouseButton Button, TShiftState Shift, int3
     return;
   }
   TIMView::MouseUp(Button, Shift, X, Y);
+  LeftButtonHeld = false;
   if (!InteractionHint.Text.empty()) {
     SetInteractionHint("", 0, 0, "");
     Invalidate();
@@ -162,8 +164,13 @@ void TImagingVect::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
   InheritedMouseMove(Shift, X, Y);
   LastMouse = TPoint{X, Y};
   const TPoint p = ClampToShownImage(X, Y);
-  const bool captured = WindowHandle() != 0 && GetCapture() == WindowHandle() && (Shift & ssLeft) != 0;
-  if (captured) {
+  // As for the view's own gestures: the held button of the message
+  // decides, so that a move queued before the release still drags. A text
+  // editor opened by the press keeps the gesture: its moves drag nothing.
+  const bool captured = LeftButtonHeld && (Shift & ssLeft) != 0;
+  if (!captured) {
+    MoveFree(Shift, p);
+  } else if (EditedObject < 0) {
     if (CreatingKind != 0)
       MoveCreating(Shift, p);
     else if (DraggedGrip != 0)
@@ -172,8 +179,6 @@ void TImagingVect::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
       MovePolylinePoint(p);
     else if (VectInteract.contains(viEditObjects))
       MoveRubberBand(Shift, p);
-  } else {
-    MoveFree(Shift, p);
   }
   // What the measure texts read of the view's selection.
   BuildingPolygon = PolygonDrawing;
@@ -191,6 +196,8 @@ void TImagingVect::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
 
 void TImagingVect::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   const TIMVTableUse inUse(ObjectTable);
+  // The drawn object ends where the button came up.
+  if (Button == mbLeft) DragToRelease(Shift, X, Y);
   InheritedMouseUp(Button, Shift, X, Y);
   DoubleClickSeen = (Shift & ssDouble) != 0;
   const bool moved = X != DragStart().X || Y != DragStart().Y;

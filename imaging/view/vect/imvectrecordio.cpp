@@ -6,9 +6,11 @@
 
 #include "imaging/io/common/iocursor.h"
 #include "imaging/io/common/imstreams.h"
+#include "imaging/view/vect/imvectdraw.h"
 #include "imaging/view/vect/imvectfile.h"
 #include "imaging/view/vect/imvectkinds.h"
 #include "platform/encoding.h"
+#include "platform/gdi/canvas/graphics.h"
 
 namespace detail {
 namespace {
@@ -67,6 +69,20 @@ std::unique_ptr<TLogFont> DefaultMeasureFont(TImagingVect& owner, int32_t height
   std::memset(f->lfFaceName, 0, sizeof f->lfFaceName);
   SetLogFontFace(*f, "Arial");
   return f;
+}
+
+// Style bytes name a pen or brush style the canvas knows: another value
+// cannot be drawn with, and is damage like an unknown kind.
+uint8_t ReadPenStyle(TIOCursor& c, const char* what = "pen style") {
+  const uint8_t v = c.U8();
+  if (v > psInsideFrame) throw EIMVDamage(what);
+  return v;
+}
+
+uint8_t ReadBrushStyle(TIOCursor& c, const char* what) {
+  const uint8_t v = c.U8();
+  if (v > bsDiagCross) throw EIMVDamage(what);
+  return v;
 }
 
 int32_t ReadBitmapIndex(TIOCursor& c, int32_t slotCount, bool keep) {
@@ -196,10 +212,10 @@ void ParseObjectRecord(TIOCursor& c, uint8_t v, bool keep, int32_t slotCount, TI
   r.Name = TextAsUtf8(UpToNul(ReadStoredString(c)), into);
   r.ObjectTag = c.I32();
   r.PenColor = c.I32();
-  r.PenStyle = c.U8();
+  r.PenStyle = ReadPenStyle(c);
   r.PenWidth = c.I32();
   r.BrushColor = c.I32();
-  r.BrushStyle = c.U8();
+  r.BrushStyle = ReadBrushStyle(c, "brush style");
   r.Style = c.U8();
   if (v >= V('=')) r.Transparency = c.I32();
   if (v >= kVersion64) r.AndMode = c.U8();
@@ -221,7 +237,7 @@ void ParseObjectRecord(TIOCursor& c, uint8_t v, bool keep, int32_t slotCount, TI
   }
   if (parts & kRecLabel) {
     r.LabelBrushColor = c.I32();
-    r.LabelBrushStyle = c.U8();
+    r.LabelBrushStyle = ReadBrushStyle(c, "label brush style");
     r.LabelAtEnd = c.U8();
     if (v >= V('P')) r.LabelBorder = c.U8();
   }
@@ -290,7 +306,7 @@ void ParseObjectRecord(TIOCursor& c, uint8_t v, bool keep, int32_t slotCount, TI
     r.AutoSize = c.U8();
     r.MemoLineSpacing = c.I32();
     r.MemoBorderColor = c.I32();
-    r.MemoBorderStyle = c.U8();
+    r.MemoBorderStyle = ReadPenStyle(c, "memo border style");
     r.TextAlign = c.U8();
     r.MemoFixedLineHeight = c.I32();
     if (v >= V('I')) r.MemoHasBitmap = c.U8() != 0 ? 1 : 0;
@@ -300,7 +316,7 @@ void ParseObjectRecord(TIOCursor& c, uint8_t v, bool keep, int32_t slotCount, TI
     }
     if (v >= V('H'))
       for (double& m : r.MemoMargins) m = c.F64();
-    if (v >= V('L')) r.MemoBackStyle = c.U8();
+    if (v >= V('L')) r.MemoBackStyle = ReadBrushStyle(c, "memo background style");
   }
   r.Editable = v >= V('J') ? c.U8() : 1;
   if (parts & kRecRuler) {
@@ -395,10 +411,12 @@ void SerializeObjectRecord(TImagingVect& owner, ObjectHandle handle, const TIMVI
   w.Str(UpToNul(r.Name));
   w.I32(r.ObjectTag);
   w.I32(r.PenColor);
-  w.U8(r.PenStyle);
+  // Styles are written as they are drawn: a byte no canvas knows (a
+  // program may set any) as solid, which the reader accepts.
+  w.U8(PenStyleOf(r.PenStyle));
   w.I32(r.PenWidth);
   w.I32(r.BrushColor);
-  w.U8(r.BrushStyle);
+  w.U8(BrushStyleOf(r.BrushStyle));
   w.U8(r.Style);
   w.I32(r.Transparency);
   w.U8(r.AndMode);
@@ -408,7 +426,7 @@ void SerializeObjectRecord(TImagingVect& owner, ObjectHandle handle, const TIMVI
   if (parts & kRecContainer) w.I32(0);  // a container without nested records
   if (parts & kRecLabel) {
     w.I32(r.LabelBrushColor);
-    w.U8(r.LabelBrushStyle);
+    w.U8(BrushStyleOf(r.LabelBrushStyle));
     w.U8(r.LabelAtEnd);
     w.U8(r.LabelBorder);
   }
@@ -455,7 +473,7 @@ void SerializeObjectRecord(TImagingVect& owner, ObjectHandle handle, const TIMVI
     w.U8(r.AutoSize);
     w.I32(r.MemoLineSpacing);
     w.I32(r.MemoBorderColor);
-    w.U8(r.MemoBorderStyle);
+    w.U8(PenStyleOf(r.MemoBorderStyle));
     w.U8(r.TextAlign);
     w.I32(r.MemoFixedLineHeight);
     w.U8(r.MemoHasBitmap);
@@ -464,7 +482,7 @@ void SerializeObjectRecord(TImagingVect& owner, ObjectHandle handle, const TIMVI
       w.U8(r.BitmapBorder);
     }
     for (double m : r.MemoMargins) w.F64(m);
-    w.U8(r.MemoBackStyle);
+    w.U8(BrushStyleOf(r.MemoBackStyle));
   }
   w.U8(r.Editable);
   if (parts & kRecRuler) {

@@ -12,6 +12,7 @@
 #include "imaging/view/text/imtextcontrol.h"
 #include "imaging/view/text/imtextedit.h"
 #include "imaging/view/vect/imvect.h"
+#include "imaging/view/vect/imvectdraw.h"
 #include "imaging/view/vect/imvectkinds.h"
 #include "imaging/view/vect/imvectmemoloan.h"
 #include "platform/gdi/text/logfont.h"
@@ -27,10 +28,6 @@ int32_t BitmapLength(int64_t clientPixels, double zoomPercent) {
   const long double factor = zoomPercent > 0 ? static_cast<long double>(zoomPercent) / 100 : 1.0L;
   return TruncClamp32(static_cast<long double>(clientPixels) / factor);
 }
-
-// Styles stored in a record may be any byte; the unknown ones draw solid.
-TBrushStyle BrushStyleOf(uint8_t v) { return v <= bsDiagCross ? static_cast<TBrushStyle>(v) : bsSolid; }
-TPenStyle PenStyleOf(uint8_t v) { return v <= psInsideFrame ? static_cast<TPenStyle>(v) : psSolid; }
 
 void FocusIfPossible(TWinControl& control) {
   if (control.CanFocus() && !control.Focused()) control.SetFocus();
@@ -209,14 +206,14 @@ void TImagingVect::UpdateTextEditor() {
     m.DefaultFont.SetHeight(lfHeight);
     m.DefaultFont.Charset = Font.Charset;
     m.DefaultBrush.Color = r.BrushColor;
-    m.DefaultBrush.Style = detail::BrushStyleOf(r.MemoBackStyle);
+    m.DefaultBrush.Style = BrushStyleOf(r.MemoBackStyle);
     m.DefaultAlignment = r.TextAlign <= imtaJustify ? static_cast<TIMTextAlign>(r.TextAlign) : imtaLeft;
     m.BackgroundBrush.Color = r.BrushColor;
-    m.BackgroundBrush.Style = detail::BrushStyleOf(r.BrushStyle);
+    m.BackgroundBrush.Style = BrushStyleOf(r.BrushStyle);
     m.AutoHeight = r.AutoSize != 0;
     m.LineSpacing = r.MemoLineSpacing;
     m.BorderPen.Color = r.MemoBorderColor;
-    m.BorderPen.Style = detail::PenStyleOf(r.MemoBorderStyle);
+    m.BorderPen.Style = PenStyleOf(r.MemoBorderStyle);
     m.FixedLineHeight = r.MemoFixedLineHeight;
     m.Zoom = ZoomY / 100;
     // The back buffer's bitmap may have been made again since the start.

@@ -399,6 +399,48 @@ TEST_F(LayerView, AfterADragTheComposedPictureShowsGripsFrameAndGreyWhereTheLaye
   EXPECT_GT(grey, 1000);
 }
 
+// The layer modes resize or turn, one at a time: the switch trades one for
+// the other. Resizing, the grips are drawn and a grip dragged out grows the
+// layer; turning, a drag outside the layer turns it; back to resizing, the
+// grips grow it again.
+TEST_F(LayerView, TheSwitchTradesResizingForTurningAndBack) {
+  auto gripDrawn = [&] {
+    Repaint();
+    // The bottom-right grip's centre, in the grip colour.
+    const TIMRGB p = view->BackBuffer->GetPixelAsRGB(Layer().ClientRect.Right - 2, Layer().ClientRect.Bottom - 2);
+    return p.Red == 0xFF && p.Green == 0xFF && p.Blue == 0xBA;
+  };
+  view->SetMouseInteract(MI{miSelect});
+  EXPECT_FALSE(view->SwitchLayerResizeRotate()) << "no layer mode: nothing to switch";
+  EXPECT_EQ(view->GetMouseInteract().bits(), MI{miSelect}.bits());
+
+  view->SetMouseInteract(MI{miMoveLayers, miResizeLayers});
+  EXPECT_TRUE(gripDrawn());
+  Drag(150, 100, 200, 140);
+  EXPECT_EQ(R(TRect{Layer().OffsetX, Layer().OffsetY, Layer().GetWidth(), Layer().GetHeight()}),
+            R(TRect{50, 40, 150, 100}))
+      << "the layer grew by the drag";
+
+  EXPECT_TRUE(view->SwitchLayerResizeRotate());
+  EXPECT_EQ(view->GetMouseInteract().bits(), (MI{miMoveLayers, miRotateLayers}).bits());
+  EXPECT_FALSE(gripDrawn()) << "no size grips while turning";
+  const double angle = Layer().Angle;
+  Drag(300, 60, 300, 200);
+  EXPECT_NE(Layer().Angle, angle) << "a drag outside the layer turns it";
+
+  EXPECT_FALSE(view->SwitchLayerResizeRotate());
+  EXPECT_EQ(view->GetMouseInteract().bits(), (MI{miMoveLayers, miResizeLayers}).bits());
+  EXPECT_TRUE(gripDrawn());
+  const TRect before = Layer().ClientRect;
+  Drag(before.Right, before.Bottom, before.Right + 30, before.Bottom + 20);
+  EXPECT_EQ(Layer().ClientRect.Right, before.Right + 30);
+  EXPECT_EQ(Layer().ClientRect.Bottom, before.Bottom + 20);
+
+  // Moving alone starts turning.
+  view->SetMouseInteract(MI{miMoveLayers});
+  EXPECT_TRUE(view->SwitchLayerResizeRotate());
+}
+
 }  // namespace
 
 }  // namespace viewinteract_layers_test

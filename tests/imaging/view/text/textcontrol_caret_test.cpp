@@ -130,6 +130,36 @@ TEST(TextControlCaret, ClicksDragsAndDoubleClicksOnTheLayout) {
   EXPECT_GT(selects, 3);
 }
 
+// The drag ends where the button came up, however the last moves arrive:
+// the last move in one batch with the release (the capture ends before the
+// move is handled), or a release reported alone past the last move.
+TEST(TextControlCaret, ADragSelectsUpToWhereTheButtonCameUp) {
+  for (const bool releaseAlone : {false, true}) {
+    SCOPED_TRACE(releaseAlone ? "release alone" : "last move with the release");
+    LaidOut f(kWrapped);
+    auto x = [&](int32_t p) { return f.c->CharX[p] + 1; };
+    auto y = [&](int32_t p) { return f.c->CharY[p] + 3; };
+    const int32_t x12 = x(12), y12 = y(12), x2 = x(2), y2 = y(2), x5 = x(5), y5 = y(5);
+    f.driver.mouseDown(*f.c, x2, y2);
+    f.driver.mouseMove(*f.c, x5, y5);
+    EXPECT_EQ(f.c->SelEnd, 5);
+    if (releaseAlone) {
+      ResetInputState();
+      PostMessage(f.c->Handle(), WM_LBUTTONUP, 0, MakeLParam(x12, y12));
+      f.session.pump();
+    } else {
+      f.driver.together([&] {
+        f.driver.mouseMove(*f.c, x12, y12);
+        f.driver.mouseUp(*f.c, x12, y12);
+      });
+    }
+    EXPECT_EQ(f.c->SelStart, 2);
+    EXPECT_EQ(f.c->SelEnd, 12);
+    f.driver.mouseMove(*f.c, x2, y2);
+    EXPECT_EQ(f.c->SelEnd, 12) << "not dragging after the release";
+  }
+}
+
 }  // namespace
 
 }  // namespace textcontrol_caret_test

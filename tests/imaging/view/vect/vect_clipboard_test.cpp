@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/io/common/imstreams.h"
 #include "imaging/io/iostartup.h"
 #include "imaging/model/imstartup.h"
 #include "imaging/view/text/imtextcontrol.h"
@@ -18,6 +19,7 @@
 #include "platform/globalmem.h"
 #include "platform/ui/clipbrd.h"
 #include "tests/imaging/view/vect/vect_draw_fixture.h"
+#include "tests/imaging/view/vect/vect_fixture.h"
 
 namespace vect_clipboard_test {
 
@@ -190,6 +192,64 @@ TEST_F(VectClipboard, ADamagedBlockPastesNothingAndRaisesNothing) {
   EXPECT_EQ(v.ObjectCount(), 6);
 }
 
+// Style bytes name a pen or brush style the canvas knows: a block with any
+// other is damaged and pastes nothing (before, such a box pasted and its
+// first paint raised from the brush it could not make); read as a file the
+// same record is refused with its reason. A control writes such a byte, set
+// by a program, as it draws it: solid.
+TEST_F(VectClipboard, AStyleNoCanvasKnowsPastesNothing) {
+  TImagingVect& v = *a.view;
+  struct Case {
+    const char* reason;
+    uint8_t kind;
+    void (*damage)(vectfx::Object&);
+  };
+  const Case cases[] = {
+      {"brush style", vikBox, [](vectfx::Object& o) { o.brushStyle = bsDiagCross + 1; }},
+      {"brush style", vikEllipse, [](vectfx::Object& o) { o.brushStyle = 255; }},
+      {"pen style", vikLine, [](vectfx::Object& o) { o.penStyle = psInsideFrame + 1; }},
+      {"label brush style", vikLabelledLine, [](vectfx::Object& o) { o.labelBrushStyle = 200; }},
+      {"memo background style", vikMemo, [](vectfx::Object& o) { o.memoBackStyle = 8; }},
+      {"memo border style", vikMemo, [](vectfx::Object& o) { o.memoBorderStyle = 7; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.reason) + " of kind " + std::to_string(c.kind));
+    vectfx::File file;
+    vectfx::Object o;
+    o.kind = c.kind;
+    if (c.kind == vikMemo) o.charFormats = {0, 0, 0, 0, 0};
+    file.objects = {o};
+    {
+      // The sound record reads.
+      const std::vector<uint8_t> sound = vectfx::Write(file);
+      TIMMemStream stream(sound.data(), static_cast<int64_t>(sound.size()));
+      TImagingVect w;
+      ASSERT_TRUE(w.LoadObjectsFromStream(stream)) << w.LoadError;
+    }
+    c.damage(file.objects[0]);
+    const std::vector<uint8_t> damaged = vectfx::Write(file);
+    PutBlock(damaged);
+    bool pasted = true;
+    EXPECT_NO_THROW(pasted = v.PasteObjectsFromClipboard());
+    EXPECT_FALSE(pasted);
+    EXPECT_EQ(v.ObjectCount(), 3);
+    TIMMemStream stream(damaged.data(), static_cast<int64_t>(damaged.size()));
+    TImagingVect w;
+    EXPECT_FALSE(w.LoadObjectsFromStream(stream));
+    EXPECT_EQ(w.LoadError, c.reason);
+  }
+  // Set by a program, the byte is drawn solid and written so.
+  TIMVItemRecord r = TVectDrawBench::Solid(vikBox, 5, 5, 40, 30, clRed, clBlue);
+  r.BrushStyle = 200;
+  r.PenStyle = 100;
+  const ObjectHandle h = v.AppendObject(r);
+  const std::vector<uint8_t> block = v.EncodeObjectsBlock({h});
+  TVectDrawBench other(80, 60);
+  ASSERT_TRUE(other.view->PasteObjectsBlock(block.data(), block.size()));
+  EXPECT_EQ(other.view->GetRecord(0)->BrushStyle, bsSolid);
+  EXPECT_EQ(other.view->GetRecord(0)->PenStyle, psSolid);
+}
+
 // Writes the seeds of the clipboard fuzz target (run with
 // QRCL_VECT_CLIP_SEED_DIR set to tests/fuzz/corpus).
 TEST_F(VectClipboard, FuzzSeeds) {
@@ -210,6 +270,11 @@ TEST_F(VectClipboard, FuzzSeeds) {
   TIMVItemRecord angle = Rec(vikAngle, 1, 1, 9, 9);
   angle.AnglePoints[0] = {1, 1}, angle.AnglePoints[1] = {5, 5}, angle.AnglePoints[2] = {9, 1};
   write("poly_angle", v.EncodeObjectsBlock({v.AppendObject(poly), v.AppendObject(angle)}));
+  // A style byte past the known ones (refused as damage).
+  vectfx::File hatched;
+  hatched.objects.resize(1);
+  hatched.objects[0].brushStyle = bsDiagCross + 1;
+  write("unknown_brush_style", vectfx::Write(hatched));
 }
 
 }  // namespace

@@ -6,12 +6,56 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/gdi/canvas/gdiplusflat.h"
 #include "platform/ui/extctrls.h"
 #include "tests/imaging/view/vect/vect_draw_fixture.h"
 
 namespace vect_draw_paint_test {
 
 namespace {
+
+// No paint lets an exception out of an object: a style byte no canvas
+// knows (a program may set any) draws solid, and a brush or canvas the
+// drawing interface fails to make draws nothing of that object while the
+// others are drawn.
+TEST(VectDrawPaint, AnObjectThatCannotBeDrawnLeavesTheOthersDrawn) {
+  struct Case {
+    const char* name;
+    uint8_t style;  // the first box's brush style
+    bool failing;   // the interface refuses what that style needs
+    TGdipFailure failure;
+    TColor inside;  // inside the first box afterwards
+    TColor second;  // on the second box's left edge
+  };
+  // (Every canvas holds a solid brush from the start: where none can be
+  // made, no object can be drawn.)
+  const Case cases[] = {
+      {"unknown brush style", 200, false, TGdipFailure::CreateHatchBrush, clRed, clBlue},
+      {"hatch brush refused", bsCross, true, TGdipFailure::CreateHatchBrush, clWhite, clBlue},
+      {"solid fill refused", bsSolid, true, TGdipFailure::CreateSolidFill, clWhite, clWhite},
+      {"no canvas at all", bsSolid, true, TGdipFailure::CreateFromHDC, clWhite, clWhite},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TVectDrawBench b;
+    TIMVItemRecord first = TVectDrawBench::Solid(vikBox, 2, 2, 12, 12, clRed, clRed);
+    first.BrushStyle = c.style;
+    b.Add(first);
+    b.Add(TVectDrawBench::Solid(vikBox, 20, 5, 30, 15, clBlue, clBlue));
+    if (c.failing) SetGdipFailureForTesting(c.failure, true);
+    b.view->DeselectAll();
+    EXPECT_NO_THROW(b.Repaint());
+    TBitmap rendered;
+    rendered.SetPixelFormat(pf24bit);
+    rendered.SetSize(40, 30);
+    EXPECT_NO_THROW(b.view->DrawAllObjects(nullptr, true, kHandleTemplate, false, rendered));
+    if (c.failing) SetGdipFailureForTesting(c.failure, false);
+    EXPECT_EQ(b.At(7, 7), c.inside);
+    EXPECT_EQ(b.At(20, 10), c.second) << "drawn after it";
+    if (c.inside == clWhite && c.second == clBlue) EXPECT_EQ(b.At(2, 7), clRed) << "the outline without the fill";
+    EXPECT_TRUE(b.session.exceptions().empty());
+  }
+}
 
 TEST(VectDrawPaint, BoxesLandInTheBackBufferInDrawingOrder) {
   TVectDrawBench b;

@@ -40,7 +40,11 @@ struct Object {
   std::vector<uint8_t> userData;
   std::vector<Object> nested;
   int32_t penWidth = 3;
+  uint8_t penStyle = 0;
   uint8_t brushStyle = 0;
+  uint8_t labelBrushStyle = 0;
+  uint8_t memoBorderStyle = 2;
+  uint8_t memoBackStyle = 1;
   uint8_t rulerUnit = 5;
   uint8_t rulerLabel = 1;
   // Damage knobs: a value written in place of the true one.
@@ -105,7 +109,7 @@ inline void WriteRecord(Writer& w, const Object& o, uint8_t v) {
   w.str(o.name, o.nameLen);
   w.i32(42);
   w.i32(0x0000FF);
-  w.u8(0);
+  w.u8(o.penStyle);
   w.i32(o.penWidth);
   w.i32(0x00FF00);
   w.u8(o.brushStyle);
@@ -119,7 +123,7 @@ inline void WriteRecord(Writer& w, const Object& o, uint8_t v) {
   if (o.kind == 0) w.i32(o.nestedCount ? *o.nestedCount : static_cast<int32_t>(o.nested.size()));
   if (o.kind == 11) {
     w.i32(0xFFFF00);
-    w.u8(0);
+    w.u8(o.labelBrushStyle);
     w.u8(0);
     if (v >= 'P') w.u8(3);
   }
@@ -171,7 +175,7 @@ inline void WriteRecord(Writer& w, const Object& o, uint8_t v) {
     w.u8(1);
     w.i32(3);
     w.i32(0x808080);
-    w.u8(2);
+    w.u8(o.memoBorderStyle);
     w.u8(3);
     w.i32(0);
     if (v >= 'I') w.u8(o.memoHasBitmap ? 1 : 0);
@@ -181,7 +185,7 @@ inline void WriteRecord(Writer& w, const Object& o, uint8_t v) {
     }
     if (v >= 'H')
       for (int k = 0; k < 4; ++k) w.f64(1.5 * (k + 1));
-    if (v >= 'L') w.u8(1);
+    if (v >= 'L') w.u8(o.memoBackStyle);
   }
   if (v >= 'J') w.u8(0);
   if (o.kind == 7) {

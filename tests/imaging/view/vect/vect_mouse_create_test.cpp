@@ -80,6 +80,40 @@ TEST_F(CreateView, DragsMakeTheirShapesAndCtrlMakesSquares) {
   }
 }
 
+// However the window system hands over the last moves, the object ends
+// where the button came up: the last move in one batch with the release,
+// a single move with the release, or a release reported alone past the
+// last move.
+TEST_F(CreateView, ADrawnShapeEndsWhereTheButtonCameUp) {
+  enum Delivery { LastMoveWithRelease, OneMoveWithRelease, ReleaseAlone };
+  for (const TIMVInteractionItems mode : {viCreateBox, viCreateEllipse, viCreateLine}) {
+    for (const Delivery d : {LastMoveWithRelease, OneMoveWithRelease, ReleaseAlone}) {
+      SCOPED_TRACE(std::to_string(int(mode)) + " delivered " + std::to_string(int(d)));
+      Mode({mode});
+      created.clear();
+      session.clock().Advance(1000);
+      driver.mouseDown(*view, 20, 30);
+      if (d != OneMoveWithRelease) {
+        driver.mouseMove(*view, 45, 40);
+        driver.mouseMove(*view, 70, 50);
+      }
+      if (d == ReleaseAlone) {
+        ResetInputState();
+        PostMessage(view->Handle(), WM_LBUTTONUP, 0, MakeLParam(120, 70));
+        session.pump();
+      } else {
+        driver.together([&] {
+          driver.mouseMove(*view, 120, 70);
+          driver.mouseUp(*view, 120, 70);
+        });
+      }
+      ASSERT_EQ(created.size(), 1u);
+      EXPECT_EQ(Box(Obj(created[0])), (std::array<int32_t, 4>{20, 30, 120, 70}));
+      EXPECT_FALSE(view->LeftButtonHeld);
+    }
+  }
+}
+
 TEST_F(CreateView, ATemplateThatIsNotSizeableIsMadeAtItsSizeWhereTheMouseLetsGo) {
   Mode({viCreateBox});
   view->Template.Style = visSelectable | visMoveable | visVisible;
