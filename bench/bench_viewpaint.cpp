@@ -13,6 +13,7 @@
 
 #include "bench/bench_support.h"
 #include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/imstartup.h"
 #include "imaging/view/display/imagingview.h"
 #include "imaging/view/display/imlayer.h"
 #include "platform/testing/session.h"
@@ -80,6 +81,36 @@ void FullPaint(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t{kClientWidth} * kClientHeight);
 }
 BENCHMARK(FullPaint)->Arg(37)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
+
+// A 24-megapixel photo fitted into an 800 x 600 window, composed without a
+// filter (every shown pixel one source pixel) and with the filters a host
+// may choose for a shrunk picture: what smoothing costs a repaint.
+void FittedPhotoPaint(benchmark::State& state) {
+  // Storage in memory as a started program has it.
+  static const bool started = (StartupImagingModel(), true);
+  benchmark::DoNotOptimize(started);
+  Session session;
+  TForm& form = session.hostForm(800, 600);
+  TImagingView view;
+  view.SetBorderStyle(bsNone);
+  view.SetBounds(0, 0, 800, 600);
+  view.SetParent(&form);
+  session.pump();
+  view.IMBitmap->AllocateImage(6000, 4000, im24RGB);
+  Noise(*view.IMBitmap, 6);
+  view.Update();
+  view.SetZoomFilter(static_cast<TResampleFilter>(state.range(0)));
+  view.ZoomToFit();
+  session.pump();
+  for (auto _ : state) {
+    view.BackBufferDirty = true;
+    view.FullRepaint = true;
+    view.Paint();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 800 * 533);
+}
+BENCHMARK(FittedPhotoPaint)->Arg(rfNone)->Arg(rfTriangle)->Arg(rfLanczos3)->Unit(benchmark::kMillisecond);
 
 // A row copy of a buffer of the client's size: what the copy to the window
 // costs at least.
