@@ -13,6 +13,7 @@
 #include "imaging/view/text/imtextcontrol.h"
 #include "imaging/view/transitions/imtransitiontable.h"
 #include "imaging/view/display/imviewhelpers.h"
+#include "platform/backend/sdl/sdlloop.h"
 #include "platform/ui/input.h"
 #include "viewer/viewerkeys.h"
 #include "viewer/viewerpictures.h"
@@ -128,7 +129,17 @@ bool TViewerForm::Open() {
   }
   pictures_ = ListPictures(args_.Files);
   if (pictures_.empty()) return false;
-  return ShowPicture(0, 0);
+  // The first picture that can be read shows; each one before it says why
+  // not on standard error. With none, the window keeps the first reason.
+  std::string firstReason;
+  for (size_t i = 0; i < pictures_.size(); ++i) {
+    if (ShowPicture(i, 0)) return true;
+    if (i == 0) firstReason = view_->Message();
+  }
+  current_ = 0;
+  view_->SetMessage(firstReason);
+  UpdateCaption();
+  return false;
 }
 
 bool TViewerForm::ShowPicture(size_t Index, int32_t Page) {
@@ -465,7 +476,8 @@ bool TViewerForm::SaveWithParameters() {
   TImagingIO& io = view_->GetIOComponent();
   io.Parameters().FileKind = kind;
   if (!io.ShowPreviewsDialog(TIOPreviewPages{iopgFileType})) {
-    Print("not saved: the parameters dialog was cancelled\n");
+    // A dialog ended by a signal ending the program was not cancelled.
+    if (!MessageLoopEndRequested()) Print("not saved: the parameters dialog was cancelled\n");
     return false;
   }
   return Save();

@@ -24,9 +24,10 @@ class TViewerForm : public TForm {
   explicit TViewerForm(const TViewerArgs& Args);
   ~TViewerForm() override;
 
-  // Lists the pictures and shows the first (through the view's I/O
-  // component, by content) or opens the capture; false when it cannot, with
-  // one line on standard error and the same text in the window.
+  // Lists the pictures and shows the first that can be read (through the
+  // view's I/O component, by content) or opens the capture; each picture
+  // that cannot be read on the way says why in one line on standard error.
+  // False when nothing can be shown, with the first reason in the window.
   bool Open();
 
   TViewerView& View() { return *view_; }

@@ -277,6 +277,36 @@ TEST(ViewerOpen, TheProgramReportsAFileItCannotShowInOneLine) {
   EXPECT_TRUE(fs::exists(folder / "pngs" / "01-start.png")) << out;
 }
 
+// Several files: the first that can be read shows (the ones before it are
+// reported on standard error and stay in the list); with none, the window
+// keeps the first reason and Open says so.
+TEST(ViewerOpen, TheFirstPictureThatCanBeReadShows) {
+  const fs::path folder = Folder("first");
+  auto picture = Cells();
+  Save(*picture, folder / "good.png");
+  WriteBytes(folder / "empty.png", "");
+  const std::string missing = (folder / "missing.jpg").string(), empty = (folder / "empty.png").string(),
+                    good = (folder / "good.png").string();
+  {
+    Opened v({missing, empty, good});
+    ASSERT_TRUE(v.ok);
+    EXPECT_EQ(v.form->PictureIndex(), 2u);
+    EXPECT_EQ(v.Picture().Width(), 64);
+    EXPECT_EQ(v.form->View().Message(), "");
+    EXPECT_EQ(v.form->Caption.rfind("good.png (3/3) - 64 x 48", 0), 0u) << v.form->Caption;
+    EXPECT_TRUE(v.form->HadErrors());
+    v.driver.key(VK_SPACE);
+    EXPECT_EQ(v.form->PictureIndex(), 0u) << "the files that cannot be read stay in the list";
+  }
+  {
+    Opened v({missing, empty});
+    EXPECT_FALSE(v.ok);
+    EXPECT_EQ(v.form->PictureIndex(), 0u);
+    EXPECT_EQ(v.form->View().Message(), "cannot read " + missing + ": No such file or directory");
+    EXPECT_EQ(v.form->Caption, "missing.jpg (1/2) - cannot be read - viewer");
+  }
+}
+
 TEST(ViewerOpen, NamesAreOrderedAsAPersonCounts) {
   const std::vector<std::string> sorted = {"IMG_2.jpg", "IMG_10.jpg", "IMG_010b.jpg", "IMG_11.jpg", "img_1.jpg", "z"};
   for (size_t i = 0; i + 1 < sorted.size(); ++i) {
