@@ -37,6 +37,10 @@ TViewerForm::TViewerForm(const TViewerArgs& Args) : args_(Args) {
   SetBounds(0, 0, args_.Width, args_.Height);
   view_ = TComponent::CreateOwned<TViewerView>(*this, this);
   view_->SetBackgroundStyle(imbsChessboard);
+  // Shrunk pictures are drawn smooth, as desktop viewers draw them: fine
+  // textures without moire (Lanczos3 leaves a zone plate fitted at 25 % flat
+  // where its rings are finer than the screen's pixels).
+  view_->ShrinkFilter = args_.Sharp ? rfNone : rfLanczos3;
   // As desktop viewers do: the wheel turned away from the person zooms in,
   // at the mouse; photographs show upright as the camera recorded.
   view_->MouseWheelParams->ZoomAtCursor = true;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "imaging/view/display/imlayer.h"
+
 TViewerView::TViewerView(TComponent* AOwner) : TImagingVect(AOwner) {
   OnDrawCanvas = [this](TObject*, TCanvas& Canvas, const TRect& Area) { DrawMessage(Canvas, Area); };
 }
@@ -34,6 +36,15 @@ void TViewerView::WMSize(TMessage& Message) {
   const TFit fit = Fitted();
   TImagingVect::WMSize(Message);
   if (fit != vfNone) FitPicture(fit);
+}
+
+void TViewerView::UpdateZoomMaps() {
+  TImagingVect::UpdateZoomMaps();
+  // The picture's own filter, so that the control's zoom filter stays its
+  // own (and the layers over the picture keep theirs).
+  TIMLayer& picture = *GetLayer(0);
+  picture.UseScaleFilter = ShrinkFilter != rfNone && (ZoomX < 100 || ZoomY < 100);
+  picture.ScaleFilter = ShrinkFilter;
 }
 
 void TViewerView::SetMessage(const std::string& Text) {

@@ -28,8 +28,16 @@ class TViewerView : public TImagingVect {
   const std::string& Message() const { return message_; }
   void SetMessage(const std::string& Text);
 
+  // The filter a picture shown smaller than it is is drawn through (rfNone:
+  // every shown pixel one picture pixel, as the control draws by default).
+  // A picture shown at its size or larger keeps its pixels sharp.
+  TResampleFilter ShrinkFilter = rfNone;
+
  protected:
   void WMSize(TMessage& Message) override;
+  // The picture's filter follows the zoom (the maps are made again before
+  // every composition).
+  void UpdateZoomMaps() override;
 
  private:
   void DrawMessage(TCanvas& Canvas, const TRect& Area);

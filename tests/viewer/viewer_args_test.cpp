@@ -53,6 +53,10 @@ TEST(ViewerArgs, SwitchesAndTheirMistakes) {
   EXPECT_EQ(args->Out, "b.jpg");
   EXPECT_EQ(args->Width, 640);
   EXPECT_EQ(args->Height, 480);
+  EXPECT_FALSE(args->Sharp) << "shrunk pictures are smoothed unless asked";
+  const auto sharp = Parse({"a.png", "--sharp"}, error);
+  ASSERT_TRUE(sharp);
+  EXPECT_TRUE(sharp->Sharp);
 }
 
 TEST(ViewerScript, StepsAndTheLinesThatAreRefused) {
