@@ -1,10 +1,14 @@
 // How the viewer's window looks: a shrunk picture drawn smooth (a zone plate
-// fitted at 25 % leaves no phantom rings), unless --sharp asks for pixels.
+// fitted at 25 % leaves no phantom rings), unless --sharp asks for pixels;
+// a plain dark grey around the picture and the chessboard only behind its
+// transparent pixels, unless --chessboard asks for the old look; the keys'
+// list fits the window.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "imaging/io/imagingio.h"
 #include "imaging/model/bitmap/imbitmap.h"
@@ -14,6 +18,7 @@
 #include "platform/testing/session.h"
 #include "tests/viewer/viewer_test_support.h"
 #include "viewer/viewerform.h"
+#include "viewer/viewerhelp.h"
 
 namespace viewer_look_test {
 
@@ -110,6 +115,72 @@ TEST(ViewerLook, AShrunkPictureIsDrawnSmoothUnlessSharpIsAsked) {
     const double deviation = GreyDeviation(*composedImage(*v.form), TRect{from.X, from.Y, to.X, to.Y});
     EXPECT_GE(deviation, c.lowest);
     EXPECT_LE(deviation, c.highest);
+  }
+}
+
+// Around a picture smaller than the window: plain grey, or the chessboard
+// with --chessboard. Inside: an opaque picture's own pixels; a transparent
+// pixel shows two greys of the chessboard, its opaque pixels their colour.
+TEST(ViewerLook, PlainGreyAroundThePictureAndTheChessboardOnlyBehindTransparentPixels) {
+  TIMBitmap picture;
+  picture.AllocateImage(100, 60, im24RGB);
+  picture.FillWithValue(static_cast<double>(RGB(0, 160, 0)));
+  const std::string opaque = SavePicture(picture, "opaque", "opaque.png");
+  // The left half transparent, the right half opaque.
+  TIMBitmap* alpha = picture.GetAlphaBitmap();
+  for (int32_t y = 0; y < 60; ++y)
+    for (int32_t x = 0; x < 100; ++x) alpha->SetPixel8(x, y, x < 50 ? 0 : 255);
+  alpha->AllSet = false;
+  const std::string transparent = SavePicture(picture, "transparent", "transparent.png");
+
+  const TColor grey = RGB(46, 46, 46), green = RGB(0, 160, 0);
+  struct Case {
+    const std::string* file;
+    bool chessboard;
+  };
+  for (const Case c : {Case{&opaque, false}, Case{&transparent, false}, Case{&opaque, true}}) {
+    SCOPED_TRACE(*c.file + (c.chessboard ? " --chessboard" : ""));
+    Shown v(*c.file, 320, 240, [&](TViewerArgs& a) { a.Chessboard = c.chessboard; });
+    ASSERT_EQ(v.view().GetZoom(), 100);
+    const auto shot = composedImage(*v.form);
+    // Around the picture: the whole of a 32-pixel square, two chessboard
+    // squares wide.
+    std::set<TColor> around;
+    for (int32_t y = 4; y < 36; ++y)
+      for (int32_t x = 4; x < 36; ++x) around.insert(shot->GetPixelColor(x, y));
+    if (c.chessboard)
+      EXPECT_EQ(around.size(), 2u) << "the chessboard's two colours";
+    else
+      EXPECT_EQ(around, std::set<TColor>{grey});
+    const TPoint opaquePart = v.OnScreen(75, 30);
+    // The blend of an opaque pixel may lose one step.
+    const TColor seen = shot->GetPixelColor(opaquePart.X, opaquePart.Y);
+    EXPECT_EQ(GetRValue(seen), 0);
+    EXPECT_NEAR(GetGValue(seen), GetGValue(green), 1);
+    EXPECT_EQ(GetBValue(seen), 0);
+    if (c.file == &transparent) {
+      std::set<TColor> behind;
+      const TPoint from = v.OnScreen(0, 0), to = v.OnScreen(50, 60);
+      for (int32_t y = from.Y; y < to.Y; ++y)
+        for (int32_t x = from.X; x < to.X; ++x) behind.insert(shot->GetPixelColor(x, y));
+      EXPECT_EQ(behind, (std::set<TColor>{RGB(153, 153, 153), RGB(102, 102, 102)}));
+    }
+  }
+}
+
+// The list F1 shows fits common windows whole, in the largest type that
+// fits; a tiny window shows what it can and says it cut the rest.
+TEST(ViewerLook, TheKeysListFitsTheWindow) {
+  struct Case {
+    int32_t w, h;
+    bool whole;
+  };
+  for (const Case c : {Case{800, 600, true}, Case{640, 480, true}, Case{1280, 1024, true}, Case{200, 150, false}}) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    TBitmap b;
+    b.SetPixelFormat(pf24bit);
+    b.SetSize(c.w, c.h);
+    EXPECT_EQ(DrawKeyHelp(b.Canvas(), TRect{0, 0, c.w, c.h}, ViewerKeyLines()), c.whole);
   }
 }
 
