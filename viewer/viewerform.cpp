@@ -576,9 +576,10 @@ bool TViewerForm::MayClose() {
   if (quitAsked_ || !HasUnsavedWork()) return true;
   quitAsked_ = true;
   const std::string question =
-      "The objects and layers drawn over the picture are not saved. Escape again quits without them; " +
-      std::string(args_.Out.empty() ? "(there is no --out file to save them to); " : "Ctrl+S saves them; ") +
-      "any other key goes on.";
+      args_.Out.empty() ? "The objects and layers drawn over the picture are not saved (no --out file was given). "
+                          "Escape again quits without them; any other key goes on."
+                        : "The objects and layers drawn over the picture are not saved. Escape again quits without "
+                          "them; Ctrl+S saves them; any other key goes on.";
   view_->SetMessage(question);
   Print(question + "\n");
   return false;

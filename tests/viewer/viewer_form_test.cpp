@@ -252,8 +252,10 @@ TEST(ViewerForm, QuittingWithUnsavedObjectsOrLayersAsksOnce) {
     EXPECT_TRUE(f.form->Showing());
     EXPECT_FALSE(f.form->QuitAsked());
     EXPECT_TRUE(f.form->QuitQuestionShown());
-    EXPECT_EQ(f.form->View().Message().rfind("The objects and layers drawn over the picture are not saved.", 0), 0u);
-    EXPECT_NE(f.printed.find("Escape again quits without them"), std::string::npos);
+    EXPECT_EQ(f.form->View().Message(),
+              "The objects and layers drawn over the picture are not saved. Escape again quits without them; Ctrl+S "
+              "saves them; any other key goes on.");
+    EXPECT_NE(f.printed.find(f.form->View().Message() + "\n"), std::string::npos) << "and on standard output";
     f.driver.key(VK_CONTROL);  // the start of Ctrl+something answers nothing
     EXPECT_TRUE(f.form->QuitQuestionShown());
     f.driver.key('0');  // another key goes on
