@@ -30,16 +30,21 @@ void Noise(TIMBitmap& b, uint32_t seed) {
   }
 }
 
+// The view without a border filling a host form of w x h.
+void Host(Session& session, TImagingView& view, int32_t w, int32_t h) {
+  TForm& form = session.hostForm(w, h);
+  view.SetBorderStyle(bsNone);
+  view.SetBounds(0, 0, w, h);
+  view.SetParent(&form);
+  session.pump();
+}
+
 struct Scene {
   Session session;
   std::unique_ptr<TImagingView> view = std::make_unique<TImagingView>();
 
   explicit Scene(double zoom) {
-    TForm& form = session.hostForm(kClientWidth, kClientHeight);
-    view->SetBorderStyle(bsNone);
-    view->SetBounds(0, 0, kClientWidth, kClientHeight);
-    view->SetParent(&form);
-    session.pump();
+    Host(session, *view, kClientWidth, kClientHeight);
     // The base picture, a layer with a soft alpha edge and a half-opaque one.
     // The base stays in the view's class-library bitmap; the layers are
     // kept in memory whatever their size.
@@ -90,12 +95,8 @@ void FittedPhotoPaint(benchmark::State& state) {
   static const bool started = (StartupImagingModel(), true);
   benchmark::DoNotOptimize(started);
   Session session;
-  TForm& form = session.hostForm(800, 600);
   TImagingView view;
-  view.SetBorderStyle(bsNone);
-  view.SetBounds(0, 0, 800, 600);
-  view.SetParent(&form);
-  session.pump();
+  Host(session, view, 800, 600);
   view.IMBitmap->AllocateImage(6000, 4000, im24RGB);
   Noise(*view.IMBitmap, 6);
   view.Update();

@@ -48,12 +48,9 @@ struct Shown {
     args.Width = w;
     args.Height = h;
     if (tweak) tweak(args);
-    form = std::make_unique<TViewerForm>(args);
-    form->Print = [](const std::string&) {};
-    form->Show();
-    session.pump();
-    EXPECT_TRUE(form->Open());
-    session.pump();
+    bool opened = false;
+    form = ShowViewer(session, args, opened);
+    EXPECT_TRUE(opened);
   }
   TViewerView& view() { return form->View(); }
   // The window's picture at (x, y) of the picture shown (image pixels).

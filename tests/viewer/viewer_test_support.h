@@ -2,7 +2,12 @@
 // two-colour picture written as PNG, and running the viewer program.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
+
+#include "platform/testing/session.h"
+#include "viewer/viewerform.h"
 
 // A 120 x 80 PNG, red on the left half and blue on the right, in a fresh
 // folder of its own (named after folderName, the test and the process);
@@ -17,3 +22,7 @@ std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 // Whether an outside tool is on the PATH.
 bool HasTool(const char* tool);
+// A viewer form made from `args`, shown and opened as the program does,
+// printing into `print` (nothing when empty); `opened` tells what Open said.
+std::unique_ptr<TViewerForm> ShowViewer(Session& session, const TViewerArgs& args, bool& opened,
+                                        std::function<void(const std::string&)> print = {});

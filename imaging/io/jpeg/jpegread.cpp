@@ -379,8 +379,9 @@ int32_t ReadJpegBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, 
     Params.JpegWarningCount = static_cast<int32_t>(dec.Error().pub.num_warnings);
     Params.JpegWarningCode = dec.Error().WarningCode;
   }
-  if (Options.NoteDamage && rows > 0 && dec.Error().DamageWarning[0] != 0) NoteDamagedData(dec.Error().DamageWarning);
   if (Options.ReadMetadata) ReadMarkerMetadata(Bitmap, Params, !paramsOnly && rows > 0);
+  if (Options.NoteDamage && failTag.empty() && rows > 0 && dec.Error().DamageWarning[0] != 0)
+    NoteDamagedData(dec.Error().DamageWarning);
   if (!failTag.empty()) FailRead(failTag, failMessage.empty() ? failTag : failMessage);
   return rows;
 }
