@@ -199,8 +199,6 @@ const std::string& TViewerForm::ShownFile() const {
 }
 
 void TViewerForm::ClearOverlays() {
-  unsaved_ = false;
-  ForgetQuitQuestion();
   view_->CancelInteraction();
   view_->DeSelect();
   if (view_->GetLayerCount() > 1) {
@@ -208,6 +206,15 @@ void TViewerForm::ClearOverlays() {
     while (view_->GetLayerCount() > 1) view_->RemoveLayer(view_->GetLayerCount() - 1);
   }
   if (view_->ObjectCount() > 0) view_->ClearObjects();
+  unsaved_ = false;
+  ForgetQuitQuestion();
+}
+
+bool TViewerForm::HasOverlays() {
+  if (view_->GetLayerCount() > 1) return true;
+  for (const ObjectHandle h : view_->DrawOrder)
+    if ((view_->GetRecord(h)->Style & visVisible) != 0) return true;
+  return false;
 }
 
 void TViewerForm::NextPicture(int32_t Step) {
@@ -504,9 +511,7 @@ bool TViewerForm::Save() {
   std::unique_ptr<TIMBitmap> flat;
   std::unique_ptr<TImagingIO> own;
   TImagingIO* io = &view_->GetIOComponent();
-  bool objects = false;
-  for (const ObjectHandle h : view_->DrawOrder) objects = objects || (view_->GetRecord(h)->Style & visVisible) != 0;
-  if (view_->GetLayerCount() > 1 || objects) {
+  if (HasOverlays()) {
     flat = std::make_unique<TIMBitmap>();
     view_->RenderLayersToBitmap(*flat);
     own = std::make_unique<TImagingIO>();
@@ -564,13 +569,7 @@ void TViewerForm::MarkUnsaved() {
   ForgetQuitQuestion();
 }
 
-bool TViewerForm::HasUnsavedWork() {
-  if (!unsaved_) return false;
-  if (view_->GetLayerCount() > 1) return true;
-  for (const ObjectHandle h : view_->DrawOrder)
-    if ((view_->GetRecord(h)->Style & visVisible) != 0) return true;
-  return false;
-}
+bool TViewerForm::HasUnsavedWork() { return unsaved_ && HasOverlays(); }
 
 bool TViewerForm::MayClose() {
   if (quitAsked_ || !HasUnsavedWork()) return true;

@@ -116,6 +116,8 @@ class TViewerForm : public TForm {
   bool ShowPicture(size_t Index, int32_t Page);
   // Back to one layer and no objects, as a new picture starts.
   void ClearOverlays();
+  // Layers over the picture or objects that are drawn.
+  bool HasOverlays();
   // Keeps the load's damage note for the title and says it on standard error.
   void NoteDamage(const std::string& File, const TPictureLoad& Load);
   void MarkUnsaved();
