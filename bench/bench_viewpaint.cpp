@@ -13,6 +13,7 @@
 
 #include "bench/bench_support.h"
 #include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/imstartup.h"
 #include "imaging/view/display/imagingview.h"
 #include "imaging/view/display/imlayer.h"
 #include "platform/testing/session.h"
@@ -29,16 +30,21 @@ void Noise(TIMBitmap& b, uint32_t seed) {
   }
 }
 
+// The view without a border filling a host form of w x h.
+void Host(Session& session, TImagingView& view, int32_t w, int32_t h) {
+  TForm& form = session.hostForm(w, h);
+  view.SetBorderStyle(bsNone);
+  view.SetBounds(0, 0, w, h);
+  view.SetParent(&form);
+  session.pump();
+}
+
 struct Scene {
   Session session;
   std::unique_ptr<TImagingView> view = std::make_unique<TImagingView>();
 
   explicit Scene(double zoom) {
-    TForm& form = session.hostForm(kClientWidth, kClientHeight);
-    view->SetBorderStyle(bsNone);
-    view->SetBounds(0, 0, kClientWidth, kClientHeight);
-    view->SetParent(&form);
-    session.pump();
+    Host(session, *view, kClientWidth, kClientHeight);
     // The base picture, a layer with a soft alpha edge and a half-opaque one.
     // The base stays in the view's class-library bitmap; the layers are
     // kept in memory whatever their size.
@@ -80,6 +86,32 @@ void FullPaint(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t{kClientWidth} * kClientHeight);
 }
 BENCHMARK(FullPaint)->Arg(37)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
+
+// A 24-megapixel photo fitted into an 800 x 600 window, composed without a
+// filter (every shown pixel one source pixel) and with the filters a host
+// may choose for a shrunk picture: what smoothing costs a repaint.
+void FittedPhotoPaint(benchmark::State& state) {
+  // Storage in memory as a started program has it.
+  static const bool started = (StartupImagingModel(), true);
+  benchmark::DoNotOptimize(started);
+  Session session;
+  TImagingView view;
+  Host(session, view, 800, 600);
+  view.IMBitmap->AllocateImage(6000, 4000, im24RGB);
+  Noise(*view.IMBitmap, 6);
+  view.Update();
+  view.SetZoomFilter(static_cast<TResampleFilter>(state.range(0)));
+  view.ZoomToFit();
+  session.pump();
+  for (auto _ : state) {
+    view.BackBufferDirty = true;
+    view.FullRepaint = true;
+    view.Paint();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 800 * 533);
+}
+BENCHMARK(FittedPhotoPaint)->Arg(rfNone)->Arg(rfTriangle)->Arg(rfLanczos3)->Unit(benchmark::kMillisecond);
 
 // A row copy of a buffer of the client's size: what the copy to the window
 // costs at least.

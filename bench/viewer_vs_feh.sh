@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The viewer against feh, as a person meets them: the time from starting the
-# program to the picture on the screen, and the resident memory it holds
-# while the picture shows. Both open the same large JPEG in an 800 x 600
-# window on one Xvfb screen; the screen is polled (one pixel through Xlib,
-# else ImageMagick's screenshots) until the picture's middle, a green field,
-# shows. The runs alternate between the two
-# programs, so that a change in the machine's load weighs on both alike; the
-# medians and the ratios viewer/feh (below 1: the viewer is faster or
-# smaller) are printed.
+# program to the picture on the screen, the resident memory it holds while
+# the picture shows and the peak it reached on the way. Both open the same
+# large JPEG in an 800 x 600 window on one Xvfb screen; the screen is polled
+# (one pixel through Xlib, else ImageMagick's screenshots) until the
+# picture's middle, a green field, shows. Two photos are shown: a smooth one
+# (soft detail) and a grainy one (detail in every pixel, a JPEG three times
+# the size). The runs alternate between the two programs, and so does which
+# of them goes first, so that a change in the machine's load weighs on both
+# alike; the medians and the ratios viewer/feh (below 1: the viewer is
+# faster or smaller) are printed for each photo.
 #
 #   bash bench/viewer_vs_feh.sh              # needs ./build/viewer/viewer
 #   VIEWER_RUNS=7 VIEWER_SIZE=4000x3000 bash bench/viewer_vs_feh.sh
@@ -36,13 +38,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A photograph-like picture: noise blurred into soft detail (so that the
-# JPEG has a photo's amount of data), a green field in the middle to find
-# on the screen.
-PHOTO=$WORK/photo.jpg
-convert -size $((W / 8))x$((H / 8)) xc: +noise Random -blur 0x1 -resize "${W}x${H}!" \
-  -fill 'rgb(0,200,0)' -draw "rectangle $((W * 2 / 5)),$((H * 2 / 5)) $((W * 3 / 5)),$((H * 3 / 5))" \
-  -depth 8 ppm:- | cjpeg -quality 90 >"$PHOTO"
+# Photograph-like pictures with a green field in the middle to find on the
+# screen: noise blurred into soft detail (a photo's amount of data), and
+# noise at every pixel, lightly blurred (the detail of grass or gravel).
+GREEN=(-fill 'rgb(0,200,0)' -draw "rectangle $((W * 2 / 5)),$((H * 2 / 5)) $((W * 3 / 5)),$((H * 3 / 5))")
+convert -size $((W / 8))x$((H / 8)) xc: +noise Random -blur 0x1 -resize "${W}x${H}!" "${GREEN[@]}" \
+  -depth 8 ppm:- | cjpeg -quality 90 >"$WORK/smooth.jpg"
+convert -size "${W}x${H}" xc:gray50 +noise Gaussian -blur 0x0.6 "${GREEN[@]}" \
+  -depth 8 ppm:- | cjpeg -quality 90 >"$WORK/grainy.jpg"
 
 # A display of our own: the first free number from 91.
 DISPLAY_NUMBER=91
@@ -110,9 +113,9 @@ C
   cc -O2 -o "$WORK/poller" "$WORK/poller.c" -lX11 2>/dev/null && POLLER=$WORK/poller
 fi
 
-# One run: prints "milliseconds-to-picture resident-kilobytes".
+# One run: prints "milliseconds-to-picture resident-kilobytes peak-kilobytes".
 run_once() {
-  local start pid shown=-1 rss
+  local start pid shown=-1 rss peak
   start=$(now_ms)
   "$@" >/dev/null 2>&1 &
   pid=$!
@@ -127,36 +130,45 @@ run_once() {
       kill -0 "$pid" 2>/dev/null || break
     done
   fi
-  # What the program holds while the picture shows, once it has settled.
+  # What the program holds while the picture shows, once it has settled,
+  # and the most it held on the way there.
   sleep 0.5
   rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
+  peak=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  echo "$shown ${rss:-0}"
+  echo "$shown ${rss:-0} ${peak:-0}"
 }
 
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
-: >"$WORK/viewer.txt"
-: >"$WORK/feh.txt"
-for _ in $(seq "$RUNS"); do
-  run_once "$VIEWER" "$PHOTO" --backend sdl --size 800x600 >>"$WORK/viewer.txt"
-  run_once feh --geometry 800x600+0+0 --scale-down --borderless "$PHOTO" >>"$WORK/feh.txt"
-done
+for photo in smooth grainy; do
+  PHOTO=$WORK/$photo.jpg
+  : >"$WORK/viewer.txt"
+  : >"$WORK/feh.txt"
+  for run in $(seq "$RUNS"); do
+    viewer_run() { run_once "$VIEWER" "$PHOTO" --backend sdl --size 800x600 >>"$WORK/viewer.txt"; }
+    feh_run() { run_once feh --geometry 800x600+0+0 --scale-down --borderless "$PHOTO" >>"$WORK/feh.txt"; }
+    if ((run % 2)); then viewer_run; feh_run; else feh_run; viewer_run; fi
+  done
 
-if grep -q '^-1 ' "$WORK/viewer.txt" "$WORK/feh.txt"; then
-  echo "a program did not show the picture within the polling time" >&2
-  cat "$WORK/viewer.txt" "$WORK/feh.txt" >&2
-  exit 1
-fi
-vt=$(cut -d' ' -f1 "$WORK/viewer.txt" | median)
-vm=$(cut -d' ' -f2 "$WORK/viewer.txt" | median)
-ft=$(cut -d' ' -f1 "$WORK/feh.txt" | median)
-fm=$(cut -d' ' -f2 "$WORK/feh.txt" | median)
-echo "picture ${W}x${H} JPEG, $RUNS runs each, medians"
-printf '%-8s %8s %12s\n' program "ms" "resident MB"
-awk -v vt="$vt" -v vm="$vm" -v ft="$ft" -v fm="$fm" 'BEGIN {
-  printf "%-8s %8d %12.1f\n", "viewer", vt, vm / 1024
-  printf "%-8s %8d %12.1f\n", "feh", ft, fm / 1024
-  printf "ratio viewer/feh: time %.2f, resident memory %.2f\n", vt / ft, vm / fm
-}'
+  if grep -q '^-1 ' "$WORK/viewer.txt" "$WORK/feh.txt"; then
+    echo "a program did not show the $photo picture within the polling time" >&2
+    cat "$WORK/viewer.txt" "$WORK/feh.txt" >&2
+    exit 1
+  fi
+  vt=$(cut -d' ' -f1 "$WORK/viewer.txt" | median)
+  vm=$(cut -d' ' -f2 "$WORK/viewer.txt" | median)
+  vp=$(cut -d' ' -f3 "$WORK/viewer.txt" | median)
+  ft=$(cut -d' ' -f1 "$WORK/feh.txt" | median)
+  fm=$(cut -d' ' -f2 "$WORK/feh.txt" | median)
+  fp=$(cut -d' ' -f3 "$WORK/feh.txt" | median)
+  echo "$photo picture ${W}x${H} JPEG of $(($(stat -c %s "$PHOTO") / 1024)) KB, $RUNS runs each, medians"
+  printf '%-8s %8s %12s %12s\n' program "ms" "resident MB" "peak MB"
+  awk -v vt="$vt" -v vm="$vm" -v vp="$vp" -v ft="$ft" -v fm="$fm" -v fp="$fp" -v photo="$photo" 'BEGIN {
+    printf "%-8s %8d %12.1f %12.1f\n", "viewer", vt, vm / 1024, vp / 1024
+    printf "%-8s %8d %12.1f %12.1f\n", "feh", ft, fm / 1024, fp / 1024
+    printf "ratio viewer/feh (%s): time %.2f, resident memory %.2f, peak memory %.2f\n", photo, vt / ft, vm / fm, vp / fp
+  }'
+  echo
+done

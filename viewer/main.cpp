@@ -14,6 +14,7 @@
 #include "viewer/viewerform.h"
 #include "viewer/viewerkeys.h"
 #include "viewer/viewerscript.h"
+#include "viewer/viewersignals.h"
 
 namespace {
 
@@ -74,9 +75,12 @@ int Run(const TViewerArgs& args) {
       }
     } else if (headless) {
       if (opened) std::fprintf(stderr, "viewer: headless, nothing to show (use --backend sdl or --script)\n");
-    } else {
+    } else if (opened) {
       RunMessageLoop(backend, [&] { return !form->Showing(); });
     }
+    // With nothing to show the run ends after its messages, as other
+    // viewers do: a script that started it is not kept waiting.
+    if (!opened) status = 1;
     if (form->HadErrors()) status = 1;
     Application().MainForm = nullptr;
   }
@@ -98,8 +102,10 @@ int main(int argc, char** argv) {
     std::printf("%s\nkeys:\n%s", ViewerUsage().c_str(), ViewerKeyHelp().c_str());
     return 0;
   }
+  InstallViewerSignals();
   StartupImaging();
   const int status = Run(*args);
   ShutdownImaging();
+  EndAsSignalled();
   return status;
 }

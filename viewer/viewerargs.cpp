@@ -4,7 +4,8 @@
 
 std::string ViewerUsage() {
   return "usage: viewer FILE|FOLDER... [--out FILE] [--video SOURCE] [--backend headless|sdl] [--size WxH]\n"
-         "              [--second FILE] [--effect N] [--script FILE --png-dir DIR [--hold]] [--help]\n"
+         "              [--second FILE] [--effect N] [--sharp] [--chessboard] [--script FILE --png-dir DIR [--hold]]\n"
+         "              [--help]\n"
          "  FILE|FOLDER     the pictures to show, read by their content; a folder stands for the\n"
          "                  pictures in it (Space and Backspace step through them)\n"
          "  --out FILE      where Ctrl+S saves (the format follows the extension)\n"
@@ -13,6 +14,10 @@ std::string ViewerUsage() {
          "                  chooses when the switch is absent\n"
          "  --second FILE   the picture the transition key (E) changes to and from\n"
          "  --effect N      the transition effect E plays, 1 to 163 (Shift+E chooses the next)\n"
+         "  --sharp         draw a shrunk picture pixel by pixel instead of smoothed (fine\n"
+         "                  textures then show moire)\n"
+         "  --chessboard    a chessboard behind the whole picture and around it instead of a plain\n"
+         "                  dark grey with the chessboard behind transparent pixels only\n"
          "  --script FILE   replay the steps of FILE (headless unless --backend sdl) and write a\n"
          "                  storyboard of PNG pictures into --png-dir; --hold keeps the window open\n";
 }
@@ -50,6 +55,10 @@ std::optional<TViewerArgs> ParseViewerArgs(int argc, const char* const* argv, st
       args.Help = true;
     } else if (a == "--hold") {
       args.Hold = true;
+    } else if (a == "--sharp") {
+      args.Sharp = true;
+    } else if (a == "--chessboard") {
+      args.Chessboard = true;
     } else if (a == "--out" || a == "--video" || a == "--backend" || a == "--script" || a == "--png-dir" ||
                a == "--size" || a == "--second" || a == "--effect") {
       std::string v;

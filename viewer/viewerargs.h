@@ -1,6 +1,6 @@
 // The viewer's command line:
 //   viewer FILE|FOLDER... [--out FILE] [--video SOURCE] [--backend headless|sdl]
-//          [--size WxH] [--script FILE --png-dir DIR [--hold]] [--help]
+//          [--size WxH] [--sharp] [--chessboard] [--script FILE --png-dir DIR [--hold]] [--help]
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,8 @@ struct TViewerArgs {
   std::string Second;   // a second image for the transition key
   int32_t Effect = -1;  // the transition effect the key plays (-1: the default)
   bool Hold = false;    // a scripted run stays open afterwards
+  bool Sharp = false;   // shrunk pictures drawn pixel by pixel, not smoothed
+  bool Chessboard = false;  // the chessboard behind everything, not a plain grey
   bool Help = false;
   int32_t Width = 800;
   int32_t Height = 600;

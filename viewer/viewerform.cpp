@@ -13,6 +13,7 @@
 #include "imaging/view/text/imtextcontrol.h"
 #include "imaging/view/transitions/imtransitiontable.h"
 #include "imaging/view/display/imviewhelpers.h"
+#include "platform/backend/sdl/sdlloop.h"
 #include "platform/ui/input.h"
 #include "viewer/viewerkeys.h"
 #include "viewer/viewerpictures.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr int32_t kNavigatorWidth = 200;
 constexpr int32_t kNavigatorHeight = 150;
 constexpr int32_t kNavigatorMargin = 8;
+constexpr uint16_t kHelpKey = 0x70;  // F1
 
 }  // namespace
 
@@ -36,6 +38,11 @@ TViewerForm::TViewerForm(const TViewerArgs& Args) : args_(Args) {
   SetBounds(0, 0, args_.Width, args_.Height);
   view_ = TComponent::CreateOwned<TViewerView>(*this, this);
   view_->SetBackgroundStyle(imbsChessboard);
+  view_->SetPlainBackground(!args_.Chessboard);
+  // Shrunk pictures are drawn smooth, as desktop viewers draw them: fine
+  // textures without moire (Lanczos3 leaves a zone plate fitted at 25 % flat
+  // where its rings are finer than the screen's pixels).
+  view_->ShrinkFilter = args_.Sharp ? rfNone : rfLanczos3;
   // As desktop viewers do: the wheel turned away from the person zooms in,
   // at the mouse; photographs show upright as the camera recorded.
   view_->MouseWheelParams->ZoomAtCursor = true;
@@ -46,6 +53,12 @@ TViewerForm::TViewerForm(const TViewerArgs& Args) : args_(Args) {
   view_->OnKeyDown = [this](TObject*, uint16_t& Key, TShiftState Shift) { ViewKeyDown(Key, Shift); };
   view_->OnKeyPress = [this](TObject*, uint32_t& Key) { ViewKeyPress(Key); };
   view_->OnViewChange = [this](TObject*, int32_t) { UpdateCaption(); };
+  // What is drawn over the picture is work to keep: quitting asks first.
+  view_->OnVectorialChanged = [this](TObject*) { MarkUnsaved(); };
+  view_->OnLayerNotify = [this](TObject*, int32_t, TIMLayerEvent Event) {
+    if (Event == imlMoved || Event == imlResized || Event == imlRotated) MarkUnsaved();
+  };
+  OnCloseQuery = [this](TObject*, bool& CanClose) { CanClose = MayClose(); };
   // New objects are drawn in a colour that stands out on photographs, with
   // a pen wide enough to grab.
   TIMVItemRecord& t = *view_->GetRecord(kHandleTemplate);
@@ -131,13 +144,25 @@ bool TViewerForm::Open() {
   }
   pictures_ = ListPictures(args_.Files);
   if (pictures_.empty()) return false;
-  return ShowPicture(0, 0);
+  // The first picture that can be read shows; each one before it says why
+  // not on standard error. With none, the window keeps the first reason.
+  std::string firstReason;
+  for (size_t i = 0; i < pictures_.size(); ++i) {
+    if (ShowPicture(i, 0)) return true;
+    if (i == 0) firstReason = view_->Message();
+  }
+  current_ = 0;
+  view_->SetMessage(firstReason);
+  UpdateCaption();
+  return false;
 }
 
 bool TViewerForm::ShowPicture(size_t Index, int32_t Page) {
   current_ = Index;
   page_ = Page;
   pageCount_ = 0;
+  showingSecond_ = false;
+  damage_.clear();
   ClearOverlays();
   const std::string& file = pictures_[Index];
   const TPictureLoad load = LoadPicture(view_->GetIOComponent(), file, Page);
@@ -154,11 +179,26 @@ bool TViewerForm::ShowPicture(size_t Index, int32_t Page) {
   }
   page_ = load.Page;
   pageCount_ = load.Pages;
+  NoteDamage(file, load);
   view_->SetMessage("");
   view_->Update();
   view_->FitPicture(TViewerView::vfShrink);
   UpdateCaption();
   return true;
+}
+
+void TViewerForm::NoteDamage(const std::string& File, const TPictureLoad& Load) {
+  damage_ = Load.Damage;
+  if (damage_.empty()) return;
+  // It shows, but not whole: a run that met it ends with status 1 too.
+  hadErrors_ = true;
+  std::fprintf(stderr, "viewer: %s is damaged: %s\n", File.c_str(), damage_.c_str());
+}
+
+const std::string& TViewerForm::ShownFile() const {
+  static const std::string none;
+  if (showingSecond_) return args_.Second;
+  return pictures_.empty() ? none : pictures_[current_];
 }
 
 void TViewerForm::ClearOverlays() {
@@ -169,6 +209,15 @@ void TViewerForm::ClearOverlays() {
     while (view_->GetLayerCount() > 1) view_->RemoveLayer(view_->GetLayerCount() - 1);
   }
   if (view_->ObjectCount() > 0) view_->ClearObjects();
+  unsaved_ = false;
+  ForgetQuitQuestion();
+}
+
+bool TViewerForm::HasOverlays() {
+  if (view_->GetLayerCount() > 1) return true;
+  for (const ObjectHandle h : view_->DrawOrder)
+    if ((view_->GetRecord(h)->Style & visVisible) != 0) return true;
+  return false;
 }
 
 void TViewerForm::NextPicture(int32_t Step) {
@@ -245,15 +294,19 @@ void TViewerForm::UpdateCaption() {
   if (!args_.Video.empty()) {
     text = args_.Video;
   } else if (!pictures_.empty()) {
-    const std::string& file = pictures_[current_];
+    // The title names what is shown: after a transition the --second
+    // picture (which Ctrl+S then saves).
+    const std::string& file = ShownFile();
     const std::string name = std::filesystem::path(file).filename().string();
     text = name.empty() ? file : name;
-    if (pictures_.size() > 1) text += " (" + std::to_string(current_ + 1) + "/" + std::to_string(pictures_.size()) + ")";
+    if (pictures_.size() > 1 && !showingSecond_)
+      text += " (" + std::to_string(current_ + 1) + "/" + std::to_string(pictures_.size()) + ")";
     if (!shown_) {
       text += " - cannot be read";
     } else {
       const TIMBitmap& picture = *view_->GetLayer(0)->Bitmap;
       text += " - " + std::to_string(picture.Width()) + " x " + std::to_string(picture.Height());
+      if (!damage_.empty()) text += " - damaged";
       if (pageCount_ > 1)
         text += " - page " + std::to_string(page_ + 1) + "/" + std::to_string(pageCount_);
       else if (pageCount_ == 0 && page_ > 0)
@@ -267,6 +320,22 @@ void TViewerForm::UpdateCaption() {
 
 void TViewerForm::ViewKeyDown(uint16_t& Key, TShiftState Shift) {
   swallowChar_ = false;
+  // A shift key alone is the start of a combination, not an answer.
+  if (Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_MENU) {
+    // Any key closes the keys' list; Escape and F1 do nothing else.
+    if (!view_->KeyHelp().empty()) {
+      view_->SetKeyHelp({});
+      if (Key == VK_ESCAPE || Key == kHelpKey) {
+        Key = 0;
+        swallowChar_ = true;
+        return;
+      }
+    }
+    // Escape and Ctrl+Q answer the question to quit; any other key goes on.
+    const bool quitKey = (Key == VK_ESCAPE && (Shift & (ssShift | ssCtrl | ssAlt)) == 0) ||
+                         (Key == 'Q' && (Shift & (ssShift | ssCtrl | ssAlt)) == ssCtrl);
+    if (quitAsked_ && !quitKey) ForgetQuitQuestion();
+  }
   if (const TViewerKey* entry = FindViewerKey(Key, Shift)) {
     entry->Action(*this);
     Key = 0;
@@ -357,6 +426,7 @@ void TViewerForm::AddSquareLayer() {
   layer->OffsetX = x + shift;
   layer->OffsetY = y + shift;
   layer->Opacity = 170;
+  MarkUnsaved();
   view_->SetCurrentLayer(index);
   view_->Update();
   view_->Invalidate();
@@ -404,19 +474,29 @@ void TViewerForm::PlayTransition() {
     Print("no --second picture to change to\n");
     return;
   }
-  const std::string& next = showingSecond_ ? pictures_[current_] : args_.Second;
+  if (pictures_.empty()) return;
+  // Back from the --second picture: the list's picture at the page it had.
+  const bool toSecond = !showingSecond_;
+  const std::string next = toSecond ? args_.Second : pictures_[current_];
+  const int32_t page = toSecond ? 0 : listPage_;
   // The picture shown now is kept, the new one loaded and laid out, then
   // the effect reveals it.
   view_->PrepareTransition();
-  const TPictureLoad load = LoadPicture(view_->GetIOComponent(), next, 0);
+  const TPictureLoad load = LoadPicture(view_->GetIOComponent(), next, page);
   if (!load.Ok) {
     std::fprintf(stderr, "viewer: cannot read %s: %s\n", next.c_str(), load.Reason.c_str());
     view_->Update();
     return;
   }
+  if (toSecond) listPage_ = page_;
+  showingSecond_ = toSecond;
+  shown_ = true;
+  page_ = load.Page;
+  pageCount_ = load.Pages;
+  NoteDamage(next, load);
   view_->Update();
   view_->FitPicture(TViewerView::vfShrink);
-  showingSecond_ = !showingSecond_;
+  UpdateCaption();
   view_->RunTransition(effect_);
 }
 
@@ -434,9 +514,7 @@ bool TViewerForm::Save() {
   std::unique_ptr<TIMBitmap> flat;
   std::unique_ptr<TImagingIO> own;
   TImagingIO* io = &view_->GetIOComponent();
-  bool objects = false;
-  for (const ObjectHandle h : view_->DrawOrder) objects = objects || (view_->GetRecord(h)->Style & visVisible) != 0;
-  if (view_->GetLayerCount() > 1 || objects) {
+  if (HasOverlays()) {
     flat = std::make_unique<TIMBitmap>();
     view_->RenderLayersToBitmap(*flat);
     own = std::make_unique<TImagingIO>();
@@ -449,6 +527,8 @@ bool TViewerForm::Save() {
     return false;
   }
   Print("saved " + std::filesystem::absolute(args_.Out).string() + "\n");
+  unsaved_ = false;
+  ForgetQuitQuestion();
   return true;
 }
 
@@ -468,15 +548,47 @@ bool TViewerForm::SaveWithParameters() {
   TImagingIO& io = view_->GetIOComponent();
   io.Parameters().FileKind = kind;
   if (!io.ShowPreviewsDialog(TIOPreviewPages{iopgFileType})) {
-    Print("not saved: the parameters dialog was cancelled\n");
+    // A dialog ended by a signal ending the program was not cancelled.
+    if (!MessageLoopEndRequested()) Print("not saved: the parameters dialog was cancelled\n");
     return false;
   }
   return Save();
 }
 
-void TViewerForm::PrintKeys() { Print("keys:\n" + ViewerKeyHelp()); }
+void TViewerForm::PrintKeys() {
+  view_->SetKeyHelp(ViewerKeyLines());
+  Print("keys:\n" + ViewerKeyHelp());
+}
 
 void TViewerForm::Quit() {
-  quit_ = true;
+  // The window may stay: the question about unsaved work (MayClose).
   Close();
+  quit_ = !Showing();
+}
+
+void TViewerForm::MarkUnsaved() {
+  unsaved_ = true;
+  // New work since the question: quitting asks again.
+  ForgetQuitQuestion();
+}
+
+bool TViewerForm::HasUnsavedWork() { return unsaved_ && HasOverlays(); }
+
+bool TViewerForm::MayClose() {
+  if (quitAsked_ || !HasUnsavedWork()) return true;
+  quitAsked_ = true;
+  const std::string question =
+      args_.Out.empty() ? "The objects and layers drawn over the picture are not saved (no --out file was given). "
+                          "Escape again quits without them; any other key goes on."
+                        : "The objects and layers drawn over the picture are not saved. Escape again quits without "
+                          "them; Ctrl+S saves them; any other key goes on.";
+  view_->SetMessage(question);
+  Print(question + "\n");
+  return false;
+}
+
+void TViewerForm::ForgetQuitQuestion() {
+  if (!quitAsked_) return;
+  quitAsked_ = false;
+  view_->SetMessage("");
 }

@@ -16,6 +16,7 @@
 #include "viewer/viewerview.h"
 #include "platform/ui/forms.h"
 #include "viewer/viewerargs.h"
+#include "viewer/viewerpictures.h"
 
 class TIMTextControl;
 
@@ -24,9 +25,10 @@ class TViewerForm : public TForm {
   explicit TViewerForm(const TViewerArgs& Args);
   ~TViewerForm() override;
 
-  // Lists the pictures and shows the first (through the view's I/O
-  // component, by content) or opens the capture; false when it cannot, with
-  // one line on standard error and the same text in the window.
+  // Lists the pictures and shows the first that can be read (through the
+  // view's I/O component, by content) or opens the capture; each picture
+  // that cannot be read on the way says why in one line on standard error.
+  // False when nothing can be shown, with the first reason in the window.
   bool Open();
 
   TViewerView& View() { return *view_; }
@@ -66,11 +68,24 @@ class TViewerForm : public TForm {
   // Escape: drops the selection, else leaves the mode for the plain view,
   // else quits.
   void Escape();
+  // Objects or layers drawn over the picture since it was shown or saved.
+  bool HasUnsavedWork();
+  // Whether the window may close: yes, unless there is unsaved work and the
+  // person was not asked yet; then the question shows in the window (and
+  // on standard output) and the next Escape, Ctrl+Q or close quits, any
+  // other key goes on. A signal ending the program does not ask.
+  bool MayClose();
+  bool QuitQuestionShown() const { return quitAsked_; }
   const std::vector<std::string>& Pictures() const { return pictures_; }
   size_t PictureIndex() const { return current_; }
   int32_t Page() const { return page_; }
   // Pages of the file shown; 0 while its reader tells no count.
   int32_t PageCount() const { return pageCount_; }
+  // The file shown: the list's current picture, or the --second picture
+  // after a transition to it.
+  const std::string& ShownFile() const;
+  // The damage note of the picture shown ("" when it was read whole).
+  const std::string& Damage() const { return damage_; }
   // Some picture could not be shown during the run.
   bool HadErrors() const { return hadErrors_; }
   // Saves to --out through the I/O component (format by extension) and
@@ -79,7 +94,9 @@ class TViewerForm : public TForm {
   // Opens the parameters dialog for the kind of the --out file's extension
   // and saves with the parameters chosen when it closes with OK.
   bool SaveWithParameters();
+  // F1: the keys in the window (until the next key) and on standard output.
   void PrintKeys();
+  // Closes the window unless the question about unsaved work stops it.
   void Quit();
   bool QuitAsked() const { return quit_; }
   // What the actions print (standard output by default).
@@ -99,6 +116,12 @@ class TViewerForm : public TForm {
   bool ShowPicture(size_t Index, int32_t Page);
   // Back to one layer and no objects, as a new picture starts.
   void ClearOverlays();
+  // Layers over the picture or objects that are drawn.
+  bool HasOverlays();
+  // Keeps the load's damage note for the title and says it on standard error.
+  void NoteDamage(const std::string& File, const TPictureLoad& Load);
+  void MarkUnsaved();
+  void ForgetQuitQuestion();
   void UpdateCaption();
 
   TViewerArgs args_;
@@ -113,7 +136,11 @@ class TViewerForm : public TForm {
   size_t current_ = 0;
   int32_t page_ = 0;
   int32_t pageCount_ = 0;
+  int32_t listPage_ = 0;    // the list picture's page while the --second one shows
+  std::string damage_;
   bool shown_ = false;      // the current picture could be read
   bool hadErrors_ = false;
   bool swallowChar_ = false;  // the key just handled also types a character
+  bool unsaved_ = false;      // objects or layers changed since shown or saved
+  bool quitAsked_ = false;    // the question about unsaved work shows
 };

@@ -101,7 +101,8 @@ const TViewerKey kViewerKeys[] = {
      [](TViewerForm& f) { f.Save(); }},
     {'P', 0, "choose the --out format's parameters in its dialog, then save",
      [](TViewerForm& f) { f.SaveWithParameters(); }},
-    {VK_F1, 0, "print these keys", [](TViewerForm& f) { f.PrintKeys(); }},
+    {VK_F1, 0, "show these keys in the window (any key closes them) and print them",
+     [](TViewerForm& f) { f.PrintKeys(); }},
     {'Q', ssCtrl, "quit", [](TViewerForm& f) { f.Quit(); }},
 };
 
@@ -138,16 +139,21 @@ std::string ViewerKeyName(uint16_t key, TShiftState shift) {
   return name + "#" + std::to_string(key);
 }
 
+std::vector<TKeyHelpLine> ViewerKeyLines() {
+  std::vector<TKeyHelpLine> lines;
+  for (const TViewerKey& k : kViewerKeys)
+    if (k.Help) lines.push_back({ViewerKeyName(k.Key, k.Shift), k.Help});
+  for (const TViewerChar& c : kViewerChars) lines.push_back({std::string(1, static_cast<char>(c.Char)), c.Help});
+  lines.push_back({"wheel", "zoom in at the mouse (turned away from you), out (towards you)"});
+  return lines;
+}
+
 std::string ViewerKeyHelp() {
   std::string text;
-  auto line = [&](std::string name, const char* help) {
-    name.resize(std::max<size_t>(name.size(), 8), ' ');
-    text += "  " + name + " " + help + "\n";
-  };
-  for (const TViewerKey& k : kViewerKeys)
-    if (k.Help) line(ViewerKeyName(k.Key, k.Shift), k.Help);
-  for (const TViewerChar& c : kViewerChars) line(std::string(1, static_cast<char>(c.Char)), c.Help);
-  line("wheel", "zoom in at the mouse (turned away from you), out (towards you)");
+  for (TKeyHelpLine& line : ViewerKeyLines()) {
+    line.Name.resize(std::max<size_t>(line.Name.size(), 8), ' ');
+    text += "  " + line.Name + " " + line.Help + "\n";
+  }
   return text;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/ui/controls.h"
 
@@ -25,12 +26,20 @@ struct TViewerChar {
   void (*Action)(TViewerForm& Form);
 };
 
+// One line of the keys' help: the key's name and what it does.
+struct TKeyHelpLine {
+  std::string Name;
+  std::string Help;
+};
+
 // The entry for a key with the shift keys held, or nullptr.
 const TViewerKey* FindViewerKey(uint16_t Key, TShiftState Shift);
 // The entry for a typed character, or nullptr.
 const TViewerChar* FindViewerChar(uint32_t Char);
 // One line per key: its name and what it does.
 std::string ViewerKeyHelp();
+// The same as entries, for the window.
+std::vector<TKeyHelpLine> ViewerKeyLines();
 // The key's name as --help and the scripts write it ("Ctrl+S", "+", "F1").
 std::string ViewerKeyName(uint16_t Key, TShiftState Shift);
 

@@ -121,6 +121,10 @@ TPictureLoad LoadPicture(TImagingIO& IO, const std::string& File, int32_t Page) 
   // A load that does nothing at all (a kind without a reader) must not
   // pass for one that worked: the abort byte starts set.
   auto attempt = [&](bool byContent) {
+    // A guarded body that does nothing clears the damage note of an earlier
+    // read, whatever path this load takes.
+    ProgressRecord nothing;
+    GuardReader(nothing, [] {});
     params.SetAllImageIndexes(Page);
     params.SetAllImageCounts(0);
     IO.AbortFlag.store(1);
@@ -156,6 +160,7 @@ TPictureLoad LoadPicture(TImagingIO& IO, const std::string& File, int32_t Page) 
   }
   result.Ok = true;
   result.Reason.clear();
+  result.Damage = LastIODamage();
   result.Pages = std::max(params.ImageCount, 0);
   result.Page = params.ImageIndex;
   return result;

@@ -26,12 +26,16 @@ struct TPictureLoad {
   std::string Reason;  // why not, one line ("No such file or directory")
   int32_t Pages = 0;   // images in the file as the reader reports them; 0: not reported
   int32_t Page = 0;    // the image read (a reader may take another than the one asked for)
+  // Ok, but the reader made the picture from damaged data (the rest left
+  // blank or grey): its note ("Premature end of JPEG file"); "" when sound.
+  std::string Damage;
 };
 
 // Reads image Page (from 0) of File into the I/O component's working
 // bitmap. Never raises: a missing, unreadable or damaged file, a folder
 // or a format nobody reads gives Ok false with the reason, and the working
-// bitmap may then hold anything.
+// bitmap may then hold anything. A picture made from damaged data is Ok
+// with its reader's note in Damage.
 TPictureLoad LoadPicture(TImagingIO& IO, const std::string& File, int32_t Page);
 
 // Whether File has an image Page (from 0) as far as its header tells,

@@ -2,8 +2,71 @@
 
 #include <algorithm>
 
+#include "imaging/view/display/imlayer.h"
+#include "viewer/viewerhelp.h"
+
+namespace {
+
+// The plain background and the chessboard's two greys under transparent
+// pixels: apart enough from each other that a transparent edge shows.
+const TColor kPlainGrey = RGB(46, 46, 46);
+const TColor kLightSquare = RGB(153, 153, 153);
+const TColor kDarkSquare = RGB(102, 102, 102);
+
+}  // namespace
+
 TViewerView::TViewerView(TComponent* AOwner) : TImagingVect(AOwner) {
-  OnDrawCanvas = [this](TObject*, TCanvas& Canvas, const TRect& Area) { DrawMessage(Canvas, Area); };
+  OnDrawCanvas = [this](TObject*, TCanvas& Canvas, const TRect& Area) {
+    DrawMessage(Canvas, Area);
+    if (!keyHelp_.empty()) DrawKeyHelp(Canvas, Area, keyHelp_);
+  };
+}
+
+void TViewerView::SetKeyHelp(std::vector<TKeyHelpLine> Lines) {
+  keyHelp_ = std::move(Lines);
+  Invalidate();
+}
+
+void TViewerView::SetPlainBackground(bool Value) {
+  plainBackground_ = Value;
+  if (Value) {
+    SetBackground(kPlainGrey);
+    OnDrawBackground = [this](TObject*, TCanvas& Canvas, const TRect& Area, bool& Handled) {
+      DrawPlainBackground(Canvas, Area);
+      Handled = true;
+    };
+  } else {
+    OnDrawBackground = nullptr;
+  }
+  Update();
+}
+
+void TViewerView::DrawPlainBackground(TCanvas& Canvas, const TRect& Area) {
+  Canvas.Brush.Style = bsSolid;
+  Canvas.Brush.Color = kPlainGrey;
+  Canvas.FillRect(Area);
+  // The picture's own alpha channel (layers over it have theirs drawn over
+  // the picture, not over this).
+  TIMBitmap* picture = GetLayer(0)->Bitmap;
+  if (!GetEnableAlphaChannel() || picture == nullptr || !picture->HasAlphaBitmap() ||
+      picture->GetAlphaBitmap()->AllSet)
+    return;
+  const TRect image{ImageOffsetX, ImageOffsetY, ImageOffsetX + VisibleSource.DestWidth,
+                    ImageOffsetY + VisibleSource.DestHeight};
+  const int32_t side = std::max(ChessboardSize, 2);
+  // Squares counted from the picture's corner, so that they move with it.
+  const int32_t left = std::max(image.Left, Area.Left), right = std::min(image.Right, Area.Right);
+  const int32_t top = std::max(image.Top, Area.Top), bottom = std::min(image.Bottom, Area.Bottom);
+  for (int32_t y = top; y < bottom;) {
+    const int32_t row = (y - image.Top) / side, yEnd = std::min(bottom, image.Top + (row + 1) * side);
+    for (int32_t x = left; x < right;) {
+      const int32_t column = (x - image.Left) / side, xEnd = std::min(right, image.Left + (column + 1) * side);
+      Canvas.Brush.Color = (row + column) % 2 ? kDarkSquare : kLightSquare;
+      Canvas.FillRect(TRect{x, y, xEnd, yEnd});
+      x = xEnd;
+    }
+    y = yEnd;
+  }
 }
 
 void TViewerView::FitPicture(TFit How) {
@@ -36,6 +99,15 @@ void TViewerView::WMSize(TMessage& Message) {
   if (fit != vfNone) FitPicture(fit);
 }
 
+void TViewerView::UpdateZoomMaps() {
+  TImagingVect::UpdateZoomMaps();
+  // The picture's own filter, so that the control's zoom filter stays its
+  // own (and the layers over the picture keep theirs).
+  TIMLayer& picture = *GetLayer(0);
+  picture.UseScaleFilter = ShrinkFilter != rfNone && (ZoomX < 100 || ZoomY < 100);
+  picture.ScaleFilter = ShrinkFilter;
+}
+
 void TViewerView::SetMessage(const std::string& Text) {
   if (Text == message_) return;
   message_ = Text;
@@ -49,23 +121,7 @@ void TViewerView::DrawMessage(TCanvas& Canvas, const TRect& Area) {
   Canvas.Font.SetHeight(-16);
   Canvas.Font.Color = clWhite;
   const int32_t margin = 12, room = std::max<int32_t>(Area.Width() - 4 * margin, 32);
-  std::vector<std::string> lines;
-  std::string line;
-  size_t pos = 0;
-  while (pos <= message_.size()) {
-    size_t next = message_.find(' ', pos);
-    if (next == std::string::npos) next = message_.size();
-    const std::string word = message_.substr(pos, next - pos);
-    const std::string wider = line.empty() ? word : line + " " + word;
-    if (!line.empty() && Canvas.TextWidth(wider) > room) {
-      lines.push_back(line);
-      line = word;
-    } else {
-      line = wider;
-    }
-    pos = next + 1;
-  }
-  if (!line.empty()) lines.push_back(line);
+  const std::vector<std::string> lines = WrapWords(Canvas, message_, room);
   const int32_t lineHeight = Canvas.TextHeight("Xg") + 4;
   int32_t widest = 0;
   for (const std::string& l : lines) widest = std::max(widest, Canvas.TextWidth(l));

@@ -1,12 +1,16 @@
 // The viewer's display control: a picture fitted into the window stays
-// fitted while the window changes size, until the person zooms; and a
-// message (why a picture cannot be shown) stays readable over the view.
+// fitted while the window changes size, until the person zooms; a shrunk
+// picture may be drawn smooth; a message (why a picture cannot be shown)
+// and the keys' help stay readable over the view; the background may be a
+// plain dark grey with a chessboard only behind transparent pixels.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "imaging/view/vect/imvect.h"
+#include "viewer/viewerkeys.h"
 
 class TViewerView : public TImagingVect {
  public:
@@ -28,14 +32,36 @@ class TViewerView : public TImagingVect {
   const std::string& Message() const { return message_; }
   void SetMessage(const std::string& Text);
 
+  // The filter a picture shown smaller than it is is drawn through (rfNone:
+  // every shown pixel one picture pixel, as the control draws by default).
+  // A picture shown at its size or larger keeps its pixels sharp.
+  TResampleFilter ShrinkFilter = rfNone;
+
+  // Shown over the view while not empty (SetKeyHelp({}) hides it).
+  const std::vector<TKeyHelpLine>& KeyHelp() const { return keyHelp_; }
+  void SetKeyHelp(std::vector<TKeyHelpLine> Lines);
+
+  // Desktop viewers' background: a plain dark grey around the picture, the
+  // chessboard only under a picture with an alpha channel (where it shows
+  // through the transparent pixels only). Off: the control's background
+  // style as set.
+  void SetPlainBackground(bool Value);
+  bool PlainBackground() const { return plainBackground_; }
+
  protected:
   void WMSize(TMessage& Message) override;
+  // The picture's filter follows the zoom (the maps are made again before
+  // every composition).
+  void UpdateZoomMaps() override;
 
  private:
   void DrawMessage(TCanvas& Canvas, const TRect& Area);
+  void DrawPlainBackground(TCanvas& Canvas, const TRect& Area);
 
   TFit fit_ = vfNone;
   double fitZoom_ = 0;  // the zoom the last fit chose
   bool fitting_ = false;
   std::string message_;
+  std::vector<TKeyHelpLine> keyHelp_;
+  bool plainBackground_ = false;
 };

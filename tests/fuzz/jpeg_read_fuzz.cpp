@@ -1,12 +1,14 @@
 // fuzz-link: qrcl_imaging_io
 // ReadJpegStream on arbitrary bytes: every failure ends in the abort flag,
 // never a crash, a hang or an exception; a decode fills the bitmap it
-// reports. The first byte picks the switches, so scaling, native formats,
-// row limits and the EXIF-thumbnail path are all reached.
+// reports, and damage is noted only for a picture that was made. The first
+// byte picks the switches, so scaling, native formats, row limits, the
+// damage note and the EXIF-thumbnail path are all reached.
 #include <atomic>
 #include <cstdint>
 
 #include "fuzz_support.h"
+#include "imaging/io/common/ioguard.h"
 #include "imaging/io/jpeg/jpegfilt.h"
 
 namespace {
@@ -43,8 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                  .DiscardIccMarkers = true,
                                  .ReadIcc = true,
                                  .MaxRows = maxRows,
-                                 .NativePixelFormat = native});
+                                 .NativePixelFormat = native,
+                                 .NoteDamage = !native});
   if (rows < 0 || rows > bitmap.Height()) __builtin_trap();
+  // Damage is noted only for a picture that was made.
+  if (!LastIODamage().empty() && (native || abort != 0 || rows == 0)) __builtin_trap();
   if (abort == 0 && rows > 0 && (bitmap.Width() != params.Width || bitmap.Height() != params.Height)) __builtin_trap();
   return 0;
 }

@@ -53,6 +53,12 @@ TEST(ViewerArgs, SwitchesAndTheirMistakes) {
   EXPECT_EQ(args->Out, "b.jpg");
   EXPECT_EQ(args->Width, 640);
   EXPECT_EQ(args->Height, 480);
+  EXPECT_FALSE(args->Sharp) << "shrunk pictures are smoothed unless asked";
+  EXPECT_FALSE(args->Chessboard) << "a plain grey around the picture unless asked";
+  const auto sharp = Parse({"a.png", "--sharp", "--chessboard"}, error);
+  ASSERT_TRUE(sharp);
+  EXPECT_TRUE(sharp->Sharp);
+  EXPECT_TRUE(sharp->Chessboard);
 }
 
 TEST(ViewerScript, StepsAndTheLinesThatAreRefused) {

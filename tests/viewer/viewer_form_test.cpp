@@ -9,12 +9,15 @@
 #include "imaging/io/imagingio.h"
 #include "imaging/io/iofilekinds.h"
 #include "imaging/view/text/imtextcontrol.h"
+#include "platform/backend/sdl/sdlpresent.h"
 #include "platform/testing/driver.h"
+#include "platform/testing/probes.h"
 #include "platform/testing/session.h"
 #include "platform/ui/compose.h"
 #include "platform/ui/input.h"
 #include "tests/viewer/viewer_test_support.h"
 #include "viewer/viewerform.h"
+#include "viewer/viewerkeys.h"
 
 namespace viewer_form_test {
 
@@ -202,9 +205,96 @@ TEST(ViewerForm, TheTransitionKeyPlaysTheChosenEffectToTheSecondPictureAndBack) 
   EXPECT_EQ(view.ImageWidth, 60) << "the new picture is in place while the effect reveals it";
   f.session.clock().Advance(view.TransitionDuration + 100);
   EXPECT_FALSE(view.TransitionRunning());
+  // The title names what is shown, and Ctrl+S saves that.
+  EXPECT_EQ(f.form->ShownFile(), second);
+  EXPECT_EQ(f.form->Caption, "two.png - 60 x 40 - 100 % - viewer");
+  EXPECT_EQ(std::filesystem::path(second).parent_path().filename().string().rfind("qrcl-viewer-second-picture", 0), 0u);
+  f.driver.key('S', ssCtrl);
+  {
+    TImagingIO io;
+    io.LoadFileByExtension(f.out);
+    ASSERT_EQ(io.AbortFlag.load(), 0);
+    EXPECT_EQ(io.WorkBitmap()->Width(), 60);
+  }
   f.driver.key('E');
   f.session.clock().Advance(view.TransitionDuration + 100);
   EXPECT_EQ(view.ImageWidth, 120) << "and back";
+  EXPECT_EQ(f.form->ShownFile(), f.picture);
+  EXPECT_EQ(f.form->Caption, "two.png - 120 x 80 - 100 % - viewer");
+}
+
+// Work drawn over the picture is not lost to a second Escape: the first
+// that would quit asks in the window; Escape again quits, another key goes
+// on (and the next quit asks again), saving makes the question moot.
+TEST(ViewerForm, QuittingWithUnsavedObjectsOrLayersAsksOnce) {
+  struct Work {
+    const char* name;
+    std::function<void(ViewerFixture&)> make;
+  };
+  const Work works[] = {
+      {"a box",
+       [](ViewerFixture& f) {
+         for (int i = 0; i < 3; ++i) f.driver.key('9');
+         f.driver.mouseDown(f.form->View(), 40, 40);
+         f.driver.mouseMove(f.form->View(), 80, 70);
+         f.driver.mouseUp(f.form->View(), 100, 90);
+         ASSERT_EQ(f.form->View().ObjectCount(), 1);
+       }},
+      {"a layer", [](ViewerFixture& f) { f.driver.key('L'); }},
+  };
+  for (const Work& w : works) {
+    SCOPED_TRACE(w.name);
+    ViewerFixture f;
+    w.make(f);
+    EXPECT_TRUE(f.form->HasUnsavedWork());
+    // Escape drops the selection, leaves the mode, then would quit.
+    for (int i = 0; i < 3 && f.form->Showing() && !f.form->QuitQuestionShown(); ++i) f.driver.key(VK_ESCAPE);
+    EXPECT_TRUE(f.form->Showing());
+    EXPECT_FALSE(f.form->QuitAsked());
+    EXPECT_TRUE(f.form->QuitQuestionShown());
+    EXPECT_EQ(f.form->View().Message(),
+              "The objects and layers drawn over the picture are not saved. Escape again quits without them; Ctrl+S "
+              "saves them; any other key goes on.");
+    EXPECT_NE(f.printed.find(f.form->View().Message() + "\n"), std::string::npos) << "and on standard output";
+    f.driver.key(VK_CONTROL);  // the start of Ctrl+something answers nothing
+    EXPECT_TRUE(f.form->QuitQuestionShown());
+    f.driver.key('0');  // another key goes on
+    EXPECT_FALSE(f.form->QuitQuestionShown());
+    EXPECT_EQ(f.form->View().Message(), "");
+    f.driver.key('Q', ssCtrl);  // asks again
+    EXPECT_TRUE(f.form->Showing());
+    f.driver.key(VK_ESCAPE);
+    EXPECT_FALSE(f.form->Showing()) << "the second asking quits";
+    EXPECT_TRUE(f.form->QuitAsked());
+  }
+  // Saved work quits at once, and so does the window's close with nothing drawn.
+  ViewerFixture f;
+  f.driver.key('L');
+  f.driver.key('S', ssCtrl);
+  EXPECT_FALSE(f.form->HasUnsavedWork());
+  f.driver.key(VK_ESCAPE);
+  f.driver.key(VK_ESCAPE);
+  EXPECT_FALSE(f.form->Showing());
+}
+
+// F1 lists the keys in the window as well as on standard output; any key
+// closes the list, Escape and F1 without doing anything else.
+TEST(ViewerForm, F1ShowsTheKeysInTheWindowUntilTheNextKey) {
+  ViewerFixture f;
+  const auto before = composedImage(*f.form);
+  f.driver.key(0x70);
+  EXPECT_EQ(f.form->View().KeyHelp().size(), ViewerKeyLines().size());
+  EXPECT_NE(f.printed.find("Ctrl+S"), std::string::npos);
+  EXPECT_FALSE(ChangedBands(before.get(), *composedImage(*f.form)).empty()) << "the list shows in the window";
+  f.driver.key(VK_ESCAPE);
+  EXPECT_TRUE(f.form->View().KeyHelp().empty());
+  EXPECT_TRUE(f.form->Showing()) << "Escape closed the list, nothing else";
+  EXPECT_TRUE(ChangedBands(before.get(), *composedImage(*f.form)).empty());
+  f.driver.key(0x70);
+  const double zoom = f.form->View().GetZoom();
+  f.driver.key(0xBB);  // +
+  EXPECT_TRUE(f.form->View().KeyHelp().empty());
+  EXPECT_GT(f.form->View().GetZoom(), zoom) << "another key closes the list and does its own work";
 }
 
 TEST(ViewerForm, WithoutASecondPictureTheTransitionKeySaysSo) {

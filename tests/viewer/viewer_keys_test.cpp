@@ -45,12 +45,9 @@ struct Window {
     args.Files = {file};
     args.Width = 320;
     args.Height = 240;
-    form = std::make_unique<TViewerForm>(args);
-    form->Print = [](const std::string&) {};
-    form->Show();
-    session.pump();
-    EXPECT_TRUE(form->Open());
-    session.pump();
+    bool opened = false;
+    form = ShowViewer(session, args, opened);
+    EXPECT_TRUE(opened);
   }
   TViewerView& view() { return form->View(); }
   double zoom() { return view().GetZoom(); }

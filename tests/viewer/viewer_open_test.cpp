@@ -277,6 +277,88 @@ TEST(ViewerOpen, TheProgramReportsAFileItCannotShowInOneLine) {
   EXPECT_TRUE(fs::exists(folder / "pngs" / "01-start.png")) << out;
 }
 
+// Several files: the first that can be read shows (the ones before it are
+// reported on standard error and stay in the list); with none, the window
+// keeps the first reason and Open says so.
+TEST(ViewerOpen, TheFirstPictureThatCanBeReadShows) {
+  const fs::path folder = Folder("first");
+  auto picture = Cells();
+  Save(*picture, folder / "good.png");
+  WriteBytes(folder / "empty.png", "");
+  const std::string missing = (folder / "missing.jpg").string(), empty = (folder / "empty.png").string(),
+                    good = (folder / "good.png").string();
+  {
+    Opened v({missing, empty, good});
+    ASSERT_TRUE(v.ok);
+    EXPECT_EQ(v.form->PictureIndex(), 2u);
+    EXPECT_EQ(v.Picture().Width(), 64);
+    EXPECT_EQ(v.form->View().Message(), "");
+    EXPECT_EQ(v.form->Caption.rfind("good.png (3/3) - 64 x 48", 0), 0u) << v.form->Caption;
+    EXPECT_TRUE(v.form->HadErrors());
+    v.driver.key(VK_SPACE);
+    EXPECT_EQ(v.form->PictureIndex(), 0u) << "the files that cannot be read stay in the list";
+  }
+  {
+    Opened v({missing, empty});
+    EXPECT_FALSE(v.ok);
+    EXPECT_EQ(v.form->PictureIndex(), 0u);
+    EXPECT_EQ(v.form->View().Message(), "cannot read " + missing + ": No such file or directory");
+    EXPECT_EQ(v.form->Caption, "missing.jpg (1/2) - cannot be read - viewer");
+  }
+}
+
+// A file cut short still shows what it holds, and says in the title and on
+// standard error that the picture is damaged (its reader's note); the run
+// ends with status 1.
+TEST(ViewerOpen, ADamagedPictureShowsAndSaysSo) {
+  const fs::path folder = Folder("damaged");
+  TIMBitmap big;
+  big.AllocateImage(256, 192, im24RGB);
+  for (int32_t y = 0; y < 192; ++y)
+    for (int32_t x = 0; x < 256; ++x)
+      big.SetPixel24(x, y, TIMRGB{static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(x ^ y)});
+  struct Case {
+    const char* name;
+    size_t percentKept;
+    const char* note;  // a part of the reader's note
+  };
+  const Case cases[] = {
+      {"cut.jpg", 50, "JPEG data"},  // the library's words: "Corrupt JPEG data: premature end of data segment"
+      {"cut.bmp", 92, "bytes of pixel data are missing; the rest of the picture is blank"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = folder / c.name;
+    Save(big, file);
+    const std::string whole = ReadBytes(file);
+    WriteBytes(file, whole.substr(0, whole.size() * c.percentKept / 100));
+    std::string note;
+    {
+      Opened v({file.string()});
+      ASSERT_TRUE(v.ok) << "what the file holds is shown";
+      EXPECT_EQ(v.Picture().Width(), 256);
+      note = v.form->Damage();
+      EXPECT_NE(note.find(c.note), std::string::npos) << note;
+      EXPECT_EQ(v.form->Caption, std::string(c.name) + " - 256 x 192 - damaged - 100 % - viewer");
+      EXPECT_TRUE(v.form->HadErrors());
+    }
+    WriteBytes(folder / "steps.txt", "shot a\n");
+    int status = 0;
+    const std::string err = RunCommand(ViewerProgram() + " '" + file.string() + "' --script " +
+                                           (folder / "steps.txt").string() + " --png-dir " +
+                                           (folder / "pngs").string() + " 2>&1 >/dev/null",
+                                       status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err, "viewer: " + file.string() + " is damaged: " + note + "\n");
+  }
+  // A sound picture read after a damaged one is not called damaged.
+  Save(big, folder / "sound.jpg");
+  Opened v({(folder / "cut.jpg").string(), (folder / "sound.jpg").string()});
+  v.driver.key(VK_SPACE);
+  EXPECT_EQ(v.form->Damage(), "");
+  EXPECT_EQ(v.form->Caption.find("damaged"), std::string::npos) << v.form->Caption;
+}
+
 TEST(ViewerOpen, NamesAreOrderedAsAPersonCounts) {
   const std::vector<std::string> sorted = {"IMG_2.jpg", "IMG_10.jpg", "IMG_010b.jpg", "IMG_11.jpg", "img_1.jpg", "z"};
   for (size_t i = 0; i + 1 < sorted.size(); ++i) {

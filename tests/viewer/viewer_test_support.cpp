@@ -90,3 +90,14 @@ bool HasTool(const char* tool) {
   RunCommand(std::string("command -v ") + tool + " >/dev/null 2>&1", status);
   return status == 0;
 }
+
+std::unique_ptr<TViewerForm> ShowViewer(Session& session, const TViewerArgs& args, bool& opened,
+                                        std::function<void(const std::string&)> print) {
+  auto form = std::make_unique<TViewerForm>(args);
+  form->Print = print ? std::move(print) : [](const std::string&) {};
+  form->Show();
+  session.pump();
+  opened = form->Open();
+  session.pump();
+  return form;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,3 +28,7 @@ std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 // Whether an outside tool is on the PATH.
 bool HasTool(const char* tool);
+// A viewer form made from `args`, shown and opened as the program does,
+// printing into `print` (nothing when empty); `opened` tells what Open said.
+std::unique_ptr<TViewerForm> ShowViewer(Session& session, const TViewerArgs& args, bool& opened,
+                                        std::function<void(const std::string&)> print = {});

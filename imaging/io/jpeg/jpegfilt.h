@@ -67,6 +67,10 @@ struct TJpegReadOptions {
   int32_t MaxRows = -1;
   // Grey stays 8-bit grey and CMYK stays CMYK instead of becoming RGB.
   bool NativePixelFormat = false;
+  // The JPEG is the file being read, not a part of another format's: data
+  // the library reads past as damaged ("Premature end of JPEG file") are
+  // noted for the caller (NoteDamagedData). A container notes its own.
+  bool NoteDamage = false;
 };
 
 // Decodes one JPEG datastream of Stream into Bitmap and fills Params; returns

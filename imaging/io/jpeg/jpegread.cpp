@@ -380,6 +380,8 @@ int32_t ReadJpegBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, 
     Params.JpegWarningCode = dec.Error().WarningCode;
   }
   if (Options.ReadMetadata) ReadMarkerMetadata(Bitmap, Params, !paramsOnly && rows > 0);
+  if (Options.NoteDamage && failTag.empty() && rows > 0 && dec.Error().DamageWarning[0] != 0)
+    NoteDamagedData(dec.Error().DamageWarning);
   if (!failTag.empty()) FailRead(failTag, failMessage.empty() ? failTag : failMessage);
   return rows;
 }

@@ -59,7 +59,7 @@ void ReadJpegHook(TImagingIO& io, TStream& s, TIMBitmap& b, TIOParamsVals& p, Pr
                   std::unique_ptr<TIMMask>&, bool paramsOnly) {
   ReadJpegStream(s, b, p, pr,
                  {.ParamsOnly = paramsOnly, .ReadMetadata = true, .InvertCmyk = true, .ReadIcc = true,
-                  .NativePixelFormat = IOComponentCalls().NativePixelFormat(io)});
+                  .NativePixelFormat = IOComponentCalls().NativePixelFormat(io), .NoteDamage = true});
 }
 void WriteJpegHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
   PrepareJpegMarkers(p);

@@ -26,16 +26,27 @@ std::unique_ptr<TIMBitmap> ResampleRectangle(TIMBitmap& source, int32_t x, int32
   const TIMPixelFormatKind format = source.GetPixelFormat();
   const bool carryAlpha = withAlpha && source.HasAlphaBitmap();
 
-  auto piece = NewImage(width, height, format);
-  if (!piece) return nullptr;
-  source.CopyRectangleTo(*piece, x, y, 0, 0, width, height);
-  if (carryAlpha) {
-    TIMBitmap& sourceAlpha = *source.GetAlphaBitmap();
-    TIMBitmap* pieceAlpha = piece->GetAlphaBitmap();
-    if (!pieceAlpha || pieceAlpha->IsEmpty()) return nullptr;
-    sourceAlpha.CopyRectangleTo(*pieceAlpha, x, y, 0, 0, width, height);
-    pieceAlpha->AllSet = sourceAlpha.AllSet;
+  // The whole source (a fitted picture) is resampled where it lies: a copy
+  // of a photograph would double its memory and cost more than the
+  // resampling.
+  const bool alphaFits = !carryAlpha || (source.GetAlphaBitmap()->GetWidth() == source.GetWidth() &&
+                                         source.GetAlphaBitmap()->GetHeight() == source.GetHeight());
+  const bool whole =
+      x == 0 && y == 0 && width == source.GetWidth() && height == source.GetHeight() && alphaFits;
+  std::unique_ptr<TIMBitmap> copy;
+  if (!whole) {
+    copy = NewImage(width, height, format);
+    if (!copy) return nullptr;
+    source.CopyRectangleTo(*copy, x, y, 0, 0, width, height);
+    if (carryAlpha) {
+      TIMBitmap& sourceAlpha = *source.GetAlphaBitmap();
+      TIMBitmap* copyAlpha = copy->GetAlphaBitmap();
+      if (!copyAlpha || copyAlpha->IsEmpty()) return nullptr;
+      sourceAlpha.CopyRectangleTo(*copyAlpha, x, y, 0, 0, width, height);
+      copyAlpha->AllSet = sourceAlpha.AllSet;
+    }
   }
+  TIMBitmap* piece = whole ? &source : copy.get();
 
   const bool project = filter == rfProjectBW || filter == rfProjectWB;
   const TIMPixelFormatKind resultFormat = format == im1g && project ? im1g : im24RGB;

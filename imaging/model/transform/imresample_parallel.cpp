@@ -144,22 +144,22 @@ void StoreTarget(TFastRowTarget kind, const uint8_t* bytes, size_t first, size_t
   }
 }
 
-// One thread and no progress to report: each target row is made as soon as
+// No progress to report: each target row of y0 .. y1 - 1 is made as soon as
 // the intermediate rows it reads exist. Those live in a ring of R rows, R
 // the most rows that must be kept at once, small enough to stay in the
 // processor's caches, instead of an intermediate image of the source's
-// height; intermediate rows no target row reads are not made.
-void RingPasses(int channels, int32_t sw, int32_t sh, int32_t tw, int32_t th, const TWindowLists& windows,
+// height; intermediate rows no target row of the band reads are not made.
+void RingPasses(int channels, int32_t sw, int32_t sh, int32_t tw, int32_t y0, int32_t y1, const TWindowLists& windows,
                 const TPairLists& pairs, const std::vector<const uint8_t*>& srcRows, TFastRowSource srcKind,
                 const std::vector<uint8_t*>& dstRows, TFastRowTarget dstKind) {
   const size_t c = static_cast<size_t>(channels);
   const size_t stride = static_cast<size_t>(tw) * c;
   // Rows are made in ascending order up to the highest row read so far;
   // target row y needs rows lo(y) .. hi(y) still in the ring.
-  std::vector<int32_t> reach(static_cast<size_t>(th));
+  std::vector<int32_t> reach(static_cast<size_t>(y1));
   std::vector<uint8_t> needed(static_cast<size_t>(sh), 0);
   int32_t ring = 1, highest = -1;
-  for (int32_t y = 0; y < th; ++y) {
+  for (int32_t y = y0; y < y1; ++y) {
     int32_t lo = INT32_MAX, hi = -1;
     for (int32_t k = pairs.First[static_cast<size_t>(y)]; k < pairs.First[static_cast<size_t>(y) + 1]; ++k) {
       for (int32_t row : {pairs.RowA[static_cast<size_t>(k)], pairs.RowB[static_cast<size_t>(k)]}) {
@@ -181,7 +181,7 @@ void RingPasses(int channels, int32_t sw, int32_t sh, int32_t tw, int32_t th, co
   std::vector<uint8_t> scratch(reading.ScratchBytes, 0);
   std::vector<uint8_t> out(dstKind == TFastRowTarget::GrayTo24 ? stride : 0);
   int32_t made = 0;
-  for (int32_t y = 0; y < th; ++y) {
+  for (int32_t y = y0; y < y1; ++y) {
     for (; made <= reach[static_cast<size_t>(y)]; ++made) {
       if (!needed[static_cast<size_t>(made)]) continue;
       reading.Filter(windows, srcRows[static_cast<size_t>(made)], scratch.data(),
@@ -214,8 +214,16 @@ bool ResampleKernelParallel(int channels, int32_t sw, int32_t sh, int32_t tw, in
   const TWindowLists& windows = *horz->Windows;
   const TPairLists& pairs = *vert->Pairs;
 
-  if (!percent && BandThreads() <= 1) {
-    RingPasses(channels, sw, sh, tw, th, windows, pairs, srcRows, srcKind, dstRows, dstKind);
+  if (!percent) {
+    // Bands of target rows, each through a ring of its own: no intermediate
+    // image (a fitted photo's would be megabytes), at the price of making
+    // again the few intermediate rows two bands share.
+    const int32_t bands = std::max(1, std::min(th, BandThreads()));
+    const int32_t rowsPerBand = CeilDiv(th, bands);
+    ParallelBands(CeilDiv(th, rowsPerBand), [&](int32_t band) {
+      const int32_t y0 = band * rowsPerBand, y1 = std::min(th, y0 + rowsPerBand);
+      RingPasses(channels, sw, sh, tw, y0, y1, windows, pairs, srcRows, srcKind, dstRows, dstKind);
+    });
     CountFastEngineRun();
     return true;
   }

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/backend/sdl/sdldisplay.h"
 #include "platform/backend/sdl/sdlloop.h"
 #include "platform/backend/sdl/sdlpresent.h"
 #include "platform/backend/sdl/sdlscrollbars.h"
@@ -241,6 +242,7 @@ SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw std::runtime_error(std::string("no display for the SDL window backend: ") + SDL_GetError());
+  EndWhenDisplayIsLost(SDL_GetCurrentVideoDriver());
   SDL_StartTextInput();
   SetDesktopTextClipboard(TDesktopTextClipboard{
       [](const std::string& text) { SDL_SetClipboardText(WithLineFeeds(text).c_str()); },

@@ -19,6 +19,7 @@
 //   cursors for the registered images; the caret blinks on the clock.
 // - ShowModal runs a nested loop; CF_TEXT goes to and from the desktop.
 // - No window manager is assumed: windows are placed where their forms say.
+// - A lost X server ends the program at once (sdldisplay.h).
 #pragma once
 
 #include <cstdint>

@@ -16,5 +16,12 @@ std::unique_ptr<Backend> MakeBackend(const std::string& name);
 
 // Runs the window system until `done` says so: the backend's input, then
 // ProcessMessages, then a wait until the next timer is due. False when the
-// backend was asked to quit (the last window closed by the desktop).
+// backend was asked to quit (the last window closed by the desktop) or the
+// loops were asked to end.
 bool RunMessageLoop(Backend& backend, const std::function<bool()>& done);
+
+// Asks every message loop, running or to come, to end (each returns false
+// within the backend's longest wait). Safe in a signal handler: it only
+// sets a lock-free flag.
+void RequestMessageLoopEnd();
+bool MessageLoopEndRequested();

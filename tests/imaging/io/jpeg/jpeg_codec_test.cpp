@@ -304,6 +304,35 @@ TEST(JpegBadInput, FaultsEndInTheAbortFlagNotACrash) {
   }
 }
 
+// A file cut inside its entropy data still gives its rows; read as the
+// file itself it leaves the library's damage warning as the damage note, read
+// as a part of another format (a TIFF strip) it leaves that to its container,
+// and a sound file leaves no note.
+TEST(JpegBadInput, ACutFileIsNotedAsDamagedWhenItIsTheFileRead) {
+  const std::vector<uint8_t> good = EncodeGradient(256, 256, 2);
+  const std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+  struct Row {
+    const char* name;
+    const std::vector<uint8_t>* bytes;
+    bool noteDamage;
+    bool noted;
+  } rows[] = {
+      {"cut, the file read", &cut, true, true},
+      {"cut, a part of another file", &cut, false, false},
+      {"sound, the file read", &good, true, false},
+  };
+  for (const Row& r : rows) {
+    TIOParamsVals p;
+    const Decoded d = Decode(*r.bytes, p, {.NoteDamage = r.noteDamage});
+    EXPECT_FALSE(d.Aborted) << r.name;
+    EXPECT_EQ(d.Bitmap->Height(), 256) << r.name;
+    EXPECT_EQ(LastIODamage().rfind("Corrupt JPEG data", 0) == 0 || LastIODamage().rfind("Premature end", 0) == 0,
+              r.noted)
+        << r.name << ": " << LastIODamage();
+    if (!r.noted) EXPECT_EQ(LastIODamage(), "") << r.name;
+  }
+}
+
 // A progressive file whose last scan is repeated `repeats` times: the
 // library only warns about the bogus progression, so the scan cap must stop
 // it.

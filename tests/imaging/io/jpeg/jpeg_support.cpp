@@ -60,7 +60,8 @@ int32_t ReadInto(TStream& in, TIMBitmap& bitmap, TIOParamsVals& params, const Re
                                        .DiscardIccMarkers = o.DiscardIcc,
                                        .ReadIcc = o.ReadIcc,
                                        .MaxRows = o.MaxRows,
-                                       .NativePixelFormat = o.Native});
+                                       .NativePixelFormat = o.Native,
+                                       .NoteDamage = o.NoteDamage});
   aborted = abort != 0;
   return rows;
 }

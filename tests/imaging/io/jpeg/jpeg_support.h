@@ -39,6 +39,7 @@ struct ReadOptions {
   bool DiscardIcc = true;
   bool Native = false;
   int32_t MaxRows = -1;
+  bool NoteDamage = false;
   TStream* Tables = nullptr;
   // Called for each progress report.
   std::function<void(int32_t)> OnPercent;

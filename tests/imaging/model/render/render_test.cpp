@@ -512,6 +512,40 @@ TEST(RenderScaled, FilteredMonoReductionAveragesBoxesAndEnlargementGoesThroughTh
   EXPECT_EQ(AllPixels(*spread), std::vector<TIMRGB>(4, (TIMRGB{5, 6, 7})));
 }
 
+// A shrunk picture drawn whole (resampled where it lies) looks as the same
+// pixels drawn as a part of a wider picture (resampled from a copy), with
+// and without its alpha channel, in memory and in a temporary file.
+TEST(RenderScaled, AFilteredWholePictureMatchesTheSamePixelsDrawnAsAPart) {
+  for (TResampleFilter filter : {rfTriangle, rfLanczos3, rfBilinear, rfFastLinear}) {
+    for (int inFile = 0; inFile < 2; ++inFile) {
+      for (bool alpha : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << "filter " << int(filter) << " file " << inFile << " alpha " << alpha);
+        auto whole = New(41, 29, im24RGB, inFile != 0);
+        auto wider = New(45, 29, im24RGB, inFile != 0);
+        for (int32_t y = 0; y < 29; ++y)
+          for (int32_t x = 0; x < 41; ++x) {
+            const TIMRGB c{static_cast<uint8_t>((x * x + y * 7) & 0xFF), static_cast<uint8_t>(255 - 6 * x),
+                           static_cast<uint8_t>((x * y) & 0xFF)};
+            whole->SetPixel24(x, y, c);
+            wider->SetPixel24(x + 3, y, c);
+            if (alpha) {
+              whole->GetAlphaBitmap()->SetPixel8(x, y, static_cast<uint8_t>(x * 6));
+              wider->GetAlphaBitmap()->SetPixel8(x + 3, y, static_cast<uint8_t>(x * 6));
+            }
+          }
+        whole->ReleaseMappedRows();
+        wider->ReleaseMappedRows();
+        auto a = Canvas(13, 9, TIMRGB{9, 99, 199}), b = Canvas(13, 9, TIMRGB{9, 99, 199});
+        Render(*whole, *a, 0, 0, 13, 9, 0, 0, 41, 29, true, false, 255, filter);
+        Render(*wider, *b, 0, 0, 13, 9, 3, 0, 41, 29, true, false, 255, filter);
+        EXPECT_EQ(AllPixels(*a), AllPixels(*b));
+        // The picture itself is left as it was.
+        EXPECT_EQ(whole->GetPixel24(40, 28), wider->GetPixel24(43, 28));
+      }
+    }
+  }
+}
+
 TEST(RenderScaled, EveryBlendOperationMatchesThePixelRule) {
   auto src = New(16, 16, im24RGB);
   auto under = New(16, 16, im24RGB);

@@ -1,7 +1,8 @@
 // The fast kernel resampler on rows that end right before an inaccessible
 // page: it reads source rows where they lie, so a load past a row's last
 // byte would fault. Every kernel, one and three channels and 1-bit rows, on
-// one thread without progress (the ring of intermediate rows) and on
+// one thread without progress (the ring of intermediate rows), on several
+// threads without progress (bands of target rows, a ring each) and on
 // several threads with progress (the whole intermediate image), against the
 // reference passes' bytes.
 #include <gtest/gtest.h>
@@ -78,7 +79,7 @@ std::vector<uint8_t> Picture(size_t bytes, uint32_t seed) {
   return v;
 }
 
-enum class TRun { RingOneThread, WholeImageWithProgress };
+enum class TRun { RingOneThread, RingPerBand, WholeImageWithProgress };
 
 // A source picture in guarded rows and guarded rows for the target.
 struct TGuardedPass {
@@ -98,8 +99,9 @@ std::vector<uint8_t> Fast(int channels, TFastRowSource kind, const TPass& p, con
                           const TGuardedPass& rows, TRun run) {
   SetProcessingThreads(run == TRun::RingOneThread ? 1 : 4);
   std::vector<int32_t> progress;
-  const TResamplePercent percent =
-      run == TRun::RingOneThread ? TResamplePercent() : TResamplePercent([&](int32_t v) { progress.push_back(v); });
+  const TResamplePercent percent = run != TRun::WholeImageWithProgress
+                                       ? TResamplePercent()
+                                       : TResamplePercent([&](int32_t v) { progress.push_back(v); });
   const bool done = ResampleKernelParallel(channels, p.Sw, p.Sh, p.Tw, p.Th, kernel, rows.SourceRows, kind,
                                            rows.Target.Rows(), TFastRowTarget::Same, percent);
   SetProcessingThreads(0);
@@ -129,7 +131,7 @@ std::vector<uint8_t> Reference(int channels, const TPass& p, const TResampleKern
 std::string Name(const TKernelCase& k, const TPass& p, int channels, TRun run) {
   return std::string(k.Name) + " " + std::to_string(p.Sw) + "x" + std::to_string(p.Sh) + " -> " + std::to_string(p.Tw) +
          "x" + std::to_string(p.Th) + ", " + std::to_string(channels) + " channel(s), " +
-         (run == TRun::RingOneThread ? "ring" : "whole image");
+         (run == TRun::RingOneThread ? "ring" : run == TRun::RingPerBand ? "a ring per band" : "whole image");
 }
 
 TEST(FastKernelResampler, ByteRowsMatchReferenceWithoutReadingPastThem) {
@@ -140,7 +142,7 @@ TEST(FastKernelResampler, ByteRowsMatchReferenceWithoutReadingPastThem) {
       const TGuardedPass rows(p, channels, src, stride);
       for (const TKernelCase& k : kKernels) {
         const std::vector<uint8_t> want = Reference(channels, p, k.Kernel, src);
-        for (TRun run : {TRun::RingOneThread, TRun::WholeImageWithProgress}) {
+        for (TRun run : {TRun::RingOneThread, TRun::RingPerBand, TRun::WholeImageWithProgress}) {
           EXPECT_EQ(Fast(channels, TFastRowSource::Bytes, p, k.Kernel, rows, run), want) << Name(k, p, channels, run);
         }
       }
@@ -164,7 +166,7 @@ TEST(FastKernelResampler, BitRowsMatchReferenceWithoutReadingPastThem) {
     const TGuardedPass rows(p, 1, bits, bitStride);
     for (const TKernelCase& k : kKernels) {
       const std::vector<uint8_t> want = Reference(1, p, k.Kernel, bytes);
-      for (TRun run : {TRun::RingOneThread, TRun::WholeImageWithProgress}) {
+      for (TRun run : {TRun::RingOneThread, TRun::RingPerBand, TRun::WholeImageWithProgress}) {
         EXPECT_EQ(Fast(1, TFastRowSource::Bits, p, k.Kernel, rows, run), want) << Name(k, p, 1, run);
       }
     }
