@@ -430,7 +430,14 @@ void TViewerForm::AddSquareLayer() {
   view_->SetCurrentLayer(index);
   view_->Update();
   view_->Invalidate();
-  SetMode({miMoveLayers, miResizeLayers, miRotateLayers});
+  SetMode({miMoveLayers, miResizeLayers});
+}
+
+void TViewerForm::SwitchLayerTurning() {
+  const TIMMouseInteract mode = view_->GetMouseInteract();
+  if (!mode.contains(miMoveLayers)) return;
+  Print(view_->SwitchLayerResizeRotate() ? "layers: dragging turns them (R: resize)\n"
+                                         : "layers: dragging resizes them (R: turn)\n");
 }
 
 void TViewerForm::ToggleNavigator() {

@@ -45,6 +45,9 @@ class TViewerForm : public TForm {
   void DropObjects();
   int32_t DrawTool() const { return drawTool_; }
   void AddSquareLayer();
+  // R in the layers mode: the grips resize the layers, or turn them; says
+  // which is in force now.
+  void SwitchLayerTurning();
   void ToggleNavigator();
   void ToggleMemo();
   void Deselect();

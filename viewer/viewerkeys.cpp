@@ -46,12 +46,12 @@ const TViewerKey kViewerKeys[] = {
     {'5', 0, "magic wand (click a colour)", [](TViewerForm& f) { f.SetMode({miSelectMagicWand}); }},
     {'6', 0, "zoom: click zooms in, right click out, dragging zooms to the box",
      [](TViewerForm& f) { f.SetMode({miZoom, miSelectZoom}); }},
-    {'7', 0, "layers: move, resize and rotate them",
-     [](TViewerForm& f) { f.SetMode({miMoveLayers, miResizeLayers, miRotateLayers}); }},
+    {'7', 0, "layers: move and resize them",
+     [](TViewerForm& f) { f.SetMode({miMoveLayers, miResizeLayers}); }},
+    {'R', 0, "layers: turn, not resize (and back)", [](TViewerForm& f) { f.SwitchLayerTurning(); }},
     {'8', 0, "objects: select, move and resize them; a double click or F2 edits a text",
      [](TViewerForm& f) { f.EditObjects(); }},
-    {'9', 0, "draw objects: each press picks the next kind (line, arrow, box, ellipse, text, memo, ruler, "
-             "polyline, angle, labelled line)",
+    {'9', 0, "draw objects: each press picks the next kind and says its name",
      [](TViewerForm& f) { f.NextDrawTool(); }},
     {VK_DELETE, 0, "drop the selected objects", [](TViewerForm& f) { f.DropObjects(); }},
     {'C', ssCtrl, "objects mode: copy the selected objects",
@@ -62,7 +62,7 @@ const TViewerKey kViewerKeys[] = {
      [](TViewerForm& f) {
        if (EditingObjects(f)) f.View().CutObjectsToClipboard();
      }},
-    {'V', ssCtrl, "objects mode: paste objects (selected; over their originals a little lower and further right)",
+    {'V', ssCtrl, "objects mode: paste objects (selected, a little below and right of their originals)",
      [](TViewerForm& f) {
        if (EditingObjects(f)) f.View().PasteObjectsFromClipboard();
      }},
@@ -78,7 +78,7 @@ const TViewerKey kViewerKeys[] = {
     {VK_OEM_MINUS, 0, nullptr, [](TViewerForm& f) { f.ZoomBy(0.8); }},
     {VK_ADD, 0, nullptr, [](TViewerForm& f) { f.ZoomBy(1.25); }},
     {VK_SUBTRACT, 0, nullptr, [](TViewerForm& f) { f.ZoomBy(0.8); }},
-    {'F', 0, "fit the picture into the window (it stays fitted as the window changes size, until a zoom)",
+    {'F', 0, "fit the picture into the window (it stays fitted, until a zoom)",
      [](TViewerForm& f) { f.Fit(); }},
     {VK_SPACE, 0, "next picture (of several files or a folder)", [](TViewerForm& f) { f.NextPicture(1); }},
     {VK_BACK, 0, "previous picture", [](TViewerForm& f) { f.NextPicture(-1); }},

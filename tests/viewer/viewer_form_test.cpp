@@ -8,6 +8,7 @@
 
 #include "imaging/io/imagingio.h"
 #include "imaging/io/iofilekinds.h"
+#include "imaging/view/display/imlayer.h"
 #include "imaging/view/text/imtextcontrol.h"
 #include "platform/backend/sdl/sdlpresent.h"
 #include "platform/testing/driver.h"
@@ -92,6 +93,33 @@ TEST(ViewerForm, NumberKeysSwitchTheMouseMode) {
     f.driver.key(c.key);
     EXPECT_TRUE(f.form->View().GetMouseInteract().contains(c.mode)) << char(c.key);
   }
+}
+
+// The layers mode resizes by the grips; R trades resizing for turning and
+// back (both at once would leave only turning), and does nothing outside it.
+TEST(ViewerForm, LayersModeResizesAndRSwitchesToTurning) {
+  ViewerFixture f;
+  TImagingView& view = f.form->View();
+  f.driver.key('R');
+  EXPECT_TRUE(view.GetMouseInteract().contains(miScroll)) << "R outside the layers mode";
+  f.driver.key('L');
+  EXPECT_EQ(view.GetMouseInteract().bits(), (TIMMouseInteract{miMoveLayers, miResizeLayers}).bits());
+  f.session.pump();
+  TIMLayer& layer = *view.GetLayer(1);
+  const int32_t width = layer.GetWidth();
+  const TRect r = layer.ClientRect;
+  f.driver.mouseDown(view, r.Right - 1, r.Bottom - 1);
+  f.driver.mouseMove(view, r.Right + 20, r.Bottom + 20);
+  f.driver.mouseUp(view, r.Right + 20, r.Bottom + 20);
+  EXPECT_GT(layer.GetWidth(), width) << "the bottom-right grip dragged out grows the layer";
+
+  f.driver.key('R');
+  EXPECT_EQ(view.GetMouseInteract().bits(), (TIMMouseInteract{miMoveLayers, miRotateLayers}).bits());
+  EXPECT_NE(f.printed.find("turns"), std::string::npos);
+  f.driver.key('R');
+  EXPECT_EQ(view.GetMouseInteract().bits(), (TIMMouseInteract{miMoveLayers, miResizeLayers}).bits());
+  f.driver.key('7');
+  EXPECT_EQ(view.GetMouseInteract().bits(), (TIMMouseInteract{miMoveLayers, miResizeLayers}).bits());
 }
 
 TEST(ViewerForm, ZoomKeysAndTheWheelChangeTheZoom) {
