@@ -1,5 +1,6 @@
 // Shared pieces of the load/save wrapper tests: a component whose LZW
-// coders are installed, and pixel comparison.
+// coders are installed, pixel comparison, and the comparison with an
+// outside tool's decode.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -55,6 +56,45 @@ inline void ExpectSamePicture(TIMBitmap& expected, TIMBitmap& actual, bool lossy
     EXPECT_LE(MeanDifference(expected, actual), 8.0);
   else
     EXPECT_EQ(MaxDifference(expected, actual), 0);
+}
+
+// Replaces every `key` in `text` by `value`.
+inline std::string Fill(std::string text, const std::string& key, const std::string& value) {
+  for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+    text.replace(at, key.size(), value);
+  return text;
+}
+
+// An outside tool's decode of `file`: `command` ({OUT} the file, {REF}
+// where the tool writes a PNM or PAM picture), or ImageMagick's when empty.
+inline ToolPicture ToolReference(const std::string& command, const std::string& file, const std::string& ref) {
+  std::string c = command.empty() ? std::string(kMagickConvert) + " '{OUT}[0]' -depth 8 pam:'{REF}'" : command;
+  c = Fill(Fill(c, "{OUT}", file), "{REF}", ref);
+  EXPECT_TRUE(RunCommand(c)) << c;
+  return ParseToolPicture(ReadFileBytes(ref));
+}
+
+// Colours within `tolerance` wherever the reference is not transparent;
+// alpha within it too where the reference has alpha, none where it has none.
+inline void ExpectToolPicture(TIMBitmap& ours, const ToolPicture& ref, int tolerance) {
+  ASSERT_TRUE(ref.Ok);
+  ASSERT_EQ(ours.Width(), ref.Width);
+  ASSERT_EQ(ours.Height(), ref.Height);
+  TIMBitmap* alpha = ours.HasAlphaBitmap() ? ours.GetAlphaBitmap() : nullptr;
+  int worstColour = 0, worstAlpha = 0;
+  for (int32_t y = 0; y < ref.Height; ++y)
+    for (int32_t x = 0; x < ref.Width; ++x) {
+      const size_t i = size_t(y) * size_t(ref.Width) + size_t(x);
+      const int expectedAlpha = ref.Alpha.empty() ? 255 : ref.Alpha[i];
+      const int actualAlpha = alpha != nullptr ? alpha->GetPixelAsRGB(x, y).Red : 255;
+      worstAlpha = std::max(worstAlpha, std::abs(expectedAlpha - actualAlpha));
+      if (expectedAlpha == 0) continue;
+      const TIMRGB p = ours.GetPixelAsRGB(x, y), q = ref.Pixels[i];
+      worstColour =
+          std::max({worstColour, std::abs(p.Red - q.Red), std::abs(p.Green - q.Green), std::abs(p.Blue - q.Blue)});
+    }
+  EXPECT_LE(worstColour, tolerance);
+  EXPECT_LE(worstAlpha, tolerance);
 }
 
 }  // namespace wraptest
