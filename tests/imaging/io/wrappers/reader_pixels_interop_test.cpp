@@ -48,11 +48,65 @@ struct TCase {
   const char* Make;
   int32_t Kind;
   // The reference decode: a command ({OUT}, {REF}), "" for ImageMagick's,
-  // or kPillow.
+  // kPillow, or "source" for the picture the tool was given.
   const char* Reference;
   int Tolerance;
   std::function<Bytes()> Write = nullptr;
 };
+
+// `value` (0..255) as a field of `mask`, scaled to the field's width.
+uint32_t Field(uint32_t mask, uint8_t value) {
+  if (mask == 0) return 0;
+  const int shift = __builtin_ctz(mask);
+  const uint32_t max = mask >> shift;
+  return ((value * max + 127) / 255) << shift;
+}
+
+// A bitmap file of the source picture with bit fields: `bits` 16 or 32,
+// masks red, green, blue, alpha; a header of `headerSize` bytes (40: the
+// masks follow it, before the palette of `paletteColours` entries that
+// 16- and 32-bit files may carry).
+Bytes BitFieldsBmp(int bits, uint32_t headerSize, uint32_t compression, const uint32_t (&masks)[4],
+                   uint32_t paletteColours = 0) {
+  const uint32_t maskBytes = headerSize == 40 ? (compression == 6 ? 16 : 12) : 0;
+  const uint32_t offset = 14 + headerSize + maskBytes + 4 * paletteColours;
+  const uint32_t rowBytes = (kSide * bits / 8 + 3) / 4 * 4;
+  Bytes b;
+  PutText(b, "BM");
+  Put32(b, offset + rowBytes * kSide);
+  Put32(b, 0);
+  Put32(b, offset);
+  Put32(b, headerSize);
+  Put32(b, kSide);
+  Put32(b, kSide);
+  Put16(b, 1);
+  Put16(b, uint32_t(bits));
+  Put32(b, compression);
+  Put32(b, rowBytes * kSide);
+  Put32(b, 2835);
+  Put32(b, 2835);
+  Put32(b, paletteColours);
+  Put32(b, 0);
+  if (headerSize > 40) {
+    for (uint32_t m : masks) Put32(b, m);
+    while (b.size() < 14 + headerSize) b.push_back(0);
+    if (headerSize >= 108) PutText(b, "");  // colour space 0 (calibrated), endpoints and gamma zero
+  } else {
+    for (uint32_t i = 0; i < maskBytes / 4; ++i) Put32(b, masks[i]);
+  }
+  for (uint32_t i = 0; i < paletteColours; ++i) Put32(b, (i * 0x10101u) ^ 0x00A05000u);
+  for (int32_t y = kSide - 1; y >= 0; --y) {
+    const size_t start = b.size();
+    for (int32_t x = 0; x < kSide; ++x) {
+      const TIMRGB c = SourceColour(x, y);
+      const uint32_t v = Field(masks[0], c.Red) | Field(masks[1], c.Green) | Field(masks[2], c.Blue) |
+                         Field(masks[3], SourceAlpha(x, y));
+      PutLe(b, v, bits / 8);
+    }
+    while (b.size() - start < rowBytes) b.push_back(0);
+  }
+  return b;
+}
 
 class InteropReaderPixels : public ::testing::Test {
  protected:
@@ -81,7 +135,9 @@ class InteropReaderPixels : public ::testing::Test {
         make = Fill(Fill(make, "{PAM}", dir / "rgba.pam"), "{OUT}", out);
         ASSERT_TRUE(RunCommand("cd '" + dir.Path() + "' && " + make)) << make;
       }
-      const ToolPicture ref = wraptest::ToolReference(c.Reference, out, dir / "ref.pam");
+      const ToolPicture ref = std::string(c.Reference) == "source"
+                                  ? ParseToolPicture(ReadFileBytes(dir / "rgba.pam"))
+                                  : wraptest::ToolReference(c.Reference, out, dir / "ref.pam");
       TImagingIO io;
       io.LoadFileDetected(out);
       EXPECT_EQ(io.AbortFlag.load(), 0);
@@ -120,6 +176,34 @@ TEST_F(InteropReaderPixels, Tiff) {
       {"rgb_lsb_lzw", "convert-im6.q16 {RGB} t.tif && tiffcp -f lsb2msb -c lzw:2 t.tif {OUT}", ioTIFF, "", 0},
       {"bilevel_lsb_lzw",
        "convert-im6.q16 {RGB} -monochrome -depth 1 t.tif && tiffcp -f lsb2msb -c lzw t.tif {OUT}", ioTIFF, "", 0},
+  });
+}
+
+TEST_F(InteropReaderPixels, Bmp) {
+  // Pillow reads bit fields in the common byte orders, ImageMagick in any
+  // order and width. 5- and 6-bit colour fields of 16-bit pixels fill the
+  // top of their byte (31 gives 248), as every decoder of the library does;
+  // Pillow stretches them: 7 apart.
+  ExpectAsTheToolsShowThem({
+      {"rgba_order_v4", "", ioBMP, kPillow, 0,
+       [] { return BitFieldsBmp(32, 108, 3, {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000}); }},
+      {"abgr_order_v5", "", ioBMP, kPillow, 0,
+       [] { return BitFieldsBmp(32, 124, 3, {0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF}); }},
+      {"rgbx_order_info_header", "", ioBMP, "", 0,
+       [] { return BitFieldsBmp(32, 40, 3, {0x000000FF, 0x0000FF00, 0x00FF0000, 0}); }},
+      {"eleven_eleven_ten", "", ioBMP, "", 1,
+       [] { return BitFieldsBmp(32, 40, 3, {0xFFE00000, 0x001FFC00, 0x000003FF, 0}); }},
+      {"rgb565_with_palette", "", ioBMP, kPillow, 7,
+       [] { return BitFieldsBmp(16, 40, 3, {0xF800, 0x07E0, 0x001F, 0}, 256); }},
+      // Neither tool reads the alpha of 16-bit fields (ImageMagick 6 gives
+      // 4-bit alpha times 16, Pillow refuses the layout): ImageMagick's file
+      // against the picture it was given, two 4-bit steps apart at most (its
+      // writer rounds down).
+      {"argb4444", "convert-im6.q16 {RGBA} -define bmp:subtype=ARGB4444 bmp:{OUT}", ioBMP, "source", 34},
+      // Two colours that are not black and white.
+      {"two_colours_v5", "convert-im6.q16 {RGB} -colors 2 -type palette bmp:{OUT}", ioBMP, kPillow, 0},
+      {"two_colours_v3", "convert-im6.q16 {RGB} -colors 2 -type palette bmp3:{OUT}", ioBMP, kPillow, 0},
+      {"two_colours_os2", "pnmquant 2 {RGB} | ppmtobmp -os2 -bpp 1 > {OUT}", ioBMP, kPillow, 0},
   });
 }
 
