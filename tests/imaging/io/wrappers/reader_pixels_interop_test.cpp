@@ -207,4 +207,17 @@ TEST_F(InteropReaderPixels, Bmp) {
   });
 }
 
+TEST_F(InteropReaderPixels, Targa) {
+  // Gray with alpha in 16-bit pixels, as Pillow writes it (ImageMagick
+  // writes such pictures as 32-bit colour, and reads these files as 5-5-5).
+  ExpectAsTheToolsShowThem({
+      {"gray_alpha", "/usr/bin/python3 -c \"from PIL import Image; Image.open('rgba.png').convert('LA').save('{OUT}', "
+                     "'TGA')\"",
+       ioTGA, kPillow, 0},
+      {"gray_alpha_runs", "/usr/bin/python3 -c \"from PIL import Image; Image.open('rgba.png').convert('LA').save("
+                          "'{OUT}', 'TGA', compression='tga_rle')\"",
+       ioTGA, kPillow, 0},
+  });
+}
+
 }  // namespace reader_pixels_interop_test
