@@ -220,4 +220,27 @@ TEST_F(InteropReaderPixels, Targa) {
   });
 }
 
+TEST_F(InteropReaderPixels, Png) {
+  // One transparent colour (tRNS) in each colour type, as Pillow writes it:
+  // a colour of the picture, a gray level, black in 1-bit gray, a palette
+  // entry.
+  auto pillow = [](const char* convert, const char* transparency) {
+    return std::string("/usr/bin/python3 -c \"from PIL import Image; im = Image.open('rgb.ppm')") + convert +
+           "; im.save('{OUT}', 'PNG', transparency=" + transparency + ")\"";
+  };
+  const std::string rgb = pillow("", "im.getpixel((5, 3))");
+  const std::string gray = pillow(".convert('L')", "im.getpixel((5, 3))");
+  const std::string bilevel = pillow(".convert('1')", "0");
+  const std::string gray16 = pillow(".convert('I').point(lambda v: v * 257)", "im.getpixel((5, 3))");
+  const std::string palette = pillow(".convert('P', palette=Image.ADAPTIVE, colors=16)", "3");
+  ExpectAsTheToolsShowThem({
+      {"rgb_trns", rgb.c_str(), ioPNG, kPillow, 0},
+      {"gray_trns", gray.c_str(), ioPNG, kPillow, 0},
+      {"bilevel_trns", bilevel.c_str(), ioPNG, kPillow, 0},
+      // Pillow takes 16-bit gray for numbers past 255 (white, opaque).
+      {"gray16_trns", gray16.c_str(), ioPNG, "", 0},
+      {"palette_trns", palette.c_str(), ioPNG, kPillow, 0},
+  });
+}
+
 }  // namespace reader_pixels_interop_test
