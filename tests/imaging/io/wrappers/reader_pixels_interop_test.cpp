@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "imaging/io/imagingio.h"
@@ -105,6 +106,64 @@ Bytes BitFieldsBmp(int bits, uint32_t headerSize, uint32_t compression, const ui
     }
     while (b.size() - start < rowBytes) b.push_back(0);
   }
+  return b;
+}
+
+// A GIF of the source picture's colours in 256 palette entries, its LZW
+// codes written without any Clear after the first: once the table holds
+// 4,096 codes it is used as it is ("deferred clear", as some encoders do).
+Bytes DeferredClearGif() {
+  constexpr int32_t w = 96, h = 96;  // enough codes to fill the table
+  Bytes b;
+  PutText(b, "GIF89a");
+  Put16(b, w);
+  Put16(b, h);
+  b.insert(b.end(), {0xF7, 0, 0});  // a global table of 256 entries
+  for (int32_t i = 0; i < 256; ++i) b.insert(b.end(), {uint8_t(i), uint8_t((i * 7) & 0xFF), uint8_t(255 - i)});
+  b.push_back(0x2C);
+  Put16(b, 0);
+  Put16(b, 0);
+  Put16(b, w);
+  Put16(b, h);
+  b.push_back(0);
+  b.push_back(8);  // code size
+  std::vector<uint8_t> pixels;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) pixels.push_back(uint8_t((x * x + 3 * y * y + x * y) % 37 + (y / 24) * 50));
+  Bytes codes;
+  uint32_t acc = 0;
+  int32_t bits = 0, width = 9, next = 258;
+  auto put = [&](int32_t code) {
+    acc |= uint32_t(code) << bits;
+    for (bits += width; bits >= 8; bits -= 8, acc >>= 8) codes.push_back(uint8_t(acc));
+  };
+  std::map<std::pair<int32_t, uint8_t>, int32_t> table;
+  put(256);
+  int32_t prefix = pixels[0];
+  for (size_t i = 1; i < pixels.size(); ++i) {
+    const auto found = table.find({prefix, pixels[i]});
+    if (found != table.end()) {
+      prefix = found->second;
+      continue;
+    }
+    put(prefix);
+    if (next < 4096) {
+      table[{prefix, pixels[i]}] = next++;
+      if (next > (1 << width) && width < 12) ++width;
+    }
+    prefix = pixels[i];
+  }
+  put(prefix);
+  put(257);
+  if (bits > 0) codes.push_back(uint8_t(acc));
+  EXPECT_EQ(next, 4096) << "the table must fill";
+  for (size_t at = 0; at < codes.size(); at += 255) {
+    const size_t n = std::min<size_t>(255, codes.size() - at);
+    b.push_back(uint8_t(n));
+    b.insert(b.end(), codes.begin() + int64_t(at), codes.begin() + int64_t(at + n));
+  }
+  b.push_back(0);
+  b.push_back(0x3B);
   return b;
 }
 
@@ -240,6 +299,13 @@ TEST_F(InteropReaderPixels, Png) {
       // Pillow takes 16-bit gray for numbers past 255 (white, opaque).
       {"gray16_trns", gray16.c_str(), ioPNG, "", 0},
       {"palette_trns", palette.c_str(), ioPNG, kPillow, 0},
+  });
+}
+
+TEST_F(InteropReaderPixels, Gif) {
+  ExpectAsTheToolsShowThem({
+      {"deferred_clear", "", ioGIF, kPillow, 0, DeferredClearGif},
+      {"deferred_clear_magick", "", ioGIF, "", 0, DeferredClearGif},
   });
 }
 
