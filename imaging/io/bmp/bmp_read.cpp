@@ -42,7 +42,8 @@ constexpr uint32_t kAlphaBitFields = 6;
 
 // 16- and 32-bit pixels whose channels the masks place.
 bool HasBitFields(const TBmpHeader& h) {
-  return (h.BitCount == 16 || h.BitCount == 32) && (h.Compression == bmpfmt::BI_BITFIELDS || h.Compression == kAlphaBitFields);
+  return (h.BitCount == 16 || h.BitCount == 32) &&
+         (h.Compression == bmpfmt::BI_BITFIELDS || h.Compression == kAlphaBitFields);
 }
 
 // The bit counts and compressions that have a decoder: anything else would

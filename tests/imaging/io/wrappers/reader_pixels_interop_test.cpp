@@ -177,7 +177,8 @@ class InteropReaderPixels : public ::testing::Test {
       for (int32_t x = 0; x < kSide; ++x) alpha.push_back(SourceAlpha(x, y));
     WriteFileBytes(dir / "rgb.ppm", PpmOf(*colour));
     WriteFileBytes(dir / "rgba.pam", PamOf(*colour, alpha));
-    ASSERT_TRUE(RunCommand(std::string(kMagickConvert) + " '" + dir / "rgba.pam" + "' png32:'" + dir / "rgba.png" + "'"));
+    ASSERT_TRUE(
+        RunCommand(std::string(kMagickConvert) + " '" + dir / "rgba.pam" + "' png32:'" + dir / "rgba.png" + "'"));
   }
 
   // Makes each case's file, loads it by content and compares it with the
@@ -224,8 +225,8 @@ TEST_F(InteropReaderPixels, Tiff) {
        1},
       // The first pixel in the low bit of each byte, in every depth and
       // scheme that has no bit order of its own.
-      {"gray4_lsb_none", "convert-im6.q16 {RGB} -colorspace gray -depth 4 t.tif && tiffcp -f lsb2msb -c none t.tif {OUT}",
-       ioTIFF, "", 0},
+      {"gray4_lsb_none",
+       "convert-im6.q16 {RGB} -colorspace gray -depth 4 t.tif && tiffcp -f lsb2msb -c none t.tif {OUT}", ioTIFF, "", 0},
       {"gray2_lsb_lzw", "convert-im6.q16 {RGB} -colorspace gray -depth 2 t.tif && tiffcp -f lsb2msb -c lzw t.tif {OUT}",
        ioTIFF, "", 0},
       {"gray4_lsb_zip", "convert-im6.q16 {RGB} -colorspace gray -depth 4 t.tif && tiffcp -f lsb2msb -c zip t.tif {OUT}",
