@@ -256,7 +256,11 @@ void UndoHorizontalPredictor(const TTIFFVars& Vars, uint8_t* Row, int32_t Width,
   }
 }
 
-bool TiffRowsReversed(const TTIFFVars& Vars) {
+namespace detail {
+namespace {
+
+// The schemes whose data FillOrder 2 turns round.
+bool RowsReversed(const TTIFFVars& Vars) {
   if (Vars.FillOrder != kFillOrderLsbFirst) return false;
   switch (Vars.Compression) {
     case kCompressionNone:
@@ -270,8 +274,11 @@ bool TiffRowsReversed(const TTIFFVars& Vars) {
   }
 }
 
+}  // namespace
+}  // namespace detail
+
 void TiffUndoFillOrder(const TTIFFVars& Vars, uint8_t* Data, int64_t Size) {
-  if (!TiffRowsReversed(Vars)) return;
+  if (!RowsReversed(Vars)) return;
   for (int64_t i = 0; i < Size; ++i) ReverseBits8(Data[i]);
 }
 

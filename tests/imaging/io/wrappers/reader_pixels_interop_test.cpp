@@ -22,18 +22,10 @@ namespace reader_pixels_interop_test {
 
 namespace {
 
-constexpr int32_t kSide = 32;
-
-TIMRGB SourceColour(int32_t x, int32_t y) {
-  return Rgb(uint8_t(x * 255 / (kSide - 1)), uint8_t((x / 4 + y / 4) % 2 ? 210 : 30), uint8_t((x * y + 7 * y) % 251));
-}
-// A soft edge: every alpha from opaque to transparent, plus whole opaque
-// and transparent rows.
-uint8_t SourceAlpha(int32_t x, int32_t y) {
-  if (y < 2) return 255;
-  if (y >= kSide - 2) return 0;
-  return uint8_t((x * 8 + y * 3) % 256);
-}
+using wraptest::kToolSide;
+using wraptest::ToolSourceAlpha;
+using wraptest::ToolSourceColour;
+constexpr int32_t kSide = kToolSide;
 
 // Pillow's decode as RGBA, written as a PAM for the comparison.
 constexpr const char* kPillow =
@@ -99,9 +91,9 @@ Bytes BitFieldsBmp(int bits, uint32_t headerSize, uint32_t compression, const ui
   for (int32_t y = kSide - 1; y >= 0; --y) {
     const size_t start = b.size();
     for (int32_t x = 0; x < kSide; ++x) {
-      const TIMRGB c = SourceColour(x, y);
+      const TIMRGB c = ToolSourceColour(x, y);
       const uint32_t v = Field(masks[0], c.Red) | Field(masks[1], c.Green) | Field(masks[2], c.Blue) |
-                         Field(masks[3], SourceAlpha(x, y));
+                         Field(masks[3], ToolSourceAlpha(x, y));
       PutLe(b, v, bits / 8);
     }
     while (b.size() - start < rowBytes) b.push_back(0);
@@ -171,14 +163,7 @@ class InteropReaderPixels : public ::testing::Test {
  protected:
   void SetUp() override {
     wraptest::InstallCoders();
-    auto colour = MakeRgb(kSide, kSide, SourceColour);
-    std::vector<uint8_t> alpha;
-    for (int32_t y = 0; y < kSide; ++y)
-      for (int32_t x = 0; x < kSide; ++x) alpha.push_back(SourceAlpha(x, y));
-    WriteFileBytes(dir / "rgb.ppm", PpmOf(*colour));
-    WriteFileBytes(dir / "rgba.pam", PamOf(*colour, alpha));
-    ASSERT_TRUE(
-        RunCommand(std::string(kMagickConvert) + " '" + dir / "rgba.pam" + "' png32:'" + dir / "rgba.png" + "'"));
+    wraptest::WriteToolSources(dir.Path());
   }
 
   // Makes each case's file, loads it by content and compares it with the

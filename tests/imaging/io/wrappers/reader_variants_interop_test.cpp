@@ -19,31 +19,16 @@ namespace reader_variants_interop_test {
 
 namespace {
 
-constexpr int32_t kSide = 32;
-
-TIMRGB SourceColour(int32_t x, int32_t y) {
-  return Rgb(uint8_t(x * 255 / (kSide - 1)), uint8_t((x / 4 + y / 4) % 2 ? 200 : 40), uint8_t((x * y + 7 * y) % 251));
-}
-// Every alpha from opaque to transparent, plus whole opaque and transparent rows.
-uint8_t SourceAlpha(int32_t x, int32_t y) {
-  if (y < 2) return 255;
-  if (y >= kSide - 2) return 0;
-  return uint8_t((x * 8 + y * 3) % 256);
-}
+using wraptest::kToolSide;
+constexpr int32_t kSide = kToolSide;
 
 class InteropReaderVariants : public ::testing::Test {
  protected:
   void SetUp() override {
     wraptest::InstallCoders();
-    auto colour = MakeRgb(kSide, kSide, SourceColour);
-    std::vector<uint8_t> alpha;
-    for (int32_t y = 0; y < kSide; ++y)
-      for (int32_t x = 0; x < kSide; ++x) alpha.push_back(SourceAlpha(x, y));
-    WriteFileBytes(dir / "rgb.ppm", PpmOf(*colour));
-    WriteFileBytes(dir / "rgba.pam", PamOf(*colour, alpha));
+    wraptest::WriteToolSources(dir.Path());
     // OpenJPEG's tools take PAM under a .pnm name (their PNG input is gamma-adjusted).
-    WriteFileBytes(dir / "rgba.pnm", PamOf(*colour, alpha));
-    ASSERT_TRUE(RunCommand(std::string(kMagickConvert) + " '" + dir / "rgba.pam" + "' png32:'" + dir / "rgba.png" + "'"));
+    WriteFileBytes(dir / "rgba.pnm", ReadFileBytes(dir / "rgba.pam"));
     auto two = MakeRgb(kSide, kSide, [](int32_t x, int32_t y) {
       return (x + y) % 3 == 0 ? Rgb(200, 30, 40) : Rgb(20, 60, 180);
     });

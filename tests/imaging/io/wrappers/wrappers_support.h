@@ -58,6 +58,32 @@ inline void ExpectSamePicture(TIMBitmap& expected, TIMBitmap& actual, bool lossy
     EXPECT_EQ(MaxDifference(expected, actual), 0);
 }
 
+// The source picture of the tool tables, 32 pixels a side: colours across
+// it and, in its alpha, every value from opaque to transparent plus whole
+// opaque and transparent rows (a soft edge).
+inline constexpr int32_t kToolSide = 32;
+inline TIMRGB ToolSourceColour(int32_t x, int32_t y) {
+  return Rgb(uint8_t(x * 255 / (kToolSide - 1)), uint8_t((x / 4 + y / 4) % 2 ? 200 : 40),
+             uint8_t((x * y + 7 * y) % 251));
+}
+inline uint8_t ToolSourceAlpha(int32_t x, int32_t y) {
+  if (y < 2) return 255;
+  if (y >= kToolSide - 2) return 0;
+  return uint8_t((x * 8 + y * 3) % 256);
+}
+
+// Writes the source picture into `folder` as the tools take it: rgb.ppm
+// (colour), rgba.pam and rgba.png (with alpha, the PNG by ImageMagick).
+inline void WriteToolSources(const std::string& folder) {
+  auto colour = MakeRgb(kToolSide, kToolSide, ToolSourceColour);
+  std::vector<uint8_t> alpha;
+  for (int32_t y = 0; y < kToolSide; ++y)
+    for (int32_t x = 0; x < kToolSide; ++x) alpha.push_back(ToolSourceAlpha(x, y));
+  WriteFileBytes(folder + "/rgb.ppm", PpmOf(*colour));
+  WriteFileBytes(folder + "/rgba.pam", PamOf(*colour, alpha));
+  ASSERT_TRUE(RunCommand(std::string(kMagickConvert) + " '" + folder + "/rgba.pam' png32:'" + folder + "/rgba.png'"));
+}
+
 // Replaces every `key` in `text` by `value`.
 inline std::string Fill(std::string text, const std::string& key, const std::string& value) {
   for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
