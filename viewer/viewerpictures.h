@@ -27,7 +27,7 @@ struct TPictureLoad {
   int32_t Pages = 0;   // images in the file as the reader reports them; 0: not reported
   int32_t Page = 0;    // the image read (a reader may take another than the one asked for)
   // Ok, but the reader made the picture from damaged data (the rest left
-  // blank or grey): its note ("Premature end of JPEG file"); "" when sound.
+  // blank or grey): its note ("the data end after row 96 of 192"); "" when sound.
   std::string Damage;
 };
 

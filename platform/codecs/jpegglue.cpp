@@ -179,6 +179,13 @@ void EmitMessage(j_common_ptr cinfo, int level) {
     err->WarningCode = err->pub.msg_code;
     if (err->DamageWarning[0] == 0 && TellsOfDamage(err->pub.msg_code))
       err->LibraryFormat(cinfo, err->DamageWarning);
+    // Entropy-coded data cut short by the end of the source: where the
+    // decode stood.
+    if (err->pub.msg_code == JWRN_HIT_MARKER && err->SourceDry && err->EndOfDataRow < 0 && cinfo->is_decompressor) {
+      const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+      err->EndOfDataRow = d->output_scanline;
+      err->EndOfDataScan = d->input_scan_number;
+    }
   }
 }
 
@@ -201,6 +208,11 @@ void ProgressMonitor(j_common_ptr cinfo) {
 }
 
 // ---- source ----
+// The data ran out (the source then hands the library an end marker). The
+// library reads ahead, so this alone does not mean that any data were
+// missing.
+void NoteEndOfData(j_decompress_ptr cinfo) { reinterpret_cast<TJpegErrorManager*>(cinfo->err)->SourceDry = true; }
+
 void SrcInit(j_decompress_ptr cinfo) { reinterpret_cast<TJpegSource*>(cinfo->src)->StartOfFile = true; }
 
 boolean SrcFill(j_decompress_ptr cinfo) {
@@ -213,6 +225,7 @@ boolean SrcFill(j_decompress_ptr cinfo) {
   }
   if (got <= 0) {
     if (src->StartOfFile && src->Aborting != nullptr) *src->Aborting = 1;
+    NoteEndOfData(cinfo);
     src->Buffer[0] = 0xFF;
     src->Buffer[1] = JPEG_EOI;
     got = 2;
@@ -247,6 +260,7 @@ boolean SrcFillByRoutine(j_decompress_ptr cinfo) {
     src->FillFailure = std::current_exception();
   }
   if (!more || src->pub.bytes_in_buffer == 0) {
+    NoteEndOfData(cinfo);
     src->Buffer[0] = 0xFF;
     src->Buffer[1] = JPEG_EOI;
     src->pub.next_input_byte = src->Buffer.get();
@@ -316,6 +330,9 @@ void InitErrorManager(TJpegErrorManager& err, std::atomic<uint8_t>* aborting) {
   err.WarningCode = 0;
   err.Message[0] = 0;
   err.DamageWarning[0] = 0;
+  err.SourceDry = false;
+  err.EndOfDataRow = -1;
+  err.EndOfDataScan = 0;
 }
 
 std::string JpegMessageText(int code) {

@@ -56,6 +56,13 @@ struct TJpegErrorManager {
   // ("Premature end of JPEG file", "Corrupt JPEG data: ..."); header
   // oddities do not count. "" while there is none.
   char DamageWarning[JMSG_LENGTH_MAX] = {};
+  // The decompressor's source has run out of data.
+  bool SourceDry = false;
+  // Where the decode first needed entropy-coded data that the source no
+  // longer had: the rows already handed out and the scan being read; -1
+  // while it has not.
+  int64_t EndOfDataRow = -1;
+  int EndOfDataScan = 0;
   // The library's own message formatter (ours leaves texts empty).
   void (*LibraryFormat)(j_common_ptr, char*) = nullptr;
 };

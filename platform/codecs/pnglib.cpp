@@ -105,6 +105,7 @@ bool ApplyReadTransforms(png_structp png, png_infop info, const TReadTransforms&
   if (t.Packing) png_set_packing(png);
   if (t.GrayToRgb) png_set_gray_to_rgb(png);
   if (t.Bgr) png_set_bgr(png);
+  if (t.IdatReadBytes > 0) png_set_compression_buffer_size(png, t.IdatReadBytes);
   passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
   return true;

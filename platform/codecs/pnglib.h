@@ -41,6 +41,8 @@ bool ReadInfo(png_structp png, png_infop info);
 // interlace handling (passes) and png_read_update_info.
 struct TReadTransforms {
   bool Swap16 = false, Expand = false, Strip16 = false, Packing = false, GrayToRgb = false, Bgr = false;
+  // Bytes of image data libpng reads at a time; 0 keeps its own (8 KiB).
+  uint32_t IdatReadBytes = 0;
 };
 bool ApplyReadTransforms(png_structp png, png_infop info, const TReadTransforms& t, int& passes);
 bool ReadRow(png_structp png, png_bytep row);

@@ -46,3 +46,9 @@ inline void CheckDecoded(const ProgressRecord& progress, TIMBitmap& bitmap, cons
   if (IsAborting(progress) || bitmap.IsEmpty()) return;
   if (bitmap.Width() != params.Width || bitmap.Height() != params.Height) __builtin_trap();
 }
+
+// A read that did not abort gave a picture: a failure is never reported as
+// success with nothing (or a blank picture of a format nobody decoded).
+inline void CheckPictureGiven(const ProgressRecord& progress, TIMBitmap& bitmap) {
+  if (!IsAborting(progress) && bitmap.IsEmpty()) __builtin_trap();
+}

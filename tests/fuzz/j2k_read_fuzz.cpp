@@ -1,6 +1,7 @@
 // fuzz-link: qrcl_imaging_io
 // JPEG 2000 reading of arbitrary bytes through OpenJPEG: failures set the
-// abort byte; a decoded image has the size the parameters report.
+// abort byte; a decoded image has the size the parameters report; a read
+// that succeeds gives a picture.
 #include <atomic>
 #include <cstdint>
 
@@ -19,5 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   progress.Aborting = &abort;
   ReadJ2k(stream, bitmap, params, progress, false);
   CheckDecoded(progress, bitmap, params);
+  CheckPictureGiven(progress, bitmap);
   return 0;
 }

@@ -1,7 +1,7 @@
 // fuzz-link: qrcl_imaging_io
 // PNG reading of arbitrary bytes, with and without the native pixel formats:
 // failures set the abort byte, never a crash, a leak or a read past the
-// data.
+// data; a read that succeeds gives a picture.
 #include <atomic>
 #include <cstdint>
 
@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     progress.Aborting = &abort;
     ReadPngStream(stream, bitmap, params, progress, false);
     CheckDecoded(progress, bitmap, params);
+    CheckPictureGiven(progress, bitmap);
   }
   return 0;
 }

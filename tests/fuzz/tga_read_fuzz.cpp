@@ -1,7 +1,8 @@
 // fuzz-link: qrcl_imaging_io
 // Targa reading of arbitrary bytes, with and without alpha: failures set the
 // abort byte; colour maps, run-length packets and the footer never reach
-// outside the data; a mask matches the image.
+// outside the data; a mask matches the image; a read that succeeds gives a
+// picture.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     progress.Aborting = &abort;
     ReadTga(stream, bitmap, params, progress, false, mask, ignoreAlpha);
     CheckDecoded(progress, bitmap, params);
+    CheckPictureGiven(progress, bitmap);
     if (mask && (ignoreAlpha || mask->Width != bitmap.Width() || mask->Height != bitmap.Height())) __builtin_trap();
   }
   return 0;

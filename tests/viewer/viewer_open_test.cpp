@@ -323,7 +323,7 @@ TEST(ViewerOpen, ADamagedPictureShowsAndSaysSo) {
     const char* note;  // a part of the reader's note
   };
   const Case cases[] = {
-      {"cut.jpg", 50, "JPEG data"},  // the library's words: "Corrupt JPEG data: premature end of data segment"
+      {"cut.jpg", 50, "the data end after row "},
       {"cut.bmp", 92, "bytes of pixel data are missing; the rest of the picture is blank"},
   };
   for (const Case& c : cases) {

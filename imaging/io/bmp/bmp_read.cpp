@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "imaging/io/bmp/bmpfilt.h"
@@ -35,6 +36,34 @@ struct TBmpHeader {
   uint32_t Masks[3] = {0, 0, 0};  // red, green, blue
   uint32_t AlphaMask = 0;         // headers from 56 bytes on
 };
+
+// Bit fields with an alpha mask of their own after a 40-byte header.
+constexpr uint32_t kAlphaBitFields = 6;
+
+// 16- and 32-bit pixels whose channels the masks place.
+bool HasBitFields(const TBmpHeader& h) {
+  return (h.BitCount == 16 || h.BitCount == 32) &&
+         (h.Compression == bmpfmt::BI_BITFIELDS || h.Compression == kAlphaBitFields);
+}
+
+// The bit counts and compressions that have a decoder: anything else would
+// give a blank picture and is refused. 24- and 32-bit rows are read as
+// stored whatever the compression field says.
+void CheckDecodable(const TBmpHeader& h) {
+  const uint32_t c = h.Compression;
+  bool ok = false;
+  switch (h.BitCount) {
+    case 1: ok = c == bmpfmt::BI_RGB; break;
+    case 4: ok = c == bmpfmt::BI_RGB || c == bmpfmt::BI_RLE4; break;
+    case 8: ok = c == bmpfmt::BI_RGB || c == bmpfmt::BI_RLE8; break;
+    case 16: ok = c == bmpfmt::BI_RGB || HasBitFields(h); break;
+    case 24:
+    case 32: ok = true; break;
+    default: FailRead("bad-depth", "bit count " + std::to_string(h.BitCount));
+  }
+  if (!ok) FailRead("bad-compression", "compression " + std::to_string(c) + " of a " + std::to_string(h.BitCount) +
+                                           "-bit picture");
+}
 
 // A resolution of 0 dpi gives the library default.
 int32_t DpiOrDefault(uint32_t ppm, int32_t fallback) {
@@ -93,24 +122,26 @@ void ReadHeaders(TIOCursor& s, TBmpHeader& h, TIOParamsVals& params) {
   params.Height = h.Height;
   params.SetDpiX(DpiOrDefault(static_cast<uint32_t>(info.xPelsPerMeter), DefaultDpiX));
   params.SetDpiY(DpiOrDefault(static_cast<uint32_t>(info.yPelsPerMeter), DefaultDpiY));
-  uint32_t colours = info.clrUsed;
-  if (colours > 256) colours = 0;
-  if (colours == 0 && h.BitCount <= 8) colours = 1u << h.BitCount;
-  if (colours != 0) ReadPalette(s, params, static_cast<int32_t>(colours), 4);
-  if (h.Compression == 3) {
-    // A header with masks carries them itself; a 40-byte header is followed
-    // by them.
+  if (HasBitFields(h)) {
+    // A header with masks carries them itself; a shorter one is followed by
+    // them (with alpha's for compression 6), before any palette.
     if (info.hasMasks) {
       h.Masks[0] = info.redMask;
       h.Masks[1] = info.greenMask;
       h.Masks[2] = info.blueMask;
       h.AlphaMask = info.alphaMask;
     } else {
-      uint8_t m[12];
-      s.ReadPadded(m, 12);
+      uint8_t m[16];
+      const int count = h.Compression == kAlphaBitFields ? 4 : 3;
+      s.ReadPadded(m, 4 * count);
       for (int i = 0; i < 3; ++i) h.Masks[i] = GetLe32(m + 4 * i);
+      if (count == 4) h.AlphaMask = GetLe32(m + 12);
     }
   }
+  uint32_t colours = info.clrUsed;
+  if (colours > 256) colours = 0;
+  if (colours == 0 && h.BitCount <= 8) colours = 1u << h.BitCount;
+  if (colours != 0) ReadPalette(s, params, static_cast<int32_t>(colours), 4);
 }
 
 class TBmpPixelReader {
@@ -211,15 +242,34 @@ void ReadIndexed(TIOCursor& s, TIMBitmap& bitmap, const TBmpHeader& h, TIOParams
   });
 }
 
-void Read16(TIOCursor& s, TIMBitmap& bitmap, const TBmpHeader& h, ProgressRecord& progress) {
-  if (h.Compression != 0 && h.Compression != 3) return;
-  const bool fields = h.Compression == 3;
+// The alpha mask of the picture, all opaque to start with.
+TIMMask& StartMask(std::unique_ptr<TIMMask>& mask, const TBmpHeader& h) {
+  if (!mask) mask = std::make_unique<TIMMask>();
+  mask->AllocateMask(h.Width, h.Height, 8);
+  mask->FillWithValue(255);
+  return *mask;
+}
+
+// A picture whose alpha is 0 everywhere (a fourth byte or field nobody
+// filled) or 255 everywhere is opaque: no mask.
+void DropUnusedMask(std::unique_ptr<TIMMask>& mask, bool anyAlpha) {
+  if (mask && (!anyAlpha || mask->AllSet)) mask.reset();
+}
+
+void Read16(TIOCursor& s, TIMBitmap& bitmap, const TBmpHeader& h, std::unique_ptr<TIMMask>& mask,
+            ProgressRecord& progress) {
+  const bool fields = HasBitFields(h);
   // Only the low 16 bits of a mask can select bits of a 16-bit pixel; a
-  // field narrower than 8 bits goes to the top bits of its byte.
+  // colour field narrower than 8 bits goes to the top bits of its byte, an
+  // alpha field is scaled (a 4-bit 15 is opaque).
   auto channel = [&](int i, uint32_t standard) {
     return dibcore::TChannel(fields ? h.Masks[i] & 0xFFFF : standard, dibcore::TNarrowField::Shift);
   };
   const dibcore::TChannel red = channel(0, 0x7C00), green = channel(1, 0x03E0), blue = channel(2, 0x001F);
+  const uint32_t alphaBits = fields ? h.AlphaMask & 0xFFFF : 0;
+  const dibcore::TChannel alpha(alphaBits, dibcore::TNarrowField::Scale);
+  TIMMask* m = alphaBits != 0 ? &StartMask(mask, h) : nullptr;
+  bool anyAlpha = false;
   TBmpPixelReader reader(s, h, progress);
   reader.ForEachRow([&](const uint8_t* src, int32_t y) {
     uint8_t* dst = bitmap.RowPointer(y);
@@ -228,29 +278,51 @@ void Read16(TIOCursor& s, TIMBitmap& bitmap, const TBmpHeader& h, ProgressRecord
       dst[3 * x] = blue.Get(p);
       dst[3 * x + 1] = green.Get(p);
       dst[3 * x + 2] = red.Get(p);
+      if (m == nullptr) continue;
+      const uint8_t a = alpha.Get(p);
+      anyAlpha = anyAlpha || a != 0;
+      m->SetPixel(x, y, a);
     }
   });
+  if (m != nullptr) DropUnusedMask(mask, anyAlpha);
 }
 
+// 32-bit pixels: blue, green, red and a fourth byte, or channels where the
+// bit fields put them (each field scaled to 8 bits by its width, 0 for a
+// field the masks leave out). Alpha comes from the alpha field when the
+// header names one, else from the fourth byte unless the caller ignores it
+// (or a colour field takes that byte).
 void Read32(TIOCursor& s, TIMBitmap& bitmap, const TBmpHeader& h, bool ignoreAlpha, std::unique_ptr<TIMMask>& mask,
             ProgressRecord& progress) {
-  if (!ignoreAlpha) {
-    if (!mask) mask = std::make_unique<TIMMask>();
-    mask->AllocateMask(h.Width, h.Height, 8);
-    mask->FillWithValue(255);
-  }
+  const bool fields = HasBitFields(h) && !(h.Masks[0] == 0xFF0000u && h.Masks[1] == 0xFF00u && h.Masks[2] == 0xFFu);
+  const uint32_t colourBits = fields ? h.Masks[0] | h.Masks[1] | h.Masks[2] : 0xFFFFFFu;
+  uint32_t alphaBits = HasBitFields(h) ? h.AlphaMask : 0;
+  if (alphaBits == 0 && !ignoreAlpha && (colourBits & 0xFF000000u) == 0) alphaBits = 0xFF000000u;
+  const auto scaled = dibcore::TNarrowField::Scale;
+  const dibcore::TChannel red(h.Masks[0], scaled), green(h.Masks[1], scaled), blue(h.Masks[2], scaled);
+  const dibcore::TChannel alpha(alphaBits, scaled);
+  TIMMask* m = alphaBits != 0 ? &StartMask(mask, h) : nullptr;
   bool anyAlpha = false;
   TBmpPixelReader reader(s, h, progress);
   reader.ForEachRow([&](const uint8_t* src, int32_t y) {
     uint8_t* dst = bitmap.RowPointer(y);
     for (int32_t x = 0; x < h.Width; ++x) {
       const uint8_t* px = src + 4 * static_cast<ptrdiff_t>(x);
-      std::memcpy(dst + 3 * static_cast<ptrdiff_t>(x), px, 3);
-      if (px[3] != 0) anyAlpha = true;
-      if (!ignoreAlpha) mask->SetPixel(x, y, px[3]);
+      const uint32_t p = dibcore::Pixel32(src, x);
+      if (fields) {
+        dst[3 * x] = blue.Get(p);
+        dst[3 * x + 1] = green.Get(p);
+        dst[3 * x + 2] = red.Get(p);
+      } else {
+        std::memcpy(dst + 3 * static_cast<ptrdiff_t>(x), px, 3);
+      }
+      if (m == nullptr) continue;
+      const uint8_t a = alpha.Get(p);
+      anyAlpha = anyAlpha || a != 0;
+      m->SetPixel(x, y, a);
     }
   });
-  if (!ignoreAlpha && (!anyAlpha || mask->AllSet)) mask.reset();
+  if (m != nullptr) DropUnusedMask(mask, anyAlpha);
 }
 
 // A palette of black and white in either order, or too short to say (a
@@ -330,6 +402,7 @@ void ReadBmpBody(TStream& Stream, TIMBitmap& Bitmap, int32_t DataSize, bool Igno
       break;
   }
   if (ParamsOnly) return;
+  CheckDecodable(h);
   // A tiny run-length stream claiming a huge picture is refused before its
   // pixels are allocated, by the rule the class library's loader keeps.
   if ((h.Compression == 1 || h.Compression == 2) && indexed &&
@@ -337,7 +410,7 @@ void ReadBmpBody(TStream& Stream, TIMBitmap& Bitmap, int32_t DataSize, bool Igno
                              dibcore::kBmpRleFloorPixels))
     FailRead(kIOTagRatio);
   // Uncompressed rows (and bit fields) must be in the file, near enough.
-  const bool plainRows = h.Compression == 0 || (h.Compression == 3 && (h.BitCount == 16 || h.BitCount == 32));
+  const bool plainRows = h.Compression == 0 || HasBitFields(h);
   if (plainRows && (h.BitCount == 1 || indexed || h.BitCount == 16 || h.BitCount == 24 || h.BitCount == 32) &&
       WithinPixelBudget(h.Width, h.Height))
     CheckRawDataPresent(CheckedMul(dibcore::RowBytes(h.Width, h.BitCount), h.Height), in.Remaining());
@@ -368,7 +441,7 @@ void ReadBmpBody(TStream& Stream, TIMBitmap& Bitmap, int32_t DataSize, bool Igno
       ReadIndexed(in, Bitmap, h, Params, rleSize, Progress);
       break;
     case 16:
-      Read16(in, Bitmap, h, Progress);
+      Read16(in, Bitmap, h, Mask, Progress);
       break;
     case 24: {
       TBmpPixelReader reader(in, h, Progress);
@@ -377,9 +450,9 @@ void ReadBmpBody(TStream& Stream, TIMBitmap& Bitmap, int32_t DataSize, bool Igno
       break;
     }
     case 32:
-      // A header that names the fourth byte alpha is taken at its word,
-      // whatever the caller's switch for plain 32-bit files says.
-      Read32(in, Bitmap, h, IgnoreAlpha && !(h.Compression == 3 && h.AlphaMask == 0xFF000000u), Mask, Progress);
+      // A header that names an alpha field is taken at its word, whatever
+      // the caller's switch for plain 32-bit files says.
+      Read32(in, Bitmap, h, IgnoreAlpha, Mask, Progress);
       break;
     default:
       break;

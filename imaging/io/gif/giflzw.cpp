@@ -182,7 +182,6 @@ bool DecodeCodes(const TGifLzwData& data, TRowWriter& out) {
   int32_t width = codeSize + 1;
   int32_t next = clear + 2;
   int32_t limit = 1 << width;
-  bool full = false;
   int32_t old = 0;
 
   int32_t code = bits.Code(width);
@@ -193,7 +192,6 @@ bool DecodeCodes(const TGifLzwData& data, TRowWriter& out) {
       width = codeSize + 1;
       next = clear + 2;
       limit = 1 << width;
-      full = false;
       while (code == clear) {
         if (bits.UsedUp(width)) return true;
         code = bits.Code(width);
@@ -207,20 +205,19 @@ bool DecodeCodes(const TGifLzwData& data, TRowWriter& out) {
       // A new entry: old's string and the first byte of this code's string
       // (which, for the code being defined, is old's first byte). The table
       // cannot be past its limit here: while next < 4,096 it stays at or
-      // below the limit, and a code is at most 4,095.
+      // below the limit, and a code is at most 4,095. A full table takes no
+      // more entries: the codes go on at 12 bits with the table as it is
+      // until a Clear comes (encoders may put that off as long as they
+      // like).
       if (next <= limit && next < kMaxCodes) {
         const uint8_t first = code < next ? t.First[code] : t.First[old];
         t.Link[next] = static_cast<uint32_t>(old) | (static_cast<uint32_t>(first) << 16);
         t.First[next] = t.First[old];
         t.Length[next] = static_cast<uint16_t>(t.Length[old] + 1);
         ++next;
-        if (next >= limit) {
-          if (width == 12) {
-            full = true;
-          } else {
-            limit *= 2;
-            ++width;
-          }
+        if (next >= limit && width < 12) {
+          limit *= 2;
+          ++width;
         }
       }
       PutString(t, code, out, spill.data());
@@ -230,10 +227,6 @@ bool DecodeCodes(const TGifLzwData& data, TRowWriter& out) {
     }
     if (bits.UsedUp(width)) return true;
     code = bits.Code(width);
-    if (full) {
-      if (code != clear) return false;
-      full = false;
-    }
   }
 }
 

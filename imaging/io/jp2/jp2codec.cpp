@@ -236,6 +236,52 @@ void CheckCodeStreamPackets(const uint8_t* data, int64_t size) {
                                   " tiles");
 }
 
+// The components of one picture agree: colour components of one precision
+// and signedness, red, green and blue (or the two colour differences) of one
+// sampling, the first component no coarser than the others, an alpha
+// component sampled as the first. A damaged code stream whose components
+// disagree is no one picture (other decoders give its components as
+// separate pictures, or refuse it) and is refused, naming the difference.
+void CheckComponentsAgree(const opj_image_t& image, int space, int32_t used, int32_t alphaComp) {
+  const opj_image_comp_t* c = image.comps;
+  auto disagree = [](const std::string& what) { FailRead("j2k-components", "the components disagree: " + what); };
+  auto sampling = [&](int32_t i) { return std::to_string(c[i].dx) + " x " + std::to_string(c[i].dy); };
+  for (int32_t i = 1; i < used; ++i) {
+    if (c[i].prec != c[0].prec || c[i].sgnd != c[0].sgnd)
+      disagree("component " + std::to_string(i) + " has " + std::to_string(c[i].prec) + (c[i].sgnd ? " signed" : "") +
+               " bits where component 0 has " + std::to_string(c[0].prec) + (c[0].sgnd ? " signed" : ""));
+    // Colour differences share their sampling, which may be coarser than
+    // the first component's; colour planes all have the first's.
+    const int32_t like = space == OPJ_CLRSPC_SYCC ? 1 : 0;
+    if (c[i].dx != c[like].dx || c[i].dy != c[like].dy || c[i].dx < c[0].dx || c[i].dy < c[0].dy)
+      disagree("component " + std::to_string(i) + " is sampled " + sampling(i) + " where component " +
+               std::to_string(like) + " is " + sampling(like));
+  }
+  if (alphaComp >= 0 && (c[alphaComp].dx != c[0].dx || c[alphaComp].dy != c[0].dy))
+    disagree("the alpha component is sampled " + sampling(alphaComp) + " where component 0 is " + sampling(0));
+}
+
+// Past a floor of samples, a code stream holding fewer bytes than one for
+// every kJ2kMaxSamplesPerByte samples it declares is refused before the
+// decoder sets the picture up: even coded at a ten-thousandth of its raw size
+// (far below any quality a viewer would call a picture) a picture takes a
+// byte per 10,000 samples; only a picture that is flat throughout goes
+// further, and such a picture holds nothing but its size. Below the floor
+// (4096 x 4096 samples, some 100 MB of decoding) every code stream is
+// decoded, flat or not; above it the decoder's own buffers alone take 4
+// bytes a sample (a 104-byte code stream claiming 16384 x 16384 cost 1.9 GB
+// and half a minute).
+constexpr int64_t kJ2kMaxSamplesPerByte = int64_t{1} << 16;
+constexpr int64_t kJ2kRatioFloorSamples = int64_t{1} << 24;
+
+void CheckSamplesFromData(const opj_image_t& image, int64_t codeStreamBytes) {
+  int64_t samples = 0;
+  for (uint32_t i = 0; i < image.numcomps; ++i) samples += int64_t(image.comps[i].w) * image.comps[i].h;
+  if (samples > kJ2kRatioFloorSamples && samples / kJ2kMaxSamplesPerByte > codeStreamBytes)
+    FailRead(kIOTagRatio, "the code stream holds " + std::to_string(codeStreamBytes) + " bytes for " +
+                              std::to_string(samples) + " samples");
+}
+
 }  // namespace jp2_detail
 
 using namespace jp2_detail;
@@ -303,6 +349,7 @@ void ReadJ2k(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Progress
         const opj_image_comp_t& comp = image->comps[c];
         if (comp.prec < 1 || comp.prec > 31 || comp.dx < 1 || comp.dy < 1) FailRead("j2k-components");
       }
+      CheckComponentsAgree(*image, space, used, -1);
       Params.BitsPerSample = int32_t(image->comps[0].prec);
       Params.SamplesPerPixel = used;
     };
@@ -313,6 +360,8 @@ void ReadJ2k(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Progress
     Params.Width = int32_t(w);
     Params.Height = int32_t(h);
     if (ParamsOnly) return;
+    const int64_t codeStreamStart = std::max<int64_t>(CodeStreamStart(data.data(), int64_t(data.size())), 0);
+    CheckSamplesFromData(*image, int64_t(data.size()) - codeStreamStart);
     if (!opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get()) ||
         failed)
       FailRead("j2k-error");
@@ -323,6 +372,7 @@ void ReadJ2k(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Progress
     for (int32_t c = used; c < int32_t(image->numcomps) && alphaComp < 0; ++c)
       if (image->comps[c].alpha != 0) alphaComp = c;
     if (alphaComp < 0 && int32_t(image->numcomps) == used + 1) alphaComp = used;
+    CheckComponentsAgree(*image, space, used, alphaComp);
     // Component data checked before use: present and as large as stated.
     for (int32_t c = 0; c < std::max(used, alphaComp + 1); ++c) {
       if (c >= used && c != alphaComp) continue;

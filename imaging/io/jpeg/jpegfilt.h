@@ -68,8 +68,9 @@ struct TJpegReadOptions {
   // Grey stays 8-bit grey and CMYK stays CMYK instead of becoming RGB.
   bool NativePixelFormat = false;
   // The JPEG is the file being read, not a part of another format's: data
-  // the library reads past as damaged ("Premature end of JPEG file") are
-  // noted for the caller (NoteDamagedData). A container notes its own.
+  // that end inside the image ("the data end after row 96 of 192") and other
+  // damage the library reads past are noted for the caller
+  // (NoteDamagedData). A container notes its own.
   bool NoteDamage = false;
 };
 

@@ -1,5 +1,6 @@
 // The JPEG reader: header, colour space, scaling, rows, markers and metadata.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "imaging/io/jpeg/jpegfilt.h"
@@ -378,6 +379,20 @@ int32_t ReadJpegBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, 
   if (dec.Error().pub.num_warnings != 0) {
     Params.JpegWarningCount = static_cast<int32_t>(dec.Error().pub.num_warnings);
     Params.JpegWarningCode = dec.Error().WarningCode;
+  }
+  // Data that end inside the image leave the rest of it gray: the picture
+  // is there, damaged. A single interleaved scan is decoded row by row (an
+  // end found after the last row is only a missing end marker); the scans
+  // of other files are all read before the first row. Where the data end
+  // is the first thing said; other damage the library warned of comes
+  // after it.
+  const int64_t endRow = dec.Error().EndOfDataRow;
+  if (Options.NoteDamage && decoding && rows > 0 && endRow >= 0) {
+    const bool rowByRow = !c.progressive_mode && c.comps_in_scan == c.num_components;
+    if (!rowByRow)
+      NoteDamagedData("the data end in scan " + std::to_string(dec.Error().EndOfDataScan));
+    else if (endRow < c.output_height)
+      NoteDamagedData("the data end after row " + std::to_string(endRow) + " of " + std::to_string(c.output_height));
   }
   if (Options.ReadMetadata) ReadMarkerMetadata(Bitmap, Params, !paramsOnly && rows > 0);
   if (Options.NoteDamage && failTag.empty() && rows > 0 && dec.Error().DamageWarning[0] != 0)

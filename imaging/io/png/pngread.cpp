@@ -1,6 +1,7 @@
 // PNG reading through the libpng wrapper.
 #include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "imaging/io/common/ioerrors.h"
@@ -85,6 +86,46 @@ int64_t FirstBrokenChunk(TStream& stream) {
   return broken;
 }
 
+// What a tRNS chunk makes transparent. libpng keeps the chunk only when it
+// fits the colour type (a tRNS of length 0 or of the wrong length is no
+// transparency).
+struct TTransparency {
+  bool Present = false;
+  std::array<uint8_t, 256> PaletteAlpha{};
+  uint16_t Gray = 0;
+  // Alpha of one native row (im8p indexes, im8g or im16gray samples).
+  void AlphaRow(const uint8_t* row, TIMPixelFormatKind format, int32_t width, uint8_t* alpha) const {
+    for (int32_t x = 0; x < width; ++x) {
+      switch (format) {
+        case im8p: alpha[x] = PaletteAlpha[row[x]]; break;
+        case im8g: alpha[x] = row[x] == Gray ? 0 : 255; break;
+        case im16gray: alpha[x] = reinterpret_cast<const uint16_t*>(row)[x] == Gray ? 0 : 255; break;
+        default: alpha[x] = 255; break;
+      }
+    }
+  }
+};
+
+TTransparency ReadTransparency(png_structp png, png_infop info, int colorType) {
+  TTransparency t;
+  png_bytep alpha = nullptr;
+  int count = 0;
+  png_color_16p colour = nullptr;
+  if (!png_get_valid(png, info, PNG_INFO_tRNS) || !png_get_tRNS(png, info, &alpha, &count, &colour)) return t;
+  t.PaletteAlpha.fill(255);
+  if (colorType == PNG_COLOR_TYPE_PALETTE) {
+    if (alpha == nullptr || count <= 0) return t;
+    for (int i = 0; i < count && i < 256; ++i) t.PaletteAlpha[size_t(i)] = alpha[i];
+  } else if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_RGB) {
+    if (colour == nullptr) return t;
+    t.Gray = colour->gray;
+  } else {
+    return t;  // colour types with an alpha channel of their own take no tRNS
+  }
+  t.Present = true;
+  return t;
+}
+
 }  // namespace pngread_detail
 
 using namespace pngread_detail;
@@ -97,9 +138,21 @@ bool IsPngStream(TStream& Stream) {
   return got == 8 && png_sig_cmp(sig, 0, 4) == 0;
 }
 
-void ReadPngStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
-                   bool ParamsOnly) {
-  GuardReader(Progress, [&] {
+namespace pngread_detail {
+
+// libpng reads image data 8 KiB at a time and needs each piece whole: a
+// file whose data end inside the rows is read again with pieces this small,
+// so that every row its data hold is decoded.
+constexpr uint32_t kIdatReadBytesAfterCut = 16;
+
+// One read of the file. With `idatReadBytes` 0 (libpng's own pieces) data
+// that end inside the rows give CutInRows and nothing is decided; with
+// small pieces the read fails or notes the damage.
+enum class TPngRead { Done, CutInRows };
+
+TPngRead ReadPngOnce(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
+                     bool ParamsOnly, uint32_t idatReadBytes) {
+  {
     const int64_t dataBytes = Stream.GetSize() - Stream.GetPosition();
     TPngIO io;
     io.Stream = &Stream;
@@ -116,14 +169,10 @@ void ReadPngStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Pr
     png_set_user_limits(png, static_cast<png_uint_32>(kIOPixelBudget), static_cast<png_uint_32>(kIOPixelBudget));
     png_set_chunk_malloc_max(png, 16 << 20);
     png_set_chunk_cache_max(png, 1000);
-    auto failed = [&](bool quietAtEnd) {
-      if (io.ShortRead && quietAtEnd) {
-        AlphaChannelFilled(Bitmap);  // the rows read so far keep their alpha
-        return;
-      }
+    if (!ReadInfo(png, info)) {
+      if (io.ShortRead) FailRead(kIOTagTruncated, "the data end before the image data");
       FailRead("bad-png", io.Message);
-    };
-    if (!ReadInfo(png, info)) return failed(true);
+    }
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
@@ -132,23 +181,29 @@ void ReadPngStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Pr
 
     const bool native = Params.IsNativePixelFormat && (bitDepth == 8 || bitDepth == 16) &&
                         (colorType == PNG_COLOR_TYPE_PALETTE || colorType == PNG_COLOR_TYPE_GRAY);
+    // A tRNS chunk makes colours (palette entries, or one gray level or RGB
+    // colour) transparent: expanded into an alpha channel, or in the native
+    // formats set beside the stored samples.
+    const TTransparency trans = ReadTransparency(png, info, colorType);
     // Deflate yields at most about 1,032 bytes per byte of data; a parameter
     // probe needs only the budget.
     CheckImageHeader(width, height, int64_t{bitDepth} * png_get_channels(png, info), dataBytes,
                      TIOImageLimits{0x7FFFFFFF, 0x7FFFFFFF, ParamsOnly ? 0 : 1040});
     TReadTransforms t;
+    t.IdatReadBytes = idatReadBytes;
     if (native) {
       t.Swap16 = true;
     } else {
       t.Expand = (colorType == PNG_COLOR_TYPE_PALETTE && bitDepth >= 2) ||
-                 (colorType == PNG_COLOR_TYPE_GRAY && (bitDepth == 2 || bitDepth == 4));
+                 (colorType == PNG_COLOR_TYPE_GRAY && (bitDepth == 2 || bitDepth == 4)) || trans.Present;
       t.Strip16 = bitDepth == 16;
       t.Packing = bitDepth == 2 || bitDepth == 4;
-      t.GrayToRgb = (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) && bitDepth > 1;
-      t.Bgr = bitDepth > 1;
+      t.GrayToRgb = (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) &&
+                    (bitDepth > 1 || trans.Present);
+      t.Bgr = bitDepth > 1 || trans.Present;
     }
     int passes = 1;
-    if (!ApplyReadTransforms(png, info, t, passes)) return failed(false);
+    if (!ApplyReadTransforms(png, info, t, passes)) FailRead("bad-png", io.Message);
 
     Params.Width = static_cast<int32_t>(width);
     Params.Height = static_cast<int32_t>(height);
@@ -180,10 +235,10 @@ void ReadPngStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Pr
       }
     }
     Params.PngInterlaced = interlace != PNG_INTERLACE_NONE ? 1 : 0;
-    if (ParamsOnly) return;
+    if (ParamsOnly) return TPngRead::Done;
 
     TIMPixelFormatKind format = im24RGB;
-    if (bitDepth == 1 && colorType != PNG_COLOR_TYPE_PALETTE)
+    if (bitDepth == 1 && colorType != PNG_COLOR_TYPE_PALETTE && !trans.Present)
       format = im1g;
     else if (native && colorType == PNG_COLOR_TYPE_PALETTE)
       format = im8p;
@@ -198,7 +253,7 @@ void ReadPngStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Pr
     }
     const int64_t channels = png_get_channels(png, info);
     const size_t rowBytes = png_get_rowbytes(png, info);
-    const bool paletteBits = bitDepth == 1 && colorType == PNG_COLOR_TYPE_PALETTE;
+    const bool paletteBits = bitDepth == 1 && colorType == PNG_COLOR_TYPE_PALETTE && !trans.Present;
     // libpng's row must be what the buffers below are made for.
     int64_t expected;
     if (channels == 4)
@@ -218,6 +273,8 @@ void ReadPngStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Pr
       alpha = Bitmap.GetAlphaBitmap();
     } else if (paletteBits) {
       work = ZeroBuffer(CheckedMul(rowsKept, expected));
+    } else if (trans.Present) {
+      alpha = Bitmap.GetAlphaBitmap();  // native formats: alpha beside the samples
     }
     ProgressStart(Progress, int64_t{h} * passes);
     for (int pass = 0; pass < passes; ++pass) {
@@ -225,7 +282,19 @@ void ReadPngStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Pr
         CheckAborting(Progress);
         uint8_t* row = Bitmap.RowPointer(y);
         uint8_t* dest = work.empty() ? row : work.data() + (passes > 1 ? y : 0) * expected;
-        if (!ReadRow(png, dest)) return failed(true);
+        if (!ReadRow(png, dest)) {
+          if (!io.ShortRead) FailRead("bad-png", io.Message);
+          if (idatReadBytes == 0) return TPngRead::CutInRows;
+          // The rows read so far stay, the rest blank, and the picture is
+          // noted as damaged; data that end before any row give no picture.
+          if (pass == 0 && y == 0) FailRead(kIOTagTruncated, "the data end before the first row");
+          std::string where = "the data end after row " + std::to_string(y) + " of " + std::to_string(h);
+          if (passes > 1) where += " in pass " + std::to_string(pass + 1) + " of " + std::to_string(passes);
+          NoteDamagedData(where);
+          AlphaChannelFilled(Bitmap);
+          return TPngRead::Done;
+        }
+        if (channels != 4 && alpha != nullptr) trans.AlphaRow(dest, format, w, alpha->RowPointer(y));
         if (channels == 4) {
           uint8_t* a = alpha->RowPointer(y);
           for (int32_t x = 0; x < w; ++x) {
@@ -244,6 +313,21 @@ void ReadPngStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Pr
       }
     }
     AlphaChannelFilled(Bitmap);
-    if (!ReadEnd(png, info)) return failed(true);
+    // Every row is there: data cut after the image data lose nothing.
+    if (!ReadEnd(png, info) && !io.ShortRead) FailRead("bad-png", io.Message);
+  }
+  return TPngRead::Done;
+}
+
+}  // namespace pngread_detail
+
+void ReadPngStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
+                   bool ParamsOnly) {
+  GuardReader(Progress, [&] {
+    const int64_t start = Stream.GetPosition();
+    if (ReadPngOnce(Stream, Bitmap, Params, Progress, ParamsOnly, 0) == TPngRead::CutInRows) {
+      Stream.SetPosition(start);
+      ReadPngOnce(Stream, Bitmap, Params, Progress, ParamsOnly, kIdatReadBytesAfterCut);
+    }
   });
 }

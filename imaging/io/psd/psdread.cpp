@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "imaging/io/common/iocursor.h"
@@ -398,8 +399,13 @@ struct TReader {
   // The merged image, read from the file a row at a time: nothing of the
   // file is held but one row.
   void ReadMerged(TIOCursor& cur, TIMBitmap& bitmap) {
+    // A colour mode and depth without a pixel format, or a compression
+    // without a decoder, would give no picture at all.
+    if (FormatFor() == imNoFormat)
+      FailRead("colour-space", "colour mode " + std::to_string(Header.Mode) + " with " +
+                                   std::to_string(Header.Depth) + " bits");
     const uint16_t compression = cur.U16BE();
-    if (compression > 1) return;
+    if (compression > 1) FailRead("bad-compression", "compression " + std::to_string(compression));
     const int64_t rows = int64_t(Header.Height) * Header.Channels;
     const int64_t planeBytes = CheckedMul((Header.Width * Header.Depth + 7) / 8, Header.Height);
     std::vector<uint16_t> counts;
@@ -488,8 +494,10 @@ void ReadPsdStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Pr
         cur.Skip(length);
       }
     }
-    if ((!loadLayers || LayerList == nullptr || LayerList->empty()) && !reader.ThumbnailLoaded)
+    if ((!loadLayers || LayerList == nullptr || LayerList->empty()) && !reader.ThumbnailLoaded) {
       reader.ReadMerged(cur, target);
+      if (target.IsEmpty()) FailRead("no-image", "the merged image holds no channel of the picture");
+    }
     AlphaChannelFilled(target);
     if (LayerList != nullptr)
       for (TPsdLayer& layer : *LayerList)

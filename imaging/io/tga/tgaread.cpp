@@ -65,6 +65,8 @@ struct TReader {
   std::array<TIMRGB, 256> Palette{};
   std::array<uint8_t, 256> PaletteAlpha{};
   bool PaletteHasAlpha = false;
+  // 16-bit pixels of a gray image: the gray level, then its alpha.
+  bool GrayAlpha = false;
   // The run-length packet that did not fit into the previous row.
   int32_t PendingHeader = -1;
   int32_t PendingCount = 0;
@@ -84,6 +86,11 @@ struct TReader {
         break;
       }
       case 16: {
+        if (GrayAlpha) {
+          p[0] = p[1] = p[2] = src[0];
+          if (alpha != nullptr) alpha[x] = src[1];
+          break;
+        }
         const TIMRGB c = Rgb16(static_cast<uint16_t>(src[0] | (src[1] << 8)));
         p[0] = c.Blue;
         p[1] = c.Green;
@@ -294,6 +301,11 @@ void ReadTga(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Progress
       reader.Palette[0] = TIMRGB{0, 0, 0};
       reader.Palette[1] = TIMRGB{255, 255, 255};
     }
+    // A gray image of 16-bit pixels holds gray and alpha bytes (5-5-5
+    // colour belongs to the colour types); its second byte is alpha when the
+    // descriptor counts 8 alpha bits.
+    const bool gray16 = depth == 16 && (imageType == 3 || imageType == 11);
+    reader.GrayAlpha = gray16;
     Params.TgaCompressed = imageType > 8 ? 1 : 0;
     Params.Width = width;
     Params.Height = height;
@@ -303,7 +315,10 @@ void ReadTga(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Progress
       case 1: Params.BitsPerSample = 1; Params.SamplesPerPixel = 1; break;
       case 4: Params.BitsPerSample = 4; Params.SamplesPerPixel = 1; break;
       case 8: Params.BitsPerSample = 8; Params.SamplesPerPixel = 1; break;
-      case 16: Params.BitsPerSample = 5; Params.SamplesPerPixel = 3; break;
+      case 16:
+        Params.BitsPerSample = gray16 ? 8 : 5;
+        Params.SamplesPerPixel = gray16 ? 2 : 3;
+        break;
       case 24: Params.BitsPerSample = 8; Params.SamplesPerPixel = 3; break;
       default: Params.BitsPerSample = 8; Params.SamplesPerPixel = 4; break;
     }
@@ -319,7 +334,8 @@ void ReadTga(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Progress
       cur.Padding = true;
     }
     if (!Bitmap.AllocateImage(width, height, depth == 1 ? im1g : im24RGB)) FailRead(kIOTagAlloc);
-    const bool withAlpha = !IgnoreAlpha && (depth == 32 || (mapType == 1 && mapEntryBits == 32));
+    const bool withAlpha = !IgnoreAlpha && (depth == 32 || (mapType == 1 && mapEntryBits == 32) ||
+                                            (gray16 && (descriptor & 0x0F) == 8));
     std::vector<uint8_t> alphaRow;
     if (withAlpha) {
       if (!AlphaMask) AlphaMask = std::make_unique<TIMMask>();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "imaging/io/common/ioerrors.h"
@@ -137,7 +138,8 @@ void ReadStrips(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, Progres
   const int64_t rps = std::max<int64_t>(v.RowsPerStrip, 1);
   auto stripSize = [&v](int64_t i) { return i < static_cast<int64_t>(v.StripByteCounts.size()) ? v.StripByteCounts[static_cast<size_t>(i)] : 0; };
   std::vector<uint8_t> buf;
-  if (v.PlanarConfig != kPlanarSeparate) {
+  // One sample in separate planes is laid out as chunky data.
+  if (v.PlanarConfig != kPlanarSeparate || v.SamplesPerPixel == 1) {
     const int64_t rowBytes = TiffRowBytes(v.SamplesPerPixel, v.ImageWidth, v.BitsPerSample);
     for (int64_t i = 0; i < count; ++i) {
       CheckAborting(progress);
@@ -163,9 +165,15 @@ void ReadStrips(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, Progres
     }
     return;
   }
-  const int64_t bands = count / 3;
+  // Planar: the strips of each sample's plane follow one another, band by
+  // band within each plane.
+  const int64_t spp = v.SamplesPerPixel;
+  const int64_t bands = count / spp;
   const int64_t rowBytes = TiffRowBytes(1, v.ImageWidth, v.BitsPerSample);
-  std::vector<uint8_t> planes[3];
+  std::vector<std::vector<uint8_t>> planes(static_cast<size_t>(spp));
+  std::vector<int64_t> pos(static_cast<size_t>(spp)), have(static_cast<size_t>(spp));
+  std::vector<uint8_t*> data(static_cast<size_t>(spp));
+  std::vector<int64_t> sizes(static_cast<size_t>(spp));
   for (int64_t i = 0; i < bands; ++i) {
     CheckAborting(progress);
     const int64_t first = i * rps;
@@ -174,14 +182,14 @@ void ReadStrips(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, Progres
     const bool raw = v.Compression == kCompressionNone;
     const int64_t need = raw ? rowBytes * rows : 0;
     bool ok = true;
-    int64_t pos[3] = {}, have[3] = {};
-    for (int p = 0; p < 3; ++p) {
+    for (int64_t p = 0; p < spp && ok; ++p) {
       const int64_t s = p * bands + i;
+      const size_t k = static_cast<size_t>(p);
       if (raw) {
-        ok = ok && BlockExtent(d.Image, v.StripOffsets[static_cast<size_t>(s)], stripSize(s), need, pos[p]);
-        if (ok) have[p] = BlockHeld(d.Image, pos[p], stripSize(s));
+        ok = BlockExtent(d.Image, v.StripOffsets[static_cast<size_t>(s)], stripSize(s), need, pos[k]);
+        if (ok) have[k] = BlockHeld(d.Image, pos[k], stripSize(s));
       } else {
-        ok = ok && ReadBlock(stream, d.Image, v.StripOffsets[static_cast<size_t>(s)], stripSize(s), need, planes[p]);
+        ok = ReadBlock(stream, d.Image, v.StripOffsets[static_cast<size_t>(s)], stripSize(s), need, planes[k]);
       }
     }
     if (!ok) continue;
@@ -189,23 +197,22 @@ void ReadStrips(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, Progres
     const int64_t band = raw ? RawBandRows(rowBytes, rows) : rows;
     for (int64_t done = 0; done < rows; done += band) {
       const int64_t n = std::min(band, rows - done);
-      if (raw)
-        for (int p = 0; p < 3; ++p) ReadPart(stream, pos[p] + done * rowBytes, have[p] - done * rowBytes, n * rowBytes, planes[p]);
-      uint8_t* const data[3] = {planes[0].data(), planes[1].data(), planes[2].data()};
-      const int64_t sizes[3] = {static_cast<int64_t>(planes[0].size()), static_cast<int64_t>(planes[1].size()),
-                                static_cast<int64_t>(planes[2].size())};
-      ConvertPlanarRgbRows(v, bitmap, static_cast<int32_t>(first + done), progress, static_cast<int32_t>(n),
-                           v.ImageWidth, data, sizes);
+      for (size_t k = 0; k < planes.size(); ++k) {
+        if (raw) ReadPart(stream, pos[k] + done * rowBytes, have[k] - done * rowBytes, n * rowBytes, planes[k]);
+        data[k] = planes[k].data();
+        sizes[k] = static_cast<int64_t>(planes[k].size());
+      }
+      ConvertPlanarRows(v, bitmap, static_cast<int32_t>(first + done), progress, static_cast<int32_t>(n),
+                        v.ImageWidth, data.data(), sizes.data());
     }
   }
 }
 
 void ReadTiles(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, ProgressRecord& progress) {
   TTIFFVars& v = d.Vars;
-  if (v.PlanarConfig == kPlanarSeparate) {
-    FailRead("planar-tiles");
+  if (v.PlanarConfig == kPlanarSeparate && v.SamplesPerPixel > 1) {
+    FailRead("planar-tiles", "tiles in separate planes");
   }
-  if (v.PlanarConfig != kPlanarContig) return;
   const int64_t count = static_cast<int64_t>(v.TileOffsets.size());
   progress.Step = 100.0 / v.ImageLength;
   progress.StripStep = 100.0 / static_cast<double>(count);
@@ -325,6 +332,42 @@ void CheckTiffHeader(const TTIFFVars& v, const TiffIfdContext& c) {
                    TIOImageLimits{0, 0, MaxExpansion(v, rowBytes), kIOSmallDecodeBytes});
 }
 
+bool KnownCompression(int32_t compression) {
+  switch (compression) {
+    case kCompressionNone:
+    case kCompressionCcittRle:
+    case kCompressionCcittFax3:
+    case kCompressionCcittFax4:
+    case kCompressionLzw:
+    case kCompressionJpeg:
+    case kCompressionAdobeDeflate:
+    case kCompressionPackBits:
+    case kCompressionDeflate:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A scheme without a decoder, or samples whose rows have no conversion,
+// would give a blank picture: such images are refused, naming what is not
+// read.
+void CheckDecodable(const TTIFFVars& v) {
+  if (!KnownCompression(v.Compression))
+    FailRead("bad-compression", "compression " + std::to_string(v.Compression));
+  const bool planar = v.PlanarConfig == kPlanarSeparate && v.SamplesPerPixel > 1;
+  if (v.Compression != kCompressionJpeg &&
+      (!TiffRowsConvertible(v) || (planar && v.BitsPerSample != 8 && v.BitsPerSample != 16))) {
+    std::string what = "photometric " + std::to_string(v.Photometric) + " with " + std::to_string(v.SamplesPerPixel) +
+                       (v.SamplesPerPixel == 1 ? " sample" : " samples") + " of " + std::to_string(v.BitsPerSample) +
+                       (v.BitsPerSample == 1 ? " bit" : " bits");
+    if (v.Photometric == kPhotometricYCbCr)
+      what += " subsampled " + std::to_string(v.YCbCrSubsamplingH) + " x " + std::to_string(v.YCbCrSubsamplingV);
+    if (planar) what += " in separate planes";
+    FailRead("sample-layout", what);
+  }
+}
+
 // Tile sides: positive and no larger than the image side rounded up to a
 // multiple of 16 (or 512, which common writers use on small images), so
 // that one tile's buffer stays near the image's size.
@@ -339,9 +382,9 @@ void SetUpAlphaMask(const TTIFFVars& v, const TTiffReadOptions& Options, std::un
                     TIMMask*& AlphaMask) {
   if (!Options.NoAlpha) {
     const int32_t spp = v.SamplesPerPixel;
-    if (AlphaMask == nullptr &&
-        ((spp == 4 && v.ExtraSamples == kExtraSamplesUnassociatedAlpha) || (spp == 2 && v.BitsPerSample == 8) ||
-         (spp == 4 && v.Photometric == kPhotometricRgb))) {
+    if (AlphaMask == nullptr && ((spp == 4 && v.ExtraSamples == kExtraSamplesUnassociatedAlpha) ||
+                                 (spp == 2 && (v.BitsPerSample == 8 || v.BitsPerSample == 16)) ||
+                                 (spp == 4 && v.Photometric == kPhotometricRgb))) {
       OwnedMask = std::make_unique<TIMMask>();
       AlphaMask = OwnedMask.get();
     }
@@ -494,6 +537,7 @@ void DecodeTiffImage(TStream& Stream, TTiffDirectories& Dirs, const TTiffReadOpt
     if (v.SamplesPerPixel < 1 || v.SamplesPerPixel > kTiffMaxSamples || !SupportedBits(v.BitsPerSample)) {
       FailRead("sample-layout");
     }
+    CheckDecodable(v);
     // Decoded samples (rows of a strip, a tile) are held whole: their bytes
     // stay within eight bytes per pixel of the budget.
     const int64_t sampleBytes = int64_t{v.ImageWidth} * v.ImageLength * v.SamplesPerPixel * ((v.BitsPerSample + 7) / 8);
@@ -508,6 +552,14 @@ void DecodeTiffImage(TStream& Stream, TTiffDirectories& Dirs, const TTiffReadOpt
     SetUpAlphaMask(v, Options, OwnedMask, AlphaMask);
     v.AlphaMask = Options.NoAlpha ? nullptr : AlphaMask;
     ReadPixels(Stream, Dirs, Options, Bitmap, tiled, Progress);
+    if (v.ColourAboveAlpha) {
+      // Colours above their alpha were never multiplied by it: the
+      // associated mark is wrong (this library wrote it so on unassociated
+      // colours before), and the colours are read again as they stand.
+      v.ExtraSamples = kExtraSamplesUnassociatedAlpha;
+      v.ColourAboveAlpha = false;
+      ReadPixels(Stream, Dirs, Options, Bitmap, tiled, Progress);
+    }
   }
   if (Options.AdjustOrientation && !IsAborting(Progress)) ApplyExifOrientation(Bitmap, v.Orientation);
 }

@@ -96,42 +96,10 @@ void TTiffStripState::Start(uint8_t* data, int64_t size, int64_t rowBytes, int32
 namespace detail {
 namespace {
 
-void PackBitsRow(TTiffStripState& s, uint8_t* row, int64_t rowBytes, int32_t fillOrder) {
-  if (fillOrder != 2) {
-    int64_t used = 0;
-    UnpackBits(s.Data + s.Consumed, std::max<int64_t>(s.Size - s.Consumed, 0), row, rowBytes, &used);
-    s.Consumed += used;
-    return;
-  }
-  // Reversed bit order: every byte, headers too, is turned round on reading.
-  int64_t produced = 0;
-  auto next = [&](uint8_t& b) {
-    if (s.Consumed >= s.Size) return false;
-    b = s.Data[s.Consumed++];
-    if (fillOrder == 2) ReverseBits8(b);
-    return true;
-  };
-  while (produced < rowBytes && s.Consumed < s.Size) {
-    uint8_t hb = 0;
-    if (!next(hb)) break;
-    const int n = static_cast<int8_t>(hb);
-    if (n >= 0) {
-      for (int i = 0; i <= n; ++i) {
-        uint8_t b = 0;
-        if (!next(b)) break;
-        if (produced < rowBytes) row[produced] = b;
-        ++produced;
-      }
-    } else if (n != -128) {
-      uint8_t b = 0;
-      if (!next(b)) break;
-      for (int i = 0; i < 1 - n; ++i) {
-        if (produced < rowBytes) row[produced] = b;
-        ++produced;
-      }
-    }
-  }
-  if (produced < rowBytes) std::memset(row + produced, 0, static_cast<size_t>(rowBytes - produced));
+void PackBitsRow(TTiffStripState& s, uint8_t* row, int64_t rowBytes) {
+  int64_t used = 0;
+  UnpackBits(s.Data + s.Consumed, std::max<int64_t>(s.Size - s.Consumed, 0), row, rowBytes, &used);
+  s.Consumed += used;
 }
 
 // Copies up to n bytes at `at` of the strip, the rest zeros.
@@ -162,8 +130,6 @@ bool DecodeStripRow(int32_t RowIndex, TTiffStripState& S, int64_t RowBytes, int3
         S.Row = S.Data + S.Input;  // read in place
       } else {
         CopyClamped(S, S.Input, buf, RowBytes);
-        if (fillOrder == kFillOrderLsbFirst && bits == 1)
-          for (int64_t i = 0; i < RowBytes; ++i) ReverseBits8(buf[i]);
       }
       S.Input = std::min(S.Input + RowBytes, S.Size);
       break;
@@ -217,7 +183,7 @@ bool DecodeStripRow(int32_t RowIndex, TTiffStripState& S, int64_t RowBytes, int3
       }
       break;
     case kCompressionPackBits:
-      PackBitsRow(S, buf, RowBytes, fillOrder);
+      PackBitsRow(S, buf, RowBytes);
       break;
     default:
       std::memset(buf, 0, static_cast<size_t>(RowBytes));
@@ -293,6 +259,32 @@ void UndoHorizontalPredictor(const TTIFFVars& Vars, uint8_t* Row, int32_t Width,
 namespace detail {
 namespace {
 
+// The schemes whose data FillOrder 2 turns round.
+bool RowsReversed(const TTIFFVars& Vars) {
+  if (Vars.FillOrder != kFillOrderLsbFirst) return false;
+  switch (Vars.Compression) {
+    case kCompressionNone:
+    case kCompressionLzw:
+    case kCompressionAdobeDeflate:
+    case kCompressionDeflate:
+    case kCompressionPackBits:
+      return true;
+    default:
+      return false;  // the fax codes read either order; JPEG has none
+  }
+}
+
+}  // namespace
+}  // namespace detail
+
+void TiffUndoFillOrder(const TTIFFVars& Vars, uint8_t* Data, int64_t Size) {
+  if (!RowsReversed(Vars)) return;
+  for (int64_t i = 0; i < Size; ++i) ReverseBits8(Data[i]);
+}
+
+namespace detail {
+namespace {
+
 // RGB rows convert by formula: the library's own converter is installed
 // and no embedded profile is to be applied.
 bool PlainRgbRows(const TTIFFVars& v) {
@@ -315,6 +307,24 @@ uint16_t Word(const uint8_t* p, bool little) {
   return little ? static_cast<uint16_t>(p[0] | (p[1] << 8)) : static_cast<uint16_t>((p[0] << 8) | p[1]);
 }
 
+void PutWord(uint8_t* p, uint16_t v, bool little) {
+  p[little ? 0 : 1] = static_cast<uint8_t>(v);
+  p[little ? 1 : 0] = static_cast<uint8_t>(v >> 8);
+}
+
+// Associated alpha: the colours are stored multiplied by alpha; the
+// bitmap keeps them as they are seen where the pixel is opaque, so alpha is
+// divided out (to the nearest value). Where alpha is 0 nothing is left to
+// divide and the stored value stays. A colour above its alpha is noted
+// (ColourAboveAlpha): the reader then takes the mark for a wrong one.
+inline uint8_t Unpremultiply8(uint32_t c, uint32_t a) {
+  return a == 0 ? static_cast<uint8_t>(c) : static_cast<uint8_t>(std::min<uint32_t>((c * 255 + a / 2) / a, 255));
+}
+inline uint16_t Unpremultiply16(uint32_t c, uint32_t a) {
+  return a == 0 ? static_cast<uint16_t>(c)
+                : static_cast<uint16_t>(std::min<uint64_t>((uint64_t{c} * 65535 + a / 2) / a, 65535));
+}
+
 // Writes one decoded row (Width pixels) into the destination row at pixel
 // xPixel, n pixels (already clipped to the bitmap). `scratch` holds at
 // least 4 x Width bytes. Returns false for a combination nothing converts.
@@ -324,6 +334,7 @@ void ConvertRow(TTIFFVars& v, TIMPixelFormatKind format, const uint8_t* src, uin
   const int32_t ph = v.Photometric;
   const bool little = v.LittleEndian;
   TIMMask* mask = v.NoAlpha ? nullptr : v.AlphaMask;
+  const bool premultiplied = v.ExtraSamples == kExtraSamplesAssociatedAlpha;
   uint8_t* s = scratch.data();
   const TIMRowIccProfiles* icc = &v.IccProfiles;
   auto convert = [&](const void* from, int32_t fromFormat) {
@@ -333,10 +344,18 @@ void ConvertRow(TTIFFVars& v, TIMPixelFormatKind format, const uint8_t* src, uin
   if (ph == kPhotometricRgb && (spp == 3 || spp == 4) && bits == 8 && format == im24RGB) {
     if (spp == 4 && !v.NoAlpha) {
       for (int32_t i = 0; i < n; ++i) {
-        dst[3 * i] = src[4 * i + 2];
-        dst[3 * i + 1] = src[4 * i + 1];
-        dst[3 * i + 2] = src[4 * i];
-        if (mask != nullptr) mask->SetPixel(x0 + i, y, src[4 * i + 3]);
+        const uint8_t* p = src + 4 * i;
+        if (premultiplied && mask != nullptr) {
+          if (std::max({p[0], p[1], p[2]}) > p[3]) v.ColourAboveAlpha = true;
+          dst[3 * i] = Unpremultiply8(p[2], p[3]);
+          dst[3 * i + 1] = Unpremultiply8(p[1], p[3]);
+          dst[3 * i + 2] = Unpremultiply8(p[0], p[3]);
+        } else {
+          dst[3 * i] = p[2];
+          dst[3 * i + 1] = p[1];
+          dst[3 * i + 2] = p[0];
+        }
+        if (mask != nullptr) mask->SetPixel(x0 + i, y, p[3]);
       }
       return;
     }
@@ -362,7 +381,19 @@ void ConvertRow(TTIFFVars& v, TIMPixelFormatKind format, const uint8_t* src, uin
     if (format != im24RGB) return;
     const uint8_t* rgb = src;
     if (spp == 4) {
-      for (int32_t i = 0; i < n; ++i) std::memcpy(s + 6 * i, src + 8 * i, 6);
+      for (int32_t i = 0; i < n; ++i) {
+        const uint8_t* p = src + 8 * i;
+        std::memcpy(s + 6 * i, p, 6);
+        if (mask == nullptr) continue;
+        const uint16_t a = Word(p + 6, little);
+        mask->SetPixel(x0 + i, y, a >> 8);
+        if (premultiplied)
+          for (int c = 0; c < 3; ++c) {
+            const uint16_t w = Word(p + 2 * c, little);
+            if (w > a) v.ColourAboveAlpha = true;
+            PutWord(s + 6 * i + 2 * c, Unpremultiply16(w, a), little);
+          }
+      }
       rgb = s;
     }
     convert(rgb, little ? crfRGB16LE : crfRGB16BE);
@@ -388,11 +419,30 @@ void ConvertRow(TTIFFVars& v, TIMPixelFormatKind format, const uint8_t* src, uin
     }
     return;
   }
-  if (IsGray(v) && spp == 2 && bits == 8 && format == im24RGB) {
+  if (IsGray(v) && spp == 2 && (bits == 8 || bits == 16) && format == im24RGB) {
+    // Gray and alpha; 16-bit samples keep their high byte.
     for (int32_t i = 0; i < n; ++i) {
-      const uint8_t g = ph == kPhotometricWhiteIsZero ? static_cast<uint8_t>(255 - src[2 * i]) : src[2 * i];
+      uint8_t g, a;
+      if (bits == 8) {
+        g = ph == kPhotometricWhiteIsZero ? static_cast<uint8_t>(255 - src[2 * i]) : src[2 * i];
+        a = src[2 * i + 1];
+        if (premultiplied && mask != nullptr) {
+          if (g > a) v.ColourAboveAlpha = true;
+          g = Unpremultiply8(g, a);
+        }
+      } else {
+        uint16_t w = Word(src + 4 * i, little);
+        if (ph == kPhotometricWhiteIsZero) w = static_cast<uint16_t>(65535 - w);
+        const uint16_t wa = Word(src + 4 * i + 2, little);
+        if (premultiplied && mask != nullptr) {
+          if (w > wa) v.ColourAboveAlpha = true;
+          w = Unpremultiply16(w, wa);
+        }
+        g = static_cast<uint8_t>(w >> 8);
+        a = static_cast<uint8_t>(wa >> 8);
+      }
       dst[3 * i] = dst[3 * i + 1] = dst[3 * i + 2] = g;
-      if (mask != nullptr) mask->SetPixel(x0 + i, y, src[2 * i + 1]);
+      if (mask != nullptr) mask->SetPixel(x0 + i, y, a);
     }
     return;
   }
@@ -432,6 +482,10 @@ void ConvertRow(TTIFFVars& v, TIMPixelFormatKind format, const uint8_t* src, uin
     return;
   }
   if (ph == kPhotometricYCbCr && spp == 3 && bits == 8 && format == im24RGB) {
+    if (v.YCbCrSubsamplingH == 1 && v.YCbCrSubsamplingV == 1) {
+      convert(src, crfYCbCr);
+      return;
+    }
     if (v.YCbCrSubsamplingH != 2 || v.YCbCrSubsamplingV != 1) return;
     for (int32_t i = 0; i < n; ++i) {
       const uint8_t* unit = src + 4 * (i / 2);
@@ -464,6 +518,39 @@ void ConvertRow(TTIFFVars& v, TIMPixelFormatKind format, const uint8_t* src, uin
 
 int32_t BytesPerPixel(TIMPixelFormatKind f) { return PixelFormatBits[f] / 8; }
 
+// Writes one decoded row of Width pixels to bitmap row y from column
+// XPixel, clipped to the bitmap: bilevel rows bit by bit (complemented when
+// asked), all others through the conversion of their sample layout.
+void PutRow(TTIFFVars& Vars, TIMBitmap& Bitmap, const uint8_t* row, int32_t y, int32_t Width, int32_t XPixel,
+            bool complement, std::vector<uint8_t>& scratch, std::vector<uint8_t>& widened) {
+  const TIMPixelFormatKind format = Bitmap.CurrentPixelFormat();
+  const int32_t spp = Vars.SamplesPerPixel;
+  const int32_t n = std::max(0, std::min(Width, Bitmap.Width() - XPixel));
+  uint8_t* dst = Bitmap.RowPointer(y);
+  if (dst == nullptr || n <= 0) return;
+  if (format == im1g) {
+    const int32_t bytes = static_cast<int32_t>((int64_t{Width} + 7) / 8);
+    if (complement) {
+      widened.assign(row, row + bytes);
+      for (auto& b : widened) b = static_cast<uint8_t>(~b);
+      CopyBitRun(dst, widened.data(), XPixel, 0, n, bytes);
+    } else {
+      CopyBitRun(dst, row, XPixel, 0, n, bytes);
+    }
+    return;
+  }
+  const uint8_t* src = row;
+  if (Vars.BitsPerSample == 1 && Vars.Photometric == kPhotometricPalette) {
+    // One-bit palette indexes become one byte each before the look-up.
+    widened.resize(static_cast<size_t>(Width) * spp);
+    for (int64_t k = 0; k < int64_t{Width} * spp; ++k)
+      widened[static_cast<size_t>(k)] = (row[k >> 3] >> (7 - (k & 7))) & 1;
+    src = widened.data();
+  }
+  ConvertRow(Vars, format, src, dst + static_cast<ptrdiff_t>(XPixel) * BytesPerPixel(format), n, XPixel, y, spp,
+             scratch);
+}
+
 void ReportRow(ProgressRecord& p, int32_t& last) {
   ++p.Value;
   if (!p.OnProgress) return;
@@ -477,6 +564,30 @@ void ReportRow(ProgressRecord& p, int32_t& last) {
 }  // namespace
 }  // namespace detail
 
+bool TiffRowsConvertible(const TTIFFVars& v) {
+  const int32_t bits = v.BitsPerSample;
+  const int32_t spp = v.SamplesPerPixel;
+  switch (v.Photometric) {
+    case kPhotometricWhiteIsZero:
+    case kPhotometricBlackIsZero:
+      return (spp == 1 && ((bits >= 1 && bits <= 8) || bits == 16)) || (spp == 2 && (bits == 8 || bits == 16));
+    case kPhotometricRgb:
+      return (bits == 1 && spp == 1) || ((spp == 3 || spp == 4) && (bits == 8 || bits == 16)) ||
+             (spp == 1 && bits == 16);
+    case kPhotometricPalette:
+      return bits >= 1 && bits <= 8 && (spp == 1 || spp == 2);
+    case kPhotometricSeparated:
+      return (bits == 8 && spp >= 4) || (bits == 16 && spp == 4);
+    case kPhotometricYCbCr:
+      return bits == 8 && spp == 3 && v.YCbCrSubsamplingV == 1 &&
+             (v.YCbCrSubsamplingH == 1 || v.YCbCrSubsamplingH == 2);
+    case kPhotometricCieLab:
+      return bits == 8 && spp == 3;
+    default:
+      return bits == 1 && spp == 1;  // bilevel rows are copied whatever they claim
+  }
+}
+
 void ConvertStripRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, ProgressRecord& Progress, int32_t Rows,
                       int32_t Width, uint8_t* StripData, int64_t StripSize, int32_t XPixel) {
   if (Vars.Compression == kCompressionJpeg) {
@@ -484,6 +595,7 @@ void ConvertStripRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, Prog
                          Vars.StripOffsets.size() + Vars.TileOffsets.size() <= 1);
     return;
   }
+  TiffUndoFillOrder(Vars, StripData, StripSize);
   const TIMPixelFormatKind format = Bitmap.CurrentPixelFormat();
   const int32_t spp = Vars.SamplesPerPixel;
   int64_t rowBytes = TiffRowBytes(spp, Width, Vars.BitsPerSample);
@@ -552,53 +664,40 @@ void ConvertStripRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, Prog
     }
     if (!DecodeStripRow(i, s, rowBytes, Width, spp, Rows, Vars)) FailRead("lzw-data");
     UndoHorizontalPredictor(Vars, s.Row, Width, spp);
-    uint8_t* dst = Bitmap.RowPointer(y);
-    if (dst != nullptr && n > 0) {
-      if (bilevel) {
-        const int32_t bytes = static_cast<int32_t>((int64_t{Width} + 7) / 8);
-        if (complement) {
-          widened.assign(s.Row, s.Row + bytes);
-          for (auto& b : widened) b = static_cast<uint8_t>(~b);
-          CopyBitRun(dst, widened.data(), XPixel, 0, n, bytes);
-        } else {
-          CopyBitRun(dst, s.Row, XPixel, 0, n, bytes);
-        }
-      } else {
-        const uint8_t* src = s.Row;
-        if (Vars.BitsPerSample == 1 && Vars.Photometric == kPhotometricPalette) {
-          // One-bit palette indexes become one byte each before the look-up.
-          widened.resize(static_cast<size_t>(Width) * spp);
-          for (int64_t k = 0; k < int64_t{Width} * spp; ++k)
-            widened[static_cast<size_t>(k)] = (s.Row[k >> 3] >> (7 - (k & 7))) & 1;
-          src = widened.data();
-        }
-        ConvertRow(Vars, format, src, dst + static_cast<ptrdiff_t>(XPixel) * BytesPerPixel(format), n, XPixel, y, spp,
-                   scratch);
-      }
-    }
+    PutRow(Vars, Bitmap, s.Row, y, Width, XPixel, complement, scratch, widened);
     ReportRow(Progress, lastPercent);
     CheckAborting(Progress);
   }
 }
 
-void ConvertPlanarRgbRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, ProgressRecord& Progress,
-                          int32_t Rows, int32_t Width, uint8_t* const Planes[3], const int64_t PlaneSizes[3]) {
-  if (Vars.Photometric != kPhotometricRgb || Vars.SamplesPerPixel != 3 || Vars.BitsPerSample != 8) return;
-  if (Bitmap.CurrentPixelFormat() != im24RGB) return;
-  const int64_t rowBytes = TiffRowBytes(1, Width, 8);
-  TTiffStripState planes[3];
-  for (int p = 0; p < 3; ++p) planes[p].Start(Planes[p], PlaneSizes[p], rowBytes, Width, 1);
-  const int32_t n = std::max(0, std::min(Width, Bitmap.Width()));
-  std::vector<uint8_t> row(static_cast<size_t>(Width) * 3);
+void ConvertPlanarRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, ProgressRecord& Progress, int32_t Rows,
+                       int32_t Width, uint8_t* const* Planes, const int64_t* PlaneSizes) {
+  const int32_t spp = Vars.SamplesPerPixel;
+  const int32_t bits = Vars.BitsPerSample;
+  if (bits != 8 && bits != 16) FailRead("sample-layout", "planar samples of " + std::to_string(bits) + " bits");
+  const int32_t bytes = bits / 8;
+  const int64_t rowBytes = TiffRowBytes(1, Width, bits);
+  std::vector<TTiffStripState> planes(static_cast<size_t>(spp));
+  for (int32_t p = 0; p < spp; ++p) {
+    TiffUndoFillOrder(Vars, Planes[p], PlaneSizes[p]);
+    planes[static_cast<size_t>(p)].Start(Planes[p], PlaneSizes[p], rowBytes, Width, 1);
+  }
+  // The planes' samples side by side, as a chunky row of the same image.
+  std::vector<uint8_t> row(static_cast<size_t>(Width) * static_cast<size_t>(spp * bytes));
+  std::vector<uint8_t> scratch(static_cast<size_t>(Width) * 8 + 16);
+  std::vector<uint8_t> widened;
   for (int32_t i = 0; i < Rows; ++i) {
     const int32_t y = FirstRow + i;
     if (y >= Bitmap.Height() || y < 0) break;
-    for (int p = 0; p < 3; ++p) {
-      if (!DecodeStripRow(i, planes[p], rowBytes, Width, 1, Rows, Vars)) FailRead("lzw-data");
-      for (int32_t x = 0; x < Width; ++x) row[static_cast<size_t>(3 * x + 2 - p)] = planes[p].Row[x];
+    for (int32_t p = 0; p < spp; ++p) {
+      TTiffStripState& plane = planes[static_cast<size_t>(p)];
+      if (!DecodeStripRow(i, plane, rowBytes, Width, 1, Rows, Vars)) FailRead("lzw-data");
+      for (int32_t x = 0; x < Width; ++x)
+        std::memcpy(&row[(static_cast<size_t>(x) * spp + p) * bytes], plane.Row + static_cast<ptrdiff_t>(x) * bytes,
+                    static_cast<size_t>(bytes));
     }
-    UndoHorizontalPredictor(Vars, row.data(), Width, 3);
-    std::memcpy(Bitmap.RowPointer(y), row.data(), static_cast<size_t>(n) * 3);
+    UndoHorizontalPredictor(Vars, row.data(), Width, spp);
+    PutRow(Vars, Bitmap, row.data(), y, Width, 0, false, scratch, widened);
     ++Progress.Value;
     Progress.Report(Progress.Value);
     CheckAborting(Progress);

@@ -51,13 +51,25 @@ int64_t TiffRowBytes(int32_t Samples, int32_t Width, int32_t BitsPerSample);
 // RowBytes bytes; 2 x RowBytes after 4-bit widening, one byte per sample
 // after 2..7-bit widening). False only when the LZW decompressor gives no
 // data. Nothing is read outside the strip's bytes: rows past its data read
-// as zeros.
+// as zeros. The strip's bytes are in the usual bit order (TiffUndoFillOrder
+// has been applied); the fax codes take FillOrder from Vars.
 bool DecodeStripRow(int32_t RowIndex, TTiffStripState& S, int64_t RowBytes, int32_t Width, int32_t Samples,
                     int32_t Rows, const TTIFFVars& Vars);
 
 // Predictor 2 (LZW and Deflate): each sample plus the one a pixel to its
 // left, modulo 2^8 or 2^16 (16-bit words in the file's byte order).
 void UndoHorizontalPredictor(const TTIFFVars& Vars, uint8_t* Row, int32_t Width, int32_t Samples);
+
+// Whether the rows of the image's sample layout (photometric, samples,
+// bits) have a conversion into the bitmap; those without one are refused
+// rather than left blank.
+bool TiffRowsConvertible(const TTIFFVars& Vars);
+
+// FillOrder 2 puts the first pixel in the low bit of each byte. The data of
+// every scheme but the fax codes (which read either order) and JPEG are
+// turned round byte by byte before decoding, so that the decoders and the
+// row conversion see the usual order.
+void TiffUndoFillOrder(const TTIFFVars& Vars, uint8_t* Data, int64_t Size);
 
 // Decodes Rows rows of a strip or tile of Width pixels and writes them to
 // Bitmap rows FirstRow onwards from pixel column XPixel, clipped to the
@@ -66,7 +78,8 @@ void UndoHorizontalPredictor(const TTIFFVars& Vars, uint8_t* Row, int32_t Width,
 void ConvertStripRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, ProgressRecord& Progress, int32_t Rows,
                       int32_t Width, uint8_t* StripData, int64_t StripSize, int32_t XPixel);
 
-// Planar RGB (8 bits, 3 samples): the three planes of one band.
-void ConvertPlanarRgbRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, ProgressRecord& Progress,
-                          int32_t Rows, int32_t Width, uint8_t* const Planes[3], const int64_t PlaneSizes[3]);
-
+// Planar data (one plane per sample, 8 or 16 bits each): the
+// SamplesPerPixel planes of one band, each with its own size, converted as
+// the chunky rows of the same image would be.
+void ConvertPlanarRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, ProgressRecord& Progress, int32_t Rows,
+                       int32_t Width, uint8_t* const* Planes, const int64_t* PlaneSizes);

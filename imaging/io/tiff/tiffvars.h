@@ -67,6 +67,9 @@ struct TTIFFVars {
   TIMMask* AlphaMask = nullptr;
   bool NoAlpha = false;
   int32_t ExtraSamples = 0;
+  // Set while the rows are read when a pixel marked as associated alpha
+  // holds a colour above its alpha, which no premultiplied pixel can.
+  bool ColourAboveAlpha = false;
 };
 
 // Tag 258: absent gives 1 (true); count 1 the inline value (true);

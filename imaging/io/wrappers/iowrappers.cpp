@@ -37,8 +37,9 @@ bool SniffHeader(TStream& stream, const TIOFormatRow& hooks, THeaderSniff& sniff
     if (header.Length >= 0) sniff.End = start + kStreamHeaderSize + header.Length;
     return true;
   }
-  // An older PCX header: "PCX" and a zero byte, data to the end.
-  if (pcx && read && magic == "PCX") {
+  // Any other header beginning "PCX" is the older one of 4 bytes, with data
+  // to the end of the stream.
+  if (pcx && read && magic.compare(0, 3, "PCX") == 0) {
     stream.SetPosition(start + 4);
     sniff.Present = true;
     return true;
@@ -103,6 +104,9 @@ int32_t TImagingIO::LoadKindBody(TStream* Stream, int32_t Kind, const std::strin
   const bool sniffs = hooks->HeaderMagic != nullptr && FileName == nullptr && (hooks->AlwaysSniffHeader || StreamHeaders);
   const TIOHookReader reader = hooks->Reader;
   int32_t gifFrames = 0;
+  // What the TIFF reader reports: 0 unless it ran (no working bitmap, or a
+  // stream header that is not "TIFF", leave it 0).
+  int32_t tiffImages = 0;
   const auto read = [&](TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, std::unique_ptr<TIMMask>& m) {
     if (Kind == ioGIF) {
       gifFrames = ComposeGifFrames(s, pr);
@@ -115,11 +119,10 @@ int32_t TImagingIO::LoadKindBody(TStream* Stream, int32_t Kind, const std::strin
       SetAborting(pr);
       return;
     }
-    if (Kind == ioTIFF && sniff.Present) {
+    if (Kind == ioTIFF) {
       // Behind a stream header the offsets count from the stream's start,
-      // as the writer put them.
-      int32_t count = 0;
-      ReadTiffStream(&b, s, count, p, pr, m, {});
+      // as the writer put them; otherwise from where the TIFF data begin.
+      ReadTiffStream(&b, s, tiffImages, p, pr, m, {.Relative = !sniff.Present});
     } else {
       reader(*this, s, b, p, pr, m, false);
     }
@@ -130,7 +133,7 @@ int32_t TImagingIO::LoadKindBody(TStream* Stream, int32_t Kind, const std::strin
   else
     LoadStreamFrame(*Stream, hooks->Load, read);
   if (Kind == ioGIF) return gifFrames;
-  return Kind == ioTIFF ? parameters_->TiffImageCount : parameters_->ImageCount;
+  return Kind == ioTIFF ? tiffImages : parameters_->ImageCount;
 }
 
 namespace detail {

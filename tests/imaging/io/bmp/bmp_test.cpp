@@ -372,6 +372,23 @@ BmpSpec Mask16Spec(uint32_t red, uint32_t green, uint32_t blue) {
   return s;
 }
 
+BmpSpec OnePixel(int bitCount, uint32_t compression, const Bytes& masks, const Bytes& pixel) {
+  BmpSpec s;
+  s.Width = 1;
+  s.Height = 1;
+  s.BitCount = bitCount;
+  s.Compression = compression;
+  s.AfterPalette = masks;
+  s.Pixels = pixel;
+  return s;
+}
+
+Bytes Masks(std::initializer_list<uint32_t> masks) {
+  Bytes b;
+  for (uint32_t m : masks) Put32(b, m);
+  return b;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rows, BmpFaults,
     ::testing::Values(
@@ -485,6 +502,63 @@ INSTANTIATE_TEST_SUITE_P(
                     return MakeBmp(s);
                   },
                   "ratio", nullptr},
+        // Bit counts and compressions without a decoder are refused rather
+        // than given as a black picture.
+        FaultCase{"bitCount64", [] { return MakeBmp(OnePixel(64, 0, {}, Bytes(8, 0))); }, "bad-depth",
+                  [](ReadResult& r) { EXPECT_TRUE(r.Bitmap.IsEmpty()); }},
+        FaultCase{"bitCount2", [] { return MakeBmp(OnePixel(2, 0, {}, Bytes(4, 0))); }, "bad-depth", nullptr},
+        FaultCase{"oneBitHuffman", [] { return MakeBmp(OnePixel(1, 3, {}, Bytes(4, 0))); }, "bad-compression",
+                  nullptr},
+        FaultCase{"eightBitBitFields", [] { return MakeBmp(OnePixel(8, 3, {}, Bytes(4, 0))); }, "bad-compression",
+                  nullptr},
+        FaultCase{"sixteenBitRle", [] { return MakeBmp(OnePixel(16, 1, {}, Bytes(4, 0))); }, "bad-compression",
+                  nullptr},
+        // Bit fields go where their masks say, each scaled by its width.
+        FaultCase{"masksComeBeforeThePalette",
+                  [] {
+                    BmpSpec s = OnePixel(16, 3, {}, {0x00, 0xF8, 0, 0});
+                    s.ColorsUsed = 2;
+                    s.Palette = {Rgb(1, 2, 3), Rgb(4, 5, 6)};
+                    Bytes b = MakeBmp(s);
+                    // The masks sit between the header and the palette.
+                    const Bytes m = Masks({0xF800, 0x07E0, 0x001F});
+                    b.insert(b.begin() + 54, m.begin(), m.end());
+                    for (int i = 0; i < 4; ++i) b[10 + i] = uint8_t((66 + 8) >> (8 * i));
+                    return b;
+                  },
+                  "", [](ReadResult& r) { EXPECT_EQ(r.Bitmap.GetPixelAsRGB(0, 0), Rgb(248, 0, 0)); }},
+        FaultCase{"redInTheLowByte",
+                  [] { return MakeBmp(OnePixel(32, 3, Masks({0xFF, 0xFF00, 0xFF0000}), {10, 20, 30, 0})); }, "",
+                  [](ReadResult& r) {
+                    EXPECT_EQ(r.Bitmap.GetPixelAsRGB(0, 0), Rgb(10, 20, 30));
+                    EXPECT_EQ(r.Mask, nullptr);
+                  }},
+        FaultCase{"elevenElevenTen",
+                  [] {
+                    const uint32_t v = (2047u << 21) | (1024u << 10) | 512u;
+                    return MakeBmp(OnePixel(32, 3, Masks({0xFFE00000, 0x001FFC00, 0x3FF}),
+                                            {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}));
+                  },
+                  "", [](ReadResult& r) { EXPECT_EQ(r.Bitmap.GetPixelAsRGB(0, 0), Rgb(255, 128, 128)); }},
+        FaultCase{"alphaBitFieldsAfterTheInfoHeader",
+                  [] {
+                    return MakeBmp(
+                        OnePixel(32, 6, Masks({0xFF00, 0xFF0000, 0xFF000000, 0xFF}), {77, 10, 20, 30}));
+                  },
+                  "",
+                  [](ReadResult& r) {
+                    EXPECT_EQ(r.Bitmap.GetPixelAsRGB(0, 0), Rgb(10, 20, 30));
+                    ASSERT_NE(r.Mask, nullptr);
+                    EXPECT_EQ(r.Mask->GetPixel(0, 0), 77);
+                  }},
+        FaultCase{"argb4444",
+                  [] { return MakeBmp(OnePixel(16, 6, Masks({0x0F00, 0x00F0, 0x000F, 0xF000}), {0x00, 0x8F, 0, 0})); },
+                  "",
+                  [](ReadResult& r) {
+                    EXPECT_EQ(r.Bitmap.GetPixelAsRGB(0, 0), Rgb(240, 0, 0));
+                    ASSERT_NE(r.Mask, nullptr);
+                    EXPECT_EQ(r.Mask->GetPixel(0, 0), 136);
+                  }},
         FaultCase{"hugeHeaderSize",
                   [] {
                     BmpSpec s;
@@ -493,6 +567,21 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "", nullptr}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(BmpTest, RefusalsNameTheBitCountOrTheCompression) {
+  const struct {
+    Bytes File;
+    const char* Message;
+  } cases[] = {
+      {MakeBmp(OnePixel(64, 0, {}, Bytes(8, 0))), "bit count 64"},
+      {MakeBmp(OnePixel(1, 3, {}, Bytes(4, 0))), "compression 3 of a 1-bit picture"},
+  };
+  for (const auto& c : cases) {
+    auto r = ReadBmp(c.File);
+    EXPECT_EQ(r->Progress.Flag(), 1);
+    EXPECT_EQ(LastIOErrorMessage(), c.Message);
+  }
+}
 
 }  // namespace
 

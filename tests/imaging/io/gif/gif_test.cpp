@@ -222,8 +222,6 @@ TEST(GifLzw, FailuresAndShortData) {
   EXPECT_EQ(out[15], 0xEE);
 }
 
-// Once the table is full only Clear may follow; another code fails the
-// frame (other decoders would go on without adding entries).
 // Rows are asked for and done in the order of the code stream, each once;
 // with FillRest the rows the data did not reach are zero and done as well.
 TEST(GifLzw, RowsComeInStreamOrder) {
@@ -280,10 +278,13 @@ TEST(GifLzw, CollectStopsAtTheTerminator) {
   EXPECT_EQ(s.GetPosition(), 0);
 }
 
-TEST(GifLzw, CodeAfterFullTableFails) {
+// A full table need not be followed by Clear ("deferred clear"): the codes
+// go on at 12 bits with the table as it is, until a Clear comes.
+TEST(GifLzw, CodesAfterAFullTableGoOnWithIt) {
   // Codes at code size 2 written with the widths the decoder expects: a
   // Clear, then literal 0s, each of which after the first adds an entry,
-  // until the table holds 4,096 codes; then `last`, and End.
+  // until the table holds 4,096 codes (4,091 pixels of 0); then `last`, and
+  // End.
   auto build = [](int32_t last) {
     std::vector<uint8_t> bytes;
     uint32_t acc = 0;
@@ -314,14 +315,24 @@ TEST(GifLzw, CodeAfterFullTableFails) {
     if (bits > 0) bytes.push_back(static_cast<uint8_t>(acc & 0xFF));
     return ImageData(2, bytes);
   };
-  std::vector<uint8_t> out(100 * 100);
-  TMemoryStream s;
-  LoadBytes(s, build(1));
-  GifLzwDecode(s, 100, 100, false, out.data());
-  EXPECT_EQ(s.GetPosition(), 0);
-  LoadBytes(s, build(4));
-  GifLzwDecode(s, 100, 100, false, out.data());
-  EXPECT_EQ(s.GetPosition(), s.GetSize());
+  struct Case {
+    int32_t last;
+    std::vector<uint8_t> pixels;  // from pixel 4,091 on
+  } cases[] = {
+      {1, {1, 0xEE}},        // a root
+      {4095, {0, 0, 0xEE}},  // the last entry: "00"
+      {4, {0, 0xEE}},        // Clear, then 0
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.last);
+    std::vector<uint8_t> out(100 * 100, 0xEE);
+    TMemoryStream s;
+    LoadBytes(s, build(c.last));
+    GifLzwDecode(s, 100, 100, false, out.data());
+    EXPECT_EQ(s.GetPosition(), s.GetSize());
+    EXPECT_EQ(out[4090], 0);
+    EXPECT_EQ(std::vector<uint8_t>(out.begin() + 4091, out.begin() + 4091 + int64_t(c.pixels.size())), c.pixels);
+  }
 }
 
 // Decoding rows straight into the bitmap gives what decoding into an index

@@ -152,6 +152,103 @@ TEST(Jp2, TilesTheBytesCannotHoldAreRefused) {
   }
 }
 
+// The offset of the SIZ marker segment in a code stream or JP2 file.
+size_t SizAt(const std::vector<uint8_t>& data) {
+  size_t siz = 0;
+  while (siz + 1 < data.size() && !(data[siz] == 0xFF && data[siz + 1] == 0x51)) ++siz;
+  return siz;
+}
+
+void Put32Be(std::vector<uint8_t>& data, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) data[at + size_t(i)] = uint8_t(v >> (24 - 8 * i));
+}
+
+// Components that do not agree (a damaged SIZ) make no one picture: refused,
+// naming the difference; sampling that agrees (colour differences coarser
+// than the first component) is read.
+TEST(Jp2, ComponentsThatDisagreeAreRefused) {
+  auto image = MakeRgb(32, 32, Pattern);
+  TIOParamsVals p;
+  const std::vector<uint8_t> good = Write(*image, p, 1);
+  const size_t siz = SizAt(good);
+  ASSERT_LT(siz + 49, good.size());
+  // Per component after Csiz (at SIZ + 38): Ssiz (precision - 1, bit 7
+  // signed), XRsiz, YRsiz.
+  auto patched = [&](std::initializer_list<std::pair<size_t, uint8_t>> bytes) {
+    std::vector<uint8_t> d = good;
+    for (const auto& [at, v] : bytes) d[siz + 40 + at] = v;
+    return d;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    const char* message;  // "" when the read succeeds
+  } cases[] = {
+      {"sound", good, ""},
+      {"precision", patched({{6, 3}}), "the components disagree: component 2 has 4 bits where component 0 has 8"},
+      {"signedness", patched({{3, 0x87}}),
+       "the components disagree: component 1 has 8 signed bits where component 0 has 8"},
+      {"one plane subsampled", patched({{4, 2}}),
+       "the components disagree: component 1 is sampled 2 x 1 where component 0 is 1 x 1"},
+      {"first plane coarser", patched({{1, 3}}),
+       "the components disagree: component 1 is sampled 1 x 1 where component 0 is 3 x 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TIMBitmap b;
+    TIOParamsVals r;
+    const bool read = ReadBack(c.file, b, r);
+    EXPECT_EQ(read, *c.message == 0);
+    if (!read) {
+      EXPECT_EQ(LastIOErrorTag(), "j2k-components");
+      EXPECT_EQ(LastIOErrorMessage(), c.message);
+      EXPECT_TRUE(b.IsEmpty());
+    }
+  }
+}
+
+// A code stream that declares far more samples than its bytes can code
+// (past 4096 x 4096 samples, more than 65,536 a byte) is refused before it is
+// decoded; smaller pictures are decoded whatever their bytes, flat ones too.
+TEST(Jp2, TinyCodeStreamsClaimingHugePicturesAreRefused) {
+  // A flat gray picture codes every packet as empty: its code stream is
+  // little more than its headers, whatever size it claims.
+  auto flat = MakeRgb(64, 64, [](int32_t, int32_t) { return TIMRGB{128, 128, 128}; });
+  TIOParamsVals p;
+  p.J2kColorSpace = 0;
+  const std::vector<uint8_t> small = Write(*flat, p, 1);
+  const size_t siz = SizAt(small);
+  auto claiming = [&](uint32_t side) {
+    std::vector<uint8_t> d = small;
+    for (size_t at : {siz + 6, siz + 10, siz + 22, siz + 26}) Put32Be(d, at, side);
+    return d;
+  };
+  struct Case {
+    uint32_t side;
+    bool read;
+  } cases[] = {{64, true}, {2048, true}, {16384, false}, {65536, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.side);
+    TIMBitmap b;
+    TIOParamsVals r;
+    EXPECT_EQ(ReadBack(claiming(c.side), b, r), c.read) << LastIOErrorMessage();
+    if (c.read) {
+      EXPECT_EQ(b.Width(), int32_t(c.side));
+      EXPECT_EQ(PixelOf(b, int32_t(c.side) - 1, int32_t(c.side) - 1), (TIMRGB{128, 128, 128}));
+    } else {
+      EXPECT_TRUE(LastIOErrorTag() == "ratio" || LastIOErrorTag() == "budget") << LastIOErrorTag();
+    }
+  }
+  TIMBitmap b;
+  TIOParamsVals r;
+  EXPECT_FALSE(ReadBack(claiming(16384), b, r));
+  EXPECT_EQ(LastIOErrorMessage(),
+            "the code stream holds " + std::to_string(small.size()) + " bytes for 268435456 samples");
+  // The parameters of such a file are still read.
+  EXPECT_TRUE(ReadBack(claiming(16384), b, r, true));
+  EXPECT_EQ(r.Width, 16384);
+}
+
 TEST(InteropJp2, OpenJpegToolsBothWays) {
   ASSERT_TRUE(HasTool("opj_compress") && HasTool("opj_decompress") && HasTool("opj_dump"))
       << "libopenjp2-tools: scripts/install-deps.sh";
@@ -230,6 +327,32 @@ TEST(InteropJp2, YCbCrFilesOfOpenJpegTools) {
         worst = std::max({worst, std::abs(got.Red - e[0]), std::abs(got.Green - e[1]), std::abs(got.Blue - e[2])});
       }
     EXPECT_LE(worst, 1);
+  }
+}
+
+// Past the floor of samples the bytes decide: a picture that holds data,
+// coded by opj_compress at a two-thousandth of its raw size, is read; the
+// same size in one flat gray is refused.
+TEST(InteropJp2, LargePicturesThatHoldDataAreRead) {
+  ASSERT_TRUE(HasTool("opj_compress")) << "libopenjp2-tools: scripts/install-deps.sh";
+  TScratch dir;
+  const int32_t side = 4104;  // just past 4096 x 4096 samples
+  for (const bool flat : {false, true}) {
+    SCOPED_TRACE(flat ? "flat" : "with data");
+    std::string pgm = "P5\n" + std::to_string(side) + " " + std::to_string(side) + "\n255\n";
+    std::vector<uint8_t> bytes(pgm.begin(), pgm.end());
+    for (int32_t y = 0; y < side; ++y)
+      for (int32_t x = 0; x < side; ++x)
+        bytes.push_back(flat ? 128 : uint8_t((x / 7 * 13 + y / 5 * 29 + (x * y) % 17) & 0xFF));
+    WriteFile(dir.File("big.pgm"), bytes);
+    ASSERT_TRUE(RunTool("opj_compress -i " + dir.File("big.pgm") + " -o " + dir.File("big.j2k") +
+                        (flat ? "" : " -r 2000") + " > /dev/null"));
+    TIMBitmap b;
+    TIOParamsVals p;
+    const bool read = ReadBack(ReadFile(dir.File("big.j2k")), b, p);
+    EXPECT_EQ(read, !flat) << LastIOErrorMessage();
+    if (read) EXPECT_EQ(b.Width(), side);
+    if (!read) EXPECT_EQ(LastIOErrorTag(), "ratio");
   }
 }
 

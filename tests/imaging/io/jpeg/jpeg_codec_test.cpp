@@ -304,6 +304,51 @@ TEST(JpegBadInput, FaultsEndInTheAbortFlagNotACrash) {
   }
 }
 
+// Data that end inside the image: the rows read stay and a note says where
+// the data end (the row for a file decoded row by row, the scan for a
+// progressive one); a file that only lacks its end marker is sound.
+TEST(JpegBadInput, DataThatEndEarlyAreNotedAsDamage) {
+  const std::vector<uint8_t> baseline = EncodeGradient(256, 256, 2);
+  const std::vector<uint8_t> progressive = EncodeGradient(256, 256, 2, true);
+  auto cut = [](const std::vector<uint8_t>& b, size_t size) {
+    return std::vector<uint8_t>(b.begin(), b.begin() + static_cast<long>(size));
+  };
+  struct Row {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* note;  // the start of the note; "" for none
+  } rows[] = {
+      {"sound", baseline, ""},
+      {"without its end marker", cut(baseline, baseline.size() - 2), ""},
+      {"cut in the scan", cut(baseline, baseline.size() * 3 / 4), "the data end after row "},
+      {"progressive cut in a scan", cut(progressive, progressive.size() * 3 / 4), "the data end in scan "},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    TIOParamsVals p;
+    Decoded d = Decode(r.bytes, p, {.NoteDamage = true});
+    EXPECT_FALSE(d.Aborted);
+    EXPECT_EQ(d.Rows, 256);
+    if (*r.note == 0) {
+      EXPECT_EQ(LastIODamage(), "");
+      continue;
+    }
+    EXPECT_EQ(LastIODamage().rfind(r.note, 0), 0u) << LastIODamage();
+  }
+  // The row named is one the data reached: above it the picture is the
+  // sound file's, below it gray.
+  TIOParamsVals p;
+  Decoded d = Decode(cut(baseline, baseline.size() * 3 / 4), p, {.NoteDamage = true});
+  const std::string note = LastIODamage();
+  const int32_t row = std::stoi(note.substr(std::string("the data end after row ").size()));
+  EXPECT_GT(row, 64);
+  EXPECT_LT(row, 256);
+  EXPECT_NE(note.find(" of 256"), std::string::npos);
+  TIOParamsVals q;
+  Decoded whole = Decode(baseline, q);
+  EXPECT_EQ(std::memcmp(d.Bitmap->RowPointer(row - 1), whole.Bitmap->RowPointer(row - 1), 256 * 3), 0);
+}
+
 // A file cut inside its entropy data still gives its rows; read as the
 // file itself it leaves the library's damage warning as the damage note, read
 // as a part of another format (a TIFF strip) it leaves that to its container,
@@ -326,8 +371,7 @@ TEST(JpegBadInput, ACutFileIsNotedAsDamagedWhenItIsTheFileRead) {
     const Decoded d = Decode(*r.bytes, p, {.NoteDamage = r.noteDamage});
     EXPECT_FALSE(d.Aborted) << r.name;
     EXPECT_EQ(d.Bitmap->Height(), 256) << r.name;
-    EXPECT_EQ(LastIODamage().rfind("Corrupt JPEG data", 0) == 0 || LastIODamage().rfind("Premature end", 0) == 0,
-              r.noted)
+    EXPECT_EQ(LastIODamage().rfind("the data end after row ", 0) == 0, r.noted)
         << r.name << ": " << LastIODamage();
     if (!r.noted) EXPECT_EQ(LastIODamage(), "") << r.name;
   }

@@ -204,11 +204,14 @@ TEST(Png, CraftedFilesTable) {
   ASSERT_FALSE(r.Progress.Failed()) << LastIOErrorTag();
   EXPECT_EQ(PixelOf(r.Bitmap, 0, 0), TIMRGB{});
   EXPECT_EQ(PixelOf(r.Bitmap, 1, 0), (TIMRGB{30, 20, 10}));
-  // An RGB file with tRNS loads without alpha; a palette file with tRNS
-  // gets one.
+  // A tRNS chunk makes its colour transparent: an RGB colour here (more
+  // colour types in TransparentColoursTable); a palette file with tRNS gets
+  // the entries' alpha.
   TRead rgbTrns;
   ReadPng(MakePng(2, 1, 8, 2, {{"tRNS", {0, 1, 0, 2, 0, 3}}}, {0, 1, 2, 3, 4, 5, 6}), rgbTrns);
-  EXPECT_FALSE(rgbTrns.Bitmap.HasAlphaBitmap());
+  ASSERT_TRUE(rgbTrns.Bitmap.HasAlphaBitmap());
+  EXPECT_EQ(rgbTrns.Bitmap.GetAlphaAt(0, 0), 0);
+  EXPECT_EQ(rgbTrns.Bitmap.GetAlphaAt(1, 0), 255);
   TRead palTrns;
   ReadPng(MakePng(2, 1, 8, 3, {{"PLTE", {1, 2, 3, 4, 5, 6}}, {"tRNS", {0}}}, {0, 0, 1}), palTrns);
   ASSERT_TRUE(palTrns.Bitmap.HasAlphaBitmap());
@@ -248,10 +251,12 @@ TEST(Png, CraftedFilesTable) {
     ReadPng(data, t);
     return t.Progress.Failed();
   });
-  // The truncated file keeps its upper rows.
+  // The truncated file keeps its upper rows and says where its data end.
   TRead part;
   ReadPng(truncated, part);
   ASSERT_EQ(part.Bitmap.Width(), 64);
+  EXPECT_EQ(LastIODamage().rfind("the data end after row ", 0), 0u) << LastIODamage();
+  EXPECT_NE(LastIODamage().find(" of 64"), std::string::npos) << LastIODamage();
   EXPECT_EQ(PixelOf(part.Bitmap, 5, 0), (TIMRGB{noisy[1 + 17], noisy[1 + 16], noisy[1 + 15]}));
   // A text chunk whose length reaches far past the end ends the file there
   // quietly, without libpng allocating for that length.
@@ -262,6 +267,110 @@ TEST(Png, CraftedFilesTable) {
   ReadPng(longText, lt);
   EXPECT_FALSE(lt.Progress.Failed());
   EXPECT_EQ(lt.Bitmap.Width(), 2);
+}
+
+// One transparent colour (tRNS) in every colour type that takes one, read
+// into 24 bits and into the native formats: the alpha of each pixel.
+TEST(Png, TransparentColoursTable) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    bool native;
+    std::vector<uint8_t> alpha;  // of the first pixels; empty: no alpha channel
+  };
+  const Case cases[] = {
+      {"gray 8", MakePng(2, 1, 8, 0, {{"tRNS", {0, 7}}}, {0, 7, 9}), false, {0, 255}},
+      {"gray 8 native", MakePng(2, 1, 8, 0, {{"tRNS", {0, 7}}}, {0, 7, 9}), true, {0, 255}},
+      {"gray 16", MakePng(2, 1, 16, 0, {{"tRNS", {0x12, 0x34}}}, {0, 0x12, 0x34, 0x12, 0x35}), false, {0, 255}},
+      {"gray 16 native", MakePng(2, 1, 16, 0, {{"tRNS", {0x12, 0x34}}}, {0, 0x12, 0x34, 0x12, 0x35}), true,
+       {0, 255}},
+      {"gray 1", MakePng(4, 1, 1, 0, {{"tRNS", {0, 1}}}, {0, 0xA0}), false, {0, 255, 0, 255}},
+      {"gray 4", MakePng(2, 1, 4, 0, {{"tRNS", {0, 3}}}, {0, 0x3F}), false, {0, 255}},
+      {"rgb 16", MakePng(2, 1, 16, 2, {{"tRNS", {0, 1, 0, 2, 0, 3}}}, {0, 0, 1, 0, 2, 0, 3, 0, 1, 0, 2, 0, 4}), false,
+       {0, 255}},
+      {"palette 1", MakePng(3, 1, 1, 3, {{"PLTE", {1, 2, 3, 4, 5, 6}}, {"tRNS", {255, 40}}}, {0, 0x40}), false,
+       {255, 40, 255}},
+      {"palette 8 native", MakePng(2, 1, 8, 3, {{"PLTE", {1, 2, 3, 4, 5, 6}}, {"tRNS", {0}}}, {0, 0, 1}), true,
+       {0, 255}},
+      // libpng keeps no tRNS of the wrong length: no transparency.
+      {"palette, tRNS of length 0", MakePng(2, 1, 8, 3, {{"PLTE", {1, 2, 3, 4, 5, 6}}, {"tRNS", {}}}, {0, 0, 1}),
+       false, {}},
+      {"rgb, tRNS of length 4", MakePng(2, 1, 8, 2, {{"tRNS", {0, 1, 0, 2}}}, {0, 1, 2, 3, 4, 5, 6}), false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRead r;
+    r.Params.IsNativePixelFormat = c.native ? 1 : 0;
+    ReadPng(c.file, r);
+    ASSERT_FALSE(r.Progress.Failed()) << LastIOErrorMessage();
+    if (c.alpha.empty()) {
+      EXPECT_TRUE(!r.Bitmap.HasAlphaBitmap() || r.Bitmap.GetAlphaBitmap()->AllSet);
+      continue;
+    }
+    ASSERT_TRUE(r.Bitmap.HasAlphaBitmap());
+    EXPECT_FALSE(r.Bitmap.GetAlphaBitmap()->AllSet);
+    for (size_t x = 0; x < c.alpha.size(); ++x) EXPECT_EQ(r.Bitmap.GetAlphaAt(int32_t(x), 0), c.alpha[x]) << x;
+  }
+  // The native formats stay what they are.
+  TRead gray;
+  gray.Params.IsNativePixelFormat = 1;
+  ReadPng(cases[1].file, gray);
+  EXPECT_EQ(gray.Bitmap.GetPixelFormat(), im8g);
+  EXPECT_EQ(gray.Bitmap.GetPixel8(1, 0), 9);
+}
+
+// Data that end early: before the image data or its first row nothing is
+// read and the read fails; later the rows read stay and a note says where
+// the data end (interlaced files name the pass).
+TEST(Png, DataThatEndEarly) {
+  // Rows of bytes that barely compress, so that a cut falls in the rows.
+  std::vector<uint8_t> rows;
+  uint32_t seed = 7;
+  for (int y = 0; y < 16; ++y) {
+    rows.push_back(0);
+    for (int x = 0; x < 48; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      rows.push_back(uint8_t(seed >> 24));
+    }
+  }
+  const std::vector<uint8_t> whole = MakePng(16, 16, 8, 2, {}, rows);
+  const size_t idat = 8 + 25;  // after the signature and IHDR
+  auto cut = [&](size_t size) { return std::vector<uint8_t>(whole.begin(), whole.begin() + int64_t(size)); };
+  // An interlaced file of plain rows: libpng's own writer.
+  auto image = MakeRgb(16, 16, Pattern);
+  TIOParamsVals wp;
+  wp.PngInterlaced = 1;
+  wp.PngCompression = 0;  // stored: the cut falls where the rows are
+  std::vector<uint8_t> interlaced = WritePng(*image, wp);
+  interlaced.resize(interlaced.size() - 300);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    bool fails;
+    const char* text;  // the failure's message, or the start of the note
+  } cases[] = {
+      {"inside the header chunks", cut(20), true, "the data end before the image data"},
+      {"inside the first IDAT head", cut(idat + 4), true, "the data end before the image data"},
+      {"before the first row", cut(idat + 8 + 2), true, "the data end before the first row"},
+      {"inside the rows", cut(whole.size() - 12 - 4 - 300), false, "the data end after row "},
+      {"inside the rows of pass 7", interlaced, false, "the data end after row "},
+      {"after the image data", cut(whole.size() - 6), false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRead r;
+    ReadPng(c.file, r);
+    EXPECT_EQ(r.Progress.Failed(), c.fails) << LastIOErrorMessage();
+    if (c.fails) {
+      EXPECT_EQ(LastIOErrorMessage(), c.text);
+      continue;
+    }
+    EXPECT_EQ(r.Bitmap.Width(), 16);
+    EXPECT_EQ(LastIODamage().rfind(c.text, 0), 0u) << LastIODamage();
+  }
+  TRead r;
+  ReadPng(interlaced, r);
+  EXPECT_NE(LastIODamage().find(" in pass 7 of 7"), std::string::npos) << LastIODamage();
 }
 
 TEST(Png, ContentTest) {

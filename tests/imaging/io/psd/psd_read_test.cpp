@@ -256,6 +256,37 @@ TEST(PsdRead, DamagedFiles) {
       [](const Buf& data) { return Read(data, false, true, true).Failed; });
 }
 
+// A merged image that no decoder reads is refused, naming what it is,
+// instead of being given as an empty picture with no failure.
+TEST(PsdRead, MergedImagesWithoutADecoderAreRefused) {
+  const std::vector<Buf> planes = {Plane(5, 3, Red), Plane(5, 3, Green), Plane(5, 3, Blue)};
+  Buf zip = RawMerged(planes);
+  zip[1] = 2;  // compression 2 (zip)
+  struct Case {
+    const char* name;
+    Buf file;
+    const char* tag;
+    const char* message;
+  } cases[] = {
+      {"zip", File(Header(3, 3, 5, 8, 3), {}, {}, {}, zip), "bad-compression", "compression 2"},
+      {"multichannel", File(Header(3, 3, 5, 8, 7), {}, {}, {}, RawMerged(planes)), "colour-space",
+       "colour mode 7 with 8 bits"},
+      {"4-bit rgb", File(Header(3, 3, 5, 4, 3), {}, {}, {}, RawMerged(planes)), "colour-space",
+       "colour mode 3 with 4 bits"},
+      {"8-bit bitmap mode", File(Header(1, 3, 5, 8, 0), {}, {}, {}, RawMerged({Plane(5, 3, Red)})), "colour-space",
+       "colour mode 0 with 8 bits"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool withList : {false, true}) {
+      Read r(c.file, false, false, withList);
+      EXPECT_TRUE(r.Failed);
+      EXPECT_EQ(LastIOErrorTag(), c.tag);
+      EXPECT_EQ(LastIOErrorMessage(), c.message);
+    }
+  }
+}
+
 TEST(PsdRead, RawMergedImageCutShortLoadsItsRowsWithANote) {
   Buf file = RgbFile(false);
   file.resize(file.size() - 4);

@@ -160,6 +160,42 @@ TEST(Tga, RowOrderAlphaAndRuns) {
   EXPECT_EQ(g.Params.TgaGrayLevel, 1);
 }
 
+TEST(Tga, SixteenBitPixelsByImageType) {
+  // Colour types hold 5-5-5 words; gray types a gray byte and, with 8 alpha
+  // bits in the descriptor, an alpha byte.
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    TIMRGB first, second;  // blue, green, red
+    int alphaFirst, alphaSecond;  // -1: no mask
+  };
+  auto file = [](uint8_t type, uint8_t descriptor, std::vector<uint8_t> pixels) {
+    std::vector<uint8_t> d = Header(type, 16, 2, 1, descriptor);
+    d.insert(d.end(), pixels.begin(), pixels.end());
+    return d;
+  };
+  const Case cases[] = {
+      {"colour", file(2, 0x20, {0x1F, 0x00, 0x00, 0x7C}), {248, 0, 0}, {0, 0, 248}, -1, -1},
+      {"gray_alpha", file(3, 0x28, {200, 128, 40, 255}), {200, 200, 200}, {40, 40, 40}, 128, 255},
+      {"gray_alpha_runs", file(11, 0x28, {0x81, 90, 7}), {90, 90, 90}, {90, 90, 90}, 7, 7},
+      {"gray_without_alpha_bits", file(3, 0x20, {200, 128, 40, 255}), {200, 200, 200}, {40, 40, 40}, -1, -1},
+  };
+  for (const Case& c : cases) {
+    TRead r;
+    ReadTarga(c.file, r);
+    ASSERT_FALSE(r.Progress.Failed()) << c.name << " " << LastIOErrorTag();
+    EXPECT_EQ(PixelOf(r.Bitmap, 0, 0), c.first) << c.name;
+    EXPECT_EQ(PixelOf(r.Bitmap, 1, 0), c.second) << c.name;
+    if (c.alphaFirst < 0) {
+      EXPECT_EQ(r.Mask, nullptr) << c.name;
+      continue;
+    }
+    ASSERT_NE(r.Mask, nullptr) << c.name;
+    EXPECT_EQ(r.Mask->GetPixel(0, 0), c.alphaFirst) << c.name;
+    EXPECT_EQ(r.Mask->GetPixel(1, 0), c.alphaSecond) << c.name;
+  }
+}
+
 TEST(Tga, RawRowsCutShortLoadWithANote) {
   // Top-down 4 x 4 at 24 bits with ten of its 48 bytes: the first three
   // pixels and a third of the fourth, the rest blank.

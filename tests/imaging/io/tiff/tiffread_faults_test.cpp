@@ -231,6 +231,43 @@ const FaultRow kRows[] = {
        t.Ifd({L(256, 1), L(257, 1), S(258, 8), S(262, 3), L(273, 8), L(279, 1), {320, 3, 6, map}});
        return t.bytes;
      }, true, "", 1, 1, im8p},
+    // A scheme without a decoder, or samples without a conversion, would
+    // give a blank picture: refused.
+    {"compression_lzma", [] {
+       auto t = GrayTags(5, 3);
+       t.push_back(S(259, 34925));
+       return OneStrip(t, Gray8(5, 3));
+     }, false, "bad-compression", 0, 0, imNoFormat},
+    {"old_jpeg_lossless_process", [] {
+       auto t = GrayTags(5, 3);
+       t.push_back(S(259, 6));
+       t.push_back(S(512, 14));
+       return OneStrip(t, Gray8(5, 3));
+     }, false, "bad-compression", 0, 0, imNoFormat},
+    {"rgb_5_bits", [] {
+       auto t = std::vector<TestEntry>{L(256, 5), L(257, 3), S(258, 5), S(262, 2), S(277, 3)};
+       return OneStrip(t, Gray8(10, 3));
+     }, false, "sample-layout", 0, 0, imNoFormat},
+    {"ycbcr_subsampled_2x2", [] {
+       auto t = std::vector<TestEntry>{L(256, 2), L(257, 2), S(258, 8), S(262, 6), S(277, 3),
+                                       {530, 3, 2, (2u << 16) | 2u, true}};
+       return OneStrip(t, {16, 16, 16, 16, 128, 128});
+     }, false, "sample-layout", 0, 0, imNoFormat},
+    {"planar_4_bits", [] {
+       auto t = std::vector<TestEntry>{L(256, 4), L(257, 1), S(258, 4), S(262, 2), S(277, 3), S(284, 2)};
+       return OneStrip(t, Gray8(6, 1));
+     }, false, "sample-layout", 0, 0, imNoFormat},
+    {"ycbcr_unsubsampled", [] {
+       auto t = std::vector<TestEntry>{L(256, 2), L(257, 1), S(258, 8), S(262, 6), S(277, 3),
+                                       {530, 3, 2, (1u << 16) | 1u, true}};
+       return OneStrip(t, {16, 128, 128, 235, 128, 128});
+     }, true, "", 2, 1, im24RGB},
+    // One sample in a plane of its own is laid out as chunky data.
+    {"gray_planar", [] {
+       auto t = GrayTags(5, 3);
+       t.push_back(S(284, 2));
+       return OneStrip(t, Gray8(5, 3));
+     }, true, "", 5, 3, im8g},
     {"ycbcr_odd_width", [] {
        auto t = std::vector<TestEntry>{L(256, 3), L(257, 2), S(258, 8), S(262, 6), S(277, 3),
                                        {530, 3, 2, (1u << 16) | 2u, true}};
@@ -298,6 +335,30 @@ TEST(TiffReadFaultsMore, DirectoryChainsAndIndexes) {
   EXPECT_EQ(o.bitmap->GetPixel8(0, 0), 30);
 }
 
+TEST(TiffReadFaultsMore, RefusalsNameWhatIsNotRead) {
+  const struct {
+    const char* row;
+    const char* message;
+  } cases[] = {
+      {"compression_lzma", "compression 34925"},
+      {"rgb_5_bits", "photometric 2 with 3 samples of 5 bits"},
+      {"ycbcr_subsampled_2x2", "photometric 6 with 3 samples of 8 bits subsampled 2 x 2"},
+      {"planar_4_bits", "photometric 2 with 3 samples of 4 bits in separate planes"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(Read(RowNamed(c.row).make()).ok) << c.row;
+    EXPECT_EQ(LastIOErrorMessage(), c.message) << c.row;
+  }
+  const Outcome ycc = Read(RowNamed("ycbcr_unsubsampled").make());
+  ASSERT_TRUE(ycc.ok);
+  EXPECT_LT(ycc.bitmap->GetPixelAsRGB(0, 0).Red, 30);
+  EXPECT_GT(ycc.bitmap->GetPixelAsRGB(1, 0).Red, 220);
+  const Outcome planar = Read(RowNamed("gray_planar").make());
+  const Outcome chunky = Read(RowNamed("plain_gray").make());
+  ASSERT_TRUE(planar.ok && chunky.ok);
+  for (int32_t x = 0; x < 5; ++x) EXPECT_EQ(planar.bitmap->GetPixel8(x, 2), chunky.bitmap->GetPixel8(x, 2));
+}
+
 TEST(TiffReadFaultsMore, ThumbnailsAbove400PixelsAreRefused) {
   const Outcome o = Read(OneStrip(GrayTags(401, 2), Gray8(401, 2)), {}, true);
   EXPECT_FALSE(o.ok);
@@ -325,6 +386,64 @@ TEST(TiffReadFaultsMore, AlphaFromTheFourthSampleUnlessNoAlpha) {
   EXPECT_EQ(o.mask->GetPixel(0, 0), 40);
   EXPECT_EQ(o.mask->GetPixel(1, 0), 80);
   EXPECT_EQ(o.bitmap->GetPixelAsRGB(1, 0), (TIMRGB{70, 60, 50}));
+}
+
+// Two pixels of `samples.size() / 2` samples of `bits` bits each, with
+// the given photometric and ExtraSamples, in either byte order.
+std::vector<uint8_t> TwoPixels(bool little, int bits, uint16_t photometric, uint16_t extra,
+                               const std::vector<uint32_t>& samples) {
+  const uint32_t spp = static_cast<uint32_t>(samples.size() / 2);
+  TiffBytes t(little);
+  for (uint32_t v : samples) {
+    if (bits == 8) t.Put8(static_cast<uint8_t>(v));
+    else t.Put16(static_cast<uint16_t>(v));
+  }
+  const uint32_t dataBytes = t.Here() - 8;
+  const uint32_t bitsAt = t.Here();
+  for (uint32_t i = 0; i < spp; ++i) t.Put16(static_cast<uint16_t>(bits));
+  const uint32_t ifd = t.Here();
+  t.Set32(4, ifd);
+  // Two SHORTs fit in the entry itself.
+  const TestEntry bitsEntry = spp <= 2 ? TestEntry{258, 3, spp, static_cast<uint32_t>(bits * 0x10001), true}
+                                       : TestEntry{258, 3, spp, bitsAt};
+  t.Ifd({L(256, 2), L(257, 1), bitsEntry, S(262, photometric), L(273, 8), S(277, spp), L(279, dataBytes),
+         S(338, extra)});
+  return t.bytes;
+}
+
+TEST(TiffReadFaultsMore, AlphaInEveryLayoutAndAssociatedAlphaDividedOut) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    TIMRGB first, second;  // blue, green, red
+    uint8_t alphaFirst, alphaSecond;
+  };
+  const Case cases[] = {
+      {"rgba8", TwoPixels(true, 8, 2, 2, {64, 32, 0, 128, 200, 100, 50, 255}), {0, 32, 64}, {50, 100, 200}, 128, 255},
+      // Stored times alpha: 64 at alpha 128 is 128 (to the nearest value);
+      // where alpha is 0 the stored colour stays.
+      {"rgba8_associated", TwoPixels(true, 8, 2, 1, {64, 32, 0, 128, 0, 0, 0, 0}), {0, 64, 128}, {0, 0, 0}, 128, 0},
+      // A colour above its alpha was never multiplied by it: the mark is
+      // wrong and the colours stand as stored.
+      {"rgba8_associated_mark_wrong", TwoPixels(true, 8, 2, 1, {64, 32, 0, 128, 200, 100, 50, 64}), {0, 32, 64},
+       {50, 100, 200}, 128, 64},
+      {"rgba16_associated", TwoPixels(true, 16, 2, 1, {0x4040, 0x2020, 0, 0x8080, 0xC8C8, 0x6464, 0x3232, 0xFFFF}),
+       {0, 64, 128}, {50, 100, 200}, 128, 255},
+      {"rgba16_big_endian", TwoPixels(false, 16, 2, 2, {0x4000, 0x2000, 0, 0x8000, 0xC800, 0x6400, 0x3200, 0x4000}),
+       {0, 32, 64}, {50, 100, 200}, 128, 64},
+      {"gray_alpha16", TwoPixels(true, 16, 1, 2, {0x8000, 0x4000, 0xFFFF, 0xFFFF}), {128, 128, 128},
+       {255, 255, 255}, 64, 255},
+      {"gray_alpha8_associated", TwoPixels(true, 8, 1, 1, {50, 100, 7, 255}), {128, 128, 128}, {7, 7, 7}, 100, 255},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = Read(c.file);
+    ASSERT_TRUE(o.ok) << c.name << " " << o.tag;
+    ASSERT_NE(o.mask, nullptr) << c.name;
+    EXPECT_EQ(o.bitmap->GetPixelAsRGB(0, 0), c.first) << c.name;
+    EXPECT_EQ(o.bitmap->GetPixelAsRGB(1, 0), c.second) << c.name;
+    EXPECT_EQ(o.mask->GetPixel(0, 0), c.alphaFirst) << c.name;
+    EXPECT_EQ(o.mask->GetPixel(1, 0), c.alphaSecond) << c.name;
+  }
 }
 
 TEST(TiffReadFaultsMore, MakerNoteCopiesOnlyItsOwnBytes) {

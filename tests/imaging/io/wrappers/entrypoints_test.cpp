@@ -1,6 +1,7 @@
 // Detection, saves without a writer, stream headers and source-text export.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "imaging/io/ioregistry.h"
 #include "imaging/io/wrappers/iodetect.h"
 #include "imaging/io/metadata/immarkers.h"
+#include "imaging/io/tiff/tiffilt.h"
 #include "imaging/io/wrappers/iojpegmarkers.h"
 #include "tests/imaging/io/wrappers/wrappers_support.h"
 #include "tests/support/temp_folder.h"
@@ -171,6 +173,89 @@ TEST(IOStreamHeaders, LoadWithoutTheExpectedHeaderFails) {
   io.StreamHeaders = true;
   io.LoadTiffFromStream(*s);
   EXPECT_EQ(io.AbortFlag.load(), 1);
+}
+
+// The TIFF load returns the image count the reader reports, and 0 when the
+// reader does not run: a stream header that is not "TIFF", no working
+// bitmap. The count of an earlier load never comes back.
+TEST(IOStreamHeaders, TiffLoadReturnsTheCountOfThisRead) {
+  wraptest::InstallCoders();
+  auto picture = MakeRgb(4, 3, [](int32_t x, int32_t y) { return Rgb(x * 50, y * 60, 9); });
+  TMemoryStream two;
+  TIOParamsVals wp;
+  ProgressRecord progress;
+  std::atomic<uint8_t> abort{0};
+  progress.Aborting = &abort;
+  WriteTiffStream(two, false, picture.get(), wp, progress);
+  two.SetPosition(0);
+  WriteTiffStream(two, true, picture.get(), wp, progress);
+  ASSERT_EQ(abort.load(), 0);
+  const Bytes twoImages = BytesOf(two);
+  // Behind a header the writer counts its offsets from the stream's start.
+  TImagingIO writer;
+  writer.StreamHeaders = true;
+  writer.WorkBitmap()->AssignFrom(*picture);
+  TMemoryStream headed;
+  writer.SaveTiffToStream(headed);
+  const Bytes withHeader = BytesOf(headed);
+  struct Case {
+    const char* Name;
+    Bytes Data;
+    bool Headers;
+    bool Bitmap;
+    int32_t Count;
+    uint8_t Abort;
+  } cases[] = {
+      {"two images", twoImages, false, true, 2, 0},
+      {"header expected, none there", twoImages, true, true, 0, 1},
+      {"no working bitmap", twoImages, false, false, 0, 0},
+      {"one image behind its header", withHeader, true, true, 1, 0},
+  };
+  TImagingIO io;  // one component throughout: nothing of an earlier load may come back
+  TIMBitmap* own = io.WorkBitmap();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto s = StreamOf(c.Data);
+    io.StreamHeaders = c.Headers;
+    io.ReplaceWorkBitmap(c.Bitmap ? own : nullptr);
+    EXPECT_EQ(io.LoadTiffFromStream(*s), c.Count);
+    EXPECT_EQ(io.AbortFlag.load(), c.Abort);
+  }
+}
+
+// A PCX stream header: "PCX2" with the data's length; any other header whose
+// first three characters are "PCX" is the older one of four bytes, the data
+// running to the end of the stream; anything else fails.
+TEST(IOStreamHeaders, PcxHeadersOldAndNew) {
+  const Bytes pcx = Encoded(ioPCX);
+  auto headed = [&](const std::string& head, bool withLength) {
+    Bytes b;
+    PutText(b, head);
+    if (withLength) Put32(b, uint32_t(pcx.size()));
+    b.insert(b.end(), pcx.begin(), pcx.end());
+    return b;
+  };
+  struct Case {
+    const char* Name;
+    Bytes Data;
+    uint8_t Abort;
+  } cases[] = {
+      {"PCX2", headed(std::string("PCX2\0\0\0\0", 8), true), 0},
+      {"PCX and a zero byte", headed(std::string("PCX\0", 4), false), 0},
+      {"PCX and another character", headed("PCXA", false), 0},
+      // The fifth byte is not zero: no "PCX2" header but the older one.
+      {"PCX2 without a length", headed("PCX2", false), 0},
+      {"no PCX", headed("PCY2", false), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto s = StreamOf(c.Data);
+    TImagingIO io;
+    io.StreamHeaders = true;
+    io.LoadPcxFromStream(*s);
+    EXPECT_EQ(io.AbortFlag.load(), c.Abort);
+    if (c.Abort == 0) EXPECT_EQ(io.WorkBitmap()->Width(), 8);
+  }
 }
 
 // ---- Source text -----------------------------------------------------------------------------

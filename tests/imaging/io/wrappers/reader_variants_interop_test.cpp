@@ -19,38 +19,16 @@ namespace reader_variants_interop_test {
 
 namespace {
 
-constexpr int32_t kSide = 32;
-
-TIMRGB SourceColour(int32_t x, int32_t y) {
-  return Rgb(uint8_t(x * 255 / (kSide - 1)), uint8_t((x / 4 + y / 4) % 2 ? 200 : 40), uint8_t((x * y + 7 * y) % 251));
-}
-// Every alpha from opaque to transparent, plus whole opaque and transparent rows.
-uint8_t SourceAlpha(int32_t x, int32_t y) {
-  if (y < 2) return 255;
-  if (y >= kSide - 2) return 0;
-  return uint8_t((x * 8 + y * 3) % 256);
-}
-
-// Replaces every `key` in `text` by `value`.
-std::string Fill(std::string text, const std::string& key, const std::string& value) {
-  for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
-    text.replace(at, key.size(), value);
-  return text;
-}
+using wraptest::kToolSide;
+constexpr int32_t kSide = kToolSide;
 
 class InteropReaderVariants : public ::testing::Test {
  protected:
   void SetUp() override {
     wraptest::InstallCoders();
-    auto colour = MakeRgb(kSide, kSide, SourceColour);
-    std::vector<uint8_t> alpha;
-    for (int32_t y = 0; y < kSide; ++y)
-      for (int32_t x = 0; x < kSide; ++x) alpha.push_back(SourceAlpha(x, y));
-    WriteFileBytes(dir / "rgb.ppm", PpmOf(*colour));
-    WriteFileBytes(dir / "rgba.pam", PamOf(*colour, alpha));
+    wraptest::WriteToolSources(dir.Path());
     // OpenJPEG's tools take PAM under a .pnm name (their PNG input is gamma-adjusted).
-    WriteFileBytes(dir / "rgba.pnm", PamOf(*colour, alpha));
-    ASSERT_TRUE(RunCommand(std::string(kMagickConvert) + " '" + dir / "rgba.pam" + "' png32:'" + dir / "rgba.png" + "'"));
+    WriteFileBytes(dir / "rgba.pnm", ReadFileBytes(dir / "rgba.pam"));
     auto two = MakeRgb(kSide, kSide, [](int32_t x, int32_t y) {
       return (x + y) % 3 == 0 ? Rgb(200, 30, 40) : Rgb(20, 60, 180);
     });
@@ -60,34 +38,11 @@ class InteropReaderVariants : public ::testing::Test {
   // The tool's picture: its decode of `file` by `command` ({OUT} the file,
   // {REF} where the tool writes), or ImageMagick's when empty.
   ToolPicture Reference(const std::string& command, const std::string& file) {
-    const std::string ref = dir / "ref.pnm";
-    std::string c = command.empty() ? std::string(kMagickConvert) + " '{OUT}[0]' -depth 8 pam:'{REF}'" : command;
-    c = Fill(Fill(c, "{OUT}", file), "{REF}", ref);
-    EXPECT_TRUE(RunCommand(c)) << c;
-    return ParseToolPicture(ReadFileBytes(ref));
+    return wraptest::ToolReference(command, file, dir / "ref.pnm");
   }
 
-  // Colours within `tolerance` wherever the reference is not transparent;
-  // alpha within it too where the reference has alpha, none where it has none.
   static void ExpectPicture(TIMBitmap& ours, const ToolPicture& ref, int tolerance) {
-    ASSERT_TRUE(ref.Ok);
-    ASSERT_EQ(ours.Width(), ref.Width);
-    ASSERT_EQ(ours.Height(), ref.Height);
-    TIMBitmap* alpha = ours.HasAlphaBitmap() ? ours.GetAlphaBitmap() : nullptr;
-    int worstColour = 0, worstAlpha = 0;
-    for (int32_t y = 0; y < ref.Height; ++y)
-      for (int32_t x = 0; x < ref.Width; ++x) {
-        const size_t i = size_t(y) * size_t(ref.Width) + size_t(x);
-        const int expectedAlpha = ref.Alpha.empty() ? 255 : ref.Alpha[i];
-        const int actualAlpha = alpha != nullptr ? alpha->GetPixelAsRGB(x, y).Red : 255;
-        worstAlpha = std::max(worstAlpha, std::abs(expectedAlpha - actualAlpha));
-        if (expectedAlpha == 0) continue;
-        const TIMRGB p = ours.GetPixelAsRGB(x, y), q = ref.Pixels[i];
-        worstColour = std::max({worstColour, std::abs(p.Red - q.Red), std::abs(p.Green - q.Green),
-                                std::abs(p.Blue - q.Blue)});
-      }
-    EXPECT_LE(worstColour, tolerance);
-    EXPECT_LE(worstAlpha, tolerance);
+    wraptest::ExpectToolPicture(ours, ref, tolerance);
   }
 
   TempFolder dir;
@@ -154,6 +109,7 @@ TEST_F(InteropReaderVariants, ToolFilesReadAsTheToolsShowThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Make);
     const std::string out = dir / c.Name;
+    using wraptest::Fill;
     std::string make = Fill(c.Make, "{RGB}", dir / "rgb.ppm");
     make = Fill(Fill(Fill(make, "{RGBA}", dir / "rgba.png"), "{TWO}", dir / "two.ppm"), "{OUT}", out);
     make = Fill(make, "{PAM}", dir / "rgba.pnm");
