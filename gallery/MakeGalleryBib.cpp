@@ -61,6 +61,7 @@ void TMaker::Run() {
   lastCheckpointMs_ = CheckpointClock().NowMs();
   CheckStaleParts();
   ReadAllMetadata();
+  if (Abort) return;
   MakePictures();
   if (Abort) return;
   WarnOfMissingImages();
@@ -127,6 +128,7 @@ void TMaker::ReadAllMetadata() {
   for (size_t i = 0; i < pictures.size(); ++i) {
     TImageNode* p = pictures[i];
     ReportStep("Lese Metadaten", "", static_cast<int32_t>(i));
+    if (Abort) return;
     p->Metadata = std::make_unique<TImageInfo>();
     p->Metadata->LoadMetadata(p->Filename);
     p->ExifOrientation = p->Metadata->ExifOrientation;

@@ -11,6 +11,7 @@
 #include "gallery/GermanMessages.h"
 #include "gallery/MakeGalleryBib.h"
 #include "gallery/PictureColours.h"
+#include "gallery/PictureFile.h"
 #include "gallery/PictureFormats.h"
 #include "gallery/PictureHeader.h"
 #include "gallery/PictureReaders.h"
@@ -194,11 +195,14 @@ std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, std::string& war
   warning.clear();
   if (jpegFile) jpegFile->clear();
   const std::string& file = picture.Filename;
-  if (DirectoryExists(file)) throw EGalleryIOError("Das ist ein Verzeichnis, keine Bilddatei");
-  if (!FileExists(file)) throw EGalleryIOError("Die Datei existiert nicht");
+  const TPictureFile source(file);
+  source.RaiseUnlessOpen();
   std::unique_ptr<TGraphic> graphic = CreateGraphicForFile(file);
   TBusyCursor busy;
-  graphic->LoadFromFile(file);
+  {
+    THandleStream stream(source.Handle());
+    graphic->LoadFromStream(stream);
+  }
 
   if (jpegFile && picture.Gallery &&
       CopiesSource(picture, ImageTargetOf(picture), graphic->Width(), graphic->Height())) {
@@ -416,7 +420,9 @@ void FinishImage(TMaker& maker, TImageNode& picture, int32_t position, int32_t s
         WriteJpegFile(*jpegFile, path);
       } else {
         EnsureFolderOf(path);
-        if (!CopyFileOverwrite(picture.Filename, path)) {
+        const TPictureFile source(picture.Filename);
+        source.RaiseUnlessOpen();
+        if (!CopyFileOverwrite(source.OpenedName(), path)) {
           const int error = errno;
           throw EGalleryIOError("\"" + picture.Filename + "\" l\xC3\xA4sst sich nicht nach \"" + path +
                                 "\" kopieren: " + SystemErrorText(error));
