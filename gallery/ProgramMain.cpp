@@ -50,6 +50,11 @@ std::string MissingSetting(const TGallery& g) {
 // "--help", "-h" and "/?" ask for the usage text ("-H" is "/H").
 bool IsHelpSwitch(const std::string& arg) { return arg == "--help" || arg == "-h" || arg == "/?"; }
 
+// "/M" or "-M", "/H" or "-H" (letter case ignored).
+bool IsModeSwitch(const std::string& arg) {
+  return AnsiSameText(arg, "/M") || AnsiSameText(arg, "-M") || AnsiSameText(arg, "/H") || AnsiSameText(arg, "-H");
+}
+
 // The build mode from the arguments after the file name: "/M" or "-M",
 // "/H" or "-H" (letter case ignored), or none. Anything else there, or two
 // modes, is a mistake that must not turn into a full build: the result is
@@ -131,6 +136,9 @@ std::string TCallbackObject::ProgressLine(const std::string& text, const std::st
                                           int32_t count) {
   std::string line = text;
   if (index >= 0) line += "  [" + IntToStr(index) + "/" + IntToStr(count) + "]";
+  // A "Fehler" line without a picture's place gets a colon where the place
+  // would separate it from its message: every such line reads the same way.
+  else if (text == "Fehler") line += ":";
   line += " " + argument;
   return line;
 }
@@ -155,6 +163,13 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLi
     }
   }
   const std::string& fileName = args[0];
+  if (!FileExists(fileName) && IsModeSwitch(fileName) && args.size() >= 2 && FileExists(args[1])) {
+    // "qrcl /M g.gdf": the option was put first.
+    writeLine("Die Galerie-Datei kommt zuerst, die Option danach: qrcl " + args[1] + " " + fileName);
+    writeLine("");
+    for (const char* line : kUsage) writeLine(line);
+    return kExitStopped;
+  }
   if (!FileExists(fileName)) {
     writeLine("Kann Datei \"" + fileName + "\" nicht finden.");
     return kExitStopped;
