@@ -12,6 +12,7 @@
 #include "gallery/GermanMessages.h"
 #include "gallery/MakeGalleryBib.h"
 #include "gallery/OutputFolders.h"
+#include "gallery/RunLock.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/sysutils.h"
@@ -179,6 +180,18 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLi
     writeLine(problem);
     writeLine("");
     for (const char* line : kUsage) writeLine(line);
+    return kExitStopped;
+  }
+
+  // One run per gallery: a second one would take the first one's temporary
+  // files for leftovers and remove them, and its write-back would cross the
+  // first one's. Held until the run ends.
+  const TRunLock runLock(fileName);
+  if (runLock.HeldElsewhere()) {
+    writeLine(TCallbackObject::ProgressLine("Fehler",
+                                            "Ein anderer Lauf von qrcl arbeitet gerade an der Galerie-Datei \"" +
+                                                fileName + "\"; dieser Lauf endet, ohne etwas zu \xC3\xA4ndern",
+                                            -1, 0));
     return kExitStopped;
   }
 
