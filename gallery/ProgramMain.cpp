@@ -203,7 +203,13 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLi
     // while the build runs keeps the file from being written over.
     TDefinitionWriter definition(*gallery, fileName, writeLine, errors);
     int64_t recoveries = 0;
-    LoadGallery(*gallery, fileName, writeLine, &recoveries);
+    std::string unreadable;
+    if (!LoadGallery(*gallery, fileName, writeLine, &recoveries, &unreadable)) {
+      // Said as it is: the settings checks below would only name the first
+      // setting the defaults lack.
+      writeLine(TCallbackObject::ProgressLine("Fehler", "Galerie-Datei \"" + fileName + "\" " + unreadable, -1, 0));
+      return kExitStopped;
+    }
     // Written back, a file that had to be read by guesswork would keep the
     // guesses for good (a picture dropped, "&" lost); the run still builds
     // what it could read.

@@ -67,6 +67,41 @@ TEST_F(ProgramMainTest, MissingFileOrFolder) {
   EXPECT_EQ(Body(), std::vector<std::string>{"Kann Datei \"/M\" nicht finden."});
 }
 
+// A file that cannot be read as a definition file is one "Fehler" line with
+// the reason (not the first setting the defaults lack); one that XML allows
+// (no declaration, a blank line or a comment before it) is read.
+TEST_F(ProgramMainTest, DefinitionFileThatIsNoneSaysWhy) {
+  using namespace std::string_literals;
+  const std::string body = "<quillory><head>" + FullHead() + "</head><data></data></quillory>\r\n";
+  struct Case {
+    std::string bytes;
+    std::string reason;  // "" when it is read
+  };
+  const Case cases[] = {
+      {"\xFF\xFE<\0q\0"s, "ist in UTF-16 gespeichert; qrcl liest Galerie-Dateien in UTF-8 (im Editor als UTF-8 speichern)"},
+      {"<html><head>" + FullHead() + "</head></html>", "ist keine Galerie-Datei: ihr erstes Element ist <html>, nicht <quillory>"},
+      {body, ""},
+      {"\r\n<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n" + body, ""},
+      {"<!-- Sommer -->\r\n<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n" + body, ""},
+  };
+  const std::string path = dir / "g.gdf";
+  for (const Case& c : cases) {
+    WriteWholeFile(path, c.bytes);
+    const int code = Run({path});
+    if (c.reason.empty()) {
+      EXPECT_EQ(code, kExitDone) << c.bytes;
+      EXPECT_EQ(Body().back(), "") << c.bytes;
+      EXPECT_EQ(Body()[Body().size() - 2], "Fertig.") << c.bytes;
+      continue;
+    }
+    EXPECT_EQ(code, kExitStopped);
+    EXPECT_EQ(Body(), (std::vector<std::string>{"Lese Galerie-Datei " + path,
+                                                "Fehler: Galerie-Datei \"" + path + "\" " + c.reason}));
+    EXPECT_EQ(ReadWholeFile(path), c.bytes);
+    EXPECT_FALSE(PathExists(dir / "out"));
+  }
+}
+
 TEST_F(ProgramMainTest, RequiredSettingsInOrder) {
   struct Case {
     std::string head;
