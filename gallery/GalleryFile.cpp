@@ -656,6 +656,10 @@ class TDefinitionReader {
     std::string Text;
   };
   const std::vector<TUnknownElement>& UnknownElements() const { return unknown_; }
+  // One warning text (its place, then what it is) per element text that
+  // holds a control character the file cannot keep (XML allows none but tab
+  // and line breaks; a rewrite leaves them out).
+  const std::vector<std::string>& ControlCharacters() const { return controls_; }
   // The name of the document's first element; "" when it has none.
   const std::string& FirstElement() const { return firstElement_; }
 
@@ -841,6 +845,7 @@ class TDefinitionReader {
   }
 
   void Text() {
+    NoteControlCharacter();
     if (image_ != nullptr) {
       AssignImageText(*image_, parser_.PartName, parser_.PartContent);
     } else if (inMini_) {
@@ -865,7 +870,23 @@ class TDefinitionReader {
   // where it began; 0 otherwise.
   size_t skipFrom_ = 0;
   const char* foreignStart_ = nullptr;
+  void NoteControlCharacter() {
+    const std::string& text = parser_.PartContent;
+    const auto bad = std::find_if(text.begin(), text.end(), [](char c) {
+      const auto u = static_cast<unsigned char>(c);
+      return u < 32 && u != 9 && u != 10 && u != 13;
+    });
+    if (bad == text.end() || parser_.PartName.empty()) return;
+    int32_t line = 0, column = 0;
+    parser_.LineAndColumn(parser_.PartStart, line, column);
+    controls_.push_back((line > 0 ? ", Zeile " + IntToStr(line) + ", Spalte " + IntToStr(column) + ": " : std::string(": ")) +
+                        "das Element <" + parser_.PartName + "> enth\xC3\xA4lt ein Steuerzeichen (&#" +
+                        IntToStr(static_cast<unsigned char>(*bad)) +
+                        ";), das XML nicht erlaubt; beim Zur\xC3\xBC""ckschreiben f\xC3\xA4llt es weg");
+  }
+
   std::vector<TUnknownElement> unknown_;
+  std::vector<std::string> controls_;
   std::string firstElement_;
 };
 
@@ -987,6 +1008,7 @@ bool LoadGallery(TGallery& g, const std::string& fileName, const TLoadWarningEve
       for (const TXmlRecovery& r : parser.Recoveries) guessed = guessed || (r.Line == u.Line && r.Column == u.Column);
       if (!guessed) onWarning("Warnung: " + fileName + ": " + u.Text);
     }
+    for (const std::string& c : reader.ControlCharacters()) onWarning("Warnung: " + fileName + c);
   }
   if (recoveries != nullptr) *recoveries = parser.RecoveryCount;
   return true;

@@ -383,6 +383,32 @@ TEST_F(GalleryFile, ByteOrderMarkIsNoContent) {
   EXPECT_EQ(GalleryXml(marked).rfind("<?xml", 0), 0u);
 }
 
+// XML allows no control character but tab and line breaks; one written as
+// a reference is read, but the rewrite has to leave it out: each element
+// text that holds one is a warning naming the element and its place.
+TEST_F(GalleryFile, ControlCharactersThatARewriteDropsAreWarnedOf) {
+  const std::string path = Gdf("<head>\r\n<gallery-name>A&#27;B</gallery-name>\r\n</head>\r\n<data>\r\n"
+                               "<image><filename>a.jpg</filename>\r\n"
+                               "<caption>Dom&#1;&#2; am Rhein</caption>\r\n"
+                               "<description xml:space=\"preserve\">Zeile&#9;eins&#13;&#10;zwei</description>"
+                               "</image>\r\n</data>\r\n");
+  TGallery g;
+  std::vector<std::string> warnings;
+  ASSERT_TRUE(LoadGallery(g, path, [&](const std::string& w) { warnings.push_back(w); }));
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "Warnung: " + path + ", Zeile 4, Spalte 15: das Element <gallery-name> enth\xC3\xA4lt ein "
+                          "Steuerzeichen (&#27;), das XML nicht erlaubt; beim Zur\xC3\xBC""ckschreiben f\xC3\xA4llt es weg",
+                          "Warnung: " + path + ", Zeile 8, Spalte 10: das Element <caption> enth\xC3\xA4lt ein "
+                          "Steuerzeichen (&#1;), das XML nicht erlaubt; beim Zur\xC3\xBC""ckschreiben f\xC3\xA4llt es weg",
+                      }));
+  EXPECT_EQ(g.GalleryName, "A\x1B""B");
+  ASSERT_EQ(g.PictureCount(), 1);
+  EXPECT_EQ(g.PictureAt(0)->Caption, "Dom\x01\x02 am Rhein");
+  const std::string xml = GalleryXml(g);
+  EXPECT_NE(xml.find("<gallery-name>AB</gallery-name>"), std::string::npos);
+  EXPECT_NE(xml.find("<caption>Dom am Rhein</caption>"), std::string::npos);
+}
+
 TEST_F(GalleryFile, BrokenMiniThumbnailsAreDroppedWithAWarning) {
   const std::vector<uint8_t> good = TinyBmp();
   std::vector<uint8_t> cut = good;
