@@ -6,6 +6,7 @@
 #include "gallery/GermanMessages.h"
 #include "gallery/HtmlText.h"
 #include "gallery/ImageInfo.h"
+#include "gallery/InputSurvey.h"
 #include "gallery/PictureMaker.h"
 #include "gallery/PictureMaking.h"
 #include "gallery/PicturePipeline.h"
@@ -59,6 +60,7 @@ void TMaker::SetInt64Tracked(int64_t& field, int64_t value) {
 
 void TMaker::Run() {
   lastCheckpointMs_ = CheckpointClock().NowMs();
+  CheckTemplates();
   CheckStaleParts();
   ReadAllMetadata();
   if (Abort) return;
@@ -256,9 +258,21 @@ bool TMaker::ReadTemplate(const std::string& fileName, std::string& text, int32_
     if (checkedTemplates_.insert(fileName).second) WarnOfBrokenPlaceholders("Template \"" + fileName + "\"", text);
     return true;
   }
-  if (badTemplates_.insert(fileName).second)
-    ReportError("Fehler", "Template \"" + fileName + "\" " + problem + "; keine Seite daraus geschrieben", index);
+  if (badTemplates_.insert(fileName).second) ReportError("Fehler", TemplateProblemText(fileName, problem), index);
   return false;
+}
+
+void TMaker::CheckTemplates() {
+  // Said before the first picture is made, not after the last one: the
+  // pictures are still made, so that a "/M" after the mend only writes pages.
+  for (const std::string* name : {&Gallery.TemplateIndex, &Gallery.TemplatePage}) {
+    if (name->empty() || badTemplates_.count(*name) != 0) continue;
+    std::string text;
+    if (const std::string problem = TryLoadTemplate(*name, text); !problem.empty()) {
+      badTemplates_.insert(*name);
+      ReportError("Fehler", TemplateProblemText(*name, problem), -1);
+    }
+  }
 }
 
 bool TMaker::WritePage(const std::string& templateName, const std::string& pageDir, const std::string& name,

@@ -10,8 +10,10 @@
 #include "gallery/GalleryBib.h"
 #include "gallery/GalleryFile.h"
 #include "gallery/GermanMessages.h"
+#include "gallery/InputSurvey.h"
 #include "gallery/MakeGalleryBib.h"
 #include "gallery/OutputFolders.h"
+#include "gallery/PictureFile.h"
 #include "gallery/RunLock.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
@@ -131,6 +133,24 @@ class TDefinitionWriter {
   std::set<std::string> reported_;
 };
 
+// The lines of a run that found not one of its pictures and templates:
+// each of them as the build would report it, the hint, and why nothing is
+// made.
+void ReportNothingFound(const TGallery& g, const std::string& hint, const TLineWriter& writeLine) {
+  const int32_t count = g.PictureCount();
+  for (const std::string* t : {&g.TemplateIndex, &g.TemplatePage})
+    writeLine(TCallbackObject::ProgressLine("Fehler", TemplateProblemText(*t, "nicht gefunden"), -1, count));
+  const auto& pictures = g.Pictures();
+  for (size_t i = 0; i < pictures.size(); ++i)
+    writeLine(TCallbackObject::ProgressLine("Fehler beim Lesen von",
+                                            pictures[i]->Filename + ": " + PictureFileProblem(pictures[i]->Filename),
+                                            static_cast<int32_t>(i), count));
+  if (!hint.empty()) writeLine(hint);
+  writeLine(TCallbackObject::ProgressLine(
+      "Fehler", "Weder ein Bild noch ein Template wurde gefunden; es wird nichts erzeugt, und die Galerie-Datei bleibt, wie sie ist",
+      -1, count));
+}
+
 }  // namespace
 
 std::string TCallbackObject::ProgressLine(const std::string& text, const std::string& argument, int32_t index,
@@ -235,6 +255,17 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLi
       return kExitStopped;
     }
 
+    // Relative paths count from where qrcl runs: run from another folder,
+    // a gallery finds nothing, and the user is told where they count from.
+    const TInputSurvey inputs = SurveyInputs(*gallery, mode != bmHtmlOnly);
+    const std::string hint = RelativePathHint(inputs.FirstMissing, fileName);
+    if (inputs.NothingFound()) {
+      // Nothing could be made: no output folder is made and nothing is
+      // written back (the names assigned now would be the only change).
+      ReportNothingFound(*gallery, hint, writeLine);
+      return kExitWithErrors;
+    }
+
     bool changed = false;
     AssignFileNames(*gallery, changed, false);
 
@@ -274,6 +305,7 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLi
       }
     }
 
+    if (!hint.empty()) writeLine(hint);
     if (changed && !definition.Refused()) {
       writeLine("Evtl. geänderte Werte werden zurück geschrieben");
       definition.Save();

@@ -16,6 +16,9 @@ using TempDir = TempFolder;
 std::string ReadWholeFile(const std::string& path);
 // Raises std::runtime_error when the file cannot be written.
 void WriteWholeFile(const std::string& path, const std::string& data);
+// Writes a JPEG picture of `width` x `height` pixels (colour ramps across
+// and down) at quality 90.
+void WriteRampJpeg(const std::string& path, int width, int height);
 
 // The settings file every in-process test uses (QRCL_INI points to it).
 const std::string& TestSettingsFile();

@@ -81,12 +81,15 @@ class QrclPictures : public ::testing::Test {
     return names;
   }
 
-  static std::string Transcript(const std::vector<std::string>& pictureLines, bool writesBack) {
+  // `hint`: the line on where relative paths count from, when a source is missing.
+  static std::string Transcript(const std::vector<std::string>& pictureLines, bool writesBack,
+                                const std::string& hint = "") {
     std::string s = kBanner + "Lese Galerie-Datei g.gdf\n";
     for (int i = 0; i < 3; ++i) s += "Lese Metadaten  [" + std::to_string(i) + "/3] \n";
     for (const auto& l : pictureLines) s += l + "\n";
     s += "Erzeuge Index-Seite 1 \n";
     for (int i = 0; i < 3; ++i) s += "Erzeuge  [" + std::to_string(i) + "/3] page-000" + std::to_string(i + 1) + ".htm\n";
+    if (!hint.empty()) s += hint + "\n";
     if (writesBack) s += "Evtl. ge\xC3\xA4nderte Werte werden zur\xC3\xBC""ck geschrieben\n";
     return s + "\nFertig.\n\n";
   }
@@ -174,7 +177,9 @@ TEST_F(QrclPictures, UnreadablePicturesAreReportedByName) {
                                "seiner Stelle kein Bild",
                                "Warnung  [2/3] pics/hoch.jpeg: Thumbnail und Anzeigebild fehlen; die Seiten zeigen an "
                                "seiner Stelle kein Bild"},
-                              true));
+                              true,
+                              "Hinweis: Relative Pfade der Galerie-Datei gelten ab dem aktuellen Verzeichnis \"" +
+                                  dir.Path() + "\", in dem auch die Galerie-Datei liegt."));
   EXPECT_EQ(Files("out/thumbs"), (std::set<std::string>{"thumbnail-0001.jpg"}));
 }
 

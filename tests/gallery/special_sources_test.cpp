@@ -15,28 +15,11 @@
 
 #include "gallery/PictureFile.h"
 #include "gallery_test_support.h"
-#include "platform/gdi/canvas/jpeg.h"
 #include "process_support.h"
 
 namespace special_sources_test {
 
 namespace {
-
-void WriteJpeg(const std::string& path, int w, int h) {
-  TBitmap b;
-  b.SetPixelFormat(pf24bit);
-  b.SetSize(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = b.ScanLine(y) + 3 * x;
-      p[0] = static_cast<uint8_t>(x * 255 / w);
-      p[1] = static_cast<uint8_t>(y * 255 / h);
-      p[2] = 90;
-    }
-  std::vector<uint8_t> bytes;
-  EncodeJpeg(b, 90, bytes);
-  WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
-}
 
 // A bound (and so existing) Unix socket at `path`; -1 when none could be made.
 int BindSocket(const std::string& path) {
@@ -88,8 +71,8 @@ class SpecialSource : public ::testing::TestWithParam<RunCase> {
     std::filesystem::create_directories(dir / "tpl");
     WriteWholeFile(dir / "tpl/index.htm", "##THUMBS##");
     WriteWholeFile(dir / "tpl/page.htm", "##IMAGE##");
-    WriteJpeg(dir / "pics/a.jpg", 320, 240);
-    WriteJpeg(dir / "pics/c.jpg", 240, 320);
+    WriteRampJpeg(dir / "pics/a.jpg", 320, 240);
+    WriteRampJpeg(dir / "pics/c.jpg", 240, 320);
   }
   void TearDown() override {
     if (socket_ >= 0) ::close(socket_);
@@ -161,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SpecialSource, ::testing::ValuesIn(AllRuns()),
 // The opener itself: what each kind of name gives, without waiting.
 TEST(PictureFileOpen, TellsEachKindApart) {
   TempDir dir;
-  WriteJpeg(dir / "a.jpg", 8, 8);
+  WriteRampJpeg(dir / "a.jpg", 8, 8);
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
   std::filesystem::create_directories(dir / "folder");
   struct Case {
