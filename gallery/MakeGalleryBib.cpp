@@ -10,6 +10,7 @@
 #include "gallery/PictureMaker.h"
 #include "gallery/PictureMaking.h"
 #include "gallery/PicturePipeline.h"
+#include "gallery/ReadFailureText.h"
 #include "gallery/TemplateEngine.h"
 #include "imaging/model/core/imparallel.h"
 #include "platform/files.h"
@@ -162,8 +163,8 @@ void TMaker::MakePictures() {
       continue;
     }
     if (!source) continue;
-    if (const std::string warning = source->Warning(); !warning.empty())
-      ReportError("Fehler", p->Filename + ": " + GermanDamage(warning), position);
+    if (const TGraphicReadFailure damage = source->Damage(); !damage.Empty())
+      ReportError("Fehler", p->Filename + ": " + GermanReadDamage(damage), position);
     SetIntTracked(p->OriginalWidth, source->Width());
     SetIntTracked(p->OriginalHeight, source->Height());
     // The source as it was before it was decoded: an edit made since is

@@ -186,13 +186,13 @@ bool CopiesSourceAsImage(const TImageNode& picture, const TImageTarget& t) {
 // ---- Loading and scaling ----------------------------------------------------------------
 
 std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture) {
-  std::string warning;
-  return LoadPicture(picture, warning);
+  TGraphicReadFailure damage;
+  return LoadPicture(picture, damage);
 }
 
-std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, std::string& warning,
+std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, TGraphicReadFailure& damage,
                                      std::vector<uint8_t>* jpegFile) {
-  warning.clear();
+  damage = {};
   if (jpegFile) jpegFile->clear();
   const std::string& file = picture.Filename;
   const TPictureFile source(file);
@@ -225,7 +225,7 @@ std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, std::string& war
   };
   auto bitmap = std::make_unique<TBitmap>();
   bitmap->SetPixelFormat(pf24bit);
-  graphic->DecodeTo24Bit(*bitmap, warning, cmykToBgr);
+  graphic->DecodeTo24Bit(*bitmap, damage, cmykToBgr);
   graphic.reset();
   if (bitmap->Empty()) throw EGalleryError("Das Bild hat keine Pixel");
   if (bitmap->PixelFormat() != pf24bit) bitmap->SetPixelFormat(pf24bit);
@@ -487,7 +487,7 @@ std::unique_ptr<TPreparedPicture> PreparePicture(const TImageNode& picture) {
     ~TReset() { preparingThread = false; }
   } reset;
   auto prepared = std::make_unique<TPreparedPicture>();
-  std::unique_ptr<TBitmap> bitmap = LoadPicture(picture, prepared->DecoderWarning, &prepared->JpegFile);
+  std::unique_ptr<TBitmap> bitmap = LoadPicture(picture, prepared->DecoderDamage, &prepared->JpegFile);
   const TGallery& g = *picture.Gallery;
   prepared->SourceWidth = bitmap->Width();
   prepared->SourceHeight = bitmap->Height();
@@ -523,10 +523,10 @@ int64_t TGalleryPictureMaker::PictureMemory(const TImageNode& picture) {
 }
 
 std::unique_ptr<TSourcePicture> TGalleryPictureMaker::LoadPicture(TImageNode& picture) {
-  std::string warning;
+  TGraphicReadFailure damage;
   std::vector<uint8_t> jpegFile;
-  std::unique_ptr<TBitmap> bitmap = ::LoadPicture(picture, warning, &jpegFile);
-  return std::make_unique<TBitmapPicture>(std::move(bitmap), std::move(warning), std::move(jpegFile));
+  std::unique_ptr<TBitmap> bitmap = ::LoadPicture(picture, damage, &jpegFile);
+  return std::make_unique<TBitmapPicture>(std::move(bitmap), std::move(damage), std::move(jpegFile));
 }
 
 const TSourceFiles& TGalleryPictureMaker::SourcesOf(const TImageNode& picture) {
