@@ -90,3 +90,9 @@ void WriteRampJpeg(const std::string& path, int width, int height) {
   EncodeJpeg(b, 90, bytes);
   WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
 }
+
+void WritePlainTemplates(const std::string& folder) {
+  std::filesystem::create_directories(folder);
+  WriteWholeFile(folder + "/index.htm", "##THUMBS##");
+  WriteWholeFile(folder + "/page.htm", "##IMAGE##");
+}

@@ -22,22 +22,6 @@ RunResult RunQrcl(const TempDir& dir, const std::vector<std::string>& args) {
   return RunQrclProcess(dir, args, "qrcl.ini", "C.UTF-8");
 }
 
-void WriteJpeg(const std::string& path, int w, int h) {
-  TBitmap b;
-  b.SetPixelFormat(pf24bit);
-  b.SetSize(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = b.ScanLine(y) + 3 * x;
-      p[0] = static_cast<uint8_t>((x + y) & 0xFF);
-      p[1] = static_cast<uint8_t>(y * 255 / h);
-      p[2] = static_cast<uint8_t>(x * 255 / w);
-    }
-  std::vector<uint8_t> bytes;
-  EncodeJpeg(b, 90, bytes);
-  WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
-}
-
 std::pair<int, int> JpegSize(const std::string& path) {
   TJPEGImage j;
   j.LoadFromFile(path);
@@ -48,12 +32,10 @@ class QrclPictures : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(dir / "pics");
-    std::filesystem::create_directories(dir / "tpl");
-    WriteWholeFile(dir / "tpl/index.htm", "##THUMBS##");
-    WriteWholeFile(dir / "tpl/page.htm", "##IMAGE##");
-    WriteJpeg(dir / "pics/gross.jpg", 1600, 1200);   // scaled into both boxes
-    WriteJpeg(dir / "pics/klein.jpg", 400, 300);     // copied as display image
-    WriteJpeg(dir / "pics/hoch.jpeg", 800, 600);     // turned, then scaled
+    WritePlainTemplates(dir / "tpl");
+    WriteRampJpeg(dir / "pics/gross.jpg", 1600, 1200);   // scaled into both boxes
+    WriteRampJpeg(dir / "pics/klein.jpg", 400, 300);     // copied as display image
+    WriteRampJpeg(dir / "pics/hoch.jpeg", 800, 600);     // turned, then scaled
     WriteWholeFile(dir / "g.gdf",
                    "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<quillory>\r\n  <head>\r\n"
                    "    <html-template-index>tpl/index.htm</html-template-index>\r\n"

@@ -19,10 +19,8 @@ class RunInputs : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(dir / "gal/pics");
-    std::filesystem::create_directories(dir / "gal/tpl");
     std::filesystem::create_directories(dir / "elsewhere");
-    WriteWholeFile(dir / "gal/tpl/index.htm", "##THUMBS##");
-    WriteWholeFile(dir / "gal/tpl/page.htm", "##IMAGE##");
+    WritePlainTemplates(dir / "gal/tpl");
     WriteRampJpeg(dir / "gal/pics/a.jpg", 320, 240);
     WriteRampJpeg(dir / "gal/pics/b.jpg", 240, 320);
   }

@@ -24,10 +24,8 @@ namespace {
 class RunLockTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(dir / "tpl");
     std::filesystem::create_directories(dir / "out");
-    WriteWholeFile(dir / "tpl/index.htm", "##THUMBS##");
-    WriteWholeFile(dir / "tpl/page.htm", "##IMAGE##");
+    WritePlainTemplates(dir / "tpl");
     WriteWholeFile(gdf, "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<quillory>\r\n  <head>\r\n"
                         "    <html-template-index>tpl/index.htm</html-template-index>\r\n"
                         "    <html-template-page>tpl/page.htm</html-template-page>\r\n"

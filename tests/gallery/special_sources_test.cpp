@@ -68,9 +68,7 @@ class SpecialSource : public ::testing::TestWithParam<RunCase> {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(dir / "pics");
-    std::filesystem::create_directories(dir / "tpl");
-    WriteWholeFile(dir / "tpl/index.htm", "##THUMBS##");
-    WriteWholeFile(dir / "tpl/page.htm", "##IMAGE##");
+    WritePlainTemplates(dir / "tpl");
     WriteRampJpeg(dir / "pics/a.jpg", 320, 240);
     WriteRampJpeg(dir / "pics/c.jpg", 240, 320);
   }
