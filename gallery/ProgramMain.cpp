@@ -146,9 +146,10 @@ void ReportNothingFound(const TGallery& g, const std::string& hint, const TLineW
                                             pictures[i]->Filename + ": " + PictureFileProblem(pictures[i]->Filename),
                                             static_cast<int32_t>(i), count));
   if (!hint.empty()) writeLine(hint);
-  writeLine(TCallbackObject::ProgressLine(
-      "Fehler", "Weder ein Bild noch ein Template wurde gefunden; es wird nichts erzeugt, und die Galerie-Datei bleibt, wie sie ist",
-      -1, count));
+  writeLine(TCallbackObject::ProgressLine("Fehler",
+                                          "Weder ein Bild noch ein Template wurde gefunden; es wird nichts erzeugt, "
+                                          "und die Galerie-Datei bleibt, wie sie ist",
+                                          -1, count));
 }
 
 }  // namespace
