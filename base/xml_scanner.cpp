@@ -351,13 +351,23 @@ void TXmlParser::ConvertFromEncoding(const std::string& encodingUpper) {
 
 // A text starts with a UTF-8 signature (then it is UTF-8) or with an XML
 // declaration whose encoding decides; single-byte encodings are converted to
-// UTF-8 at once, before any position into the text exists.
+// UTF-8 at once, before any position into the text exists. Blanks and
+// comments before the declaration (which editors and other programs put
+// there) do not hide it: all of them are ASCII in every encoding this
+// reads, so they can be passed over before the encoding is known.
 void TXmlParser::ApplyDeclaredEncoding() {
   const char* t = Buffer();
   if (t == nullptr) return;
   if (Match(t, kUtf8Signature)) {
     encodingSettled_ = true;
     return;
+  }
+  for (;;) {
+    while (IsWs(*t)) ++t;
+    if (!Match(t, "<!--")) break;
+    const char* close = std::strstr(t + 4, "-->");
+    if (close == nullptr) break;
+    t = close + 3;
   }
   if (Match(t, "<?xml") && IsWs(t[5])) {
     encodingSettled_ = true;

@@ -1,5 +1,6 @@
 #include "gallery/GalleryFile.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <algorithm>
@@ -19,8 +20,6 @@ namespace {
 
 constexpr const char* kCrLf = "\r\n";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-// The file is read with shared read and write access for other processes.
-constexpr int kLoadFileMode = 64;
 
 // ---- Writing -------------------------------------------------------------------
 
@@ -603,18 +602,23 @@ class TDefinitionReader {
   TDefinitionReader(TGallery& g, TXmlParser& parser, const TLoadWarningEvent& onWarning, std::string fileName)
       : g_(g), parser_(parser), onWarning_(onWarning), fileName_(std::move(fileName)) {}
 
-  // False when the first element is not "quillory".
+  // False when the first element is not "quillory", or there is none.
   bool Read() {
     bool first = true;
     while (parser_.NextPart()) {
       switch (parser_.PartKind) {
         case xpStartTag:
-          if (first && parser_.PartName != "quillory") return false;
-          first = false;
-          StartTag();
-          break;
         case xpEmptyTag:
-          EmptyTag();
+          if (first) {
+            firstElement_ = parser_.PartName;
+            if (parser_.PartName != "quillory") return false;
+            first = false;
+            if (parser_.PartKind == xpEmptyTag) break;  // a gallery of defaults
+          }
+          if (parser_.PartKind == xpEmptyTag)
+            EmptyTag();
+          else
+            StartTag();
           break;
         case xpEndTag:
           parser_.NormalizeWhitespace = true;
@@ -635,6 +639,7 @@ class TDefinitionReader {
           break;
       }
     }
+    if (first) return false;
     if (!open_.empty()) {
       const OpenElement& inner = open_.back();
       parser_.AddRecovery(parser_.PartStart, "die Datei endet im Element <" + inner.Name + ">, das " +
@@ -651,6 +656,12 @@ class TDefinitionReader {
     std::string Text;
   };
   const std::vector<TUnknownElement>& UnknownElements() const { return unknown_; }
+  // One warning text (its place, then what it is) per element text that
+  // holds a control character the file cannot keep (XML allows none but tab
+  // and line breaks; a rewrite leaves them out).
+  const std::vector<std::string>& ControlCharacters() const { return controls_; }
+  // The name of the document's first element; "" when it has none.
+  const std::string& FirstElement() const { return firstElement_; }
 
  private:
   struct OpenElement {
@@ -834,6 +845,7 @@ class TDefinitionReader {
   }
 
   void Text() {
+    NoteControlCharacter();
     if (image_ != nullptr) {
       AssignImageText(*image_, parser_.PartName, parser_.PartContent);
     } else if (inMini_) {
@@ -858,12 +870,85 @@ class TDefinitionReader {
   // where it began; 0 otherwise.
   size_t skipFrom_ = 0;
   const char* foreignStart_ = nullptr;
+  void NoteControlCharacter() {
+    const std::string& text = parser_.PartContent;
+    const auto bad = std::find_if(text.begin(), text.end(), [](char c) {
+      const auto u = static_cast<unsigned char>(c);
+      return u < 32 && u != 9 && u != 10 && u != 13;
+    });
+    if (bad == text.end() || parser_.PartName.empty()) return;
+    int32_t line = 0, column = 0;
+    parser_.LineAndColumn(parser_.PartStart, line, column);
+    controls_.push_back((line > 0 ? ", Zeile " + IntToStr(line) + ", Spalte " + IntToStr(column) + ": " : std::string(": ")) +
+                        "das Element <" + parser_.PartName + "> enth\xC3\xA4lt ein Steuerzeichen (&#" +
+                        IntToStr(static_cast<unsigned char>(*bad)) +
+                        ";), das XML nicht erlaubt; beim Zur\xC3\xBC""ckschreiben f\xC3\xA4llt es weg");
+  }
+
   std::vector<TUnknownElement> unknown_;
+  std::vector<std::string> controls_;
+  std::string firstElement_;
 };
 
 }  // namespace
 
 namespace {
+
+// The encoding a text's first bytes show when it is UTF-16 or UTF-32 (by
+// its byte-order mark, or by the zero bytes around the "<" it starts with);
+// "" for anything else.
+std::string WideEncodingOf(std::string_view t) {
+  auto starts = [&](std::string_view p) { return t.substr(0, p.size()) == p; };
+  using namespace std::string_view_literals;
+  if (starts("\xFF\xFE\0\0"sv) || starts("\0\0\xFE\xFF"sv) || starts("<\0\0\0"sv) || starts("\0\0\0<"sv))
+    return "UTF-32";
+  if (starts("\xFF\xFE"sv) || starts("\xFE\xFF"sv) || starts("<\0"sv) || starts("\0<"sv)) return "UTF-16";
+  return {};
+}
+
+// Reads the definition file whole into `bytes`; false with the reason (the
+// rest of the sentence after the file's name) when it cannot be one.
+bool ReadDefinitionBytes(const std::string& fileName, std::string& bytes, std::string& why) {
+  switch (ReadRegularFile(fileName, static_cast<size_t>(kMaxDocumentSize), bytes)) {
+    case TReadResult::rrOk:
+      break;
+    case TReadResult::rrMissing:
+      why = "wurde nicht gefunden";
+      return false;
+    case TReadResult::rrNotRegular:
+      why = "ist keine normale Datei";
+      return false;
+    case TReadResult::rrTooLarge:
+      why = "ist gr\xC3\xB6\xC3\x9F""er als die " + IntToStr(kMaxDocumentSize >> 20) +
+            " MB, die qrcl von einer Galerie-Datei liest";
+      return false;
+    case TReadResult::rrFailed:
+      why = "l\xC3\xA4sst sich nicht lesen: " + SystemErrorText(errno);
+      return false;
+  }
+  if (const std::string wide = WideEncodingOf(bytes); !wide.empty()) {
+    why = "ist in " + wide + " gespeichert; qrcl liest Galerie-Dateien in UTF-8 (im Editor als UTF-8 speichern)";
+    return false;
+  }
+  if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) {
+    why = "ist leer";
+    return false;
+  }
+  return true;
+}
+
+// Why a document whose first element is `first` ("" for none) is no
+// definition file.
+std::string NotAGalleryReason(const std::string& first) {
+  // A name of plain characters is shown; the bytes of a picture taken for
+  // a definition file are not.
+  bool plain = !first.empty() && first.size() <= 40;
+  for (const char c : first)
+    plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ':' || c == '.');
+  if (plain)
+    return "ist keine Galerie-Datei: ihr erstes Element ist <" + first + ">, nicht <quillory>";
+  return "ist keine Galerie-Datei: sie enth\xC3\xA4lt kein Element <quillory>";
+}
 
 // The line end of a document: that of its first line, "\n" when it has none.
 std::string LineEndOf(std::string_view text) {
@@ -873,16 +958,22 @@ std::string LineEndOf(std::string_view text) {
 
 }  // namespace
 
-bool LoadGallery(TGallery& g, const std::string& fileName, const TLoadWarningEvent& onWarning, int64_t* recoveries) {
+bool LoadGallery(TGallery& g, const std::string& fileName, const TLoadWarningEvent& onWarning, int64_t* recoveries,
+                 std::string* failure) {
   if (recoveries != nullptr) *recoveries = 0;
-  TXmlParser parser;
-  if (!parser.LoadDocument(fileName, kLoadFileMode)) return false;
+  std::string dummy;
+  std::string& why = failure != nullptr ? *failure : dummy;
+  why.clear();
+  std::string bytes;
+  if (!ReadDefinitionBytes(fileName, bytes, why)) return false;
   // Editors may start a UTF-8 file with a byte-order mark; it is no content.
-  if (std::string_view(parser.DocumentText()).substr(0, 3) == kUtf8Bom) {
-    const std::string text(std::string_view(parser.DocumentText()).substr(3));
-    if (!parser.LoadFromText(text, fileName)) return false;
+  if (std::string_view(bytes).substr(0, 3) == kUtf8Bom) bytes.erase(0, 3);
+  TXmlParser parser;
+  if (!parser.LoadFromText(bytes, fileName)) {
+    why = "l\xC3\xA4sst sich nicht lesen: " + SystemErrorText(ENOMEM);
+    return false;
   }
-  if (std::string_view(parser.DocumentText()).substr(0, 5) != "<?xml") return false;
+  std::string().swap(bytes);
   if (!IsValidUtf8(parser.DocumentText())) {
     // Bytes that are no UTF-8 (Latin-1 text saved by an editor, say) would
     // come out as "¿" and be written back so, lost for good. Read as the
@@ -898,6 +989,7 @@ bool LoadGallery(TGallery& g, const std::string& fileName, const TLoadWarningEve
   TDefinitionReader reader(g, parser, onWarning, fileName);
   if (!reader.Read()) {
     g.ForeignProlog = prolog;
+    why = NotAGalleryReason(reader.FirstElement());
     return false;
   }
   g.LineEnd = lineEnd;
@@ -916,6 +1008,7 @@ bool LoadGallery(TGallery& g, const std::string& fileName, const TLoadWarningEve
       for (const TXmlRecovery& r : parser.Recoveries) guessed = guessed || (r.Line == u.Line && r.Column == u.Column);
       if (!guessed) onWarning("Warnung: " + fileName + ": " + u.Text);
     }
+    for (const std::string& c : reader.ControlCharacters()) onWarning("Warnung: " + fileName + c);
   }
   if (recoveries != nullptr) *recoveries = parser.RecoveryCount;
   return true;

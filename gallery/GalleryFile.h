@@ -19,9 +19,14 @@ struct TNameConvention;
 using TLoadWarningEvent = std::function<void(const std::string& text)>;
 
 // Reads the file into a gallery made with the profile defaults. False when
-// the file cannot be read, does not begin with "<?xml", or its first element
-// is not "quillory" (the model is then untouched). Bytes that are no UTF-8
-// are read as Windows-1252 characters, with one warning. Sets the gallery's
+// the file cannot be read (no regular file, larger than kMaxDocumentSize,
+// UTF-16 or UTF-32, empty), or its first element is not "quillory" (the
+// model is then untouched); `failure` (when given) then receives why, in
+// German, as the rest of a sentence that begins with the file's name ("ist
+// in UTF-16 gespeichert; ..."). What XML allows before the first element
+// (an XML declaration or none, blanks, comments, processing instructions,
+// a DOCTYPE) may stand there. Bytes that are no UTF-8 are read as
+// Windows-1252 characters, with one warning. Sets the gallery's
 // DefinitionFileName.
 // A file that is not well-formed is read as far as sense can be made of it
 // (a bare "&" stays an "&", an element left open is closed where an element
@@ -30,7 +35,7 @@ using TLoadWarningEvent = std::function<void(const std::string& text)>;
 // (when given) receives their number. Writing such a file back would make
 // every guess permanent, so callers leave it alone when the number is not 0.
 bool LoadGallery(TGallery& gallery, const std::string& fileName, const TLoadWarningEvent& onWarning = {},
-                 int64_t* recoveries = nullptr);
+                 int64_t* recoveries = nullptr, std::string* failure = nullptr);
 
 // Writes the whole file to a temporary file beside it and renames that over
 // the original, so a failure never leaves a truncated definition file.

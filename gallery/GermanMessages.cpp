@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "gallery/ReadFailureText.h"
 #include "platform/files.h"
+#include "platform/gdi/canvas/readfailure.h"
 
 namespace {
 
@@ -67,28 +69,20 @@ bool EndsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
-// What a decoder says in its own words, quoted after a German sentence.
-std::string DecoderWords(const std::string& reason) {
+// What a library says in its own words, quoted after a German sentence.
+std::string LibraryWords(const std::string& reason) {
   return reason.empty() ? std::string() : " (Meldung des Decoders: \"" + reason + "\")";
 }
 
-// The fixed messages of the libraries, worded in German.
+// The fixed messages of the class library that are no decoder's reason
+// (those come typed, see ReadFailureText.h), worded in German.
 const std::vector<std::pair<std::string_view, std::string_view>>& FixedMessages() {
   static const std::vector<std::pair<std::string_view, std::string_view>> table = {
       {"Out of memory", "Nicht genügend Hauptspeicher"},
       {"Picture has no pixels", "Das Bild hat keine Pixel"},
-      {"JPEG file is empty", "Die JPEG-Datei ist leer"},
-      {"JPEG image has no pixels", "Das JPEG-Bild hat keine Pixel"},
-      {"JPEG image is too large", "Das JPEG-Bild ist zu groß"},
-      {"JPEG file is too large", "Die JPEG-Datei ist zu groß"},
-      {"JPEG decoder made no progress", "Der JPEG-Decoder kommt nicht weiter; die Datei ist beschädigt"},
-      {"Cannot save an empty JPEG image", "Ein leeres Bild kann nicht als JPEG gespeichert werden"},
-      {"PNG image is not valid: the file is empty", "Die PNG-Datei ist leer"},
-      {"PNG image has no pixels", "Das PNG-Bild hat keine Pixel"},
-      {"PNG file is too large", "Die PNG-Datei ist zu groß"},
       {"Bitmap image is too large", "Das Bild ist zu groß"},
       {"Icon image is too large", "Das Symbolbild ist zu groß"},
-      {"Metafile is not valid", "Die Metadatei ist ungültig"},
+      {"Cannot save an empty JPEG image", "Ein leeres Bild kann nicht als JPEG gespeichert werden"},
       {"Invalid pixel format", "Ungültiges Pixelformat"},
       {"Stream read error", "Lesefehler; die Datei ist kürzer als angegeben"},
       {"Stream write error", "Schreibfehler"},
@@ -103,18 +97,6 @@ std::string PatternMessage(const std::string& m, bool& matched) {
   static const std::regex openFile(R"re(Cannot open file "(.*)"\. (.*))re");
   static const std::regex createFile(R"re(Cannot create file "(.*)"\. (.*))re");
   static const std::regex ioError(R"re(I/O error (-?\d+): .* \((.*)\))re");
-  static const std::regex unreadable(R"re(([\w -]+?) image cannot be read: (.*))re");
-  static const std::regex damaged(R"re(([\w -]+?) image is damaged: (.*))re");
-  static const std::regex pixelBudget(R"re((?:(\w+) image|Picture) of (.*) pixels exceeds the pixel budget)re");
-  static const std::regex pictureSize(R"re(Picture of (\d+) x (\d+) (.*))re");
-  static const std::regex colourSpace(R"re(JPEG colour space is not supported \((\d+) components\))re");
-  static const std::regex tooShort(R"re(JPEG file of (\d+) bytes is too short for an image of (.*))re");
-  static const std::regex pngChunks(R"re(PNG file holds (.*))re");
-  static const std::regex notJpeg(R"re(Not a JPEG file: starts with (.*))re");
-  static const std::regex corruptJpeg(R"re(Corrupt JPEG data: (.*))re");
-  if (m == "Premature end of JPEG file") return "Die JPEG-Datei endet vorzeitig";
-  if (std::regex_match(m, g, notJpeg)) return "Die Datei ist kein JPEG-Bild; sie beginnt mit den Bytes " + g[1].str();
-  if (std::regex_match(m, g, corruptJpeg)) return "Die JPEG-Daten sind besch\xC3\xA4""digt" + DecoderWords(m);
   static const std::regex cannotAssign(R"re(Cannot assign a (\w+) to a TBitmap)re");
   if (std::regex_match(m, g, openFile))
     return "Datei \"" + g[1].str() + "\" l\xC3\xA4sst sich nicht \xC3\xB6""ffnen: " + WithGermanSystemTexts(g[2]);
@@ -123,19 +105,6 @@ std::string PatternMessage(const std::string& m, bool& matched) {
   if (std::regex_match(m, g, ioError))
     return "Datei \"" + g[2].str() + "\" l\xC3\xA4sst sich nicht schreiben: " +
            SystemErrorText(StrToIntDef(g[1].str(), 0));
-  if (std::regex_match(m, g, unreadable))
-    return "Das " + g[1].str() + "-Bild l\xC3\xA4sst sich nicht lesen" + DecoderWords(g[2]);
-  if (std::regex_match(m, g, damaged))
-    return "Das " + g[1].str() + "-Bild ist besch\xC3\xA4""digt; der lesbare Teil wird gezeigt" + DecoderWords(g[2]);
-  if (std::regex_match(m, g, pixelBudget))
-    return "Das Bild mit " + g[2].str() + " Pixeln ist gr\xC3\xB6\xC3\x9F""er, als qrcl liest (h\xC3\xB6""chstens 2^28 Pixel)";
-  if (std::regex_match(m, g, pictureSize))
-    return "Das Bild mit " + g[1].str() + " x " + g[2].str() + " Pixeln ist zu gro\xC3\x9F" + DecoderWords(g[3]);
-  if (std::regex_match(m, g, colourSpace))
-    return "Der Farbraum des JPEG-Bildes (" + g[1].str() + " Komponenten) wird nicht unterst\xC3\xBCtzt";
-  if (std::regex_match(m, g, tooShort))
-    return "Die JPEG-Datei ist mit " + g[1].str() + " Bytes zu kurz f\xC3\xBCr ein Bild mit " + g[2].str() + " Pixeln";
-  if (std::regex_match(m, g, pngChunks)) return "Die PNG-Datei ist besch\xC3\xA4""digt" + DecoderWords(m);
   if (std::regex_match(m, g, cannotAssign))
     return "Ein Bild der Klasse " + g[1].str() + " l\xC3\xA4sst sich nicht in eine Bitmap wandeln";
   matched = false;
@@ -156,22 +125,17 @@ std::string GermanReason(const std::string& message) {
   bool matched = false;
   std::string worded = PatternMessage(message, matched);
   if (matched) return worded;
-  // The messages of the JPEG library (a source that is no JPEG at all, cut
-  // short or damaged) and of the other decoders.
   if (EndsWith(message, "Is a directory")) return "Ist ein Verzeichnis";
-  return "Die Datei ist besch\xC3\xA4""digt oder hat ein Format, das qrcl nicht liest" + DecoderWords(message);
-}
-
-std::string GermanDamage(const std::string& message) {
-  bool matched = false;
-  std::string worded = PatternMessage(message, matched);
-  if (matched) return worded;
-  return "Die Bilddaten sind besch\xC3\xA4""digt; der lesbare Teil wird gezeigt" + DecoderWords(message);
+  // A library's message of no known form.
+  return "Die Datei ist besch\xC3\xA4""digt oder hat ein Format, das qrcl nicht liest" + LibraryWords(message);
 }
 
 std::string GermanReason(const std::exception& error) {
   if (dynamic_cast<const EGalleryError*>(&error) != nullptr || dynamic_cast<const EGalleryIOError*>(&error) != nullptr)
     return error.what();
+  // A decoder's reason comes typed: worded from its tag, never from its text.
+  if (const auto* read = dynamic_cast<const EGraphicReadError*>(&error); read != nullptr && !read->Failure().Empty())
+    return GermanReadFailure(read->Failure());
   if (dynamic_cast<const EOutOfMemory*>(&error) != nullptr || dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
     return "Nicht gen\xC3\xBCgend Hauptspeicher";
   return GermanReason(std::string(error.what()));

@@ -18,17 +18,14 @@ QRCL_DECLARE_EXCEPTION(EGalleryIOError, EInOutError)
 std::string SystemErrorText(int error);
 
 // A library message in German. Messages of known form are worded anew (the
-// file names and numbers they hold are kept); a decoder's own reason, which
-// only the decoder knows how to word, is kept in quotes after a German
-// sentence that says what failed.
+// file names and numbers they hold are kept); one of no known form is kept
+// in quotes after a German sentence that says what failed.
 std::string GermanReason(const std::string& message);
-// The message of an EGalleryError or EGalleryIOError is passed as it is.
+// The message of an EGalleryError or EGalleryIOError is passed as it is; a
+// decoder's failure (EGraphicReadError) is worded from its tag.
 std::string GermanReason(const std::exception& error);
 
 // A place where the XML scanner had to guess, or a fault it reports, in
 // German; texts of unknown form are kept as they are.
 std::string GermanXmlProblem(const std::string& message);
 
-// What a decoder found damaged in a picture it could still decode, in
-// German: the picture is made from what was read.
-std::string GermanDamage(const std::string& message);

@@ -6,9 +6,11 @@
 #include "gallery/GermanMessages.h"
 #include "gallery/HtmlText.h"
 #include "gallery/ImageInfo.h"
+#include "gallery/InputSurvey.h"
 #include "gallery/PictureMaker.h"
 #include "gallery/PictureMaking.h"
 #include "gallery/PicturePipeline.h"
+#include "gallery/ReadFailureText.h"
 #include "gallery/TemplateEngine.h"
 #include "imaging/model/core/imparallel.h"
 #include "platform/files.h"
@@ -59,8 +61,10 @@ void TMaker::SetInt64Tracked(int64_t& field, int64_t value) {
 
 void TMaker::Run() {
   lastCheckpointMs_ = CheckpointClock().NowMs();
+  CheckTemplates();
   CheckStaleParts();
   ReadAllMetadata();
+  if (Abort) return;
   MakePictures();
   if (Abort) return;
   WarnOfMissingImages();
@@ -127,6 +131,7 @@ void TMaker::ReadAllMetadata() {
   for (size_t i = 0; i < pictures.size(); ++i) {
     TImageNode* p = pictures[i];
     ReportStep("Lese Metadaten", "", static_cast<int32_t>(i));
+    if (Abort) return;
     p->Metadata = std::make_unique<TImageInfo>();
     p->Metadata->LoadMetadata(p->Filename);
     p->ExifOrientation = p->Metadata->ExifOrientation;
@@ -158,8 +163,8 @@ void TMaker::MakePictures() {
       continue;
     }
     if (!source) continue;
-    if (const std::string warning = source->Warning(); !warning.empty())
-      ReportError("Fehler", p->Filename + ": " + GermanDamage(warning), position);
+    if (const TGraphicReadFailure damage = source->Damage(); !damage.Empty())
+      ReportError("Fehler", p->Filename + ": " + GermanReadDamage(damage), position);
     SetIntTracked(p->OriginalWidth, source->Width());
     SetIntTracked(p->OriginalHeight, source->Height());
     // The source as it was before it was decoded: an edit made since is
@@ -254,9 +259,21 @@ bool TMaker::ReadTemplate(const std::string& fileName, std::string& text, int32_
     if (checkedTemplates_.insert(fileName).second) WarnOfBrokenPlaceholders("Template \"" + fileName + "\"", text);
     return true;
   }
-  if (badTemplates_.insert(fileName).second)
-    ReportError("Fehler", "Template \"" + fileName + "\" " + problem + "; keine Seite daraus geschrieben", index);
+  if (badTemplates_.insert(fileName).second) ReportError("Fehler", TemplateProblemText(fileName, problem), index);
   return false;
+}
+
+void TMaker::CheckTemplates() {
+  // Said before the first picture is made, not after the last one: the
+  // pictures are still made, so that a "/M" after the mend only writes pages.
+  for (const std::string* name : {&Gallery.TemplateIndex, &Gallery.TemplatePage}) {
+    if (name->empty() || badTemplates_.count(*name) != 0) continue;
+    std::string text;
+    if (const std::string problem = TryLoadTemplate(*name, text); !problem.empty()) {
+      badTemplates_.insert(*name);
+      ReportError("Fehler", TemplateProblemText(*name, problem), -1);
+    }
+  }
 }
 
 bool TMaker::WritePage(const std::string& templateName, const std::string& pageDir, const std::string& name,

@@ -80,6 +80,8 @@ class TMaker {
   void SetIntTracked(int32_t& field, int32_t value);
   void SetInt64Tracked(int64_t& field, int64_t value);
 
+  // Reports each template that cannot serve, once, before anything is made.
+  void CheckTemplates();
   void CheckStaleParts();
   void ReadAllMetadata();
   void MakePictures();

@@ -1,24 +1,33 @@
 #include "gallery/PictureHeader.h"
 
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+
+#include "gallery/PictureFile.h"
 
 namespace {
 
 // Reads from a file at given offsets; every read is bounded by the file.
 class THeaderFile {
  public:
-  explicit THeaderFile(const std::string& fileName) : in_(fileName, std::ios::binary) {}
-  bool Ok() const { return static_cast<bool>(in_); }
+  explicit THeaderFile(const std::string& fileName) : file_(fileName) {}
+  bool Ok() const { return file_.IsOpen(); }
 
   bool Read(int64_t offset, void* to, size_t bytes) {
-    if (offset < 0) return false;
-    in_.clear();
-    in_.seekg(offset);
-    in_.read(static_cast<char*>(to), static_cast<std::streamsize>(bytes));
-    return in_.gcount() == static_cast<std::streamsize>(bytes);
+    if (offset < 0 || !Ok()) return false;
+    size_t got = 0;
+    while (got < bytes) {
+      const ssize_t n = ::pread(file_.Handle(), static_cast<char*>(to) + got, bytes - got,
+                                static_cast<off_t>(offset + static_cast<int64_t>(got)));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      got += static_cast<size_t>(n);
+    }
+    return true;
   }
   bool U8(int64_t offset, uint32_t& v) {
     uint8_t b = 0;
@@ -41,7 +50,7 @@ class THeaderFile {
   }
 
  private:
-  std::ifstream in_;
+  TPictureFile file_;
 };
 
 bool Jpeg(THeaderFile& f, TPictureHeader& h) {

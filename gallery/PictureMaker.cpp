@@ -11,6 +11,7 @@
 #include "gallery/GermanMessages.h"
 #include "gallery/MakeGalleryBib.h"
 #include "gallery/PictureColours.h"
+#include "gallery/PictureFile.h"
 #include "gallery/PictureFormats.h"
 #include "gallery/PictureHeader.h"
 #include "gallery/PictureReaders.h"
@@ -185,20 +186,23 @@ bool CopiesSourceAsImage(const TImageNode& picture, const TImageTarget& t) {
 // ---- Loading and scaling ----------------------------------------------------------------
 
 std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture) {
-  std::string warning;
-  return LoadPicture(picture, warning);
+  TGraphicReadFailure damage;
+  return LoadPicture(picture, damage);
 }
 
-std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, std::string& warning,
+std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, TGraphicReadFailure& damage,
                                      std::vector<uint8_t>* jpegFile) {
-  warning.clear();
+  damage = {};
   if (jpegFile) jpegFile->clear();
   const std::string& file = picture.Filename;
-  if (DirectoryExists(file)) throw EGalleryIOError("Das ist ein Verzeichnis, keine Bilddatei");
-  if (!FileExists(file)) throw EGalleryIOError("Die Datei existiert nicht");
+  const TPictureFile source(file);
+  source.RaiseUnlessOpen();
   std::unique_ptr<TGraphic> graphic = CreateGraphicForFile(file);
   TBusyCursor busy;
-  graphic->LoadFromFile(file);
+  {
+    THandleStream stream(source.Handle());
+    graphic->LoadFromStream(stream);
+  }
 
   if (jpegFile && picture.Gallery &&
       CopiesSource(picture, ImageTargetOf(picture), graphic->Width(), graphic->Height())) {
@@ -221,7 +225,7 @@ std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, std::string& war
   };
   auto bitmap = std::make_unique<TBitmap>();
   bitmap->SetPixelFormat(pf24bit);
-  graphic->DecodeTo24Bit(*bitmap, warning, cmykToBgr);
+  graphic->DecodeTo24Bit(*bitmap, damage, cmykToBgr);
   graphic.reset();
   if (bitmap->Empty()) throw EGalleryError("Das Bild hat keine Pixel");
   if (bitmap->PixelFormat() != pf24bit) bitmap->SetPixelFormat(pf24bit);
@@ -416,7 +420,9 @@ void FinishImage(TMaker& maker, TImageNode& picture, int32_t position, int32_t s
         WriteJpegFile(*jpegFile, path);
       } else {
         EnsureFolderOf(path);
-        if (!CopyFileOverwrite(picture.Filename, path)) {
+        const TPictureFile source(picture.Filename);
+        source.RaiseUnlessOpen();
+        if (!CopyFileOverwrite(source.OpenedName(), path)) {
           const int error = errno;
           throw EGalleryIOError("\"" + picture.Filename + "\" l\xC3\xA4sst sich nicht nach \"" + path +
                                 "\" kopieren: " + SystemErrorText(error));
@@ -481,7 +487,7 @@ std::unique_ptr<TPreparedPicture> PreparePicture(const TImageNode& picture) {
     ~TReset() { preparingThread = false; }
   } reset;
   auto prepared = std::make_unique<TPreparedPicture>();
-  std::unique_ptr<TBitmap> bitmap = LoadPicture(picture, prepared->DecoderWarning, &prepared->JpegFile);
+  std::unique_ptr<TBitmap> bitmap = LoadPicture(picture, prepared->DecoderDamage, &prepared->JpegFile);
   const TGallery& g = *picture.Gallery;
   prepared->SourceWidth = bitmap->Width();
   prepared->SourceHeight = bitmap->Height();
@@ -517,10 +523,10 @@ int64_t TGalleryPictureMaker::PictureMemory(const TImageNode& picture) {
 }
 
 std::unique_ptr<TSourcePicture> TGalleryPictureMaker::LoadPicture(TImageNode& picture) {
-  std::string warning;
+  TGraphicReadFailure damage;
   std::vector<uint8_t> jpegFile;
-  std::unique_ptr<TBitmap> bitmap = ::LoadPicture(picture, warning, &jpegFile);
-  return std::make_unique<TBitmapPicture>(std::move(bitmap), std::move(warning), std::move(jpegFile));
+  std::unique_ptr<TBitmap> bitmap = ::LoadPicture(picture, damage, &jpegFile);
+  return std::make_unique<TBitmapPicture>(std::move(bitmap), std::move(damage), std::move(jpegFile));
 }
 
 const TSourceFiles& TGalleryPictureMaker::SourcesOf(const TImageNode& picture) {

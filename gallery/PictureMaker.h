@@ -61,12 +61,12 @@ int32_t ExifOrientation(const TImageNode& picture);
 // orientation when `rotate` is "auto" (below 0). Raises when the file does
 // not exist, when its decoder rejects it and when its image cannot be turned
 // into a bitmap; the build reports each as "Fehler beim Lesen von" with the
-// reason. `warning` receives what the decoder found damaged in a picture it
+// reason. `damage` receives what the decoder found damaged in a picture it
 // could still decode, empty when nothing.
 // `jpegFile`, when given, receives the bytes of a JPEG source exactly as they
 // were decoded (empty for other formats), for a display image that is the
 // source copied: the file itself may have changed since.
-std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, std::string& warning,
+std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, TGraphicReadFailure& damage,
                                      std::vector<uint8_t>* jpegFile = nullptr);
 std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture);
 
@@ -111,33 +111,33 @@ TEncodedOutput EncodeOutput(const TBitmap& source, int32_t maxWidth, int32_t max
 // The loaded picture the build driver hands back to the maker.
 class TBitmapPicture final : public TSourcePicture {
  public:
-  explicit TBitmapPicture(std::unique_ptr<TBitmap> bitmap, std::string warning = {},
+  explicit TBitmapPicture(std::unique_ptr<TBitmap> bitmap, TGraphicReadFailure damage = {},
                           std::vector<uint8_t> jpegFile = {})
-      : bitmap_(std::move(bitmap)), warning_(std::move(warning)), jpegFile_(std::move(jpegFile)) {}
+      : bitmap_(std::move(bitmap)), damage_(std::move(damage)), jpegFile_(std::move(jpegFile)) {}
   int32_t Width() const override { return bitmap_->Width(); }
   int32_t Height() const override { return bitmap_->Height(); }
-  std::string Warning() const override { return warning_; }
+  TGraphicReadFailure Damage() const override { return damage_; }
   const TBitmap& Bitmap() const { return *bitmap_; }
   // The JPEG file's bytes as decoded; empty for other formats.
   const std::vector<uint8_t>& JpegFile() const { return jpegFile_; }
 
  private:
   std::unique_ptr<TBitmap> bitmap_;
-  std::string warning_;
+  TGraphicReadFailure damage_;
   std::vector<uint8_t> jpegFile_;
 };
 
 // A picture prepared away from the build's thread: its size, the decoder's
-// warning and its stale outputs encoded; the loaded bitmap is gone.
+// damage report and its stale outputs encoded; the loaded bitmap is gone.
 class TPreparedPicture final : public TSourcePicture {
  public:
   int32_t Width() const override { return SourceWidth; }
   int32_t Height() const override { return SourceHeight; }
-  std::string Warning() const override { return DecoderWarning; }
+  TGraphicReadFailure Damage() const override { return DecoderDamage; }
 
   int32_t SourceWidth = 0;
   int32_t SourceHeight = 0;
-  std::string DecoderWarning;
+  TGraphicReadFailure DecoderDamage;
   TEncodedOutput Thumbnail;
   TEncodedOutput Image;
   // The source file's bytes as decoded, kept when the display image is the

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/gdi/canvas/readfailure.h"
+
 class TMaker;
 class TImageNode;
 
@@ -19,7 +21,7 @@ class TSourcePicture {
   // What the decoder found damaged in a file it could still decode (the
   // picture is made from what it recovered); empty when nothing. The build
   // reports it as "Fehler".
-  virtual std::string Warning() const { return {}; }
+  virtual TGraphicReadFailure Damage() const { return {}; }
 };
 
 class TPictureMaker {

@@ -79,7 +79,7 @@ bool TLibraryPicture::Empty() const { return !image_ || image_->IsEmpty(); }
 void TLibraryPicture::LoadFromStream(TStream& stream) {
   image_.reset();
   icc_.clear();
-  damage_.clear();
+  damage_ = {};
   auto image = std::make_unique<TIMBitmap>();
   TIOParamsVals params;
   // The file's own pixel format, so that CMYK can go through its profile.
@@ -92,15 +92,18 @@ void TLibraryPicture::LoadFromStream(TStream& stream) {
   // would otherwise leave from an earlier read.
   const bool read = GuardReader(progress, [&] { reader_(stream, *image, params, progress, mask); });
   if (!read) {
-    // Most failures carry a sentence; a bare tag ("header") is named as such.
+    // The reader's tag and numbers go on as they are, for the caller to
+    // word; its message stays beside them (a bare tag such as "header" has
+    // none of its own).
     const std::string& tag = LastIOErrorTag();
     const std::string& message = LastIOErrorMessage();
+    TGraphicReadFailure failure{kind_, tag, LastIOErrorNumbers(), message == tag ? std::string() : message};
     const std::string reason = message.empty()  ? std::string("damaged data")
                                : message == tag ? "damaged data (" + tag + ")"
                                                 : message;
-    throw EInvalidGraphic(kind_ + " image cannot be read: " + reason);
+    throw EGraphicReadError(kind_ + " image cannot be read: " + reason, std::move(failure));
   }
-  if (!LastIODamage().empty()) damage_ = kind_ + " image is damaged: " + LastIODamage();
+  if (!LastIODamage().empty()) damage_ = TGraphicReadFailure{kind_, LastIODamageTag(), LastIODamageNumbers(), LastIODamage()};
   if (mask && !image->IsEmpty()) image->GetAlphaBitmap()->CopyFromMask(mask.get());
   if (params.InputICCProfile && params.InputICCProfile->RawLength() > 0) {
     const uint8_t* raw = params.InputICCProfile->RawData();
@@ -123,8 +126,8 @@ void TLibraryPicture::MoveTo(TBitmap& dest, const TCmykRowConverter& cmykToBgr) 
   ImageToBitmap24(*image, dest, cmykToBgr);
 }
 
-void TLibraryPicture::DecodeTo24Bit(TBitmap& dest, std::string& warning, const TCmykRowConverter& cmykToBgr) {
-  warning = damage_;
+void TLibraryPicture::DecodeTo24Bit(TBitmap& dest, TGraphicReadFailure& damage, const TCmykRowConverter& cmykToBgr) {
+  damage = damage_;
   MoveTo(dest, cmykToBgr);  // the read image is given up, no second copy kept
 }
 

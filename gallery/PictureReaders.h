@@ -14,6 +14,7 @@
 
 #include "platform/gdi/canvas/graphicpicture.h"
 #include "platform/gdi/canvas/graphics.h"
+#include "platform/gdi/canvas/readfailure.h"
 #include "platform/codecs/pixelbudget.h"
 
 class TIMBitmap;
@@ -41,8 +42,9 @@ class TLibraryPicture final : public TGraphic {
   const char* ClassName() const override { return className_; }
 
   // Reads the whole picture in the reader's own pixel format. A file the
-  // reader rejects raises EInvalidGraphic "<kind> image cannot be read: " and
-  // the reader's reason; the graphic is then empty.
+  // reader rejects raises EGraphicReadError "<kind> image cannot be read: "
+  // and the reader's reason, with its tag and numbers (Format <kind>); the
+  // graphic is then empty.
   void LoadFromStream(TStream& stream) override;
   // Raises EInvalidGraphic: the gallery only reads these formats.
   void SaveToStream(TStream& stream) const override;
@@ -51,15 +53,15 @@ class TLibraryPicture final : public TGraphic {
   // The ICC profile embedded in the file; empty when it has none.
   const std::vector<uint8_t>& IccProfile() const override { return icc_; }
   // What the reader found damaged in a file it still read (the picture is
-  // what it recovered, the rest blank), as "TIFF image is damaged: ...";
-  // empty when the data were sound.
-  const std::string& Damage() const { return damage_; }
+  // what it recovered, the rest blank), with its tag; empty when the data
+  // were sound.
+  const TGraphicReadFailure& Damage() const { return damage_; }
   // Makes `dest` the pf24bit picture and gives up the read image (the
   // graphic is empty afterwards). CMYK pixels go through `cmykToBgr` when it
   // converts them, else through the library's CMYK conversion.
   void MoveTo(TBitmap& dest, const TCmykRowConverter& cmykToBgr);
-  // MoveTo, with the reader's damage report as the warning.
-  void DecodeTo24Bit(TBitmap& dest, std::string& warning, const TCmykRowConverter& cmykToBgr) override;
+  // MoveTo, with the reader's damage report as `damage`.
+  void DecodeTo24Bit(TBitmap& dest, TGraphicReadFailure& damage, const TCmykRowConverter& cmykToBgr) override;
 
  protected:
   bool AssignTo(TBitmap& dest) const override;
@@ -70,7 +72,7 @@ class TLibraryPicture final : public TGraphic {
   TLibraryReader reader_;
   std::unique_ptr<TIMBitmap> image_;
   std::vector<uint8_t> icc_;
-  std::string damage_;
+  TGraphicReadFailure damage_;
 };
 
 // Makes `dest` a pf24bit copy of `image` (whose storage is used up): every

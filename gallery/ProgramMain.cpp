@@ -10,8 +10,11 @@
 #include "gallery/GalleryBib.h"
 #include "gallery/GalleryFile.h"
 #include "gallery/GermanMessages.h"
+#include "gallery/InputSurvey.h"
 #include "gallery/MakeGalleryBib.h"
 #include "gallery/OutputFolders.h"
+#include "gallery/PictureFile.h"
+#include "gallery/RunLock.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/sysutils.h"
@@ -49,6 +52,11 @@ std::string MissingSetting(const TGallery& g) {
 
 // "--help", "-h" and "/?" ask for the usage text ("-H" is "/H").
 bool IsHelpSwitch(const std::string& arg) { return arg == "--help" || arg == "-h" || arg == "/?"; }
+
+// "/M" or "-M", "/H" or "-H" (letter case ignored).
+bool IsModeSwitch(const std::string& arg) {
+  return AnsiSameText(arg, "/M") || AnsiSameText(arg, "-M") || AnsiSameText(arg, "/H") || AnsiSameText(arg, "-H");
+}
 
 // The build mode from the arguments after the file name: "/M" or "-M",
 // "/H" or "-H" (letter case ignored), or none. Anything else there, or two
@@ -125,12 +133,34 @@ class TDefinitionWriter {
   std::set<std::string> reported_;
 };
 
+// The lines of a run that found not one of its pictures and templates:
+// each of them as the build would report it, the hint, and why nothing is
+// made.
+void ReportNothingFound(const TGallery& g, const std::string& hint, const TLineWriter& writeLine) {
+  const int32_t count = g.PictureCount();
+  for (const std::string* t : {&g.TemplateIndex, &g.TemplatePage})
+    writeLine(TCallbackObject::ProgressLine("Fehler", TemplateProblemText(*t, "nicht gefunden"), -1, count));
+  const auto& pictures = g.Pictures();
+  for (size_t i = 0; i < pictures.size(); ++i)
+    writeLine(TCallbackObject::ProgressLine("Fehler beim Lesen von",
+                                            pictures[i]->Filename + ": " + PictureFileProblem(pictures[i]->Filename),
+                                            static_cast<int32_t>(i), count));
+  if (!hint.empty()) writeLine(hint);
+  writeLine(TCallbackObject::ProgressLine("Fehler",
+                                          "Weder ein Bild noch ein Template wurde gefunden; es wird nichts erzeugt, "
+                                          "und die Galerie-Datei bleibt, wie sie ist",
+                                          -1, count));
+}
+
 }  // namespace
 
 std::string TCallbackObject::ProgressLine(const std::string& text, const std::string& argument, int32_t index,
                                           int32_t count) {
   std::string line = text;
   if (index >= 0) line += "  [" + IntToStr(index) + "/" + IntToStr(count) + "]";
+  // A "Fehler" line without a picture's place gets a colon where the place
+  // would separate it from its message: every such line reads the same way.
+  else if (text == "Fehler") line += ":";
   line += " " + argument;
   return line;
 }
@@ -155,6 +185,13 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLi
     }
   }
   const std::string& fileName = args[0];
+  if (!FileExists(fileName) && IsModeSwitch(fileName) && args.size() >= 2 && FileExists(args[1])) {
+    // "qrcl /M g.gdf": the option was put first.
+    writeLine("Die Galerie-Datei kommt zuerst, die Option danach: qrcl " + args[1] + " " + fileName);
+    writeLine("");
+    for (const char* line : kUsage) writeLine(line);
+    return kExitStopped;
+  }
   if (!FileExists(fileName)) {
     writeLine("Kann Datei \"" + fileName + "\" nicht finden.");
     return kExitStopped;
@@ -167,6 +204,18 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLi
     return kExitStopped;
   }
 
+  // One run per gallery: a second one would take the first one's temporary
+  // files for leftovers and remove them, and its write-back would cross the
+  // first one's. Held until the run ends.
+  const TRunLock runLock(fileName);
+  if (runLock.HeldElsewhere()) {
+    writeLine(TCallbackObject::ProgressLine("Fehler",
+                                            "Ein anderer Lauf von qrcl arbeitet gerade an der Galerie-Datei \"" +
+                                                fileName + "\"; dieser Lauf endet, ohne etwas zu \xC3\xA4ndern",
+                                            -1, 0));
+    return kExitStopped;
+  }
+
   int32_t errors = 0;
   {
     auto gallery = std::make_unique<TGallery>();
@@ -175,7 +224,13 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLi
     // while the build runs keeps the file from being written over.
     TDefinitionWriter definition(*gallery, fileName, writeLine, errors);
     int64_t recoveries = 0;
-    LoadGallery(*gallery, fileName, writeLine, &recoveries);
+    std::string unreadable;
+    if (!LoadGallery(*gallery, fileName, writeLine, &recoveries, &unreadable)) {
+      // Said as it is: the settings checks below would only name the first
+      // setting the defaults lack.
+      writeLine(TCallbackObject::ProgressLine("Fehler", "Galerie-Datei \"" + fileName + "\" " + unreadable, -1, 0));
+      return kExitStopped;
+    }
     // Written back, a file that had to be read by guesswork would keep the
     // guesses for good (a picture dropped, "&" lost); the run still builds
     // what it could read.
@@ -199,6 +254,17 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLi
     if (!missing.empty()) {
       writeLine(missing);
       return kExitStopped;
+    }
+
+    // Relative paths count from where qrcl runs: run from another folder,
+    // a gallery finds nothing, and the user is told where they count from.
+    const TInputSurvey inputs = SurveyInputs(*gallery, mode != bmHtmlOnly);
+    const std::string hint = RelativePathHint(inputs.FirstMissing, fileName);
+    if (inputs.NothingFound()) {
+      // Nothing could be made: no output folder is made and nothing is
+      // written back (the names assigned now would be the only change).
+      ReportNothingFound(*gallery, hint, writeLine);
+      return kExitWithErrors;
     }
 
     bool changed = false;
@@ -240,6 +306,7 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLi
       }
     }
 
+    if (!hint.empty()) writeLine(hint);
     if (changed && !definition.Refused()) {
       writeLine("Evtl. geänderte Werte werden zurück geschrieben");
       definition.Save();

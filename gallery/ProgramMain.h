@@ -24,7 +24,8 @@ class TCallbackObject {
   const TGallery& Gallery;  // not owned
   // Reports of severity Error printed: something was not made.
   int32_t ErrorCount = 0;
-  // Text, then "  [Index/Count]" when Index >= 0, then a space and Argument.
+  // Text, then "  [Index/Count]" when Index >= 0 (a colon after a "Fehler"
+  // without one), then a space and Argument.
   // Never sets Abort.
   void PrintProgress(const std::string& text, const std::string& argument, int32_t index, TProgressSeverity severity,
                      bool& abort);

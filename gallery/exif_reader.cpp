@@ -3,10 +3,9 @@
 // reading itself goes through the exiv2 border of platform/codecs/exivmeta.h.
 #include "gallery/exif_reader.h"
 
-#include <sys/stat.h>
-
 #include <string_view>
 
+#include "gallery/PictureFile.h"
 #include "imaging/io/wrappers/ioformats.h"
 
 namespace detail {
@@ -18,11 +17,6 @@ bool HasPictureExtension(const std::string& fileName) {
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
   // The format table marks them: jpg, jpeg, jpe, tif, tiff and nef.
   return ExtensionHasUse(fileName.substr(dot + 1), euMetadata);
-}
-
-bool IsRegularFile(const std::string& fileName) {
-  struct stat st {};
-  return ::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -77,9 +71,12 @@ std::string MakeOf(const std::vector<TExivExifEntry>& exif) {
 
 bool ReadPictureMetadata(const std::string& FileName, TPictureMetadata& Result) {
   Result = TPictureMetadata();
-  if (!detail::HasPictureExtension(FileName) || !detail::IsRegularFile(FileName)) return false;
+  if (!detail::HasPictureExtension(FileName)) return false;
+  // exiv2 opens by name: it is handed the name of the file opened here, so
+  // it never opens a FIFO or device that took the picture's place.
+  const TPictureFile file(FileName);
   TExivMetadata read;
-  if (!ReadExivMetadata(FileName, read)) return false;
+  if (!file.IsOpen() || !ReadExivMetadata(file.OpenedName(), read)) return false;
   const std::string make = detail::MakeOf(read.Exif);
   for (TExivExifEntry& entry : read.Exif) {
     TExifTagBlock block;

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -248,7 +249,9 @@ bool WriteAll(int fd, const char* p, size_t n) {
 }
 
 // Creates an exclusive temporary file beside `target` (umask applies to its
-// permissions); returns its descriptor and name.
+// permissions); returns its descriptor and name. The file is locked (flock)
+// for as long as its open file lives, which tells a live replacement from
+// the leftover of a process that died (RemoveStaleReplacementTemps).
 int CreateSiblingTemp(const std::string& target, std::string& tempName) {
   const std::string folder = ExtractFilePath(target);
   const std::string base = ExtractFileName(target);
@@ -259,6 +262,7 @@ int CreateSiblingTemp(const std::string& target, std::string& tempName) {
     std::snprintf(suffix, sizeof suffix, ".%012llx", static_cast<unsigned long long>(r & 0xFFFFFFFFFFFFull));
     tempName = folder + "." + base + suffix + ".tmp";
     int fd = open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) flock(fd, LOCK_EX | LOCK_NB);  // a file system without locks still writes
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
@@ -280,12 +284,18 @@ std::string ReplacementTarget(const std::string& path) {
 template <class Fill>
 bool ReplaceThroughTemp(const std::string& target, Fill fill, const std::function<bool()>& beforeRename = {}) {
   if (IsReadOnlyFile(target)) {
-    errno = EACCES;
+    // The system's reason when it gives one (a read-only file system), else
+    // the missing write permission.
+    const int reason = access(target.c_str(), W_OK) != 0 ? errno : EACCES;
+    errno = reason;
     return false;
   }
   std::string tempName;
   Fd fd(CreateSiblingTemp(target, tempName));
   if (fd.get() < 0) return false;
+  // The lock lives with the open file, not the descriptor: this copy keeps
+  // it past the close below until the temporary file has its final name.
+  const Fd holdLock(dup(fd.get()));
   bool ok = fill(fd.get());
   if (ok) {
     struct stat old {};
@@ -349,7 +359,11 @@ int RemoveStaleReplacementTemps(const std::string& folder, int64_t beforeNs) {
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     const int64_t modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    if (modified < beforeNs && unlink(path.c_str()) == 0) ++removed;
+    if (modified >= beforeNs) continue;
+    // A file whose writer still lives is locked: another run is writing it.
+    const Fd probe(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (probe.get() >= 0 && flock(probe.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) continue;
+    if (unlink(path.c_str()) == 0) ++removed;
   }
   return removed;
 }

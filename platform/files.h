@@ -96,7 +96,9 @@ bool AtomicReplaceFile(const std::string& path, std::string_view data, const std
 bool IsReplacementTempName(std::string_view name);
 // Removes from `folder` the regular files with such names last modified
 // before `beforeNs` (nanoseconds since 1970): leftovers of a run that was
-// stopped between writing and renaming. Returns how many were removed.
+// stopped between writing and renaming. One that a live process is still
+// writing (it holds the file's lock until the rename) stays. Returns how
+// many were removed.
 int RemoveStaleReplacementTemps(const std::string& folder, int64_t beforeNs);
 
 // Outcome of ReadRegularFile.

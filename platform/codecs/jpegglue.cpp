@@ -177,8 +177,11 @@ void EmitMessage(j_common_ptr cinfo, int level) {
   if (level < 0) {
     ++err->pub.num_warnings;
     err->WarningCode = err->pub.msg_code;
-    if (err->DamageWarning[0] == 0 && TellsOfDamage(err->pub.msg_code))
+    if (err->DamageWarning[0] == 0 && TellsOfDamage(err->pub.msg_code)) {
       err->LibraryFormat(cinfo, err->DamageWarning);
+      err->DamageCode = err->pub.msg_code;
+      for (int i = 0; i < 4; ++i) err->DamageParameters[i] = err->pub.msg_parm.i[i];
+    }
     // Entropy-coded data cut short by the end of the source: where the
     // decode stood.
     if (err->pub.msg_code == JWRN_HIT_MARKER && err->SourceDry && err->EndOfDataRow < 0 && cinfo->is_decompressor) {
@@ -333,6 +336,34 @@ void InitErrorManager(TJpegErrorManager& err, std::atomic<uint8_t>* aborting) {
   err.SourceDry = false;
   err.EndOfDataRow = -1;
   err.EndOfDataScan = 0;
+  err.DamageCode = 0;
+}
+
+TJpegMessageKind JpegMessageKind(int code, int& parameters) {
+  struct TKind {
+    int Code;
+    TJpegMessageKind Kind;
+    int Parameters;
+  };
+  static constexpr TKind kKinds[] = {
+      {JERR_NO_SOI, TJpegMessageKind::jmNotJpeg, 2},
+      {kTooManyScansCode, TJpegMessageKind::jmTooManyScans, 0},
+      {JWRN_JPEG_EOF, TJpegMessageKind::jmFileEnd, 0},
+      {JWRN_EXTRANEOUS_DATA, TJpegMessageKind::jmExtraneousData, 2},
+      {JWRN_HIT_MARKER, TJpegMessageKind::jmSegmentEnd, 0},
+      {JWRN_HUFF_BAD_CODE, TJpegMessageKind::jmBadHuffmanCode, 0},
+      {JWRN_ARITH_BAD_CODE, TJpegMessageKind::jmBadArithmeticCode, 0},
+      {JWRN_MUST_RESYNC, TJpegMessageKind::jmMustResync, 2},
+      {JWRN_BOGUS_PROGRESSION, TJpegMessageKind::jmBogusProgression, 2},
+      {JWRN_NOT_SEQUENTIAL, TJpegMessageKind::jmNotSequential, 0},
+  };
+  for (const TKind& k : kKinds) {
+    if (k.Code != code) continue;
+    parameters = k.Parameters;
+    return k.Kind;
+  }
+  parameters = 0;
+  return TJpegMessageKind::jmOther;
 }
 
 std::string JpegMessageText(int code) {

@@ -63,6 +63,10 @@ struct TJpegErrorManager {
   // while it has not.
   int64_t EndOfDataRow = -1;
   int EndOfDataScan = 0;
+  // Its message code and first parameters (the library keeps only those of
+  // the latest message), 0 while there is none.
+  int DamageCode = 0;
+  int DamageParameters[4] = {};
   // The library's own message formatter (ours leaves texts empty).
   void (*LibraryFormat)(j_common_ptr, char*) = nullptr;
 };
@@ -74,6 +78,25 @@ void InitErrorManager(TJpegErrorManager& err, std::atomic<uint8_t>* aborting);
 // Text of a library message code: the library's message with every printf
 // conversion replaced by "?"; "Corrupted" for codes past the classic table.
 std::string JpegMessageText(int code);
+
+// The library's messages that callers word themselves (in their own
+// language); every other one keeps the library's text.
+enum class TJpegMessageKind : uint8_t {
+  jmOther,
+  jmNotJpeg,           // "Not a JPEG file: starts with 0x.. 0x.."
+  jmTooManyScans,      // our own scan limit
+  jmFileEnd,           // the data end early
+  jmExtraneousData,    // bytes before a marker
+  jmSegmentEnd,        // a data segment ends early
+  jmBadHuffmanCode,
+  jmBadArithmeticCode,
+  jmMustResync,        // another marker where a restart marker belongs
+  jmBogusProgression,
+  jmNotSequential,
+};
+// The kind of message `code`, and in `parameters` how many of its integer
+// parameters (msg_parm.i) its text names.
+TJpegMessageKind JpegMessageKind(int code, int& parameters);
 
 // Source manager over a TStream with a 64 KiB buffer. At the end of the data
 // it feeds a fake end-of-image marker, so the library finishes what it has;

@@ -276,6 +276,12 @@ TEST(XmlScanner, DocumentEncodings) {
       {"<a n=\"\xE4\">\xE4</a>", "¿|¿"},
       {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"windows-1252\"?><a n=\"\xE4\">\xC3\xA4</a>", "¿|\xC3\xA4"},
       {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><a n=\"\xF0\x9F\x98\x80\">\xE2\x82</a>", "\xF0\x9F\x98\x80|¿"},
+      // Blank lines and comments before the declaration do not hide it; a
+      // comment left open does.
+      {"\r\n\n <?xml version='1.0' encoding='windows-1252'?><a n='\xE4'>x</a>", "\xC3\xA4|x"},
+      {"<!-- \xE4 --> \n<!----><?xml version='1.0' encoding='windows-1252'?><a n='\xE4'>x</a>", "\xC3\xA4|x"},
+      {"<!-- <?xml version='1.0' encoding='windows-1252'?><a n='\xE4'>x</a>", ""},
+      {"<b/><?xml version='1.0' encoding='windows-1252'?><a n='\xE4'>x</a>", "¿|x"},
   };
   for (const auto& c : cases) {
     TXmlParser p;

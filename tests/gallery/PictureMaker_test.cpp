@@ -241,7 +241,7 @@ TEST_F(PictureMaking, UnreadablePicturesAreReportedAndStayStale) {
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "Fehler beim Lesen von|" + (dir / "missing.jpg") + ": Die Datei existiert nicht|0",
                        "Fehler beim Lesen von|" + (dir / "anim.gif") + ": Die Datei ist kein JPEG-Bild; sie beginnt mit den Bytes 0x47 0x49|1",
-                       "Fehler beim Lesen von|" + (dir / "scan.tif") + ": Das TIFF-Bild l\xC3\xA4sst sich nicht lesen (Meldung des Decoders: \"damaged data (header)\")|2",
+                       "Fehler beim Lesen von|" + (dir / "scan.tif") + ": Der Kopf der TIFF-Datei ist ung\xC3\xBCltig|2",
                        "Fehler beim Lesen von|" + (dir / "empty.bmp") + ": Das Bild hat keine Pixel|3",
                        "Fehler beim Lesen von|" + (dir / "empty.jpg") + ": Die JPEG-Datei ist leer|4",
                        "Fehler beim Lesen von|" + (dir / "text.jpg") + ": Die Datei ist kein JPEG-Bild; sie beginnt mit den Bytes 0x4a 0x75|5",
@@ -257,7 +257,10 @@ TEST_F(PictureMaking, UnreadablePicturesAreReportedAndStayStale) {
     FAIL();
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "TIFF image cannot be read: damaged data (header)");
-    EXPECT_EQ(GermanReason(e), "Das TIFF-Bild l\xC3\xA4sst sich nicht lesen (Meldung des Decoders: \"damaged data (header)\")");
+    EXPECT_EQ(GermanReason(e), "Der Kopf der TIFF-Datei ist ung\xC3\xBCltig");
+    const auto& typed = dynamic_cast<const EGraphicReadError&>(e).Failure();
+    EXPECT_EQ(typed.Format, "TIFF");
+    EXPECT_EQ(typed.Tag, "header");
   }
 }
 

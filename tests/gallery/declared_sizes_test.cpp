@@ -167,13 +167,11 @@ TEST_F(DeclaredSizes, StripsCutShortAreMadeButReportedAsDamaged) {
   Build(bmFull);
   std::vector<std::string> expected = MadeLines(4);
   expected.insert(expected.begin() + 4, "Fehler|" + (dir / "short.rle") +
-                                            ": Das Bitmap-Bild ist besch\xC3\xA4""digt; der lesbare Teil wird gezeigt "
-                                            "(Meldung des Decoders: \"run-length data end before the picture does; "
-                                            "the rest is blank\")|2");
+                                            ": Die laufl\xC3\xA4ngenkodierten Daten enden vor dem Bild; der Rest des "
+                                            "Bildes bleibt leer|2");
   expected.insert(expected.begin(), "Fehler|" + (dir / "short.tif") +
-                                        ": Das TIFF-Bild ist besch\xC3\xA4""digt; der lesbare Teil wird gezeigt "
-                                        "(Meldung des Decoders: \"image data are shorter than the picture; the rest "
-                                        "is blank\")|0");
+                                        ": Die Bilddaten sind k\xC3\xBCrzer als das Bild; der Rest des Bildes bleibt "
+                                        "leer|0");
   EXPECT_EQ(lines, expected);
   // The pictures are still made, and recorded as made.
   ExpectLastSizes(*g->PictureAt(0), 64, 64, 64, 64);

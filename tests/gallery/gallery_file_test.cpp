@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "base/xml_scanner.h"
 #include "gallery/GalleryBib.h"
 #include "gallery/MiniThumbnail.h"
 #include "gallery_test_support.h"
@@ -271,16 +272,94 @@ TEST_F(GalleryFile, ReadingRules) {
   EXPECT_EQ(b->ImgJpegQuality, 0);
 }
 
-TEST_F(GalleryFile, ForeignFilesLeaveTheModelUntouched) {
+// A file that is no definition file is refused with its reason, and the
+// model stays as it was.
+TEST_F(GalleryFile, ForeignFilesLeaveTheModelUntouchedAndSayWhy) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string reason;
+  };
+  const std::string wide = "<\0?\0x\0m\0l\0 \0"s;
+  const Case cases[] = {
+      {"another root", "<?xml version=\"1.0\"?><other><gallery-name>x</gallery-name></other>",
+       "ist keine Galerie-Datei: ihr erstes Element ist <other>, nicht <quillory>"},
+      {"an empty root of another name", "<html/><quillory/>",
+       "ist keine Galerie-Datei: ihr erstes Element ist <html>, nicht <quillory>"},
+      {"no element", "<?xml version=\"1.0\"?>\n<!-- nothing -->\n", "ist keine Galerie-Datei: sie enth\xC3\xA4lt kein Element <quillory>"},
+      {"plain text", "Galerie vom Sommer\n", "ist keine Galerie-Datei: sie enth\xC3\xA4lt kein Element <quillory>"},
+      {"a picture", "\xFF\xD8\xFF\xE0<\x01\x02\xC3", "ist keine Galerie-Datei: sie enth\xC3\xA4lt kein Element <quillory>"},
+      {"empty", "", "ist leer"},
+      {"blanks only", " \r\n\t", "ist leer"},
+      {"UTF-16 with its mark", "\xFF\xFE"s + wide, "ist in UTF-16 gespeichert; qrcl liest Galerie-Dateien in UTF-8 (im Editor als UTF-8 speichern)"},
+      {"UTF-16 big-endian", "\xFE\xFF\0<"s, "ist in UTF-16 gespeichert; qrcl liest Galerie-Dateien in UTF-8 (im Editor als UTF-8 speichern)"},
+      {"UTF-16 without a mark", wide, "ist in UTF-16 gespeichert; qrcl liest Galerie-Dateien in UTF-8 (im Editor als UTF-8 speichern)"},
+      {"UTF-32", "\xFF\xFE\0\0<\0\0\0"s, "ist in UTF-32 gespeichert; qrcl liest Galerie-Dateien in UTF-8 (im Editor als UTF-8 speichern)"},
+  };
   TGallery g;
   const std::string before = GalleryXml(g);
   const std::string path = dir / "x.gdf";
-  WriteWholeFile(path, "<?xml version=\"1.0\"?><other><gallery-name>x</gallery-name></other>");
-  EXPECT_FALSE(LoadGallery(g, path));
-  WriteWholeFile(path, " <?xml version=\"1.0\"?><quillory></quillory>");
-  EXPECT_FALSE(LoadGallery(g, path));
-  EXPECT_FALSE(LoadGallery(g, dir / "missing.gdf"));
+  for (const Case& c : cases) {
+    WriteWholeFile(path, c.bytes);
+    std::string why = "old";
+    EXPECT_FALSE(LoadGallery(g, path, {}, nullptr, &why)) << c.what;
+    EXPECT_EQ(why, c.reason) << c.what;
+  }
+  std::string why;
+  EXPECT_FALSE(LoadGallery(g, dir / "missing.gdf", {}, nullptr, &why));
+  EXPECT_EQ(why, "wurde nicht gefunden");
+  EXPECT_FALSE(LoadGallery(g, dir.Path(), {}, nullptr, &why));
+  EXPECT_EQ(why, "ist keine normale Datei");
   EXPECT_EQ(GalleryXml(g), before);
+}
+
+// A file larger than the scanner takes is refused before it is read.
+TEST_F(GalleryFile, OversizeFilesAreRefusedWithTheirLimit) {
+  const std::string path = dir / "big.gdf";
+  WriteWholeFile(path, "<quillory/>");
+  std::filesystem::resize_file(path, static_cast<uintmax_t>(kMaxDocumentSize) + 1);
+  TGallery g;
+  std::string why;
+  EXPECT_FALSE(LoadGallery(g, path, {}, nullptr, &why));
+  EXPECT_EQ(why, "ist gr\xC3\xB6\xC3\x9F""er als die 256 MB, die qrcl von einer Galerie-Datei liest");
+}
+
+// What XML allows before the root element is read: no declaration, blank
+// lines, comments, a processing instruction, a DOCTYPE; each reads as the
+// plain file does.
+TEST_F(GalleryFile, WhatXmlAllowsBeforeTheRootIsRead) {
+  const std::string body = "<quillory><head><gallery-name>K\xC3\xB6ln</gallery-name>"
+                           "<html-template-index>i.htm</html-template-index></head>"
+                           "<data><image><filename>a.jpg</filename></image></data></quillory>\n";
+  const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
+  const std::string prologs[] = {
+      "",
+      "\n\n",
+      "  \r\n" + declaration,
+      "<!-- made by hand -->\n" + declaration,
+      "<!-- made by hand -->\n",
+      declaration + "<?editor tabs=\"2\"?>\n<!DOCTYPE quillory>\n",
+      "\xEF\xBB\xBF\n" + declaration,
+  };
+  for (const std::string& prolog : prologs) {
+    WriteWholeFile(dir / "p.gdf", prolog + body);
+    TGallery g;
+    std::string why;
+    ASSERT_TRUE(LoadGallery(g, dir / "p.gdf", {}, nullptr, &why)) << prolog << why;
+    EXPECT_EQ(why, "");
+    EXPECT_EQ(g.GalleryName, "K\xC3\xB6ln") << prolog;
+    EXPECT_EQ(g.TemplateIndex, "i.htm") << prolog;
+    EXPECT_EQ(g.PictureCount(), 1) << prolog;
+  }
+  // A declaration after blanks still names the encoding.
+  WriteWholeFile(dir / "l.gdf", "\n<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<quillory><head>"
+                                "<gallery-name>K\xF6ln</gallery-name></head></quillory>\n");
+  TGallery latin;
+  std::vector<std::string> warnings;
+  ASSERT_TRUE(LoadGallery(latin, dir / "l.gdf", [&](const std::string& w) { warnings.push_back(w); }));
+  EXPECT_EQ(latin.GalleryName, "K\xC3\xB6ln");
+  EXPECT_TRUE(warnings.empty());
 }
 
 // Editors may begin a UTF-8 file with a byte-order mark: it is no content,
@@ -302,6 +381,32 @@ TEST_F(GalleryFile, ByteOrderMarkIsNoContent) {
   EXPECT_EQ(marked.PictureAt(0)->Caption, "<");
   EXPECT_EQ(GalleryXml(marked), GalleryXml(plain));
   EXPECT_EQ(GalleryXml(marked).rfind("<?xml", 0), 0u);
+}
+
+// XML allows no control character but tab and line breaks; one written as
+// a reference is read, but the rewrite has to leave it out: each element
+// text that holds one is a warning naming the element and its place.
+TEST_F(GalleryFile, ControlCharactersThatARewriteDropsAreWarnedOf) {
+  const std::string path = Gdf("<head>\r\n<gallery-name>A&#27;B</gallery-name>\r\n</head>\r\n<data>\r\n"
+                               "<image><filename>a.jpg</filename>\r\n"
+                               "<caption>Dom&#1;&#2; am Rhein</caption>\r\n"
+                               "<description xml:space=\"preserve\">Zeile&#9;eins&#13;&#10;zwei</description>"
+                               "</image>\r\n</data>\r\n");
+  TGallery g;
+  std::vector<std::string> warnings;
+  ASSERT_TRUE(LoadGallery(g, path, [&](const std::string& w) { warnings.push_back(w); }));
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "Warnung: " + path + ", Zeile 4, Spalte 15: das Element <gallery-name> enth\xC3\xA4lt ein "
+                          "Steuerzeichen (&#27;), das XML nicht erlaubt; beim Zur\xC3\xBC""ckschreiben f\xC3\xA4llt es weg",
+                          "Warnung: " + path + ", Zeile 8, Spalte 10: das Element <caption> enth\xC3\xA4lt ein "
+                          "Steuerzeichen (&#1;), das XML nicht erlaubt; beim Zur\xC3\xBC""ckschreiben f\xC3\xA4llt es weg",
+                      }));
+  EXPECT_EQ(g.GalleryName, "A\x1B""B");
+  ASSERT_EQ(g.PictureCount(), 1);
+  EXPECT_EQ(g.PictureAt(0)->Caption, "Dom\x01\x02 am Rhein");
+  const std::string xml = GalleryXml(g);
+  EXPECT_NE(xml.find("<gallery-name>AB</gallery-name>"), std::string::npos);
+  EXPECT_NE(xml.find("<caption>Dom am Rhein</caption>"), std::string::npos);
 }
 
 TEST_F(GalleryFile, BrokenMiniThumbnailsAreDroppedWithAWarning) {

@@ -11,6 +11,7 @@
 #include "gallery/Bib.h"
 #include "gallery/GalleryBib.h"
 #include "imaging/startup/files_startup.h"
+#include "platform/gdi/canvas/jpeg.h"
 
 namespace {
 
@@ -72,4 +73,26 @@ void ResetTestSettings() {
     defaults = ReadWholeFile(TestSettingsFile());
   }
   WriteWholeFile(TestSettingsFile(), defaults);
+}
+
+void WriteRampJpeg(const std::string& path, int width, int height) {
+  TBitmap b;
+  b.SetPixelFormat(pf24bit);
+  b.SetSize(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      uint8_t* p = b.ScanLine(y) + 3 * x;
+      p[0] = static_cast<uint8_t>(x * 255 / width);
+      p[1] = static_cast<uint8_t>(y * 255 / height);
+      p[2] = 90;
+    }
+  std::vector<uint8_t> bytes;
+  EncodeJpeg(b, 90, bytes);
+  WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
+void WritePlainTemplates(const std::string& folder) {
+  std::filesystem::create_directories(folder);
+  WriteWholeFile(folder + "/index.htm", "##THUMBS##");
+  WriteWholeFile(folder + "/page.htm", "##IMAGE##");
 }

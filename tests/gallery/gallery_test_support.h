@@ -16,6 +16,12 @@ using TempDir = TempFolder;
 std::string ReadWholeFile(const std::string& path);
 // Raises std::runtime_error when the file cannot be written.
 void WriteWholeFile(const std::string& path, const std::string& data);
+// Makes `folder` (and its parents) with the two plainest templates in it:
+// index.htm ("##THUMBS##") and page.htm ("##IMAGE##").
+void WritePlainTemplates(const std::string& folder);
+// Writes a JPEG picture of `width` x `height` pixels (colour ramps across
+// and down) at quality 90.
+void WriteRampJpeg(const std::string& path, int width, int height);
 
 // The settings file every in-process test uses (QRCL_INI points to it).
 const std::string& TestSettingsFile();

@@ -339,7 +339,9 @@ TEST_F(MakeGallery, UnreadableTemplatesWriteNoPage) {
     EXPECT_FALSE(PathExists(g->DestDir + "page-0002.htm")) << c.path;  // DestDir has its "/" now
     EXPECT_EQ(Out("index.htm"), "<h1></h1><table>\r\n  <tr>\r\n[1][2]  </tr>\r\n</table>\r\n" + kTrailer);
     EXPECT_EQ(Count("Fehler|"), 1u) << c.path;
-    EXPECT_EQ(Count("Fehler|Template \"" + c.path + "\" " + c.reason + "; keine Seite daraus geschrieben|0"), 1u)
+    // Said before anything else of the build, not with the first page.
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "Fehler|Template \"" + c.path + "\" " + c.reason + "; keine Seite daraus geschrieben|-1")
         << c.path;
     EXPECT_EQ(g->PictureAt(0)->LastPageFilename, "") << c.path;
 
@@ -351,6 +353,8 @@ TEST_F(MakeGallery, UnreadableTemplatesWriteNoPage) {
     EXPECT_EQ(Out("index.htm"), "old index") << c.path;
     EXPECT_EQ(Out("page-0002.htm"), "p" + kTrailer) << c.path;
     EXPECT_EQ(Count("Fehler|Template \"" + c.path + "\" " + c.reason + "; keine Seite daraus geschrieben|-1"), 1u)
+        << c.path;
+    EXPECT_EQ(lines.front(), "Fehler|Template \"" + c.path + "\" " + c.reason + "; keine Seite daraus geschrieben|-1")
         << c.path;
   }
 }

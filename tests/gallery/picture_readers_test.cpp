@@ -347,13 +347,16 @@ TEST_F(PictureMaking, DamagedFilesOfEveryFormatGiveOneLineAndTheBuildGoesOn) {
     std::vector<uint8_t> bytes;
     std::string reason;
   } cases[] = {
-      {"cut.tif", std::vector<uint8_t>(tiff.begin(), tiff.begin() + 40), "Das TIFF-Bild l\xC3\xA4sst sich nicht lesen (Meldung des Decoders: "},
-      {"noise.fax", std::vector<uint8_t>(300, 0x5A), "Das Fax-Bild l\xC3\xA4sst sich nicht lesen (Meldung des Decoders: "},
-      {"text.eps", std::vector<uint8_t>(text.begin(), text.end()), "Das EPS-Bild l\xC3\xA4sst sich nicht lesen (Meldung des Decoders: \"not a binary EPS"},
-      {"cut.psd", std::vector<uint8_t>(psd.begin(), psd.begin() + 30), "Das PSD-Bild l\xC3\xA4sst sich nicht lesen (Meldung des Decoders: "},
-      {"noise.pcd", std::vector<uint8_t>(5000, 0x33), "Das Photo-CD-Bild l\xC3\xA4sst sich nicht lesen (Meldung des Decoders: "},
-      {"noise.psp", std::vector<uint8_t>(500, 0x7E), "Das Paint Shop Pro-Bild l\xC3\xA4sst sich nicht lesen (Meldung des Decoders: "},
-      {"noise.wmf", std::vector<uint8_t>(100, 0x11), "Die Metadatei ist ung\xC3\xBCltig"},
+      // Each reader's reason in German, with the numbers it names; none in
+      // the decoder's own words.
+      {"cut.tif", std::vector<uint8_t>(tiff.begin(), tiff.begin() + 40), "Die TIFF-Datei enth\xC3\xA4lt kein Bild"},
+      {"noise.fax", std::vector<uint8_t>(300, 0x5A), "Der Kopf der Fax-Datei ist ung\xC3\xBCltig"},
+      {"text.eps", std::vector<uint8_t>(text.begin(), text.end()),
+       "Die Datei ist keine bin\xC3\xA4re EPS-Datei: ihr fehlt der Vorschau-Kopf"},
+      {"cut.psd", std::vector<uint8_t>(psd.begin(), psd.begin() + 30), "Die Datei endet vorzeitig: ab Byte 30 fehlen Daten"},
+      {"noise.pcd", std::vector<uint8_t>(5000, 0x33), "Die Datei ist keine Photo-CD-Datei: ihre Kennung fehlt"},
+      {"noise.psp", std::vector<uint8_t>(500, 0x7E), "Die Datei ist keine Paint Shop Pro-Datei: ihre Kennung fehlt"},
+      {"noise.wmf", std::vector<uint8_t>(100, 0x11), "Die WMF/EMF-Datei ist ung\xC3\xBCltig"},
   };
   for (const Case& c : cases) {
     WriteFileBytes(dir / c.name, c.bytes);
@@ -364,9 +367,8 @@ TEST_F(PictureMaking, DamagedFilesOfEveryFormatGiveOneLineAndTheBuildGoesOn) {
   Build(bmFull);
   ASSERT_EQ(lines.size(), std::size(cases) + 2) << ::testing::PrintToString(lines);
   for (size_t i = 0; i < std::size(cases); ++i) {
-    const std::string head = "Fehler beim Lesen von|" + (dir / cases[i].name) + ": " + cases[i].reason;
-    EXPECT_EQ(lines[i].rfind(head, 0), 0u) << lines[i];
-    EXPECT_EQ(lines[i].substr(lines[i].rfind('|')), "|" + std::to_string(i)) << lines[i];
+    EXPECT_EQ(lines[i], "Fehler beim Lesen von|" + (dir / cases[i].name) + ": " + cases[i].reason + "|" +
+                            std::to_string(i));
   }
   const std::string n = std::to_string(std::size(cases) + 1), at = "|" + std::to_string(std::size(cases));
   EXPECT_EQ(lines[std::size(cases)], "Erzeuge|thumbnail-" + n + ".jpg" + at);

@@ -22,22 +22,6 @@ RunResult RunQrcl(const TempDir& dir, const std::vector<std::string>& args) {
   return RunQrclProcess(dir, args, "qrcl.ini", "C.UTF-8");
 }
 
-void WriteJpeg(const std::string& path, int w, int h) {
-  TBitmap b;
-  b.SetPixelFormat(pf24bit);
-  b.SetSize(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = b.ScanLine(y) + 3 * x;
-      p[0] = static_cast<uint8_t>((x + y) & 0xFF);
-      p[1] = static_cast<uint8_t>(y * 255 / h);
-      p[2] = static_cast<uint8_t>(x * 255 / w);
-    }
-  std::vector<uint8_t> bytes;
-  EncodeJpeg(b, 90, bytes);
-  WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
-}
-
 std::pair<int, int> JpegSize(const std::string& path) {
   TJPEGImage j;
   j.LoadFromFile(path);
@@ -48,12 +32,10 @@ class QrclPictures : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(dir / "pics");
-    std::filesystem::create_directories(dir / "tpl");
-    WriteWholeFile(dir / "tpl/index.htm", "##THUMBS##");
-    WriteWholeFile(dir / "tpl/page.htm", "##IMAGE##");
-    WriteJpeg(dir / "pics/gross.jpg", 1600, 1200);   // scaled into both boxes
-    WriteJpeg(dir / "pics/klein.jpg", 400, 300);     // copied as display image
-    WriteJpeg(dir / "pics/hoch.jpeg", 800, 600);     // turned, then scaled
+    WritePlainTemplates(dir / "tpl");
+    WriteRampJpeg(dir / "pics/gross.jpg", 1600, 1200);   // scaled into both boxes
+    WriteRampJpeg(dir / "pics/klein.jpg", 400, 300);     // copied as display image
+    WriteRampJpeg(dir / "pics/hoch.jpeg", 800, 600);     // turned, then scaled
     WriteWholeFile(dir / "g.gdf",
                    "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<quillory>\r\n  <head>\r\n"
                    "    <html-template-index>tpl/index.htm</html-template-index>\r\n"
@@ -81,12 +63,15 @@ class QrclPictures : public ::testing::Test {
     return names;
   }
 
-  static std::string Transcript(const std::vector<std::string>& pictureLines, bool writesBack) {
+  // `hint`: the line on where relative paths count from, when a source is missing.
+  static std::string Transcript(const std::vector<std::string>& pictureLines, bool writesBack,
+                                const std::string& hint = "") {
     std::string s = kBanner + "Lese Galerie-Datei g.gdf\n";
     for (int i = 0; i < 3; ++i) s += "Lese Metadaten  [" + std::to_string(i) + "/3] \n";
     for (const auto& l : pictureLines) s += l + "\n";
     s += "Erzeuge Index-Seite 1 \n";
     for (int i = 0; i < 3; ++i) s += "Erzeuge  [" + std::to_string(i) + "/3] page-000" + std::to_string(i + 1) + ".htm\n";
+    if (!hint.empty()) s += hint + "\n";
     if (writesBack) s += "Evtl. ge\xC3\xA4nderte Werte werden zur\xC3\xBC""ck geschrieben\n";
     return s + "\nFertig.\n\n";
   }
@@ -174,7 +159,9 @@ TEST_F(QrclPictures, UnreadablePicturesAreReportedByName) {
                                "seiner Stelle kein Bild",
                                "Warnung  [2/3] pics/hoch.jpeg: Thumbnail und Anzeigebild fehlen; die Seiten zeigen an "
                                "seiner Stelle kein Bild"},
-                              true));
+                              true,
+                              "Hinweis: Relative Pfade der Galerie-Datei gelten ab dem aktuellen Verzeichnis \"" +
+                                  dir.Path() + "\", in dem auch die Galerie-Datei liegt."));
   EXPECT_EQ(Files("out/thumbs"), (std::set<std::string>{"thumbnail-0001.jpg"}));
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gallery_test_support.h"
@@ -21,6 +22,22 @@ struct RunResult {
 // may grow beyond that many bytes (writes fail with EFBIG), even as root.
 RunResult RunQrclProcess(const TempDir& dir, const std::vector<std::string>& args, const std::string& settingsName,
                          const std::string& locale, int64_t fileSizeLimit = 0);
+
+// What else a run may need: more environment variables, another working
+// folder (relative to `dir`), and a deadline for a run that could hang.
+struct RunOptions {
+  std::vector<std::pair<std::string, std::string>> Environment;
+  std::string WorkingFolder;  // "" for `dir` itself
+  // A run still going after this many seconds is killed (SIGKILL) and
+  // reported with TimedOut; 0 waits for ever. Only a guard against a hang,
+  // never a measure of speed: choose it many times longer than a run takes.
+  int KillAfterSeconds = 0;
+};
+struct RunOutcome : RunResult {
+  bool TimedOut = false;
+};
+RunOutcome RunQrclProcess(const TempDir& dir, const std::vector<std::string>& args, const std::string& settingsName,
+                          const std::string& locale, const RunOptions& options);
 
 // The lines qrcl prints first on every run.
 extern const std::string kBanner;

@@ -67,6 +67,41 @@ TEST_F(ProgramMainTest, MissingFileOrFolder) {
   EXPECT_EQ(Body(), std::vector<std::string>{"Kann Datei \"/M\" nicht finden."});
 }
 
+// A file that cannot be read as a definition file is one "Fehler" line with
+// the reason (not the first setting the defaults lack); one that XML allows
+// (no declaration, a blank line or a comment before it) is read.
+TEST_F(ProgramMainTest, DefinitionFileThatIsNoneSaysWhy) {
+  using namespace std::string_literals;
+  const std::string body = "<quillory><head>" + FullHead() + "</head><data></data></quillory>\r\n";
+  struct Case {
+    std::string bytes;
+    std::string reason;  // "" when it is read
+  };
+  const Case cases[] = {
+      {"\xFF\xFE<\0q\0"s, "ist in UTF-16 gespeichert; qrcl liest Galerie-Dateien in UTF-8 (im Editor als UTF-8 speichern)"},
+      {"<html><head>" + FullHead() + "</head></html>", "ist keine Galerie-Datei: ihr erstes Element ist <html>, nicht <quillory>"},
+      {body, ""},
+      {"\r\n<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n" + body, ""},
+      {"<!-- Sommer -->\r\n<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n" + body, ""},
+  };
+  const std::string path = dir / "g.gdf";
+  for (const Case& c : cases) {
+    WriteWholeFile(path, c.bytes);
+    const int code = Run({path});
+    if (c.reason.empty()) {
+      EXPECT_EQ(code, kExitDone) << c.bytes;
+      EXPECT_EQ(Body().back(), "") << c.bytes;
+      EXPECT_EQ(Body()[Body().size() - 2], "Fertig.") << c.bytes;
+      continue;
+    }
+    EXPECT_EQ(code, kExitStopped);
+    EXPECT_EQ(Body(), (std::vector<std::string>{"Lese Galerie-Datei " + path,
+                                                "Fehler: Galerie-Datei \"" + path + "\" " + c.reason}));
+    EXPECT_EQ(ReadWholeFile(path), c.bytes);
+    EXPECT_FALSE(PathExists(dir / "out"));
+  }
+}
+
 TEST_F(ProgramMainTest, RequiredSettingsInOrder) {
   struct Case {
     std::string head;
@@ -155,6 +190,10 @@ TEST_F(ProgramMainTest, OptionsAreCheckedBeforeAnythingIsBuilt) {
       {{path, "other.gdf"}, "Unbekannte Option \"other.gdf\"; erlaubt sind /M und /H."},
       {{path, "/M", "-h"}, ""},
       {{path, "-m", "/H"}, "Die Optionen /M und /H schlie\xC3\x9F""en einander aus; bitte nur eine angeben."},
+      // The option before the file: said so, not "Kann Datei "/M" nicht finden."
+      {{"/M", path}, "Die Galerie-Datei kommt zuerst, die Option danach: qrcl " + path + " /M"},
+      {{"-h", path}, ""},
+      {{"/h", path, "/M"}, "Die Galerie-Datei kommt zuerst, die Option danach: qrcl " + path + " /h"},
   };
   for (const Case& c : cases) {
     const int code = Run(c.args);
@@ -208,6 +247,12 @@ TEST_F(ProgramMainTest, FullRunThenNothingChanges) {
 TEST_F(ProgramMainTest, ProgressLineForm) {
   EXPECT_EQ(TCallbackObject::ProgressLine("Lese Metadaten", "x", 0, 12), "Lese Metadaten  [0/12] x");
   EXPECT_EQ(TCallbackObject::ProgressLine("Erzeuge Index-Seite 2", "", -1, 12), "Erzeuge Index-Seite 2 ");
+  // Every "Fehler" line has a separator after the word: the picture's place
+  // or, without one, a colon.
+  EXPECT_EQ(TCallbackObject::ProgressLine("Fehler", "x", 3, 12), "Fehler  [3/12] x");
+  EXPECT_EQ(TCallbackObject::ProgressLine("Fehler", "x", -1, 12), "Fehler: x");
+  EXPECT_EQ(TCallbackObject::ProgressLine("Fehler beim Lesen von", "x", 0, 12), "Fehler beim Lesen von  [0/12] x");
+  EXPECT_EQ(TCallbackObject::ProgressLine("Warnung", "x", -1, 12), "Warnung x");
 }
 
 }  // namespace
@@ -325,7 +370,7 @@ TEST_F(ProgramMainBuild, DefinitionFileChangedDuringTheRunIsLeftAlone) {
     };
     EXPECT_EQ(RunWith({path}), kExitWithErrors) << c.what;
     EXPECT_EQ(PathExists(path) ? ReadWholeFile(path) : "", edited) << c.what;
-    const std::string message = "Fehler Galerie-Datei \"" + path +
+    const std::string message = "Fehler: Galerie-Datei \"" + path +
                                 "\" wurde während des Laufs geändert und bleibt, wie sie ist; die Werte dieses "
                                 "Laufs werden nicht zurück geschrieben";
     EXPECT_EQ(std::count(lines.begin(), lines.end(), message), 1) << c.what;
@@ -359,7 +404,7 @@ TEST_F(ProgramMainBuild, InterruptedBuildsRecordWhatWasMade) {
   EXPECT_EQ(ProgramMain({path}, [this](const std::string& l) { lines.push_back(l); }, options), kExitWithErrors);
   EXPECT_EQ(RecordedThumbWidths(path), (std::vector<int32_t>{4, 0, 0, 0}));
   EXPECT_NE(std::find(lines.begin(), lines.end(),
-                      "Fehler Abgebrochen; was bis hierher erzeugt wurde, bleibt erhalten"),
+                      "Fehler: Abgebrochen; was bis hierher erzeugt wurde, bleibt erhalten"),
             lines.end());
   EXPECT_FALSE(PathExists(dir / "out/sub/index.htm"));
 }
@@ -437,7 +482,7 @@ TEST_F(ProgramMainBuild, MalformedDefinitionFileIsBuiltButNeverWrittenBack) {
     }
     EXPECT_EQ(warnings, expected) << c.what;
     const std::string places = expected.size() == 1 ? "1 Stelle" : std::to_string(expected.size()) + " Stellen";
-    EXPECT_EQ(errors, std::vector<std::string>{"Fehler Galerie-Datei \"" + path + "\" ist kein wohlgeformtes XML (" +
+    EXPECT_EQ(errors, std::vector<std::string>{"Fehler: Galerie-Datei \"" + path + "\" ist kein wohlgeformtes XML (" +
                                                places + ", siehe oben) und bleibt, wie sie ist; die Werte dieses "
                                                "Laufs werden nicht zur\xC3\xBC" "ck geschrieben"})
         << c.what;

@@ -223,7 +223,7 @@ TEST_F(QrclProgram, UnwritablePagesAreErrorsAndTheRunFinishes) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err, "");
   // One line names the folder and the reason; no page is tried one by one.
-  EXPECT_NE(r.out.find("\nFehler Verzeichnis \"blocker/out\" l\xC3\xA4sst sich nicht anlegen: Ist kein Verzeichnis\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nFehler: Verzeichnis \"blocker/out\" l\xC3\xA4sst sich nicht anlegen: Ist kein Verzeichnis\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("Erzeuge"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("I/O error"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\nFertig.\n"), std::string::npos);
@@ -241,7 +241,7 @@ TEST_F(QrclProgram, DefinitionFileThatCannotBeWrittenIsAnError) {
   const RunResult r = RunQrclProcess(dir, {"g.gdf", "/H"}, ".settings/qrcl.ini", "C.UTF-8", 4096);
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err, "");
-  EXPECT_NE(r.out.find("\nFehler Galerie-Datei \"g.gdf\" l\xC3\xA4sst sich nicht schreiben: Die Datei ist zu gro\xC3\x9F\n"
+  EXPECT_NE(r.out.find("\nFehler: Galerie-Datei \"g.gdf\" l\xC3\xA4sst sich nicht schreiben: Die Datei ist zu gro\xC3\x9F\n"
                        "\nFertig.\n"),
             std::string::npos)
       << r.out;
@@ -266,7 +266,7 @@ TEST_F(QrclProgram, FullDiskKeepsEveryPageWhole) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err, "");
   const std::string tooLarge = "\" l\xC3\xA4sst sich nicht schreiben: Die Datei ist zu gro\xC3\x9F\n";
-  EXPECT_NE(r.out.find("Erzeuge Index-Seite 1 \nFehler Datei \"out/index.htm" + tooLarge), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Erzeuge Index-Seite 1 \nFehler: Datei \"out/index.htm" + tooLarge), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Erzeuge  [0/2] page-0001.htm\nFehler  [0/2] Datei \"out/page-0001.htm" + tooLarge),
             std::string::npos)
       << r.out;
@@ -289,7 +289,7 @@ TEST_F(QrclProgram, PagesNeverReplaceTheDefinitionFileOrAPicture) {
   MakePictureFiles(1);
   RunResult r = RunQrcl(dir, {"g.gdf", "/H"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.out.find("Erzeuge Index-Seite 1 \nFehler Die Seite \"./g.gdf\" w\xC3\xBCrde die Galerie-Datei "
+  EXPECT_NE(r.out.find("Erzeuge Index-Seite 1 \nFehler: Die Seite \"./g.gdf\" w\xC3\xBCrde die Galerie-Datei "
                        "\xC3\xBC""berschreiben und wird nicht geschrieben\n"),
             std::string::npos)
       << r.out;
@@ -303,7 +303,7 @@ TEST_F(QrclProgram, PagesNeverReplaceTheDefinitionFileOrAPicture) {
   WriteWholeFile(dir / "g.gdf", gdf);
   r = RunQrcl(dir, {"g.gdf", "/H"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.out.find("Fehler Die Seite \"pics/bild1.jpg\" w\xC3\xBCrde ein Quellbild \xC3\xBC""berschreiben und wird "
+  EXPECT_NE(r.out.find("Fehler: Die Seite \"pics/bild1.jpg\" w\xC3\xBCrde ein Quellbild \xC3\xBC""berschreiben und wird "
                        "nicht geschrieben\n"),
             std::string::npos)
       << r.out;

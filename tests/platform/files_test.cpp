@@ -1,6 +1,8 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -219,23 +221,30 @@ TEST(Files, ReplacementCanBeCalledOffAndItsTemporaryNameIsKnown) {
     EXPECT_FALSE(IsReplacementTempName(name)) << name;
 }
 
-TEST(Files, StaleReplacementTempsAreRemovedByAge) {
+TEST(Files, StaleReplacementTempsAreRemovedByAgeUnlessAWriterHoldsThem) {
   TempFolder tmp;
   const auto now = std::filesystem::file_time_type::clock::now();
   struct Case {
     const char* name;
     int ageHours;  // negative: newer than the cut
+    bool locked;   // a live writer holds its lock (as a replacement does until its rename)
     bool removed;
   };
   const Case cases[] = {
-      {".a.htm.0123456789ab.tmp", 2, true},
-      {".b.htm.0123456789ab.tmp", -2, false},
-      {".notes.tmp", 2, false},
-      {"keep.htm", 2, false},
+      {".a.htm.0123456789ab.tmp", 2, false, true},
+      {".b.htm.0123456789ab.tmp", -2, false, false},
+      {".c.htm.0123456789ab.tmp", 2, true, false},
+      {".notes.tmp", 2, false, false},
+      {"keep.htm", 2, false, false},
   };
+  std::vector<int> held;
   for (const Case& c : cases) {
     TempFolder::WriteText(tmp / c.name, "x");
     std::filesystem::last_write_time(tmp / c.name, now - std::chrono::hours(c.ageHours));
+    if (!c.locked) continue;
+    // A lock of another open file conflicts even within one process.
+    held.push_back(open((tmp / c.name).c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(flock(held.back(), LOCK_EX | LOCK_NB), 0);
   }
   std::filesystem::create_directory(tmp / ".dir.htm.0123456789ab.tmp");
   std::filesystem::last_write_time(tmp / ".dir.htm.0123456789ab.tmp", now - std::chrono::hours(2));
@@ -246,6 +255,29 @@ TEST(Files, StaleReplacementTempsAreRemovedByAge) {
   for (const Case& c : cases) EXPECT_EQ(PathExists(tmp / c.name), !c.removed) << c.name;
   EXPECT_TRUE(DirectoryExists(tmp / ".dir.htm.0123456789ab.tmp"));
   EXPECT_EQ(RemoveStaleReplacementTemps(tmp / "missing", cut), 0);
+  // Once its writer is gone, it is a leftover like any other.
+  for (int fd : held) close(fd);
+  EXPECT_EQ(RemoveStaleReplacementTemps(tmp.Path(), cut), 1);
+  EXPECT_FALSE(PathExists(tmp / ".c.htm.0123456789ab.tmp"));
+}
+
+TEST(Files, AReplacementInProgressIsNoLeftover) {
+  TempFolder tmp;
+  const std::string target = tmp / "page.htm";
+  TempFolder::WriteText(target, "old");
+  int removedMeanwhile = -1;
+  size_t tempsMeanwhile = 0;
+  // Right before the rename, the new text waits in its temporary file: a
+  // clean-up that counts everything as old must leave it alone.
+  ASSERT_TRUE(AtomicReplaceFile(target, "new", [&] {
+    removedMeanwhile = RemoveStaleReplacementTemps(tmp.Path(), INT64_MAX);
+    for (const auto& e : std::filesystem::directory_iterator(tmp.Path()))
+      if (IsReplacementTempName(e.path().filename().string())) ++tempsMeanwhile;
+    return true;
+  }));
+  EXPECT_EQ(removedMeanwhile, 0);
+  EXPECT_EQ(tempsMeanwhile, 1u);
+  EXPECT_EQ(TempFolder::ReadText(target), "new");
 }
 
 TEST(Files, StampsTellFileStatesApart) {

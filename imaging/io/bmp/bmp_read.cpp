@@ -59,7 +59,7 @@ void CheckDecodable(const TBmpHeader& h) {
     case 16: ok = c == bmpfmt::BI_RGB || HasBitFields(h); break;
     case 24:
     case 32: ok = true; break;
-    default: FailRead("bad-depth", "bit count " + std::to_string(h.BitCount));
+    default: FailRead("bad-depth", "bit count " + std::to_string(h.BitCount), {h.BitCount});
   }
   if (!ok) FailRead("bad-compression", "compression " + std::to_string(c) + " of a " + std::to_string(h.BitCount) +
                                            "-bit picture");

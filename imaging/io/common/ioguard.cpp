@@ -9,7 +9,10 @@
 namespace {
 thread_local std::string lastTag;
 thread_local std::string lastMessage;
+thread_local std::vector<int64_t> lastNumbers;
 thread_local std::string lastDamage;
+thread_local std::string lastDamageTag;
+thread_local std::vector<int64_t> lastDamageNumbers;
 }  // namespace
 
 namespace ioguard_detail {
@@ -17,7 +20,10 @@ namespace ioguard_detail {
 void ClearLastError() {
   lastTag.clear();
   lastMessage.clear();
+  lastNumbers.clear();
   lastDamage.clear();
+  lastDamageTag.clear();
+  lastDamageNumbers.clear();
 }
 
 void RecordCurrentException(ProgressRecord& Progress) {
@@ -30,6 +36,7 @@ void RecordCurrentException(ProgressRecord& Progress) {
     } catch (const EIOReadFailure& e) {
       lastTag = e.Tag();
       lastMessage = e.Message();
+      lastNumbers = e.Numbers();
     } catch (const std::bad_alloc&) {
       lastTag = kIOTagAlloc;
       lastMessage = "out of memory";
@@ -48,13 +55,20 @@ void RecordCurrentException(ProgressRecord& Progress) {
 
 const std::string& LastIOErrorTag() { return lastTag; }
 const std::string& LastIOErrorMessage() { return lastMessage; }
+const std::vector<int64_t>& LastIOErrorNumbers() { return lastNumbers; }
 
-void NoteDamagedData(const std::string& what) {
+void NoteDamagedData(const std::string& what) { NoteDamagedData(std::string(), what); }
+
+void NoteDamagedData(const std::string& tag, const std::string& what, std::vector<int64_t> numbers) {
   if (!lastDamage.empty()) return;
   try {
     lastDamage = what;
+    lastDamageTag = tag;
+    lastDamageNumbers = std::move(numbers);
   } catch (...) {
   }
 }
 
 const std::string& LastIODamage() { return lastDamage; }
+const std::string& LastIODamageTag() { return lastDamageTag; }
+const std::vector<int64_t>& LastIODamageNumbers() { return lastDamageNumbers; }

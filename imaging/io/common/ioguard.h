@@ -12,8 +12,10 @@
 //   }
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "imaging/model/core/improgress.h"
 
@@ -28,14 +30,22 @@ void ClearLastError();
 // guarded body that ended without one), and its message.
 const std::string& LastIOErrorTag();
 const std::string& LastIOErrorMessage();
+// The numbers of that failure (EIOReadFailure::Numbers); empty for none.
+const std::vector<int64_t>& LastIOErrorNumbers();
 
 // A reader that still makes a picture from damaged data (a strip cut short,
 // its rows left blank) says so here; the first note of a read is kept on
 // this thread until the next guarded read starts, so that the caller can
 // report the picture as damaged rather than as sound.
 void NoteDamagedData(const std::string& what);
+// The same with a tag and the numbers its wording names, for a caller that
+// words the damage itself.
+void NoteDamagedData(const std::string& tag, const std::string& what, std::vector<int64_t> numbers = {});
 // The note of the last read; "" when its data were sound.
 const std::string& LastIODamage();
+// Its tag ("" when the note has none) and numbers.
+const std::string& LastIODamageTag();
+const std::vector<int64_t>& LastIODamageNumbers();
 
 // Runs `body`. True when it returned without an exception and the abort byte
 // is clear afterwards. On an exception: abort byte := 1, the tag is kept,

@@ -9,8 +9,10 @@ namespace {
 
 // The one wording of the ratio refusal, whichever check makes it.
 [[noreturn]] void FailRatio(int64_t dataBytes, int64_t decodedBytes) {
-  FailRead(kIOTagRatio, "the file holds " + std::to_string(dataBytes) + " bytes of image data for " +
-                            std::to_string(decodedBytes) + " decoded bytes");
+  FailRead(kIOTagRatio,
+           "the file holds " + std::to_string(dataBytes) + " bytes of image data for " + std::to_string(decodedBytes) +
+               " decoded bytes",
+           {dataBytes, decodedBytes});
 }
 
 }  // namespace
@@ -36,12 +38,13 @@ int64_t CheckedRowBytes(int64_t width, int64_t bitsPerPixel, int64_t alignBytes)
 
 int64_t CheckImageHeader(int64_t width, int64_t height, int64_t bitsPerPixel, int64_t dataBytes,
                          const TIOImageLimits& limits) {
-  if (width < 1 || height < 1) FailRead(kIOTagBadSize, "image size " + std::to_string(width) + " x " + std::to_string(height));
+  const std::string size = "image size " + std::to_string(width) + " x " + std::to_string(height);
+  if (width < 1 || height < 1) FailRead(kIOTagBadSize, size, {width, height});
   if ((limits.MaxWidth > 0 && width > limits.MaxWidth) || (limits.MaxHeight > 0 && height > limits.MaxHeight))
-    FailRead(kIOTagFormatLimit, "image size " + std::to_string(width) + " x " + std::to_string(height));
+    FailRead(kIOTagFormatLimit, size, {width, height});
   // Both sides are below 2^63 here, but their product may not be.
   if (width > kIOPixelBudget || height > kIOPixelBudget || width * height > kIOPixelBudget)
-    FailRead(kIOTagBudget, "image size " + std::to_string(width) + " x " + std::to_string(height));
+    FailRead(kIOTagBudget, size, {width, height});
   const int64_t pixels = width * height;
   if (limits.MaxRatio > 0) {
     const int64_t decoded = CheckedAdd(CheckedMul(pixels, bitsPerPixel < 1 ? 1 : bitsPerPixel), 7) / 8;
@@ -69,25 +72,30 @@ int64_t CheckRawDataPresent(int64_t declared, int64_t present) {
   if (declared <= have) return 0;
   const int64_t missing = declared - have;
   if (declared > kIOSmallDecodeBytes && missing > declared / 8)
-    throw EIOReadFailure(kIOTagTruncated, "the file holds " + std::to_string(have) + " of the " +
-                                               std::to_string(declared) + " bytes of pixel data its header declares");
-  NoteDamagedData(std::to_string(missing) + " of the " + std::to_string(declared) +
-                  " bytes of pixel data are missing; the rest of the picture is blank");
+    throw EIOReadFailure(kIOTagTruncated,
+                         "the file holds " + std::to_string(have) + " of the " + std::to_string(declared) +
+                             " bytes of pixel data its header declares",
+                         {have, declared});
+  NoteDamagedData(kIOTagTruncated,
+                  std::to_string(missing) + " of the " + std::to_string(declared) +
+                      " bytes of pixel data are missing; the rest of the picture is blank",
+                  {have, declared});
   return missing;
 }
 
 void CheckWholeFileBytes(int64_t bytes, const char* format) {
   if (bytes > kIOMaxWholeFileBytes)
-    FailRead(kIOTagTooLarge, std::string(format) + " file of " + std::to_string(bytes) +
-                                 " bytes is larger than the 1 GiB it may take in memory");
+    FailRead(kIOTagTooLarge,
+             std::string(format) + " file of " + std::to_string(bytes) + " bytes is larger than the 1 GiB it may take in memory",
+             {bytes});
 }
 
 std::vector<uint8_t> ZeroBuffer(int64_t size) {
   if (size < 0) FailRead(kIOTagBadSize);
-  if (size > kIOMaxBufferBytes) FailRead(kIOTagAlloc, "buffer of " + std::to_string(size) + " bytes");
+  if (size > kIOMaxBufferBytes) FailRead(kIOTagAlloc, "buffer of " + std::to_string(size) + " bytes", {size});
   try {
     return std::vector<uint8_t>(static_cast<size_t>(size));
   } catch (const std::bad_alloc&) {
-    FailRead(kIOTagAlloc, "buffer of " + std::to_string(size) + " bytes");
+    FailRead(kIOTagAlloc, "buffer of " + std::to_string(size) + " bytes", {size});
   }
 }

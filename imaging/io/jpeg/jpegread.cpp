@@ -390,9 +390,12 @@ int32_t ReadJpegBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, 
   if (Options.NoteDamage && decoding && rows > 0 && endRow >= 0) {
     const bool rowByRow = !c.progressive_mode && c.comps_in_scan == c.num_components;
     if (!rowByRow)
-      NoteDamagedData("the data end in scan " + std::to_string(dec.Error().EndOfDataScan));
+      NoteDamagedData(kIOTagDataEndScan, "the data end in scan " + std::to_string(dec.Error().EndOfDataScan),
+                      {dec.Error().EndOfDataScan});
     else if (endRow < c.output_height)
-      NoteDamagedData("the data end after row " + std::to_string(endRow) + " of " + std::to_string(c.output_height));
+      NoteDamagedData(kIOTagDataEndRow,
+                      "the data end after row " + std::to_string(endRow) + " of " + std::to_string(c.output_height),
+                      {endRow, c.output_height});
   }
   if (Options.ReadMetadata) ReadMarkerMetadata(Bitmap, Params, !paramsOnly && rows > 0);
   if (Options.NoteDamage && failTag.empty() && rows > 0 && dec.Error().DamageWarning[0] != 0)

@@ -290,7 +290,10 @@ TPngRead ReadPngOnce(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, 
           if (pass == 0 && y == 0) FailRead(kIOTagTruncated, "the data end before the first row");
           std::string where = "the data end after row " + std::to_string(y) + " of " + std::to_string(h);
           if (passes > 1) where += " in pass " + std::to_string(pass + 1) + " of " + std::to_string(passes);
-          NoteDamagedData(where);
+          if (passes > 1)
+            NoteDamagedData(kIOTagDataEndPass, where, {pass + 1, passes});
+          else
+            NoteDamagedData(kIOTagDataEndRow, where, {y, h});
           AlphaChannelFilled(Bitmap);
           return TPngRead::Done;
         }

@@ -405,7 +405,7 @@ struct TReader {
       FailRead("colour-space", "colour mode " + std::to_string(Header.Mode) + " with " +
                                    std::to_string(Header.Depth) + " bits");
     const uint16_t compression = cur.U16BE();
-    if (compression > 1) FailRead("bad-compression", "compression " + std::to_string(compression));
+    if (compression > 1) FailRead("bad-compression", "compression " + std::to_string(compression), {compression});
     const int64_t rows = int64_t(Header.Height) * Header.Channels;
     const int64_t planeBytes = CheckedMul((Header.Width * Header.Depth + 7) / 8, Header.Height);
     std::vector<uint16_t> counts;

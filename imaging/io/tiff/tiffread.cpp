@@ -79,13 +79,13 @@ bool SupportedBits(int32_t bits) { return (bits >= 1 && bits <= 8) || bits == 16
 bool BlockExtent(const TiffIfdContext& c, int64_t offset, int64_t size, int64_t need, int64_t& pos) {
   pos = c.Base + offset;
   if (offset < 0 || pos < 0 || pos >= c.StreamSize) {
-    NoteDamagedData("image data lie outside the file; their rows are blank");
+    NoteDamagedData("data-outside", "image data lie outside the file; their rows are blank");
     return false;
   }
   const int64_t avail = c.StreamSize - pos;
-  if (size > avail) NoteDamagedData("image data are cut short by the end of the file; the rest is blank");
+  if (size > avail) NoteDamagedData("data-cut", "image data are cut short by the end of the file; the rest is blank");
   if (need > (size <= 0 || size > avail ? avail : size))
-    NoteDamagedData("image data are shorter than the picture; the rest is blank");
+    NoteDamagedData("data-short", "image data are shorter than the picture; the rest is blank");
   return true;
 }
 
@@ -354,7 +354,7 @@ bool KnownCompression(int32_t compression) {
 // read.
 void CheckDecodable(const TTIFFVars& v) {
   if (!KnownCompression(v.Compression))
-    FailRead("bad-compression", "compression " + std::to_string(v.Compression));
+    FailRead("bad-compression", "compression " + std::to_string(v.Compression), {v.Compression});
   const bool planar = v.PlanarConfig == kPlanarSeparate && v.SamplesPerPixel > 1;
   if (v.Compression != kCompressionJpeg &&
       (!TiffRowsConvertible(v) || (planar && v.BitsPerSample != 8 && v.BitsPerSample != 16))) {

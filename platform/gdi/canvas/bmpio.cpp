@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/gdi/canvas/bmpdamage.h"
+#include "platform/gdi/canvas/readfailure.h"
 #include "platform/codecs/bmpformat.h"
 #include "platform/codecs/dibcore.h"
 #include "platform/gdi/canvas/graphics.h"
@@ -104,7 +105,7 @@ thread_local std::string lastLoadDamage;
 
 const std::string& LastBitmapLoadDamage() { return lastLoadDamage; }
 
-void TBitmap::LoadFromStream(TStream& stream) {
+void TBitmap::LoadFromStream(TStream& stream) try {
   lastLoadDamage.clear();
   int64_t pos = stream.GetPosition();
   int64_t avail = stream.GetSize() - pos;
@@ -259,6 +260,11 @@ void TBitmap::LoadFromStream(TStream& stream) {
   TBitmapAccess::Take(*this, tmp);
   if (cutOff) lastLoadDamage = "run-length data end before the picture does; the rest is blank";
   stream.Seek(pos + static_cast<int64_t>(dataOffset + dataLen), TSeekOrigin::soBeginning);
+} catch (const EGraphicReadError&) {
+  throw;
+} catch (const EInvalidGraphic& e) {
+  // Every other refusal of the loader means the bytes are no sound BMP file.
+  throw EGraphicReadError(e.Message(), TGraphicReadFailure{"BMP", kReadTagInvalid, {}, {}});
 }
 
 void TBitmap::SaveToStream(TStream& stream) const {

@@ -5,6 +5,7 @@
 #include "platform/gdi/canvas/bmpdamage.h"
 #include "platform/gdi/canvas/icon.h"
 #include "platform/gdi/canvas/jpeg.h"
+#include "platform/gdi/canvas/readfailure.h"
 #include "platform/gdi/metafile/metafile.h"
 #include "platform/sysutils.h"
 
@@ -12,8 +13,9 @@ void DrawOnWhite(const TGraphic& graphic, TBitmap& dest, const std::function<voi
                  int64_t budget) {
   const int32_t width = graphic.Width(), height = graphic.Height();
   if (!WithinPixelBudget(width, height, budget))
-    throw EInvalidGraphic("Picture of " + std::to_string(width) + " x " + std::to_string(height) +
-                          " pixels exceeds the " + std::to_string(budget) + " pixels it may be drawn at");
+    throw EGraphicReadError("Picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                                " pixels exceeds the " + std::to_string(budget) + " pixels it may be drawn at",
+                            TGraphicReadFailure{"", kReadTagDrawBudget, {width, height, budget}, {}});
   dest.SetPixelFormat(pf24bit);
   dest.SetSize(width, height);
   TCanvas& canvas = dest.Canvas();
@@ -29,30 +31,31 @@ const std::vector<uint8_t>& TGraphic::IccProfile() const {
 }
 
 // Any graphic a bitmap can take pixel by pixel, converted to 24 bits.
-void TGraphic::DecodeTo24Bit(TBitmap& dest, std::string& warning, const TCmykRowConverter&) {
-  warning.clear();
+void TGraphic::DecodeTo24Bit(TBitmap& dest, TGraphicReadFailure& damage, const TCmykRowConverter&) {
+  damage = {};
   dest.Assign(*this);
   if (dest.PixelFormat() != pf24bit) dest.SetPixelFormat(pf24bit);
 }
 
 // A bitmap read from a file reports what its reader found damaged.
-void TBitmap::DecodeTo24Bit(TBitmap& dest, std::string& warning, const TCmykRowConverter& cmykToBgr) {
-  TGraphic::DecodeTo24Bit(dest, warning, cmykToBgr);
-  if (!LastBitmapLoadDamage().empty()) warning = "Bitmap image is damaged: " + LastBitmapLoadDamage();
+void TBitmap::DecodeTo24Bit(TBitmap& dest, TGraphicReadFailure& damage, const TCmykRowConverter& cmykToBgr) {
+  TGraphic::DecodeTo24Bit(dest, damage, cmykToBgr);
+  if (!LastBitmapLoadDamage().empty())
+    damage = TGraphicReadFailure{"BMP", kReadTagRunLengthCut, {}, "Bitmap image is damaged: " + LastBitmapLoadDamage()};
 }
 
 // Straight into `dest`, no second copy of the pixels.
-void TJPEGImage::DecodeTo24Bit(TBitmap& dest, std::string& warning, const TCmykRowConverter& cmykToBgr) {
+void TJPEGImage::DecodeTo24Bit(TBitmap& dest, TGraphicReadFailure& damage, const TCmykRowConverter& cmykToBgr) {
   CmykToBgr = cmykToBgr;
-  DecodeTo(dest, warning);
+  DecodeTo(dest, damage);
 }
 
-void TIcon::DecodeTo24Bit(TBitmap& dest, std::string& warning, const TCmykRowConverter&) {
-  warning.clear();
+void TIcon::DecodeTo24Bit(TBitmap& dest, TGraphicReadFailure& damage, const TCmykRowConverter&) {
+  damage = {};
   DrawOnWhite(*this, dest, [this](TCanvas& canvas) { DrawIcon(canvas, 0, 0, *this); });
 }
 
-void TMetafile::DecodeTo24Bit(TBitmap& dest, std::string& warning, const TCmykRowConverter&) {
-  warning.clear();
+void TMetafile::DecodeTo24Bit(TBitmap& dest, TGraphicReadFailure& damage, const TCmykRowConverter&) {
+  damage = {};
   DrawOnWhite(*this, dest, [this](TCanvas& canvas) { canvas.Draw(0, 0, *this); }, kMaxMetafilePixels);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/gdi/canvas/readfailure.h"
 #include "platform/sysutils.h"
 
 // ---- Colours -------------------------------------------------------------------------
@@ -136,7 +137,7 @@ void TBitmap::Reallocate(int32_t width, int32_t height, TPixelFormat format, boo
   // A row of 2^31 bits or more cannot be addressed by the 32-bit sizes the
   // bitmap's users compute with.
   if (static_cast<int64_t>(width) * bits >= (int64_t{1} << 31))
-    throw EInvalidGraphic("Bitmap image is too large");
+    throw EGraphicReadError("Bitmap image is too large", TGraphicReadFailure{"", kReadTagImageTooLarge, {}, {}});
   int64_t rowBytes = RowBytesFor(width, bits);
   int64_t total = rowBytes * height;
   if (total < 0 || static_cast<uint64_t>(total) > static_cast<uint64_t>(PTRDIFF_MAX))

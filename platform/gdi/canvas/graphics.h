@@ -20,6 +20,8 @@
 #include "platform/gdi/canvas/pixelmemory.h"
 #include "platform/tobject.h"
 
+struct TGraphicReadFailure;
+
 // ---- Colours -----------------------------------------------------------------
 // A TColor is 0x00BBGGRR: red in the lowest byte, blue in bits 16-23. The
 // high byte tags other kinds of colour:
@@ -239,10 +241,10 @@ class TGraphic : public TObject {
   // display images: pixels are decoded straight into `dest` where the graphic
   // can, and a graphic without pixels of its own is drawn on white at its own
   // size. `cmykToBgr`, when set, converts rows of CMYK pixels (false leaves a
-  // row to the decoder's formula). `warning` receives what the decoder found
+  // row to the decoder's formula). `damage` receives what the decoder found
   // damaged in data it could still decode, empty when nothing. The graphic
   // may be given up (empty) afterwards. Raises as the decoder does.
-  virtual void DecodeTo24Bit(TBitmap& dest, std::string& warning, const TCmykRowConverter& cmykToBgr);
+  virtual void DecodeTo24Bit(TBitmap& dest, TGraphicReadFailure& damage, const TCmykRowConverter& cmykToBgr);
   // Set by code that changed the graphic's content so that whoever shows it
   // knows to repaint; the graphic itself never reads or clears it.
   bool Modified = false;
@@ -270,7 +272,7 @@ class TBitmap : public TGraphic {
   int32_t Width() const override { return width_; }
   int32_t Height() const override { return height_; }
   bool Empty() const override { return width_ == 0 || height_ == 0; }
-  void DecodeTo24Bit(TBitmap& dest, std::string& warning, const TCmykRowConverter& cmykToBgr) override;
+  void DecodeTo24Bit(TBitmap& dest, TGraphicReadFailure& damage, const TCmykRowConverter& cmykToBgr) override;
   void SetWidth(int32_t value) { SetSize(value, height_); }
   void SetHeight(int32_t value) { SetSize(width_, value); }
   // Negative sizes count as 0. Raises EInvalidGraphic when a row would reach

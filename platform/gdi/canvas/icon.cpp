@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/codecs/bmpformat.h"
+#include "platform/gdi/canvas/readfailure.h"
 #include "platform/codecs/dibcore.h"
 
 namespace {
@@ -116,7 +117,7 @@ TIconDirEntry IconDirEntry(const uint8_t (&bytes)[kIconDirEntrySize]) {
   return TIconDirEntry{bytes[0], bytes[1], bytes[2], bytes[3], u16(4), u16(6), u32(8), u32(12)};
 }
 
-void TIcon::LoadFromStream(TStream& stream) {
+void TIcon::LoadFromStream(TStream& stream) try {
   int64_t pos = stream.GetPosition();
   int64_t avail = stream.GetSize() - pos;
   if (avail < 6) throw EInvalidGraphic(kInvalidIcon);
@@ -171,6 +172,11 @@ void TIcon::LoadFromStream(TStream& stream) {
   pixels_.swap(best.pixels);
   mask_.swap(best.mask);
   stream.Seek(pos + static_cast<int64_t>(end), TSeekOrigin::soBeginning);
+} catch (const EGraphicReadError&) {
+  throw;
+} catch (const EInvalidGraphic& e) {
+  // Every other refusal of the loader means the bytes are no sound ICO file.
+  throw EGraphicReadError(e.Message(), TGraphicReadFailure{"ICO", kReadTagInvalid, {}, {}});
 }
 
 void TIcon::SaveToStream(TStream& stream) const {

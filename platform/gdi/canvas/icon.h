@@ -31,7 +31,7 @@ class TIcon : public TGraphic {
   bool Empty() const override { return width_ == 0 || height_ == 0; }
   const char* ClassName() const override { return "TIcon"; }
   // Drawn on white: transparent parts become white.
-  void DecodeTo24Bit(TBitmap& dest, std::string& warning, const TCmykRowConverter& cmykToBgr) override;
+  void DecodeTo24Bit(TBitmap& dest, TGraphicReadFailure& damage, const TCmykRowConverter& cmykToBgr) override;
 
   // Reads an .ico file image and keeps the image nearest to the standard icon
   // size of 32 x 32 (at equal distance the one with more colours). Images

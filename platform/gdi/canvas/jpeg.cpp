@@ -30,14 +30,65 @@ jpeg_detail::TJpegLimits Limits(int64_t budget, size_t dataBytes) {
   return limits;
 }
 
-[[noreturn]] void Fail(const jpeg_detail::TJpegErrorManager& err) { throw EJPEG(std::string(err.Message)); }
+TGraphicReadFailure JpegFailure(const char* tag, std::vector<int64_t> numbers = {}) {
+  return TGraphicReadFailure{"JPEG", tag, std::move(numbers), {}};
+}
+
+// The library's message `code` with its parameters as a typed reason: the
+// tag of ours that covers it and the numbers its text names, else its text.
+TGraphicReadFailure MessageFailure(int code, const int* parameters, const char* text) {
+  using jpeg_detail::TJpegMessageKind;
+  struct TTag {
+    TJpegMessageKind Kind;
+    const char* Tag;
+  };
+  static constexpr TTag kTags[] = {
+      {TJpegMessageKind::jmNotJpeg, kReadTagNotJpeg},
+      {TJpegMessageKind::jmTooManyScans, kReadTagTooManyScans},
+      {TJpegMessageKind::jmFileEnd, kReadTagJpegEnd},
+      {TJpegMessageKind::jmExtraneousData, kReadTagJpegExtraneous},
+      {TJpegMessageKind::jmSegmentEnd, kReadTagJpegSegmentEnd},
+      {TJpegMessageKind::jmBadHuffmanCode, kReadTagJpegHuffman},
+      {TJpegMessageKind::jmBadArithmeticCode, kReadTagJpegArithmetic},
+      {TJpegMessageKind::jmMustResync, kReadTagJpegResync},
+      {TJpegMessageKind::jmBogusProgression, kReadTagJpegProgression},
+      {TJpegMessageKind::jmNotSequential, kReadTagJpegNotSequential},
+  };
+  TGraphicReadFailure f = JpegFailure("");
+  f.Detail = text;
+  int count = 0;
+  const TJpegMessageKind kind = jpeg_detail::JpegMessageKind(code, count);
+  for (const TTag& t : kTags) {
+    if (t.Kind != kind) continue;
+    f.Tag = t.Tag;
+    for (int i = 0; i < count; ++i) f.Numbers.push_back(parameters[i]);
+  }
+  // The scan limit is ours, and so is its number.
+  if (kind == TJpegMessageKind::jmTooManyScans) f.Numbers = {kMaxScans};
+  return f;
+}
+
+// The library's error that ended a call.
+TGraphicReadFailure LibraryFailure(const jpeg_detail::TJpegErrorManager& err) {
+  return MessageFailure(err.ErrorCode, err.pub.msg_parm.i, err.Message);
+}
+
+// The first damage the library reported; empty when it reported none.
+TGraphicReadFailure DamageOf(const jpeg_detail::TJpegErrorManager& err) {
+  if (err.DamageWarning[0] == 0) return {};
+  return MessageFailure(err.DamageCode, err.DamageParameters, err.DamageWarning);
+}
+
+[[noreturn]] void Fail(const jpeg_detail::TJpegErrorManager& err) {
+  throw EJPEG(std::string(err.Message), LibraryFailure(err));
+}
 
 bool IsCmykSpace(J_COLOR_SPACE space) { return space == JCS_CMYK || space == JCS_YCCK; }
 
 // Opens the datastream and reads its header; checks the colour space and the
 // pixel budget, so nothing large is allocated for an image we would refuse.
 void OpenChecked(TJpegDecompressor& dec, const std::vector<uint8_t>& data, int64_t budget) {
-  if (data.empty()) throw EJPEG("JPEG file is empty");
+  if (data.empty()) throw EJPEG("JPEG file is empty", JpegFailure(kReadTagEmptyFile));
   if (!dec.Create(nullptr)) Fail(dec.Error());
   const jpeg_detail::TJpegLimits limits = Limits(budget, data.size());
   jpeg_detail::ApplyJpegLimits(dec, limits);
@@ -58,21 +109,24 @@ void OpenChecked(TJpegDecompressor& dec, const std::vector<uint8_t>& data, int64
       c.out_color_space = JCS_CMYK;
       break;
     default:
-      throw EJPEG("JPEG colour space is not supported (" + std::to_string(c.num_components) + " components)");
+      throw EJPEG("JPEG colour space is not supported (" + std::to_string(c.num_components) + " components)",
+                  JpegFailure(kReadTagColourSpace, {c.num_components}));
   }
   const std::string size = std::to_string(c.image_width) + " x " + std::to_string(c.image_height);
   switch (jpeg_detail::CheckJpegHeader(c, limits)) {
     case jpeg_detail::TJpegHeaderVerdict::Ok:
       break;
     case jpeg_detail::TJpegHeaderVerdict::NoPixels:
-      throw EJPEG("JPEG image has no pixels");
+      throw EJPEG("JPEG image has no pixels", JpegFailure(kReadTagNoPixels));
     case jpeg_detail::TJpegHeaderVerdict::SideLimit:
     case jpeg_detail::TJpegHeaderVerdict::Budget:
-      throw EJPEG("JPEG image of " + size + " pixels exceeds the pixel budget");
+      throw EJPEG("JPEG image of " + size + " pixels exceeds the pixel budget",
+                  JpegFailure(kReadTagBudget, {c.image_width, c.image_height}));
     case jpeg_detail::TJpegHeaderVerdict::TooShort:
       // Refused before its pixels are allocated, instead of decoding to gray.
       throw EJPEG("JPEG file of " + std::to_string(data.size()) + " bytes is too short for an image of " + size +
-                  " pixels");
+                      " pixels",
+                  JpegFailure(kReadTagTooShort, {static_cast<int64_t>(data.size()), c.image_width, c.image_height}));
   }
 }
 
@@ -94,7 +148,7 @@ void CmykRowToBgr(const uint8_t* src, uint8_t* dst, uint32_t width, bool inverte
 }
 
 void Decode(const std::vector<uint8_t>& data, int64_t budget, const TJpegCmykConverter& convertCmyk, TBitmap& dest,
-            std::string& warning) {
+            TGraphicReadFailure& damage) {
   TJpegDecompressor dec;
   OpenChecked(dec, data, budget);
   jpeg_decompress_struct& c = dec.Info();
@@ -104,7 +158,7 @@ void Decode(const std::vector<uint8_t>& data, int64_t budget, const TJpegCmykCon
   const bool cmyk = IsCmykSpace(c.jpeg_color_space);
   const bool inverted = cmyk && c.saw_Adobe_marker;
   // Both sizes passed the budget check; TBitmap refuses rows it cannot hold.
-  if (width > INT32_MAX || height > INT32_MAX) throw EJPEG("JPEG image is too large");
+  if (width > INT32_MAX || height > INT32_MAX) throw EJPEG("JPEG image is too large", JpegFailure(kReadTagImageTooLarge));
 
   constexpr uint32_t kBatch = 16;
   std::vector<uint8_t> cmykRows;
@@ -129,8 +183,9 @@ void Decode(const std::vector<uint8_t>& data, int64_t budget, const TJpegCmykCon
         return true;
       });
   if (rows.End == jpeg_detail::TJpegRowsEnd::LibraryError) Fail(dec.Error());
-  if (rows.End == jpeg_detail::TJpegRowsEnd::NoProgress) throw EJPEG("JPEG decoder made no progress");
-  warning = dec.Error().DamageWarning;
+  if (rows.End == jpeg_detail::TJpegRowsEnd::NoProgress)
+    throw EJPEG("JPEG decoder made no progress", JpegFailure(kReadTagNoProgress));
+  damage = DamageOf(dec.Error());
   // The rest of the datastream (trailing markers, junk) is of no interest;
   // the decoder is destroyed without reading it.
 }
@@ -150,7 +205,7 @@ int TJPEGImage::EncoderQuality(int64_t setting) {
 void TJPEGImage::LoadFromStream(TStream& stream) {
   int64_t size = stream.GetSize() - stream.GetPosition();
   if (size < 0) size = 0;
-  if (size > kMaxFileBytes) throw EJPEG("JPEG file is too large");
+  if (size > kMaxFileBytes) throw EJPEG("JPEG file is too large", detail::JpegFailure(kReadTagFileTooLarge, {size}));
   std::vector<uint8_t> data(static_cast<size_t>(size));
   if (size > 0) stream.ReadBuffer(data.data(), size);
   jpeg_detail::TJpegDecompressor dec;
@@ -198,7 +253,13 @@ void TJPEGImage::DecodeTo(TBitmap& dest) const {
 }
 
 void TJPEGImage::DecodeTo(TBitmap& dest, std::string& warning) const {
-  warning.clear();
+  TGraphicReadFailure damage;
+  DecodeTo(dest, damage);
+  warning = damage.Detail;
+}
+
+void TJPEGImage::DecodeTo(TBitmap& dest, TGraphicReadFailure& damage) const {
+  damage = {};
   if (bitmap_) {
     dest.Assign(*bitmap_);
     return;
@@ -209,7 +270,7 @@ void TJPEGImage::DecodeTo(TBitmap& dest, std::string& warning) const {
     return;
   }
   try {
-    detail::Decode(data_, PixelBudget, CmykToBgr, dest, warning);
+    detail::Decode(data_, PixelBudget, CmykToBgr, dest, damage);
   } catch (...) {
     dest.FreeImage();
     throw;

@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "platform/gdi/canvas/graphics.h"
+#include "platform/gdi/canvas/readfailure.h"
 #include "platform/codecs/pixelbudget.h"
 #include "platform/sysutils.h"
 
-QRCL_DECLARE_EXCEPTION(EJPEG, EInvalidGraphic)
+// A JPEG that cannot be read carries its typed reason (Format "JPEG"); one
+// that cannot be written carries none.
+QRCL_DECLARE_EXCEPTION(EJPEG, EGraphicReadError)
 
 // Converts one row of `width` CMYK pixels (4 bytes C, M, Y, K; `inverted`:
 // stored as 255 minus ink, as Adobe applications write them, else as ink
@@ -73,9 +76,12 @@ class TJPEGImage : public TGraphic {
   // The same; `warning` receives the decoder's first message about damaged
   // data ("Premature end of JPEG file", ...), empty when it found none.
   void DecodeTo(TBitmap& dest, std::string& warning) const;
+  // The same, with that damage typed (its Detail is the message); empty
+  // when the data were sound.
+  void DecodeTo(TBitmap& dest, TGraphicReadFailure& damage) const;
   // The ICC profile embedded in the loaded file image; empty when it has none.
   const std::vector<uint8_t>& IccProfile() const override { return icc_; }
-  void DecodeTo24Bit(TBitmap& dest, std::string& warning, const TCmykRowConverter& cmykToBgr) override;
+  void DecodeTo24Bit(TBitmap& dest, TGraphicReadFailure& damage, const TCmykRowConverter& cmykToBgr) override;
   // True when the image came from a file image and not from a bitmap.
   bool HasFileImage() const { return !data_.empty(); }
 

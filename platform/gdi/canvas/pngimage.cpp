@@ -8,6 +8,7 @@
 
 
 #include "platform/gdi/canvas/onwhite.h"
+#include "platform/gdi/canvas/readfailure.h"
 #include "platform/codecs/inflate.h"
 #include "platform/codecs/pnglib.h"
 
@@ -15,9 +16,16 @@ namespace {
 
 using pnglib::TPngMemoryImage;
 
+TGraphicReadFailure PngFailure(const char* tag, std::vector<int64_t> numbers = {}) {
+  return TGraphicReadFailure{"PNG", tag, std::move(numbers), {}};
+}
+
+// libpng's own reason, quoted by whoever words it.
 [[noreturn]] void Fail(const TPngMemoryImage& reader, const char* what) {
   const std::string reason = reader.Message()[0] ? std::string(reader.Message()) : std::string("unknown error");
-  throw EInvalidGraphic(std::string(what) + ": " + reason);
+  TGraphicReadFailure failure = PngFailure("");
+  failure.Detail = reason;
+  throw EGraphicReadError(std::string(what) + ": " + reason, std::move(failure));
 }
 
 // What the chunks of a PNG file say before any pixel is decoded.
@@ -79,17 +87,19 @@ int64_t RawBytes(const std::vector<uint8_t>& data, const TPngMemoryImage& img) {
 constexpr int64_t kMaxDeflateRatio = 1032;
 
 void OpenChecked(TPngMemoryImage& img, const std::vector<uint8_t>& data, int64_t budget) {
-  if (data.empty()) throw EInvalidGraphic("PNG image is not valid: the file is empty");
+  if (data.empty()) throw EGraphicReadError("PNG image is not valid: the file is empty", PngFailure(kReadTagEmptyFile));
   if (!img.Begin(data.data(), data.size())) Fail(img, "PNG image is not valid");
-  if (img.Width() == 0 || img.Height() == 0) throw EInvalidGraphic("PNG image has no pixels");
+  if (img.Width() == 0 || img.Height() == 0) throw EGraphicReadError("PNG image has no pixels", PngFailure(kReadTagNoPixels));
   const std::string size = std::to_string(img.Width()) + " x " + std::to_string(img.Height());
   if (img.Width() > INT32_MAX / 4 || img.Height() > INT32_MAX ||
       int64_t{img.Width()} * int64_t{img.Height()} > budget)
-    throw EInvalidGraphic("PNG image of " + size + " pixels exceeds the pixel budget");
+    throw EGraphicReadError("PNG image of " + size + " pixels exceeds the pixel budget",
+                            PngFailure(kReadTagBudget, {img.Width(), img.Height()}));
   const TPngChunks chunks = ScanChunks(data);
   if (chunks.ImageData * kMaxDeflateRatio < RawBytes(data, img))
-    throw EInvalidGraphic("PNG file holds " + std::to_string(chunks.ImageData) +
-                          " bytes of image data, too few for an image of " + size + " pixels");
+    throw EGraphicReadError("PNG file holds " + std::to_string(chunks.ImageData) +
+                                " bytes of image data, too few for an image of " + size + " pixels",
+                            PngFailure(kReadTagTooShort, {chunks.ImageData, img.Width(), img.Height()}));
 }
 
 // The iCCP chunk's profile inflated; empty when the chunk is missing, damaged
@@ -139,7 +149,7 @@ void DecodeOnWhite(TPngMemoryImage& reader, TBitmap& dest) {
 void TPngImage::LoadFromStream(TStream& stream) {
   int64_t size = stream.GetSize() - stream.GetPosition();
   if (size < 0) size = 0;
-  if (size > kMaxFileBytes) throw EInvalidGraphic("PNG file is too large");
+  if (size > kMaxFileBytes) throw EGraphicReadError("PNG file is too large", PngFailure(kReadTagFileTooLarge, {size}));
   std::vector<uint8_t> data(static_cast<size_t>(size));
   if (size > 0) stream.ReadBuffer(data.data(), size);
   TPngMemoryImage reader;

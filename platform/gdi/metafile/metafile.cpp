@@ -1,11 +1,20 @@
 #include "platform/gdi/metafile/metafile.h"
 
+#include "platform/gdi/canvas/readfailure.h"
 #include "platform/gdi/metafile/metaplay.h"
 #include "platform/sysutils.h"
 
+namespace {
+
+[[noreturn]] void NotValid() {
+  throw EGraphicReadError("Metafile is not valid", TGraphicReadFailure{"WMF/EMF", kReadTagInvalid, {}, {}});
+}
+
+}  // namespace
+
 void TMetafile::LoadFromStream(TStream& stream) {
   const int64_t size = stream.GetSize() - stream.GetPosition();
-  if (size <= 0 || size > (int64_t{1} << 30)) throw EInvalidGraphic("Metafile is not valid");
+  if (size <= 0 || size > (int64_t{1} << 30)) NotValid();
   std::vector<uint8_t> data(static_cast<size_t>(size));
   stream.ReadBuffer(data.data(), size);
   int32_t w = 0, h = 0;
@@ -13,7 +22,7 @@ void TMetafile::LoadFromStream(TStream& stream) {
   if (EmfPictureSize(data.data(), data.size(), w, h))
     enhanced = true;
   else if (!WmfPictureSize(data.data(), data.size(), w, h))
-    throw EInvalidGraphic("Metafile is not valid");
+    NotValid();
   data_ = std::move(data);
   enhanced_ = enhanced;
   width_ = w;

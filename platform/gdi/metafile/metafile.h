@@ -32,7 +32,7 @@ class TMetafile : public TGraphic {
   void SaveToStream(TStream& stream) const override;
   const char* ClassName() const override { return "TMetafile"; }
   // Drawn on white at its own size, at most kMaxMetafilePixels.
-  void DecodeTo24Bit(TBitmap& dest, std::string& warning, const TCmykRowConverter& cmykToBgr) override;
+  void DecodeTo24Bit(TBitmap& dest, TGraphicReadFailure& damage, const TCmykRowConverter& cmykToBgr) override;
 
   const std::vector<uint8_t>& Data() const { return data_; }
 
