@@ -133,9 +133,23 @@ void TMaker::ReadAllMetadata() {
   }
 }
 
+void TMaker::ReportUnreadableSource(const TImageNode& p, const std::string& reason, int32_t position) {
+  ReportError("Fehler beim Lesen von", p.Filename + ": " + reason, position);
+}
+
+void TMaker::CheckSourceOf(const TImageNode& p, int32_t position) {
+  if (const std::string problem = Pictures.SourceProblem(p); !problem.empty())
+    ReportUnreadableSource(p, problem, position);
+}
+
 void TMaker::MakePictures() {
-  if (Mode == bmHtmlOnly) return;
   const auto& pictures = Gallery.Pictures();
+  if (Mode == bmHtmlOnly) {
+    // Nothing is loaded, yet a source that is gone is named as in a full
+    // build: its pages lose what only the file can give.
+    for (size_t i = 0; i < pictures.size(); ++i) CheckSourceOf(*pictures[i], static_cast<int32_t>(i));
+    return;
+  }
   // With more than one thread the stale pictures are decoded, scaled and
   // encoded several at a time on workers; what is reported, written and
   // recorded still happens here, picture by picture in list order.
@@ -149,12 +163,15 @@ void TMaker::MakePictures() {
   for (size_t i = 0; i < pictures.size(); ++i) {
     TImageNode* p = pictures[i];
     const auto position = static_cast<int32_t>(i);
-    if (!p->ThumbStale && !p->ImageStale) continue;
+    if (!p->ThumbStale && !p->ImageStale) {
+      CheckSourceOf(*p, position);
+      continue;
+    }
     std::unique_ptr<TSourcePicture> source;
     try {
       source = pipeline ? pipeline->Next() : Pictures.LoadPicture(*p);
     } catch (const std::exception& e) {
-      ReportError("Fehler beim Lesen von", p->Filename + ": " + GermanReason(e), position);
+      ReportUnreadableSource(*p, GermanReason(e), position);
       continue;
     }
     if (!source) continue;

@@ -99,6 +99,11 @@ class TMaker {
   // "Fehler" report, when it was not written (the old page then stays).
   bool WritePage(const std::string& templateName, const std::string& pageDir, const std::string& name,
                  TImageNode* picture, int32_t page, int32_t index);
+  // "Fehler beim Lesen von" with the picture's file and why it cannot be read.
+  void ReportUnreadableSource(const TImageNode& picture, const std::string& reason, int32_t position);
+  // Reports a source that cannot be read, for a picture the build does not
+  // load (it is current, or only pages are made).
+  void CheckSourceOf(const TImageNode& picture, int32_t position);
   void CheckpointWhenDue();
   Clock& CheckpointClock() const;
   // One "Warnung" for each picture whose pages cannot show its thumbnail or

@@ -184,6 +184,28 @@ bool CopiesSourceAsImage(const TImageNode& picture, const TImageTarget& t) {
 
 // ---- Loading and scaling ----------------------------------------------------------------
 
+namespace {
+
+// A source that is no file at all is refused before any decoder sees it.
+void RefuseMissingSource(const std::string& file) {
+  if (DirectoryExists(file)) throw EGalleryIOError("Das ist ein Verzeichnis, keine Bilddatei");
+  if (!FileExists(file)) throw EGalleryIOError("Die Datei existiert nicht");
+}
+
+}  // namespace
+
+std::string SourceProblem(const std::string& fileName) {
+  try {
+    RefuseMissingSource(fileName);
+    // Opened as the decoders open it, so a file they could not open fails
+    // here in the same words.
+    TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
+  } catch (const std::exception& e) {
+    return GermanReason(e);
+  }
+  return {};
+}
+
 std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture) {
   std::string warning;
   return LoadPicture(picture, warning);
@@ -194,8 +216,7 @@ std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, std::string& war
   warning.clear();
   if (jpegFile) jpegFile->clear();
   const std::string& file = picture.Filename;
-  if (DirectoryExists(file)) throw EGalleryIOError("Das ist ein Verzeichnis, keine Bilddatei");
-  if (!FileExists(file)) throw EGalleryIOError("Die Datei existiert nicht");
+  RefuseMissingSource(file);
   std::unique_ptr<TGraphic> graphic = CreateGraphicForFile(file);
   TBusyCursor busy;
   graphic->LoadFromFile(file);
@@ -521,6 +542,10 @@ std::unique_ptr<TSourcePicture> TGalleryPictureMaker::LoadPicture(TImageNode& pi
   std::vector<uint8_t> jpegFile;
   std::unique_ptr<TBitmap> bitmap = ::LoadPicture(picture, warning, &jpegFile);
   return std::make_unique<TBitmapPicture>(std::move(bitmap), std::move(warning), std::move(jpegFile));
+}
+
+std::string TGalleryPictureMaker::SourceProblem(const TImageNode& picture) {
+  return ::SourceProblem(picture.Filename);
 }
 
 const TSourceFiles& TGalleryPictureMaker::SourcesOf(const TImageNode& picture) {

@@ -69,6 +69,10 @@ int32_t ExifOrientation(const TImageNode& picture);
 std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, std::string& warning,
                                      std::vector<uint8_t>* jpegFile = nullptr);
 std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture);
+// Why LoadPicture would fail on the file before decoding it (it is gone, a
+// folder, or cannot be opened), in the words of that failure; empty when the
+// file can be opened for reading.
+std::string SourceProblem(const std::string& fileName);
 
 // The picture as it is to be encoded, by the rule of ResizePicture, without
 // copying what needs no change: `source` itself when it is 24-bit and fits
@@ -159,6 +163,7 @@ std::unique_ptr<TPreparedPicture> PreparePicture(const TImageNode& picture);
 class TGalleryPictureMaker final : public TPictureMaker {
  public:
   std::unique_ptr<TSourcePicture> LoadPicture(TImageNode& picture) override;
+  std::string SourceProblem(const TImageNode& picture) override;
   void MakeThumbnail(TMaker& maker, TImageNode& picture, int32_t position, TSourcePicture& source) override;
   void MakeImage(TMaker& maker, TImageNode& picture, int32_t position, TSourcePicture& source) override;
   bool PreparesInParallel() const override { return true; }

@@ -75,9 +75,13 @@ class QrclProgram : public ::testing::Test {
                    "<h1>##CAPTION##</h1>##IMAGE##\r\n<a href=\"##OVERVIEW##\">##IMGINDEX##/##IMGCOUNT##</a>"
                    "##NEXTLINK text=\"&gt;\" none=\"-\"##");
   }
+  // The sources (never decoded by "/H", whose runs only need them to be
+  // there) and what was made from them.
   void MakePictureFiles(int count) {
+    std::filesystem::create_directories(dir / "pics");
     for (int i = 1; i <= count; ++i) {
       const std::string n = (i < 10 ? "000" : "00") + std::to_string(i);
+      WriteWholeFile(dir / ("pics/bild" + std::to_string(i) + ".jpg"), "photo");
       WriteWholeFile(dir / ("out/thumbs/thumbnail-" + n + ".jpg"), "thumb");
       WriteWholeFile(dir / ("out/thumbs/picture-" + n + ".jpg"), "image");
     }
