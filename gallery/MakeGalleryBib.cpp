@@ -2,6 +2,7 @@
 
 #include "base/profile.h"
 #include "gallery/FileNaming.h"
+#include "gallery/FolderLinks.h"
 #include "gallery/GalleryBib.h"
 #include "gallery/GermanMessages.h"
 #include "gallery/HtmlText.h"
@@ -59,6 +60,7 @@ void TMaker::SetInt64Tracked(int64_t& field, int64_t value) {
 
 void TMaker::Run() {
   lastCheckpointMs_ = CheckpointClock().NowMs();
+  for (const std::string& warning : UnreachableFolderWarnings(Gallery)) ReportStep("Warnung", warning, -1);
   CheckStaleParts();
   ReadAllMetadata();
   MakePictures();
