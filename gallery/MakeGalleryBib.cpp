@@ -20,7 +20,8 @@ TMaker::TMaker(TGallery& gallery, BuildMode mode, TBuildProgressEvent onProgress
       Mode(mode),
       OnProgress(std::move(onProgress)),
       StartTime(Now()),
-      Pictures(pictures) {}
+      Pictures(pictures),
+      Spellings(std::make_unique<TFolderSpellings>()) {}
 
 TMaker::~TMaker() = default;
 
@@ -287,7 +288,7 @@ bool TMaker::WritePage(const std::string& templateName, const std::string& pageD
   ExpandPage(text, picture, page, name, index);
   text += "\r\n" + PageTrailerComment();
   try {
-    SaveStringToFile(text, path);
+    SaveStringToFile(text, path, Spellings.get());
   } catch (const EInOutError& e) {
     // The old page stays whole; the next pages may still fit.
     ReportError("Fehler", GermanReason(e), index);

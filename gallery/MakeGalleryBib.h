@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/datetime.h"
 
+class TFolderSpellings;
 class TGallery;
 class TImageNode;
 class TPictureMaker;
@@ -67,6 +68,9 @@ class TMaker {
   TCheckpointRule CheckpointRule;
   // A recorded value changed since the last checkpoint.
   bool Dirty = false;
+  // The output folders' names, each folder read once per build, for giving
+  // every written page and display image its own spelling on disk.
+  std::unique_ptr<TFolderSpellings> Spellings;
 
   void Run();
   // Sets Changed and Dirty; for changes made outside the tracked setters.

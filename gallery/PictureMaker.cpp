@@ -419,7 +419,7 @@ void FinishImage(TMaker& maker, TImageNode& picture, int32_t position, int32_t s
       // that was not turned while loading is recorded with the size shown
       // (the display image is the source file, whose orientation is known).
       const bool across = picture.Rotate == 0 && ExifOrientation(picture) >= 5;
-      maker.SetStringTracked(picture.LastImageFilename, ExtractFileName(GetDiskCasePath(path)));
+      maker.SetStringTracked(picture.LastImageFilename, maker.Spellings->DiskCaseName(path));
       maker.SetIntTracked(picture.LastImageWidth, across ? sourceHeight : sourceWidth);
       maker.SetIntTracked(picture.LastImageHeight, across ? sourceWidth : sourceHeight);
       maker.SetInt64Tracked(picture.LastImageFilesize, GetFileSize64(path));
@@ -443,7 +443,7 @@ void FinishImage(TMaker& maker, TImageNode& picture, int32_t position, int32_t s
                                 "\" kopieren: " + SystemErrorText(error));
         }
       }
-      RenameToOwnSpelling(path);
+      maker.Spellings->RenameToOwnSpelling(path);
       maker.SetStringTracked(picture.LastImageFilename, picture.ImageName);
       maker.SetIntTracked(picture.LastImageWidth, sourceWidth);
       maker.SetIntTracked(picture.LastImageHeight, sourceHeight);
@@ -455,7 +455,7 @@ void FinishImage(TMaker& maker, TImageNode& picture, int32_t position, int32_t s
     picture.OriginalHeight = sourceHeight;
     const TEncodedOutput& b = Encoded(encode, [](const TEncodedOutput&) {});
     WriteJpegFile(b.Jpeg, path);
-    RenameToOwnSpelling(path);
+    maker.Spellings->RenameToOwnSpelling(path);
     maker.SetStringTracked(picture.LastImageFilename, picture.ImageName);
     maker.SetIntTracked(picture.LastImageWidth, b.Width);
     maker.SetIntTracked(picture.LastImageHeight, b.Height);

@@ -8,11 +8,14 @@
 #include <filesystem>
 #include <new>
 #include <set>
+#include <thread>
 
 #include "gallery/FileNaming.h"
 #include "gallery/GalleryBib.h"
 #include "gallery/PictureMaking.h"
 #include "gallery_test_support.h"
+#include "platform/files.h"
+#include "platform/gdi/canvas/jpeg.h"
 #include "platform/sysutils.h"
 
 namespace make_gallery_test {
@@ -143,6 +146,87 @@ TEST_F(MakeGallery, HtmlOnlyWritesEveryPageAndNoPicture) {
   EXPECT_EQ(g->PictureAt(6)->LastPageFilename, "page-0007.htm");
   // Nothing recorded changes in a second run.
   EXPECT_FALSE(Build(bmHtmlOnly));
+}
+
+// A page whose new text is the one on disk is not written again: the file
+// (inode and modification time) stays, and the console says what it says
+// for every page; a page whose text changed is written.
+TEST_F(MakeGallery, UnchangedPagesAreNotRewritten) {
+  Add(3);
+  g->ThumbsPerPage = 2;
+  const std::vector<std::string> pages = {"index.htm", "index-0002.htm", "page-0001.htm", "page-0002.htm",
+                                          "page-0003.htm"};
+  const auto stamps = [&] {
+    std::vector<TFileStamp> out;
+    for (const std::string& name : pages) {
+      TFileStamp stamp;
+      EXPECT_TRUE(GetFileStamp(g->DestDir + name, stamp)) << name;
+      out.push_back(stamp);
+    }
+    return out;
+  };
+  Build(bmFull);
+  const std::vector<TFileStamp> first = stamps();
+  // Modification times are kept to the nanosecond; a rewrite would show.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::vector<std::string> firstLines;
+  for (BuildMode mode : {bmHtmlOnly, bmChangedOnly}) {
+    Build(mode);
+    EXPECT_EQ(stamps(), first) << mode;
+    EXPECT_EQ(Count("Erzeuge"), 5u);
+    if (firstLines.empty()) firstLines = lines;
+    EXPECT_EQ(lines, firstLines);
+  }
+
+  // A changed caption rewrites the pages that show it, and only those.
+  g->PictureAt(2)->Caption = "Neu";
+  Build(bmHtmlOnly);
+  const std::vector<TFileStamp> after = stamps();
+  for (size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(after[i] == first[i], pages[i] != "page-0003.htm") << pages[i];
+  EXPECT_EQ(Out("page-0003.htm"), "<p>Neu 3/3</p>" + kTrailer);
+}
+
+// Each output folder is read once per build, whatever the number of pages
+// and display images written into it: the time per picture stays flat.
+TEST(MakeGalleryFolders, EachFolderIsReadOncePerBuild) {
+  ResetTestSettings();
+  const auto reads = [](int count, BuildMode mode) {
+    TempDir dir;
+    WriteWholeFile(dir / "index.tpl", "##THUMBS##");
+    WriteWholeFile(dir / "page.tpl", "##IMAGE##");
+    TGallery g;
+    g.DestDir = dir / "out/";
+    g.ImgDestDir = dir / "out/images/";
+    g.ImgUrlPrefix = "images";
+    g.TemplateIndex = dir / "index.tpl";
+    g.TemplatePage = dir / "page.tpl";
+    g.KeepImageSize = true;
+    g.JpegQuality = 90;  // encoded, so that each display image is written and given its spelling
+    std::filesystem::create_directories(g.ImageDir());
+    TBitmap b;
+    b.SetPixelFormat(pf24bit);
+    b.SetSize(4, 3);
+    std::vector<uint8_t> jpeg;
+    EncodeJpeg(b, 90, jpeg);
+    for (int i = 0; i < count; ++i) {
+      TImageNode* p = g.AddPicture();
+      p->Filename = dir / ("p" + std::to_string(i) + ".jpeg");
+      WriteWholeFile(p->Filename, std::string(jpeg.begin(), jpeg.end()));
+    }
+    bool changed = false;
+    AssignFileNames(g, changed, false);
+    std::unique_ptr<TPictureMaker> maker = CreatePictureMaker();
+    BuildGallery(g, bmFull, {}, maker.get());
+    const uint64_t before = FolderReadCount();
+    BuildGallery(g, mode, {}, maker.get());
+    EXPECT_TRUE(FileExists(g.ImageDir() + g.PictureAt(count - 1)->DestImgFilename));
+    return FolderReadCount() - before;
+  };
+  for (BuildMode mode : {bmFull, bmHtmlOnly}) {
+    const uint64_t few = reads(3, mode);
+    EXPECT_LE(few, 2u) << mode;  // the pages' folder and the display images'
+    EXPECT_EQ(reads(40, mode), few) << mode;
+  }
 }
 
 TEST_F(MakeGallery, ProgressLinesInOrder) {
