@@ -1,5 +1,7 @@
 #include "gallery/MakeGalleryBib.h"
 
+#include <algorithm>
+
 #include "base/profile.h"
 #include "gallery/FileNaming.h"
 #include "gallery/FolderLinks.h"
@@ -213,7 +215,8 @@ void TMaker::CheckpointWhenDue() {
   Clock& clock = CheckpointClock();
   const uint64_t now = clock.NowMs();
   const bool timeDue = static_cast<double>(now - lastCheckpointMs_) >= CheckpointRule.Seconds * 1000.0;
-  if (!timeDue && picturesSinceCheckpoint_ < CheckpointRule.Pictures) return;
+  const int32_t pictures = std::max(CheckpointRule.Pictures, Gallery.PictureCount() / kCheckpointShare);
+  if (!timeDue && picturesSinceCheckpoint_ < pictures) return;
   OnCheckpoint();
   Dirty = false;
   picturesSinceCheckpoint_ = 0;

@@ -38,10 +38,17 @@ using TBuildCheckpointEvent = std::function<void()>;
 // loses no more than that.
 inline constexpr double kCheckpointSeconds = 10;
 inline constexpr int32_t kCheckpointPictures = 50;
+// The definition file grows with the gallery, and so does each writing of
+// it: a gallery of more than kCheckpointPictures x kCheckpointShare pictures
+// is written back after every kCheckpointShare-th part of its pictures
+// instead, so that writing back stays a fixed share of a build rather than
+// growing with the square of the gallery.
+inline constexpr int32_t kCheckpointShare = 20;
 
 // When a build writes back what it made: after a picture, once Seconds have
 // passed on Timer (the process's clock when nullptr) or Pictures pictures
-// were made since the last time (or the start).
+// (or the gallery's kCheckpointShare-th part, when that is more) were made
+// since the last time (or the start).
 struct TCheckpointRule {
   double Seconds = kCheckpointSeconds;
   int32_t Pictures = kCheckpointPictures;

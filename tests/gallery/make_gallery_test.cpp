@@ -93,6 +93,31 @@ class MakeGallery : public ::testing::Test {
                         },
                         &fake);
   }
+  // The number of pictures made at each checkpoint of a full build whose
+  // pictures take `msPerPicture` each on a clock of the test's own.
+  std::vector<int32_t> CheckpointsAt(uint32_t msPerPicture) {
+    struct TestClock : Clock {
+      uint64_t ms = 0;
+      uint64_t NowMs() const override { return ms; }
+      void Wait(uint32_t m) override { ms += m; }
+    } clock;
+    // Each build records new values, so each has something to write back.
+    for (TImageNode* p : g->Pictures()) p->LastThumbFilename.clear();
+    int32_t made = 0;
+    std::vector<int32_t> at;
+    TCheckpointRule rule;
+    rule.Timer = &clock;
+    BuildGallery(
+        *g, bmFull,
+        [&](const std::string& t, const std::string& a, int32_t, TProgressSeverity, bool&) {
+          if (t == "Erzeuge" && a.rfind("thumbnail-", 0) == 0) {
+            clock.ms += msPerPicture;
+            ++made;
+          }
+        },
+        &fake, [&] { at.push_back(made); }, rule);
+    return at;
+  }
   std::string Out(const std::string& name) { return ReadWholeFile(g->DestDir + name); }
   std::set<std::string> OutFiles() {
     std::set<std::string> names;
@@ -554,11 +579,6 @@ TEST_F(MakeGallery, CheckpointsRecordWhatWasMade) {
 // By default what a build made is written back at least every 10 seconds
 // or every 50 pictures, whichever comes first; a killed run loses no more.
 TEST_F(MakeGallery, CheckpointsComeEveryTenSecondsOrFiftyPictures) {
-  struct TestClock : Clock {
-    uint64_t ms = 0;
-    uint64_t NowMs() const override { return ms; }
-    void Wait(uint32_t m) override { ms += m; }
-  } clock;
   Add(120);
   struct Case {
     uint32_t msPerPicture;
@@ -569,24 +589,21 @@ TEST_F(MakeGallery, CheckpointsComeEveryTenSecondsOrFiftyPictures) {
       {100, {50, 100}},
       {300, {34, 68, 102}},
   };
-  for (const Case& c : cases) {
-    // Each build records new values, so each has something to write back.
-    for (TImageNode* p : g->Pictures()) p->LastThumbFilename.clear();
-    int32_t made = 0;
+  for (const Case& c : cases) EXPECT_EQ(CheckpointsAt(c.msPerPicture), c.after) << c.msPerPicture;
+}
+
+// A large gallery is written back after every twentieth part of its
+// pictures (and every ten seconds), not every fifty: each writing grows with
+// the gallery, and so many of them would grow with its square.
+TEST_F(MakeGallery, LargeGalleriesAreCheckpointedByTheirShare) {
+  Add(1200);
+  const auto every = [](int32_t step) {
     std::vector<int32_t> at;
-    TCheckpointRule rule;
-    rule.Timer = &clock;
-    BuildGallery(
-        *g, bmFull,
-        [&](const std::string& t, const std::string& a, int32_t, TProgressSeverity, bool&) {
-          if (t == "Erzeuge" && a.rfind("thumbnail-", 0) == 0) {
-            clock.ms += c.msPerPicture;
-            ++made;
-          }
-        },
-        &fake, [&] { at.push_back(made); }, rule);
-    EXPECT_EQ(at, c.after) << c.msPerPicture;
-  }
+    for (int32_t n = step; n <= 1200; n += step) at.push_back(n);
+    return at;
+  };
+  EXPECT_EQ(CheckpointsAt(1), every(60));
+  EXPECT_EQ(CheckpointsAt(250), every(40));
 }
 
 TEST_F(MakeGallery, GuidsAreAChange) {
