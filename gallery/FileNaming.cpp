@@ -1,6 +1,7 @@
 #include "gallery/FileNaming.h"
 
 #include <array>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -180,19 +181,16 @@ void AssignFileNames(TGallery& g, bool& changed, bool reset) {
   }
 }
 
-std::string MakeUrl(const TGallery& g, const std::string& prefixIn, const std::string& name, char quote) {
-  std::string_view prefix = prefixIn;
-  while (prefix.size() >= 2 && prefix[0] == '.' && prefix[1] == '/') prefix.remove_prefix(2);
-  std::string raw = g.NcAllLowercase ? AnsiLowerCase(name) : name;
-  if (!prefix.empty()) raw = IncludeTrailingSlash(std::string(prefix)) + raw;
+namespace {
 
+// Appends `text` to `url` with the bytes 00-20, '"', '#', '&', '\'', '+',
+// '?' and 7F-FF percent-encoded, and '%' too when `encodePercent`.
+void AppendUrlText(std::string& url, std::string_view text, bool encodePercent) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string url;
-  url.reserve(raw.size() + raw.size() / 4);
-  for (char c : raw) {
+  for (char c : text) {
     const auto b = static_cast<unsigned char>(c);
-    const bool encode = b <= 0x20 || b >= 0x7F || c == '"' || c == '#' || c == '%' || c == '&' || c == '\'' ||
-                        c == '+' || c == '?';
+    const bool encode = b <= 0x20 || b >= 0x7F || c == '"' || c == '#' || (c == '%' && encodePercent) || c == '&' ||
+                        c == '\'' || c == '+' || c == '?';
     if (encode) {
       url += '%';
       url += kHex[b >> 4];
@@ -201,6 +199,20 @@ std::string MakeUrl(const TGallery& g, const std::string& prefixIn, const std::s
       url += c;
     }
   }
+}
+
+}  // namespace
+
+std::string MakeUrl(const TGallery& g, const std::string& prefixIn, const std::string& name, char quote) {
+  std::string_view prefix = prefixIn;
+  while (prefix.size() >= 2 && prefix[0] == '.' && prefix[1] == '/') prefix.remove_prefix(2);
+  const std::string file = g.NcAllLowercase ? AnsiLowerCase(name) : name;
+  std::string url;
+  url.reserve(prefix.size() + file.size() + file.size() / 4 + 1);
+  // The prefix is a URL as the user wrote it: a "%" there already encodes
+  // something ("my%20thumbs"). A file name is a name: its "%" is a character.
+  if (!prefix.empty()) AppendUrlText(url, IncludeTrailingSlash(std::string(prefix)), false);
+  AppendUrlText(url, file, true);
   if (quote == 0) return url;
   std::string quoted(1, quote);
   for (char c : url) {

@@ -22,6 +22,8 @@ int32_t MaxUsedNumber(const TGallery& gallery);
 
 // URL text of a file: prefix (leading "./" removed, trailing "/" ensured)
 // and name (lower-cased when the gallery names in lower case), with the
-// bytes 00-20, '"', '#', '%', '&', '\'', '+', '?' and 7F-FF percent-encoded.
-// A quote other than 0 encloses the result, doubling quotes inside.
+// bytes 00-20, '"', '#', '&', '\'', '+', '?' and 7F-FF percent-encoded; a
+// '%' is encoded in the name, and left as it stands in the prefix, which
+// is used as the user wrote it. A quote other than 0 encloses the result,
+// doubling quotes inside.
 std::string MakeUrl(const TGallery& gallery, const std::string& prefix, const std::string& name, char quote = 0);

@@ -58,13 +58,18 @@ std::string TryLoadTemplate(const std::string& fileName, std::string& text) {
   return "l\xC3\xA4sst sich nicht lesen: " + SystemErrorText(errno);
 }
 
-void SaveStringToFile(const std::string& text, const std::string& fileName) {
-  // Written whole to a temporary file and renamed over the old page, so a
-  // full disk or a stopped run never leaves a page cut in half.
-  if (!AtomicReplaceFile(fileName, text)) RaiseIoError(errno, fileName, "schreiben");
+void SaveStringToFile(const std::string& text, const std::string& fileName, TFolderSpellings* spellings) {
+  // A page whose bytes are on disk already is left as it is: no write, no
+  // sync, and its modification time stays, so that uploads and rsync see
+  // only the pages that changed.
+  // Otherwise it is written whole to a temporary file and renamed over the
+  // old page, so a full disk or a stopped run never leaves a page cut in half.
+  if (!FileHoldsExactly(fileName, text) && !AtomicReplaceFile(fileName, text))
+    RaiseIoError(errno, fileName, "schreiben");
   // On a file system that ignores letter case the page may have kept an
   // older spelling of its name.
-  RenameToOwnSpelling(fileName);
+  if (spellings != nullptr) spellings->RenameToOwnSpelling(fileName);
+  else RenameToOwnSpelling(fileName);
 }
 
 bool IsWellFormedReference(std::string_view rest) {

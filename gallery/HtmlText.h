@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+class TFolderSpellings;
+
 // Largest template file that is read.
 inline constexpr size_t kMaxTemplateFileSize = size_t{256} << 20;
 
@@ -18,8 +20,10 @@ std::string LoadFileToString(const std::string& fileName);
 // (German, e.g. "nicht gefunden", "ist ein Verzeichnis"), or "" when read.
 std::string TryLoadTemplate(const std::string& fileName, std::string& text);
 // Writes Text as the whole file through a temporary file renamed over the old
-// one, so a failure leaves the old file whole; raises EInOutError.
-void SaveStringToFile(const std::string& text, const std::string& fileName);
+// one, so a failure leaves the old file whole; raises EInOutError. A file
+// that holds these bytes already is not written again. Then gives the file
+// its own spelling, through `spellings` when given (no folder scan per file).
+void SaveStringToFile(const std::string& text, const std::string& fileName, TFolderSpellings* spellings = nullptr);
 
 // Escapes a text for HTML, keeping tags (a "<" before "!", "/" or an ASCII
 // letter opens one) and well-formed entity references. Code points

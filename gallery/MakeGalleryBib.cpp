@@ -1,7 +1,10 @@
 #include "gallery/MakeGalleryBib.h"
 
+#include <algorithm>
+
 #include "base/profile.h"
 #include "gallery/FileNaming.h"
+#include "gallery/FolderLinks.h"
 #include "gallery/GalleryBib.h"
 #include "gallery/GermanMessages.h"
 #include "gallery/HtmlText.h"
@@ -21,7 +24,8 @@ TMaker::TMaker(TGallery& gallery, BuildMode mode, TBuildProgressEvent onProgress
       Mode(mode),
       OnProgress(std::move(onProgress)),
       StartTime(Now()),
-      Pictures(pictures) {}
+      Pictures(pictures),
+      Spellings(std::make_unique<TFolderSpellings>()) {}
 
 TMaker::~TMaker() = default;
 
@@ -61,6 +65,7 @@ void TMaker::SetInt64Tracked(int64_t& field, int64_t value) {
 
 void TMaker::Run() {
   lastCheckpointMs_ = CheckpointClock().NowMs();
+  for (const std::string& warning : UnreachableFolderWarnings(Gallery)) ReportStep("Warnung", warning, -1);
   CheckTemplates();
   CheckStaleParts();
   ReadAllMetadata();
@@ -138,9 +143,23 @@ void TMaker::ReadAllMetadata() {
   }
 }
 
+void TMaker::ReportUnreadableSource(const TImageNode& p, const std::string& reason, int32_t position) {
+  ReportError("Fehler beim Lesen von", p.Filename + ": " + reason, position);
+}
+
+void TMaker::CheckSourceOf(const TImageNode& p, int32_t position) {
+  if (const std::string problem = Pictures.SourceProblem(p); !problem.empty())
+    ReportUnreadableSource(p, problem, position);
+}
+
 void TMaker::MakePictures() {
-  if (Mode == bmHtmlOnly) return;
   const auto& pictures = Gallery.Pictures();
+  if (Mode == bmHtmlOnly) {
+    // Nothing is loaded, yet a source that is gone is named as in a full
+    // build: its pages lose what only the file can give.
+    for (size_t i = 0; i < pictures.size(); ++i) CheckSourceOf(*pictures[i], static_cast<int32_t>(i));
+    return;
+  }
   // With more than one thread the stale pictures are decoded, scaled and
   // encoded several at a time on workers; what is reported, written and
   // recorded still happens here, picture by picture in list order.
@@ -154,12 +173,15 @@ void TMaker::MakePictures() {
   for (size_t i = 0; i < pictures.size(); ++i) {
     TImageNode* p = pictures[i];
     const auto position = static_cast<int32_t>(i);
-    if (!p->ThumbStale && !p->ImageStale) continue;
+    if (!p->ThumbStale && !p->ImageStale) {
+      CheckSourceOf(*p, position);
+      continue;
+    }
     std::unique_ptr<TSourcePicture> source;
     try {
       source = pipeline ? pipeline->Next() : Pictures.LoadPicture(*p);
     } catch (const std::exception& e) {
-      ReportError("Fehler beim Lesen von", p->Filename + ": " + GermanReason(e), position);
+      ReportUnreadableSource(*p, GermanReason(e), position);
       continue;
     }
     if (!source) continue;
@@ -198,7 +220,8 @@ void TMaker::CheckpointWhenDue() {
   Clock& clock = CheckpointClock();
   const uint64_t now = clock.NowMs();
   const bool timeDue = static_cast<double>(now - lastCheckpointMs_) >= CheckpointRule.Seconds * 1000.0;
-  if (!timeDue && picturesSinceCheckpoint_ < CheckpointRule.Pictures) return;
+  const int32_t pictures = std::max(CheckpointRule.Pictures, Gallery.PictureCount() / kCheckpointShare);
+  if (!timeDue && picturesSinceCheckpoint_ < pictures) return;
   OnCheckpoint();
   Dirty = false;
   picturesSinceCheckpoint_ = 0;
@@ -285,7 +308,7 @@ bool TMaker::WritePage(const std::string& templateName, const std::string& pageD
   ExpandPage(text, picture, page, name, index);
   text += "\r\n" + PageTrailerComment();
   try {
-    SaveStringToFile(text, path);
+    SaveStringToFile(text, path, Spellings.get());
   } catch (const EInOutError& e) {
     // The old page stays whole; the next pages may still fit.
     ReportError("Fehler", GermanReason(e), index);

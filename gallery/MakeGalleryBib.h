@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/datetime.h"
 
+class TFolderSpellings;
 class TGallery;
 class TImageNode;
 class TPictureMaker;
@@ -37,10 +38,17 @@ using TBuildCheckpointEvent = std::function<void()>;
 // loses no more than that.
 inline constexpr double kCheckpointSeconds = 10;
 inline constexpr int32_t kCheckpointPictures = 50;
+// The definition file grows with the gallery, and so does each writing of
+// it: a gallery of more than kCheckpointPictures x kCheckpointShare pictures
+// is written back after every kCheckpointShare-th part of its pictures
+// instead, so that writing back stays a fixed share of a build rather than
+// growing with the square of the gallery.
+inline constexpr int32_t kCheckpointShare = 20;
 
 // When a build writes back what it made: after a picture, once Seconds have
 // passed on Timer (the process's clock when nullptr) or Pictures pictures
-// were made since the last time (or the start).
+// (or the gallery's kCheckpointShare-th part, when that is more) were made
+// since the last time (or the start).
 struct TCheckpointRule {
   double Seconds = kCheckpointSeconds;
   int32_t Pictures = kCheckpointPictures;
@@ -67,6 +75,9 @@ class TMaker {
   TCheckpointRule CheckpointRule;
   // A recorded value changed since the last checkpoint.
   bool Dirty = false;
+  // The output folders' names, each folder read once per build, for giving
+  // every written page and display image its own spelling on disk.
+  std::unique_ptr<TFolderSpellings> Spellings;
 
   void Run();
   // Sets Changed and Dirty; for changes made outside the tracked setters.
@@ -101,6 +112,11 @@ class TMaker {
   // "Fehler" report, when it was not written (the old page then stays).
   bool WritePage(const std::string& templateName, const std::string& pageDir, const std::string& name,
                  TImageNode* picture, int32_t page, int32_t index);
+  // "Fehler beim Lesen von" with the picture's file and why it cannot be read.
+  void ReportUnreadableSource(const TImageNode& picture, const std::string& reason, int32_t position);
+  // Reports a source that cannot be read, for a picture the build does not
+  // load (it is current, or only pages are made).
+  void CheckSourceOf(const TImageNode& picture, int32_t position);
   void CheckpointWhenDue();
   Clock& CheckpointClock() const;
   // One "Warnung" for each picture whose pages cannot show its thumbnail or

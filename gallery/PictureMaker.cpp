@@ -402,7 +402,7 @@ void FinishImage(TMaker& maker, TImageNode& picture, int32_t position, int32_t s
       // that was not turned while loading is recorded with the size shown
       // (the display image is the source file, whose orientation is known).
       const bool across = picture.Rotate == 0 && ExifOrientation(picture) >= 5;
-      maker.SetStringTracked(picture.LastImageFilename, ExtractFileName(GetDiskCasePath(path)));
+      maker.SetStringTracked(picture.LastImageFilename, maker.Spellings->DiskCaseName(path));
       maker.SetIntTracked(picture.LastImageWidth, across ? sourceHeight : sourceWidth);
       maker.SetIntTracked(picture.LastImageHeight, across ? sourceWidth : sourceHeight);
       maker.SetInt64Tracked(picture.LastImageFilesize, GetFileSize64(path));
@@ -428,7 +428,7 @@ void FinishImage(TMaker& maker, TImageNode& picture, int32_t position, int32_t s
                                 "\" kopieren: " + SystemErrorText(error));
         }
       }
-      RenameToOwnSpelling(path);
+      maker.Spellings->RenameToOwnSpelling(path);
       maker.SetStringTracked(picture.LastImageFilename, picture.ImageName);
       maker.SetIntTracked(picture.LastImageWidth, sourceWidth);
       maker.SetIntTracked(picture.LastImageHeight, sourceHeight);
@@ -440,7 +440,7 @@ void FinishImage(TMaker& maker, TImageNode& picture, int32_t position, int32_t s
     picture.OriginalHeight = sourceHeight;
     const TEncodedOutput& b = Encoded(encode, [](const TEncodedOutput&) {});
     WriteJpegFile(b.Jpeg, path);
-    RenameToOwnSpelling(path);
+    maker.Spellings->RenameToOwnSpelling(path);
     maker.SetStringTracked(picture.LastImageFilename, picture.ImageName);
     maker.SetIntTracked(picture.LastImageWidth, b.Width);
     maker.SetIntTracked(picture.LastImageHeight, b.Height);
@@ -527,6 +527,12 @@ std::unique_ptr<TSourcePicture> TGalleryPictureMaker::LoadPicture(TImageNode& pi
   std::vector<uint8_t> jpegFile;
   std::unique_ptr<TBitmap> bitmap = ::LoadPicture(picture, damage, &jpegFile);
   return std::make_unique<TBitmapPicture>(std::move(bitmap), std::move(damage), std::move(jpegFile));
+}
+
+std::string TGalleryPictureMaker::SourceProblem(const TImageNode& picture) {
+  // Why LoadPicture would fail on the file before decoding it, in the words
+  // of that failure.
+  return PictureFileProblem(picture.Filename);
 }
 
 const TSourceFiles& TGalleryPictureMaker::SourcesOf(const TImageNode& picture) {

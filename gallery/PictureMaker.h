@@ -159,6 +159,7 @@ std::unique_ptr<TPreparedPicture> PreparePicture(const TImageNode& picture);
 class TGalleryPictureMaker final : public TPictureMaker {
  public:
   std::unique_ptr<TSourcePicture> LoadPicture(TImageNode& picture) override;
+  std::string SourceProblem(const TImageNode& picture) override;
   void MakeThumbnail(TMaker& maker, TImageNode& picture, int32_t position, TSourcePicture& source) override;
   void MakeImage(TMaker& maker, TImageNode& picture, int32_t position, TSourcePicture& source) override;
   bool PreparesInParallel() const override { return true; }

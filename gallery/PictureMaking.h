@@ -39,6 +39,12 @@ class TPictureMaker {
   virtual void MakeThumbnail(TMaker& maker, TImageNode& picture, int32_t position, TSourcePicture& source) = 0;
   virtual void MakeImage(TMaker& maker, TImageNode& picture, int32_t position, TSourcePicture& source) = 0;
 
+  // Why the picture's source file cannot be read, worded as LoadPicture's
+  // failure would be ("Die Datei existiert nicht"), found without decoding
+  // it; empty when it can be read. Asked for the pictures a build does not
+  // load, so that a source that is gone is named in every mode.
+  virtual std::string SourceProblem(const TImageNode& picture) { return {}; }
+
   // Whether PreparePicture may run on worker threads, several pictures at a
   // time, in place of LoadPicture.
   virtual bool PreparesInParallel() const { return false; }

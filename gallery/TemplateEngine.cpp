@@ -126,6 +126,14 @@ class Expander {
   std::string ThumbElement(const TImageNode& neighbour, const std::string& alt);
   std::string PageUrl(const TImageNode& p) { return MakeUrl(g_, "", p.PageName); }
   std::string IndexUrl(int32_t n) { return MakeUrl(g_, "", IndexPageName(g_, n)); }
+  // The URL of a picture's thumbnail / display image; empty when it was not
+  // made, so that no link points at a folder or a file that is not there.
+  std::string ThumbUrl(const TImageNode& p) {
+    return ThumbnailMade(p) ? MakeUrl(g_, g_.ThumbUrlPrefix(), p.LastThumbFilename) : std::string();
+  }
+  std::string ImageUrl(const TImageNode& p) {
+    return DisplayImageMade(p) ? MakeUrl(g_, g_.ImageUrlPrefix(), p.LastImageFilename) : std::string();
+  }
   std::string None(const TPlaceholder& ph) { return ph.Attributes.Value("none"); }
   std::string Scaled(int64_t value, const TPlaceholder& ph);
   int64_t Add(const TPlaceholder& ph);
@@ -198,7 +206,7 @@ std::string Expander::PictureValue(N name, const TPlaceholder& ph, TImageNode& p
       s += ">";
       return s;
     }
-    case N::ImgSrc: return MakeUrl(g_, g_.ImageUrlPrefix(), p.LastImageFilename);
+    case N::ImgSrc: return ImageUrl(p);
     case N::ImgWidth: return Scaled(p.LastImageWidth, ph);
     case N::ImgHeight: return Scaled(p.LastImageHeight, ph);
     case N::ImgOrigWidth: return Scaled(p.OriginalWidth, ph);
@@ -221,7 +229,7 @@ std::string Expander::PictureValue(N name, const TPlaceholder& ph, TImageNode& p
     }
     case N::NextThumbUrl: {
       TImageNode* next = p.NextPicture();
-      return next != nullptr ? MakeUrl(g_, g_.ThumbUrlPrefix(), next->LastThumbFilename) : std::string();
+      return next != nullptr ? ThumbUrl(*next) : std::string();
     }
     case N::PrevThumb: {
       TImageNode* prev = p.PrevPicture();
@@ -229,7 +237,7 @@ std::string Expander::PictureValue(N name, const TPlaceholder& ph, TImageNode& p
     }
     case N::PrevThumbUrl: {
       TImageNode* prev = p.PrevPicture();
-      return prev != nullptr ? MakeUrl(g_, g_.ThumbUrlPrefix(), prev->LastThumbFilename) : std::string();
+      return prev != nullptr ? ThumbUrl(*prev) : std::string();
     }
     case N::Technicals: return HtmlEncodeMultiline(p.Technicals, g_.Xhtml);
     case N::ImgIndex: return IntToStr(int64_t{p.Position()} + 1 + Add(ph));
@@ -250,7 +258,7 @@ std::string Expander::PictureValue(N name, const TPlaceholder& ph, TImageNode& p
     case N::OrigFileOnly: return HtmlEncode(ExtractFileNameOnly(p.Filename));
     case N::OrigPath: return HtmlEncode(ExtractFilePath(p.Filename));
     case N::Overview: return IndexUrl(g_.PageOfPicture(&p));
-    case N::ThumbUrl: return MakeUrl(g_, g_.ThumbUrlPrefix(), p.LastThumbFilename);
+    case N::ThumbUrl: return ThumbUrl(p);
     case N::ThumbHeight: return Scaled(p.LastThumbHeight, ph);
     case N::ThumbWidth: return Scaled(p.LastThumbWidth, ph);
     case N::ImgUrl: return PageUrl(p);

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -147,11 +149,21 @@ struct DirCloser {
   void operator()(DIR* d) const { closedir(d); }
 };
 
+std::atomic<uint64_t> folderReads{0};
+
+// Opens `folder` ("" for the working folder) to read its entries.
+std::unique_ptr<DIR, DirCloser> OpenFolder(const std::string& folder) {
+  folderReads.fetch_add(1, std::memory_order_relaxed);
+  return std::unique_ptr<DIR, DirCloser>(opendir(folder.empty() ? "." : folder.c_str()));
+}
+
 }  // namespace
+
+uint64_t FolderReadCount() { return folderReads.load(std::memory_order_relaxed); }
 
 std::string FindDiskCaseName(const std::string& folder, const std::string& name) {
   if (name.empty()) return std::string();
-  std::unique_ptr<DIR, DirCloser> dir(opendir(folder.empty() ? "." : folder.c_str()));
+  std::unique_ptr<DIR, DirCloser> dir = OpenFolder(folder);
   if (!dir) return std::string();
   std::string match;
   while (dirent* e = readdir(dir.get())) {
@@ -175,6 +187,73 @@ bool RenameToOwnSpelling(const std::string& path) {
   // that tells letter case apart these are two files and both stay.
   if (!SameFile(storedPath, path)) return false;
   return rename(storedPath.c_str(), path.c_str()) == 0;
+}
+
+// Each folder's entries by their lower-case names, every spelling of a name
+// kept in byte order.
+struct TFolderSpellings::TFolder {
+  std::unordered_map<std::string, std::vector<std::string>> Names;
+};
+
+TFolderSpellings::TFolderSpellings() = default;
+TFolderSpellings::~TFolderSpellings() = default;
+
+TFolderSpellings::TFolder& TFolderSpellings::Folder(const std::string& folder) {
+  std::unique_ptr<TFolder>& slot = folders_[folder];
+  if (slot) return *slot;
+  slot = std::make_unique<TFolder>();
+  // A folder that cannot be read counts as empty: every name is then taken
+  // to be spelled as written, which is what a new folder holds.
+  if (std::unique_ptr<DIR, DirCloser> dir = OpenFolder(folder)) {
+    while (dirent* e = readdir(dir.get())) {
+      const std::string_view entry(e->d_name);
+      if (entry == "." || entry == "..") continue;
+      slot->Names[AnsiLowerCase(entry)].emplace_back(entry);
+    }
+    for (auto& [key, spellings] : slot->Names) std::sort(spellings.begin(), spellings.end());
+  }
+  return *slot;
+}
+
+namespace {
+
+// True when both names are one directory entry (links not followed): the
+// same entry under two spellings on a file system that ignores letter case.
+bool SameEntry(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  if (lstat(a.c_str(), &sa) != 0 || lstat(b.c_str(), &sb) != 0 || S_ISLNK(sa.st_mode)) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+bool TFolderSpellings::RenameToOwnSpelling(const std::string& path) {
+  const std::string folder = ExtractFilePath(path);
+  const std::string name = ExtractFileName(path);
+  if (name.empty()) return false;
+  std::vector<std::string>& spellings = Folder(folder).Names[AnsiLowerCase(name)];
+  if (std::binary_search(spellings.begin(), spellings.end(), name)) return true;
+  for (std::string& other : spellings) {
+    if (!SameEntry(folder + other, path)) continue;
+    if (rename((folder + other).c_str(), path.c_str()) != 0) return false;
+    other = name;
+    std::sort(spellings.begin(), spellings.end());
+    return true;
+  }
+  // A file new to the folder, stored as it was written.
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return false;
+  spellings.insert(std::upper_bound(spellings.begin(), spellings.end(), name), name);
+  return true;
+}
+
+std::string TFolderSpellings::DiskCaseName(const std::string& path) {
+  const std::string name = ExtractFileName(path);
+  const auto& names = Folder(ExtractFilePath(path)).Names;
+  const auto it = names.find(AnsiLowerCase(name));
+  if (it == names.end() || it->second.empty() || std::binary_search(it->second.begin(), it->second.end(), name))
+    return name;
+  return it->second.front();
 }
 
 // ---- Changing files ----------------------------------------------------------
@@ -349,7 +428,7 @@ bool IsReplacementTempName(std::string_view name) {
 }
 
 int RemoveStaleReplacementTemps(const std::string& folder, int64_t beforeNs) {
-  std::unique_ptr<DIR, DirCloser> dir(opendir(folder.empty() ? "." : folder.c_str()));
+  std::unique_ptr<DIR, DirCloser> dir = OpenFolder(folder);
   if (!dir) return 0;
   const std::string prefix = folder.empty() ? std::string() : IncludeTrailingPathDelimiter(folder);
   int removed = 0;
@@ -406,6 +485,22 @@ bool CopyFileOverwrite(const std::string& source, const std::string& dest) {
   return ReplaceThroughTemp(ReplacementTarget(dest), [&](int fd) {
     return ReadChunks(in.get(), [fd](const char* p, size_t n) { return WriteAll(fd, p, n); });
   });
+}
+
+bool FileHoldsExactly(const std::string& path, std::string_view data) {
+  Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.get() < 0) return false;
+  struct stat st {};
+  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) != data.size())
+    return false;
+  size_t at = 0;
+  const bool read = ReadChunks(fd.get(), [&](const char* p, size_t n) {
+    // A file that grew since fstat differs.
+    if (n > data.size() - at || std::memcmp(p, data.data() + at, n) != 0) return false;
+    at += n;
+    return true;
+  });
+  return read && at == data.size();
 }
 
 bool ReadFileToString(const std::string& path, std::string& data) {

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 constexpr char PathDelim = '/';
 
@@ -73,6 +75,38 @@ std::string FindDiskCaseName(const std::string& folder, const std::string& name)
 // has the wanted spelling.
 bool RenameToOwnSpelling(const std::string& path);
 
+// The spellings of the entries of folders, each folder read once (when first
+// asked) and then kept up to date with the files given their spelling here,
+// so that a writer of many files in one folder reads it once, not once per
+// file. Entries made by others after the reading are not seen.
+class TFolderSpellings {
+ public:
+  TFolderSpellings();
+  ~TFolderSpellings();
+  TFolderSpellings(const TFolderSpellings&) = delete;
+  TFolderSpellings& operator=(const TFolderSpellings&) = delete;
+
+  // RenameToOwnSpelling for a file just written at `path`: another
+  // spelling of its name that is the same directory entry (a file system
+  // that ignores letter case) is renamed to `path`'s; a different file (or
+  // a symbolic link) under such a spelling is left alone. True when the
+  // entry now has the wanted spelling.
+  bool RenameToOwnSpelling(const std::string& path);
+  // The last component of `path` as stored (an existing entry): the exact
+  // name when it is there, else of the names that equal it without regard
+  // to letter case the smallest in byte order, else the name as given.
+  std::string DiskCaseName(const std::string& path);
+
+ private:
+  struct TFolder;
+  TFolder& Folder(const std::string& folder);
+  std::unordered_map<std::string, std::unique_ptr<TFolder>> folders_;
+};
+
+// How often this process has read the entries of a folder (for tests that
+// a build reads each folder once).
+uint64_t FolderReadCount();
+
 // ---- Changing files ----------------------------------------------------------
 // These return false on failure and leave errno set.
 bool RenameFile(const std::string& oldName, const std::string& newName);
@@ -109,6 +143,9 @@ enum class TReadResult : uint8_t { rrOk, rrMissing, rrNotRegular, rrTooLarge, rr
 TReadResult ReadRegularFile(const std::string& path, size_t maxSize, std::string& data);
 // Reads a whole file; false (errno set) when it cannot be read.
 bool ReadFileToString(const std::string& path, std::string& data);
+// True when `path` is a regular file (links followed) holding exactly the
+// bytes of `data`; false when it differs, is missing or cannot be read.
+bool FileHoldsExactly(const std::string& path, std::string_view data);
 
 // ---- Places ------------------------------------------------------------------
 // $TMPDIR when set and not empty, else "/tmp"; with a final "/".

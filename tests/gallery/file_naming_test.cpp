@@ -181,6 +181,29 @@ TEST_F(FileNaming, MakeUrl) {
   EXPECT_EQ(MakeUrl(*g, "http://host/P", "A:b.JPG"), "http://host/P/A:b.JPG");
 }
 
+// A prefix is a URL as the user wrote it: its "%" already encodes something
+// and stays. A file name is a name: its "%" is a character and is encoded.
+TEST_F(FileNaming, PercentSignsInPrefixesAndNames) {
+  struct Case {
+    const char* prefix;
+    const char* name;
+    const char* url;
+  };
+  const Case cases[] = {
+      {"my%20thumbs", "thumbnail-0001.jpg", "my%20thumbs/thumbnail-0001.jpg"},
+      {"./my%20thumbs/", "a.jpg", "my%20thumbs/a.jpg"},
+      {"my%2520thumbs", "a.jpg", "my%2520thumbs/a.jpg"},
+      {"", "100%.jpg", "100%25.jpg"},
+      {"my%20thumbs", "100%.jpg", "my%20thumbs/100%25.jpg"},
+      {"100%", "100%25.jpg", "100%/100%2525.jpg"},
+      // Everything else in a prefix is encoded as before.
+      {"my thumbs", "a b.jpg", "my%20thumbs/a%20b.jpg"},
+      {"a#b?c", "d.jpg", "a%23b%3Fc/d.jpg"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MakeUrl(*g, c.prefix, c.name), c.url) << c.prefix << " " << c.name;
+  EXPECT_EQ(MakeUrl(*g, "my%20t", "x.jpg", '"'), "\"my%20t/x.jpg\"");
+}
+
 }  // namespace
 
 }  // namespace file_naming_test

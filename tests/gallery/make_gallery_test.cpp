@@ -8,11 +8,14 @@
 #include <filesystem>
 #include <new>
 #include <set>
+#include <thread>
 
 #include "gallery/FileNaming.h"
 #include "gallery/GalleryBib.h"
 #include "gallery/PictureMaking.h"
 #include "gallery_test_support.h"
+#include "platform/files.h"
+#include "platform/gdi/canvas/jpeg.h"
 #include "platform/sysutils.h"
 
 namespace make_gallery_test {
@@ -90,6 +93,31 @@ class MakeGallery : public ::testing::Test {
                         },
                         &fake);
   }
+  // The number of pictures made at each checkpoint of a full build whose
+  // pictures take `msPerPicture` each on a clock of the test's own.
+  std::vector<int32_t> CheckpointsAt(uint32_t msPerPicture) {
+    struct TestClock : Clock {
+      uint64_t ms = 0;
+      uint64_t NowMs() const override { return ms; }
+      void Wait(uint32_t m) override { ms += m; }
+    } clock;
+    // Each build records new values, so each has something to write back.
+    for (TImageNode* p : g->Pictures()) p->LastThumbFilename.clear();
+    int32_t made = 0;
+    std::vector<int32_t> at;
+    TCheckpointRule rule;
+    rule.Timer = &clock;
+    BuildGallery(
+        *g, bmFull,
+        [&](const std::string& t, const std::string& a, int32_t, TProgressSeverity, bool&) {
+          if (t == "Erzeuge" && a.rfind("thumbnail-", 0) == 0) {
+            clock.ms += msPerPicture;
+            ++made;
+          }
+        },
+        &fake, [&] { at.push_back(made); }, rule);
+    return at;
+  }
   std::string Out(const std::string& name) { return ReadWholeFile(g->DestDir + name); }
   std::set<std::string> OutFiles() {
     std::set<std::string> names;
@@ -143,6 +171,87 @@ TEST_F(MakeGallery, HtmlOnlyWritesEveryPageAndNoPicture) {
   EXPECT_EQ(g->PictureAt(6)->LastPageFilename, "page-0007.htm");
   // Nothing recorded changes in a second run.
   EXPECT_FALSE(Build(bmHtmlOnly));
+}
+
+// A page whose new text is the one on disk is not written again: the file
+// (inode and modification time) stays, and the console says what it says
+// for every page; a page whose text changed is written.
+TEST_F(MakeGallery, UnchangedPagesAreNotRewritten) {
+  Add(3);
+  g->ThumbsPerPage = 2;
+  const std::vector<std::string> pages = {"index.htm", "index-0002.htm", "page-0001.htm", "page-0002.htm",
+                                          "page-0003.htm"};
+  const auto stamps = [&] {
+    std::vector<TFileStamp> out;
+    for (const std::string& name : pages) {
+      TFileStamp stamp;
+      EXPECT_TRUE(GetFileStamp(g->DestDir + name, stamp)) << name;
+      out.push_back(stamp);
+    }
+    return out;
+  };
+  Build(bmFull);
+  const std::vector<TFileStamp> first = stamps();
+  // Modification times are kept to the nanosecond; a rewrite would show.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::vector<std::string> firstLines;
+  for (BuildMode mode : {bmHtmlOnly, bmChangedOnly}) {
+    Build(mode);
+    EXPECT_EQ(stamps(), first) << mode;
+    EXPECT_EQ(Count("Erzeuge"), 5u);
+    if (firstLines.empty()) firstLines = lines;
+    EXPECT_EQ(lines, firstLines);
+  }
+
+  // A changed caption rewrites the pages that show it, and only those.
+  g->PictureAt(2)->Caption = "Neu";
+  Build(bmHtmlOnly);
+  const std::vector<TFileStamp> after = stamps();
+  for (size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(after[i] == first[i], pages[i] != "page-0003.htm") << pages[i];
+  EXPECT_EQ(Out("page-0003.htm"), "<p>Neu 3/3</p>" + kTrailer);
+}
+
+// Each output folder is read once per build, whatever the number of pages
+// and display images written into it: the time per picture stays flat.
+TEST(MakeGalleryFolders, EachFolderIsReadOncePerBuild) {
+  ResetTestSettings();
+  const auto reads = [](int count, BuildMode mode) {
+    TempDir dir;
+    WriteWholeFile(dir / "index.tpl", "##THUMBS##");
+    WriteWholeFile(dir / "page.tpl", "##IMAGE##");
+    TGallery g;
+    g.DestDir = dir / "out/";
+    g.ImgDestDir = dir / "out/images/";
+    g.ImgUrlPrefix = "images";
+    g.TemplateIndex = dir / "index.tpl";
+    g.TemplatePage = dir / "page.tpl";
+    g.KeepImageSize = true;
+    g.JpegQuality = 90;  // encoded, so that each display image is written and given its spelling
+    std::filesystem::create_directories(g.ImageDir());
+    TBitmap b;
+    b.SetPixelFormat(pf24bit);
+    b.SetSize(4, 3);
+    std::vector<uint8_t> jpeg;
+    EncodeJpeg(b, 90, jpeg);
+    for (int i = 0; i < count; ++i) {
+      TImageNode* p = g.AddPicture();
+      p->Filename = dir / ("p" + std::to_string(i) + ".jpeg");
+      WriteWholeFile(p->Filename, std::string(jpeg.begin(), jpeg.end()));
+    }
+    bool changed = false;
+    AssignFileNames(g, changed, false);
+    std::unique_ptr<TPictureMaker> maker = CreatePictureMaker();
+    BuildGallery(g, bmFull, {}, maker.get());
+    const uint64_t before = FolderReadCount();
+    BuildGallery(g, mode, {}, maker.get());
+    EXPECT_TRUE(FileExists(g.ImageDir() + g.PictureAt(count - 1)->DestImgFilename));
+    return FolderReadCount() - before;
+  };
+  for (BuildMode mode : {bmFull, bmHtmlOnly}) {
+    const uint64_t few = reads(3, mode);
+    EXPECT_LE(few, 2u) << mode;  // the pages' folder and the display images'
+    EXPECT_EQ(reads(40, mode), few) << mode;
+  }
 }
 
 TEST_F(MakeGallery, ProgressLinesInOrder) {
@@ -474,11 +583,6 @@ TEST_F(MakeGallery, CheckpointsRecordWhatWasMade) {
 // By default what a build made is written back at least every 10 seconds
 // or every 50 pictures, whichever comes first; a killed run loses no more.
 TEST_F(MakeGallery, CheckpointsComeEveryTenSecondsOrFiftyPictures) {
-  struct TestClock : Clock {
-    uint64_t ms = 0;
-    uint64_t NowMs() const override { return ms; }
-    void Wait(uint32_t m) override { ms += m; }
-  } clock;
   Add(120);
   struct Case {
     uint32_t msPerPicture;
@@ -489,24 +593,21 @@ TEST_F(MakeGallery, CheckpointsComeEveryTenSecondsOrFiftyPictures) {
       {100, {50, 100}},
       {300, {34, 68, 102}},
   };
-  for (const Case& c : cases) {
-    // Each build records new values, so each has something to write back.
-    for (TImageNode* p : g->Pictures()) p->LastThumbFilename.clear();
-    int32_t made = 0;
+  for (const Case& c : cases) EXPECT_EQ(CheckpointsAt(c.msPerPicture), c.after) << c.msPerPicture;
+}
+
+// A large gallery is written back after every twentieth part of its
+// pictures (and every ten seconds), not every fifty: each writing grows with
+// the gallery, and so many of them would grow with its square.
+TEST_F(MakeGallery, LargeGalleriesAreCheckpointedByTheirShare) {
+  Add(1200);
+  const auto every = [](int32_t step) {
     std::vector<int32_t> at;
-    TCheckpointRule rule;
-    rule.Timer = &clock;
-    BuildGallery(
-        *g, bmFull,
-        [&](const std::string& t, const std::string& a, int32_t, TProgressSeverity, bool&) {
-          if (t == "Erzeuge" && a.rfind("thumbnail-", 0) == 0) {
-            clock.ms += c.msPerPicture;
-            ++made;
-          }
-        },
-        &fake, [&] { at.push_back(made); }, rule);
-    EXPECT_EQ(at, c.after) << c.msPerPicture;
-  }
+    for (int32_t n = step; n <= 1200; n += step) at.push_back(n);
+    return at;
+  };
+  EXPECT_EQ(CheckpointsAt(1), every(60));
+  EXPECT_EQ(CheckpointsAt(250), every(40));
 }
 
 TEST_F(MakeGallery, GuidsAreAChange) {

@@ -3,7 +3,10 @@
 // it writes and the sizes of the thumbnails and display images.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -163,6 +166,52 @@ TEST_F(QrclPictures, UnreadablePicturesAreReportedByName) {
                               "Hinweis: Relative Pfade der Galerie-Datei gelten ab dem aktuellen Verzeichnis \"" +
                                   dir.Path() + "\", in dem auch die Galerie-Datei liegt."));
   EXPECT_EQ(Files("out/thumbs"), (std::set<std::string>{"thumbnail-0001.jpg"}));
+}
+
+// A source that is gone (moved, a folder in its place, unreadable) after its
+// thumbnail and display image were made is named in every mode, with the
+// same line as in a full build, and the run ends with exit code 1; what was
+// made from it stays.
+TEST_F(QrclPictures, SourceThatIsGoneIsAnErrorInEveryMode) {
+  ASSERT_EQ(RunQrcl(dir, {"g.gdf"}).exitCode, 0);
+  const std::string thumb = ReadWholeFile(dir / "out/thumbs/thumbnail-0002.jpg");
+  const std::string source = dir / "pics/klein.jpg";
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    std::string reason;
+  };
+  // Each case starts from the source moved aside (and ends with it put back).
+  std::vector<Case> cases = {
+      {"moved", [] {}, "Die Datei existiert nicht"},
+      {"a folder in its place", [&] { std::filesystem::create_directory(source); },
+       "Das ist ein Verzeichnis, keine Bilddatei"},
+  };
+  // Without read permission (which the superuser does not need).
+  if (geteuid() != 0)
+    cases.push_back({"unreadable",
+                     [&] {
+                       std::filesystem::copy_file(dir / "klein.jpg", source);
+                       std::filesystem::permissions(source, std::filesystem::perms::none);
+                     },
+                     "Datei \"" + source + "\" l\xC3\xA4sst sich nicht \xC3\xB6""ffnen: Keine Berechtigung"});
+  for (const Case& c : cases) {
+    std::filesystem::rename(source, dir / "klein.jpg");
+    c.spoil();
+    for (const std::string mode : {"", "/M", "/H"}) {
+      std::vector<std::string> args = {"g.gdf"};
+      if (!mode.empty()) args.push_back(mode);
+      const RunResult r = RunQrcl(dir, args);
+      EXPECT_EQ(r.exitCode, 1) << c.what << " " << mode << "\n" << r.out;
+      const std::string line = "\nFehler beim Lesen von  [1/3] pics/klein.jpg: " + c.reason + "\n";
+      EXPECT_NE(r.out.find(line), std::string::npos) << c.what << " " << mode << "\n" << r.out;
+      EXPECT_EQ(r.out.find("Fehler", r.out.find(line) + line.size()), std::string::npos) << r.out;
+      EXPECT_EQ(r.out.find("[1/3] thumbnail-0002.jpg"), std::string::npos) << r.out;
+      EXPECT_EQ(ReadWholeFile(dir / "out/thumbs/thumbnail-0002.jpg"), thumb);
+    }
+    std::filesystem::remove_all(source);
+    std::filesystem::rename(dir / "klein.jpg", source);
+  }
 }
 
 // A camera picture stored on its side with rotate "auto" comes out upright

@@ -75,9 +75,13 @@ class QrclProgram : public ::testing::Test {
                    "<h1>##CAPTION##</h1>##IMAGE##\r\n<a href=\"##OVERVIEW##\">##IMGINDEX##/##IMGCOUNT##</a>"
                    "##NEXTLINK text=\"&gt;\" none=\"-\"##");
   }
+  // The sources (never decoded by "/H", whose runs only need them to be
+  // there) and what was made from them.
   void MakePictureFiles(int count) {
+    std::filesystem::create_directories(dir / "pics");
     for (int i = 1; i <= count; ++i) {
       const std::string n = (i < 10 ? "000" : "00") + std::to_string(i);
+      WriteWholeFile(dir / ("pics/bild" + std::to_string(i) + ".jpg"), "photo");
       WriteWholeFile(dir / ("out/thumbs/thumbnail-" + n + ".jpg"), "thumb");
       WriteWholeFile(dir / ("out/thumbs/picture-" + n + ".jpg"), "image");
     }
@@ -171,6 +175,42 @@ TEST_F(QrclProgram, HtmlOnlyBuildOfTenPictures) {
   EXPECT_EQ(again.out.substr(again.out.size() - 10), "\nFertig.\n\n");
   EXPECT_EQ(ReadWholeFile(dir / "g.gdf"), gdf);
   EXPECT_EQ(std::filesystem::last_write_time(dir / "g.gdf"), stamp);
+}
+
+// The thumbnail prefix is used as written ("%20" stays one blank), and a
+// prefix that misses the thumbnail folder gives one "Warnung" before the
+// pages are written (the run still succeeds: the pages are what was asked).
+TEST_F(QrclProgram, ThumbnailPrefixesAsWrittenAndOnesThatMissTheirFolder) {
+  struct Case {
+    const char* folder;  // under out/
+    const char* prefix;
+    const char* src;     // of the index page's first thumbnail
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"thumbs", "thumbs", "thumbs/thumbnail-0001.jpg", ""},
+      {"my thumbs", "my%20thumbs", "my%20thumbs/thumbnail-0001.jpg", ""},
+      {"thumbs", "bilder", "bilder/thumbnail-0001.jpg",
+       "Warnung thumbs-dest-dir \"out/thumbs/\" ist von den Seiten in \"out/\" aus nicht erreichbar: mit "
+       "thumbs-url-prefix \"bilder/\" verweisen sie auf \"bilder/thumbnail-0001.jpg\"; passend w\xC3\xA4re "
+       "thumbs-url-prefix \"thumbs\"\n"},
+  };
+  MakePictureFiles(2);
+  for (const Case& c : cases) {
+    std::string gdf = GalleryFile(2);
+    const std::string folder = std::string("out/") + c.folder;
+    gdf.replace(gdf.find("out/thumbs"), 10, folder);
+    gdf.replace(gdf.find(">thumbs<"), 8, std::string(">") + c.prefix + "<");
+    WriteWholeFile(dir / "g.gdf", gdf);
+    if (!PathExists(dir / folder)) std::filesystem::copy(dir / "out/thumbs", dir / folder);
+    const RunResult r = RunQrcl(dir, {"g.gdf", "/H"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    const std::string warning = c.warning;
+    const size_t at = r.out.find("Warnung");
+    EXPECT_EQ(at == std::string::npos ? "" : r.out.substr(at, r.out.find('\n', at) + 1 - at), warning) << c.prefix;
+    EXPECT_NE(ReadWholeFile(dir / "out/index.htm").find(std::string("<img src=\"") + c.src + "\""), std::string::npos)
+        << c.prefix;
+  }
 }
 
 TEST_F(QrclProgram, HtmlOnlyRefusedWithoutPictures) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "gallery/FileNaming.h"
 #include "gallery/GalleryBib.h"
 #include "gallery/ImageInfo.h"
@@ -386,6 +388,48 @@ TEST_F(TemplateEngine, TagsOfMissingImagesAreDropped) {
   // A tag the text ends inside is left alone.
   std::string cut = "<img src=\"##THUMBURL##\"";
   EXPECT_EQ(DropTagsOfMissingImages(cut, p), 0);
+}
+
+// The URL placeholders of an output that was not made give an empty value,
+// wherever they stand (a link around a picture, say): never a folder or a
+// name of a file that is not there.
+TEST_F(TemplateEngine, UrlsOfOutputsNotMadeAreEmpty) {
+  const auto fresh = [this] {
+    SetUp();
+    g->ThumbsDestDir = "/out/thumbs/";
+    g->ThumbsUrlPrefix = "thumbs";
+    g->ImgDestDir = "/out/images/";
+    g->ImgUrlPrefix = "images";
+    AddPictures(3);
+  };
+  fresh();
+  const std::string text = "<a href=\"##IMGSRC##\">|##THUMBURL##|##PREVTHUMBURL##|##NEXTTHUMBURL##";
+  EXPECT_EQ(Expand(text, P(1), 0), "<a href=\"images/picture-0002.jpg\">|thumbs/thumbnail-0002.jpg|"
+                                   "thumbs/thumbnail-0001.jpg|thumbs/thumbnail-0003.jpg");
+  struct Case {
+    const char* what;
+    std::function<void()> fail;
+    const char* expanded;
+  };
+  const Case cases[] = {
+      {"display image not made", [this] { P(1)->LastImageWidth = 0; },
+       "<a href=\"\">|thumbs/thumbnail-0002.jpg|thumbs/thumbnail-0001.jpg|thumbs/thumbnail-0003.jpg"},
+      {"no display image name", [this] { P(1)->LastImageFilename.clear(); },
+       "<a href=\"\">|thumbs/thumbnail-0002.jpg|thumbs/thumbnail-0001.jpg|thumbs/thumbnail-0003.jpg"},
+      {"thumbnail not made", [this] { P(1)->LastThumbHeight = 0; },
+       "<a href=\"images/picture-0002.jpg\">||thumbs/thumbnail-0001.jpg|thumbs/thumbnail-0003.jpg"},
+      {"neighbours' thumbnails not made",
+       [this] {
+         P(0)->LastThumbFilename.clear();
+         P(2)->LastThumbWidth = 0;
+       },
+       "<a href=\"images/picture-0002.jpg\">|thumbs/thumbnail-0002.jpg||"},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    c.fail();
+    EXPECT_EQ(Expand(text, P(1), 0), c.expanded) << c.what;
+  }
 }
 
 }  // namespace

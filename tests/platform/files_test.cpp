@@ -323,4 +323,73 @@ TEST(Files, ReadRegularFileRefusesDevicesFifosAndHugeFiles) {
   EXPECT_TRUE(data.empty());
 }
 
+// A file holds exactly the bytes when it is a regular file of that size
+// with those bytes; anything else (a FIFO never waited for) does not.
+TEST(Files, FileHoldsExactlyItsBytesOnly) {
+  TempFolder tmp;
+  const std::string fifo = tmp / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directory(tmp / "folder");
+  const std::string big(200000, 'x');  // more than one read
+  TempFolder::WriteText(tmp / "big", big);
+  TempFolder::WriteText(tmp / "page", "<p>1</p>");
+  TempFolder::WriteText(tmp / "empty", "");
+  ASSERT_EQ(symlink((tmp / "page").c_str(), (tmp / "link").c_str()), 0);
+  struct Case {
+    std::string path;
+    std::string data;
+    bool holds;
+  };
+  std::string bigChanged = big;
+  bigChanged[150000] = 'y';
+  const Case cases[] = {
+      {tmp / "page", "<p>1</p>", true},       {tmp / "link", "<p>1</p>", true},
+      {tmp / "empty", "", true},              {tmp / "big", big, true},
+      {tmp / "page", "<p>2</p>", false},      {tmp / "page", "<p>1</p>\n", false},
+      {tmp / "page", "<p>1</p", false},       {tmp / "big", bigChanged, false},
+      {tmp / "empty", "x", false},            {tmp / "missing", "", false},
+      {tmp / "folder", "", false},            {fifo, "", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FileHoldsExactly(c.path, c.data), c.holds) << c.path << " " << c.data.size();
+}
+
+// A folder's names are read once, however many files are given their
+// spelling in it; the rule's effect stays: the file written keeps the name
+// it was written under, and other files under other spellings stay.
+TEST(Files, FolderSpellingsReadEachFolderOnce) {
+  TempFolder tmp;
+  std::filesystem::create_directory(tmp / "a");
+  std::filesystem::create_directory(tmp / "b");
+  TempFolder::WriteText(tmp / "a/Index.html", "the user's");
+  // A link under another spelling of a page to come, pointing at it: it is
+  // another entry, and renaming it over the page would lose the page.
+  ASSERT_EQ(symlink((tmp / "a/page-1.htm").c_str(), (tmp / "a/PAGE-1.HTM").c_str()), 0);
+  TFolderSpellings spellings;
+  const uint64_t before = FolderReadCount();
+  for (int i = 1; i <= 200; ++i) {
+    const std::string name = "page-" + std::to_string(i) + ".htm";
+    TempFolder::WriteText(tmp / ("a/" + name), "p");
+    EXPECT_TRUE(spellings.RenameToOwnSpelling(tmp / ("a/" + name))) << name;
+    TempFolder::WriteText(tmp / ("b/" + name), "p");
+    EXPECT_TRUE(spellings.RenameToOwnSpelling(tmp / ("b/" + name))) << name;
+  }
+  TempFolder::WriteText(tmp / "a/index.html", "ours");
+  EXPECT_TRUE(spellings.RenameToOwnSpelling(tmp / "a/index.html"));
+  EXPECT_TRUE(spellings.RenameToOwnSpelling(tmp / "a/index.html"));
+  EXPECT_EQ(FolderReadCount() - before, 2u);
+  EXPECT_EQ(TempFolder::ReadText(tmp / "a/Index.html"), "the user's");
+  EXPECT_EQ(TempFolder::ReadText(tmp / "a/index.html"), "ours");
+  EXPECT_EQ(TempFolder::ReadText(tmp / "a/page-1.htm"), "p");
+  EXPECT_TRUE(std::filesystem::is_symlink(tmp / "a/PAGE-1.HTM"));
+  // A name that was never written is not there.
+  EXPECT_FALSE(spellings.RenameToOwnSpelling(tmp / "b/none.htm"));
+
+  // The stored spelling of an existing entry.
+  EXPECT_EQ(spellings.DiskCaseName(tmp / "a/index.html"), "index.html");
+  EXPECT_EQ(spellings.DiskCaseName(tmp / "a/INDEX.html"), "Index.html");
+  EXPECT_EQ(spellings.DiskCaseName(tmp / "b/PAGE-7.htm"), "page-7.htm");
+  EXPECT_EQ(spellings.DiskCaseName(tmp / "b/other.htm"), "other.htm");
+  EXPECT_EQ(FolderReadCount() - before, 2u);
+}
+
 }  // namespace files_test
