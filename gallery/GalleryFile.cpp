@@ -2,13 +2,12 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <algorithm>
-#include <set>
 #include <vector>
 
 #include "base/string_tools.h"
 #include "base/xml_scanner.h"
+#include "gallery/DefinitionSettings.h"
 #include "gallery/GalleryBib.h"
 #include "gallery/GermanMessages.h"
 #include "gallery/MiniThumbnail.h"
@@ -102,8 +101,6 @@ class TForeignWriter {
   std::vector<bool> done_;
   int indent_;
 };
-std::string Bool(bool value) { return value ? "1" : "0"; }
-std::string Sharpen(bool value) { return value ? "RodEZ" : ""; }
 
 bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -122,18 +119,16 @@ bool NeedsPreservedSpace(std::string_view value) {
   return false;
 }
 
-void Element(std::string& out, int indent, const char* name, const std::string& value, const char* startTag = nullptr) {
+// `<name>value</name>` on a line of its own. Only values that need it carry
+// xml:space="preserve" (or every value of an element that always does), so
+// every other line keeps the usual layout; with it the value reads back byte
+// for byte.
+void Element(std::string& out, int indent, const char* name, const std::string& value, bool preserveSpace = false) {
   out.append(static_cast<size_t>(indent), ' ');
-  if (startTag != nullptr) {
-    out += startTag;
-  } else {
-    out += '<';
-    out += name;
-    // Only values that need it carry the attribute, so every other line
-    // keeps the usual layout; with it the value reads back byte for byte.
-    if (NeedsPreservedSpace(value)) out += " xml:space=\"preserve\"";
-    out += '>';
-  }
+  out += '<';
+  out += name;
+  if (preserveSpace || NeedsPreservedSpace(value)) out += " xml:space=\"preserve\"";
+  out += '>';
   out += value;
   out += "</";
   out += name;
@@ -141,55 +136,37 @@ void Element(std::string& out, int indent, const char* name, const std::string& 
   out += eol;
 }
 
-void HeadElement(std::string& out, const char* name, const std::string& value, const char* startTag = nullptr) {
-  Element(out, 4, name, value, startTag);
+// One setting's element, when it is written, and the foreign pieces that
+// followed it.
+template <class Owner>
+void WriteSetting(std::string& out, int indent, const TSetting<Owner>& s, const Owner& owner,
+                  TForeignWriter& foreign) {
+  if (!s.Write || (s.Written && !s.Written(owner))) return;
+  const std::string value = s.Write(owner);
+  switch (s.Form) {
+    case TValueForm::Text:
+      Element(out, indent, s.Element, Text(value), s.PreservesSpace);
+      break;
+    case TValueForm::Word:
+      Element(out, indent, s.Element, value);
+      break;
+    case TValueForm::Attributes:
+      out.append(static_cast<size_t>(indent), ' ');
+      out += '<';
+      out += s.Element;
+      out += ' ';
+      out += value;
+      out += " />";
+      out += eol;
+      break;
+  }
+  foreign.After(out, s.Element);
 }
 
 // ---- Reading -------------------------------------------------------------------
 
-std::string Trim(std::string_view s) {
-  size_t first = 0, last = s.size();
-  while (first < last && static_cast<unsigned char>(s[first]) <= 32) ++first;
-  while (last > first && static_cast<unsigned char>(s[last - 1]) <= 32) --last;
-  return std::string(s.substr(first, last - first));
-}
-
-int32_t ReadInt(const std::string& content) { return StrToIntDef(Trim(content), 0); }
-int64_t ReadInt64(const std::string& content) { return StrToInt64Def(Trim(content), 0); }
-
-std::string WithBackslashRule(const std::string& content) { return IncludeTrailingPathDelimiter(content); }
-
 void SwitchNormalisation(TXmlParser& parser) {
   if (parser.PartAttributes.AttributeValue("xml:space") == "preserve") parser.NormalizeWhitespace = false;
-}
-
-void AssignImageText(TImageNode& node, const std::string& name, const std::string& content) {
-  if (name == "filename") node.SetFilename(content);
-  else if (name == "caption") node.Caption = content;
-  else if (name == "description") node.Description = content;
-  else if (name == "date") node.Date = content;
-  else if (name == "image-id") node.ImageId = content;
-  else if (name == "technicals") node.Technicals = content;
-  else if (name == "alt-text") node.AltText = content;
-  else if (name == "guid") node.Guid = content;
-  else if (name == "dest-thumb-filename") node.DestThumbFilename = content;
-  else if (name == "dest-img-filename") node.DestImgFilename = content;
-  else if (name == "dest-page-filename") node.DestPageFilename = content;
-  else if (name == "last-image-filename") node.LastImageFilename = content;
-  else if (name == "last-thumb-filename") node.LastThumbFilename = content;
-  else if (name == "last-page-filename") node.LastPageFilename = content;
-  // The writer records a negative rotation as "auto"; reading it back as -1
-  // keeps it through a save.
-  else if (name == "rotate") node.Rotate = AnsiSameText(Trim(content), "auto") ? -1 : ReadInt(content);
-  else if (name == "original-width") node.OriginalWidth = ReadInt(content);
-  else if (name == "original-height") node.OriginalHeight = ReadInt(content);
-  else if (name == "last-image-width") node.LastImageWidth = ReadInt(content);
-  else if (name == "last-image-height") node.LastImageHeight = ReadInt(content);
-  else if (name == "last-thumb-width") node.LastThumbWidth = ReadInt(content);
-  else if (name == "last-thumb-height") node.LastThumbHeight = ReadInt(content);
-  else if (name == "last-image-filesize") node.LastImageFilesize = ReadInt64(content);
-  else if (name == "last-source-filesize") node.LastSourceFilesize = ReadInt64(content);
-  else if (name == "last-source-modified") node.LastSourceModified = ReadInt64(content);
 }
 
 // Fills in the target names an image block leaves out from the names it
@@ -198,17 +175,6 @@ void FinishImageNode(TImageNode& node) {
   if (node.DestThumbFilename.empty()) node.DestThumbFilename = node.LastThumbFilename;
   if (node.DestImgFilename.empty()) node.DestImgFilename = node.LastImageFilename;
   if (node.DestPageFilename.empty()) node.DestPageFilename = node.LastPageFilename;
-}
-
-void AssignImageTag(TImageNode& node, const std::string& name, const TAttrList& attrs) {
-  if (name == "img-size") {
-    node.ImgSizeType = ParseImgSizeMode(attrs.AttributeValue("type"));
-    node.ImgMaxWidth = StrToIntDef(attrs.AttributeValue("maxwidth"), 0);
-    node.ImgMaxHeight = StrToIntDef(attrs.AttributeValue("maxheight"), 0);
-  } else if (name == "img-jpeg") {
-    node.ImgJpegType = ParseImgJpegMode(attrs.AttributeValue("type"));
-    node.ImgJpegQuality = StrToIntDef(attrs.AttributeValue("quality"), 80);
-  }
 }
 
 void ReadMiniThumbnail(TImageNode* node, int32_t index, const std::string& content, const TLoadWarningEvent& onWarning) {
@@ -224,76 +190,16 @@ void ReadMiniThumbnail(TImageNode* node, int32_t index, const std::string& conte
   }
 }
 
-void AssignHeadText(TGallery& g, const std::string& name, const std::string& content) {
-  auto nc = [&](const char* stem) -> TNameConvention* {
-    if (name.rfind(stem, 0) != 0) return nullptr;
-    if (std::string_view(stem) == "nc-indexpages-") return &g.NcIndexPages;
-    if (std::string_view(stem) == "nc-thumbnails-") return &g.NcThumbnails;
-    if (std::string_view(stem) == "nc-imgpages-") return &g.NcImgPages;
-    return &g.NcImages;
-  };
-  for (const char* stem : {"nc-indexpages-", "nc-thumbnails-", "nc-imgpages-", "nc-images-"}) {
-    TNameConvention* c = nc(stem);
-    if (c == nullptr) continue;
-    const std::string part = name.substr(std::strlen(stem));
-    if (part == "prefix") c->Prefix = content;
-    else if (part == "middle") c->Middle = ParseNameMiddle(content);
-    else if (part == "postfix") c->Postfix = content;
-    return;
-  }
-  if (name == "gallery-name") g.GalleryName = content;
-  else if (name == "gallery-description") g.GalleryDescription = content;
-  else if (name == "html-template-index") g.TemplateIndex = content;
-  else if (name == "html-template-page") g.TemplatePage = content;
-  else if (name == "dest-index-filename") g.DestIndexFilename = content;
-  else if (name == "calling-page") g.CallingPage = content;
-  else if (name == "last-img-dir") g.LastImgDir = content;
-  else if (name == "thumbtable-starttag") g.ThumbTableStartTag = content;
-  else if (name == "thumbtable-endtag") g.ThumbTableEndTag = content;
-  else if (name == "thumbrow-starttag") g.ThumbRowStartTag = content;
-  else if (name == "thumbrow-endtag") g.ThumbRowEndTag = content;
-  else if (name == "thumb-cell-html") g.ThumbCellHtml = content;
-  else if (name == "dest-dir") g.DestDir = WithBackslashRule(content);
-  else if (name == "thumbs-dest-dir") g.ThumbsDestDir = WithBackslashRule(content);
-  else if (name == "img-dest-dir")
-    g.ImgDestDir = AnsiSameText(content, kSameAsThumbs) ? std::string(kSameAsThumbs) : WithBackslashRule(content);
-  else if (name == "thumbs-url-prefix") g.ThumbsUrlPrefix = IncludeTrailingSlash(content);
-  else if (name == "img-url-prefix") g.ImgUrlPrefix = IncludeTrailingSlash(content);
-  else if (name == "afterlast") g.AfterLast = ParseAfterLast(content);
-  else if (name == "thumbs-horz") g.ThumbsHorz = ReadInt(content);
-  else if (name == "thumb-width") g.ThumbWidth = ReadInt(content);
-  else if (name == "thumb-height") g.ThumbHeight = ReadInt(content);
-  else if (name == "thumb-border") g.ThumbBorder = ReadInt(content);
-  else if (name == "thumbs-per-page") g.ThumbsPerPage = ReadInt(content);
-  else if (name == "img-max-width") g.ImgMaxWidth = ReadInt(content);
-  else if (name == "img-max-height") g.ImgMaxHeight = ReadInt(content);
-  else if (name == "img-border") g.ImgBorder = ReadInt(content);
-  else if (name == "jpeg-quality") g.JpegQuality = ReadInt(content);
-  else if (name == "thumbs-jpeg-quality") g.ThumbsJpegQuality = ReadInt(content);
-  else if (name == "keepimagesize") g.KeepImageSize = ReadInt(content) != 0;
-  else if (name == "jpeg-onlycopy") g.JpegOnlyCopy = ReadInt(content) != 0;
-  else if (name == "handle-gridthumbs") g.HandleGridThumbs = ReadInt(content) != 0;
-  else if (name == "nc-leadingzeros") g.NcLeadingZeros = ReadInt(content) != 0;
-  else if (name == "nc-alllowercase") g.NcAllLowercase = ReadInt(content) != 0;
-  else if (name == "xhtml") g.Xhtml = ReadInt(content) != 0;
-  else if (name == "sharpen-thumbnails") g.SharpenThumbnails = true;
-  else if (name == "sharpen-images") g.SharpenImages = true;
-  else if (name == "dest-filename") g.NcImages.Middle = ParseNameMiddle(content);
-  else if (name == "dest-pagename") g.NcImgPages.Middle = content == "posno" ? nmPosNo : g.NcImages.Middle;
+// The element's text (or, for an empty element, its attributes) into the
+// field its setting names; an element without a setting is passed over.
+template <class Owner>
+void AssignText(const TSetting<Owner>* setting, Owner& owner, const std::string& content) {
+  if (setting != nullptr && setting->Read) setting->Read(owner, content);
 }
 
-// Start tags that clear their field, so that an element written empty reads
-// back empty instead of keeping the profile default.
-void ClearAtStartTag(TGallery& g, const std::string& name) {
-  if (name == "nc-indexpages-prefix") g.NcIndexPages.Prefix.clear();
-  else if (name == "nc-thumbnails-prefix") g.NcThumbnails.Prefix.clear();
-  else if (name == "nc-imgpages-prefix") g.NcImgPages.Prefix.clear();
-  else if (name == "nc-images-prefix") g.NcImages.Prefix.clear();
-  else if (name == "thumbtable-starttag") g.ThumbTableStartTag.clear();
-  else if (name == "thumbtable-endtag") g.ThumbTableEndTag.clear();
-  else if (name == "thumbrow-starttag") g.ThumbRowStartTag.clear();
-  else if (name == "thumbrow-endtag") g.ThumbRowEndTag.clear();
-  else if (name == "thumb-cell-html") g.ThumbCellHtml.clear();
+template <class Owner>
+void AssignAttributes(const TSetting<Owner>* setting, Owner& owner, const TAttrList& attrs) {
+  if (setting != nullptr && setting->ReadAttributes) setting->ReadAttributes(owner, attrs);
 }
 
 }  // namespace
@@ -314,55 +220,7 @@ std::string ImageNodeXml(const TImageNode& n, int32_t index) {
   out += eol;
   TForeignWriter foreign(n.Foreign, 6);
   foreign.After(out, "");
-  auto el = [&](const char* name, const std::string& value, const char* startTag = nullptr) {
-    Element(out, 6, name, value, startTag);
-    foreign.After(out, name);
-  };
-  el("filename", Text(n.Filename), "<filename xml:space=\"preserve\">");
-  if (!n.Caption.empty()) el("caption", Text(n.Caption));
-  if (!n.Description.empty()) el("description", Text(n.Description), "<description xml:space=\"preserve\">");
-  if (!n.Date.empty()) el("date", Text(n.Date));
-  if (!n.ImageId.empty()) el("image-id", Text(n.ImageId));
-  if (!n.Technicals.empty()) el("technicals", Text(n.Technicals), "<technicals xml:space=\"preserve\">");
-  if (!n.AltText.empty()) el("alt-text", Text(n.AltText));
-  if (!n.Guid.empty()) el("guid", Text(n.Guid));
-  if (n.Rotate != 0) el("rotate", n.Rotate > 0 ? IntToStr(n.Rotate) : "auto");
-  if (n.ImgSizeType != ismLikeHeader) {
-    out += "      <img-size type=\"";
-    out += ImgSizeModeText(n.ImgSizeType);
-    out += '"';
-    if (n.ImgSizeType == ismSpecify)
-      out += " maxwidth=\"" + IntToStr(n.ImgMaxWidth) + "\" maxheight=\"" + IntToStr(n.ImgMaxHeight) + '"';
-    out += " />";
-    out += eol;
-    foreign.After(out, "img-size");
-  }
-  if (n.ImgJpegType != ijmLikeHeader) {
-    out += "      <img-jpeg type=\"";
-    out += ImgJpegModeText(n.ImgJpegType);
-    out += '"';
-    if (n.ImgJpegType == ijmSpecify) out += " quality=\"" + IntToStr(n.ImgJpegQuality) + '"';
-    out += " />";
-    out += eol;
-    foreign.After(out, "img-jpeg");
-  }
-  el("dest-thumb-filename", Text(n.DestThumbFilename));
-  el("dest-img-filename", Text(n.DestImgFilename));
-  el("dest-page-filename", Text(n.DestPageFilename));
-  el("original-width", IntToStr(n.OriginalWidth));
-  el("original-height", IntToStr(n.OriginalHeight));
-  el("last-image-filename", Text(n.LastImageFilename));
-  el("last-image-width", IntToStr(n.LastImageWidth));
-  el("last-image-height", IntToStr(n.LastImageHeight));
-  el("last-image-filesize", IntToStr(n.LastImageFilesize));
-  if (n.LastSourceFilesize != 0 || n.LastSourceModified != 0) {
-    el("last-source-filesize", IntToStr(n.LastSourceFilesize));
-    el("last-source-modified", IntToStr(n.LastSourceModified));
-  }
-  el("last-thumb-filename", Text(n.LastThumbFilename));
-  el("last-thumb-width", IntToStr(n.LastThumbWidth));
-  el("last-thumb-height", IntToStr(n.LastThumbHeight));
-  el("last-page-filename", Text(n.LastPageFilename));
+  for (const TImageSetting& s : ImageSettings()) WriteSetting(out, 6, s, n, foreign);
   foreign.Rest(out);
   out += "    </image>";
   out += eol;
@@ -401,55 +259,7 @@ std::string GalleryXml(const TGallery& g) {
   line("  <head>");
   TForeignWriter foreign(g.ForeignHead, 4);
   foreign.After(out, "");
-  auto head = [&](const char* name, const std::string& value, const char* startTag = nullptr) {
-    HeadElement(out, name, value, startTag);
-    foreign.After(out, name);
-  };
-  auto convention = [&](const TNameConvention& c, const std::string& stem) {
-    head((stem + "-prefix").c_str(), Text(c.Prefix));
-    head((stem + "-middle").c_str(), NameMiddleText(c.Middle));
-    head((stem + "-postfix").c_str(), Text(c.Postfix));
-  };
-  head("gallery-name", Text(g.GalleryName));
-  head("gallery-description", Text(g.GalleryDescription), "<gallery-description xml:space=\"preserve\">");
-  head("html-template-index", Text(g.TemplateIndex));
-  head("html-template-page", Text(g.TemplatePage));
-  head("dest-dir", Text(g.DestDir));
-  head("thumbs-dest-dir", Text(g.ThumbsDestDir));
-  head("thumbs-url-prefix", Text(g.ThumbsUrlPrefix));
-  head("img-dest-dir", Text(g.ImgDestDir));
-  head("img-url-prefix", Text(g.ImgUrlPrefix));
-  head("dest-index-filename", Text(g.DestIndexFilename));
-  head("calling-page", Text(g.CallingPage));
-  head("afterlast", AfterLastText(g.AfterLast));
-  head("thumbs-horz", IntToStr(g.ThumbsHorz));
-  head("thumb-width", IntToStr(g.ThumbWidth));
-  head("thumb-height", IntToStr(g.ThumbHeight));
-  head("thumb-border", IntToStr(g.ThumbBorder));
-  head("thumbs-per-page", IntToStr(g.ThumbsPerPage));
-  head("keepimagesize", Bool(g.KeepImageSize));
-  head("img-max-width", IntToStr(g.ImgMaxWidth));
-  head("img-max-height", IntToStr(g.ImgMaxHeight));
-  head("img-border", IntToStr(g.ImgBorder));
-  head("jpeg-quality", IntToStr(g.JpegQuality));
-  head("thumbs-jpeg-quality", IntToStr(g.ThumbsJpegQuality));
-  head("jpeg-onlycopy", Bool(g.JpegOnlyCopy));
-  head("sharpen-thumbnails", Sharpen(g.SharpenThumbnails));
-  head("sharpen-images", Sharpen(g.SharpenImages));
-  head("thumbtable-starttag", Text(g.ThumbTableStartTag));
-  head("thumbtable-endtag", Text(g.ThumbTableEndTag));
-  head("thumbrow-starttag", Text(g.ThumbRowStartTag));
-  head("thumbrow-endtag", Text(g.ThumbRowEndTag));
-  head("thumb-cell-html", Text(g.ThumbCellHtml), "<thumb-cell-html xml:space=\"preserve\">");
-  head("handle-gridthumbs", Bool(g.HandleGridThumbs));
-  convention(g.NcIndexPages, "nc-indexpages");
-  convention(g.NcThumbnails, "nc-thumbnails");
-  convention(g.NcImgPages, "nc-imgpages");
-  convention(g.NcImages, "nc-images");
-  head("nc-leadingzeros", Bool(g.NcLeadingZeros));
-  head("nc-alllowercase", Bool(g.NcAllLowercase));
-  head("last-img-dir", Text(g.LastImgDir));
-  if (g.Xhtml) head("xhtml", "1");
+  for (const THeadSetting& s : HeadSettings()) WriteSetting(out, 4, s, g, foreign);
   foreign.Rest(out);
   line("  </head>");
   out += eol;
@@ -505,32 +315,6 @@ bool SaveGalleryOver(const TGallery& g, const std::string& fileName, TFileStamp&
 
 namespace {
 
-// The elements the reader knows, by the element they stand in.
-const std::set<std::string, std::less<>>& HeadNames() {
-  static const std::set<std::string, std::less<>> names = {
-      "gallery-name", "gallery-description", "html-template-index", "html-template-page", "dest-dir",
-      "thumbs-dest-dir", "thumbs-url-prefix", "img-dest-dir", "img-url-prefix", "dest-index-filename",
-      "calling-page", "afterlast", "thumbs-horz", "thumb-width", "thumb-height", "thumb-border", "thumbs-per-page",
-      "keepimagesize", "img-max-width", "img-max-height", "img-border", "jpeg-quality", "thumbs-jpeg-quality",
-      "jpeg-onlycopy", "sharpen-thumbnails", "sharpen-images", "thumbtable-starttag", "thumbtable-endtag",
-      "thumbrow-starttag", "thumbrow-endtag", "thumb-cell-html", "handle-gridthumbs", "nc-indexpages-prefix",
-      "nc-indexpages-middle", "nc-indexpages-postfix", "nc-thumbnails-prefix", "nc-thumbnails-middle",
-      "nc-thumbnails-postfix", "nc-imgpages-prefix", "nc-imgpages-middle", "nc-imgpages-postfix",
-      "nc-images-prefix", "nc-images-middle", "nc-images-postfix", "nc-leadingzeros", "nc-alllowercase",
-      "last-img-dir", "xhtml", "dest-filename", "dest-pagename"};
-  return names;
-}
-
-const std::set<std::string, std::less<>>& ImageNames() {
-  static const std::set<std::string, std::less<>> names = {
-      "filename", "caption", "description", "date", "image-id", "technicals", "alt-text", "guid", "rotate",
-      "img-size", "img-jpeg", "dest-thumb-filename", "dest-img-filename", "dest-page-filename", "original-width",
-      "original-height", "last-image-filename", "last-image-width", "last-image-height", "last-image-filesize",
-      "last-source-filesize", "last-source-modified", "last-thumb-filename", "last-thumb-width",
-      "last-thumb-height", "last-page-filename"};
-  return names;
-}
-
 // The elements that hold other elements; any other known element holds text.
 bool IsContainer(std::string_view name) {
   return name == "quillory" || name == "head" || name == "data" || name == "image" || name == "binary";
@@ -541,10 +325,10 @@ bool IsContainer(std::string_view name) {
 bool IsKnownChild(std::string_view parent, std::string_view name) {
   if (parent == "quillory")
     return name == "head" || name == "data" || name == "binary" || name == "image" || name == "mini-thumbnail" ||
-           HeadNames().count(name) != 0;
-  if (parent == "head") return HeadNames().count(name) != 0;
+           HeadElementNames().count(name) != 0;
+  if (parent == "head") return HeadElementNames().count(name) != 0;
   if (parent == "data") return name == "image" || name == "mini-thumbnail";
-  if (parent == "image") return ImageNames().count(name) != 0;
+  if (parent == "image") return ImageElementNames().count(name) != 0;
   if (parent == "binary") return name == "mini-thumbnail";
   return false;
 }
@@ -569,9 +353,9 @@ size_t EditDistance(std::string_view a, std::string_view b) {
 std::string CloseKnownName(std::string_view parent, std::string_view name) {
   std::vector<std::string_view> known;
   if (parent == "head" || parent == "quillory")
-    for (const std::string& n : HeadNames()) known.push_back(n);
+    for (const std::string& n : HeadElementNames()) known.push_back(n);
   if (parent == "image")
-    for (const std::string& n : ImageNames()) known.push_back(n);
+    for (const std::string& n : ImageElementNames()) known.push_back(n);
   for (std::string_view n : {"head", "data", "binary", "image", "mini-thumbnail"})
     if (IsKnownChild(parent, n)) known.push_back(n);
   const size_t limit = name.size() <= 4 ? 1 : 2;
@@ -744,7 +528,7 @@ class TDefinitionReader {
       KeepForeign(parser_.PartStart, parser_.PartEnd);
       return;
     }
-    if (image_ != nullptr) AssignImageTag(*image_, name, parser_.PartAttributes);
+    if (image_ != nullptr) AssignAttributes(FindImageSetting(name), *image_, parser_.PartAttributes);
     if (!open_.empty()) open_.back().LastKnown = name;
   }
 
@@ -778,7 +562,9 @@ class TDefinitionReader {
       miniIndex_ = StrToIntDef(parser_.PartAttributes.AttributeValue("index"), -1);
       inMini_ = miniIndex_ >= 0;
     } else if (image_ == nullptr && !inMini_) {
-      ClearAtStartTag(g_, name);
+      // An element written empty reads back empty instead of keeping the
+      // profile default.
+      if (const THeadSetting* s = FindHeadSetting(name); s != nullptr && s->ClearedAtStart) s->Read(g_, "");
     }
   }
 
@@ -847,12 +633,12 @@ class TDefinitionReader {
   void Text() {
     NoteControlCharacter();
     if (image_ != nullptr) {
-      AssignImageText(*image_, parser_.PartName, parser_.PartContent);
+      AssignText(FindImageSetting(parser_.PartName), *image_, parser_.PartContent);
     } else if (inMini_) {
       if (parser_.PartName == "mini-thumbnail")
         ReadMiniThumbnail(g_.PictureAt(miniIndex_), miniIndex_, parser_.PartContent, onWarning_);
     } else {
-      AssignHeadText(g_, parser_.PartName, parser_.PartContent);
+      AssignText(FindHeadSetting(parser_.PartName), g_, parser_.PartContent);
     }
   }
 
