@@ -20,6 +20,10 @@ using HFONT = THandle;
 using HBITMAP = THandle;
 using HMODULE = THandle;
 using HGLOBAL = THandle;
+// A window of the window system's own table (platform/ui/messages.h), 0 for
+// no window; here so that code without windows (the clipboard's owner, a
+// display control's handle) can name one.
+using HWND = uintptr_t;
 
 enum class THandleKind : uint8_t { None, Window, DC, Pen, Brush, Font, Region, Bitmap, Module, GlobalMemory };
 

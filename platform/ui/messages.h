@@ -14,7 +14,8 @@
 #include <functional>
 #include <memory>
 
-using HWND = uintptr_t;  // 0 is "no window"
+#include "platform/handles.h"
+
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
