@@ -15,7 +15,7 @@
 #include "imaging/model/bitmap/imbitmap.h"
 #include "platform/clock.h"
 #include "platform/sysmetrics.h"
-#include "platform/ui/clipbrd.h"
+#include "platform/clipbrd.h"
 #include "platform/ui/input.h"
 #include "platform/sysutils.h"
 

@@ -16,7 +16,7 @@
 #include "imaging/view/display/imlayer.h"
 #include "platform/formatting.h"
 #include "platform/sysutils.h"
-#include "platform/ui/cursors.h"
+#include "platform/cursors.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "imaging/view/display/imlayer.h"
 #include "platform/formatting.h"
 #include "platform/sysutils.h"
-#include "platform/ui/cursors.h"
+#include "platform/cursors.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/input.h"
 
