@@ -16,7 +16,7 @@
 #include "platform/clock.h"
 #include "platform/sysmetrics.h"
 #include "platform/clipbrd.h"
-#include "platform/ui/input.h"
+#include "platform/keystate.h"
 #include "platform/sysutils.h"
 
 int64_t GlobalStorageThreshold = 0;
