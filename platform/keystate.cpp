@@ -1,6 +1,7 @@
 #include "platform/keystate.h"
 
 #include <array>
+#include <cstddef>
 
 namespace {
 
