@@ -151,7 +151,7 @@ namespace {
 // Events go to the view's window only from a worker of a component attached
 // to a view that sits in a parent window.
 bool PostToView(TImagingIO& io) {
-  TIMView* view = io.AttachedImaging();
+  TIMViewLink* view = io.AttachedImaging();
   return view != nullptr && view->HasParentWindow() && io.IsInsideIoThread();
 }
 }  // namespace

@@ -12,8 +12,8 @@
 //                       folder, which only tests/ and bench/ include
 //   base                on platform
 //   imaging/model       on platform
-//   imaging/io          on the model (what it needs of the viewer, the model
-//                       declares as the display controls' base, imview.h)
+//   imaging/io          on the model (what it needs of a display control,
+//                       the model declares: imviewlink.h)
 //   imaging/view        on io and the model; within it the anti-aliased
 //                       canvas below the formatted text, the text below the
 //                       display control, and the display control below the

@@ -1,9 +1,10 @@
 // The base of the imaging library's display controls: a custom control with
 // a background colour, a border, a resolution and a list of bitmap-change
-// callbacks. The processing and I/O components attach to a view, read its
-// bitmaps through the getters here and register a callback so that they hear
-// when the view exchanges its bitmap or goes away. The full display control
-// derives from it and fills in the abstract slots.
+// callbacks. The processing and I/O components attach to a view through
+// what the model asks of it (TIMViewLink): they read its bitmaps through the
+// getters here and register a callback so that they hear when the view
+// exchanges its bitmap or goes away. The full display control derives from
+// it and fills in the abstract slots.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "imaging/model/proc/imviewlink.h"
 #include "platform/gdi/canvas/graphics.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/messages.h"
@@ -18,23 +20,8 @@
 class TIMBitmap;
 class TIMMask;
 class TStream;
-class TIMView;
 
-// Messages a display control receives on its window. The I/O component posts
-// the first three from its worker threads; the video object posts the last
-// two. WParam of IMVM_IOPROGRESS is the percentage.
-constexpr uint32_t IMVM_IOREFRESH = 0x1F58;
-constexpr uint32_t IMVM_DSHOWNEWFRAME = 0x1F59;
-constexpr uint32_t IMVM_DSHOWEVENT = 0x1F5A;
-constexpr uint32_t IMVM_IOPROGRESS = 0x1F5B;
-constexpr uint32_t IMVM_IOFINISHWORK = 0x1F5C;
-
-// Called by a view when its image objects change (Destroying false) and from
-// its destructor (Destroying true); in the latter call the registrant drops
-// its reference to the view.
-using TIMBitmapChangeCallback = std::function<void(TIMView* Sender, bool Destroying)>;
-
-class TIMView : public TCustomControl {
+class TIMView : public TCustomControl, public TIMViewLink {
  public:
   // Opaque (and framed while new-style controls are off), background
   // clBtnFace, a single border, 3-D look.
@@ -43,20 +30,22 @@ class TIMView : public TCustomControl {
   // each time, until none is left.
   ~TIMView() override;
 
+  TComponent& ViewComponent() override { return *this; }
+  // The control's re-layout and repaint.
+  void Update() override { TCustomControl::Update(); }
+
   // ---- Bitmap-change callbacks ----
-  // Registers a callback; the handle identifies it for removal. Handles are
-  // numbers from 0 up that a view never gives out twice, so a stale handle
-  // can never remove a later registrant. -1 (nothing registered) once the
-  // numbers are used up.
-  int32_t AddBitmapChangeCallback(TIMBitmapChangeCallback Callback);
-  // Removes the callback of Handle; nothing for a negative or unknown handle.
-  void RemoveBitmapChangeCallback(int32_t Handle);
+  // Handles are numbers from 0 up that a view never gives out twice, so a
+  // stale handle can never remove a later registrant. -1 (nothing
+  // registered) once the numbers are used up.
+  int32_t AddBitmapChangeCallback(TIMBitmapChangeCallback Callback) override;
+  void RemoveBitmapChangeCallback(int32_t Handle) override;
   // The handles registered now, in registration order.
   std::vector<int32_t> BitmapChangeCallbackHandles() const;
   int32_t BitmapChangeCallbackCount() const { return static_cast<int32_t>(callbacks_.size()); }
 
   // ---- Published properties ----
-  virtual TColor GetBackground() { return Background; }
+  TColor GetBackground() override { return Background; }
   TBorderStyle GetBorderStyle() const { return borderStyle_; }
   // Recreates the window when the style changes.
   void SetBorderStyle(TBorderStyle Value);
@@ -66,15 +55,14 @@ class TIMView : public TCustomControl {
   TNotifyEvent OnMouseEnter;
   TNotifyEvent OnMouseLeave;
   // The resolution in dots per inch (0 until the subclass sets one).
-  virtual int32_t GetDpiX() { return DpiX; }
-  virtual int32_t GetDpiY() { return DpiY; }
+  int32_t GetDpiX() override { return DpiX; }
+  int32_t GetDpiY() override { return DpiY; }
 
   // ---- Virtual slots, in this order ----
-  virtual void SetBackground(TColor Value) { Background = Value; }
-  // The view's class-library bitmap, or nullptr when it has none.
-  virtual TBitmap* GetVclBitmap() { return nullptr; }
-  // The view's image-model bitmap (the current layer's), or nullptr.
-  virtual TIMBitmap* GetIMBitmap() { return nullptr; }
+  void SetBackground(TColor Value) override { Background = Value; }
+  // A plain view has neither bitmap.
+  TBitmap* GetVclBitmap() override { return nullptr; }
+  TIMBitmap* GetIMBitmap() override { return nullptr; }
   virtual TIMBitmap* GetAlphaChannel() = 0;
   virtual bool HasAlphaChannel() = 0;
   virtual void RemoveAlphaChannel(bool Merge) = 0;
@@ -82,12 +70,10 @@ class TIMView : public TCustomControl {
   // The lock count left after the call.
   virtual int32_t UnlockUpdate() = 0;
   virtual int32_t UnlockUpdateNoRefresh() = 0;
-  // Store a non-zero value; 0 keeps the previous resolution.
-  virtual void SetDpiX(int32_t Value);
-  virtual void SetDpiY(int32_t Value);
-  virtual void SetDpi(int32_t X, int32_t Y);
-  // Hook called after Update when the image changed.
-  virtual void ImageChanged() {}
+  void SetDpiX(int32_t Value) override;
+  void SetDpiY(int32_t Value) override;
+  void SetDpi(int32_t X, int32_t Y) override;
+  void ImageChanged() override {}
   // Calls the callbacks registered when the call starts, in registration
   // order, with Destroying = false; one removed by an earlier callback of
   // the same walk is skipped.
@@ -97,49 +83,29 @@ class TIMView : public TCustomControl {
   TCanvas& GetCanvas() { return Canvas(); }
 
   // ---- What the processing and I/O components ask besides ----
-  // The control's window, 0 while it has none. Messages posted to it are
-  // handled on the thread that owns it.
-  virtual HWND GetWindowHandle() { return WindowHandle(); }
-  // True when the control sits in a parent and has its window: only then do
-  // worker threads post their notices instead of calling.
-  virtual bool HasParentWindow() { return Parent() != nullptr && WindowHandle() != 0; }
-
-  // The selection of a full display control. A plain view has none.
-  virtual bool IsImagingView() const { return false; }
-  // The selection mask: never nullptr while a full display control exists.
-  virtual TIMMask* GetSelectionMask() { return nullptr; }
-  virtual bool GetSelectionActive() const { return false; }
-  // Points of the selection polygons in bitmap coordinates.
-  virtual const TPoint* GetSelectionPoints() { return nullptr; }
-  virtual int32_t GetSelectionPointCount() { return 0; }
-
-  // What undo keeps of a full display control. The selection state as one
-  // stream; Placement 1 shifts a selection into a smaller image.
-  virtual void SaveSelectionToStream(TStream& Stream) {}
-  virtual bool LoadSelectionFromStream(TStream& Stream, int32_t Placement) { return false; }
-  // Layers, the base layer included (0 for a plain view), and the index of
-  // the one being edited.
-  virtual int32_t GetLayerCount() { return 0; }
-  virtual int32_t GetCurrentLayer() { return -1; }
-  virtual TIMBitmap* GetLayerBitmap(int32_t Index) { return nullptr; }
-  // One block per layer: its Int32 length counted from the block's first
-  // byte, its 16-byte Guid, its properties and, when asked, its bitmap; the
-  // stream ends after the block. Loading reads one such block.
-  virtual void SaveLayerToStream(int32_t Index, TStream& Stream, bool WithBitmap) {}
-  virtual void LoadLayerFromStream(int32_t Index, TStream& Stream) {}
-  virtual bool GetLayerGuid(int32_t Index, uint8_t Guid[16]) { return false; }
-  // Reads a layers file into the view's layers; false (view unchanged) for
-  // a plain view, or when the stream is not a sound layers file.
-  virtual bool LoadLayersFromStream(TStream& Stream) { return false; }
-  // The vector objects of a vector-object control.
-  virtual bool IsVectView() const { return false; }
-  virtual void SaveObjectsToStream(TStream& Stream) {}
-  virtual bool LoadObjectsFromStream(TStream& Stream) { return false; }
-  // A layers stream followed by objects (the layers-and-objects file).
-  virtual bool LoadLayersAndObjectsFromStream(TStream& Stream) { return false; }
-  // After an object file was loaded as a picture: the image takes the
-  // objects' extent; False when the view cannot (or the size is refused).
-  virtual bool SizeImageToObjects() { return false; }
+  HWND GetWindowHandle() override { return WindowHandle(); }
+  bool HasParentWindow() override { return Parent() != nullptr && WindowHandle() != 0; }
+  // A plain view has no selection, no layers and no objects: undo keeps
+  // nothing of it, and it reads no layers or objects file.
+  bool IsImagingView() const override { return false; }
+  TIMMask* GetSelectionMask() override { return nullptr; }
+  bool GetSelectionActive() const override { return false; }
+  const TPoint* GetSelectionPoints() override { return nullptr; }
+  int32_t GetSelectionPointCount() override { return 0; }
+  void SaveSelectionToStream(TStream& Stream) override {}
+  bool LoadSelectionFromStream(TStream& Stream, int32_t Placement) override { return false; }
+  int32_t GetLayerCount() override { return 0; }
+  int32_t GetCurrentLayer() override { return -1; }
+  TIMBitmap* GetLayerBitmap(int32_t Index) override { return nullptr; }
+  void SaveLayerToStream(int32_t Index, TStream& Stream, bool WithBitmap) override {}
+  void LoadLayerFromStream(int32_t Index, TStream& Stream) override {}
+  bool GetLayerGuid(int32_t Index, uint8_t Guid[16]) override { return false; }
+  bool LoadLayersFromStream(TStream& Stream) override { return false; }
+  bool IsVectView() const override { return false; }
+  void SaveObjectsToStream(TStream& Stream) override {}
+  bool LoadObjectsFromStream(TStream& Stream) override { return false; }
+  bool LoadLayersAndObjectsFromStream(TStream& Stream) override { return false; }
+  bool SizeImageToObjects() override { return false; }
 
  protected:
   // A single border: the client edge while new-style controls are on and
