@@ -5,6 +5,7 @@
 #include "imaging/io/pdf/pdffilt.h"
 #include "imaging/io/ps/psfilt.h"
 #include "imaging/io/wrappers/iooutsidecodecs.h"
+#include "platform/ui/messages.h"
 
 TImagingIO::TImagingIO(TComponent* Owner) {
   (void)Owner;  // the caller inserts the component into its owner

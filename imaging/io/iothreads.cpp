@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "imaging/io/imagingio.h"
+#include "platform/ui/messages.h"
 
 TIMIOThread::TIMIOThread(TImagingIO& Owner, TIOCallKind CallKind_, std::function<void()> Task)
     : OwnerIO(Owner), CallKind(CallKind_), task_(std::move(Task)) {}

@@ -16,10 +16,6 @@
 
 #include "platform/handles.h"
 
-using WPARAM = uintptr_t;
-using LPARAM = intptr_t;
-using LRESULT = intptr_t;
-
 struct TMessage {
   HWND Wnd = 0;
   uint32_t Msg = 0;
