@@ -10,8 +10,10 @@
 //                       codecs, ui on gdi, backend on ui, testing on all of
 //                       them; the libraries see platform without its testing
 //                       folder, which only tests/ and bench/ include
-//   base                on platform
-//   imaging/model       on platform
+//   base                on platform without its window system and backend
+//   imaging/model       on platform without its window system and backend
+//                       (what it asks of a display control it declares
+//                       itself: imviewlink.h)
 //   imaging/io          on the model (what it needs of a display control,
 //                       the model declares: imviewlink.h)
 //   imaging/view        on io and the model; within it the anti-aliased
@@ -63,8 +65,8 @@ const FolderRule kRules[] = {
     {"platform/ui", {"platform", "platform/codecs", "platform/gdi"}},
     {"platform/backend", {"platform", "platform/codecs", "platform/gdi", "platform/ui"}},
     {"platform/testing", {PLATFORM_PRODUCT}},
-    {"base", {PLATFORM_PRODUCT}},
-    {"imaging/model", {PLATFORM_PRODUCT}},
+    {"base", {"platform", "platform/codecs", "platform/gdi"}},
+    {"imaging/model", {"platform", "platform/codecs", "platform/gdi"}},
     {"imaging/io", {PLATFORM_PRODUCT, "imaging/model"}},
     {"imaging/view/canvas", {PLATFORM_PRODUCT, "imaging/model", "imaging/io"}},
     {"imaging/view/text", {PLATFORM_PRODUCT, "imaging/model", "imaging/io", "imaging/view/canvas"}},
