@@ -1,6 +1,6 @@
 #include "imaging/io/imagingio.h"
 
-#include "imaging/io/avi/imavi.h"
+#include "imaging/io/ffmpeg/imavi.h"
 #include "imaging/io/iothreads.h"
 #include "imaging/io/pdf/pdffilt.h"
 #include "imaging/io/ps/psfilt.h"
