@@ -1,4 +1,4 @@
-// AVI frames decoded with FFmpeg (the reader declared in avi/imavi.h).
+// AVI frames decoded with FFmpeg (the reader declared in imavi.h).
 #include "imaging/io/ffmpeg/imavi.h"
 
 extern "C" {
