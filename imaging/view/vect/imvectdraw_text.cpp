@@ -37,8 +37,6 @@ TLogFont ZoomedTextFont(TIMVItemRecord& R, TCanvas& Canvas, double ZY, int64_t B
 
 double EscapementRadians(const TLogFont& lf) { return lf.lfEscapement / 10.0 * std::numbers::pi / 180.0; }
 
-int32_t Sum32(int64_t a, int64_t b) { return ClampTo32(a + b); }
-
 // Style bytes come from stored files: one the canvas does not know is drawn
 // solid rather than handed to a brush or pen maker that would refuse it.
 TBrushStyle BrushStyleOf(uint8_t Style) { return Style <= bsDiagCross ? static_cast<TBrushStyle>(Style) : bsSolid; }
