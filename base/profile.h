@@ -11,7 +11,7 @@
 
 #include "platform/classes.h"
 #include "platform/inifiles.h"
-#include "platform/ui/cursors.h"
+#include "platform/cursors.h"
 
 // Key texts join section, key and default with carriage returns.
 constexpr char kKeyPartSeparator[] = "\r";

@@ -20,6 +20,14 @@ using HFONT = THandle;
 using HBITMAP = THandle;
 using HMODULE = THandle;
 using HGLOBAL = THandle;
+// A window of the window system's own table (platform/ui/messages.h), 0 for
+// no window, and the parameters and result of a message sent to one; here
+// so that code without windows (the clipboard's owner, a display control's
+// handle, the window a capture graph or a scanner notifies) can name them.
+using HWND = uintptr_t;
+using WPARAM = uintptr_t;
+using LPARAM = intptr_t;
+using LRESULT = intptr_t;
 
 enum class THandleKind : uint8_t { None, Window, DC, Pen, Brush, Font, Region, Bitmap, Module, GlobalMemory };
 

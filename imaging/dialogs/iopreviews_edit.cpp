@@ -20,12 +20,6 @@ namespace {
 constexpr TIOPreviewsLayout kTiffFull[] = {{1, 1}, {1, 4}, {1, 8}, {1, 16}, {3, 8}};
 constexpr TIOPreviewsLayout kTiffSimplified[] = {{1, 1}, {1, 4}, {1, 8}, {3, 8}};
 
-template <size_t N>
-TIOPreviewsLayout Pick(const TIOPreviewsLayout (&table)[N], int32_t index) {
-  if (index < 0 || static_cast<size_t>(index) >= N) return table[N - 1];
-  return table[index];
-}
-
 // TIFF photometric list entries.
 constexpr int32_t kPhotoWhiteIsZero = 0, kPhotoBlackIsZero = 1, kPhotoRGB = 2, kPhotoPalette = 3,
                   kPhotoCMYK = 5, kPhotoYCbCr = 6, kPhotoLab = 7;

@@ -156,12 +156,6 @@ constexpr TIOPreviewsLayout kBmp[] = {{1, 1}, {1, 4}, {1, 8}, {3, 8}, {3, 8}};
 constexpr TIOPreviewsLayout kPcx[] = {{1, 1}, {1, 4}, {1, 8}, {3, 8}};
 constexpr TIOPreviewsLayout kPngTga[] = {{1, 1}, {1, 8}, {3, 8}};
 
-template <size_t N>
-TIOPreviewsLayout Pick(const TIOPreviewsLayout (&table)[N], int32_t index) {
-  if (index < 0 || static_cast<size_t>(index) >= N) return table[N - 1];
-  return table[index];
-}
-
 // BMP and PCX: samples 1 with bits 1, 4, 8 give the first three entries;
 // three samples the true-colour entry (BMP: of 5 or 8 bits). Other layouts
 // leave the index as it was.

@@ -6,6 +6,7 @@
 // the pages and their captions are loops over this map.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -134,3 +135,11 @@ const std::vector<TIOPreviewsPage>& PreviewsPages();
 // the field's range.
 int32_t TypedNumber(const TEdit& Edit, const TIOPreviewsField& Field);
 const std::vector<TIOPreviewsFormat>& PreviewsFormats();
+
+// Entry `index` of a table of sample layouts (one per entry of a colour
+// list); the last entry for an index outside the table.
+template <size_t N>
+TIOPreviewsLayout Pick(const TIOPreviewsLayout (&table)[N], int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= N) return table[N - 1];
+  return table[index];
+}

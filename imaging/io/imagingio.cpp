@@ -1,10 +1,11 @@
 #include "imaging/io/imagingio.h"
 
-#include "imaging/io/avi/imavi.h"
+#include "imaging/io/ffmpeg/imavi.h"
 #include "imaging/io/iothreads.h"
 #include "imaging/io/pdf/pdffilt.h"
 #include "imaging/io/ps/psfilt.h"
 #include "imaging/io/wrappers/iooutsidecodecs.h"
+#include "platform/ui/messages.h"
 
 TImagingIO::TImagingIO(TComponent* Owner) {
   (void)Owner;  // the caller inserts the component into its owner

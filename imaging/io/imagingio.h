@@ -26,11 +26,10 @@
 #include "imaging/model/core/imdefs.h"
 #include "imaging/model/mask/immask.h"
 #include "imaging/model/core/improgress.h"
-#include "imaging/model/proc/imview.h"
+#include "imaging/model/proc/imviewlink.h"
 #include "imaging/model/core/msglanguage.h"
 #include "platform/classes.h"
 #include "platform/components.h"
-#include "platform/ui/extctrls.h"
 #include "platform/gdi/text/fonts.h"
 #include "platform/threads.h"
 

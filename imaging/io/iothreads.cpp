@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "imaging/io/imagingio.h"
+#include "platform/ui/messages.h"
 
 TIMIOThread::TIMIOThread(TImagingIO& Owner, TIOCallKind CallKind_, std::function<void()> Task)
     : OwnerIO(Owner), CallKind(CallKind_), task_(std::move(Task)) {}
@@ -151,7 +152,7 @@ namespace {
 // Events go to the view's window only from a worker of a component attached
 // to a view that sits in a parent window.
 bool PostToView(TImagingIO& io) {
-  TIMView* view = io.AttachedImaging();
+  TIMViewLink* view = io.AttachedImaging();
   return view != nullptr && view->HasParentWindow() && io.IsInsideIoThread();
 }
 }  // namespace

@@ -28,13 +28,16 @@ void TIMAttachedComponent::SetWorkingBitmap(TIMBitmap* Bitmap) {
 }
 
 void TIMAttachedComponent::DropView() {
-  if (attachedImaging_) RemoveFreeNotification(attachedImaging_);
+  if (attachedViewComponent_) RemoveFreeNotification(attachedViewComponent_);
   attachedImaging_ = nullptr;
+  attachedViewComponent_ = nullptr;
 }
 
 void TIMAttachedComponent::DropTImage() {
-  if (attachedTImage_) RemoveFreeNotification(attachedTImage_);
+  if (attachedTImageComponent_) RemoveFreeNotification(attachedTImageComponent_);
   attachedTImage_ = nullptr;
+  attachedTImageComponent_ = nullptr;
+  attachedPicture_ = nullptr;
 }
 
 void TIMAttachedComponent::AttachIMBitmap(TIMBitmap* Bitmap) {
@@ -47,29 +50,32 @@ void TIMAttachedComponent::AttachIMBitmap(TIMBitmap* Bitmap) {
   }
 }
 
-void TIMAttachedComponent::SetAttachedTImage(TImage* Value) {
+void TIMAttachedComponent::DetachTImage() {
   UnregisterViewCallback();
-  if (!Value) {
-    // Only the bitmap that wrapped the control's picture is emptied: a
-    // caller's attached image is not the component's to release.
-    if (!attachedTImage_) return;
-    DropTImage();
-    attachedVclBitmap_ = nullptr;
-    if (workingBitmap_) workingBitmap_->ReleaseImage(true);
-    return;
-  }
-  if (attachedTImage_ != Value) DropTImage();
-  attachedTImage_ = Value;
-  attachedVclBitmap_ = &Value->Picture().Bitmap();
+  // Only the bitmap that wrapped the control's picture is emptied: a
+  // caller's attached image is not the component's to release.
+  if (!attachedTImage_) return;
+  DropTImage();
+  attachedVclBitmap_ = nullptr;
+  if (workingBitmap_) workingBitmap_->ReleaseImage(true);
+}
+
+void TIMAttachedComponent::AttachTImage(TImage* Control, TComponent& Component, TPicture& Picture) {
+  UnregisterViewCallback();
+  if (attachedTImage_ != Control) DropTImage();
+  attachedTImage_ = Control;
+  attachedTImageComponent_ = &Component;
+  attachedPicture_ = &Picture;
+  attachedVclBitmap_ = &Picture.Bitmap();
   if (!HoldsOwnBitmap()) NewOwnBitmap();
   workingBitmap_->WrapVclBitmap(attachedVclBitmap_, true);
-  FreeNotification(Value);
+  FreeNotification(&Component);
   DropView();
 }
 
 void TIMAttachedComponent::FollowTImagePicture() {
   if (!attachedTImage_ || !workingBitmap_) return;
-  auto* current = dynamic_cast<TBitmap*>(attachedTImage_->Picture().Graphic());
+  auto* current = dynamic_cast<TBitmap*>(attachedPicture_->Graphic());
   if (current == attachedVclBitmap_) return;
   attachedVclBitmap_ = current;
   if (current) {
@@ -85,10 +91,11 @@ void TIMAttachedComponent::RefreshWorkingBitmap() {
   if (attachedVclBitmap_) workingBitmap_->WrapVclBitmap(attachedVclBitmap_, false);
 }
 
-void TIMAttachedComponent::SetAttachedImaging(TIMView* Value) {
+void TIMAttachedComponent::SetAttachedImaging(TIMViewLink* Value) {
   UnregisterViewCallback();
-  if (attachedImaging_ && attachedImaging_ != Value) RemoveFreeNotification(attachedImaging_);
+  if (attachedImaging_ && attachedImaging_ != Value) RemoveFreeNotification(attachedViewComponent_);
   attachedImaging_ = Value;
+  attachedViewComponent_ = Value ? &Value->ViewComponent() : nullptr;
   // A view and an image control are never attached together; without a
   // view the component is back on an own, empty image.
   DropTImage();
@@ -106,7 +113,7 @@ void TIMAttachedComponent::SetAttachedImaging(TIMView* Value) {
     NewOwnBitmap();
     workingBitmap_->WrapVclBitmap(attachedVclBitmap_, true);
   }
-  FreeNotification(Value);
+  FreeNotification(attachedViewComponent_);
   viewCallbackHandle_ =
       Value->AddBitmapChangeCallback([this](TIMView* Sender, bool Destroying) { ViewChanged(Sender, Destroying); });
 }
@@ -141,11 +148,13 @@ void TIMAttachedComponent::Notification(TComponent* AComponent, TOperation Opera
   // The removal notice comes from the view's last stage of destruction, when
   // only its component part is left: its callback list is not touched.
   if (Operation != opRemove || AComponent == nullptr) return;
-  if (AComponent == attachedImaging_) {
+  if (AComponent == attachedViewComponent_) {
     ForgetView();
-  } else if (AComponent == attachedTImage_) {
+  } else if (AComponent == attachedTImageComponent_) {
     // The control's picture is already gone: only the wrapper is emptied.
     attachedTImage_ = nullptr;
+    attachedTImageComponent_ = nullptr;
+    attachedPicture_ = nullptr;
     attachedVclBitmap_ = nullptr;
     if (workingBitmap_) workingBitmap_->ReleaseImage(true);
   }

@@ -5,32 +5,44 @@
 // touched once the view or control that lent it is gone.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
 #include "imaging/model/bitmap/imbitmap.h"
-#include "imaging/model/proc/imview.h"
+#include "imaging/model/proc/imviewlink.h"
 #include "platform/components.h"
-#include "platform/ui/extctrls.h"
 #include "platform/gdi/canvas/graphics.h"
+#include "platform/gdi/canvas/picture.h"
+
+// The image control of the window system (platform/ui/extctrls.h).
+class TImage;
 
 class TIMAttachedComponent : public TComponent {
  public:
   ~TIMAttachedComponent() override;
 
-  TIMView* AttachedImaging() const { return attachedImaging_; }
+  TIMViewLink* AttachedImaging() const { return attachedImaging_; }
   // A view's image-model bitmap becomes the working bitmap (not owned), or,
   // when it has none, an own bitmap wraps the view's class-library bitmap;
   // the view's change notices are followed. nullptr lets the view go and
   // gives the component a new, empty own bitmap.
-  void SetAttachedImaging(TIMView* Value);
+  void SetAttachedImaging(TIMViewLink* Value);
   TImage* AttachedTImage() const { return attachedTImage_; }
   // The working bitmap wraps the bitmap of the control's picture (an own
   // working bitmap, so a lender's image is never made to wrap it), and a
   // view is let go. nullptr lets an attached control go and empties the
   // working bitmap that wrapped its picture; with no control attached it
-  // changes nothing.
-  void SetAttachedTImage(TImage* Value);
+  // changes nothing. A template, so that the model needs no window system:
+  // the caller, who knows the control, hands it over with its picture.
+  template <class TImageControl>
+  void SetAttachedTImage(TImageControl* Value) {
+    if (Value)
+      AttachTImage(Value, *Value, Value->Picture());
+    else
+      DetachTImage();
+  }
+  void SetAttachedTImage(std::nullptr_t) { DetachTImage(); }
   // A caller's bitmap becomes the working bitmap (not owned). nullptr while
   // a view or an image control is attached changes nothing more than
   // dropping the view's callback; with nothing attached it leaves the
@@ -66,14 +78,21 @@ class TIMAttachedComponent : public TComponent {
   void DropView();
   void DropTImage();
 
-  TIMView* attachedImaging_ = nullptr;
+  TIMViewLink* attachedImaging_ = nullptr;
+  // The attached view and image control as components: their free notices
+  // come when only that part of them is left.
+  TComponent* attachedViewComponent_ = nullptr;
   int32_t viewCallbackHandle_ = -1;
   TIMBitmap* workingBitmap_ = nullptr;
   std::unique_ptr<TIMBitmap> ownedBitmap_;
   TBitmap* attachedVclBitmap_ = nullptr;
   TImage* attachedTImage_ = nullptr;
+  TComponent* attachedTImageComponent_ = nullptr;
+  TPicture* attachedPicture_ = nullptr;
 
  private:
+  void AttachTImage(TImage* Control, TComponent& Component, TPicture& Picture);
+  void DetachTImage();
   // The view's bitmaps go with it: neither a lent working bitmap nor a
   // wrapped class-library bitmap may be touched again.
   void ForgetView();

@@ -2,7 +2,7 @@
 
 #include "platform/gdi/text/fontengine.h"
 #include "platform/sysmetrics.h"
-#include "platform/ui/clipbrd.h"
+#include "platform/clipbrd.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dragdrop.h"
 #include "platform/ui/hints.h"

@@ -48,7 +48,7 @@
 
 #include "platform/components.h"
 #include "platform/gdi/canvas/graphics.h"
-#include "platform/ui/cursors.h"
+#include "platform/cursors.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/updateregion.h"
 

@@ -5,7 +5,7 @@
 #include "platform/encoding.h"
 #include "platform/globalmem.h"
 #include "platform/ui/caret.h"
-#include "platform/ui/clipbrd.h"
+#include "platform/clipbrd.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/input.h"

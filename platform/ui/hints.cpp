@@ -74,7 +74,7 @@ struct THintState {
   bool Recent = false;
 };
 
-THintState& State() {
+THintState& HintState() {
   static THintState state;
   return state;
 }
@@ -96,7 +96,7 @@ void HideWindow(THintState& s) {
 }
 
 void ShowNow() {
-  THintState& s = State();
+  THintState& s = HintState();
   StopTimers(s);
   if (!Alive(s) || !Wants(s.Control) || !s.Control->Showing()) return;
   auto* win = dynamic_cast<TWinControl*>(s.Control);
@@ -122,7 +122,7 @@ void ShowNow() {
 }
 
 void HideNow() {
-  THintState& s = State();
+  THintState& s = HintState();
   StopTimers(s);
   HideWindow(s);
 }
@@ -130,7 +130,7 @@ void HideNow() {
 }  // namespace
 
 void HintMouseEnter(TControl* control) {
-  THintState& s = State();
+  THintState& s = HintState();
   if (s.Control == control && Alive(s)) return;
   const bool wasShown = s.Window && s.Window->Parent() != nullptr;
   StopTimers(s);
@@ -148,7 +148,7 @@ void HintMouseEnter(TControl* control) {
 }
 
 void HintMouseLeave(TControl* control) {
-  THintState& s = State();
+  THintState& s = HintState();
   if (s.Control != control) return;
   // Straight from a shown hint to the next control, the short pause.
   s.Recent = s.Window && s.Window->Parent() != nullptr;
@@ -161,18 +161,18 @@ void HintMouseLeave(TControl* control) {
 void HintControlGone(TControl* control) { HintMouseLeave(control); }
 
 void CancelHint() {
-  THintState& s = State();
+  THintState& s = HintState();
   StopTimers(s);
   HideWindow(s);
   s.Recent = false;
 }
 
 THintWindow* ShownHintWindow() {
-  THintState& s = State();
+  THintState& s = HintState();
   return s.Window && s.Window->Parent() != nullptr ? s.Window.get() : nullptr;
 }
 
 TControl* HintControl() {
-  THintState& s = State();
+  THintState& s = HintState();
   return Alive(s) ? s.Control : nullptr;
 }

@@ -10,9 +10,8 @@
 namespace {
 
 struct TInputState {
-  // The keys as they are now (GetAsyncKeyState) and as they were when the
-  // message being handled was made (GetKeyState).
-  std::array<bool, 256> Down{};
+  // The keys as they are now (held down: keystate.h) and as they were when
+  // the message being handled was made (GetKeyState).
   std::array<bool, 256> Toggled{};
   std::array<bool, 256> SyncDown{};
   std::array<bool, 256> SyncToggled{};
@@ -34,13 +33,12 @@ TInputState& State() {
 }
 
 WPARAM MouseFlags() {
-  const TInputState& s = State();
   WPARAM flags = 0;
-  if (s.Down[VK_LBUTTON]) flags |= MK_LBUTTON;
-  if (s.Down[VK_RBUTTON]) flags |= MK_RBUTTON;
-  if (s.Down[VK_MBUTTON]) flags |= MK_MBUTTON;
-  if (s.Down[VK_SHIFT]) flags |= MK_SHIFT;
-  if (s.Down[VK_CONTROL]) flags |= MK_CONTROL;
+  if (IsKeyDown(VK_LBUTTON)) flags |= MK_LBUTTON;
+  if (IsKeyDown(VK_RBUTTON)) flags |= MK_RBUTTON;
+  if (IsKeyDown(VK_MBUTTON)) flags |= MK_MBUTTON;
+  if (IsKeyDown(VK_SHIFT)) flags |= MK_SHIFT;
+  if (IsKeyDown(VK_CONTROL)) flags |= MK_CONTROL;
   return flags;
 }
 
@@ -116,7 +114,7 @@ void InputMouseButton(TMouseButton button, bool down, int32_t x, int32_t y) {
   const uint16_t key = ButtonKey(button);
   SyncKeyState(key, down);
   if (down) {
-    s.Down[key] = true;
+    SetKeyDown(key, true);
     s.Toggled[key] = !s.Toggled[key];
     if (!target) return;
     int kind = 0;
@@ -138,9 +136,9 @@ void InputMouseButton(TMouseButton button, bool down, int32_t x, int32_t y) {
     s.Capture = target;
     PostMessage(target, ButtonMessage(button, kind), MouseFlags(), ClientPoint(target, s.Cursor));
   } else {
-    s.Down[key] = false;
+    SetKeyDown(key, false);
     if (target) PostMessage(target, ButtonMessage(button, 1), MouseFlags(), ClientPoint(target, s.Cursor));
-    if (!s.Down[VK_LBUTTON] && !s.Down[VK_RBUTTON] && !s.Down[VK_MBUTTON]) ReleaseCapture();
+    if (!IsKeyDown(VK_LBUTTON) && !IsKeyDown(VK_RBUTTON) && !IsKeyDown(VK_MBUTTON)) ReleaseCapture();
   }
 }
 
@@ -162,17 +160,17 @@ void InputMouseWheel(int32_t delta, int32_t x, int32_t y) {
 void InputKey(uint16_t key, bool down) {
   TInputState& s = State();
   const uint16_t k = key & 0xFF;
-  const bool repeat = down && s.Down[k];
-  s.Down[k] = down;
+  const bool repeat = down && IsKeyDown(k);
+  SetKeyDown(k, down);
   if (down && !repeat) s.Toggled[k] = !s.Toggled[k];
   if (!Live(s.Focus)) return;
-  const bool alt = s.Down[VK_MENU];
+  const bool alt = IsKeyDown(VK_MENU);
   LPARAM data = 1;
   if (alt) data |= kKeyDataAlt;
   if (repeat) data |= LPARAM(1) << 30;
   if (!down) data |= (LPARAM(1) << 30) | (LPARAM(1) << 31);
   // With Alt held (and not Ctrl) the system-key messages carry the key.
-  const bool sys = (alt && !s.Down[VK_CONTROL]) || k == VK_MENU;
+  const bool sys = (alt && !IsKeyDown(VK_CONTROL)) || k == VK_MENU;
   const uint32_t msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
   PostMessage(s.Focus, msg, k, data);
 }
@@ -181,7 +179,7 @@ void InputChar(uint32_t codePoint) {
   TInputState& s = State();
   if (!Live(s.Focus)) return;
   LPARAM data = 1;
-  if (s.Down[VK_MENU]) data |= kKeyDataAlt;
+  if (IsKeyDown(VK_MENU)) data |= kKeyDataAlt;
   PostMessage(s.Focus, WM_CHAR, codePoint, data);
 }
 
@@ -190,11 +188,7 @@ void ResetInputState() {
   const HWND focus = s.Focus;
   s = TInputState{};
   s.Focus = focus;
-}
-
-int16_t GetAsyncKeyState(int32_t key) {
-  if (key < 0 || key > 255) return 0;
-  return State().Down[static_cast<size_t>(key)] ? static_cast<int16_t>(0x8000) : 0;
+  ReleaseAllKeys();
 }
 
 int16_t GetKeyState(int32_t key) {
@@ -213,14 +207,13 @@ void SyncKeyState(uint16_t key, bool down) {
 }
 
 TShiftState CurrentShiftState() {
-  const TInputState& s = State();
   TShiftState shift = 0;
-  if (s.Down[VK_SHIFT]) shift |= ssShift;
-  if (s.Down[VK_CONTROL]) shift |= ssCtrl;
-  if (s.Down[VK_MENU]) shift |= ssAlt;
-  if (s.Down[VK_LBUTTON]) shift |= ssLeft;
-  if (s.Down[VK_RBUTTON]) shift |= ssRight;
-  if (s.Down[VK_MBUTTON]) shift |= ssMiddle;
+  if (IsKeyDown(VK_SHIFT)) shift |= ssShift;
+  if (IsKeyDown(VK_CONTROL)) shift |= ssCtrl;
+  if (IsKeyDown(VK_MENU)) shift |= ssAlt;
+  if (IsKeyDown(VK_LBUTTON)) shift |= ssLeft;
+  if (IsKeyDown(VK_RBUTTON)) shift |= ssRight;
+  if (IsKeyDown(VK_MBUTTON)) shift |= ssMiddle;
   return shift;
 }
 

@@ -21,15 +21,13 @@
 #include <cstdint>
 
 #include "platform/gdi/canvas/graphics.h"
+#include "platform/keystate.h"
 #include "platform/ui/controls.h"
 
 constexpr uint32_t kDoubleClickMs = 500;
 constexpr int32_t WHEEL_DELTA = 120;
 
-// Virtual key codes.
-constexpr uint16_t VK_LBUTTON = 0x01;
-constexpr uint16_t VK_RBUTTON = 0x02;
-constexpr uint16_t VK_MBUTTON = 0x04;
+// Virtual key codes (the mouse buttons' in keystate.h).
 constexpr uint16_t VK_BACK = 0x08;
 constexpr uint16_t VK_TAB = 0x09;
 constexpr uint16_t VK_RETURN = 0x0D;
@@ -65,8 +63,7 @@ void ResetInputState();
 // Key state: bit 15 set while down; GetKeyState's bit 0 toggles with each
 // press. GetAsyncKeyState tells the state now, GetKeyState the state when
 // the key message being handled was made (the dispatch of each key message
-// brings it up to that message).
-int16_t GetAsyncKeyState(int32_t Key);
+// brings it up to that message). GetAsyncKeyState is in keystate.h.
 int16_t GetKeyState(int32_t Key);
 // The shift keys and buttons held now.
 TShiftState CurrentShiftState();

@@ -14,10 +14,7 @@
 #include <functional>
 #include <memory>
 
-using HWND = uintptr_t;  // 0 is "no window"
-using WPARAM = uintptr_t;
-using LPARAM = intptr_t;
-using LRESULT = intptr_t;
+#include "platform/handles.h"
 
 struct TMessage {
   HWND Wnd = 0;

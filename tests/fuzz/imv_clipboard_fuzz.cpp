@@ -11,7 +11,7 @@
 #include "imaging/view/vect/imvect.h"
 #include "imaging/view/vect/imvectunit.h"
 #include "platform/globalmem.h"
-#include "platform/ui/clipbrd.h"
+#include "platform/clipbrd.h"
 
 namespace {
 

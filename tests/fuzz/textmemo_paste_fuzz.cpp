@@ -13,7 +13,7 @@
 #include "platform/gdi/text/fontengine.h"
 #include "platform/encoding.h"
 #include "platform/globalmem.h"
-#include "platform/ui/clipbrd.h"
+#include "platform/clipbrd.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 // The gallery generator stays clear of the viewer half: no file that the
 // gallery's sources include, directly or through the headers they include,
 // lies in the viewer half (the display control, vector objects, text and
-// transitions, the dialogs, the window system's backends, the viewer
-// program) or is the whole library's start-up; and the program qrcl records
+// transitions, the dialogs, the window system and its backends, the viewer
+// program) or is the whole library's start-up; the program holds none of the
+// window system's code; and the program qrcl records
 // none of the shared libraries of the viewer half or of the I/O component
 // (windows, anti-aliased drawing, scanners, video, camera raw, JPEG 2000,
 // downloads) as needed, nor the text shaping libraries, which are loaded
@@ -62,7 +63,7 @@ TEST(GalleryReach, IncludesStayOutOfTheViewerHalf) {
   const std::set<std::string> closure = IncludeClosure(root, sources);
   // The closure reaches the model and the codecs (and not only the gallery).
   EXPECT_TRUE(closure.count("imaging/model/bitmap/imbitmap.h")) << closure.size();
-  const char* const kViewerHalf[] = {"imaging/view", "imaging/dialogs", "platform/backend", "viewer"};
+  const char* const kViewerHalf[] = {"imaging/view", "imaging/dialogs", "platform/ui", "platform/backend", "viewer"};
   for (const std::string& file : closure) {
     for (const char* folder : kViewerHalf) EXPECT_FALSE(InFolder(file, folder)) << file;
     EXPECT_NE(file, "imaging/startup/imaging_startup.h");
@@ -128,6 +129,23 @@ TEST(GalleryReach, TheProgramNeedsNoLibraryOfTheViewerHalfOrTheIOComponent) {
                                     "libavformat", "libavcodec", "libswscale", "libraw", "libopenjp2",
                                     "libcurl", "libX11", "libharfbuzz", "libfribidi"};
   for (const char* lib : kForbidden) EXPECT_FALSE(stems.count(lib)) << lib << " is linked into qrcl";
+}
+
+// The program's bytes: the type names of its classes with virtual functions
+// stay in them, stripped or not.
+std::string ProgramBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(GalleryReach, TheProgramHoldsNoWindowSystem) {
+  const std::string program = ProgramBytes(QRCL_EXE);
+  ASSERT_GT(program.size(), 100000u);
+  // Its own classes are there (the name as the compiler keeps it)...
+  EXPECT_NE(program.find("12TImagingProc"), std::string::npos);
+  // ...the window system's controls are not: nothing of platform/ui is linked.
+  for (const char* name : {"8TControl", "11TWinControl", "14TCustomControl", "7TIMView"})
+    EXPECT_EQ(program.find(std::string(name) + '\0'), std::string::npos) << name << " is linked into qrcl";
 }
 
 TEST(GalleryReach, ReadsTheNeededListOfAProgram) {

@@ -10,10 +10,12 @@
 //                       codecs, ui on gdi, backend on ui, testing on all of
 //                       them; the libraries see platform without its testing
 //                       folder, which only tests/ and bench/ include
-//   base                on platform
-//   imaging/model       on platform
-//   imaging/io          on the model (what it needs of the viewer, the model
-//                       declares as the display controls' base, imview.h)
+//   base                on platform without its window system and backend
+//   imaging/model       on platform without its window system and backend
+//                       (what it asks of a display control it declares
+//                       itself: imviewlink.h)
+//   imaging/io          on the model (what it needs of a display control,
+//                       the model declares: imviewlink.h)
 //   imaging/view        on io and the model; within it the anti-aliased
 //                       canvas below the formatted text, the text below the
 //                       display control, and the display control below the
@@ -63,8 +65,8 @@ const FolderRule kRules[] = {
     {"platform/ui", {"platform", "platform/codecs", "platform/gdi"}},
     {"platform/backend", {"platform", "platform/codecs", "platform/gdi", "platform/ui"}},
     {"platform/testing", {PLATFORM_PRODUCT}},
-    {"base", {PLATFORM_PRODUCT}},
-    {"imaging/model", {PLATFORM_PRODUCT}},
+    {"base", {"platform", "platform/codecs", "platform/gdi"}},
+    {"imaging/model", {"platform", "platform/codecs", "platform/gdi"}},
     {"imaging/io", {PLATFORM_PRODUCT, "imaging/model"}},
     {"imaging/view/canvas", {PLATFORM_PRODUCT, "imaging/model", "imaging/io"}},
     {"imaging/view/text", {PLATFORM_PRODUCT, "imaging/model", "imaging/io", "imaging/view/canvas"}},

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/clipbrd.h"
+#include "platform/clipbrd.h"
 #include "platform/globalmem.h"
 #include "platform/sysinfo.h"
 

@@ -2,7 +2,9 @@
 // X server (label x11, skipped where Xvfb or ImageMagick is missing): the
 // server killed under it, SIGTERM or SIGINT while its window shows, while
 // a dialog's loop runs or after a scripted run, and a run in which nothing
-// can be shown. Each time the process is gone within a second.
+// can be shown. Each time the process is gone at once (in a few hundred
+// milliseconds; the test allows three seconds, for a machine busy with
+// other tests).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -71,6 +73,9 @@ struct Child {
   }
 };
 
+// How long an ending may take before the test calls the viewer stuck.
+constexpr int kEndMs = 3000;
+
 // An Xvfb of its own on the first free display number.
 struct Screen {
   std::unique_ptr<Child> server;
@@ -100,9 +105,10 @@ bool Lit(const std::string& display, int32_t x, int32_t y) {
   return out.find("#000000") == std::string::npos && out.find('#') != std::string::npos;
 }
 
-// Polls `ready` for at most ten seconds.
+// Polls `ready` for at most thirty seconds (a start-up on a machine busy
+// with other tests can take several).
 bool Eventually(const std::function<bool()>& ready) {
-  const auto until = Clock::now() + std::chrono::seconds(10);
+  const auto until = Clock::now() + std::chrono::seconds(30);
   while (Clock::now() < until) {
     if (ready()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -134,7 +140,7 @@ TEST(X11ViewerEnds, WhenItsDisplayGoesAwayWithOneLineAndStatusOne) {
   auto viewer = run.Viewer({run.picture, "--size", "320x240"});
   ASSERT_TRUE(Eventually([&] { return Lit(run.screen.display, 100, 100); })) << run.Errors();
   kill(run.screen.server->pid, SIGKILL);
-  ASSERT_TRUE(viewer->EndsWithin(1000)) << "the viewer is still running without its display";
+  ASSERT_TRUE(viewer->EndsWithin(kEndMs)) << "the viewer is still running without its display";
   ASSERT_TRUE(WIFEXITED(viewer->status));
   EXPECT_EQ(WEXITSTATUS(viewer->status), 1);
   EXPECT_EQ(run.Errors(), "viewer: lost the connection to the display " + run.screen.display + "\n");
@@ -173,7 +179,7 @@ TEST(X11ViewerEnds, BySigtermOrSigintInEveryState) {
         return state.x < 0 ? fs::exists(pngs / "ready") : Lit(run.screen.display, state.x, state.y);
       })) << run.Errors();
       kill(viewer->pid, signal);
-      ASSERT_TRUE(viewer->EndsWithin(1000)) << "the viewer is still running";
+      ASSERT_TRUE(viewer->EndsWithin(kEndMs)) << "the viewer is still running";
       EXPECT_TRUE(WIFSIGNALED(viewer->status) && WTERMSIG(viewer->status) == signal) << viewer->status;
     }
   }

@@ -13,7 +13,6 @@
 #include "imaging/io/acquire/comobj.h"
 #include "platform/gdi/canvas/graphics.h"
 #include "platform/handles.h"
-#include "platform/ui/messages.h"
 
 class TIMBitmap;
 

@@ -8,6 +8,7 @@
 #include "platform/gdi/canvas/runtimemodules.h"
 #include "platform/sysutils.h"
 #include "platform/ui/input.h"
+#include "platform/ui/messages.h"
 
 std::string TwainLogFileName;
 TDateTime (*TwainLogClock)() = &Now;
@@ -38,6 +39,9 @@ void AppendTwainLog(const std::string& Text) {
   if (!AppendTimestampedLine(TwainLogFileName, Text, TwainLogClock()))
     throw EInOutError("File access error: " + TwainLogFileName);
 }
+
+TTwainShared::TTwainShared() = default;
+TTwainShared::~TTwainShared() = default;
 
 void InitTwainSession(TTwainSession& Session) {
   TTwainShared* shared = Session.Shared;

@@ -9,7 +9,10 @@
 #include <string>
 
 #include "platform/datetime.h"
-#include "platform/ui/messages.h"
+#include "platform/handles.h"
+
+// A window of the window system (platform/ui/messages.h).
+class TWindowHandle;
 
 // The state a component's TWAIN sessions share: the loaded source manager
 // (a handle of the run-time module table), its entry point and the proxy
@@ -20,6 +23,9 @@ struct TTwainShared {
   uintptr_t EntryPoint = 0;
   HWND ProxyWindow = 0;
   std::unique_ptr<TWindowHandle> ProxyWindowObject;
+  // Made and destroyed where the window's class is known.
+  TTwainShared();
+  ~TTwainShared();
 };
 
 // An application's identity as TWAIN sources see it (the standard record's

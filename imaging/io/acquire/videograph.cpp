@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/gdi/canvas/blit.h"
 #include "platform/gdi/canvas/gdidc.h"
+#include "platform/ui/messages.h"
 
 namespace {
 

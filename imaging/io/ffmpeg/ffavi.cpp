@@ -1,5 +1,5 @@
-// AVI frames decoded with FFmpeg (the reader declared in avi/imavi.h).
-#include "imaging/io/avi/imavi.h"
+// AVI frames decoded with FFmpeg (the reader declared in imavi.h).
+#include "imaging/io/ffmpeg/imavi.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -49,13 +49,13 @@ bool IsLayerKind(int32_t kind) { return RoutesTo(kind, TIOLoadRoute::View); }
 
 // Layers go to a display control, objects and layers-and-objects to a
 // vector control.
-bool LayerViewFits(TIMView* view, int32_t kind) {
+bool LayerViewFits(TIMViewLink* view, int32_t kind) {
   if (view == nullptr) return false;
   if (kind == ioLYR) return view->IsImagingView();
   return (kind == ioIMV || kind == ioALL) && view->IsVectView();
 }
 
-bool LoadLayerKind(TIMView& view, TStream& stream, int32_t kind) {
+bool LoadLayerKind(TIMViewLink& view, TStream& stream, int32_t kind) {
   if (kind == ioLYR) return view.LoadLayersFromStream(stream);
   if (kind == ioIMV) return view.LoadObjectsFromStream(stream);
   return view.LoadLayersAndObjectsFromStream(stream);
@@ -220,7 +220,7 @@ void TImagingIO::LoadLayerFileAs(const std::string& FileName, int32_t Kind) {
   // Nothing raises from here: an object file that cannot be opened or is
   // damaged sets AbortFlag (a layers file keeps its quiet failure).
   parameters_->FileKind = Kind;
-  TIMView* view = AttachedImaging();
+  TIMViewLink* view = AttachedImaging();
   if (!detail::LayerViewFits(view, Kind)) return;
   if (Kind != ioLYR) AbortFlag.store(0);
   try {
@@ -236,7 +236,7 @@ void TImagingIO::LoadLayerFileAs(const std::string& FileName, int32_t Kind) {
 
 void TImagingIO::LoadLayerStreamAs(TStream& Stream, int32_t Kind) {
   parameters_->FileKind = Kind;
-  TIMView* view = AttachedImaging();
+  TIMViewLink* view = AttachedImaging();
   if (!detail::LayerViewFits(view, Kind)) return;
   if (Kind != ioLYR) AbortFlag.store(0);
   try {

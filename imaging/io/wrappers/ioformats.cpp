@@ -185,8 +185,8 @@ void ReadDicomHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, Prog
 
 // The display control the PSD layers go to: an attached one, when the view
 // library has installed its calls.
-TIMView* PsdLayerView(TImagingIO& io) {
-  TIMView* view = IOComponentCalls().AttachedView(io);
+TIMViewLink* PsdLayerView(TImagingIO& io) {
+  TIMViewLink* view = IOComponentCalls().AttachedView(io);
   return view != nullptr && view->IsImagingView() && PsdViewHooks().Installed() ? view : nullptr;
 }
 
@@ -196,7 +196,7 @@ TIMView* PsdLayerView(TImagingIO& io) {
 void ReadPsdHook(TImagingIO& io, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
                  std::unique_ptr<TIMMask>&, bool paramsOnly) {
   TPsdLayerList layers;
-  if (TIMView* view = paramsOnly || p.PsdLoadLayers == 0 ? nullptr : PsdLayerView(io)) {
+  if (TIMViewLink* view = paramsOnly || p.PsdLoadLayers == 0 ? nullptr : PsdLayerView(io)) {
     PsdViewHooks().BeforeLoad(*view, p);
     // Dropping layers may have freed the bitmap this call was given: the
     // view's current picture (its base layer when the layers were dropped)
@@ -246,7 +246,7 @@ void WritePdfHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, Progr
 // A display control's layers are saved with their flattened picture; without
 // one the picture is saved as the merged image, with no layers.
 void WritePsdHook(TImagingIO& io, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
-  if (TIMView* view = PsdLayerView(io)) {
+  if (TIMViewLink* view = PsdLayerView(io)) {
     PsdViewHooks().Save(*view, s, p, pr);
     return;
   }

@@ -1,7 +1,7 @@
 // The I/O component's AVI frames and metafile import.
 #include <memory>
 
-#include "imaging/io/avi/imavi.h"
+#include "imaging/io/ffmpeg/imavi.h"
 #include "imaging/io/imagingio.h"
 #include "imaging/io/iothreads.h"
 #include "imaging/io/metafile/metaimport.h"

@@ -25,7 +25,7 @@ class TStream;
 class TIMBitmap;
 class TIOParamsVals;
 class TImagingIO;
-class TIMView;
+class TIMViewLink;
 
 struct TOutsideLibraryCodecs {
   bool (*IsJp2File)(TStream& Stream) = nullptr;
@@ -46,7 +46,7 @@ struct TIOComponentCalls {
   bool (*NativePixelFormat)(const TImagingIO& IO) = nullptr;
   void (*SetBackground)(TImagingIO& IO, int32_t Color) = nullptr;
   // The display control the component is attached to, null when none.
-  TIMView* (*AttachedView)(TImagingIO& IO) = nullptr;
+  TIMViewLink* (*AttachedView)(TImagingIO& IO) = nullptr;
 };
 
 // The process-wide record (empty until the first component is made).

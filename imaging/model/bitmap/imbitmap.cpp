@@ -53,7 +53,6 @@ int64_t DefaultStorageThreshold() {
   return 33554432;
 }
 
-constexpr int64_t kMaxRowBits = int64_t{1} << 31;
 }  // namespace
 
 TIMBitmap::TIMBitmap() : fileBuffer_(std::make_unique<TIMFileBuffer>()) {
@@ -192,7 +191,7 @@ bool TIMBitmap::AllocateStorage() {
   channelCount_ = PixelFormatChannels[pixelFormat_];
   // A row of 2^31 bits or more cannot be addressed with the 32-bit row
   // lengths the rest of the library computes with.
-  if (static_cast<int64_t>(width_) * bitsPerPixel_ >= kMaxRowBits) return fail();
+  if (static_cast<int64_t>(width_) * bitsPerPixel_ >= kMaxBitmapRowBits) return fail();
   int64_t rowLength = AlignedRowSize(width_, bitsPerPixel_, rowAlignment_);
   if (rowLength <= 0 || rowLength > std::numeric_limits<int32_t>::max()) return fail();
   rowLength_ = static_cast<int32_t>(rowLength);

@@ -23,6 +23,10 @@ class TIMMask;
 struct TIMClipRect;          // imrender.h
 struct TIMRenderRowsParams;  // imrender.h
 
+// The longest row in bits, exclusive: a row of 2^31 bits or more cannot be
+// addressed with the 32-bit row lengths the library computes with.
+inline constexpr int64_t kMaxBitmapRowBits = int64_t{1} << 31;
+
 // What every image class offers: rows, sizes, format, palette, allocation
 // and copying.
 class TIMBaseBitmap : public TObject {

@@ -4,6 +4,7 @@
 
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/bitmap/implainimage.h"
+#include "imaging/model/core/imdefs.h"
 
 // The bitmap's rows as a plain raster of the same depth; an empty bitmap
 // gives an empty raster. Rows are only read (temporary-file rows are not
@@ -23,3 +24,10 @@ void AttachPlainAlpha(TIMBitmap& image, const TPlainImage& alpha);
 
 // The 256 palette entries of an im8p bitmap (empty for other formats).
 std::vector<TIMRGB> SavePalette(TIMBitmap& bitmap);
+
+// A component's progress event as the plain engines report to it: nothing
+// when the event is not set, else each percentage goes to it with Sender.
+inline TPlainPercent PlainPercent(const TIMProgressEvent& OnProgress, TObject* Sender) {
+  if (!OnProgress) return nullptr;
+  return [&OnProgress, Sender](int32_t v) { OnProgress(Sender, v); };
+}

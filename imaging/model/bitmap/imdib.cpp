@@ -6,13 +6,12 @@
 #include "imaging/model/bitmap/imtempfile.h"
 
 namespace {
-constexpr int64_t kMaxRowBits = int64_t{1} << 31;
 
 // ((width x bits + 31) shr 5) shl 2 in 64 bits; -1 when a row would reach
 // 2^31 bits or the block would not fit in memory.
 int64_t RowLengthAndSize(int32_t width, int32_t height, int32_t bits, int64_t& size) {
   int64_t rowBits = static_cast<int64_t>(width) * bits;
-  if (width < 0 || height < 0 || bits < 0 || rowBits >= kMaxRowBits) return -1;
+  if (width < 0 || height < 0 || bits < 0 || rowBits >= kMaxBitmapRowBits) return -1;
   int64_t row = ((rowBits + 31) >> 5) << 2;
   size = row * height;
   return row;

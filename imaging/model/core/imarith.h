@@ -12,6 +12,7 @@
 #include "imaging/model/core/imdefs.h"
 #include "imaging/model/core/improgress.h"
 #include "platform/gdi/canvas/graphics.h"
+#include "platform/sysutils.h"
 
 // Bit i of a 1-bit row lives in byte i div 8 under mask BitMaskTable[i mod 8]:
 // the most significant bit comes first.
@@ -63,6 +64,11 @@ constexpr int32_t ClampByte(int32_t value) { return value < 0 ? 0 : value < 256 
 constexpr int32_t ClampTo32(int64_t value) {
   return value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
 }
+// The sum of two 32-bit coordinates, held to the 32-bit range.
+constexpr int32_t Sum32(int64_t a, int64_t b) { return ClampTo32(a + b); }
+// The nearest integer (exact halves to the even one) of a value the caller
+// keeps inside the 32-bit range (the rotation engines' sizes and steps).
+inline int32_t Nearest32(long double v) { return static_cast<int32_t>(Round(v)); }
 constexpr bool SameRGB(const TIMRGB& a, const TIMRGB& b) {
   return a.Blue == b.Blue && a.Green == b.Green && a.Red == b.Red;
 }

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/mathconst.h"
 #include "platform/sysutils.h"
 
 namespace {
-constexpr long double kPi = 3.14159265358979323846264338327950288L;
 
 double Hypot64(int64_t dx, int64_t dy) {
   // Both squares fit in 64 bits for 32-bit coordinate differences (< 2^33).

@@ -14,18 +14,15 @@
 
 #include "imaging/model/bitmap/imbitmap.h"
 #include "platform/clock.h"
+#include "platform/mathconst.h"
 #include "platform/sysmetrics.h"
-#include "platform/ui/clipbrd.h"
-#include "platform/ui/input.h"
+#include "platform/clipbrd.h"
+#include "platform/keystate.h"
 #include "platform/sysutils.h"
 
 int64_t GlobalStorageThreshold = 0;
 uint8_t PreviewBackgroundStyle = 0;
 std::array<int32_t, 256> CosineRamp{};
-
-namespace {
-constexpr long double kPi = 3.14159265358979323846264338327950288L;
-}
 
 void StartupImUtils() {
   GlobalStorageThreshold = -1;

@@ -8,7 +8,7 @@
 #include "imaging/model/core/imarith.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/bitmap/imbitmap_plain.h"
-#include "platform/ui/clipbrd.h"
+#include "platform/clipbrd.h"
 #include "platform/encoding.h"
 #include "platform/sysutils.h"
 

@@ -48,7 +48,7 @@ void AllocateOrRaise(std::vector<T>& v, long double count) {
   }
 }
 
-struct TSegment {
+struct TSeedSpan {
   int32_t y, xLeft, xRight, dy;
 };
 
@@ -67,12 +67,12 @@ TRegion FillRegion(TIMBitmap& bitmap, int32_t x, int32_t y, int32_t tolerance) {
   auto inside = [&](int32_t px, int32_t py) {
     return !r.Test(px, py) && Similar(bitmap.GetPixelAsRGB(px, py), clicked, tolerance);
   };
-  std::vector<TSegment> stack;
+  std::vector<TSeedSpan> stack;
   stack.reserve(static_cast<size_t>(2) * static_cast<size_t>(w));
   stack.push_back({y, x, x, 1});
   stack.push_back({y + 1, x, x, -1});
   while (!stack.empty()) {
-    const TSegment s = stack.back();
+    const TSeedSpan s = stack.back();
     stack.pop_back();
     const int64_t row64 = static_cast<int64_t>(s.y) + s.dy;
     if (row64 < 0 || row64 >= h) continue;

@@ -17,11 +17,9 @@
 #include "imaging/model/core/imdefs.h"
 #include "imaging/model/proc/imdialogparams.h"
 #include "imaging/model/transform/imrotate_interp.h"
-#include "imaging/model/proc/imview.h"
 #include "imaging/model/core/msglanguage.h"
 #include "platform/classes.h"
 #include "platform/components.h"
-#include "platform/ui/extctrls.h"
 #include "platform/gdi/text/fonts.h"
 #include "platform/gdi/canvas/graphics.h"
 

@@ -13,7 +13,7 @@ constexpr int64_t kLayerBlockHead = 4 + 16;  // Int32 length, 16-byte Guid
 
 bool TImagingProc::MakeUndoEntry(TIMUndoSource Source, bool WithFullLayer, TUndoEntry& Entry) {
   Entry.Source = Source;
-  TIMView* view = attachedImaging_;
+  TIMViewLink* view = attachedImaging_;
   const bool fullView = view && view->IsImagingView();
   switch (Source) {
     case imuImage: {
@@ -104,7 +104,7 @@ TIMUndoSource TImagingProc::RedoSourceAt(int32_t Index) const {
 }
 
 void TImagingProc::RestoreEntry(TUndoEntry& Entry) {
-  TIMView* view = attachedImaging_;
+  TIMViewLink* view = attachedImaging_;
   const bool fullView = view && view->IsImagingView();
   switch (Entry.Source) {
     case imuImage: {

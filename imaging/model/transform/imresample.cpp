@@ -29,11 +29,6 @@ class TAccessGuard {
   uint8_t saved_;
 };
 
-TPlainPercent Percent(const TIMProgressEvent& onProgress, TObject* sender) {
-  if (!onProgress) return nullptr;
-  return [&onProgress, sender](int32_t v) { onProgress(sender, v); };
-}
-
 bool IsKernelFilter(TResampleFilter f) { return f >= rfTriangle && f <= rfLinear; }
 
 // Writes a plain result into a Target already allocated by the caller,
@@ -156,7 +151,7 @@ void ResampleKernel24(TIMBitmap& Source, TIMBitmap& Target, TResampleFilter Filt
       [&](int32_t y, int32_t x0, int32_t x1, const uint8_t* px) {
         std::memcpy(Target.RowPointer(y) + static_cast<size_t>(x0) * 3, px, static_cast<size_t>(x1 - x0) * 3);
       },
-      Percent(OnProgress, Sender));
+      PlainPercent(OnProgress, Sender));
 }
 
 void ResampleKernel8(TIMBitmap& Source, TIMBitmap& Target, TResampleFilter Filter) {
@@ -210,7 +205,7 @@ void ResampleKernel1(TIMBitmap& Source, TIMBitmap& Target, TResampleFilter Filte
 void StretchNearest(TIMBitmap& Source, TIMBitmap& Target, TObject* Sender, const TIMProgressEvent& OnProgress) {
   if (Source.IsEmpty() || Target.IsEmpty()) return;
   const TPlainImage result =
-      StretchNearestPlain(BitmapToPlain(Source), Target.GetWidth(), Target.GetHeight(), Percent(OnProgress, Sender));
+      StretchNearestPlain(BitmapToPlain(Source), Target.GetWidth(), Target.GetHeight(), PlainPercent(OnProgress, Sender));
   // The copied bytes of a palette image are indices: they keep their colours
   // only under the source's palette, which a freshly allocated Target lacks.
   const TIMPixelFormatKind format = Target.GetPixelFormat();
@@ -221,7 +216,7 @@ void StretchNearest(TIMBitmap& Source, TIMBitmap& Target, TObject* Sender, const
 
 void FastLinear24(TIMBitmap& Source, TIMBitmap& Target, TObject* Sender, const TIMProgressEvent& OnProgress) {
   if (Source.IsEmpty() || Target.IsEmpty() || Source.GetPixelFormat() != im24RGB) return;
-  Store(FastLinearPlain(BitmapToPlain(Source), Target.GetWidth(), Target.GetHeight(), Percent(OnProgress, Sender)),
+  Store(FastLinearPlain(BitmapToPlain(Source), Target.GetWidth(), Target.GetHeight(), PlainPercent(OnProgress, Sender)),
         Target, im24RGB);
 }
 
@@ -247,7 +242,7 @@ void Project24(TIMBitmap& Source, TIMBitmap& Target, bool WhiteOnBlack, TObject*
                const TIMProgressEvent& OnProgress) {
   if (Source.IsEmpty() || Target.IsEmpty() || Source.GetPixelFormat() != im24RGB) return;
   Store(ProjectPlain(BitmapToPlain(Source), Target.GetWidth(), Target.GetHeight(), WhiteOnBlack,
-                     Percent(OnProgress, Sender)),
+                     PlainPercent(OnProgress, Sender)),
         Target, im1g);
 }
 
@@ -262,7 +257,7 @@ void InterpolateResample24(TIMBitmap& Source, TIMBitmap& Target, bool Bicubic, T
   const TIMPixelFormatKind f = Source.GetPixelFormat();
   if (Source.IsEmpty() || Target.IsEmpty() || (f != im8g && f != im24RGB)) return;
   Store(InterpolateResamplePlain(BitmapToPlain(Source), Target.GetWidth(), Target.GetHeight(), Bicubic,
-                                 Percent(OnProgress, Sender)),
+                                 PlainPercent(OnProgress, Sender)),
         Target, f);
 }
 
@@ -271,7 +266,7 @@ void InterpolateResample48(TIMBitmap& Source, TIMBitmap& Target, bool Bicubic, T
   const TIMPixelFormatKind f = Source.GetPixelFormat();
   if (Source.IsEmpty() || Target.IsEmpty() || (f != im16gray && f != imRGB48)) return;
   Store(InterpolateResamplePlain(BitmapToPlain(Source), Target.GetWidth(), Target.GetHeight(), Bicubic,
-                                 Percent(OnProgress, Sender)),
+                                 PlainPercent(OnProgress, Sender)),
         Target, f);
 }
 

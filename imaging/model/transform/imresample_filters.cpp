@@ -2,11 +2,10 @@
 
 #include <cmath>
 
+#include "platform/mathconst.h"
 #include "platform/sysutils.h"
 
 namespace {
-
-constexpr long double kPi = 3.141592653589793238462643383279502884L;
 
 // Floor and ceiling of a value known to lie well inside the 32-bit range.
 int64_t FloorL(long double v) { return static_cast<int64_t>(std::floor(v)); }

@@ -1,12 +1,11 @@
 #include "imaging/model/transform/imresample_weights.h"
 
 #include <cmath>
+#include <numbers>
 #include <numeric>
 #include <vector>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // A weight whose unrounded value lies closer than this to a half-integer is
 // left to the reference builder. Here the kernel's argument is the quotient
@@ -99,7 +98,7 @@ double Lanczos3FilterFast(double x) {
   const double a = std::fabs(x);
   if (a >= 3) return 0.0;
   if (a == 0) return 1.0;
-  const double t = a * (kPi / 3);
+  const double t = a * (std::numbers::pi / 3);
   const double s = std::sin(t);
   const double s2 = s * s;
   return s2 * (3 - 4 * s2) / (3 * t * t);

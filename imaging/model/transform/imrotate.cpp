@@ -13,11 +13,6 @@
 
 namespace {
 
-TPlainPercent Percent(const TIMProgressEvent& onProgress, TObject* sender) {
-  if (!onProgress) return nullptr;
-  return [&onProgress, sender](int32_t v) { onProgress(sender, v); };
-}
-
 // Writes an engine's result back into the bitmap in its own format.
 void StoreInPlace(const TPlainImage& result, TIMBitmap& bitmap) {
   const TIMPixelFormatKind format = bitmap.GetPixelFormat();
@@ -138,7 +133,7 @@ void RotateStandard(TIMBitmap& Bitmap, bool Antialias, TObject* Sender, const TI
     }
     TPlainImage plain = BitmapToPlain(Bitmap);
     const uint8_t bg[3] = {Background.Blue, Background.Green, Background.Red};
-    RotateStandardPlain(plain, Antialias, bg, Angle, Percent(OnProgress, Sender));
+    RotateStandardPlain(plain, Antialias, bg, Angle, PlainPercent(OnProgress, Sender));
     StoreInPlace(plain, Bitmap);
   } else if (format == im1g) {
     const bool set = Background.Red != 0 && Background.Green != 0 && Background.Blue != 0;
@@ -162,14 +157,14 @@ void RotateStandard8(TIMBitmap& Bitmap, bool Antialias, uint8_t Background, TObj
     return;
   }
   TPlainImage plain = BitmapToPlain(Bitmap);
-  RotateStandardPlain(plain, Antialias, &Background, Angle, Percent(OnProgress, Sender));
+  RotateStandardPlain(plain, Antialias, &Background, Angle, PlainPercent(OnProgress, Sender));
   StoreInPlace(plain, Bitmap);
 }
 
 void RotateMono(TIMBitmap& Bitmap, bool BackgroundSet, ProgressRecord& Progress, double Angle) {
   if (Bitmap.IsEmpty() || Bitmap.GetPixelFormat() != im1g) return;
   StoreInPlace(RotateTruncatedPlain(BitmapToPlain(Bitmap), BackgroundSet ? 1 : 0, Angle,
-                                    Percent(Progress.OnProgress, Progress.Sender)),
+                                    PlainPercent(Progress.OnProgress, Progress.Sender)),
                Bitmap);
 }
 
@@ -202,7 +197,7 @@ void RotateInterpolated(TIMBitmap& Bitmap, TColor Background, TIMRotateQuality M
   if (Bitmap.IsEmpty() || Bitmap.GetPixelFormat() != im24RGB || !std::isfinite(Angle)) return;
   const TIMRGB c = ColorToRGBPixel(Background);
   const uint8_t bg[3] = {c.Blue, c.Green, c.Red};
-  StoreInPlace(RotateInterpolatedPlain(BitmapToPlain(Bitmap), bg, Mode, Angle, Percent(OnProgress, Sender)), Bitmap);
+  StoreInPlace(RotateInterpolatedPlain(BitmapToPlain(Bitmap), bg, Mode, Angle, PlainPercent(OnProgress, Sender)), Bitmap);
 }
 
 void RotateInterpolated8(TIMBitmap& Bitmap, uint8_t Background, TIMRotateQuality Mode, double Angle) {
@@ -214,7 +209,7 @@ void RotateGeneral(TIMBitmap& Bitmap, TColor Background, TObject* Sender, const 
                    double Angle) {
   if (Bitmap.IsEmpty() || Bitmap.GetBitsPerPixel() % 8 != 0 || !std::isfinite(Angle)) return;
   const std::vector<uint8_t> bg = FillPixel(Bitmap.GetPixelFormat(), Background);
-  StoreInPlace(RotateGeneralPlain(BitmapToPlain(Bitmap), bg.data(), Angle, Percent(OnProgress, Sender)), Bitmap);
+  StoreInPlace(RotateGeneralPlain(BitmapToPlain(Bitmap), bg.data(), Angle, PlainPercent(OnProgress, Sender)), Bitmap);
 }
 
 void RotateNearest(TIMBitmap& Source, TIMBitmap& Target, TColor Background, double Angle,
@@ -223,6 +218,6 @@ void RotateNearest(TIMBitmap& Source, TIMBitmap& Target, TColor Background, doub
   const TIMPixelFormatKind format = Source.GetPixelFormat();
   const std::vector<uint8_t> bg = FillPixel(format, Background);
   const std::vector<TIMRGB> palette = SavePalette(Source);
-  PlainToBitmap(RotateNearestPlain(BitmapToPlain(Source), bg.data(), Angle, Percent(OnProgress, Sender)), Target,
+  PlainToBitmap(RotateNearestPlain(BitmapToPlain(Source), bg.data(), Angle, PlainPercent(OnProgress, Sender)), Target,
                 format, palette.empty() ? nullptr : palette.data());
 }

@@ -5,13 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "imaging/model/core/imarith.h"
+#include "platform/mathconst.h"
 #include "platform/sysutils.h"
 
 namespace {
-
-constexpr long double kPi = 3.141592653589793238462643383279502884L;
-
-int32_t Nearest32(long double v) { return static_cast<int32_t>(Round(v)); }
 
 // Pixel (x, y) of the raster, or the background outside it.
 inline const uint8_t* Fetch(const TPlainImage& image, int64_t x, int64_t y, const uint8_t* background) {

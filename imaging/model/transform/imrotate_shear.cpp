@@ -4,13 +4,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "imaging/model/core/imarith.h"
+#include "platform/mathconst.h"
 #include "platform/sysutils.h"
 
 namespace {
-
-constexpr long double kPi = 3.141592653589793238462643383279502884L;
-
-int32_t Nearest32(long double v) { return static_cast<int32_t>(Round(v)); }
 
 // Copies pixel (sx, sy) of `src` to (dx, dy) of `dst`, both of one depth.
 inline void CopyPixel(const TPlainImage& src, int32_t sx, int32_t sy, TPlainImage& dst, int32_t dx, int32_t dy) {

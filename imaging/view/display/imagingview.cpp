@@ -19,8 +19,6 @@
 
 namespace {
 
-bool Designing(const TControl& c) { return (c.ComponentState() & csDesigning) != 0; }
-
 // Shift and Ctrl as the keyboard holds them now, Alt from the key data.
 TShiftState ShiftFromKeyData(LPARAM KeyData) {
   TShiftState s = 0;

@@ -18,7 +18,7 @@
 
 #include "imaging/model/core/imdefs.h"
 #include "imaging/model/proc/imagingproc.h"
-#include "imaging/model/proc/imview.h"
+#include "imaging/view/display/imview.h"
 #include "platform/gdi/canvas/drawdib.h"
 #include "platform/gdi/canvas/graphics.h"
 #include "platform/ui/controls.h"

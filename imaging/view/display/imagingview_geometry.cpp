@@ -29,9 +29,6 @@ namespace {
 constexpr int32_t kScrollRangeMax = 65535;
 constexpr long double kScrollUnits = 65536.0L;
 
-int32_t Near32(long double v) { return RoundClamp32(v); }
-int32_t Trunc32(long double v) { return TruncClamp32(v); }
-
 // Near(Side x Zoom / 100), never above the zoomed-side cap.
 int32_t ZoomedSide(int32_t side, double zoom) {
   const long double v = static_cast<long double>(side) * zoom / 100.0L;

@@ -14,14 +14,14 @@
 #include "imaging/model/proc/imagingproc.h"
 #include "imaging/view/display/imagingview_selection_util.h"
 #include "imaging/view/display/imlayer.h"
+#include "imaging/view/display/imviewcursors.h"
 #include "platform/formatting.h"
 #include "platform/sysutils.h"
-#include "platform/ui/cursors.h"
+#include "platform/cursors.h"
 
 namespace {
 
 constexpr TCursor kCursorHand = 1782;
-constexpr TCursor kCursorMove = 1790;
 
 // The zoom steps of a click below 100 percent; from 100 on a click adds or
 // takes away 100.

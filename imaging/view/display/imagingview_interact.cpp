@@ -15,9 +15,10 @@
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/mask/immask.h"
 #include "imaging/view/display/imlayer.h"
+#include "imaging/view/display/imviewcursors.h"
 #include "platform/formatting.h"
 #include "platform/sysutils.h"
-#include "platform/ui/cursors.h"
+#include "platform/cursors.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/input.h"
 
@@ -27,7 +28,6 @@ constexpr TCursor kCursorCross = 1785;
 constexpr TCursor kCursorCrossAdd = 1791;
 constexpr TCursor kCursorCross2 = 1793;
 constexpr TCursor kCursorCross2Add = 1794;
-constexpr TCursor kCursorMove = 1790;
 
 TCursor GripCursor(TIMGrip grip) {
   switch (grip) {

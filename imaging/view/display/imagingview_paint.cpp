@@ -14,14 +14,13 @@
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/view/display/imagingview.h"
 #include "imaging/view/display/imlayer.h"
+#include "imaging/view/display/imviewhelpers.h"
 #include "imaging/view/text/imtextbox.h"
 #include "platform/gdi/canvas/blit.h"
 #include "platform/gdi/canvas/gdidc.h"
 #include "platform/sysutils.h"
 
 namespace {
-
-bool Designing(const TControl& c) { return (c.ComponentState() & csDesigning) != 0; }
 
 // The own I/O component's video object while it renders into the view and
 // its graph is paused or running; nullptr otherwise. Asks for no object that

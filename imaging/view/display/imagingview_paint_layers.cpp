@@ -19,14 +19,10 @@
 #include "imaging/view/display/imagingview_paint.h"
 #include "imaging/view/canvas/imgdiplus.h"
 #include "imaging/view/display/imlayer.h"
+#include "imaging/view/display/imviewhelpers.h"
 #include "platform/sysutils.h"
 
 namespace {
-
-bool Designing(const TControl& c) { return (c.ComponentState() & csDesigning) != 0; }
-
-int32_t Near32(long double v) { return RoundClamp32(v); }
-int32_t Trunc32(long double v) { return TruncClamp32(v); }
 
 // The destination rows of Dest as the renderer keeps them: the caller's
 // table when it gives one, else none (the renderer asks row by row).

@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "platform/sysutils.h"
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 
 // A small fixed-seed generator: the dialog backgrounds only need noise that
 // looks random, and tests need the same pixels every run.
@@ -42,7 +42,7 @@ void GaussianRamp(int32_t n, int32_t low, int32_t high, double spread, std::vect
   for (int32_t i = 0; i < n; ++i) {
     double t = static_cast<double>(i) / n * 2 - 1;
     double st = spread * t;
-    double w = std::exp(-(st * st) / 2) / (spread * std::sqrt(2 * kPi));
+    double w = std::exp(-(st * st) / 2) / (spread * std::sqrt(2 * std::numbers::pi));
     values[static_cast<size_t>(i)] = w;
     if (i == 0 || w > m) m = w;
   }

@@ -49,7 +49,7 @@ namespace {
 // The file's layers into the view: in place of its base layer or after its
 // layers. A first layer off the origin gets a transparent, pinned base of
 // the document's size under it, so the document keeps its extent.
-void TakePsdLayers(TIMView& View, TPsdLayerList& Records, const TIOParamsVals& Params) {
+void TakePsdLayers(TIMViewLink& View, TPsdLayerList& Records, const TIOParamsVals& Params) {
   auto& view = static_cast<TImagingView&>(View);
   std::vector<std::unique_ptr<TIMLayer>> layers;
   AppendPsdLayers(Records, layers);
@@ -75,7 +75,7 @@ void TakePsdLayers(TIMView& View, TPsdLayerList& Records, const TIOParamsVals& P
 
 // The view's layers with their flattened picture, in layer 0's pixel format,
 // as the merged image.
-void SavePsdLayers(TIMView& View, TStream& Stream, TIOParamsVals& Params, ProgressRecord& Progress) {
+void SavePsdLayers(TIMViewLink& View, TStream& Stream, TIOParamsVals& Params, ProgressRecord& Progress) {
   auto& view = static_cast<TImagingView&>(View);
   TImagingView flat;
   flat.SetLegacyBitmap(false);
@@ -94,7 +94,7 @@ void SavePsdLayers(TIMView& View, TStream& Stream, TIOParamsVals& Params, Progre
 
 void InstallPsdViewHooks() {
   TPsdViewHooks& hooks = PsdViewHooks();
-  hooks.BeforeLoad = [](TIMView& View, const TIOParamsVals& Params) {
+  hooks.BeforeLoad = [](TIMViewLink& View, const TIOParamsVals& Params) {
     if (Params.PsdReplaceLayers) static_cast<TImagingView&>(View).ResetLayers();
   };
   hooks.TakeLayers = &TakePsdLayers;

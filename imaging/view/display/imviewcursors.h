@@ -6,7 +6,12 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/cursors.h"
+
 constexpr int32_t kFirstViewCursor = 1778;
+// The four-way arrow: moving a layer, an object by its grip 3 or a
+// polyline point.
+constexpr TCursor kCursorMove = 1790;
 constexpr int32_t kViewCursorCount = 37;
 // The resource name of each number from 1778 on, as the views have always
 // asked for them: "CROCE2-" and "1803" twice, no "1804".

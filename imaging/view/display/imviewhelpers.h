@@ -8,7 +8,17 @@
 
 #include "platform/components.h"
 #include "platform/sysmetrics.h"  // CpuHasMmx, the processor's MMX fact
+#include "platform/sysutils.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/messages.h"  // HWND
+
+// True while the control sits in a form designer.
+inline bool Designing(const TControl& c) { return (c.ComponentState() & csDesigning) != 0; }
+
+// A real coordinate to the nearest integer (exact halves to the even one)
+// or truncated, held to the 32-bit range.
+inline int32_t Near32(long double v) { return RoundClamp32(v); }
+inline int32_t Trunc32(long double v) { return TruncClamp32(v); }
 
 // One per scroll bar of the display control.
 class TIMScrollBarParams : public TObject {

@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "platform/ui/caret.h"
-#include "platform/ui/clipbrd.h"
+#include "platform/clipbrd.h"
 #include "platform/ui/input.h"
 
 uint32_t TextMemoClipboardFormat = 0;

@@ -9,7 +9,7 @@
 #include "imaging/view/text/imtextcontrol.h"
 #include "platform/encoding.h"
 #include "platform/globalmem.h"
-#include "platform/ui/clipbrd.h"
+#include "platform/clipbrd.h"
 #include "platform/ui/dialogs.h"
 
 namespace detail {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "imaging/model/proc/imview.h"
+#include "imaging/view/display/imview.h"
 #include "imaging/view/transitions/imtransitiontable.h"
 #include "platform/clock.h"
 #include "platform/gdi/canvas/blit.h"

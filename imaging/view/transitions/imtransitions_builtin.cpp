@@ -7,7 +7,7 @@
 
 #include "imaging/model/core/imarith.h"
 #include "imaging/model/core/imutils.h"
-#include "imaging/model/proc/imview.h"
+#include "imaging/view/display/imview.h"
 #include "imaging/view/transitions/imtransitions.h"
 #include "platform/gdi/canvas/blit.h"
 #include "platform/sysutils.h"

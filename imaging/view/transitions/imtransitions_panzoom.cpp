@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "imaging/model/bitmap/imbitmap.h"
-#include "imaging/model/proc/imview.h"
+#include "imaging/view/display/imview.h"
 #include "imaging/view/transitions/imtransitions.h"
 #include "platform/sysutils.h"
 

@@ -8,16 +8,15 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
-#include <numbers>
 #include <optional>
 
 #include "imaging/model/core/imarith.h"
 #include "imaging/view/transitions/imtransitionregions.h"
 #include "imaging/view/transitions/imtransitiontable.h"
 #include "imaging/view/transitions/imtransitiontable_members.h"
+#include "platform/mathconst.h"
 
 namespace {
-constexpr long double kPi = std::numbers::pi_v<long double>;
 
 TPixelRegion RoundRect(int32_t l, int32_t t, int32_t r, int32_t b, int32_t ew, int32_t eh) {
   std::optional<TPixelRegion> region = TPixelRegion::FromRoundRect(l, t, r, b, ew, eh);

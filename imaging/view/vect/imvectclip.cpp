@@ -15,7 +15,7 @@
 #include "imaging/view/vect/imvectkinds.h"
 #include "imaging/view/vect/imvectunit.h"
 #include "platform/globalmem.h"
-#include "platform/ui/clipbrd.h"
+#include "platform/clipbrd.h"
 
 namespace detail {
 namespace {

@@ -15,10 +15,8 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 const char* const kDegreeSign = "\xC2\xB0";
 
-int32_t Sum32(int64_t a, int64_t b) { return ClampTo32(a + b); }
 int32_t TruncSum(int32_t base, long double offset) { return Sum32(base, TruncClamp32(offset)); }
 
 void Extend(TRect& Bounds, int32_t X, int32_t Y) { ExtendRectToPoint(Bounds, X, Y); }
@@ -250,7 +248,7 @@ void TImagingVect::DrawAngle(TIMVDrawContext& C, TIMVItemRecord& R) {
   cv.Brush().SetStyle(bsClear);
   cv.Polyline(std::span<const TPoint>(p, static_cast<size_t>(placed)));
   if (placed == 3) {
-    const double degrees = VertexAngle(p[0].X, p[0].Y, p[1].X, p[1].Y, p[2].X, p[2].Y) * 180 / kPi;
+    const double degrees = VertexAngle(p[0].X, p[0].Y, p[1].X, p[1].Y, p[2].X, p[2].Y) * 180 / std::numbers::pi;
     const std::string text = FormatMeasure(degrees) + kDegreeSign;
     cv.TextOut(p[1].X, p[1].Y, text);
     Extend(R.DrawnBounds, Sum32(p[1].X, cv.TextWidth(text)), Sum32(p[1].Y, cv.TextHeight(text)));

@@ -37,8 +37,6 @@ TLogFont ZoomedTextFont(TIMVItemRecord& R, TCanvas& Canvas, double ZY, int64_t B
 
 double EscapementRadians(const TLogFont& lf) { return lf.lfEscapement / 10.0 * std::numbers::pi / 180.0; }
 
-int32_t Sum32(int64_t a, int64_t b) { return ClampTo32(a + b); }
-
 // The characters of a UTF-8 text, one sequence each; a byte that starts no
 // well-formed sequence is a character of its own.
 std::vector<std::string> Utf8Characters(const std::string& Text) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "imaging/model/core/imarith.h"
+#include "imaging/view/display/imviewcursors.h"
 #include "imaging/view/vect/imvect.h"
 #include "imaging/view/vect/imvectkinds.h"
 #include "imaging/view/vect/imvectgeometry.h"
@@ -17,7 +18,6 @@ constexpr TCursor kCursorCorner12 = 1786;   // grips 1 and 2
 constexpr TCursor kCursorVertical = 1787;   // grips 8 and 9
 constexpr TCursor kCursorCorner = 1788;     // grips 4, 5 and the angle points
 constexpr TCursor kCursorHorizontal = 1789; // grips 6 and 7
-constexpr TCursor kCursorMove = 1790;       // grip 3, a polyline point
 constexpr TCursor kCursorSegment = 1791;    // a polyline segment
 constexpr TCursor kCursorDeletePoint = 1792; // a polyline point with Ctrl
 

@@ -3,7 +3,7 @@
 
 #include "imaging/view/text/imtextcontrol.h"
 #include "imaging/view/vect/imvectrecord.h"
-#include "platform/ui/clipbrd.h"
+#include "platform/clipbrd.h"
 #include "platform/ui/controls.h"
 
 uint32_t ObjectsClipboardFormat = 0;

@@ -17,7 +17,7 @@
 #include "platform/clock.h"
 #include "platform/encoding.h"
 #include "platform/ui/caret.h"
-#include "platform/ui/clipbrd.h"
+#include "platform/clipbrd.h"
 #include "platform/ui/compose.h"
 #include "platform/ui/input.h"
 

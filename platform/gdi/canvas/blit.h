@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/codecs/bmpformat.h"
 #include "platform/gdi/canvas/graphics.h"
 #include "platform/gdi/canvas/rasterops.h"
 #include "platform/handles.h"
@@ -33,7 +34,11 @@ struct TBitmapInfo {
   std::array<TRGBQuad, 256> bmiColors{};
 };
 
-enum : uint32_t { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3 };
+// The compressions of a bitmap header, as the BMP records name them.
+using bmpfmt::BI_BITFIELDS;
+using bmpfmt::BI_RGB;
+using bmpfmt::BI_RLE4;
+using bmpfmt::BI_RLE8;
 enum : uint32_t { DIB_RGB_COLORS = 0, DIB_PAL_COLORS = 1 };
 
 // Copies w x h pixels from (sx, sy) of `src` to (x, y) of `dst` with the

@@ -12,9 +12,9 @@
 #include "platform/gdi/canvas/rasterops.h"
 #include "platform/gdi/canvas/regions.h"
 #include "platform/gdi/canvas/scanconvert.h"
+#include "platform/mathconst.h"
 
 namespace {
-constexpr long double kPi = 3.14159265358979323846264338327950288L;
 // Points a wide stroke may hand the scan converter (each costs every row).
 constexpr size_t kMaxStrokePoints = 32768;
 // Pen widths beyond this draw as this wide: no visible figure needs more,

@@ -5,10 +5,7 @@
 #include <cstdlib>
 
 #include "platform/gdi/canvas/pixelrules.h"
-
-namespace {
-constexpr long double kPi = 3.14159265358979323846264338327950288L;
-}
+#include "platform/mathconst.h"
 
 TLineStepper::TLineStepper(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
     : x0_(x0), y0_(y0), dx_(int64_t{x1} - x0), dy_(int64_t{y1} - y0) {

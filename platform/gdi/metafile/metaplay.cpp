@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "platform/gdi/text/fontengine.h"
+#include "platform/mathconst.h"
 
 namespace {
-constexpr long double kPi = 3.14159265358979323846264338327950288L;
 constexpr size_t kMaxStack = 1024;
 
 bool Finite(long double v) { return std::isfinite(v) && std::fabs(v) < 1e15L; }

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "imaging/model/imattach.h"
-#include "imaging/model/proc/imview.h"
+#include "imaging/view/display/imview.h"
 #include "platform/ui/messages.h"
 #include "tests/imaging/model/proc_test_support.h"
 

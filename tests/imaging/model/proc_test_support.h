@@ -13,7 +13,7 @@
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/bitmap/imbitmap_plain.h"
 #include "imaging/model/mask/immask.h"
-#include "imaging/model/proc/imview.h"
+#include "imaging/view/display/imview.h"
 
 namespace proctest {
 

@@ -6,7 +6,7 @@
 
 #include "platform/globalmem.h"
 #include "platform/sysutils.h"
-#include "platform/ui/clipbrd.h"
+#include "platform/clipbrd.h"
 #include "platform/ui/caret.h"
 #include "platform/ui/input.h"
 #include "tests/platform/ui/ui_test_support.h"

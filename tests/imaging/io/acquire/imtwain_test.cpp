@@ -12,6 +12,7 @@
 #include "platform/gdi/canvas/runtimemodules.h"
 #include "platform/files.h"
 #include "platform/sysutils.h"
+#include "platform/ui/messages.h"
 #include "tests/support/temp_folder.h"
 
 namespace imtwain_test {

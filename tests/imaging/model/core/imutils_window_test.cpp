@@ -6,7 +6,7 @@
 #include "imaging/model/core/imutils.h"
 #include "platform/sysmetrics.h"
 #include "platform/testing/driver.h"
-#include "platform/ui/clipbrd.h"
+#include "platform/clipbrd.h"
 #include "platform/ui/input.h"
 
 namespace imutils_window_test {

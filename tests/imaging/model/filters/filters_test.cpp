@@ -14,7 +14,7 @@
 #include "imaging/model/colour/imcolorreduce.h"
 #include "imaging/model/filters/imfilters.h"
 #include "imaging/model/filters/imsharpen.h"
-#include "platform/ui/clipbrd.h"
+#include "platform/clipbrd.h"
 
 namespace filters_test {
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/extctrls.h"
 #include "tests/imaging/model/proc_test_support.h"
 
 namespace imagingproc_test {

@@ -6,7 +6,7 @@
 
 #include "imaging/view/text/imtextedit.h"
 #include "platform/globalmem.h"
-#include "platform/ui/clipbrd.h"
+#include "platform/clipbrd.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/input.h"
 #include "tests/imaging/view/text/textcontrol_test_support.h"

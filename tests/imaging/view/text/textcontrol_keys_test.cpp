@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/caret.h"
-#include "platform/ui/clipbrd.h"
+#include "platform/clipbrd.h"
 #include "platform/ui/input.h"
 #include "tests/imaging/view/text/textcontrol_test_support.h"
 

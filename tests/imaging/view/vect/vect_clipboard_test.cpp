@@ -17,7 +17,7 @@
 #include "imaging/view/text/imtextcontrol.h"
 #include "imaging/view/vect/imvectunit.h"
 #include "platform/globalmem.h"
-#include "platform/ui/clipbrd.h"
+#include "platform/clipbrd.h"
 #include "tests/imaging/view/vect/vect_draw_fixture.h"
 #include "tests/imaging/view/vect/vect_fixture.h"
 

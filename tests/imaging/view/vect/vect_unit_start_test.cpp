@@ -5,7 +5,7 @@
 #include "imaging/view/text/imtextcontrol.h"
 #include "imaging/view/vect/imvectrecord.h"
 #include "imaging/view/vect/imvectunit.h"
-#include "platform/ui/clipbrd.h"
+#include "platform/clipbrd.h"
 #include "platform/ui/controls.h"
 
 namespace vect_unit_start_test {

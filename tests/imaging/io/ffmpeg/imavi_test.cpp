@@ -1,6 +1,6 @@
 // AVI frames against files and frames made at test time by the ffmpeg
 // program.
-#include "imaging/io/avi/imavi.h"
+#include "imaging/io/ffmpeg/imavi.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -7,7 +7,7 @@
 
 #include "platform/globalmem.h"
 #include "platform/testing/session.h"
-#include "platform/ui/clipbrd.h"
+#include "platform/clipbrd.h"
 
 namespace clipbrd_test {
 

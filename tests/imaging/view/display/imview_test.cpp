@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/model/proc/imview.h"
+#include "imaging/view/display/imview.h"
 #include "platform/testing/driver.h"
 #include "platform/testing/session.h"
 

@@ -1,4 +1,4 @@
-#include "imaging/model/proc/imview.h"
+#include "imaging/view/display/imview.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "platform/ui/clipbrd.h"
+#include "platform/clipbrd.h"
 
 #include <algorithm>
 #include <map>

@@ -15,7 +15,6 @@
 #include <string>
 
 #include "platform/handles.h"
-#include "platform/ui/messages.h"
 
 // Standard formats.
 constexpr uint32_t CF_TEXT = 1;
