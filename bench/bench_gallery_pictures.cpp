@@ -3,8 +3,10 @@
 // benchmark) in full mode: each picture is decoded once, scaled with Lanczos3
 // into the 150 x 150 thumbnail box and the 700 x 550 display box and written
 // as JPEG at quality 80. Reports milliseconds per picture, the steps of one
-// picture (decode, copy, scale, encode) on their own, and how much faster
-// eight threads build 20 and 40 such photos than one thread.
+// picture (decode, copy, scale, encode) on their own, how much faster eight
+// threads build 20 and 40 such photos than one thread, and what reading a
+// picture's size from its header (for the memory budget, once per picture
+// before it is decoded) costs beside decoding it.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -21,6 +23,7 @@
 #include "gallery/Bib.h"
 #include "gallery/GalleryBib.h"
 #include "gallery/MakeGalleryBib.h"
+#include "gallery/PictureHeader.h"
 #include "imaging/model/core/imparallel.h"
 #include "imaging/model/proc/imagingproc.h"
 #include "platform/classes.h"
@@ -131,10 +134,24 @@ class Fixture {
     return PhotoGallery(folder_, "out" + std::to_string(megapixels), photos);
   }
   const std::vector<uint8_t>& Photo12() const { return photo12_; }
+  // Files whose size the memory budget reads from their header: the photos
+  // and a 12-megapixel BMP.
+  std::vector<std::string> HeaderFiles() {
+    if (headerFiles_.empty()) {
+      for (int i = 0; i < kPictures; ++i) headerFiles_.push_back(Photo(12, i));
+      for (int i = 0; i < kPictures; ++i) headerFiles_.push_back(Photo(24, i));
+      TBitmap b;
+      MakePhoto(b, 4000, 3000, 7);
+      b.SaveToFile(folder_ + "/photo.bmp");
+      headerFiles_.push_back(folder_ + "/photo.bmp");
+    }
+    return headerFiles_;
+  }
 
  private:
   std::string folder_;
   std::vector<uint8_t> photo12_;
+  std::vector<std::string> headerFiles_;
 };
 
 Fixture& TheFixture() {
@@ -229,6 +246,34 @@ void BM_Decode12MP(benchmark::State& state) {
   for (auto _ : state) j.DecodeTo(b);
 }
 BENCHMARK(BM_Decode12MP)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The size of each picture from its file's header, as the memory budget
+// reads it; "decode_over_header" is how many such reads one decode of a
+// 12-megapixel photo takes, in the same run.
+void BM_PictureHeader(benchmark::State& state) {
+  const std::vector<std::string> files = TheFixture().HeaderFiles();
+  TJPEGImage j;
+  TMemoryStream s;
+  s.WriteBuffer(TheFixture().Photo12().data(), static_cast<int64_t>(TheFixture().Photo12().size()));
+  s.SetPosition(0);
+  j.LoadFromStream(s);
+  TBitmap b;
+  const auto d0 = std::chrono::steady_clock::now();
+  j.DecodeTo(b);
+  const std::chrono::duration<double> decode = std::chrono::steady_clock::now() - d0;
+  int64_t reads = 0;
+  const auto h0 = std::chrono::steady_clock::now();
+  for (auto _ : state)
+    for (const std::string& f : files) {
+      TPictureHeader h;
+      benchmark::DoNotOptimize(ReadPictureHeader(f, h));
+      ++reads;
+    }
+  const std::chrono::duration<double> headers = std::chrono::steady_clock::now() - h0;
+  state.counters["us_per_header"] = headers.count() * 1e6 / static_cast<double>(reads);
+  state.counters["decode_over_header"] = decode.count() * static_cast<double>(reads) / headers.count();
+}
+BENCHMARK(BM_PictureHeader)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_Copy12MP(benchmark::State& state) {
   TBitmap source, target;

@@ -1,7 +1,8 @@
 #include "gallery/PictureFormats.h"
 
+#include <cstdint>
+
 #include "gallery/PictureReaders.h"
-#include "imaging/io/wrappers/ioformats.h"
 #include "platform/encoding.h"
 #include "platform/gdi/canvas/icon.h"
 #include "platform/gdi/canvas/jpeg.h"
@@ -21,8 +22,51 @@ TGraphicFactory Library(const char* kind, const char* className, TLibraryReader 
   return [=] { return std::unique_ptr<TGraphic>(std::make_unique<TLibraryPicture>(kind, className, reader)); };
 }
 
-// The graphic class the format table's column names.
-TGraphicFactory DecoderOf(TGalleryDecoder decoder) {
+// How the gallery decodes a picture of an extension.
+enum TDecoder : uint8_t {
+  gdClassBitmap,    // the class library's bitmap
+  gdClassIcon,      // the class library's icon
+  gdClassMetafile,  // the class library's metafile
+  gdClassJpeg,      // the class library's JPEG graphic
+  gdClassPng,       // the class library's PNG graphic
+  gdTiff,           // the library's TIFF reader, first page
+  gdFax,            // the same, reporting its files as fax images
+  gdEps,            // the TIFF preview of a binary EPS file
+  gdPsd,            // the merged image of a PSD file
+  gdPcd,            // the base image of a Photo-CD file
+  gdPsp,            // the composite image of a Paint Shop Pro file
+};
+
+// The gallery's formats: each extension with the decoder that reads it, in
+// the order the list is filled.
+struct TGalleryFormat {
+  const char* Extension;
+  const char* Description;
+  TDecoder Decoder;
+};
+constexpr TGalleryFormat kGalleryFormats[] = {
+    {"tif", "TIFF Bitmap", gdTiff},
+    {"tiff", "TIFF Bitmap", gdTiff},
+    {"fax", "TIFF Bitmap", gdFax},
+    {"jpg", "JPEG Bitmap", gdClassJpeg},
+    {"jpeg", "JPEG Bitmap", gdClassJpeg},
+    {"jpe", "JPEG Bitmap", gdClassJpeg},
+    {"jfif", "JPEG Bitmap", gdClassJpeg},
+    {"bmp", "Windows Bitmap", gdClassBitmap},
+    {"dib", "Windows Bitmap", gdClassBitmap},
+    {"rle", "Windows Bitmap", gdClassBitmap},
+    {"ico", "Windows Icon", gdClassIcon},
+    {"png", "Portable Network Graphics", gdClassPng},
+    {"wmf", "Windows Metafile", gdClassMetafile},
+    {"emf", "Enhanced Windows Metafile", gdClassMetafile},
+    {"eps", "Encapsulated PostScript", gdEps},
+    {"psd", "Photoshop PSD", gdPsd},
+    {"pdd", "Photoshop PSD", gdPsd},
+    {"pcd", "Photo-CD", gdPcd},
+    {"psp", "Paint Shop Pro", gdPsp},
+};
+
+TGraphicFactory DecoderOf(TDecoder decoder) {
   switch (decoder) {
     case gdClassBitmap: return Make<TBitmap>();
     case gdClassIcon: return Make<TIcon>();
@@ -35,7 +79,6 @@ TGraphicFactory DecoderOf(TGalleryDecoder decoder) {
     case gdPsd: return Library("PSD", "TPsdPicture", &ReadPsdPicture);
     case gdPcd: return Library("Photo-CD", "TPcdPicture", &ReadPcdPicture);
     case gdPsp: return Library("Paint Shop Pro", "TPspPicture", &ReadPspPicture);
-    case gdNone: break;
   }
   return Make<TJPEGImage>();
 }
@@ -62,9 +105,7 @@ std::vector<std::string> TPictureFormatList::Extensions() const {
 const TPictureFormatList& TPictureFormatList::Default() {
   static const TPictureFormatList list = [] {
     TPictureFormatList l;
-    for (const TIOFormatRow& row : FormatTable())
-      for (const TIOExtension& e : row.Extensions)
-        if (e.Gallery != gdNone) l.Register(e.Ext, row.Name != nullptr ? row.Name : e.Ext, DecoderOf(e.Gallery));
+    for (const TGalleryFormat& f : kGalleryFormats) l.Register(f.Extension, f.Description, DecoderOf(f.Decoder));
     return l;
   }();
   return list;

@@ -23,8 +23,7 @@ class TPictureFormatList {
   const TGraphicFactory* Find(std::string_view extension) const;
   std::vector<std::string> Extensions() const;
 
-  // The list the program reads with, filled on first use from the
-  // extensions the format table gives a gallery decoder: bmp, rle and dib
+  // The list the program reads with, filled on first use: bmp, rle and dib
   // (TBitmap); ico (TIcon); wmf and emf (TMetafile); jfif, jpg, jpe and jpeg
   // (TJPEGImage); png (TPngImage); and through the imaging library's
   // readers (TLibraryPicture) tiff, tif and fax (TIFF, first page), eps (its

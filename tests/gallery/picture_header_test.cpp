@@ -4,6 +4,7 @@
 #include "gallery/PictureHeader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -55,12 +56,18 @@ TEST(PictureHeader, CutOrSizelessHeadersGiveNothing) {
   const std::string bmpTopDown = std::string("BM") + std::string(12, '\0') + std::string("\x28\0\0\0", 4) +
                                  std::string("\x05\0\0\0", 4) + std::string("\xF9\xFF\xFF\xFF", 4) +
                                  std::string("\x01\0\x18\0", 4);
+  // A frame header (5 x 7, three 8-bit components) behind an application
+  // segment that spans many pages of the file.
+  const std::string jpegLongSegment = std::string("\xFF\xD8\xFF\xE1\xFF\xFF", 6) + std::string(65533, 'x') +
+                                      std::string("\xFF\xC0\x00\x11\x08\x00\x07\x00\x05\x03", 10) +
+                                      std::string(9, '\x01');
   struct Case {
     const char* name;
     std::string bytes;
     bool read;
   };
   const std::vector<Case> cases = {
+      {"jpeg frame behind a long segment", jpegLongSegment, true},
       {"png", std::string(png.data(), 26), true},
       {"png cut in its header", std::string(png.data(), 20), false},
       {"bmp stored top-down", bmpTopDown, true},
@@ -86,6 +93,10 @@ TEST(PictureHeader, CutOrSizelessHeadersGiveNothing) {
   TPictureHeader h;
   EXPECT_FALSE(ReadPictureHeader(dir.Path() + "/missing", h));
   EXPECT_FALSE(ReadPictureHeader(dir.Path(), h));
+  // A pipe under a picture's name is not opened (that would wait for a
+  // writer), nor read.
+  ASSERT_EQ(::mkfifo((dir.Path() + "/pipe.jpg").c_str(), 0600), 0);
+  EXPECT_FALSE(ReadPictureHeader(dir.Path() + "/pipe.jpg", h));
 }
 
 }  // namespace

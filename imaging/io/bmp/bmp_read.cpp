@@ -461,6 +461,33 @@ void ReadBmpBody(TStream& Stream, TIMBitmap& Bitmap, int32_t DataSize, bool Igno
 
 }  // namespace
 
+bool ReadBmpPictureSize(TStream& Stream, TIOPictureSize& Size) {
+  const int64_t start = Stream.GetPosition();
+  bool sized = false;
+  // The headers as the reader takes them: what the data cut short reads as
+  // zeros.
+  TIOStreamCursor in(Stream);
+  uint8_t fileHeader[14] = {};
+  if (in.ReadPadded(fileHeader, 14) >= 2 && fileHeader[0] == 'B' && fileHeader[1] == 'M') {
+    const int64_t headerStart = in.Position();
+    uint8_t sizeBytes[4] = {};
+    in.ReadPadded(sizeBytes, 4);
+    in.Seek(headerStart);
+    uint8_t bytes[bmpfmt::kInfoFieldBytes] = {};
+    in.ReadPadded(bytes, std::min<int64_t>(GetLe32(sizeBytes), bmpfmt::kInfoFieldBytes));
+    const bmpfmt::InfoHeader info = bmpfmt::InfoHeaderFields(bytes);
+    // A height whose negation does not exist describes no image.
+    if (info.height != INT_MIN) {
+      Size.Width = info.width;
+      Size.Height = info.height < 0 ? -int64_t{info.height} : info.height;
+      Size.BitsPerPixel = info.bitCount;
+      sized = true;
+    }
+  }
+  Stream.SetPosition(start);
+  return sized;
+}
+
 void ReadBmpStream(TStream& Stream, TIMBitmap& Bitmap, int32_t DataSize, bool IgnoreAlpha,
                    std::unique_ptr<TIMMask>& Mask, bool Headerless, bool ParamsOnly, ProgressRecord& Progress,
                    TIOParamsVals& Params) {

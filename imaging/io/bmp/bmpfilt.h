@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "imaging/io/common/iolimits.h"
 #include "imaging/io/ioparams.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/mask/immask.h"
@@ -23,6 +24,12 @@
 void ReadBmpStream(TStream& Stream, TIMBitmap& Bitmap, int32_t DataSize, bool IgnoreAlpha,
                    std::unique_ptr<TIMMask>& Mask, bool Headerless, bool ParamsOnly, ProgressRecord& Progress,
                    TIOParamsVals& Params);
+
+// The picture's size from the file header and the info or core header at
+// the stream's position, read as the reader reads them (bit count bits a
+// pixel; a height below 0, for rows stored top-down, counts as its size);
+// false when the data do not start with "BM". The position is restored.
+bool ReadBmpPictureSize(TStream& Stream, TIOPictureSize& Size);
 
 // Writes Bitmap as a bitmap file at the stream's position (bit count from
 // BitsPerSample, SamplesPerPixel and the alpha channel; header by

@@ -87,3 +87,14 @@ void CheckWholeFileBytes(int64_t bytes, const char* format);
 // A zero-filled buffer of `size` bytes: "bad-size" for a negative size,
 // "alloc" past kIOMaxBufferBytes or when the memory cannot be had.
 std::vector<uint8_t> ZeroBuffer(int64_t size);
+
+// The size of a picture as its file's header states it, read without
+// decoding anything (each format's size entry in the format table gives
+// it): what a caller needs to judge the memory a decode will take before it
+// starts one.
+struct TIOPictureSize {
+  int64_t Width = 0;
+  int64_t Height = 0;
+  // The bits one pixel takes as the file stores it, all channels together.
+  int32_t BitsPerPixel = 0;
+};

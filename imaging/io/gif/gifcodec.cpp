@@ -270,6 +270,19 @@ int32_t PackedColor(const TIMRGB& c) { return c.Red * 65536 + c.Green * 256 + c.
 
 using namespace gifcodec_detail;
 
+bool ReadGifPictureSize(TStream& Stream, TIOPictureSize& Size) {
+  const int64_t start = Stream.GetPosition();
+  // The signature and the logical screen's width and height.
+  uint8_t h[10] = {};
+  const bool read = Stream.Read(h, sizeof h) == sizeof h;
+  Stream.SetPosition(start);
+  if (!read || std::memcmp(h, "GIF8", 4) != 0) return false;
+  Size.Width = h[6] | (h[7] << 8);
+  Size.Height = h[8] | (h[9] << 8);
+  Size.BitsPerPixel = 32;
+  return true;
+}
+
 void GifReadStream(TStream& Stream, TIMBitmap& Bitmap, int32_t& ImageCount, TIOParamsVals& Params,
                    ProgressRecord& Progress, bool ParamsOnly, std::unique_ptr<TIMMask>& Mask, bool NoMask) {
   ImageCount = 0;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "imaging/io/common/iolimits.h"
 #include "imaging/io/ioparams.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/mask/immask.h"
@@ -22,6 +23,12 @@
 // the abort byte; nothing is raised.
 void GifReadStream(TStream& Stream, TIMBitmap& Bitmap, int32_t& ImageCount, TIOParamsVals& Params,
                    ProgressRecord& Progress, bool ParamsOnly, std::unique_ptr<TIMMask>& Mask, bool NoMask);
+
+// The logical screen's size of the GIF at the stream's position; false when
+// the data do not start with "GIF8". Its frames are read as 24-bit pictures
+// with an 8-bit mask of their transparency: 32 bits a pixel. The position is
+// restored.
+bool ReadGifPictureSize(TStream& Stream, TIOPictureSize& Size);
 
 // Writes Bitmap (im1g, im8p or im24RGB) as a single-frame GIF at
 // Params.BitsPerSample (1..8) bits per pixel; an alpha channel reserves the

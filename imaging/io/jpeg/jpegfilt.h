@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "imaging/io/common/iolimits.h"
 #include "imaging/io/ioparams.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/core/improgress.h"
@@ -28,6 +29,13 @@ int64_t FindJpegStart(TStream& Stream);
 // to where the marker walk ends (end of data, or a segment length below 2);
 // the position is restored.
 int32_t JpegStreamLength(TStream& Stream);
+
+// The picture's size from the first frame header after the start of image
+// at the stream's position (precision x components bits a pixel); false
+// when the data do not start a JPEG datastream, or scan data, the end of
+// the image or a segment that is not well-formed come before any frame.
+// The position is restored.
+bool ReadJpegPictureSize(TStream& Stream, TIOPictureSize& Size);
 
 // Joins the ICC profile carried in APP2 "ICC_PROFILE" chunks before the frame
 // header and loads it into Params' input profile; the position is restored.

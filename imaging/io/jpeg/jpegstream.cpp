@@ -1,6 +1,6 @@
 // Marker walks over a JPEG datastream without the library: the content
-// test, the length of a datastream and the joining (and splitting) of an ICC
-// profile.
+// test, the length of a datastream, the picture's size and the joining (and
+// splitting) of an ICC profile.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -68,6 +68,29 @@ int32_t JpegStreamLength(TStream& Stream) {
   if (length < 0) length = walk.Position();
   if (length > INT32_MAX) length = INT32_MAX;
   return static_cast<int32_t>(length);
+}
+
+bool ReadJpegPictureSize(TStream& Stream, TIOPictureSize& Size) {
+  TPositionKeeper keep(Stream);
+  uint8_t start[2] = {};
+  if (Stream.Read(start, 2) != 2 || start[0] != 0xFF || start[1] != 0xD8) return false;
+  Stream.SetPosition(keep.Position());
+  TJpegSegmentWalker walk(Stream);
+  TJpegSegment segment;
+  while (walk.Next(segment)) {
+    if (segment.Marker == 0xD9 || segment.Marker == 0xDA) return false;
+    if (!IsJpegFrameMarker(segment.Marker)) continue;
+    // Precision, height, width and the number of components.
+    uint8_t frame[6] = {};
+    if (segment.Available < 6) return false;
+    Stream.SetPosition(keep.Position() + segment.PayloadOffset);
+    if (Stream.Read(frame, 6) != 6) return false;
+    Size.Width = (frame[3] << 8) | frame[4];
+    Size.Height = (frame[1] << 8) | frame[2];
+    Size.BitsPerPixel = frame[0] * frame[5];
+    return true;
+  }
+  return false;
 }
 
 void ReadJpegIccProfile(TStream& Stream, TIOParamsVals& Params) {

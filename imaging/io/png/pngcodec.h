@@ -5,6 +5,7 @@
 // RGB with alpha).
 #pragma once
 
+#include "imaging/io/common/iolimits.h"
 #include "imaging/io/ioparams.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/mask/immask.h"
@@ -13,6 +14,12 @@
 
 // The first 4 of 8 bytes are the PNG signature; the position is restored.
 bool IsPngStream(TStream& Stream);
+
+// The picture's size from the header chunk that follows the signature at
+// the stream's position (bit depth x channels of the colour type bits a
+// pixel); false when the data hold no signature and header chunk. The
+// position is restored.
+bool ReadPngPictureSize(TStream& Stream, TIOPictureSize& Size);
 
 // Reads the PNG at the stream's position. Bad data sets the abort byte
 // (rows already read stay); a stream that ends early ends the read quietly

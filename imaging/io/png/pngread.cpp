@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "imaging/io/common/codec_support.h"
+#include "imaging/io/common/iocursor.h"
 #include "imaging/io/common/ioerrors.h"
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/common/iolimits.h"
@@ -136,6 +138,25 @@ bool IsPngStream(TStream& Stream) {
   const int64_t got = Stream.Read(sig, 8);
   Stream.SetPosition(start);
   return got == 8 && png_sig_cmp(sig, 0, 4) == 0;
+}
+
+bool ReadPngPictureSize(TStream& Stream, TIOPictureSize& Size) {
+  // The signature, then the header chunk's length and type, width, height,
+  // bit depth and colour type.
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  uint8_t h[26] = {};
+  const int64_t start = Stream.GetPosition();
+  const int64_t got = TIOStreamCursor(Stream).ReadPadded(h, sizeof h);
+  Stream.SetPosition(start);
+  if (got != sizeof h) return false;
+  if (std::memcmp(h, kSignature, 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0) return false;
+  const uint8_t depth = h[24], colour = h[25];
+  // Gray, RGB, palette, gray with alpha, RGBA.
+  const int32_t channels = colour == 2 ? 3 : colour == 4 ? 2 : colour == 6 ? 4 : 1;
+  Size.Width = codec_detail::GetBe32(h + 16);
+  Size.Height = codec_detail::GetBe32(h + 20);
+  Size.BitsPerPixel = depth * channels;
+  return true;
 }
 
 namespace pngread_detail {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/io/common/iolimits.h"
 #include "imaging/io/ioparams.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/core/imdefs.h"
@@ -48,6 +49,11 @@ inline constexpr int32_t kPsdMaxSide = 30000;
 // The 26-byte header: "8BPS", version 1, 1..24 channels, 1..16 bits per
 // channel, colour mode below 10. The position is restored.
 bool IsPsdStream(TStream& Stream);
+
+// The merged image's size from that header (channels x bits per channel
+// bits a pixel); false when the header is not one. The position is
+// restored.
+bool ReadPsdPictureSize(TStream& Stream, TIOPictureSize& Size);
 
 // Reads the file at the stream's position into Bitmap (the merged image)
 // and, when LayerList is given, its layers. With LoadLayers off a file of

@@ -444,6 +444,20 @@ bool IsPsdStream(TStream& Stream) {
   return ok;
 }
 
+bool ReadPsdPictureSize(TStream& Stream, TIOPictureSize& Size) {
+  const int64_t start = Stream.GetPosition();
+  uint8_t raw[kHeaderSize];
+  const bool read = Stream.Read(raw, kHeaderSize) == kHeaderSize;
+  Stream.SetPosition(start);
+  if (!read) return false;
+  const TPsdHeader h = ParseHeader(raw);
+  if (!h.Valid()) return false;
+  Size.Width = h.Width;
+  Size.Height = h.Height;
+  Size.BitsPerPixel = h.Channels * h.Depth;
+  return true;
+}
+
 void ReadPsdStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
                    bool LoadLayers, TPsdLayerList* LayerList) {
   if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, 0);

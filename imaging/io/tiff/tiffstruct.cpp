@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <unordered_set>
 
@@ -346,6 +347,37 @@ bool IsTiff(TStream& Stream) {
     int32_t count = 0;
     if (!LoadIfd(0, first, c, count)) return false;
     return FindTag(kTagImageWidth, c) >= 0 && FindTag(kTagImageLength, c) >= 0;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool ReadTiffPictureSize(TStream& Stream, TIOPictureSize& Size) {
+  try {
+    PositionKeeper keep(Stream);
+    const int64_t start = Stream.GetPosition();
+    uint8_t h[8] = {};
+    if (Stream.Read(h, 8) != 8) return false;
+    TiffIfdContext c;
+    if (std::memcmp(h, "II*\0", 4) == 0) {
+      c.LittleEndian = true;
+    } else if (std::memcmp(h, "MM\0*", 4) == 0) {
+      c.LittleEndian = false;
+    } else {
+      return false;
+    }
+    TIMBufferedReadStream buffered(Stream, 1024, false);
+    c.Stream = &buffered;
+    c.Base = start;
+    int32_t count = 0;
+    if (!LoadIfd(0, Get32(h + 4, c.LittleEndian), c, count)) return false;
+    const int64_t bits = FindTag(kTagBitsPerSample, c) >= 0 ? GetTagValueAt(kTagBitsPerSample, 0, c) : 1;
+    const int64_t samples = FindTag(kTagSamplesPerPixel, c) >= 0 ? GetTagValueAt(kTagSamplesPerPixel, 0, c) : 1;
+    if (bits > 64 || samples > 64) return false;
+    Size.Width = GetTagValueAt(kTagImageWidth, 0, c);
+    Size.Height = GetTagValueAt(kTagImageLength, 0, c);
+    Size.BitsPerPixel = static_cast<int32_t>(bits * samples);
+    return true;
   } catch (...) {
     return false;
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/io/common/iolimits.h"
 #include "platform/classes.h"
 
 // One 12-byte directory entry. Loaded from a big-endian file, every field is
@@ -101,6 +102,13 @@ int64_t TiffReadAt(const TiffIfdContext& Context, int64_t Offset, void* Buffer, 
 // exception.
 bool IsTiff(TStream& Stream);
 bool IsRawInTiff(TStream& Stream);
+
+// The size of the first image of a classic TIFF structure ("II*" or "MM*")
+// at the stream's position, from its first directory: width, length, and
+// the first bits-per-sample value times the samples per pixel (each 1 when
+// absent; above 64 no size). False when there is no such structure or its
+// first directory cannot be read. The position is restored.
+bool ReadTiffPictureSize(TStream& Stream, TIOPictureSize& Size);
 
 // ---- Writing --------------------------------------------------------------------------------
 // Bytes put together for the file in the writer's byte order (little

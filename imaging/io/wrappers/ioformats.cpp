@@ -304,24 +304,26 @@ std::vector<TIOFormatRow> MakeTable() {
   std::vector<TIOFormatRow> t;
   // Registry order: it decides which record an extension finds first.
   t.push_back(Codec(ioTIFF, "TIFF Bitmap", iopgTIFF,
-                    {{"tif", LS | M, gdTiff}, {"tiff", LS | M, gdTiff}, {"fax", LS, gdFax}, {"g3n", LS}, {"g3f", LS},
+                    {{"tif", LS | M}, {"tiff", LS | M}, {"fax", LS}, {"g3n", LS}, {"g3f", LS},
                      {"xif", L}},
                     {{7, &HasTiffStreamHeader}, {8, &IsTiffNotRaw}}, &ReadTiffHook, LoadSteps(ioTIFF), &WriteTiffHook,
                     SaveSteps(ioTIFF, false)));
   t.back().HeaderMagic = kStreamHeaderTiff;
   t.back().Keeps = {im1g, im8g, im8p, im24RGB};
+  t.back().PictureSize = &ReadTiffPictureSize;
   t.push_back(Codec(ioGIF, "CompuServe Bitmap", iopgGIF, {{"gif", LS}}, {{2, &IsGifSignature}}, &ReadGifHook,
                     LoadSteps(ioGIF, true, true, false), &WriteGifHook, SaveSteps(ioGIF, false)));
   t.back().Keeps = {im1g, im8p, im24RGB};
+  t.back().PictureSize = &ReadGifPictureSize;
   t.push_back(Codec(ioJPEG, "JPEG Bitmap", iopgJPEG,
-                    {{"jpg", LS | M, gdClassJpeg}, {"jpeg", LS | M, gdClassJpeg}, {"jpe", LS | M, gdClassJpeg},
-                     {"jif", LS}, {"jfif", 0, gdClassJpeg}},
+                    {{"jpg", LS | M}, {"jpeg", LS | M}, {"jpe", LS | M}, {"jif", LS}},
                     {{1, &HasJpegStreamHeader}, {15, &IsJpegNear}}, &ReadJpegHook, LoadSteps(ioJPEG), &WriteJpegHook,
                     SaveSteps(ioJPEG, true)));
   t.back().HeaderMagic = kStreamHeaderJpeg;
   t.back().AlwaysSniffHeader = true;
   t.back().Keeps = {im8g, im24RGB};
   t.back().Lossy = true;
+  t.back().PictureSize = &ReadJpegPictureSize;
   t.push_back(Codec(ioPCX, "PaintBrush", iopgPCX, {{"pcx", LS}},
                     {{3, &HasPcxStreamHeader}, {4, &HasOldPcxStreamHeader}, {6, &IsPcxSignature}}, &ReadPcxHook,
                     LoadSteps(ioPCX), &WritePcxHook, SaveSteps(ioPCX, true)));
@@ -329,22 +331,24 @@ std::vector<TIOFormatRow> MakeTable() {
   t.back().HeaderOnlyAfterSuccess = true;
   t.back().Keeps = {im1g, im8p, im24RGB};
   t.push_back(Codec(ioBMP, "Windows Bitmap", iopgBMP,
-                    {{"bmp", LS, gdClassBitmap}, {"dib", LS, gdClassBitmap}, {"rle", LS, gdClassBitmap}},
+                    {{"bmp", LS}, {"dib", LS}, {"rle", LS}},
                     {{5, &IsBmpSignature}}, &ReadBmpHook, LoadSteps(ioBMP), &WriteBmpHook, SaveSteps(ioBMP, false)));
   t.back().Keeps = {im1g, im8p, im24RGB};
-  t.push_back(Codec(ioICO, "Windows Icon", 0, {{"ico", LS, gdClassIcon}}, {{11, &IsIcoStream}}, &ReadIcoHook,
+  t.back().PictureSize = &ReadBmpPictureSize;
+  t.push_back(Codec(ioICO, "Windows Icon", 0, {{"ico", LS}}, {{11, &IsIcoStream}}, &ReadIcoHook,
                     LoadSteps(ioICO), &WriteIcoHook, SaveSteps(ioICO, true)));
   t.back().Keeps = {im24RGB};
   t.push_back(Codec(ioCUR, "Windows Cursor", 0, {{"cur", L}}, {{12, &IsCurStream}}, &ReadCurHook, LoadSteps(ioCUR),
                     nullptr, {}));
-  t.push_back(Codec(ioPNG, "Portable Network Graphics", iopgPNG, {{"png", LS, gdClassPng}}, {{9, &IsPngSized}},
+  t.push_back(Codec(ioPNG, "Portable Network Graphics", iopgPNG, {{"png", LS}}, {{9, &IsPngSized}},
                     &ReadPngHook, LoadSteps(ioPNG), &WritePngHook, SaveSteps(ioPNG, false, true)));
   t.back().Keeps = {im1g, im8g, im8p, im24RGB};
+  t.back().PictureSize = &ReadPngPictureSize;
   t.push_back(Codec(ioDICOM, "DICOM Bitmap", 0, {{"dcm", L}, {"dic", L}, {"dicom", L}}, {{10, &IsDicomStream}},
                     &ReadDicomHook, LoadSteps(ioDICOM, false, false, false), nullptr, {}));
-  t.push_back(Other(ioWMF, "Windows Metafile", {{"wmf", L, gdClassMetafile}}, {{20, &IsWmfStream}},
+  t.push_back(Other(ioWMF, "Windows Metafile", {{"wmf", L}}, {{20, &IsWmfStream}},
                     TIOLoadRoute::Metafile));
-  t.push_back(Other(ioEMF, "Enhanced Windows Metafile", {{"emf", L, gdClassMetafile}}, {{21, &IsEmfStream}},
+  t.push_back(Other(ioEMF, "Enhanced Windows Metafile", {{"emf", L}}, {{21, &IsEmfStream}},
                     TIOLoadRoute::Metafile));
   t.push_back(Codec(ioTGA, "Targa Bitmap", iopgTGA,
                     {{"tga", LS}, {"targa", LS}, {"vda", LS}, {"icb", LS}, {"vst", LS}, {"pix", L}, {"win", S}},
@@ -369,7 +373,7 @@ std::vector<TIOFormatRow> MakeTable() {
   t.back().Keeps = {im1g, im8g, im24RGB};
   t.back().Lossy = true;
   // One page per save; a multi-page document is kept in PsJob and PdfJob.
-  t.push_back(Codec(ioPS, "PostScript Level 2", 0, {{"ps", LS}, {"eps", LS, gdEps}}, {}, nullptr, {}, &WritePsHook,
+  t.push_back(Codec(ioPS, "PostScript Level 2", 0, {{"ps", LS}, {"eps", LS}}, {}, nullptr, {}, &WritePsHook,
                     SaveSteps(ioPS, true)));
   t.push_back(Codec(ioPDF, "Adobe PDF", 0, {{"pdf", LS}}, {}, nullptr, {}, &WritePdfHook, SaveSteps(ioPDF, true)));
   t.push_back(Codec(ioDCX, "Multipage PCX", 0, {{"dcx", LS}}, {{19, &IsDcxStream}}, &ReadDcxHook, LoadSteps(ioDCX),
@@ -382,9 +386,10 @@ std::vector<TIOFormatRow> MakeTable() {
                     {{"crw", L}, {"cr2", L}, {"nef", L | M}, {"raw", L}, {"pef", L}, {"raf", L}, {"x3f", L},
                      {"bay", L}, {"orf", L}, {"srf", L}, {"mrw", L}, {"dcr", L}, {"sr2", L}},
                     {{kDetectAfterRecords, &IsRawStreamTest}}, &ReadRawHook, LoadSteps(ioRAW), nullptr, {}));
-  t.push_back(Codec(ioPSD, "Photoshop PSD", 0, {{"psd", LS, gdPsd}, {"pdd", 0, gdPsd}}, {{22, &IsPsdStream}},
+  t.push_back(Codec(ioPSD, "Photoshop PSD", 0, {{"psd", LS}}, {{22, &IsPsdStream}},
                     &ReadPsdHook, LoadSteps(ioPSD), &WritePsdHook, SaveSteps(ioPSD, false)));
   t.back().Keeps = {im1g, im8g, im8p, im24RGB};
+  t.back().PictureSize = &ReadPsdPictureSize;
   t.push_back(Other(ioIMV, "Vectorial objects", {{"imv", L}}, {{23, &IsIMVStream}}, TIOLoadRoute::View));
   t.push_back(Other(ioLYR, "Layers", {{"lyr", L}}, {{24, &IsLayersStream}}, TIOLoadRoute::View));
   t.push_back(Other(ioALL, "Layers and objects", {{"all", L}}, {{25, &IsLayersAndObjectsStream}}, TIOLoadRoute::View));
@@ -392,9 +397,6 @@ std::vector<TIOFormatRow> MakeTable() {
   t.push_back(Other(ioAVI, nullptr, {}, {{18, &IsAviStream}}, TIOLoadRoute::None));
   // Headerless raw pixels are read by their own operations only.
   t.push_back(Other(ioRawPixels, nullptr, {}, {}, TIOLoadRoute::None));
-  // Formats only the gallery reads, through readers of their own.
-  t.push_back(Other(0, nullptr, {{"pcd", 0, gdPcd}}, {}, TIOLoadRoute::None));
-  t.push_back(Other(0, nullptr, {{"psp", 0, gdPsp}}, {}, TIOLoadRoute::None));
   return t;
 }
 
@@ -427,6 +429,26 @@ const TIOFormatRow* FindFormatRow(int32_t Kind) {
   for (const TIOFormatRow& row : FormatTable())
     if (row.Kind == Kind) return &row;
   return nullptr;
+}
+
+bool ReadPictureSize(TStream& Stream, TIOPictureSize& Size) {
+  const int64_t start = Stream.GetPosition();
+  for (const TIOFormatRow& row : FormatTable()) {
+    if (row.PictureSize == nullptr) continue;
+    TIOPictureSize size;
+    bool known = false;
+    try {
+      known = row.PictureSize(Stream, size);
+    } catch (...) {
+      // Data the entry cannot read are no header of its format.
+    }
+    Stream.SetPosition(start);
+    if (!known) continue;
+    if (size.Width < 1 || size.Height < 1) return false;
+    Size = size;
+    return true;
+  }
+  return false;
 }
 
 int32_t SaveKindOfExtension(const std::string& LowerExt) {

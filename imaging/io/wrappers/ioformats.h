@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/io/common/iolimits.h"
 #include "imaging/io/imagingio.h"
 
 // A reader hook: ParamsOnly reads the description without pixels.
@@ -22,6 +23,11 @@ using TIOHookWriter = void (*)(TImagingIO& IO, TStream& Stream, TIMBitmap& Bitma
 // A content test: true when the data at the stream position hold the
 // format; the position is restored.
 using TIOContentTest = bool (*)(TStream& Stream);
+// A size entry: the size of the picture at the stream position from its
+// header alone, each read checked against the data and nothing allocated
+// for pixels; false when the data hold no such header. The position is
+// restored.
+using TIOPictureSizeEntry = bool (*)(TStream& Stream, TIOPictureSize& Size);
 
 // What an extension of a row is used for (a bit set).
 enum : uint8_t {
@@ -31,27 +37,9 @@ enum : uint8_t {
 };
 inline constexpr uint8_t euLoadSave = euLoad | euSave;
 
-// How the gallery generator decodes a picture with this extension; gdNone
-// when the gallery does not take such files (it reads them as JPEG).
-enum TGalleryDecoder : uint8_t {
-  gdNone,
-  gdClassBitmap,    // the class library's bitmap
-  gdClassIcon,      // the class library's icon
-  gdClassMetafile,  // the class library's metafile
-  gdClassJpeg,      // the class library's JPEG graphic
-  gdClassPng,       // the class library's PNG graphic
-  gdTiff,           // the library's TIFF reader, first page
-  gdFax,            // the same, reporting its files as fax images
-  gdEps,            // the TIFF preview of a binary EPS file
-  gdPsd,            // the merged image of a PSD file
-  gdPcd,            // the base image of a Photo-CD file
-  gdPsp,            // the composite image of a Paint Shop Pro file
-};
-
 struct TIOExtension {
   const char* Ext;  // lower case, without the dot
   uint8_t Uses = 0;
-  TGalleryDecoder Gallery = gdNone;
 };
 
 // A content test and its step in the detector's sequence: steps run in
@@ -72,7 +60,7 @@ enum class TIOLoadRoute : uint8_t {
 };
 
 struct TIOFormatRow {
-  int32_t Kind = 0;  // 0: the format has no kind (only the gallery reads it)
+  int32_t Kind = 0;
   // The registry record's description; nullptr: the kind has no record.
   const char* Name = nullptr;
   uint16_t DialogPages = 0;
@@ -85,6 +73,8 @@ struct TIOFormatRow {
   TIOLoadSteps Load;
   TIOHookWriter Writer = nullptr;  // nullptr: no built-in writer
   TIOSaveSteps Save;
+  // nullptr: the format has no size entry.
+  TIOPictureSizeEntry PictureSize = nullptr;
   // Magic of the 12-byte stream header that may precede the data in a
   // stream ("JFIF", "PCX2", "TIFF"), or nullptr.
   const char* HeaderMagic = nullptr;
@@ -110,6 +100,12 @@ const std::vector<TIOFormatRow>& FormatTable();
 
 // The row of a kind, nullptr when none.
 const TIOFormatRow* FindFormatRow(int32_t Kind);
+
+// The size of the picture at the stream position, by the first row whose
+// size entry knows its header, for judging what decoding it will take
+// before it starts; false when no row's does, or the header states no size
+// (a side below 1). Raises nothing; the position is restored.
+bool ReadPictureSize(TStream& Stream, TIOPictureSize& Size);
 
 // Which writer a lower-case extension (with its dot) goes to in a save by
 // extension: a kind, or 0 when the registry decides.

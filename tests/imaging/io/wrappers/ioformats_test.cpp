@@ -81,19 +81,15 @@ TEST(FormatTable, EveryRowHasWhatItsRecordAndExtensionsPromise) {
       EXPECT_EQ(row.Route, TIOLoadRoute::None);
       EXPECT_EQ(row.Writer, nullptr);
     }
-    // A row without a kind is there for the gallery only.
-    if (row.Kind == ioUnknown) {
-      EXPECT_FALSE(row.Extensions.empty());
-      for (const TIOExtension& e : row.Extensions) {
-        EXPECT_NE(e.Gallery, gdNone) << e.Ext;
-      }
-    }
+    // Every row is a format of the library; the formats only the gallery
+    // reads are in the gallery's own list.
+    EXPECT_NE(row.Kind, ioUnknown);
     for (const TIOExtension& e : row.Extensions) {
       const std::string ext = e.Ext;
       EXPECT_FALSE(ext.empty());
       EXPECT_TRUE(std::none_of(ext.begin(), ext.end(), [](char c) { return c == '.' || (c >= 'A' && c <= 'Z'); }))
           << ext;
-      EXPECT_TRUE(e.Uses != 0 || e.Gallery != gdNone) << ext << " is used for nothing";
+      EXPECT_NE(e.Uses, 0) << ext << " is used for nothing";
     }
   }
 }
@@ -109,12 +105,6 @@ TEST(FormatTable, ExtensionsAndDetectorStepsBelongToOneRowEach) {
           EXPECT_TRUE(owner.emplace(e.Ext, Label(row)).second) << e.Ext << " twice, use " << int(use);
         }
   }
-  std::map<std::string, std::string> gallery;
-  for (const TIOFormatRow& row : FormatTable())
-    for (const TIOExtension& e : row.Extensions)
-      if (e.Gallery != gdNone) {
-        EXPECT_TRUE(gallery.emplace(e.Ext, Label(row)).second) << e.Ext;
-      }
   // Two tests on one step would be ordered by the table, not by the step.
   std::set<int32_t> steps;
   for (const TIOFormatRow& row : FormatTable())

@@ -39,12 +39,13 @@ void PrepareWriter(TImagingIO& io, int32_t kind) {
   io.Parameters().IcoBitCounts = {24};
 }
 
-// 32 x 32 in four 16 x 16 blocks: black and white for one bit, four
-// colours otherwise (few enough for every palette writer).
-std::unique_ptr<TIMBitmap> TestImage(TIMPixelFormatKind format) {
+// 32 x 32 (unless asked otherwise) in four blocks, 16 x 16 at that size:
+// black and white for one bit, four colours otherwise (few enough for every
+// palette writer).
+std::unique_ptr<TIMBitmap> TestImage(TIMPixelFormatKind format, int32_t width = 32, int32_t height = 32) {
   const bool mono = format == im1g;
-  auto b = MakeRgb(32, 32, [mono](int32_t x, int32_t y) {
-    const int block = (x / 16) + 2 * (y / 16);
+  auto b = MakeRgb(width, height, [=](int32_t x, int32_t y) {
+    const int block = (x * 2 / width) + 2 * (y * 2 / height);
     if (mono) return block == 1 || block == 2 ? Rgb(255, 255, 255) : Rgb(0, 0, 0);
     static const TIMRGB colours[] = {Rgb(200, 30, 30), Rgb(30, 200, 30), Rgb(30, 30, 200), Rgb(240, 240, 240)};
     return colours[block];
@@ -123,6 +124,53 @@ TEST(IOWrappersRoundTrip, FilesSavedByExtensionLoadByExtensionAndByContent) {
       EXPECT_EQ(byContent.AbortFlag.load(), 0);
       EXPECT_EQ(byContent.Parameters().FileKind, byExt.Parameters().FileKind);
       wraptest::ExpectSamePicture(*source, *byContent.WorkBitmap(), row->Lossy);
+    }
+  }
+}
+
+// A size entry states the size its reader reads, and no fewer bits a pixel
+// than the reader takes, from the header of every file its writer makes;
+// and it knows no other row's files, so the order in which the table is
+// asked does not matter.
+TEST(IOWrappersRoundTrip, SizeEntriesStateWhatTheirReaderReads) {
+  wraptest::InstallCoders();
+  std::vector<std::pair<const TIOFormatRow*, std::unique_ptr<TMemoryStream>>> files;
+  size_t sized = 0;
+  for (const TIOFormatRow* row : RoundTripRows()) {
+    sized += row->PictureSize != nullptr;
+    for (TIMPixelFormatKind format : row->Keeps) {
+      SCOPED_TRACE(std::string(row->Name) + " format " + std::to_string(format));
+      // Not square, so that a side taken for the other shows.
+      auto source = TestImage(format, 37, 23);
+      TImagingIO writer;
+      writer.WorkBitmap()->AssignFrom(*source);
+      PrepareWriter(writer, row->Kind);
+      auto data = std::make_unique<TMemoryStream>();
+      writer.SaveStreamAs(*data, row->Kind);
+      ASSERT_EQ(writer.AbortFlag.load(), 0);
+      data->SetPosition(0);
+      TImagingIO reader;
+      reader.LoadStreamAs(*data, row->Kind);
+      ASSERT_EQ(reader.AbortFlag.load(), 0);
+      if (row->PictureSize != nullptr) {
+        data->SetPosition(0);
+        TIOPictureSize size;
+        ASSERT_TRUE(ReadPictureSize(*data, size));
+        EXPECT_EQ(data->GetPosition(), 0);
+        EXPECT_EQ(size.Width, reader.WorkBitmap()->Width());
+        EXPECT_EQ(size.Height, reader.WorkBitmap()->Height());
+        EXPECT_GE(size.BitsPerPixel, reader.Parameters().BitsPerSample * reader.Parameters().SamplesPerPixel);
+      }
+      files.emplace_back(row, std::move(data));
+    }
+  }
+  EXPECT_GE(sized, 6u);
+  for (const TIOFormatRow& row : FormatTable()) {
+    if (row.PictureSize == nullptr) continue;
+    for (const auto& [writtenBy, data] : files) {
+      data->SetPosition(0);
+      TIOPictureSize size;
+      EXPECT_EQ(row.PictureSize(*data, size), writtenBy == &row) << row.Name << " on " << writtenBy->Name;
     }
   }
 }
