@@ -82,8 +82,8 @@ std::string FolderWarning(const TGallery& g, const char* folderSetting, const st
   return std::string(folderSetting) + " \"" + folder + "\" ist von den Seiten in \"" + g.DestDir +
          "\" aus nicht erreichbar: mit " + prefixSetting + " \"" + prefix + "\" verweisen sie auf \"" +
          MakeUrl(g, prefix, fileName) + "\"" +
-         (fitting.empty() ? std::string("; passend w\xC3\xA4re ein leerer ") + prefixSetting
-                          : std::string("; passend w\xC3\xA4re ") + prefixSetting + " \"" + fitting + "\"");
+         (fitting.empty() ? std::string("; passend wäre ein leerer ") + prefixSetting
+                          : std::string("; passend wäre ") + prefixSetting + " \"" + fitting + "\"");
 }
 
 }  // namespace

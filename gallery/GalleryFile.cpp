@@ -287,7 +287,7 @@ namespace {
 
 [[noreturn]] void RaiseSaveError(const std::string& fileName) {
   const int code = errno;
-  throw EGalleryIOError("Galerie-Datei \"" + fileName + "\" l\xC3\xA4sst sich nicht schreiben: " + SystemErrorText(code));
+  throw EGalleryIOError("Galerie-Datei \"" + fileName + "\" lässt sich nicht schreiben: " + SystemErrorText(code));
 }
 
 }  // namespace
@@ -457,7 +457,7 @@ class TDefinitionReader {
 
   static std::string Where(int32_t line, int32_t column) {
     return line > 0 ? "in Zeile " + IntToStr(line) + ", Spalte " + IntToStr(column)
-                    : std::string("im Text einer Entit\xC3\xA4t");
+                    : std::string("im Text einer Entität");
   }
 
   // The innermost open element that holds elements ("" before and after
@@ -580,7 +580,7 @@ class TDefinitionReader {
     const size_t at = OpenIndex(name);
     if (at == open_.size()) {
       parser_.AddRecovery(parser_.PartStart,
-                          "das End-Tag </" + name + "> schlie\xC3\x9Ft kein offenes Element und wird \xC3\xBC""bergangen");
+                          "das End-Tag </" + name + "> schließt kein offenes Element und wird übergangen");
       return;
     }
     if (skipFrom_ != 0 && at + 1 >= skipFrom_) {
@@ -608,7 +608,7 @@ class TDefinitionReader {
     for (size_t i = open_.size(); i > keep; --i) {
       const OpenElement& e = open_[i - 1];
       parser_.AddRecovery(parser_.PartStart, "das Element <" + e.Name + ">, das " + Where(e.Line, e.Column) +
-                                                 " beginnt, ist nicht geschlossen; " + by + " schlie\xC3\x9Ft es");
+                                                 " beginnt, ist nicht geschlossen; " + by + " schließt es");
       if (skipFrom_ == 0 || i < skipFrom_) Closed(e.Name);
     }
   }
@@ -666,9 +666,9 @@ class TDefinitionReader {
     int32_t line = 0, column = 0;
     parser_.LineAndColumn(parser_.PartStart, line, column);
     controls_.push_back((line > 0 ? ", Zeile " + IntToStr(line) + ", Spalte " + IntToStr(column) + ": " : std::string(": ")) +
-                        "das Element <" + parser_.PartName + "> enth\xC3\xA4lt ein Steuerzeichen (&#" +
+                        "das Element <" + parser_.PartName + "> enthält ein Steuerzeichen (&#" +
                         IntToStr(static_cast<unsigned char>(*bad)) +
-                        ";), das XML nicht erlaubt; beim Zur\xC3\xBC""ckschreiben f\xC3\xA4llt es weg");
+                        ";), das XML nicht erlaubt; beim Zurückschreiben fällt es weg");
   }
 
   std::vector<TUnknownElement> unknown_;
@@ -705,11 +705,11 @@ bool ReadDefinitionBytes(const std::string& fileName, std::string& bytes, std::s
       why = "ist keine normale Datei";
       return false;
     case TReadResult::rrTooLarge:
-      why = "ist gr\xC3\xB6\xC3\x9F""er als die " + IntToStr(kMaxDocumentSize >> 20) +
+      why = "ist größer als die " + IntToStr(kMaxDocumentSize >> 20) +
             " MB, die qrcl von einer Galerie-Datei liest";
       return false;
     case TReadResult::rrFailed:
-      why = "l\xC3\xA4sst sich nicht lesen: " + SystemErrorText(errno);
+      why = "lässt sich nicht lesen: " + SystemErrorText(errno);
       return false;
   }
   if (const std::string wide = WideEncodingOf(bytes); !wide.empty()) {
@@ -733,7 +733,7 @@ std::string NotAGalleryReason(const std::string& first) {
     plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ':' || c == '.');
   if (plain)
     return "ist keine Galerie-Datei: ihr erstes Element ist <" + first + ">, nicht <quillory>";
-  return "ist keine Galerie-Datei: sie enth\xC3\xA4lt kein Element <quillory>";
+  return "ist keine Galerie-Datei: sie enthält kein Element <quillory>";
 }
 
 // The line end of a document: that of its first line, "\n" when it has none.
@@ -756,7 +756,7 @@ bool LoadGallery(TGallery& g, const std::string& fileName, const TLoadWarningEve
   if (std::string_view(bytes).substr(0, 3) == kUtf8Bom) bytes.erase(0, 3);
   TXmlParser parser;
   if (!parser.LoadFromText(bytes, fileName)) {
-    why = "l\xC3\xA4sst sich nicht lesen: " + SystemErrorText(ENOMEM);
+    why = "lässt sich nicht lesen: " + SystemErrorText(ENOMEM);
     return false;
   }
   std::string().swap(bytes);
@@ -766,7 +766,7 @@ bool LoadGallery(TGallery& g, const std::string& fileName, const TLoadWarningEve
     // Windows-1252 characters they stand for, they survive.
     if (!parser.LoadFromText(AnsiToUtf8Text(parser.DocumentText()), fileName)) return false;
     if (onWarning)
-      onWarning("Warnung: " + fileName + " enth\xC3\xA4lt Bytes, die kein UTF-8 sind; sie werden als Windows-1252 gelesen.");
+      onWarning("Warnung: " + fileName + " enthält Bytes, die kein UTF-8 sind; sie werden als Windows-1252 gelesen.");
   }
   g.DefinitionFileName = fileName;
   parser.RewindScan();
@@ -811,9 +811,9 @@ std::string LackOf(const TImageNode& p, const std::string& imageDir, const std::
   if (!FileExists(thumbDir + p.LastThumbFilename))
     return "das Thumbnail \"" + thumbDir + p.LastThumbFilename + "\" fehlt";
   if (p.LastThumbWidth <= 0 || p.LastThumbHeight <= 0)
-    return "die Gr\xC3\xB6\xC3\x9F""e des Thumbnails ist nicht verzeichnet (es wurde zuletzt nicht erzeugt)";
+    return "die Größe des Thumbnails ist nicht verzeichnet (es wurde zuletzt nicht erzeugt)";
   if (p.LastImageWidth <= 0 || p.LastImageHeight <= 0 || p.LastImageFilesize <= 0)
-    return "die Gr\xC3\xB6\xC3\x9F""e des Anzeigebildes ist nicht verzeichnet (es wurde zuletzt nicht erzeugt)";
+    return "die Größe des Anzeigebildes ist nicht verzeichnet (es wurde zuletzt nicht erzeugt)";
   return {};
 }
 

@@ -99,14 +99,14 @@ std::string PatternMessage(const std::string& m, bool& matched) {
   static const std::regex ioError(R"re(I/O error (-?\d+): .* \((.*)\))re");
   static const std::regex cannotAssign(R"re(Cannot assign a (\w+) to a TBitmap)re");
   if (std::regex_match(m, g, openFile))
-    return "Datei \"" + g[1].str() + "\" l\xC3\xA4sst sich nicht \xC3\xB6""ffnen: " + WithGermanSystemTexts(g[2]);
+    return "Datei \"" + g[1].str() + "\" lässt sich nicht öffnen: " + WithGermanSystemTexts(g[2]);
   if (std::regex_match(m, g, createFile))
-    return "Datei \"" + g[1].str() + "\" l\xC3\xA4sst sich nicht anlegen: " + WithGermanSystemTexts(g[2]);
+    return "Datei \"" + g[1].str() + "\" lässt sich nicht anlegen: " + WithGermanSystemTexts(g[2]);
   if (std::regex_match(m, g, ioError))
-    return "Datei \"" + g[2].str() + "\" l\xC3\xA4sst sich nicht schreiben: " +
+    return "Datei \"" + g[2].str() + "\" lässt sich nicht schreiben: " +
            SystemErrorText(StrToIntDef(g[1].str(), 0));
   if (std::regex_match(m, g, cannotAssign))
-    return "Ein Bild der Klasse " + g[1].str() + " l\xC3\xA4sst sich nicht in eine Bitmap wandeln";
+    return "Ein Bild der Klasse " + g[1].str() + " lässt sich nicht in eine Bitmap wandeln";
   matched = false;
   return {};
 }
@@ -127,7 +127,7 @@ std::string GermanReason(const std::string& message) {
   if (matched) return worded;
   if (EndsWith(message, "Is a directory")) return "Ist ein Verzeichnis";
   // A library's message of no known form.
-  return "Die Datei ist besch\xC3\xA4""digt oder hat ein Format, das qrcl nicht liest" + LibraryWords(message);
+  return "Die Datei ist beschädigt oder hat ein Format, das qrcl nicht liest" + LibraryWords(message);
 }
 
 std::string GermanReason(const std::exception& error) {
@@ -137,7 +137,7 @@ std::string GermanReason(const std::exception& error) {
   if (const auto* read = dynamic_cast<const EGraphicReadError*>(&error); read != nullptr && !read->Failure().Empty())
     return GermanReadFailure(read->Failure());
   if (dynamic_cast<const EOutOfMemory*>(&error) != nullptr || dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
-    return "Nicht gen\xC3\xBCgend Hauptspeicher";
+    return "Nicht genügend Hauptspeicher";
   return GermanReason(std::string(error.what()));
 }
 
@@ -160,19 +160,19 @@ std::string GermanXmlProblem(const std::string& m) {
     std::vector<TRule> r;
     auto add = [&r](const char* pattern, const char* german) { r.push_back({std::regex(pattern), german}); };
     add(R"re(the text ends inside the tag <(.*)>)re", "der Text endet im Tag <$1>");
-    add(R"re(character reference &(.*); stands for no character)re", "der Zeichenverweis &$1; steht f\xC3\xBCr kein Zeichen");
+    add(R"re(character reference &(.*); stands for no character)re", "der Zeichenverweis &$1; steht für kein Zeichen");
     add(R"re(reference to the undeclared entity &(.*); read as its name)re",
-        "der Verweis auf die nicht deklarierte Entit\xC3\xA4t &$1; wird als ihr Name gelesen");
-    add(R"re(recursive entity reference: (.*))re", "rekursiver Entit\xC3\xA4tsverweis: $1");
+        "der Verweis auf die nicht deklarierte Entität &$1; wird als ihr Name gelesen");
+    add(R"re(recursive entity reference: (.*))re", "rekursiver Entitätsverweis: $1");
     add(R"re(entity references nested more than (\d+) deep: (.*))re",
-        "Entit\xC3\xA4tsverweise sind tiefer als $1 Ebenen verschachtelt: $2");
+        "Entitätsverweise sind tiefer als $1 Ebenen verschachtelt: $2");
     add(R"re(entity expansion limit of (\d+) bytes reached: (.*))re",
-        "die Grenze von $1 Bytes f\xC3\xBCr ersetzte Entit\xC3\xA4ten ist erreicht: $2");
+        "die Grenze von $1 Bytes für ersetzte Entitäten ist erreicht: $2");
     add(R"re(more than (\d+) DTD declarations; the rest are not recorded)re",
-        "mehr als $1 DTD-Deklarationen; die \xC3\xBC""brigen werden nicht beachtet");
+        "mehr als $1 DTD-Deklarationen; die übrigen werden nicht beachtet");
     add(R"re(external entity not read \(external entities are not allowed\): (.*))re",
-        "externe Entit\xC3\xA4t nicht gelesen (externe Entit\xC3\xA4ten sind nicht erlaubt): $1");
-    add(R"re(external entity not read: (.*))re", "externe Entit\xC3\xA4t nicht gelesen: $1");
+        "externe Entität nicht gelesen (externe Entitäten sind nicht erlaubt): $1");
+    add(R"re(external entity not read: (.*))re", "externe Entität nicht gelesen: $1");
     return r;
   }();
   for (const TRule& rule : rules)

@@ -12,7 +12,7 @@
 namespace {
 
 [[noreturn]] void RaiseIoError(int code, const std::string& fileName, const char* doing) {
-  throw EGalleryIOError("Datei \"" + fileName + "\" l\xC3\xA4sst sich nicht " + doing + ": " + SystemErrorText(code));
+  throw EGalleryIOError("Datei \"" + fileName + "\" lässt sich nicht " + doing + ": " + SystemErrorText(code));
 }
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -52,10 +52,10 @@ std::string TryLoadTemplate(const std::string& fileName, std::string& text) {
     case TReadResult::rrOk: return {};
     case TReadResult::rrMissing: return "nicht gefunden";
     case TReadResult::rrNotRegular: return DirectoryExists(fileName) ? "ist ein Verzeichnis" : "ist keine normale Datei";
-    case TReadResult::rrTooLarge: return "ist zu gro\xC3\x9F";
+    case TReadResult::rrTooLarge: return "ist zu groß";
     case TReadResult::rrFailed: break;
   }
-  return "l\xC3\xA4sst sich nicht lesen: " + SystemErrorText(errno);
+  return "lässt sich nicht lesen: " + SystemErrorText(errno);
 }
 
 void SaveStringToFile(const std::string& text, const std::string& fileName, TFolderSpellings* spellings) {

@@ -21,7 +21,7 @@ std::string FolderProblem(const std::string& folder) {
       // Something other than a folder stands in the way (the folder itself
       // or one above it).
       const int error = errno == EEXIST ? ENOTDIR : errno;
-      return "Verzeichnis \"" + name + "\" l\xC3\xA4sst sich nicht anlegen: " + SystemErrorText(error);
+      return "Verzeichnis \"" + name + "\" lässt sich nicht anlegen: " + SystemErrorText(error);
     }
   }
   if (::access(name.c_str(), W_OK | X_OK) != 0) {

@@ -14,8 +14,8 @@ namespace {
 const char* KindOf(mode_t mode) {
   if (S_ISFIFO(mode)) return "eine benannte Pipe (FIFO)";
   if (S_ISSOCK(mode)) return "ein Socket";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "ein Ger\xC3\xA4t";
-  return "kein gew\xC3\xB6hnlicher Dateityp";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "ein Gerät";
+  return "kein gewöhnlicher Dateityp";
 }
 
 std::string NotRegular(mode_t mode) {
@@ -36,14 +36,14 @@ TPictureFile::TPictureFile(const std::string& fileName) : name_(fileName) {
     else if (::stat(fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
       problem_ = NotRegular(st.st_mode);  // a socket cannot be opened at all
     else
-      problem_ = "Datei \"" + fileName + "\" l\xC3\xA4sst sich nicht \xC3\xB6""ffnen: " + SystemErrorText(error);
+      problem_ = "Datei \"" + fileName + "\" lässt sich nicht öffnen: " + SystemErrorText(error);
     return;
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     const int error = errno;
     ::close(fd);
-    problem_ = "Datei \"" + fileName + "\" l\xC3\xA4sst sich nicht \xC3\xB6""ffnen: " + SystemErrorText(error);
+    problem_ = "Datei \"" + fileName + "\" lässt sich nicht öffnen: " + SystemErrorText(error);
     return;
   }
   if (S_ISDIR(st.st_mode)) {

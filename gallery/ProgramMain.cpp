@@ -71,7 +71,7 @@ std::string ReadMode(const std::vector<std::string>& args, BuildMode& mode) {
     if (AnsiSameText(arg, "/M") || AnsiSameText(arg, "-M")) m = bmChangedOnly;
     else if (AnsiSameText(arg, "/H") || AnsiSameText(arg, "-H")) m = bmHtmlOnly;
     else return "Unbekannte Option \"" + arg + "\"; erlaubt sind /M und /H.";
-    if (seen && m != mode) return "Die Optionen /M und /H schlie\xC3\x9F""en einander aus; bitte nur eine angeben.";
+    if (seen && m != mode) return "Die Optionen /M und /H schließen einander aus; bitte nur eine angeben.";
     mode = m;
     seen = true;
   }
@@ -105,14 +105,14 @@ class TDefinitionWriter {
     if (refused_) return;
     refused_ = true;
     ReportError("Galerie-Datei \"" + fileName_ + "\" " + reason +
-                " und bleibt, wie sie ist; die Werte dieses Laufs werden nicht zur\xC3\xBC""ck geschrieben");
+                " und bleibt, wie sie ist; die Werte dieses Laufs werden nicht zurück geschrieben");
   }
   // A file that cannot be written is reported ("Fehler" with the file and
   // the reason) and stays as it was; the run goes on.
   void Save() {
     try {
       if (refused_ || SaveGalleryOver(g_, fileName_, stamp_)) return;
-      Keep("wurde w\xC3\xA4hrend des Laufs ge\xC3\xA4ndert");
+      Keep("wurde während des Laufs geändert");
     } catch (const EInOutError& e) {
       // Said once, however often the build tries again.
       if (const std::string reason = GermanReason(e); reported_.insert(reason).second) ReportError(reason);
@@ -211,7 +211,7 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLi
   if (runLock.HeldElsewhere()) {
     writeLine(TCallbackObject::ProgressLine("Fehler",
                                             "Ein anderer Lauf von qrcl arbeitet gerade an der Galerie-Datei \"" +
-                                                fileName + "\"; dieser Lauf endet, ohne etwas zu \xC3\xA4ndern",
+                                                fileName + "\"; dieser Lauf endet, ohne etwas zu ändern",
                                             -1, 0));
     return kExitStopped;
   }

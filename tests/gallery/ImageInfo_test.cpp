@@ -36,7 +36,7 @@ TEST(ImageInfoHelpers, TextHelpers) {
   EXPECT_EQ(SanitizeAttributeName("IPTC-DATE CREATED"), "IPTC-DATE-CREATED");
   EXPECT_EQ(SanitizeAttributeName("ERROR-TImageInfo.AddEXIFTag"), "ERROR-TImageInfo-AddEXIFTag");
   EXPECT_EQ(SanitizeAttributeName("EXIF-TIFF/EPSTANDARDID"), "EXIF-TIFF-EPSTANDARDID");
-  EXPECT_EQ(SanitizeAttributeName("A\xC3\x84" "B"), "A-B");  // one sign per character
+  EXPECT_EQ(SanitizeAttributeName("AÄB"), "A-B");  // one sign per character
 
   std::vector<std::string> parts;
   SplitAtChars("0:Auto,1:Manual", ",:", parts);

@@ -167,10 +167,10 @@ TEST_F(DeclaredSizes, StripsCutShortAreMadeButReportedAsDamaged) {
   Build(bmFull);
   std::vector<std::string> expected = MadeLines(4);
   expected.insert(expected.begin() + 4, "Fehler|" + (dir / "short.rle") +
-                                            ": Die laufl\xC3\xA4ngenkodierten Daten enden vor dem Bild; der Rest des "
+                                            ": Die lauflängenkodierten Daten enden vor dem Bild; der Rest des "
                                             "Bildes bleibt leer|2");
   expected.insert(expected.begin(), "Fehler|" + (dir / "short.tif") +
-                                        ": Die Bilddaten sind k\xC3\xBCrzer als das Bild; der Rest des Bildes bleibt "
+                                        ": Die Bilddaten sind kürzer als das Bild; der Rest des Bildes bleibt "
                                         "leer|0");
   EXPECT_EQ(lines, expected);
   // The pictures are still made, and recorded as made.

@@ -116,7 +116,7 @@ const std::vector<Field<TImageNode>>& PictureFields() {
 // start value (the two pictures differ where a field has two written forms).
 void SetEveryField(TGallery& g) {
   const TGallery start;
-  g.GalleryName = "Name \xC3\xA4";
+  g.GalleryName = "Name ä";
   g.GalleryDescription = " zwei\r\nZeilen ";
   g.TemplateIndex = "ti.htm";
   g.TemplatePage = "tp.htm";

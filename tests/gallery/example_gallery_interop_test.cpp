@@ -61,7 +61,7 @@ TEST(InteropExampleGallery, EveryPageIsCleanHtml) {
   // The neighbours' thumbnails lead to their pages.
   EXPECT_NE(page.find("<a href=\"page-0001.htm\" rel=\"prev\" title=\"voriges Bild\"><img src=\"thumbs/thumbnail-0001.jpg\""),
             std::string::npos);
-  EXPECT_NE(page.find("<a href=\"page-0003.htm\" rel=\"next\" title=\"n\xC3\xA4" "chstes Bild\"><img src=\"thumbs/thumbnail-0003.jpg\""),
+  EXPECT_NE(page.find("<a href=\"page-0003.htm\" rel=\"next\" title=\"nächstes Bild\"><img src=\"thumbs/thumbnail-0003.jpg\""),
             std::string::npos);
   // The camera names its maker once.
   EXPECT_NE(page.find("<dt>Kamera</dt><dd>Quillory Optics QX-1 Synthetik</dd>"), std::string::npos);

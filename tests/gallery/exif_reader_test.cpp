@@ -44,7 +44,7 @@ TEST(ExifReader, CameraPicture) {
   WriteJpegWithMetadata(file, [](Exiv2::ExifData& exif, Exiv2::IptcData&) {
     exif["Exif.Image.Make"] = "Canon";
     SetAscii(exif, "Exif.Image.Artist", "M\xFCller");                 // Windows-1252
-    SetAscii(exif, "Exif.Image.ImageDescription", "\"Caf\xC3\xA9\"");  // UTF-8, quoted
+    SetAscii(exif, "Exif.Image.ImageDescription", "\"Café\"");  // UTF-8, quoted
     exif["Exif.Image.Orientation"] = uint16_t(6);
     exif["Exif.Image.XResolution"] = Exiv2::Rational(72, 1);
     exif["Exif.Image.YResolution"] = Exiv2::Rational(300, 7);
@@ -75,8 +75,8 @@ TEST(ExifReader, CameraPicture) {
     const char* expected;
   } cases[] = {
       {"EXIF-MAKE", "", "Canon"},
-      {"EXIF-ARTIST", "", "M\xC3\xBCller"},
-      {"EXIF-IMAGEDESCRIPTION", "", "Caf\xC3\xA9"},
+      {"EXIF-ARTIST", "", "Müller"},
+      {"EXIF-IMAGEDESCRIPTION", "", "Café"},
       {"EXIF-ORIENTATION", "", "Right side, top"},
       {"EXIF-ORIENTATION", "1:normal,6:gedreht", "gedreht"},
       {"EXIF-XRESOLUTION", "", "72"},
@@ -206,7 +206,7 @@ TEST(ExifReader, Iptc) {
     SetIptcString(iptc, "Iptc.Application2.Keywords", "See");
     iptc["Iptc.Application2.DateCreated"] = "2007-08-15";  // stored as 20070815
     SetIptcString(iptc, "Iptc.Application2.Caption", "Gr\xFC\xDF" "e");  // Windows-1252
-    SetIptcString(iptc, "Iptc.Application2.City", "K\xC3\xB6ln");         // UTF-8
+    SetIptcString(iptc, "Iptc.Application2.City", "Köln");         // UTF-8
     SetIptcString(iptc, "Iptc.Application2.ProvinceState", "NRW");
     SetIptcString(iptc, "Iptc.Application2.Byline", " 'Anna' ");
     SetIptcString(iptc, "Iptc.Application2.0x00fa", "custom");
@@ -217,8 +217,8 @@ TEST(ExifReader, Iptc) {
   EXPECT_EQ(Text(info, "IPTC-KEYWORDS"), "Berg, See");
   EXPECT_EQ(Text(info, "IPTC-KEYWORDS", "", 1), "See");
   EXPECT_EQ(Text(info, "IPTC-DATE-CREATED"), "2007-08-15 00:00:00");
-  EXPECT_EQ(Text(info, "IPTC-IMAGE-CAPTION"), "Gr\xC3\xBC\xC3\x9F" "e");
-  EXPECT_EQ(Text(info, "IPTC-CITY"), "K\xC3\xB6ln");
+  EXPECT_EQ(Text(info, "IPTC-IMAGE-CAPTION"), "Grüße");
+  EXPECT_EQ(Text(info, "IPTC-CITY"), "Köln");
   EXPECT_EQ(Text(info, "IPTC-PROVINCE-STATE"), "NRW");
   EXPECT_EQ(Text(info, "IPTC-BYLINE"), "Anna");
   EXPECT_EQ(Text(info, "IPTC-CUSTOM-250"), "custom");

@@ -172,7 +172,7 @@ TEST_F(FileNaming, FoldersAndUrlPrefixes) {
 TEST_F(FileNaming, MakeUrl) {
   EXPECT_EQ(MakeUrl(*g, "./thumbs", "Bild 1&2.jpg"), "thumbs/bild%201%262.jpg");
   EXPECT_EQ(MakeUrl(*g, "././t/", "a.jpg"), "t/a.jpg");
-  EXPECT_EQ(MakeUrl(*g, "", "\xC3\x84rger.jpg"), "%C3%A4rger.jpg");
+  EXPECT_EQ(MakeUrl(*g, "", "Ärger.jpg"), "%C3%A4rger.jpg");
   EXPECT_EQ(MakeUrl(*g, "", "100%.jpg"), "100%25.jpg");
   EXPECT_EQ(MakeUrl(*g, "", "a#b?c+d'e\"f.htm"), "a%23b%3Fc%2Bd%27e%22f.htm");
   EXPECT_EQ(MakeUrl(*g, "Dir", "A.JPG", '"'), "\"Dir/a.jpg\"");

@@ -37,25 +37,25 @@ const TLinkCase kLinkCases[] = {
     {"shared_folder", "web/thumbs", "thumbs", ":=thumbs", "", "", ""},
     {"empty_prefix", "web/thumbs", "", "", "",
      "thumbs-dest-dir \"@web/thumbs\" ist von den Seiten in \"@web/\" aus nicht erreichbar: mit thumbs-url-prefix "
-     "\"\" verweisen sie auf \"thumbnail-0001.jpg\"; passend w\xC3\xA4re thumbs-url-prefix \"thumbs\"",
+     "\"\" verweisen sie auf \"thumbnail-0001.jpg\"; passend wäre thumbs-url-prefix \"thumbs\"",
      ""},
     {"other_name", "web/t", "bilder", "web/images", "img",
      "thumbs-dest-dir \"@web/t\" ist von den Seiten in \"@web/\" aus nicht erreichbar: mit thumbs-url-prefix "
-     "\"bilder\" verweisen sie auf \"bilder/thumbnail-0001.jpg\"; passend w\xC3\xA4re thumbs-url-prefix \"t\"",
+     "\"bilder\" verweisen sie auf \"bilder/thumbnail-0001.jpg\"; passend wäre thumbs-url-prefix \"t\"",
      "img-dest-dir \"@web/images\" ist von den Seiten in \"@web/\" aus nicht erreichbar: mit img-url-prefix "
-     "\"img\" verweisen sie auf \"img/picture-0001.jpg\"; passend w\xC3\xA4re img-url-prefix \"images\""},
+     "\"img\" verweisen sie auf \"img/picture-0001.jpg\"; passend wäre img-url-prefix \"images\""},
     {"encoded_twice", "web/my thumbs", "my%2520thumbs", "", "",
      "thumbs-dest-dir \"@web/my thumbs\" ist von den Seiten in \"@web/\" aus nicht erreichbar: mit "
      "thumbs-url-prefix \"my%2520thumbs\" verweisen sie auf \"my%2520thumbs/thumbnail-0001.jpg\"; passend "
-     "w\xC3\xA4re thumbs-url-prefix \"my thumbs\"",
+     "wäre thumbs-url-prefix \"my thumbs\"",
      ""},
     {"beside_the_pages", "thumbs", "thumbs", "", "",
      "thumbs-dest-dir \"@thumbs\" ist von den Seiten in \"@web/\" aus nicht erreichbar: mit thumbs-url-prefix "
-     "\"thumbs\" verweisen sie auf \"thumbs/thumbnail-0001.jpg\"; passend w\xC3\xA4re thumbs-url-prefix \"../thumbs\"",
+     "\"thumbs\" verweisen sie auf \"thumbs/thumbnail-0001.jpg\"; passend wäre thumbs-url-prefix \"../thumbs\"",
      ""},
     {"the_pages_folder_itself", "web", "thumbs", "", "",
      "thumbs-dest-dir \"@web\" ist von den Seiten in \"@web/\" aus nicht erreichbar: mit thumbs-url-prefix "
-     "\"thumbs\" verweisen sie auf \"thumbs/thumbnail-0001.jpg\"; passend w\xC3\xA4re ein leerer thumbs-url-prefix",
+     "\"thumbs\" verweisen sie auf \"thumbs/thumbnail-0001.jpg\"; passend wäre ein leerer thumbs-url-prefix",
      ""},
 };
 

@@ -20,7 +20,7 @@ namespace {
 std::string ForeignFile(const std::string& eol) {
   const std::vector<std::string> lines = {
       "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>",
-      "<!-- Galerie von Anna, bitte nicht l\xC3\xB6schen -->",
+      "<!-- Galerie von Anna, bitte nicht löschen -->",
       "<?editor version=\"2\"?>",
       "<quillory>",
       "  <head>",
@@ -90,7 +90,7 @@ TEST_F(ForeignXml, EveryPieceIsKeptInPlaceAndEachUnknownElementNamed) {
   const std::string xml = GalleryXml(g);
   // Each piece stands in its parent, after the known element it followed.
   const size_t declaration = Find(xml, "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n");
-  const size_t comment = Find(xml, "\r\n<!-- Galerie von Anna, bitte nicht l\xC3\xB6schen -->\r\n<?editor version=\"2\"?>\r\n<quillory>\r\n");
+  const size_t comment = Find(xml, "\r\n<!-- Galerie von Anna, bitte nicht löschen -->\r\n<?editor version=\"2\"?>\r\n<quillory>\r\n");
   EXPECT_LT(declaration, comment);
   Find(xml, "  <head>\r\n    <!-- Kopf -->\r\n    <gallery-name>Sommer</gallery-name>\r\n"
             "    <thumbs-per-pge>2</thumbs-per-pge>\r\n"

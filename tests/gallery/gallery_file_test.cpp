@@ -41,7 +41,7 @@ class GalleryFile : public ::testing::Test {
 
 TEST_F(GalleryFile, WritesTheFixedLayout) {
   TGallery g;
-  g.GalleryName = "Urlaub am M\xC3\xA4lar & <See>";
+  g.GalleryName = "Urlaub am Mälar & <See>";
   g.TemplateIndex = "t/index.htm";
   g.Xhtml = true;
   g.SharpenImages = true;
@@ -60,7 +60,7 @@ TEST_F(GalleryFile, WritesTheFixedLayout) {
   const std::string xml = GalleryXml(g);
 
   EXPECT_EQ(xml.rfind(kHeader, 0), 0u);
-  EXPECT_NE(xml.find("  <head>\r\n    <gallery-name>Urlaub am M\xC3\xA4lar &amp; &lt;See&gt;</gallery-name>\r\n"
+  EXPECT_NE(xml.find("  <head>\r\n    <gallery-name>Urlaub am Mälar &amp; &lt;See&gt;</gallery-name>\r\n"
                      "    <gallery-description xml:space=\"preserve\"></gallery-description>\r\n"
                      "    <html-template-index>t/index.htm</html-template-index>\r\n"),
             std::string::npos);
@@ -95,7 +95,7 @@ TEST_F(GalleryFile, WritesTheFixedLayout) {
 
 TEST_F(GalleryFile, SaveAndLoadGiveTheSameModel) {
   TGallery g;
-  g.GalleryName = "K\xC3\xB6ln \xE2\x82\xAC";
+  g.GalleryName = "Köln €";
   g.GalleryDescription = "  Zeile 1\r\n  Zeile 2  ";
   g.TemplateIndex = "i.htm";
   g.TemplatePage = "p.htm";
@@ -117,7 +117,7 @@ TEST_F(GalleryFile, SaveAndLoadGiveTheSameModel) {
   for (int i = 0; i < 3; ++i) {
     TImageNode* p = g.AddPicture();
     p->Filename = "/pics/" + std::to_string(i) + ".jpg";
-    p->Caption = "<b>" + std::to_string(i) + "</b> & \xC3\xA4";
+    p->Caption = "<b>" + std::to_string(i) + "</b> & ä";
     p->Description = " a\r\n b ";
     p->Guid = "{01234567-89AB-CDEF-0123-456789ABCDEF}";
     p->Rotate = i == 1 ? -1 : 90 * i;
@@ -201,19 +201,19 @@ TEST_F(GalleryFile, TextsWithBlanksReadBackUnchanged) {
 // back as UTF-8: "Köln" stays "Köln".
 TEST_F(GalleryFile, BytesThatAreNoUtf8AreReadAsWindows1252) {
   const std::string path = Gdf("<head><gallery-name>K\xF6ln \x80</gallery-name></head><data><image>"
-                               "<filename>/pics/Stra\xDF" "e.jpg</filename><caption>\xC3\xA4 und \xE4</caption>"
+                               "<filename>/pics/Stra\xDF" "e.jpg</filename><caption>ä und \xE4</caption>"
                                "</image></data>");
   TGallery g;
   std::vector<std::string> warnings;
   ASSERT_TRUE(LoadGallery(g, path, [&](const std::string& w) { warnings.push_back(w); }));
-  EXPECT_EQ(g.GalleryName, "K\xC3\xB6ln \xE2\x82\xAC");
-  EXPECT_EQ(g.PictureAt(0)->Filename, "/pics/Stra\xC3\x9F" "e.jpg");
-  EXPECT_EQ(g.PictureAt(0)->Caption, "\xC3\xA4 und \xC3\xA4");
+  EXPECT_EQ(g.GalleryName, "Köln €");
+  EXPECT_EQ(g.PictureAt(0)->Filename, "/pics/Straße.jpg");
+  EXPECT_EQ(g.PictureAt(0)->Caption, "ä und ä");
   ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(warnings[0], "Warnung: " + path + " enth\xC3\xA4lt Bytes, die kein UTF-8 sind; sie werden als "
+  EXPECT_EQ(warnings[0], "Warnung: " + path + " enthält Bytes, die kein UTF-8 sind; sie werden als "
                          "Windows-1252 gelesen.");
   SaveGallery(g, path);
-  EXPECT_NE(ReadWholeFile(path).find("<gallery-name>K\xC3\xB6ln \xE2\x82\xAC</gallery-name>"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(path).find("<gallery-name>Köln €</gallery-name>"), std::string::npos);
   warnings.clear();
   TGallery again;
   ASSERT_TRUE(LoadGallery(again, path, [&](const std::string& w) { warnings.push_back(w); }));
@@ -287,9 +287,9 @@ TEST_F(GalleryFile, ForeignFilesLeaveTheModelUntouchedAndSayWhy) {
        "ist keine Galerie-Datei: ihr erstes Element ist <other>, nicht <quillory>"},
       {"an empty root of another name", "<html/><quillory/>",
        "ist keine Galerie-Datei: ihr erstes Element ist <html>, nicht <quillory>"},
-      {"no element", "<?xml version=\"1.0\"?>\n<!-- nothing -->\n", "ist keine Galerie-Datei: sie enth\xC3\xA4lt kein Element <quillory>"},
-      {"plain text", "Galerie vom Sommer\n", "ist keine Galerie-Datei: sie enth\xC3\xA4lt kein Element <quillory>"},
-      {"a picture", "\xFF\xD8\xFF\xE0<\x01\x02\xC3", "ist keine Galerie-Datei: sie enth\xC3\xA4lt kein Element <quillory>"},
+      {"no element", "<?xml version=\"1.0\"?>\n<!-- nothing -->\n", "ist keine Galerie-Datei: sie enthält kein Element <quillory>"},
+      {"plain text", "Galerie vom Sommer\n", "ist keine Galerie-Datei: sie enthält kein Element <quillory>"},
+      {"a picture", "\xFF\xD8\xFF\xE0<\x01\x02\xC3", "ist keine Galerie-Datei: sie enthält kein Element <quillory>"},
       {"empty", "", "ist leer"},
       {"blanks only", " \r\n\t", "ist leer"},
       {"UTF-16 with its mark", "\xFF\xFE"s + wide, "ist in UTF-16 gespeichert; qrcl liest Galerie-Dateien in UTF-8 (im Editor als UTF-8 speichern)"},
@@ -322,14 +322,14 @@ TEST_F(GalleryFile, OversizeFilesAreRefusedWithTheirLimit) {
   TGallery g;
   std::string why;
   EXPECT_FALSE(LoadGallery(g, path, {}, nullptr, &why));
-  EXPECT_EQ(why, "ist gr\xC3\xB6\xC3\x9F""er als die 256 MB, die qrcl von einer Galerie-Datei liest");
+  EXPECT_EQ(why, "ist größer als die 256 MB, die qrcl von einer Galerie-Datei liest");
 }
 
 // What XML allows before the root element is read: no declaration, blank
 // lines, comments, a processing instruction, a DOCTYPE; each reads as the
 // plain file does.
 TEST_F(GalleryFile, WhatXmlAllowsBeforeTheRootIsRead) {
-  const std::string body = "<quillory><head><gallery-name>K\xC3\xB6ln</gallery-name>"
+  const std::string body = "<quillory><head><gallery-name>Köln</gallery-name>"
                            "<html-template-index>i.htm</html-template-index></head>"
                            "<data><image><filename>a.jpg</filename></image></data></quillory>\n";
   const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
@@ -348,7 +348,7 @@ TEST_F(GalleryFile, WhatXmlAllowsBeforeTheRootIsRead) {
     std::string why;
     ASSERT_TRUE(LoadGallery(g, dir / "p.gdf", {}, nullptr, &why)) << prolog << why;
     EXPECT_EQ(why, "");
-    EXPECT_EQ(g.GalleryName, "K\xC3\xB6ln") << prolog;
+    EXPECT_EQ(g.GalleryName, "Köln") << prolog;
     EXPECT_EQ(g.TemplateIndex, "i.htm") << prolog;
     EXPECT_EQ(g.PictureCount(), 1) << prolog;
   }
@@ -358,14 +358,14 @@ TEST_F(GalleryFile, WhatXmlAllowsBeforeTheRootIsRead) {
   TGallery latin;
   std::vector<std::string> warnings;
   ASSERT_TRUE(LoadGallery(latin, dir / "l.gdf", [&](const std::string& w) { warnings.push_back(w); }));
-  EXPECT_EQ(latin.GalleryName, "K\xC3\xB6ln");
+  EXPECT_EQ(latin.GalleryName, "Köln");
   EXPECT_TRUE(warnings.empty());
 }
 
 // Editors may begin a UTF-8 file with a byte-order mark: it is no content,
 // and the file is read as without it (and written back without it).
 TEST_F(GalleryFile, ByteOrderMarkIsNoContent) {
-  const std::string body = "<?xml version=\"1.0\"?>\n<quillory>\n<head><gallery-name>Gr\xC3\xBC\xC3\x9F""e &amp; mehr</gallery-name>"
+  const std::string body = "<?xml version=\"1.0\"?>\n<quillory>\n<head><gallery-name>Grüße &amp; mehr</gallery-name>"
                            "<html-template-index>i.htm</html-template-index></head>\n<data>\n"
                            "<image><filename>a.jpg</filename><caption>&lt;</caption></image></data></quillory>\n";
   WriteWholeFile(dir / "plain.gdf", body);
@@ -376,7 +376,7 @@ TEST_F(GalleryFile, ByteOrderMarkIsNoContent) {
   ASSERT_TRUE(LoadGallery(marked, dir / "bom.gdf", [&](const std::string& w) { warnings.push_back(w); }));
   EXPECT_TRUE(warnings.empty());
   EXPECT_EQ(marked.TemplateIndex, "i.htm");
-  EXPECT_EQ(marked.GalleryName, "Gr\xC3\xBC\xC3\x9F""e & mehr");
+  EXPECT_EQ(marked.GalleryName, "Grüße & mehr");
   ASSERT_EQ(marked.PictureCount(), 1);
   EXPECT_EQ(marked.PictureAt(0)->Caption, "<");
   EXPECT_EQ(GalleryXml(marked), GalleryXml(plain));
@@ -396,10 +396,10 @@ TEST_F(GalleryFile, ControlCharactersThatARewriteDropsAreWarnedOf) {
   std::vector<std::string> warnings;
   ASSERT_TRUE(LoadGallery(g, path, [&](const std::string& w) { warnings.push_back(w); }));
   EXPECT_EQ(warnings, (std::vector<std::string>{
-                          "Warnung: " + path + ", Zeile 4, Spalte 15: das Element <gallery-name> enth\xC3\xA4lt ein "
-                          "Steuerzeichen (&#27;), das XML nicht erlaubt; beim Zur\xC3\xBC""ckschreiben f\xC3\xA4llt es weg",
-                          "Warnung: " + path + ", Zeile 8, Spalte 10: das Element <caption> enth\xC3\xA4lt ein "
-                          "Steuerzeichen (&#1;), das XML nicht erlaubt; beim Zur\xC3\xBC""ckschreiben f\xC3\xA4llt es weg",
+                          "Warnung: " + path + ", Zeile 4, Spalte 15: das Element <gallery-name> enthält ein "
+                          "Steuerzeichen (&#27;), das XML nicht erlaubt; beim Zurückschreiben fällt es weg",
+                          "Warnung: " + path + ", Zeile 8, Spalte 10: das Element <caption> enthält ein "
+                          "Steuerzeichen (&#1;), das XML nicht erlaubt; beim Zurückschreiben fällt es weg",
                       }));
   EXPECT_EQ(g.GalleryName, "A\x1B""B");
   ASSERT_EQ(g.PictureCount(), 1);

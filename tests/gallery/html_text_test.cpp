@@ -34,14 +34,14 @@ TEST(HtmlEncode, KeepsTagsAndReferencesEscapesTheRest) {
       // Latin-1 range by name, everything else non-ASCII by number.
       {"\xC2\xA0", "&nbsp;"},
       {"\xC2\xAD", "&shy;"},
-      {"\xC3\x97\xC3\x9F\xC3\xB7\xC3\xBF", "&times;&szlig;&divide;&yuml;"},
-      {"\xE2\x82\xAC", "&#8364;"},
+      {"×ß÷ÿ", "&times;&szlig;&divide;&yuml;"},
+      {"€", "&#8364;"},
       {"\xC2\x81", "&#129;"},
-      {"\xF0\x9F\x98\x80", "&#128512;"},
-      {"<\xC3\xA4>", "&lt;&auml;&gt;"},
+      {"😀", "&#128512;"},
+      {"<ä>", "&lt;&auml;&gt;"},
       // Stray 8-bit bytes are Windows-1252 text, not lost characters.
       {"\x80 \x81 \xE4 \xA0\xFF", "&#8364; &#129; &auml; &nbsp;&yuml;"},
-      {"\xEF\xBF\xBD", "&#65533;"},
+      {"�", "&#65533;"},
   };
   for (const auto& c : cases) EXPECT_EQ(HtmlEncode(c.input), c.expected) << c.input;
 }
@@ -69,7 +69,7 @@ TEST(PageFiles, LoadAndSaveWholeFiles) {
   TempDir dir;
   EXPECT_EQ(LoadFileToString(dir / "missing.htm"), "");
   EXPECT_EQ(LoadFileToString(dir.Path()), "");  // a folder is no file
-  const std::string bytes("a\0b\r\n\xC3\xA4", 7);
+  const std::string bytes("a\0b\r\nä", 7);
   SaveStringToFile(bytes, dir / "page.htm");
   EXPECT_EQ(LoadFileToString(dir / "page.htm"), bytes);
   SaveStringToFile("short", dir / "page.htm");
@@ -89,7 +89,7 @@ TEST(HtmlEscapeAll, EscapesEverythingThatMeansSomething) {
       {"<script>alert('x')</script>", "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;"},
       {"AT&T &amp; \"Co\"", "AT&amp;T &amp;amp; &quot;Co&quot;"},
       {"Lens ##CAPTION##", "Lens &#35;&#35;CAPTION&#35;&#35;"},
-      {"K\xC3\xB6ln \xE2\x82\xAC \xE4", "K&ouml;ln &#8364; &auml;"},
+      {"Köln € \xE4", "K&ouml;ln &#8364; &auml;"},
   };
   for (const auto& c : cases) EXPECT_EQ(HtmlEscapeAll(c.in), c.out) << c.in;
 }

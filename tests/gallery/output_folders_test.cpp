@@ -27,10 +27,10 @@ struct TFolderCase {
 };
 
 const TFolderCase kFolderCases[] = {
-    {"destination_below_a_file", "", "out", "out/site", "", "Fehler: Verzeichnis \"@out/site\" l\xC3\xA4sst sich nicht anlegen: Ist kein Verzeichnis"},
-    {"destination_is_a_file", "/M", "site", "site", "", "Fehler: Verzeichnis \"@site\" l\xC3\xA4sst sich nicht anlegen: Ist kein Verzeichnis"},
+    {"destination_below_a_file", "", "out", "out/site", "", "Fehler: Verzeichnis \"@out/site\" lässt sich nicht anlegen: Ist kein Verzeichnis"},
+    {"destination_is_a_file", "/M", "site", "site", "", "Fehler: Verzeichnis \"@site\" lässt sich nicht anlegen: Ist kein Verzeichnis"},
     {"thumbnails_below_a_file", "", "thumbs", "site", "thumbs/small",
-     "Fehler: Verzeichnis \"@thumbs/small\" l\xC3\xA4sst sich nicht anlegen: Ist kein Verzeichnis"},
+     "Fehler: Verzeichnis \"@thumbs/small\" lässt sich nicht anlegen: Ist kein Verzeichnis"},
 };
 
 class OutputFolders : public ::testing::TestWithParam<TFolderCase> {};

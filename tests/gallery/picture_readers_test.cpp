@@ -349,14 +349,14 @@ TEST_F(PictureMaking, DamagedFilesOfEveryFormatGiveOneLineAndTheBuildGoesOn) {
   } cases[] = {
       // Each reader's reason in German, with the numbers it names; none in
       // the decoder's own words.
-      {"cut.tif", std::vector<uint8_t>(tiff.begin(), tiff.begin() + 40), "Die TIFF-Datei enth\xC3\xA4lt kein Bild"},
-      {"noise.fax", std::vector<uint8_t>(300, 0x5A), "Der Kopf der Fax-Datei ist ung\xC3\xBCltig"},
+      {"cut.tif", std::vector<uint8_t>(tiff.begin(), tiff.begin() + 40), "Die TIFF-Datei enthält kein Bild"},
+      {"noise.fax", std::vector<uint8_t>(300, 0x5A), "Der Kopf der Fax-Datei ist ungültig"},
       {"text.eps", std::vector<uint8_t>(text.begin(), text.end()),
-       "Die Datei ist keine bin\xC3\xA4re EPS-Datei: ihr fehlt der Vorschau-Kopf"},
+       "Die Datei ist keine binäre EPS-Datei: ihr fehlt der Vorschau-Kopf"},
       {"cut.psd", std::vector<uint8_t>(psd.begin(), psd.begin() + 30), "Die Datei endet vorzeitig: ab Byte 30 fehlen Daten"},
       {"noise.pcd", std::vector<uint8_t>(5000, 0x33), "Die Datei ist keine Photo-CD-Datei: ihre Kennung fehlt"},
       {"noise.psp", std::vector<uint8_t>(500, 0x7E), "Die Datei ist keine Paint Shop Pro-Datei: ihre Kennung fehlt"},
-      {"noise.wmf", std::vector<uint8_t>(100, 0x11), "Die WMF/EMF-Datei ist ung\xC3\xBCltig"},
+      {"noise.wmf", std::vector<uint8_t>(100, 0x11), "Die WMF/EMF-Datei ist ungültig"},
   };
   for (const Case& c : cases) {
     WriteFileBytes(dir / c.name, c.bytes);

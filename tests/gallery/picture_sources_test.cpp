@@ -191,7 +191,7 @@ TEST_F(PictureSources, DamagedJpegIsMadeAndReported) {
   EXPECT_EQ(lines[1], "Erzeuge|thumbnail-1.jpg|0");
   EXPECT_EQ(lines[2], "Erzeuge|picture-1.jpg|0");
   EXPECT_EQ(lines[3], "Fehler|" + (dir / "flipped.jpeg") +
-                          ": Die JPEG-Daten sind besch\xC3\xA4""digt: ein Datenabschnitt endet vorzeitig|1");
+                          ": Die JPEG-Daten sind beschädigt: ein Datenabschnitt endet vorzeitig|1");
   EXPECT_EQ(lines[6], "Erzeuge|thumbnail-3.jpg|2");
   EXPECT_EQ(g->PictureAt(0)->LastImageWidth, 240);
   EXPECT_TRUE(std::filesystem::exists(ImageOut("picture-1.jpg")));

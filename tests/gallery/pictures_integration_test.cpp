@@ -75,7 +75,7 @@ class QrclPictures : public ::testing::Test {
     s += "Erzeuge Index-Seite 1 \n";
     for (int i = 0; i < 3; ++i) s += "Erzeuge  [" + std::to_string(i) + "/3] page-000" + std::to_string(i + 1) + ".htm\n";
     if (!hint.empty()) s += hint + "\n";
-    if (writesBack) s += "Evtl. ge\xC3\xA4nderte Werte werden zur\xC3\xBC""ck geschrieben\n";
+    if (writesBack) s += "Evtl. geänderte Werte werden zurück geschrieben\n";
     return s + "\nFertig.\n\n";
   }
 
@@ -143,7 +143,7 @@ TEST_F(QrclPictures, FullChangedOnlyAndHtmlOnlyBuilds) {
                              "Bild-Informationen fehlen  [0/3] pics/gross.jpg: das Anzeigebild "
                              "\"out/images/picture-0001.jpg\" fehlt\n"
                              "Die alleinige Erzeugung der HTML-Dateien ist nicht "
-                             "m\xC3\xB6glich, da hierzu Bild-Informationen fehlen.\n");
+                             "möglich, da hierzu Bild-Informationen fehlen.\n");
   r = RunQrcl(dir, {"g.gdf", "/M"});
   EXPECT_EQ(r.out, Transcript({"Erzeuge  [0/3] picture-0001.jpg"}, false));
 }
@@ -194,7 +194,7 @@ TEST_F(QrclPictures, SourceThatIsGoneIsAnErrorInEveryMode) {
                        std::filesystem::copy_file(dir / "klein.jpg", source);
                        std::filesystem::permissions(source, std::filesystem::perms::none);
                      },
-                     "Datei \"" + source + "\" l\xC3\xA4sst sich nicht \xC3\xB6""ffnen: Keine Berechtigung"});
+                     "Datei \"" + source + "\" lässt sich nicht öffnen: Keine Berechtigung"});
   for (const Case& c : cases) {
     std::filesystem::rename(source, dir / "klein.jpg");
     c.spoil();

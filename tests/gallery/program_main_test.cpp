@@ -189,7 +189,7 @@ TEST_F(ProgramMainTest, OptionsAreCheckedBeforeAnythingIsBuilt) {
       {{path, "/M", "/Mx"}, "Unbekannte Option \"/Mx\"; erlaubt sind /M und /H."},
       {{path, "other.gdf"}, "Unbekannte Option \"other.gdf\"; erlaubt sind /M und /H."},
       {{path, "/M", "-h"}, ""},
-      {{path, "-m", "/H"}, "Die Optionen /M und /H schlie\xC3\x9F""en einander aus; bitte nur eine angeben."},
+      {{path, "-m", "/H"}, "Die Optionen /M und /H schließen einander aus; bitte nur eine angeben."},
       // The option before the file: said so, not "Kann Datei "/M" nicht finden."
       {{"/M", path}, "Die Galerie-Datei kommt zuerst, die Option danach: qrcl " + path + " /M"},
       {{"-h", path}, ""},
@@ -433,7 +433,7 @@ TEST_F(ProgramMainBuild, MalformedDefinitionFileIsBuiltButNeverWrittenBack) {
        false,
        {"p1.jpg", "p2.jpg", "p3.jpg"},
        {"", "two", ""},
-       {"6:1 das Element <image>, das in Zeile 5, Spalte 1 beginnt, ist nicht geschlossen; <image> schlie\xC3\x9Ft es"}},
+       {"6:1 das Element <image>, das in Zeile 5, Spalte 1 beginnt, ist nicht geschlossen; <image> schließt es"}},
       {"a bare & in a file name and a caption",
        {"<image><filename>Tom & Jerry.jpg</filename><caption>Tom & Jerry</caption></image>"},
        false,
@@ -446,8 +446,8 @@ TEST_F(ProgramMainBuild, MalformedDefinitionFileIsBuiltButNeverWrittenBack) {
        false,
        {"p1.jpg"},
        {"two"},
-       {"4:47 das End-Tag </captoin> schlie\xC3\x9Ft kein offenes Element und wird \xC3\xBC""bergangen",
-        "4:57 das Element <caption>, das in Zeile 4, Spalte 35 beginnt, ist nicht geschlossen; </image> schlie\xC3\x9Ft "
+       {"4:47 das End-Tag </captoin> schließt kein offenes Element und wird übergangen",
+        "4:57 das Element <caption>, das in Zeile 4, Spalte 35 beginnt, ist nicht geschlossen; </image> schließt "
         "es"}},
       {"a file cut off halfway",
        {"<image><filename>p1.jpg</filename></image>", "<image><filename>p2.jpg</filename><capt"},
@@ -484,7 +484,7 @@ TEST_F(ProgramMainBuild, MalformedDefinitionFileIsBuiltButNeverWrittenBack) {
     const std::string places = expected.size() == 1 ? "1 Stelle" : std::to_string(expected.size()) + " Stellen";
     EXPECT_EQ(errors, std::vector<std::string>{"Fehler: Galerie-Datei \"" + path + "\" ist kein wohlgeformtes XML (" +
                                                places + ", siehe oben) und bleibt, wie sie ist; die Werte dieses "
-                                               "Laufs werden nicht zur\xC3\xBC" "ck geschrieben"})
+                                               "Laufs werden nicht zurück geschrieben"})
         << c.what;
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Evtl. geänderte Werte werden zurück geschrieben"), 0) << c.what;
     EXPECT_EQ(lines[lines.size() - 2], "Fertig.") << c.what;

@@ -25,7 +25,7 @@ const std::string kTrailer = "\r\n<!-- Erstellt mit Quillory 1.5.1 -->";
 std::string GalleryFile(int count, const std::string& extraHead = "") {
   std::string xml =
       "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<quillory>\r\n  <head>\r\n"
-      "    <gallery-name>Sommer in K\xC3\xB6ln &amp; Bonn</gallery-name>\r\n"
+      "    <gallery-name>Sommer in Köln &amp; Bonn</gallery-name>\r\n"
       "    <html-template-index>tpl/index.htm</html-template-index>\r\n"
       "    <html-template-page>tpl/page.htm</html-template-page>\r\n"
       "    <dest-dir>out</dest-dir>\r\n"
@@ -41,7 +41,7 @@ std::string GalleryFile(int count, const std::string& extraHead = "") {
     const std::string n = (i < 10 ? "000" : "00") + std::to_string(i);
     xml += "    <image index=\"" + std::to_string(i - 1) + "\" >\r\n"
            "      <filename xml:space=\"preserve\">pics/bild" + std::to_string(i) + ".jpg</filename>\r\n"
-           "      <caption>Bild &lt;b&gt;" + std::to_string(i) + "&lt;/b&gt; &amp; \"M\xC3\xA4rz\"</caption>\r\n"
+           "      <caption>Bild &lt;b&gt;" + std::to_string(i) + "&lt;/b&gt; &amp; \"März\"</caption>\r\n"
            "      <dest-thumb-filename>thumbnail-" + n + ".jpg</dest-thumb-filename>\r\n"
            "      <dest-img-filename>picture-" + n + ".jpg</dest-img-filename>\r\n"
            "      <dest-page-filename>page-" + n + ".htm</dest-page-filename>\r\n"
@@ -70,7 +70,7 @@ class QrclProgram : public ::testing::Test {
     std::filesystem::create_directories(dir / "out/thumbs");
     WriteWholeFile(dir / "tpl/index.htm",
                    "<h1>##GALLERYNAME##</h1>\r\n##THUMBS##<p>##PAGEINDEX##/##PAGECOUNT## "
-                   "##PAGEPREVLINK text=\"zur\xC3\xBC""ck\"## ##PAGENEXTLINK text=\"weiter\"##</p>");
+                   "##PAGEPREVLINK text=\"zurück\"## ##PAGENEXTLINK text=\"weiter\"##</p>");
     WriteWholeFile(dir / "tpl/page.htm",
                    "<h1>##CAPTION##</h1>##IMAGE##\r\n<a href=\"##OVERVIEW##\">##IMGINDEX##/##IMGCOUNT##</a>"
                    "##NEXTLINK text=\"&gt;\" none=\"-\"##");
@@ -101,7 +101,7 @@ TEST_F(QrclProgram, UsageWithoutArguments) {
   EXPECT_EQ(r.out, kBanner +
                        "Aufruf-Syntax:   qrcl gdf-datei [/M] [/H]\n"
                        "                 ohne Optionen wird die ganze Galerie erzeugt\n"
-                       "                 mit  /M werden nur neu ben\xC3\xB6tigte Teile erzeugt\n"
+                       "                 mit  /M werden nur neu benötigte Teile erzeugt\n"
                        "                 mit  /H wird nur das HTML erzeugt\n"
                        "\n"
                        "Beispiel:        qrcl meinegalerie.gdf\n"
@@ -122,7 +122,7 @@ TEST_F(QrclProgram, MissingIndexTemplate) {
   const RunResult r = RunQrcl(dir, {"g.gdf"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.out, kBanner + "Lese Galerie-Datei g.gdf\n"
-                             "Es ist kein Template f\xC3\xBCr die Index-Seiten-Datei angegeben.\n");
+                             "Es ist kein Template für die Index-Seiten-Datei angegeben.\n");
   EXPECT_FALSE(PathExists(dir / "out2"));
 }
 
@@ -137,7 +137,7 @@ TEST_F(QrclProgram, HtmlOnlyBuildOfTenPictures) {
   for (int n = 1; n <= 3; ++n) expected += "Erzeuge Index-Seite " + std::to_string(n) + " \n";
   for (int i = 0; i < 10; ++i)
     expected += "Erzeuge  [" + std::to_string(i) + "/10] page-00" + (i < 9 ? "0" : "") + std::to_string(i + 1) + ".htm\n";
-  expected += "Evtl. ge\xC3\xA4nderte Werte werden zur\xC3\xBC""ck geschrieben\n\nFertig.\n\n";
+  expected += "Evtl. geänderte Werte werden zurück geschrieben\n\nFertig.\n\n";
   EXPECT_EQ(r.out, expected);
 
   std::set<std::string> pages = {"index.htm", "index-0002.htm", "index-0003.htm"};
@@ -150,7 +150,7 @@ TEST_F(QrclProgram, HtmlOnlyBuildOfTenPictures) {
             "<h1>Sommer in K&ouml;ln &amp; Bonn</h1>\r\n<table>\r\n  <tr>\r\n" + cell +
                 "<td><a href=\"page-0010.htm\"><img src=\"thumbs/thumbnail-0010.jpg\" "
                 "alt=\"Bild <b>10</b> &amp; &quot;M&auml;rz&quot;\"></a></td>  </tr>\r\n</table>\r\n"
-                "<p>3/3 <a href=\"index-0002.htm\">zur\xC3\xBC""ck</a> </p>" + kTrailer);
+                "<p>3/3 <a href=\"index-0002.htm\">zurück</a> </p>" + kTrailer);
   EXPECT_EQ(ReadWholeFile(dir / "out/page-0004.htm"),
             "<h1>Bild <b>4</b> &amp; &quot;M&auml;rz&quot;</h1><img src=\"thumbs/picture-0004.jpg\" alt=\"\" title=\"\" "
             "width=\"700\" height=\"466\" border=\"0\">\r\n<a href=\"index.htm\">4/10</a>"
@@ -160,8 +160,8 @@ TEST_F(QrclProgram, HtmlOnlyBuildOfTenPictures) {
   // The definition file now records the pages written, in the writer's layout.
   const std::string gdf = ReadWholeFile(dir / "g.gdf");
   EXPECT_EQ(gdf.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<quillory>\r\n  <head>\r\n"
-                      "    <gallery-name>Sommer in K\xC3\xB6ln &amp; Bonn</gallery-name>\r\n", 0), 0u);
-  EXPECT_NE(gdf.find("      <caption>Bild &lt;b&gt;1&lt;/b&gt; &amp; &quot;M\xC3\xA4rz&quot;</caption>\r\n"),
+                      "    <gallery-name>Sommer in Köln &amp; Bonn</gallery-name>\r\n", 0), 0u);
+  EXPECT_NE(gdf.find("      <caption>Bild &lt;b&gt;1&lt;/b&gt; &amp; &quot;März&quot;</caption>\r\n"),
             std::string::npos);
   EXPECT_NE(gdf.find("      <last-page-filename>page-0010.htm</last-page-filename>\r\n    </image>\r\n  </data>\r\n"
                      "  <binary>\r\n  </binary>\r\n</quillory>\r\n"),
@@ -192,7 +192,7 @@ TEST_F(QrclProgram, ThumbnailPrefixesAsWrittenAndOnesThatMissTheirFolder) {
       {"my thumbs", "my%20thumbs", "my%20thumbs/thumbnail-0001.jpg", ""},
       {"thumbs", "bilder", "bilder/thumbnail-0001.jpg",
        "Warnung thumbs-dest-dir \"out/thumbs/\" ist von den Seiten in \"out/\" aus nicht erreichbar: mit "
-       "thumbs-url-prefix \"bilder/\" verweisen sie auf \"bilder/thumbnail-0001.jpg\"; passend w\xC3\xA4re "
+       "thumbs-url-prefix \"bilder/\" verweisen sie auf \"bilder/thumbnail-0001.jpg\"; passend wäre "
        "thumbs-url-prefix \"thumbs\"\n"},
   };
   MakePictureFiles(2);
@@ -221,7 +221,7 @@ TEST_F(QrclProgram, HtmlOnlyRefusedWithoutPictures) {
   EXPECT_EQ(r.out, kBanner + "Lese Galerie-Datei g.gdf\n"
                              "Bild-Informationen fehlen  [1/2] pics/bild2.jpg: das Anzeigebild "
                              "\"out/thumbs/picture-0002.jpg\" fehlt\n"
-                             "Die alleinige Erzeugung der HTML-Dateien ist nicht m\xC3\xB6glich, da hierzu "
+                             "Die alleinige Erzeugung der HTML-Dateien ist nicht möglich, da hierzu "
                              "Bild-Informationen fehlen.\n");
   EXPECT_TRUE(Pages().empty());
 }
@@ -263,7 +263,7 @@ TEST_F(QrclProgram, UnwritablePagesAreErrorsAndTheRunFinishes) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err, "");
   // One line names the folder and the reason; no page is tried one by one.
-  EXPECT_NE(r.out.find("\nFehler: Verzeichnis \"blocker/out\" l\xC3\xA4sst sich nicht anlegen: Ist kein Verzeichnis\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nFehler: Verzeichnis \"blocker/out\" lässt sich nicht anlegen: Ist kein Verzeichnis\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("Erzeuge"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("I/O error"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\nFertig.\n"), std::string::npos);
@@ -281,7 +281,7 @@ TEST_F(QrclProgram, DefinitionFileThatCannotBeWrittenIsAnError) {
   const RunResult r = RunQrclProcess(dir, {"g.gdf", "/H"}, ".settings/qrcl.ini", "C.UTF-8", 4096);
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err, "");
-  EXPECT_NE(r.out.find("\nFehler: Galerie-Datei \"g.gdf\" l\xC3\xA4sst sich nicht schreiben: Die Datei ist zu gro\xC3\x9F\n"
+  EXPECT_NE(r.out.find("\nFehler: Galerie-Datei \"g.gdf\" lässt sich nicht schreiben: Die Datei ist zu groß\n"
                        "\nFertig.\n"),
             std::string::npos)
       << r.out;
@@ -305,7 +305,7 @@ TEST_F(QrclProgram, FullDiskKeepsEveryPageWhole) {
   const RunResult r = RunQrclProcess(dir, {"g.gdf", "/H"}, ".settings/qrcl.ini", "C.UTF-8", 4096);
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err, "");
-  const std::string tooLarge = "\" l\xC3\xA4sst sich nicht schreiben: Die Datei ist zu gro\xC3\x9F\n";
+  const std::string tooLarge = "\" lässt sich nicht schreiben: Die Datei ist zu groß\n";
   EXPECT_NE(r.out.find("Erzeuge Index-Seite 1 \nFehler: Datei \"out/index.htm" + tooLarge), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Erzeuge  [0/2] page-0001.htm\nFehler  [0/2] Datei \"out/page-0001.htm" + tooLarge),
             std::string::npos)
@@ -329,8 +329,8 @@ TEST_F(QrclProgram, PagesNeverReplaceTheDefinitionFileOrAPicture) {
   MakePictureFiles(1);
   RunResult r = RunQrcl(dir, {"g.gdf", "/H"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.out.find("Erzeuge Index-Seite 1 \nFehler: Die Seite \"./g.gdf\" w\xC3\xBCrde die Galerie-Datei "
-                       "\xC3\xBC""berschreiben und wird nicht geschrieben\n"),
+  EXPECT_NE(r.out.find("Erzeuge Index-Seite 1 \nFehler: Die Seite \"./g.gdf\" würde die Galerie-Datei "
+                       "überschreiben und wird nicht geschrieben\n"),
             std::string::npos)
       << r.out;
   EXPECT_EQ(ReadWholeFile(dir / "g.gdf").rfind("<?xml", 0), 0u);
@@ -343,7 +343,7 @@ TEST_F(QrclProgram, PagesNeverReplaceTheDefinitionFileOrAPicture) {
   WriteWholeFile(dir / "g.gdf", gdf);
   r = RunQrcl(dir, {"g.gdf", "/H"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.out.find("Fehler: Die Seite \"pics/bild1.jpg\" w\xC3\xBCrde ein Quellbild \xC3\xBC""berschreiben und wird "
+  EXPECT_NE(r.out.find("Fehler: Die Seite \"pics/bild1.jpg\" würde ein Quellbild überschreiben und wird "
                        "nicht geschrieben\n"),
             std::string::npos)
       << r.out;

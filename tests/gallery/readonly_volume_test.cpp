@@ -86,7 +86,7 @@ TEST(ReadOnlyVolume, TheWriteBackNamesTheReadOnlyFileSystem) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   const std::string out = ReadWholeFile(outFile);
-  EXPECT_NE(out.find("\nFehler: Galerie-Datei \"ro/g.gdf\" l\xC3\xA4sst sich nicht schreiben: "
+  EXPECT_NE(out.find("\nFehler: Galerie-Datei \"ro/g.gdf\" lässt sich nicht schreiben: "
                      "Das Dateisystem ist nur lesbar\n"),
             std::string::npos)
       << out;

@@ -73,7 +73,7 @@ TEST_F(RunLockTest, ASecondRunEndsBeforeItTouchesAnything) {
   }
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.out, kBanner + "Fehler: Ein anderer Lauf von qrcl arbeitet gerade an der Galerie-Datei \"g.gdf\"; "
-                             "dieser Lauf endet, ohne etwas zu \xC3\xA4ndern\n");
+                             "dieser Lauf endet, ohne etwas zu ändern\n");
   EXPECT_EQ(ReadWholeFile(gdf), before);
   EXPECT_TRUE(PathExists(temp));
   EXPECT_FALSE(PathExists(dir / "out/index.htm"));

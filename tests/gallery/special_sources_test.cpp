@@ -47,8 +47,8 @@ struct SpecialCase {
 const SpecialCase kCases[] = {
     {"Fifo", Kind::Fifo, "pics/pipe.jpg", "eine benannte Pipe (FIFO)"},
     {"FifoTiff", Kind::Fifo, "pics/pipe.tif", "eine benannte Pipe (FIFO)"},
-    {"DevNull", Kind::DevNull, "/dev/null", "ein Ger\xC3\xA4t"},
-    {"LinkToDevZero", Kind::LinkToZero, "pics/zero.png", "ein Ger\xC3\xA4t"},
+    {"DevNull", Kind::DevNull, "/dev/null", "ein Gerät"},
+    {"LinkToDevZero", Kind::LinkToZero, "pics/zero.png", "ein Gerät"},
     {"Socket", Kind::Socket, "pics/sock.jpg", "ein Socket"},
 };
 
@@ -156,7 +156,7 @@ TEST(PictureFileOpen, TellsEachKindApart) {
       {dir / "a.jpg/below", false, "Die Datei existiert nicht"},
       {dir / "folder", false, "Das ist ein Verzeichnis, keine Bilddatei"},
       {dir / "pipe", false, "Das ist keine normale Datei, sondern eine benannte Pipe (FIFO); sie wird nicht gelesen"},
-      {"/dev/zero", false, "Das ist keine normale Datei, sondern ein Ger\xC3\xA4t; sie wird nicht gelesen"},
+      {"/dev/zero", false, "Das ist keine normale Datei, sondern ein Gerät; sie wird nicht gelesen"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

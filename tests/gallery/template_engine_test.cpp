@@ -84,7 +84,7 @@ TEST_F(TemplateEngine, PlaceholderSyntax) {
 
 TEST_F(TemplateEngine, CaptionIsEscapedAndValuesAreRescanned) {
   AddPictures(2);
-  P(0)->Caption = "<b>K\xC3\xB6lner</b> & \"Dom\"";
+  P(0)->Caption = "<b>Kölner</b> & \"Dom\"";
   EXPECT_EQ(Expand("##CAPTION##", P(0), 0), "<b>K&ouml;lner</b> &amp; &quot;Dom&quot;");
   P(0)->Caption = "a ## b ## c";
   EXPECT_EQ(Expand("##CAPTION##", P(0), 0), "a  c");
@@ -220,7 +220,7 @@ TEST_F(TemplateEngine, EmptyGalleryAndPageValues) {
   maker->StartTime = EncodeDate(2007, 8, 15) + EncodeTime(14, 3, 22, 0);
   EXPECT_EQ(Expand("##CREATIONDATE##"), "15.08.2007 14:03:22");
   EXPECT_EQ(Expand("##CREATIONDATE format=\"yyyy-mm-dd\"##"), "2007-08-15");
-  g->GalleryName = "M\xC3\xA4rz & mehr";
+  g->GalleryName = "März & mehr";
   g->JpegQuality = 75;
   g->ImgBorder = 3;
   g->ThumbBorder = 4;
