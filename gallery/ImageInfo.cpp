@@ -1,4 +1,4 @@
-// Loading a picture's metadata into attributes, and the attribute classes.
+// Loading a picture's metadata into attributes, and finding them by name.
 #include "gallery/ImageInfo.h"
 
 #include <algorithm>
@@ -15,16 +15,6 @@ namespace {
 // Most components kept of one entry: more are only found in damaged files
 // or in tables (strip offsets of huge TIFFs) that no page prints.
 constexpr size_t kMaxComponents = 65536;
-
-bool IsBlankChar(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlankChar(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlankChar(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-bool IsQuote(char c) { return c == '"' || c == '\''; }
 
 std::string ErrorText(const std::exception& e) { return ExceptionClassName(e) + " : " + e.what(); }
 
@@ -64,8 +54,6 @@ bool TryTextToFloat(std::string_view text, long double& value) {
 // 32-bit field.
 int32_t Wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
 
-uint64_t Magnitude(int64_t v) { return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
-
 // "Make Model", or the model alone when it already begins with the maker's
 // first word (compared without regard to case: "NIKON CORPORATION" and
 // "NIKON D750" give "NIKON D750").
@@ -77,7 +65,7 @@ std::string CameraText(const std::string& make, const std::string& model) {
                      std::equal(firstWord.begin(), firstWord.end(), model.begin(), [](char a, char b) {
                        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
                      }) &&
-                     (model.size() == firstWord.size() || IsBlankChar(model[firstWord.size()]) ||
+                     (model.size() == firstWord.size() || static_cast<unsigned char>(model[firstWord.size()]) <= ' ' ||
                       model[firstWord.size()] == '-');
   return named ? model : make + " " + model;
 }
@@ -99,28 +87,6 @@ std::string SanitizeAttributeName(std::string_view Name) {
   return result;
 }
 
-std::string UnquoteText(std::string_view Text) {
-  std::string_view s = detail::Trim(Text);
-  if (s.size() >= 2 && detail::IsQuote(s.front()) && detail::IsQuote(s.back())) {
-    const std::string_view inner = s.substr(1, s.size() - 2);
-    if (inner.find_first_of("\"'") == std::string_view::npos) return std::string(detail::Trim(inner));
-  }
-  return std::string(s);
-}
-
-void SplitAtChars(std::string_view Text, std::string_view Chars, std::vector<std::string>& List) {
-  size_t start = 0;
-  bool split = false;
-  for (size_t i = 0; i < Text.size(); ++i) {
-    if (Chars.find(Text[i]) != std::string_view::npos) {
-      List.emplace_back(Text.substr(start, i - start));
-      start = i + 1;
-      split = true;
-    }
-  }
-  if (split) List.emplace_back(Text.substr(start));
-}
-
 TDateTime ParseExifDateTime(std::string_view Text) {
   std::vector<std::string> parts;
   SplitAtChars(Text, " :", parts);
@@ -132,15 +98,6 @@ TDateTime ParseExifDateTime(std::string_view Text) {
   // Before 1899-12-30 the day count is negative while the time of day still
   // counts forward from midnight.
   return date >= 0 ? date + time : date - time;
-}
-
-uint64_t Gcd(uint64_t A, uint64_t B) {
-  while (B != 0) {
-    const uint64_t r = A % B;
-    A = B;
-    B = r;
-  }
-  return A;
 }
 
 std::string IptcFieldDescription(uint16_t DataSet) {
@@ -169,141 +126,6 @@ std::string IptcFieldDescription(uint16_t DataSet) {
     case 122: return "Image caption writer";
     default: return "Custom_" + std::to_string(DataSet);
   }
-}
-
-// ---- TImageAttribute --------------------------------------------------------
-
-TImageAttribute::TImageAttribute(std::string Name, const TEXIFFrmtDesc* Descriptor, int32_t TagId)
-    : Name(std::move(Name)), TagId(TagId), Descriptor(Descriptor) {}
-
-void TImageAttribute::SetCount(int32_t Count) {
-  Count = std::max<int32_t>(Count, 0);
-  AllocateValues(Count);
-  count_ = Count;
-}
-
-void TImageAttribute::CheckIndex(int32_t Index, size_t Size) const {
-  if (Index < 0 || static_cast<size_t>(Index) >= Size) throw ERangeError("Range check error");
-}
-
-double TImageAttribute::GetAsFloat(int32_t) const {
-  throw EImageInfoException("TImageAttribute.GetAsFloat : Value cannot be accessed as float");
-}
-
-int32_t TImageAttribute::GetAsInteger(int32_t) const {
-  throw EImageInfoException("TImageAttribute.GetAsInteger : Value cannot be accessed as integer");
-}
-
-std::string TImageAttribute::GetAsString(int32_t) const { return FormatValue(std::string(), -1); }
-
-TDateTime TImageAttribute::GetAsDateTime(int32_t) const {
-  throw EImageInfoException("TImageAttribute.GetAsDateTime : Value cannot be accessed as datetime");
-}
-
-// ---- Subclasses ---------------------------------------------------------------
-
-TImageAttributeString::TImageAttributeString(std::string Name, const TEXIFFrmtDesc* Descriptor, int32_t Count,
-                                             int32_t TagId)
-    : TImageAttribute(std::move(Name), Descriptor, TagId) {
-  SetCount(Count);
-}
-
-void TImageAttributeString::AllocateValues(int32_t Count) { Values.resize(static_cast<size_t>(Count)); }
-
-void TImageAttributeString::SetString(int32_t Index, const std::string& Text) {
-  CheckIndex(Index, Values.size());
-  Values[static_cast<size_t>(Index)] = UnquoteText(Text);
-}
-
-TImageAttributeNumber::TImageAttributeNumber(std::string Name, const TEXIFFrmtDesc* Descriptor, int32_t Count,
-                                             int32_t TagId)
-    : TImageAttribute(std::move(Name), Descriptor, TagId) {
-  SetCount(Count);
-}
-
-void TImageAttributeNumber::AllocateValues(int32_t Count) {
-  const auto n = static_cast<size_t>(Count);
-  Values.resize(n);
-  Numerators.resize(n);
-  Denominators.resize(n);
-  IsFraction.resize(n);
-}
-
-double TImageAttributeNumber::GetAsFloat(int32_t Index) const {
-  CheckIndex(Index, Values.size());
-  return Values[static_cast<size_t>(Index)];
-}
-
-void TImageAttributeNumber::SetFloat(int32_t Index, double Value) {
-  CheckIndex(Index, Values.size());
-  Values[static_cast<size_t>(Index)] = Value;
-}
-
-void TImageAttributeNumber::SetFraction(int32_t Index, int64_t Numerator, int64_t Denominator) {
-  CheckIndex(Index, Values.size());
-  const auto i = static_cast<size_t>(Index);
-  Numerators[i] = Numerator;
-  Denominators[i] = Denominator;
-  Values[i] = Denominator == 0 ? 0.0 : static_cast<double>(static_cast<long double>(Numerator) / Denominator);
-  const uint8_t kind = Descriptor != nullptr ? Descriptor->Kind : uint8_t{ekUnclassified};
-  if (kind != ekFraction && kind != ekReducedFraction) return;
-  const uint64_t g = Gcd(detail::Magnitude(Numerator), detail::Magnitude(Denominator));
-  if (detail::Magnitude(Denominator) == g) return;  // a whole number stays a plain number
-  IsFraction[i] = true;
-  if (kind == ekReducedFraction && g > 1) {
-    // g divides both magnitudes exactly, so dividing the magnitudes keeps
-    // the signs as they were and cannot overflow.
-    const bool oneNegative = (Numerator < 0) != (Denominator < 0);
-    const uint64_t n = detail::Magnitude(Numerator) / g;
-    const uint64_t d = detail::Magnitude(Denominator) / g;
-    // The divisor carries the minus sign when exactly one part is negative:
-    // the numerator's sign flips unless it was the negative one, likewise
-    // the denominator's.
-    const bool numNegative = oneNegative ? Numerator >= 0 : Numerator < 0;
-    const bool denNegative = oneNegative ? Denominator >= 0 : Denominator < 0;
-    Numerators[i] = numNegative ? -static_cast<int64_t>(n) : static_cast<int64_t>(n);
-    Denominators[i] = denNegative ? -static_cast<int64_t>(d) : static_cast<int64_t>(d);
-  }
-}
-
-TImageAttributeCode::TImageAttributeCode(std::string Name, const TEXIFFrmtDesc* Descriptor, int32_t Count,
-                                         int32_t TagId)
-    : TImageAttribute(std::move(Name), Descriptor, TagId) {
-  SetCount(Count);
-}
-
-void TImageAttributeCode::AllocateValues(int32_t Count) {
-  Codes.resize(static_cast<size_t>(Count));
-  Texts.resize(static_cast<size_t>(Count));
-}
-
-int32_t TImageAttributeCode::GetAsInteger(int32_t Index) const {
-  CheckIndex(Index, Codes.size());
-  return Codes[static_cast<size_t>(Index)];
-}
-
-void TImageAttributeCode::SetCode(int32_t Index, int32_t Code, const std::string& Text) {
-  CheckIndex(Index, Codes.size());
-  Codes[static_cast<size_t>(Index)] = Code;
-  Texts[static_cast<size_t>(Index)] = Text;
-}
-
-TImageAttributeDateTime::TImageAttributeDateTime(std::string Name, const TEXIFFrmtDesc* Descriptor, int32_t Count,
-                                                 int32_t TagId)
-    : TImageAttribute(std::move(Name), Descriptor, TagId) {
-  SetCount(Count);
-}
-
-void TImageAttributeDateTime::AllocateValues(int32_t Count) { Values.resize(static_cast<size_t>(Count)); }
-
-TDateTime TImageAttributeDateTime::GetAsDateTime(int32_t Index) const {
-  CheckIndex(Index, Values.size());
-  return Values[static_cast<size_t>(Index)];
-}
-
-void TImageAttributeDateTime::SetDateTime(int32_t Index, TDateTime Value) {
-  CheckIndex(Index, Values.size());
-  Values[static_cast<size_t>(Index)] = Value;
 }
 
 // ---- TImageInfo: list -------------------------------------------------------
@@ -403,7 +225,7 @@ void TImageInfo::LoadMetadata(const std::string& FileName) {
             // the record's version number, not a field.
             if (record.Record != 2 || record.DataSet == 0) continue;
             AddIptcValue(IptcFieldDescription(record.DataSet),
-                         std::string(detail::Trim(ExternalTextToUtf8(record.Value))));
+                         std::string(TrimBlanks(ExternalTextToUtf8(record.Value))));
           }
         } catch (const std::exception& e) {
           AddError("IPTC", detail::ErrorText(e));
@@ -577,8 +399,8 @@ void TImageInfo::AddCalculatedAttributes() {
     const bool hasMake = FindAttribute("EXIF-MAKE", make);
     const bool hasModel = FindAttribute("EXIF-MODEL", model);
     if (!hasMake && !hasModel) return;
-    const std::string camera = detail::CameraText(hasMake ? std::string(detail::Trim(make->GetAsString(0))) : "",
-                                                  hasModel ? std::string(detail::Trim(model->GetAsString(0))) : "");
+    const std::string camera = detail::CameraText(hasMake ? std::string(TrimBlanks(make->GetAsString(0))) : "",
+                                                  hasModel ? std::string(TrimBlanks(model->GetAsString(0))) : "");
     if (camera.empty()) return;
     auto calc = std::make_unique<TImageAttributeString>("CALC-CAMERA", nullptr, 1, -1);
     calc->SetString(0, camera);
@@ -606,7 +428,7 @@ void TImageInfo::SplitGpsCoordinate(const TImageAttribute& Coordinate, const TIm
   const long double m = std::fabs(x - degrees) * 60;
   const long double minutes = std::trunc(m);
   const long double seconds = (m - minutes) * 60;
-  const std::string ref(detail::Trim(Reference.GetAsString(0)));
+  const std::string ref(TrimBlanks(Reference.GetAsString(0)));
   const long double signedValue = ref == "E" || ref == "N" ? x : -x;
   auto add = [this, &prefix](const char* suffix, const TEXIFFrmtDesc* descriptor, long double value) {
     auto calc = std::make_unique<TImageAttributeNumber>(prefix + suffix, descriptor, 1, 0);

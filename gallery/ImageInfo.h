@@ -181,6 +181,8 @@ class TImageInfo {
 
 // Replaces every character that is not an ASCII letter or digit by "-".
 std::string SanitizeAttributeName(std::string_view Name);
+// Text without the blanks (bytes up to the space) at either end.
+std::string_view TrimBlanks(std::string_view Text);
 // Trims Text; when it then starts and ends with a quote (double or single)
 // and holds no other quote, the text between them, trimmed.
 std::string UnquoteText(std::string_view Text);

@@ -1,4 +1,6 @@
-// Printing metadata attributes through number, date and code pictures.
+// The metadata attribute classes: their components of each kind, and how
+// they print through number, date and code pictures.
+#include <algorithm>
 #include <cmath>
 
 #include "gallery/ImageInfo.h"
@@ -13,6 +15,12 @@ bool IsBlank(const std::string& s) {
   return true;
 }
 
+bool IsBlankChar(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
+uint64_t Magnitude(int64_t v) { return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
+
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   size_t pos = 0;
   while ((pos = text.find(from, pos)) != std::string::npos) {
@@ -23,6 +31,182 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
 
 }  // namespace
 }  // namespace detail
+
+// ---- Free helpers -----------------------------------------------------------
+
+std::string_view TrimBlanks(std::string_view Text) {
+  while (!Text.empty() && detail::IsBlankChar(Text.front())) Text.remove_prefix(1);
+  while (!Text.empty() && detail::IsBlankChar(Text.back())) Text.remove_suffix(1);
+  return Text;
+}
+
+std::string UnquoteText(std::string_view Text) {
+  std::string_view s = TrimBlanks(Text);
+  if (s.size() >= 2 && detail::IsQuote(s.front()) && detail::IsQuote(s.back())) {
+    const std::string_view inner = s.substr(1, s.size() - 2);
+    if (inner.find_first_of("\"'") == std::string_view::npos) return std::string(TrimBlanks(inner));
+  }
+  return std::string(s);
+}
+
+void SplitAtChars(std::string_view Text, std::string_view Chars, std::vector<std::string>& List) {
+  size_t start = 0;
+  bool split = false;
+  for (size_t i = 0; i < Text.size(); ++i) {
+    if (Chars.find(Text[i]) != std::string_view::npos) {
+      List.emplace_back(Text.substr(start, i - start));
+      start = i + 1;
+      split = true;
+    }
+  }
+  if (split) List.emplace_back(Text.substr(start));
+}
+
+uint64_t Gcd(uint64_t A, uint64_t B) {
+  while (B != 0) {
+    const uint64_t r = A % B;
+    A = B;
+    B = r;
+  }
+  return A;
+}
+
+// ---- TImageAttribute --------------------------------------------------------
+
+TImageAttribute::TImageAttribute(std::string Name, const TEXIFFrmtDesc* Descriptor, int32_t TagId)
+    : Name(std::move(Name)), TagId(TagId), Descriptor(Descriptor) {}
+
+void TImageAttribute::SetCount(int32_t Count) {
+  Count = std::max<int32_t>(Count, 0);
+  AllocateValues(Count);
+  count_ = Count;
+}
+
+void TImageAttribute::CheckIndex(int32_t Index, size_t Size) const {
+  if (Index < 0 || static_cast<size_t>(Index) >= Size) throw ERangeError("Range check error");
+}
+
+double TImageAttribute::GetAsFloat(int32_t) const {
+  throw EImageInfoException("TImageAttribute.GetAsFloat : Value cannot be accessed as float");
+}
+
+int32_t TImageAttribute::GetAsInteger(int32_t) const {
+  throw EImageInfoException("TImageAttribute.GetAsInteger : Value cannot be accessed as integer");
+}
+
+std::string TImageAttribute::GetAsString(int32_t) const { return FormatValue(std::string(), -1); }
+
+TDateTime TImageAttribute::GetAsDateTime(int32_t) const {
+  throw EImageInfoException("TImageAttribute.GetAsDateTime : Value cannot be accessed as datetime");
+}
+
+// ---- Subclasses ---------------------------------------------------------------
+
+TImageAttributeString::TImageAttributeString(std::string Name, const TEXIFFrmtDesc* Descriptor, int32_t Count,
+                                             int32_t TagId)
+    : TImageAttribute(std::move(Name), Descriptor, TagId) {
+  SetCount(Count);
+}
+
+void TImageAttributeString::AllocateValues(int32_t Count) { Values.resize(static_cast<size_t>(Count)); }
+
+void TImageAttributeString::SetString(int32_t Index, const std::string& Text) {
+  CheckIndex(Index, Values.size());
+  Values[static_cast<size_t>(Index)] = UnquoteText(Text);
+}
+
+TImageAttributeNumber::TImageAttributeNumber(std::string Name, const TEXIFFrmtDesc* Descriptor, int32_t Count,
+                                             int32_t TagId)
+    : TImageAttribute(std::move(Name), Descriptor, TagId) {
+  SetCount(Count);
+}
+
+void TImageAttributeNumber::AllocateValues(int32_t Count) {
+  const auto n = static_cast<size_t>(Count);
+  Values.resize(n);
+  Numerators.resize(n);
+  Denominators.resize(n);
+  IsFraction.resize(n);
+}
+
+double TImageAttributeNumber::GetAsFloat(int32_t Index) const {
+  CheckIndex(Index, Values.size());
+  return Values[static_cast<size_t>(Index)];
+}
+
+void TImageAttributeNumber::SetFloat(int32_t Index, double Value) {
+  CheckIndex(Index, Values.size());
+  Values[static_cast<size_t>(Index)] = Value;
+}
+
+void TImageAttributeNumber::SetFraction(int32_t Index, int64_t Numerator, int64_t Denominator) {
+  CheckIndex(Index, Values.size());
+  const auto i = static_cast<size_t>(Index);
+  Numerators[i] = Numerator;
+  Denominators[i] = Denominator;
+  Values[i] = Denominator == 0 ? 0.0 : static_cast<double>(static_cast<long double>(Numerator) / Denominator);
+  const uint8_t kind = Descriptor != nullptr ? Descriptor->Kind : uint8_t{ekUnclassified};
+  if (kind != ekFraction && kind != ekReducedFraction) return;
+  const uint64_t g = Gcd(detail::Magnitude(Numerator), detail::Magnitude(Denominator));
+  if (detail::Magnitude(Denominator) == g) return;  // a whole number stays a plain number
+  IsFraction[i] = true;
+  if (kind == ekReducedFraction && g > 1) {
+    // g divides both magnitudes exactly, so dividing the magnitudes keeps
+    // the signs as they were and cannot overflow.
+    const bool oneNegative = (Numerator < 0) != (Denominator < 0);
+    const uint64_t n = detail::Magnitude(Numerator) / g;
+    const uint64_t d = detail::Magnitude(Denominator) / g;
+    // The divisor carries the minus sign when exactly one part is negative:
+    // the numerator's sign flips unless it was the negative one, likewise
+    // the denominator's.
+    const bool numNegative = oneNegative ? Numerator >= 0 : Numerator < 0;
+    const bool denNegative = oneNegative ? Denominator >= 0 : Denominator < 0;
+    Numerators[i] = numNegative ? -static_cast<int64_t>(n) : static_cast<int64_t>(n);
+    Denominators[i] = denNegative ? -static_cast<int64_t>(d) : static_cast<int64_t>(d);
+  }
+}
+
+TImageAttributeCode::TImageAttributeCode(std::string Name, const TEXIFFrmtDesc* Descriptor, int32_t Count,
+                                         int32_t TagId)
+    : TImageAttribute(std::move(Name), Descriptor, TagId) {
+  SetCount(Count);
+}
+
+void TImageAttributeCode::AllocateValues(int32_t Count) {
+  Codes.resize(static_cast<size_t>(Count));
+  Texts.resize(static_cast<size_t>(Count));
+}
+
+int32_t TImageAttributeCode::GetAsInteger(int32_t Index) const {
+  CheckIndex(Index, Codes.size());
+  return Codes[static_cast<size_t>(Index)];
+}
+
+void TImageAttributeCode::SetCode(int32_t Index, int32_t Code, const std::string& Text) {
+  CheckIndex(Index, Codes.size());
+  Codes[static_cast<size_t>(Index)] = Code;
+  Texts[static_cast<size_t>(Index)] = Text;
+}
+
+TImageAttributeDateTime::TImageAttributeDateTime(std::string Name, const TEXIFFrmtDesc* Descriptor, int32_t Count,
+                                                 int32_t TagId)
+    : TImageAttribute(std::move(Name), Descriptor, TagId) {
+  SetCount(Count);
+}
+
+void TImageAttributeDateTime::AllocateValues(int32_t Count) { Values.resize(static_cast<size_t>(Count)); }
+
+TDateTime TImageAttributeDateTime::GetAsDateTime(int32_t Index) const {
+  CheckIndex(Index, Values.size());
+  return Values[static_cast<size_t>(Index)];
+}
+
+void TImageAttributeDateTime::SetDateTime(int32_t Index, TDateTime Value) {
+  CheckIndex(Index, Values.size());
+  Values[static_cast<size_t>(Index)] = Value;
+}
+
+// ---- Printing ---------------------------------------------------------------
 
 std::string TImageAttribute::DefaultFormat() const {
   if (Descriptor == nullptr) return std::string();

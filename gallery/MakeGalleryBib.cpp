@@ -20,48 +20,9 @@
 #include "platform/sysutils.h"
 
 TMaker::TMaker(TGallery& gallery, BuildMode mode, TBuildProgressEvent onProgress, TPictureMaker& pictures)
-    : Gallery(gallery),
-      Mode(mode),
-      OnProgress(std::move(onProgress)),
-      StartTime(Now()),
-      Pictures(pictures),
-      Spellings(std::make_unique<TFolderSpellings>()) {}
+    : TBuildRecord(gallery, std::move(onProgress)), Mode(mode), Pictures(pictures) {}
 
 TMaker::~TMaker() = default;
-
-void TMaker::MarkChanged() {
-  Changed = true;
-  Dirty = true;
-}
-
-void TMaker::ReportStep(const std::string& text, const std::string& argument, int32_t index) {
-  if (OnProgress) OnProgress(text, argument, index, TProgressSeverity::Step, Abort);
-}
-
-void TMaker::ReportError(const std::string& text, const std::string& argument, int32_t index) {
-  if (OnProgress) OnProgress(text, argument, index, TProgressSeverity::Error, Abort);
-}
-
-void TMaker::SetStringTracked(std::string& field, const std::string& value) {
-  if (field != value) {
-    field = value;
-    MarkChanged();
-  }
-}
-
-void TMaker::SetIntTracked(int32_t& field, int32_t value) {
-  if (field != value) {
-    field = value;
-    MarkChanged();
-  }
-}
-
-void TMaker::SetInt64Tracked(int64_t& field, int64_t value) {
-  if (field != value) {
-    field = value;
-    MarkChanged();
-  }
-}
 
 void TMaker::Run() {
   lastCheckpointMs_ = CheckpointClock().NowMs();
@@ -160,9 +121,9 @@ void TMaker::MakePictures() {
     for (size_t i = 0; i < pictures.size(); ++i) CheckSourceOf(*pictures[i], static_cast<int32_t>(i));
     return;
   }
-  // With more than one thread the stale pictures are decoded, scaled and
-  // encoded several at a time on workers; what is reported, written and
-  // recorded still happens here, picture by picture in list order.
+  // Each stale picture is prepared (decoded, scaled, encoded), here or, with
+  // more than one thread, several at a time on workers; what is reported,
+  // written and recorded happens here, picture by picture in list order.
   std::unique_ptr<TPicturePipeline> pipeline;
   if (const int32_t threads = ProcessingThreads(); threads > 1 && Pictures.PreparesInParallel()) {
     std::vector<TImageNode*> stale;
@@ -179,7 +140,7 @@ void TMaker::MakePictures() {
     }
     std::unique_ptr<TSourcePicture> source;
     try {
-      source = pipeline ? pipeline->Next() : Pictures.LoadPicture(*p);
+      source = pipeline ? pipeline->Next() : Pictures.PreparePicture(*p);
     } catch (const std::exception& e) {
       ReportUnreadableSource(*p, GermanReason(e), position);
       continue;

@@ -10,25 +10,14 @@
 #include <string>
 
 #include "gallery/Bib.h"
+#include "gallery/BuildRecord.h"
 #include "platform/clock.h"
-#include "platform/datetime.h"
 
-class TFolderSpellings;
 class TGallery;
 class TImageNode;
 class TPictureMaker;
 class TSourceFiles;
 
-// What a progress report stands for: a step of the build, or something that
-// was not made (the text then usually begins with "Fehler"; the run's exit
-// code follows from the severity, never from the text).
-enum class TProgressSeverity : uint8_t { Step, Error };
-
-// Progress receiver: Text, Argument, Index (picture position, -1 for none),
-// Severity and the maker's Abort flag, which the receiver may set to stop
-// the build.
-using TBuildProgressEvent = std::function<void(const std::string& text, const std::string& argument, int32_t index,
-                                               TProgressSeverity severity, bool& abort)>;
 // Records what the build has made so far (the program writes the definition
 // file back); called during long builds and when an exception ends one.
 using TBuildCheckpointEvent = std::function<void()>;
@@ -55,41 +44,23 @@ struct TCheckpointRule {
   Clock* Timer = nullptr;  // not owned
 };
 
-class TMaker {
+// The build's record (Gallery, OnProgress, Abort, Changed, StartTime,
+// PageCount, the tracked setters) is what picture making and the template
+// engine are given of it.
+class TMaker final : public TBuildRecord {
  public:
   // `pictures` makes thumbnails and display images; it is borrowed.
   TMaker(TGallery& gallery, BuildMode mode, TBuildProgressEvent onProgress, TPictureMaker& pictures);
   ~TMaker();
 
-  TGallery& Gallery;
   BuildMode Mode;
-  TBuildProgressEvent OnProgress;
-  bool Abort = false;
-  bool Changed = false;
-  TDateTime StartTime;  // local date and time when the maker was created
-  int32_t PageCount = 0;
   TPictureMaker& Pictures;
   // Called after a picture when a recorded value changed since the last
   // checkpoint and CheckpointRule says it is due; may be unassigned.
   TBuildCheckpointEvent OnCheckpoint;
   TCheckpointRule CheckpointRule;
-  // A recorded value changed since the last checkpoint.
-  bool Dirty = false;
-  // The output folders' names, each folder read once per build, for giving
-  // every written page and display image its own spelling on disk.
-  std::unique_ptr<TFolderSpellings> Spellings;
 
   void Run();
-  // Sets Changed and Dirty; for changes made outside the tracked setters.
-  void MarkChanged();
-  // A step of the build, and something that was not made.
-  void ReportStep(const std::string& text, const std::string& argument, int32_t index);
-  void ReportError(const std::string& text, const std::string& argument, int32_t index);
-  // Assign when different (strings compared exactly) and set Changed; every
-  // change of a recorded value during the build goes through one of these.
-  void SetStringTracked(std::string& field, const std::string& value);
-  void SetIntTracked(int32_t& field, int32_t value);
-  void SetInt64Tracked(int64_t& field, int64_t value);
 
   // Reports each template that cannot serve, once, before anything is made.
   void CheckTemplates();

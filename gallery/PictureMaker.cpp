@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <functional>
+#include <thread>
 
 #include "base/profile.h"
+#include "gallery/BuildRecord.h"
 #include "gallery/GalleryBib.h"
 #include "gallery/GermanMessages.h"
-#include "gallery/MakeGalleryBib.h"
 #include "gallery/PictureColours.h"
 #include "gallery/PictureFile.h"
 #include "gallery/PictureFormats.h"
@@ -27,8 +27,8 @@
 
 namespace {
 
-// Set on the threads that prepare pictures: the busy cursor belongs to the
-// build's thread.
+// Set on the worker threads that prepare pictures: the busy cursor belongs
+// to the build's thread.
 thread_local bool preparingThread = false;
 
 // The busy cursor for the length of one scope.
@@ -86,7 +86,7 @@ void WriteJpegFile(const std::vector<uint8_t>& bytes, const std::string& path) {
 
 // Runs `body`; an exception becomes a "Fehler" report with its message.
 template <class Body>
-bool Reported(TMaker& maker, int32_t position, Body body) {
+bool Reported(TBuildRecord& maker, int32_t position, Body body) {
   try {
     body();
     return true;
@@ -125,6 +125,10 @@ bool TSourceFiles::Contains(const std::string& path) const {
   std::pair<uint64_t, uint64_t> id;
   if (FileIdentity(path, id)) return identities_.count(id) != 0;
   return names_.count(ExpandFileName(path)) != 0;
+}
+
+bool TSourceFiles::Guards(const TGallery& gallery) const {
+  return gallery_ == &gallery && count_ == gallery.PictureCount();
 }
 
 // ---- Settings of the display image ----------------------------------------------------
@@ -334,15 +338,10 @@ namespace {
 
 int32_t ThumbnailQuality(const TGallery& g) { return g.ThumbsJpegQuality == -1 ? g.JpegQuality : g.ThumbsJpegQuality; }
 
-// The encoded output of a picture, made on demand from a loaded bitmap or
-// taken from a prepared picture.
-using TOutputSource = std::function<const TEncodedOutput&()>;
-
 // Raises what scaling the output raised; else, after `scaled` has seen the
 // scaled size, what encoding it raised.
 template <class OnScaled>
-const TEncodedOutput& Encoded(const TOutputSource& encode, OnScaled scaled) {
-  const TEncodedOutput& out = encode();
+const TEncodedOutput& Encoded(const TEncodedOutput& out, OnScaled scaled) {
   if (!out.Prepared) throw EGalleryError("Das Bild wurde nicht vorbereitet");
   if (!out.Scaled) std::rethrow_exception(out.Error);
   scaled(out);
@@ -352,8 +351,8 @@ const TEncodedOutput& Encoded(const TOutputSource& encode, OnScaled scaled) {
 
 // The steps of MakeThumbnail that write and record, with the size of the
 // loaded picture and its encoded thumbnail.
-void FinishThumbnail(TMaker& maker, TImageNode& picture, int32_t position, int32_t sourceWidth,
-                     int32_t sourceHeight, const TOutputSource& encode, const TSourceFiles* sources) {
+void FinishThumbnail(TBuildRecord& maker, TImageNode& picture, int32_t position, int32_t sourceWidth,
+                     int32_t sourceHeight, const TEncodedOutput& encoded, const TSourceFiles* sources) {
   TGallery& g = *picture.Gallery;
   const bool made = Reported(maker, position, [&] {
     std::unique_ptr<TSourceFiles> own;
@@ -362,7 +361,7 @@ void FinishThumbnail(TMaker& maker, TImageNode& picture, int32_t position, int32
     RefuseSourceTarget(*sources, path, "Das Thumbnail");
     picture.OriginalWidth = sourceWidth;
     picture.OriginalHeight = sourceHeight;
-    const TEncodedOutput& b = Encoded(encode, [&](const TEncodedOutput& out) {
+    const TEncodedOutput& b = Encoded(encoded, [&](const TEncodedOutput& out) {
       picture.ThumbWidth = out.Width;
       picture.ThumbHeight = out.Height;
     });
@@ -386,8 +385,8 @@ bool EncodesImage(const TImageNode& picture, int32_t sourceWidth, int32_t source
 }
 
 // The steps of MakeImage that write and record.
-void FinishImage(TMaker& maker, TImageNode& picture, int32_t position, int32_t sourceWidth, int32_t sourceHeight,
-                 const TOutputSource& encode, const TSourceFiles* sources, const std::vector<uint8_t>* jpegFile) {
+void FinishImage(TBuildRecord& maker, TImageNode& picture, int32_t position, int32_t sourceWidth, int32_t sourceHeight,
+                 const TEncodedOutput& encoded, const TSourceFiles* sources, const std::vector<uint8_t>* jpegFile) {
   TGallery& g = *picture.Gallery;
   const bool made = Reported(maker, position, [&] {
     const TImageTarget target = ImageTargetOf(picture);
@@ -438,7 +437,7 @@ void FinishImage(TMaker& maker, TImageNode& picture, int32_t position, int32_t s
 
     picture.OriginalWidth = sourceWidth;
     picture.OriginalHeight = sourceHeight;
-    const TEncodedOutput& b = Encoded(encode, [](const TEncodedOutput&) {});
+    const TEncodedOutput& b = Encoded(encoded, [](const TEncodedOutput&) {});
     WriteJpegFile(b.Jpeg, path);
     maker.Spellings->RenameToOwnSpelling(path);
     maker.SetStringTracked(picture.LastImageFilename, picture.ImageName);
@@ -453,56 +452,6 @@ void FinishImage(TMaker& maker, TImageNode& picture, int32_t position, int32_t s
 }
 
 }  // namespace
-
-void MakeThumbnail(TMaker& maker, TImageNode& picture, int32_t position, const TBitmap& source,
-                   const TSourceFiles* sources) {
-  const TGallery& g = *picture.Gallery;
-  TEncodedOutput out;
-  FinishThumbnail(
-      maker, picture, position, source.Width(), source.Height(),
-      [&]() -> const TEncodedOutput& {
-        out = EncodeOutput(source, g.ThumbWidth, g.ThumbHeight, g.SharpenThumbnails, ThumbnailQuality(g));
-        return out;
-      },
-      sources);
-}
-
-void MakeImage(TMaker& maker, TImageNode& picture, int32_t position, const TBitmap& source,
-               const TSourceFiles* sources, const std::vector<uint8_t>* jpegFile) {
-  const TGallery& g = *picture.Gallery;
-  TEncodedOutput out;
-  FinishImage(
-      maker, picture, position, source.Width(), source.Height(),
-      [&]() -> const TEncodedOutput& {
-        const TImageTarget target = ImageTargetOf(picture);
-        out = EncodeOutput(source, target.MaxWidth, target.MaxHeight, g.SharpenImages, target.Quality);
-        return out;
-      },
-      sources, jpegFile);
-}
-
-std::unique_ptr<TPreparedPicture> PreparePicture(const TImageNode& picture) {
-  preparingThread = true;
-  struct TReset {
-    ~TReset() { preparingThread = false; }
-  } reset;
-  auto prepared = std::make_unique<TPreparedPicture>();
-  std::unique_ptr<TBitmap> bitmap = LoadPicture(picture, prepared->DecoderDamage, &prepared->JpegFile);
-  const TGallery& g = *picture.Gallery;
-  prepared->SourceWidth = bitmap->Width();
-  prepared->SourceHeight = bitmap->Height();
-  if (picture.ThumbStale)
-    prepared->Thumbnail =
-        EncodeOutput(*bitmap, g.ThumbWidth, g.ThumbHeight, g.SharpenThumbnails, ThumbnailQuality(g));
-  const bool encodes = picture.ImageStale && EncodesImage(picture, bitmap->Width(), bitmap->Height());
-  if (encodes) {
-    const TImageTarget target = ImageTargetOf(picture);
-    prepared->Image = EncodeOutput(*bitmap, target.MaxWidth, target.MaxHeight, g.SharpenImages, target.Quality);
-  }
-  // Only a display image that is the source copied needs the file's bytes.
-  if (!picture.ImageStale || encodes) std::vector<uint8_t>().swap(prepared->JpegFile);
-  return prepared;
-}
 
 int64_t DecodedPictureMemory(const std::string& fileName, bool turned) {
   // What a picture whose header cannot be read is taken to need.
@@ -522,13 +471,6 @@ int64_t TGalleryPictureMaker::PictureMemory(const TImageNode& picture) {
   return DecodedPictureMemory(picture.Filename, picture.Rotate != 0);
 }
 
-std::unique_ptr<TSourcePicture> TGalleryPictureMaker::LoadPicture(TImageNode& picture) {
-  TGraphicReadFailure damage;
-  std::vector<uint8_t> jpegFile;
-  std::unique_ptr<TBitmap> bitmap = ::LoadPicture(picture, damage, &jpegFile);
-  return std::make_unique<TBitmapPicture>(std::move(bitmap), std::move(damage), std::move(jpegFile));
-}
-
 std::string TGalleryPictureMaker::SourceProblem(const TImageNode& picture) {
   // Why LoadPicture would fail on the file before decoding it, in the words
   // of that failure.
@@ -536,33 +478,42 @@ std::string TGalleryPictureMaker::SourceProblem(const TImageNode& picture) {
 }
 
 const TSourceFiles& TGalleryPictureMaker::SourcesOf(const TImageNode& picture) {
-  if (!sources_ || sources_->Gallery() != picture.Gallery || sources_->Count() != picture.Gallery->PictureCount())
+  if (!sources_ || !sources_->Guards(*picture.Gallery))
     sources_ = std::make_unique<TSourceFiles>(*picture.Gallery);
   return *sources_;
 }
 
-void TGalleryPictureMaker::MakeThumbnail(TMaker& maker, TImageNode& picture, int32_t position,
-                                         TSourcePicture& source) {
-  if (auto* prepared = dynamic_cast<TPreparedPicture*>(&source)) {
-    FinishThumbnail(
-        maker, picture, position, prepared->SourceWidth, prepared->SourceHeight,
-        [prepared]() -> const TEncodedOutput& { return prepared->Thumbnail; }, &SourcesOf(picture));
-    return;
-  }
-  ::MakeThumbnail(maker, picture, position, dynamic_cast<TBitmapPicture&>(source).Bitmap(), &SourcesOf(picture));
-}
-
-void TGalleryPictureMaker::MakeImage(TMaker& maker, TImageNode& picture, int32_t position, TSourcePicture& source) {
-  if (auto* prepared = dynamic_cast<TPreparedPicture*>(&source)) {
-    FinishImage(
-        maker, picture, position, prepared->SourceWidth, prepared->SourceHeight,
-        [prepared]() -> const TEncodedOutput& { return prepared->Image; }, &SourcesOf(picture), &prepared->JpegFile);
-    return;
-  }
-  const auto& loaded = dynamic_cast<TBitmapPicture&>(source);
-  ::MakeImage(maker, picture, position, loaded.Bitmap(), &SourcesOf(picture), &loaded.JpegFile());
-}
-
 std::unique_ptr<TSourcePicture> TGalleryPictureMaker::PreparePicture(const TImageNode& picture) {
-  return ::PreparePicture(picture);
+  const bool worker = std::this_thread::get_id() != buildThread_;
+  preparingThread = worker;
+  struct TReset {
+    ~TReset() { preparingThread = false; }
+  } reset;
+  auto prepared = std::make_unique<TSourcePicture>();
+  std::unique_ptr<TBitmap> bitmap = LoadPicture(picture, prepared->DecoderDamage, &prepared->JpegFile);
+  const TGallery& g = *picture.Gallery;
+  prepared->SourceWidth = bitmap->Width();
+  prepared->SourceHeight = bitmap->Height();
+  if (picture.ThumbStale)
+    prepared->Thumbnail =
+        EncodeOutput(*bitmap, g.ThumbWidth, g.ThumbHeight, g.SharpenThumbnails, ThumbnailQuality(g));
+  const bool encodes = picture.ImageStale && EncodesImage(picture, bitmap->Width(), bitmap->Height());
+  if (encodes) {
+    const TImageTarget target = ImageTargetOf(picture);
+    prepared->Image = EncodeOutput(*bitmap, target.MaxWidth, target.MaxHeight, g.SharpenImages, target.Quality);
+  }
+  // Only a display image that is the source copied needs the file's bytes.
+  if (!picture.ImageStale || encodes) std::vector<uint8_t>().swap(prepared->JpegFile);
+  return prepared;
+}
+
+void TGalleryPictureMaker::MakeThumbnail(TBuildRecord& maker, TImageNode& picture, int32_t position,
+                                         TSourcePicture& source) {
+  FinishThumbnail(maker, picture, position, source.Width(), source.Height(), source.Thumbnail, &SourcesOf(picture));
+}
+
+void TGalleryPictureMaker::MakeImage(TBuildRecord& maker, TImageNode& picture, int32_t position,
+                                     TSourcePicture& source) {
+  FinishImage(maker, picture, position, source.Width(), source.Height(), source.Image, &SourcesOf(picture),
+              &source.JpegFile);
 }

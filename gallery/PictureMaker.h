@@ -5,10 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -25,8 +25,9 @@ class TSourceFiles {
   explicit TSourceFiles(const TGallery& gallery);
   // True when writing `path` would replace one of the source files.
   bool Contains(const std::string& path) const;
-  const TGallery* Gallery() const { return gallery_; }
-  int32_t Count() const { return count_; }
+  // True when it was made for `gallery` as it stands (no picture added or
+  // removed since).
+  bool Guards(const TGallery& gallery) const;
 
  private:
   const TGallery* gallery_;
@@ -81,92 +82,37 @@ const TBitmap& ScaledPicture(TImageNode& picture, const TBitmap& source, TBitmap
 void ResizePicture(TImageNode& picture, const TBitmap& source, TBitmap& target, int32_t maxWidth,
                    int32_t maxHeight, bool sharpen);
 
-// Write one file each and record it through the maker's tracked setters.
-// Neither raises: a failure is reported as "Fehler" with its reason and the
-// recorded width and height become 0, so the next "/M" build tries again.
-// `sources` guards the gallery's source files (built for this call when
-// nullptr). A display image that is the source copied is written from
-// `jpegFile` (the bytes `source` was decoded from) when given, else copied
-// from the source file.
-void MakeThumbnail(TMaker& maker, TImageNode& picture, int32_t position, const TBitmap& source,
-                   const TSourceFiles* sources = nullptr);
-void MakeImage(TMaker& maker, TImageNode& picture, int32_t position, const TBitmap& source,
-               const TSourceFiles* sources = nullptr, const std::vector<uint8_t>* jpegFile = nullptr);
-
-// One thumbnail or display image scaled and encoded from a loaded picture,
-// ready to be written.
-struct TEncodedOutput {
-  bool Prepared = false;  // made at all (a copied display image needs none)
-  bool Scaled = false;    // Width and Height hold the scaled size
-  int32_t Width = 0;
-  int32_t Height = 0;
-  std::vector<uint8_t> Jpeg;
-  std::exception_ptr Error;  // what failed in scaling or encoding
-};
 // Scales `source` by the rule of ScaledPicture and encodes it at `quality`;
 // a failure is kept in the result, not raised.
 TEncodedOutput EncodeOutput(const TBitmap& source, int32_t maxWidth, int32_t maxHeight, bool sharpen,
                             int64_t quality);
 
-// The loaded picture the build driver hands back to the maker.
-class TBitmapPicture final : public TSourcePicture {
- public:
-  explicit TBitmapPicture(std::unique_ptr<TBitmap> bitmap, TGraphicReadFailure damage = {},
-                          std::vector<uint8_t> jpegFile = {})
-      : bitmap_(std::move(bitmap)), damage_(std::move(damage)), jpegFile_(std::move(jpegFile)) {}
-  int32_t Width() const override { return bitmap_->Width(); }
-  int32_t Height() const override { return bitmap_->Height(); }
-  TGraphicReadFailure Damage() const override { return damage_; }
-  const TBitmap& Bitmap() const { return *bitmap_; }
-  // The JPEG file's bytes as decoded; empty for other formats.
-  const std::vector<uint8_t>& JpegFile() const { return jpegFile_; }
-
- private:
-  std::unique_ptr<TBitmap> bitmap_;
-  TGraphicReadFailure damage_;
-  std::vector<uint8_t> jpegFile_;
-};
-
-// A picture prepared away from the build's thread: its size, the decoder's
-// damage report and its stale outputs encoded; the loaded bitmap is gone.
-class TPreparedPicture final : public TSourcePicture {
- public:
-  int32_t Width() const override { return SourceWidth; }
-  int32_t Height() const override { return SourceHeight; }
-  TGraphicReadFailure Damage() const override { return DecoderDamage; }
-
-  int32_t SourceWidth = 0;
-  int32_t SourceHeight = 0;
-  TGraphicReadFailure DecoderDamage;
-  TEncodedOutput Thumbnail;
-  TEncodedOutput Image;
-  // The source file's bytes as decoded, kept when the display image is the
-  // source copied.
-  std::vector<uint8_t> JpegFile;
-};
 // The memory that making a picture of this file takes at its peak, from the
 // size and pixel format its header gives: the decoder's image, the 24-bit
 // picture made from it and a turned copy; a fixed guess for a file whose
 // header says nothing.
 int64_t DecodedPictureMemory(const std::string& fileName, bool turned);
 
-// Loads the picture and encodes its stale outputs (the work of
-// TGalleryPictureMaker::PreparePicture). Only reads the picture.
-std::unique_ptr<TPreparedPicture> PreparePicture(const TImageNode& picture);
-
-// The program's picture maker: the functions above, with the source-file
-// guard made once per gallery and picture count.
+// The program's picture maker: PreparePicture loads the picture
+// (LoadPicture) and encodes its stale outputs (EncodeOutput); MakeThumbnail
+// and MakeImage write and record them, or copy the source as the display
+// image, with the source-file guard made once per gallery and picture
+// count. Neither raises: a failure is reported as "Fehler" with its reason
+// and the recorded width and height become 0, so the next "/M" build tries
+// again.
 class TGalleryPictureMaker final : public TPictureMaker {
  public:
-  std::unique_ptr<TSourcePicture> LoadPicture(TImageNode& picture) override;
-  std::string SourceProblem(const TImageNode& picture) override;
-  void MakeThumbnail(TMaker& maker, TImageNode& picture, int32_t position, TSourcePicture& source) override;
-  void MakeImage(TMaker& maker, TImageNode& picture, int32_t position, TSourcePicture& source) override;
-  bool PreparesInParallel() const override { return true; }
   std::unique_ptr<TSourcePicture> PreparePicture(const TImageNode& picture) override;
+  void MakeThumbnail(TBuildRecord& maker, TImageNode& picture, int32_t position, TSourcePicture& source) override;
+  void MakeImage(TBuildRecord& maker, TImageNode& picture, int32_t position, TSourcePicture& source) override;
+  std::string SourceProblem(const TImageNode& picture) override;
+  bool PreparesInParallel() const override { return true; }
   int64_t PictureMemory(const TImageNode& picture) override;
 
  private:
   const TSourceFiles& SourcesOf(const TImageNode& picture);
   std::unique_ptr<TSourceFiles> sources_;
+  // The thread the maker was made on, the build's: only there does
+  // preparing a picture show the busy cursor.
+  std::thread::id buildThread_ = std::this_thread::get_id();
 };

@@ -1,62 +1,87 @@
-// The pictures step's view of picture making: loading a source picture once
-// and making its thumbnail and display image from it. The build driver only
-// talks to TPictureMaker; CreatePictureMaker gives the program's maker.
+// The pictures step's view of picture making. Every stale picture takes one
+// road: PreparePicture (decode, turn, scale, sharpen, encode), inline on the
+// build's thread or on workers several at a time, and then, on the build's
+// thread and in list order, MakeThumbnail and MakeImage, which write the
+// files and record them. The build driver only talks to TPictureMaker;
+// CreatePictureMaker gives the program's maker.
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/canvas/readfailure.h"
 
-class TMaker;
+class TBuildRecord;
 class TImageNode;
 
-// A source picture loaded for one picture's outputs (after rotation).
+// One thumbnail or display image scaled and encoded from a loaded picture,
+// ready to be written.
+struct TEncodedOutput {
+  bool Prepared = false;  // made at all (a copied display image needs none)
+  bool Scaled = false;    // Width and Height hold the scaled size
+  int32_t Width = 0;
+  int32_t Height = 0;
+  std::vector<uint8_t> Jpeg;
+  std::exception_ptr Error;  // what failed in scaling or encoding
+};
+
+// A source picture prepared for its stale outputs: its size after turning,
+// what the decoder found damaged, and the outputs encoded; the loaded bitmap
+// is gone. A maker that makes no files (in tests) may give its own size.
 class TSourcePicture {
  public:
   virtual ~TSourcePicture() = default;
-  virtual int32_t Width() const = 0;
-  virtual int32_t Height() const = 0;
+  virtual int32_t Width() const { return SourceWidth; }
+  virtual int32_t Height() const { return SourceHeight; }
   // What the decoder found damaged in a file it could still decode (the
   // picture is made from what it recovered); empty when nothing. The build
   // reports it as "Fehler".
-  virtual TGraphicReadFailure Damage() const { return {}; }
+  virtual TGraphicReadFailure Damage() const { return DecoderDamage; }
+
+  int32_t SourceWidth = 0;
+  int32_t SourceHeight = 0;
+  TGraphicReadFailure DecoderDamage;
+  TEncodedOutput Thumbnail;
+  TEncodedOutput Image;
+  // The source file's bytes as decoded, kept when the display image is the
+  // source copied.
+  std::vector<uint8_t> JpegFile;
 };
 
 class TPictureMaker {
  public:
   virtual ~TPictureMaker() = default;
-  // The loaded picture. A file the decoder rejects raises; the build reports
-  // it as "Fehler beim Lesen von" with the exception's message and goes on.
-  // The program's maker raises as well for a missing source file and for an
-  // image that cannot be turned into a bitmap, so that neither is passed
-  // over in silence; nullptr makes the build skip the picture without a
-  // report.
-  virtual std::unique_ptr<TSourcePicture> LoadPicture(TImageNode& picture) = 0;
-  // Write one file each and record it in the picture through the maker's
-  // tracked setters; failures are reported with "Fehler" and never raised.
-  virtual void MakeThumbnail(TMaker& maker, TImageNode& picture, int32_t position, TSourcePicture& source) = 0;
-  virtual void MakeImage(TMaker& maker, TImageNode& picture, int32_t position, TSourcePicture& source) = 0;
+  // The picture loaded (after rotation) and the work of its stale outputs
+  // that touches nothing shared: decoding, scaling and encoding. Only reads
+  // the picture, so that it may run on a worker thread. A file the decoder
+  // rejects raises; the build reports it as "Fehler beim Lesen von" with the
+  // exception's message and goes on. The program's maker raises as well for
+  // a missing source file and for an image that cannot be turned into a
+  // bitmap, so that neither is passed over in silence; nullptr makes the
+  // build skip the picture without a report.
+  virtual std::unique_ptr<TSourcePicture> PreparePicture(const TImageNode& picture) = 0;
+  // Write one file each from the prepared picture and record it in the
+  // picture through the build's tracked setters, reporting and recording
+  // exactly what making it from the loaded picture would; failures are
+  // reported with "Fehler" and never raised.
+  virtual void MakeThumbnail(TBuildRecord& maker, TImageNode& picture, int32_t position, TSourcePicture& source) = 0;
+  virtual void MakeImage(TBuildRecord& maker, TImageNode& picture, int32_t position, TSourcePicture& source) = 0;
 
-  // Why the picture's source file cannot be read, worded as LoadPicture's
+  // Why the picture's source file cannot be read, worded as PreparePicture's
   // failure would be ("Die Datei existiert nicht"), found without decoding
   // it; empty when it can be read. Asked for the pictures a build does not
   // load, so that a source that is gone is named in every mode.
   virtual std::string SourceProblem(const TImageNode& picture) { return {}; }
 
   // Whether PreparePicture may run on worker threads, several pictures at a
-  // time, in place of LoadPicture.
+  // time; else it runs on the build's thread, one picture at a time.
   virtual bool PreparesInParallel() const { return false; }
-  // LoadPicture together with the work of the picture's stale outputs that
-  // touches nothing shared (decoding, scaling, encoding), for MakeThumbnail
-  // and MakeImage to finish on the build's thread: they then report, write
-  // and record exactly what they would from a loaded picture. Runs on a
-  // worker thread and only reads the picture; raises as LoadPicture does.
-  virtual std::unique_ptr<TSourcePicture> PreparePicture(const TImageNode& picture) { return nullptr; }
   // The memory PreparePicture takes at its peak for this picture, judged
   // before it is decoded (from the file's header); reserved from the memory
-  // budget while it runs. 0 when nothing is known.
+  // budget while it runs on a worker. 0 when nothing is known.
   virtual int64_t PictureMemory(const TImageNode& picture) { return 0; }
 };
 

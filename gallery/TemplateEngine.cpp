@@ -15,7 +15,7 @@
 #include "gallery/GalleryBib.h"
 #include "gallery/HtmlText.h"
 #include "gallery/ImageInfo.h"
-#include "gallery/MakeGalleryBib.h"
+#include "gallery/BuildRecord.h"
 #include "platform/encoding.h"
 #include "platform/sysutils.h"
 #include "platform/datetime.h"
@@ -113,7 +113,7 @@ struct Budget {
 
 class Expander {
  public:
-  Expander(TMaker& maker, Budget& budget) : maker_(maker), g_(maker.Gallery), budget_(budget) {}
+  Expander(TBuildRecord& maker, Budget& budget) : maker_(maker), g_(maker.Gallery), budget_(budget) {}
 
   void Expand(std::string& text, TImageNode* picture, int32_t page);
 
@@ -138,7 +138,7 @@ class Expander {
   std::string Scaled(int64_t value, const TPlaceholder& ph);
   int64_t Add(const TPlaceholder& ph);
 
-  TMaker& maker_;
+  TBuildRecord& maker_;
   TGallery& g_;
   Budget& budget_;
 };
@@ -587,7 +587,7 @@ int32_t DropTagsOfMissingImages(std::string& text, const TImageNode& p) {
   return dropped;
 }
 
-TExpandResult ExpandTemplate(TMaker& maker, std::string& text, TImageNode* picture, int32_t page) {
+TExpandResult ExpandTemplate(TBuildRecord& maker, std::string& text, TImageNode* picture, int32_t page) {
   Budget budget;
   if (picture != nullptr) DropTagsOfMissingImages(text, *picture);
   Expander(maker, budget).Expand(text, picture, page);

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-class TMaker;
+class TBuildRecord;
 class TImageNode;
 
 // One expansion of a page (all nested expansions of table tags and cells
@@ -75,5 +75,7 @@ int32_t DropTagsOfMissingImages(std::string& text, const TImageNode& picture);
 
 // Expands all placeholders of `text` for the current picture (nullptr on
 // index pages) and page number `page` (1.. on index pages, 0 on picture
-// pages). When the budget is spent the rest of the text stays as it is.
-TExpandResult ExpandTemplate(TMaker& maker, std::string& text, TImageNode* picture, int32_t page);
+// pages) of the build `maker` (its gallery, start time and page count; a
+// GUID made for a picture is recorded there as a change). When the budget
+// is spent the rest of the text stays as it is.
+TExpandResult ExpandTemplate(TBuildRecord& maker, std::string& text, TImageNode* picture, int32_t page);

@@ -33,13 +33,13 @@ struct FakePicture : TSourcePicture {
 // what it was asked to do.
 class FakePictureMaker : public TPictureMaker {
  public:
-  std::unique_ptr<TSourcePicture> LoadPicture(TImageNode& p) override {
+  std::unique_ptr<TSourcePicture> PreparePicture(const TImageNode& p) override {
     loads.push_back(p.Filename);
     if (p.Filename.find("broken") != std::string::npos) throw EInvalidGraphic("not a picture");
     if (p.Filename.find("missing") != std::string::npos) return nullptr;
     return std::make_unique<FakePicture>();
   }
-  void MakeThumbnail(TMaker& m, TImageNode& p, int32_t, TSourcePicture& s) override {
+  void MakeThumbnail(TBuildRecord& m, TImageNode& p, int32_t, TSourcePicture& s) override {
     if (p.ThumbName == failAt) throw std::bad_alloc();
     made.push_back(p.ThumbName);
     WriteWholeFile(m.Gallery.ThumbDir() + p.ThumbName, "thumb");
@@ -47,7 +47,7 @@ class FakePictureMaker : public TPictureMaker {
     m.SetIntTracked(p.LastThumbWidth, s.Width() / 4);
     m.SetIntTracked(p.LastThumbHeight, s.Height() / 4);
   }
-  void MakeImage(TMaker& m, TImageNode& p, int32_t, TSourcePicture& s) override {
+  void MakeImage(TBuildRecord& m, TImageNode& p, int32_t, TSourcePicture& s) override {
     made.push_back(p.ImageName);
     WriteWholeFile(m.Gallery.ImageDir() + p.ImageName, "image");
     m.SetStringTracked(p.LastImageFilename, p.ImageName);

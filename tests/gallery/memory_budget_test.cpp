@@ -45,9 +45,8 @@ struct FakePicture : TSourcePicture {
 class BudgetedMaker : public TPictureMaker {
  public:
   explicit BudgetedMaker(int64_t limit) : limit_(limit) {}
-  std::unique_ptr<TSourcePicture> LoadPicture(TImageNode&) override { return std::make_unique<FakePicture>(); }
-  void MakeThumbnail(TMaker&, TImageNode&, int32_t, TSourcePicture&) override {}
-  void MakeImage(TMaker&, TImageNode&, int32_t, TSourcePicture&) override {}
+  void MakeThumbnail(TBuildRecord&, TImageNode&, int32_t, TSourcePicture&) override {}
+  void MakeImage(TBuildRecord&, TImageNode&, int32_t, TSourcePicture&) override {}
   bool PreparesInParallel() const override { return true; }
   int64_t PictureMemory(const TImageNode& p) override { return sizes.at(p.Filename); }
   std::unique_ptr<TSourcePicture> PreparePicture(const TImageNode& p) override {

@@ -268,18 +268,18 @@ struct StubPicture : TSourcePicture {
 // named picture is loaded, and `failAt` makes that thumbnail raise.
 class StubPictureMaker : public TPictureMaker {
  public:
-  std::unique_ptr<TSourcePicture> LoadPicture(TImageNode& p) override {
+  std::unique_ptr<TSourcePicture> PreparePicture(const TImageNode& p) override {
     loaded.push_back(p.Filename);
     if (during && ExtractFileName(p.Filename) == duringAt) during();
     return std::make_unique<StubPicture>();
   }
-  void MakeThumbnail(TMaker& m, TImageNode& p, int32_t, TSourcePicture&) override {
+  void MakeThumbnail(TBuildRecord& m, TImageNode& p, int32_t, TSourcePicture&) override {
     if (ExtractFileName(p.Filename) == failAt) throw std::bad_alloc();
     m.SetStringTracked(p.LastThumbFilename, p.ThumbName);
     m.SetIntTracked(p.LastThumbWidth, 4);
     m.SetIntTracked(p.LastThumbHeight, 3);
   }
-  void MakeImage(TMaker& m, TImageNode& p, int32_t, TSourcePicture&) override {
+  void MakeImage(TBuildRecord& m, TImageNode& p, int32_t, TSourcePicture&) override {
     m.SetStringTracked(p.LastImageFilename, p.ImageName);
     m.SetIntTracked(p.LastImageWidth, 40);
     m.SetIntTracked(p.LastImageHeight, 30);

@@ -31,15 +31,10 @@ std::string JpegBytes(int w, int h) {
 class TReplacingMaker final : public TPictureMaker {
  public:
   explicit TReplacingMaker(std::string replacement) : replacement_(std::move(replacement)) {}
-  std::unique_ptr<TSourcePicture> LoadPicture(TImageNode& p) override {
-    auto loaded = inner_.LoadPicture(p);
-    WriteWholeFile(p.Filename, replacement_);
-    return loaded;
-  }
-  void MakeThumbnail(TMaker& m, TImageNode& p, int32_t i, TSourcePicture& s) override {
+  void MakeThumbnail(TBuildRecord& m, TImageNode& p, int32_t i, TSourcePicture& s) override {
     inner_.MakeThumbnail(m, p, i, s);
   }
-  void MakeImage(TMaker& m, TImageNode& p, int32_t i, TSourcePicture& s) override { inner_.MakeImage(m, p, i, s); }
+  void MakeImage(TBuildRecord& m, TImageNode& p, int32_t i, TSourcePicture& s) override { inner_.MakeImage(m, p, i, s); }
   bool PreparesInParallel() const override { return true; }
   std::unique_ptr<TSourcePicture> PreparePicture(const TImageNode& p) override {
     auto prepared = inner_.PreparePicture(p);
