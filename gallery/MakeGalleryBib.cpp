@@ -220,7 +220,7 @@ bool TMaker::RefusesPageTarget(const std::string& path, int32_t index) {
     if (sources_->Contains(path)) what = "ein Quellbild";
   }
   if (what == nullptr) return false;
-  ReportError("Fehler", "Die Seite \"" + path + "\" w\xC3\xBCrde " + what + " \xC3\xBC""berschreiben und wird nicht geschrieben",
+  ReportError("Fehler", "Die Seite \"" + path + "\" würde " + what + " überschreiben und wird nicht geschrieben",
               index);
   return true;
 }

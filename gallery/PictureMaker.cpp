@@ -63,7 +63,7 @@ bool SameExistingFile(const std::string& a, const std::string& b) {
 void RefuseSourceTarget(const TSourceFiles& sources, const std::string& target, const char* what) {
   if (sources.Contains(target))
     throw EGalleryIOError(std::string(what) + " \"" + target +
-                          "\" w\xC3\xBCrde ein Quellbild \xC3\xBC""berschreiben und wird nicht geschrieben");
+                          "\" würde ein Quellbild überschreiben und wird nicht geschrieben");
 }
 
 // The thumbnail and display-image folders are made on first use, as the
@@ -80,7 +80,7 @@ void WriteJpegFile(const std::vector<uint8_t>& bytes, const std::string& path) {
   EnsureFolderOf(path);
   if (!AtomicReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
     const int error = errno;
-    throw EGalleryIOError("Datei \"" + path + "\" l\xC3\xA4sst sich nicht schreiben: " + SystemErrorText(error));
+    throw EGalleryIOError("Datei \"" + path + "\" lässt sich nicht schreiben: " + SystemErrorText(error));
   }
 }
 
@@ -396,7 +396,7 @@ void FinishImage(TBuildRecord& maker, TImageNode& picture, int32_t position, int
       // The source already is the display image: nothing is written.
       if (picture.Rotate > 0)
         throw EGalleryIOError("Das Anzeigebild \"" + path +
-                              "\" ist das Quellbild selbst, das gedreht werden m\xC3\xBCsste, und wird nicht geschrieben");
+                              "\" ist das Quellbild selbst, das gedreht werden müsste, und wird nicht geschrieben");
       // Browsers show the file turned by its EXIF orientation; a picture
       // that was not turned while loading is recorded with the size shown
       // (the display image is the source file, whose orientation is known).
@@ -423,7 +423,7 @@ void FinishImage(TBuildRecord& maker, TImageNode& picture, int32_t position, int
         source.RaiseUnlessOpen();
         if (!CopyFileOverwrite(source.OpenedName(), path)) {
           const int error = errno;
-          throw EGalleryIOError("\"" + picture.Filename + "\" l\xC3\xA4sst sich nicht nach \"" + path +
+          throw EGalleryIOError("\"" + picture.Filename + "\" lässt sich nicht nach \"" + path +
                                 "\" kopieren: " + SystemErrorText(error));
         }
       }

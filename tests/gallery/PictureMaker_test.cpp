@@ -241,7 +241,7 @@ TEST_F(PictureMaking, UnreadablePicturesAreReportedAndStayStale) {
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "Fehler beim Lesen von|" + (dir / "missing.jpg") + ": Die Datei existiert nicht|0",
                        "Fehler beim Lesen von|" + (dir / "anim.gif") + ": Die Datei ist kein JPEG-Bild; sie beginnt mit den Bytes 0x47 0x49|1",
-                       "Fehler beim Lesen von|" + (dir / "scan.tif") + ": Der Kopf der TIFF-Datei ist ung\xC3\xBCltig|2",
+                       "Fehler beim Lesen von|" + (dir / "scan.tif") + ": Der Kopf der TIFF-Datei ist ungültig|2",
                        "Fehler beim Lesen von|" + (dir / "empty.bmp") + ": Das Bild hat keine Pixel|3",
                        "Fehler beim Lesen von|" + (dir / "empty.jpg") + ": Die JPEG-Datei ist leer|4",
                        "Fehler beim Lesen von|" + (dir / "text.jpg") + ": Die Datei ist kein JPEG-Bild; sie beginnt mit den Bytes 0x4a 0x75|5",
@@ -257,7 +257,7 @@ TEST_F(PictureMaking, UnreadablePicturesAreReportedAndStayStale) {
     FAIL();
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "TIFF image cannot be read: damaged data (header)");
-    EXPECT_EQ(GermanReason(e), "Der Kopf der TIFF-Datei ist ung\xC3\xBCltig");
+    EXPECT_EQ(GermanReason(e), "Der Kopf der TIFF-Datei ist ungültig");
     const auto& typed = dynamic_cast<const EGraphicReadError&>(e).Failure();
     EXPECT_EQ(typed.Format, "TIFF");
     EXPECT_EQ(typed.Tag, "header");
@@ -278,13 +278,13 @@ TEST_F(PictureMaking, WriteFailuresAreReportedAndResetTheSizes) {
   Build(bmFull);
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[0], "Erzeuge|thumbnail-1.jpg|0");
-  EXPECT_EQ(lines[1], "Fehler|Datei \"" + Out("thumbnail-1.jpg") + "\" l\xC3\xA4sst sich nicht schreiben: Ist ein Verzeichnis|0");
+  EXPECT_EQ(lines[1], "Fehler|Datei \"" + Out("thumbnail-1.jpg") + "\" lässt sich nicht schreiben: Ist ein Verzeichnis|0");
   EXPECT_EQ(lines[2], "Erzeuge|picture-1.jpg|0");
   // The copy is written from the bytes that were decoded.
-  EXPECT_EQ(lines[3], "Fehler|Datei \"" + Out("picture-1.jpg") + "\" l\xC3\xA4sst sich nicht schreiben: Ist ein Verzeichnis|0");
+  EXPECT_EQ(lines[3], "Fehler|Datei \"" + Out("picture-1.jpg") + "\" lässt sich nicht schreiben: Ist ein Verzeichnis|0");
   EXPECT_EQ(lines[4], "Erzeuge|thumbnail-2.jpg|1");
   EXPECT_EQ(lines[5], "Erzeuge|picture-2.jpg|1");
-  EXPECT_EQ(lines[6].rfind("Fehler|Datei \"" + Out("picture-2.jpg") + "\" l\xC3\xA4sst sich nicht schreiben", 0), 0u) << lines[6];
+  EXPECT_EQ(lines[6].rfind("Fehler|Datei \"" + Out("picture-2.jpg") + "\" lässt sich nicht schreiben", 0), 0u) << lines[6];
   ExpectLastSizes(*a, 0, 0, 0, 0);
   EXPECT_EQ(b->LastImageWidth, 0);
   EXPECT_EQ(b->LastImageHeight, 0);
@@ -310,9 +310,9 @@ TEST_F(PictureMaking, SourceFilesAreNeverOverwritten) {
   Build(bmFull);
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[1], "Fehler|Das Thumbnail \"" + Out("thumbnail-1.jpg") +
-                          "\" w\xC3\xBCrde ein Quellbild \xC3\xBC""berschreiben und wird nicht geschrieben|0");
+                          "\" würde ein Quellbild überschreiben und wird nicht geschrieben|0");
   EXPECT_EQ(lines[3], "Fehler|Das Anzeigebild \"" + Out("src2.jpeg") +
-                          "\" w\xC3\xBCrde ein Quellbild \xC3\xBC""berschreiben und wird nicht geschrieben|0");
+                          "\" würde ein Quellbild überschreiben und wird nicht geschrieben|0");
   EXPECT_EQ(ReadWholeFile(a->Filename), before1);
   EXPECT_EQ(ReadWholeFile(b->Filename), before2);
   EXPECT_EQ(a->LastThumbWidth, 0);

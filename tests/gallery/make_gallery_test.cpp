@@ -376,7 +376,7 @@ TEST_F(MakeGallery, PicturesThatCannotBeLoaded) {
   Build(bmFull);
   // The line names the file and gives the reason.
   EXPECT_EQ(Count("Fehler beim Lesen von|" + dir / "broken1.jpg" +
-                  ": Die Datei ist besch\xC3\xA4""digt oder hat ein Format, das qrcl nicht liest "
+                  ": Die Datei ist beschädigt oder hat ein Format, das qrcl nicht liest "
                   "(Meldung des Decoders: \"not a picture\")|0"),
             1u);
   EXPECT_EQ(Count("Fehler"), 1u);
@@ -508,7 +508,7 @@ TEST_F(MakeGallery, WriteFailuresAreReportedAndTheBuildGoesOn) {
   g->DestDir = dir / "no/such/folder";
   EXPECT_FALSE(Build(bmHtmlOnly));
   EXPECT_EQ(g->DestDir, dir / "no/such/folder/");
-  const std::string missing = " l\xC3\xA4sst sich nicht schreiben: Datei oder Verzeichnis nicht gefunden|";
+  const std::string missing = " lässt sich nicht schreiben: Datei oder Verzeichnis nicht gefunden|";
   EXPECT_EQ(Count("Fehler|Datei \"" + g->DestDir), 3u);
   EXPECT_EQ(lines.back(), "Fehler|Datei \"" + g->DestDir + "page-0002.htm\"" + missing + "1");
   EXPECT_EQ(g->PictureAt(1)->LastPageFilename, "");
@@ -520,7 +520,7 @@ TEST_F(MakeGallery, WriteFailuresAreReportedAndTheBuildGoesOn) {
   EXPECT_TRUE(Build(bmHtmlOnly));
   EXPECT_EQ(Out("page-0001.htm"), "kept");
   EXPECT_EQ(Out("page-0002.htm"), "<p>Bild 2 2/2</p>" + kTrailer);
-  EXPECT_EQ(Count("Fehler|Datei \"" + g->DestDir + "page-0001.htm\" l\xC3\xA4sst sich nicht schreiben: Keine Berechtigung|0"),
+  EXPECT_EQ(Count("Fehler|Datei \"" + g->DestDir + "page-0001.htm\" lässt sich nicht schreiben: Keine Berechtigung|0"),
             1u);
 }
 
@@ -540,10 +540,10 @@ TEST_F(MakeGallery, PagesNeverOverwriteSourcePicturesOrTheDefinitionFile) {
   EXPECT_EQ(ReadWholeFile(dir / "g.gdf"), "<?xml?>");
   EXPECT_FALSE(PathExists(dir / "pic3.jpg"));
   const std::string d = g->DestDir;
-  const std::string notWritten = " \xC3\xBC""berschreiben und wird nicht geschrieben|";
-  EXPECT_EQ(Count("Fehler|Die Seite \"" + d + "pic1.jpg\" w\xC3\xBCrde ein Quellbild" + notWritten + "-1"), 1u);
-  EXPECT_EQ(Count("Fehler|Die Seite \"" + d + "g.gdf\" w\xC3\xBCrde die Galerie-Datei" + notWritten + "1"), 1u);
-  EXPECT_EQ(Count("Fehler|Die Seite \"" + d + "pic3.jpg\" w\xC3\xBCrde ein Quellbild" + notWritten + "2"), 1u);
+  const std::string notWritten = " überschreiben und wird nicht geschrieben|";
+  EXPECT_EQ(Count("Fehler|Die Seite \"" + d + "pic1.jpg\" würde ein Quellbild" + notWritten + "-1"), 1u);
+  EXPECT_EQ(Count("Fehler|Die Seite \"" + d + "g.gdf\" würde die Galerie-Datei" + notWritten + "1"), 1u);
+  EXPECT_EQ(Count("Fehler|Die Seite \"" + d + "pic3.jpg\" würde ein Quellbild" + notWritten + "2"), 1u);
   EXPECT_EQ(Count("Fehler|"), 3u);
   EXPECT_EQ(ReadWholeFile(dir / "page-0001.htm"), "<p>Bild 1 1/3</p>" + kTrailer);
   EXPECT_EQ(g->PictureAt(1)->LastPageFilename, "");
@@ -633,7 +633,7 @@ TEST_F(MakeGallery, PagesNeverOverwriteTheirTemplates) {
   EXPECT_EQ(Out("index.htm"), "I ##IMGCOUNT##");
   EXPECT_EQ(Out("page-0002.htm"), "P ##IMGINDEX##");
   EXPECT_EQ(Out("page-0001.htm"), "P 1" + kTrailer);
-  const std::string refused = "\" w\xC3\xBCrde ein Template \xC3\xBC""berschreiben und wird nicht geschrieben|";
+  const std::string refused = "\" würde ein Template überschreiben und wird nicht geschrieben|";
   EXPECT_EQ(Count("Fehler|Die Seite \"" + g->DestDir + "index.htm" + refused + "-1"), 1u);
   EXPECT_EQ(Count("Fehler|Die Seite \"" + g->DestDir + "page-0002.htm" + refused + "1"), 1u);
   EXPECT_EQ(g->PictureAt(0)->LastPageFilename, "page-0001.htm");
