@@ -5,8 +5,8 @@
 #include <cctype>
 #include <cmath>
 
-#include "gallery/exif_decode.h"
-#include "gallery/exif_reader.h"
+#include "gallery/ExifDecode.h"
+#include "gallery/ExifReader.h"
 #include "platform/encoding.h"
 
 namespace detail {

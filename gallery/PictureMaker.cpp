@@ -8,6 +8,7 @@
 
 #include "base/profile.h"
 #include "gallery/BuildRecord.h"
+#include "gallery/ExifReader.h"
 #include "gallery/GalleryBib.h"
 #include "gallery/GermanMessages.h"
 #include "gallery/PictureColours.h"
@@ -15,7 +16,6 @@
 #include "gallery/PictureFormats.h"
 #include "gallery/PictureHeader.h"
 #include "gallery/PictureReaders.h"
-#include "gallery/exif_reader.h"
 #include "imaging/model/proc/imagingproc.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/filters/imfilters.h"

@@ -1,5 +1,5 @@
 // Metadata read from picture files made by the tests.
-#include "gallery/exif_reader.h"
+#include "gallery/ExifReader.h"
 
 #include <gtest/gtest.h>
 

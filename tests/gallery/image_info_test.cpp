@@ -7,9 +7,9 @@
 #include <string>
 
 #include "gallery/Bib.h"
-#include "gallery/exif_decode.h"
+#include "gallery/ExifDecode.h"
 
-namespace ImageInfo_test {
+namespace image_info_test {
 
 namespace {
 
@@ -322,4 +322,4 @@ TEST(ImageInfoLoad, EntriesBuiltByHand) {
   EXPECT_EQ(orientations, 2);
 }
 
-}  // namespace ImageInfo_test
+}  // namespace image_info_test

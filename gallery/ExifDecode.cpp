@@ -1,5 +1,5 @@
 // Entry names, display texts and decode lists for EXIF entries.
-#include "gallery/exif_decode.h"
+#include "gallery/ExifDecode.h"
 
 #include <cmath>
 #include <cstdio>

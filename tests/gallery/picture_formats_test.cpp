@@ -5,7 +5,7 @@
 #include "platform/classes.h"
 #include "platform/sysutils.h"
 
-namespace PictureFormats_test {
+namespace picture_formats_test {
 
 TEST(PictureFormats, ExtensionIsTheTextAfterTheLastDotOfTheName) {
   struct Case {
@@ -78,4 +78,4 @@ TEST(PictureFormats, FirstRegistrationWinsWithoutRegardToLetterCase) {
   EXPECT_STREQ(CreateGraphicForFile("x.png", list)->ClassName(), "TJPEGImage");
 }
 
-}  // namespace PictureFormats_test
+}  // namespace picture_formats_test

@@ -1,7 +1,7 @@
 // The gallery's reading of picture metadata: which files are read, and which
 // EXIF directories count (those the gallery's tag tables describe). The
 // reading itself goes through the exiv2 border of platform/codecs/exivmeta.h.
-#include "gallery/exif_reader.h"
+#include "gallery/ExifReader.h"
 
 #include <string_view>
 

@@ -7,7 +7,7 @@
 
 #include "gallery/ImageInfo.h"
 
-namespace ExifTags_test {
+namespace exif_tags_test {
 
 TEST(ExifTags, TableHasEveryDirectoryInOrder) {
   size_t perBlock[etbMinolta + 1] = {};
@@ -76,4 +76,4 @@ TEST(ExifTags, TellingRows) {
   EXPECT_EQ(FindFormatDescriptor(0x0002, "ISOSpeed")->Block, etbNikon);
 }
 
-}  // namespace ExifTags_test
+}  // namespace exif_tags_test

@@ -19,7 +19,7 @@
 #include "platform/gdi/canvas/icon.h"
 #include "platform/gdi/canvas/jpeg.h"
 
-namespace PictureMaker_test {
+namespace picture_maker_test {
 
 namespace {
 
@@ -496,4 +496,4 @@ TEST(PictureMakingRules, ScalingFromTheLoadedPictureMatchesScalingACopy) {
   }
 }
 
-}  // namespace PictureMaker_test
+}  // namespace picture_maker_test

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gallery/ExifTags.h"
-#include "gallery/exif_reader.h"
+#include "gallery/ExifReader.h"
 
 // How an entry's value is turned into text by the reader itself.
 enum TExifEntryRoutine : uint8_t {
