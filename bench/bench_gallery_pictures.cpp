@@ -236,12 +236,17 @@ BENCHMARK(BM_EightThreadsAgainstOne)->Arg(20)->Arg(40)->Iterations(2)->Unit(benc
 
 // ---- The steps of one 12-megapixel picture --------------------------------------------
 
-void BM_Decode12MP(benchmark::State& state) {
-  TJPEGImage j;
+// The 12-megapixel photo loaded as a JPEG graphic, not yet decoded.
+void LoadPhoto12(TJPEGImage& j) {
   TMemoryStream s;
   s.WriteBuffer(TheFixture().Photo12().data(), static_cast<int64_t>(TheFixture().Photo12().size()));
   s.SetPosition(0);
   j.LoadFromStream(s);
+}
+
+void BM_Decode12MP(benchmark::State& state) {
+  TJPEGImage j;
+  LoadPhoto12(j);
   TBitmap b;
   for (auto _ : state) j.DecodeTo(b);
 }
@@ -253,10 +258,7 @@ BENCHMARK(BM_Decode12MP)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_PictureHeader(benchmark::State& state) {
   const std::vector<std::string> files = TheFixture().HeaderFiles();
   TJPEGImage j;
-  TMemoryStream s;
-  s.WriteBuffer(TheFixture().Photo12().data(), static_cast<int64_t>(TheFixture().Photo12().size()));
-  s.SetPosition(0);
-  j.LoadFromStream(s);
+  LoadPhoto12(j);
   TBitmap b;
   const auto d0 = std::chrono::steady_clock::now();
   j.DecodeTo(b);
