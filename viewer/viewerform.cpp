@@ -59,6 +59,11 @@ TViewerForm::TViewerForm(const TViewerArgs& Args) : args_(Args) {
     if (Event == imlMoved || Event == imlResized || Event == imlRotated) MarkUnsaved();
   };
   OnCloseQuery = [this](TObject*, bool& CanClose) { CanClose = MayClose(); };
+  // The title names the new picture once a transition has revealed it.
+  view_->SetOnTransitionStop([this](TObject*) {
+    captionHeld_ = false;
+    UpdateCaption();
+  });
   // New objects are drawn in a colour that stands out on photographs, with
   // a pen wide enough to grab.
   TIMVItemRecord& t = *view_->GetRecord(kHandleTemplate);
@@ -290,6 +295,7 @@ std::string PercentText(double zoom) {
 }  // namespace
 
 void TViewerForm::UpdateCaption() {
+  if (captionHeld_) return;
   std::string text;
   if (!args_.Video.empty()) {
     text = args_.Video;
@@ -489,10 +495,15 @@ void TViewerForm::PlayTransition() {
   // The picture shown now is kept, the new one loaded and laid out, then
   // the effect reveals it.
   view_->PrepareTransition();
+  // The title keeps naming the picture shown until the effect has revealed
+  // the new one.
+  captionHeld_ = true;
   const TPictureLoad load = LoadPicture(view_->GetIOComponent(), next, page);
   if (!load.Ok) {
     std::fprintf(stderr, "viewer: cannot read %s: %s\n", next.c_str(), load.Reason.c_str());
+    captionHeld_ = false;
     view_->Update();
+    UpdateCaption();
     return;
   }
   if (toSecond) listPage_ = page_;
@@ -503,8 +514,13 @@ void TViewerForm::PlayTransition() {
   NoteDamage(next, load);
   view_->Update();
   view_->FitPicture(TViewerView::vfShrink);
-  UpdateCaption();
-  view_->RunTransition(effect_);
+  // At its end the effect leaves the new picture as the view draws it, not
+  // its own last frame: that one falls short of the end (a fade out even
+  // ends on the background alone).
+  if (!view_->RunTransition(effect_, -1, tmLinear, true)) {
+    captionHeld_ = false;
+    UpdateCaption();
+  }
 }
 
 void TViewerForm::NextEffect() {

@@ -53,8 +53,9 @@ class TViewerForm : public TForm {
   void Deselect();
   void ZoomBy(double Factor);
   // Plays the transition effect from the picture shown to the --second
-  // picture (and back on the next call); NextEffect chooses the effect after
-  // the current one and says its name.
+  // picture (and back on the next call), ending on the new picture as it is
+  // drawn when opened, which the title names from then on; NextEffect
+  // chooses the effect after the current one and says its name.
   void PlayTransition();
   void NextEffect();
   int32_t Effect() const { return effect_; }
@@ -146,4 +147,5 @@ class TViewerForm : public TForm {
   bool swallowChar_ = false;  // the key just handled also types a character
   bool unsaved_ = false;      // objects or layers changed since shown or saved
   bool quitAsked_ = false;    // the question about unsaved work shows
+  bool captionHeld_ = false;  // a transition is revealing the picture the title will name
 };
