@@ -464,6 +464,8 @@ void TViewerForm::ToggleMemo() {
     view_->SetFocus();
     return;
   }
+  // Text typed now is new work: quitting asks again.
+  ForgetQuitQuestion();
   if (memo_->TextBuffer.empty()) {
     // What to do is a hint of the empty memo, not text of it.
     memo_->TextHint = "Type here; Escape closes the memo.";
@@ -595,16 +597,30 @@ void TViewerForm::MarkUnsaved() {
   ForgetQuitQuestion();
 }
 
-bool TViewerForm::HasUnsavedWork() { return unsaved_ && HasOverlays(); }
+bool TViewerForm::HasUnsavedWork() { return (unsaved_ && HasOverlays()) || MemoHasText(); }
+
+bool TViewerForm::MemoHasText() const { return memo_->TextLength > 0; }
 
 bool TViewerForm::MayClose() {
   if (quitAsked_ || !HasUnsavedWork()) return true;
   quitAsked_ = true;
-  const std::string question =
-      args_.Out.empty() ? "The objects and layers drawn over the picture are not saved (no --out file was given). "
-                          "Escape again quits without them; any other key goes on."
-                        : "The objects and layers drawn over the picture are not saved. Escape again quits without "
-                          "them; Ctrl+S saves them; any other key goes on.";
+  std::string question;
+  if (!(unsaved_ && HasOverlays())) {
+    // Only the memo: nothing saves it, it is not part of the picture.
+    question = "The memo's text is not saved anywhere. Escape again quits without it; any other key goes on.";
+  } else if (MemoHasText()) {
+    question = args_.Out.empty()
+                   ? "The objects and layers drawn over the picture and the memo's text are not saved (no --out file "
+                     "was given). Escape again quits without them; any other key goes on."
+                   : "The objects and layers drawn over the picture and the memo's text are not saved. Escape again "
+                     "quits without them; Ctrl+S saves the objects and layers; any other key goes on.";
+  } else {
+    question = args_.Out.empty()
+                   ? "The objects and layers drawn over the picture are not saved (no --out file was given). "
+                     "Escape again quits without them; any other key goes on."
+                   : "The objects and layers drawn over the picture are not saved. Escape again quits without "
+                     "them; Ctrl+S saves them; any other key goes on.";
+  }
   view_->SetMessage(question);
   Print(question + "\n");
   return false;

@@ -72,12 +72,14 @@ class TViewerForm : public TForm {
   // Escape: drops the selection, else leaves the mode for the plain view,
   // else quits.
   void Escape();
-  // Objects or layers drawn over the picture since it was shown or saved.
+  // Objects or layers drawn over the picture since it was shown or saved,
+  // or text in the memo (which nothing saves).
   bool HasUnsavedWork();
   // Whether the window may close: yes, unless there is unsaved work and the
   // person was not asked yet; then the question shows in the window (and
-  // on standard output) and the next Escape, Ctrl+Q or close quits, any
-  // other key goes on. A signal ending the program does not ask.
+  // on standard output) and the next Escape, Ctrl+Q or close (the window's
+  // close button too) quits, any other key goes on. A signal ending the
+  // program does not ask.
   bool MayClose();
   bool QuitQuestionShown() const { return quitAsked_; }
   const std::vector<std::string>& Pictures() const { return pictures_; }
@@ -122,6 +124,7 @@ class TViewerForm : public TForm {
   void ClearOverlays();
   // Layers over the picture or objects that are drawn.
   bool HasOverlays();
+  bool MemoHasText() const;
   // Keeps the load's damage note for the title and says it on standard error.
   void NoteDamage(const std::string& File, const TPictureLoad& Load);
   void MarkUnsaved();
