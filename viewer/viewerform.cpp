@@ -172,6 +172,7 @@ bool TViewerForm::ShowPicture(size_t Index, int32_t Page) {
   const std::string& file = pictures_[Index];
   const TPictureLoad load = LoadPicture(view_->GetIOComponent(), file, Page);
   shown_ = load.Ok;
+  DrawOnePixelPictures(load.Ok);
   if (!load.Ok) {
     hadErrors_ = true;
     const std::string message = "cannot read " + file + ": " + load.Reason;
@@ -198,6 +199,15 @@ void TViewerForm::NoteDamage(const std::string& File, const TPictureLoad& Load) 
   // It shows, but not whole: a run that met it ends with status 1 too.
   hadErrors_ = true;
   std::fprintf(stderr, "viewer: %s is damaged: %s\n", File.c_str(), damage_.c_str());
+}
+
+void TViewerForm::DrawOnePixelPictures(bool Yes) {
+  // The controls leave out layers below two pixels a side: an empty control
+  // holds a one-pixel placeholder. A picture that was read is drawn
+  // whatever its size.
+  const int32_t smallest = Yes ? 1 : 2;
+  view_->MinLayerSize = smallest;
+  navigator_->MinLayerSize = smallest;
 }
 
 const std::string& TViewerForm::ShownFile() const {
@@ -511,6 +521,7 @@ void TViewerForm::PlayTransition() {
   if (toSecond) listPage_ = page_;
   showingSecond_ = toSecond;
   shown_ = true;
+  DrawOnePixelPictures(true);
   page_ = load.Page;
   pageCount_ = load.Pages;
   NoteDamage(next, load);

@@ -120,6 +120,9 @@ class TViewerForm : public TForm {
   // Shows page Page of picture Index; false (with the message in the
   // window and on standard error) when it cannot.
   bool ShowPicture(size_t Index, int32_t Page);
+  // Whether a picture of one pixel is drawn: yes while a picture that was
+  // read shows, not for the empty view's placeholder.
+  void DrawOnePixelPictures(bool Yes);
   // Back to one layer and no objects, as a new picture starts.
   void ClearOverlays();
   // Layers over the picture or objects that are drawn.
