@@ -59,6 +59,11 @@ TViewerForm::TViewerForm(const TViewerArgs& Args) : args_(Args) {
     if (Event == imlMoved || Event == imlResized || Event == imlRotated) MarkUnsaved();
   };
   OnCloseQuery = [this](TObject*, bool& CanClose) { CanClose = MayClose(); };
+  // The title names the new picture once a transition has revealed it.
+  view_->SetOnTransitionStop([this](TObject*) {
+    captionHeld_ = false;
+    UpdateCaption();
+  });
   // New objects are drawn in a colour that stands out on photographs, with
   // a pen wide enough to grab.
   TIMVItemRecord& t = *view_->GetRecord(kHandleTemplate);
@@ -167,6 +172,7 @@ bool TViewerForm::ShowPicture(size_t Index, int32_t Page) {
   const std::string& file = pictures_[Index];
   const TPictureLoad load = LoadPicture(view_->GetIOComponent(), file, Page);
   shown_ = load.Ok;
+  DrawOnePixelPictures(load.Ok);
   if (!load.Ok) {
     hadErrors_ = true;
     const std::string message = "cannot read " + file + ": " + load.Reason;
@@ -193,6 +199,15 @@ void TViewerForm::NoteDamage(const std::string& File, const TPictureLoad& Load) 
   // It shows, but not whole: a run that met it ends with status 1 too.
   hadErrors_ = true;
   std::fprintf(stderr, "viewer: %s is damaged: %s\n", File.c_str(), damage_.c_str());
+}
+
+void TViewerForm::DrawOnePixelPictures(bool Yes) {
+  // The controls leave out layers below two pixels a side: an empty control
+  // holds a one-pixel placeholder. A picture that was read is drawn
+  // whatever its size.
+  const int32_t smallest = Yes ? 1 : 2;
+  view_->MinLayerSize = smallest;
+  navigator_->MinLayerSize = smallest;
 }
 
 const std::string& TViewerForm::ShownFile() const {
@@ -290,6 +305,7 @@ std::string PercentText(double zoom) {
 }  // namespace
 
 void TViewerForm::UpdateCaption() {
+  if (captionHeld_) return;
   std::string text;
   if (!args_.Video.empty()) {
     text = args_.Video;
@@ -458,6 +474,8 @@ void TViewerForm::ToggleMemo() {
     view_->SetFocus();
     return;
   }
+  // Text typed now is new work: quitting asks again.
+  ForgetQuitQuestion();
   if (memo_->TextBuffer.empty()) {
     // What to do is a hint of the empty memo, not text of it.
     memo_->TextHint = "Type here; Escape closes the memo.";
@@ -489,22 +507,33 @@ void TViewerForm::PlayTransition() {
   // The picture shown now is kept, the new one loaded and laid out, then
   // the effect reveals it.
   view_->PrepareTransition();
+  // The title keeps naming the picture shown until the effect has revealed
+  // the new one.
+  captionHeld_ = true;
   const TPictureLoad load = LoadPicture(view_->GetIOComponent(), next, page);
   if (!load.Ok) {
     std::fprintf(stderr, "viewer: cannot read %s: %s\n", next.c_str(), load.Reason.c_str());
+    captionHeld_ = false;
     view_->Update();
+    UpdateCaption();
     return;
   }
   if (toSecond) listPage_ = page_;
   showingSecond_ = toSecond;
   shown_ = true;
+  DrawOnePixelPictures(true);
   page_ = load.Page;
   pageCount_ = load.Pages;
   NoteDamage(next, load);
   view_->Update();
   view_->FitPicture(TViewerView::vfShrink);
-  UpdateCaption();
-  view_->RunTransition(effect_);
+  // At its end the effect leaves the new picture as the view draws it, not
+  // its own last frame: that one falls short of the end (a fade out even
+  // ends on the background alone).
+  if (!view_->RunTransition(effect_, -1, tmLinear, true)) {
+    captionHeld_ = false;
+    UpdateCaption();
+  }
 }
 
 void TViewerForm::NextEffect() {
@@ -579,16 +608,30 @@ void TViewerForm::MarkUnsaved() {
   ForgetQuitQuestion();
 }
 
-bool TViewerForm::HasUnsavedWork() { return unsaved_ && HasOverlays(); }
+bool TViewerForm::HasUnsavedWork() { return (unsaved_ && HasOverlays()) || MemoHasText(); }
+
+bool TViewerForm::MemoHasText() const { return memo_->TextLength > 0; }
 
 bool TViewerForm::MayClose() {
   if (quitAsked_ || !HasUnsavedWork()) return true;
   quitAsked_ = true;
-  const std::string question =
-      args_.Out.empty() ? "The objects and layers drawn over the picture are not saved (no --out file was given). "
-                          "Escape again quits without them; any other key goes on."
-                        : "The objects and layers drawn over the picture are not saved. Escape again quits without "
-                          "them; Ctrl+S saves them; any other key goes on.";
+  std::string question;
+  if (!(unsaved_ && HasOverlays())) {
+    // Only the memo: nothing saves it, it is not part of the picture.
+    question = "The memo's text is not saved anywhere. Escape again quits without it; any other key goes on.";
+  } else if (MemoHasText()) {
+    question = args_.Out.empty()
+                   ? "The objects and layers drawn over the picture and the memo's text are not saved (no --out file "
+                     "was given). Escape again quits without them; any other key goes on."
+                   : "The objects and layers drawn over the picture and the memo's text are not saved. Escape again "
+                     "quits without them; Ctrl+S saves the objects and layers; any other key goes on.";
+  } else {
+    question = args_.Out.empty()
+                   ? "The objects and layers drawn over the picture are not saved (no --out file was given). "
+                     "Escape again quits without them; any other key goes on."
+                   : "The objects and layers drawn over the picture are not saved. Escape again quits without "
+                     "them; Ctrl+S saves them; any other key goes on.";
+  }
   view_->SetMessage(question);
   Print(question + "\n");
   return false;

@@ -53,8 +53,9 @@ class TViewerForm : public TForm {
   void Deselect();
   void ZoomBy(double Factor);
   // Plays the transition effect from the picture shown to the --second
-  // picture (and back on the next call); NextEffect chooses the effect after
-  // the current one and says its name.
+  // picture (and back on the next call), ending on the new picture as it is
+  // drawn when opened, which the title names from then on; NextEffect
+  // chooses the effect after the current one and says its name.
   void PlayTransition();
   void NextEffect();
   int32_t Effect() const { return effect_; }
@@ -71,12 +72,14 @@ class TViewerForm : public TForm {
   // Escape: drops the selection, else leaves the mode for the plain view,
   // else quits.
   void Escape();
-  // Objects or layers drawn over the picture since it was shown or saved.
+  // Objects or layers drawn over the picture since it was shown or saved,
+  // or text in the memo (which nothing saves).
   bool HasUnsavedWork();
   // Whether the window may close: yes, unless there is unsaved work and the
   // person was not asked yet; then the question shows in the window (and
-  // on standard output) and the next Escape, Ctrl+Q or close quits, any
-  // other key goes on. A signal ending the program does not ask.
+  // on standard output) and the next Escape, Ctrl+Q or close (the window's
+  // close button too) quits, any other key goes on. A signal ending the
+  // program does not ask.
   bool MayClose();
   bool QuitQuestionShown() const { return quitAsked_; }
   const std::vector<std::string>& Pictures() const { return pictures_; }
@@ -117,10 +120,14 @@ class TViewerForm : public TForm {
   // Shows page Page of picture Index; false (with the message in the
   // window and on standard error) when it cannot.
   bool ShowPicture(size_t Index, int32_t Page);
+  // Whether a picture of one pixel is drawn: yes while a picture that was
+  // read shows, not for the empty view's placeholder.
+  void DrawOnePixelPictures(bool Yes);
   // Back to one layer and no objects, as a new picture starts.
   void ClearOverlays();
   // Layers over the picture or objects that are drawn.
   bool HasOverlays();
+  bool MemoHasText() const;
   // Keeps the load's damage note for the title and says it on standard error.
   void NoteDamage(const std::string& File, const TPictureLoad& Load);
   void MarkUnsaved();
@@ -146,4 +153,5 @@ class TViewerForm : public TForm {
   bool swallowChar_ = false;  // the key just handled also types a character
   bool unsaved_ = false;      // objects or layers changed since shown or saved
   bool quitAsked_ = false;    // the question about unsaved work shows
+  bool captionHeld_ = false;  // a transition is revealing the picture the title will name
 };

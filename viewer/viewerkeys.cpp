@@ -48,7 +48,8 @@ const TViewerKey kViewerKeys[] = {
      [](TViewerForm& f) { f.SetMode({miZoom, miSelectZoom}); }},
     {'7', 0, "layers: move and resize them",
      [](TViewerForm& f) { f.SetMode({miMoveLayers, miResizeLayers}); }},
-    {'R', 0, "layers: turn, not resize (and back)", [](TViewerForm& f) { f.SwitchLayerTurning(); }},
+    {'R', 0, "layers: turn, not resize (and back): a drag outside turns, inside moves",
+     [](TViewerForm& f) { f.SwitchLayerTurning(); }},
     {'8', 0, "objects: select, move and resize them; a double click or F2 edits a text",
      [](TViewerForm& f) { f.EditObjects(); }},
     {'9', 0, "draw objects: each press picks the next kind and says its name",
@@ -70,7 +71,7 @@ const TViewerKey kViewerKeys[] = {
      [](TViewerForm& f) { f.AddSquareLayer(); }},
     {'N', 0, "show or hide the navigator (the whole picture, the visible part framed)",
      [](TViewerForm& f) { f.ToggleNavigator(); }},
-    {'T', 0, "open or close a text memo over the picture (Escape closes it)", [](TViewerForm& f) { f.ToggleMemo(); }},
+    {'T', 0, "a text memo (Escape closes it, keeps the text)", [](TViewerForm& f) { f.ToggleMemo(); }},
     {'D', 0, "drop the selection", [](TViewerForm& f) { f.Deselect(); }},
     // + and - are listed among the characters below; these are the keys
     // that type them (or =) without Shift, on the main block and the keypad.

@@ -57,6 +57,16 @@ std::string OpenProblem(const std::string& file) {
 
 }  // namespace
 
+namespace {
+
+// An ASCII letter as its small letter; other bytes (UTF-8 included) as they are.
+unsigned char Folded(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+}
+
+}  // namespace
+
 bool NaturalLess(const std::string& A, const std::string& B) {
   size_t i = 0, j = 0;
   auto digit = [](char c) { return c >= '0' && c <= '9'; };
@@ -77,11 +87,14 @@ bool NaturalLess(const std::string& A, const std::string& B) {
       j = ej;
       continue;
     }
-    if (A[i] != B[j]) return static_cast<unsigned char>(A[i]) < static_cast<unsigned char>(B[j]);
+    // Letter case aside, as file managers order names: img_5 before IMG_20.
+    const unsigned char a = Folded(A[i]), b = Folded(B[j]);
+    if (a != b) return a < b;
     ++i;
     ++j;
   }
   if (A.size() - i != B.size() - j) return A.size() - i < B.size() - j;
+  // Names equal but for letter case or leading zeros still have an order.
   return A < B;
 }
 

@@ -13,12 +13,13 @@ class TImagingIO;
 
 // Paths in the order given; a folder becomes its pictures (regular files
 // whose extension names a picture format, or whose content is one),
-// ordered by name with runs of digits compared as numbers (IMG_2 before
-// IMG_10). A folder without pictures stays in the list as itself, so that
+// ordered by name as file managers order them: letter case aside, runs of
+// digits compared as numbers (IMG_2 before img_5 before IMG_10). A folder without pictures stays in the list as itself, so that
 // opening it says so.
 std::vector<std::string> ListPictures(const std::vector<std::string>& Paths);
 
-// Orders two names as a person counts: digit runs by their value.
+// Orders two names as a person counts: digit runs by their value, letters
+// whatever their case (names that differ only there: capitals first).
 bool NaturalLess(const std::string& A, const std::string& B);
 
 struct TPictureLoad {

@@ -1,8 +1,9 @@
 // The viewer ends when it is told to or has nothing to do, on a private
 // X server (label x11, skipped where Xvfb or ImageMagick is missing): the
 // server killed under it, SIGTERM or SIGINT while its window shows, while
-// a dialog's loop runs or after a scripted run, and a run in which nothing
-// can be shown. Each time the process is gone at once (in a few hundred
+// a dialog's loop runs or after a scripted run, the window's close button
+// (which asks first about unsaved work), and a run in which nothing can be
+// shown. Each time the process is gone at once (in a few hundred
 // milliseconds; the test allows three seconds, for a machine busy with
 // other tests).
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <thread>
 
 #include "tests/viewer/viewer_test_support.h"
+#include "tests/viewer/x11_close_support.h"
 
 extern char** environ;
 
@@ -36,11 +38,11 @@ struct Child {
   bool ended = false;
 
   Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& errFile,
-        int keepFd = -1) {
+        int keepFd = -1, const std::string& outFile = "/dev/null") {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (keepFd >= 0) posix_spawn_file_actions_adddup2(&actions, keepFd, 3);
     std::vector<char*> args, envp;
@@ -126,9 +128,10 @@ struct ViewerRun {
   std::unique_ptr<Child> Viewer(std::vector<std::string> args) {
     args.insert(args.begin(), ViewerProgram());
     return std::make_unique<Child>(args, std::vector<std::string>{"DISPLAY=" + screen.display},
-                                   (folder / "viewer-err.txt").string());
+                                   (folder / "viewer-err.txt").string(), -1, (folder / "viewer-out.txt").string());
   }
   std::string Errors() { return ReadFileBytes((folder / "viewer-err.txt").string()); }
+  std::string Printed() { return ReadFileBytes((folder / "viewer-out.txt").string()); }
 };
 
 bool HaveTools() { return HasTool("Xvfb") && HasTool("import"); }
@@ -182,6 +185,33 @@ TEST(X11ViewerEnds, BySigtermOrSigintInEveryState) {
       ASSERT_TRUE(viewer->EndsWithin(kEndMs)) << "the viewer is still running";
       EXPECT_TRUE(WIFSIGNALED(viewer->status) && WTERMSIG(viewer->status) == signal) << viewer->status;
     }
+  }
+}
+
+// The close button asks about unsaved work as Escape does: the first press
+// shows the question and the window stays, the second ends the program
+// (status 0); with nothing drawn the first press ends it.
+TEST(X11ViewerEnds, ByTheCloseButtonAskingFirstAboutUnsavedWork) {
+  if (!HaveTools()) GTEST_SKIP() << "Xvfb or ImageMagick's import is missing";
+  for (const bool drawn : {true, false}) {
+    SCOPED_TRACE(drawn ? "a line drawn" : "nothing drawn");
+    ViewerRun run(drawn ? "close-drawn" : "close-plain");
+    ASSERT_FALSE(run.screen.display.empty());
+    const fs::path pngs = run.folder / "pngs";
+    WriteFileBytes((run.folder / "steps.txt").string(), drawn ? "key 9\ndrag 20 20 100 60\n" : "wait 10\n");
+    auto viewer = run.Viewer({run.picture, "--size", "320x240", "--backend", "sdl", "--script",
+                              (run.folder / "steps.txt").string(), "--png-dir", pngs.string(), "--hold"});
+    ASSERT_TRUE(Eventually([&] { return fs::exists(pngs / "ready"); })) << run.Errors();
+    ASSERT_TRUE(PressCloseButton(run.screen.display, "two.png"));
+    if (drawn) {
+      ASSERT_TRUE(Eventually([&] { return run.Printed().find("are not saved") != std::string::npos; }))
+          << run.Printed();
+      EXPECT_FALSE(viewer->EndsWithin(500)) << "the window stays while the question shows";
+      ASSERT_TRUE(PressCloseButton(run.screen.display, "two.png"));
+    }
+    ASSERT_TRUE(viewer->EndsWithin(kEndMs)) << "the viewer is still running";
+    ASSERT_TRUE(WIFEXITED(viewer->status));
+    EXPECT_EQ(WEXITSTATUS(viewer->status), 0) << run.Errors();
   }
 }
 

@@ -7,8 +7,13 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
+#include "imaging/io/imagingio.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "platform/testing/driver.h"
 #include "platform/testing/session.h"
+#include "platform/ui/input.h"
 #include "platform/ui/compose.h"
 #include "tests/viewer/viewer_test_support.h"
 #include "viewer/viewerform.h"
@@ -16,6 +21,9 @@
 namespace viewer_fit_test {
 
 namespace {
+
+// The keys that type + (with Shift) and -: they zoom in and out.
+constexpr uint16_t kPlusKey = 0xBB, kMinusKey = 0xBD;
 
 // A w x h picture of one colour in the folder of `like` (a picture of the
 // test's own folder).
@@ -76,6 +84,102 @@ TEST(ViewerFit, PhotosOfOtherShapesAndNewWindowSizesShowNoBars) {
     f.form->SetBounds(0, 0, size.X, size.Y);
     f.session.pump();
     EXPECT_EQ(f.Bars(), "none") << size.X << " x " << size.Y;
+  }
+}
+
+// A picture whose fit is 100 % or more keeps no bars once a zoom that
+// brought them is undone: by F, or by zooming back out to the size that
+// fits. (A picture one pixel too large for the window with its bars was
+// taken as one too large for the window without them.)
+TEST(ViewerFit, BarsGoWhenTheZoomReturnsToOneThatFits) {
+  const std::string folder = TwoColourPicture("bars");
+  int32_t w = 0, h = 0;
+  {
+    Viewer probe({folder});
+    w = probe.form->ClientWidth();
+    h = probe.form->ClientHeight();
+  }
+  ASSERT_TRUE(w % 5 == 0 && h % 5 == 0) << w << " x " << h;
+  struct Case {
+    const char* name;
+    int32_t w, h;
+    std::vector<uint16_t> keys;
+    double zoom;
+  };
+  const Case cases[] = {
+      {"the window's size: +, F", w, h, {kPlusKey, 'F'}, 100},
+      {"the window's size: +, F, F", w, h, {kPlusKey, 'F', 'F'}, 100},
+      {"the window's size: +, -", w, h, {kPlusKey, kMinusKey}, 100},
+      {"four fifths: +, +, -", w * 4 / 5, h * 4 / 5, {kPlusKey, kPlusKey, kMinusKey}, 125},
+      {"four fifths: F, +, F", w * 4 / 5, h * 4 / 5, {'F', kPlusKey, 'F'}, 125},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Viewer f({Picture(folder, c.w, c.h, "picture.png")});
+    Driver driver{f.session};
+    for (size_t i = 0; i < c.keys.size(); ++i) {
+      driver.key(c.keys[i]);
+      // The zoom past the fit needs its bars.
+      if (i + 1 < c.keys.size() && f.form->View().GetZoom() > c.zoom) {
+        EXPECT_NE(f.Bars(), "none");
+      }
+    }
+    EXPECT_DOUBLE_EQ(f.form->View().GetZoom(), c.zoom);
+    EXPECT_EQ(f.Bars(), "none");
+    int32_t maxX = -1, maxY = -1;
+    f.form->View().GetMaxViewXY(maxX, maxY);
+    EXPECT_EQ(maxX, 0);
+    EXPECT_EQ(maxY, 0);
+  }
+}
+
+// A picture of one pixel shows, as 2 x 2 ones always did: at 100 % in the
+// middle of the window, after F filling its height. Run as the program runs
+// a script, headless, for each kind of file.
+TEST(ViewerFit, APictureOfOnePixelIsDrawn) {
+  const std::filesystem::path folder = std::filesystem::path(TwoColourPicture("one-pixel")).parent_path();
+  TIMBitmap one;
+  one.AllocateImage(1, 1, im24RGB);
+  one.SetPixel24(0, 0, TIMRGB{0, 128, 255});  // blue, green, red: orange
+  WriteFileBytes((folder / "steps.txt").string(), "shot open\nkey f\nshot fitted\n");
+  for (const char* name : {"one.png", "one.jpg", "one.bmp"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path file = folder / name;
+    {
+      TImagingIO io;
+      io.ReplaceWorkBitmap(&one);
+      io.SaveFileByExtension(file.string());
+      ASSERT_EQ(io.AbortFlag.load(), 0);
+      io.ReplaceWorkBitmap(nullptr);
+    }
+    const std::filesystem::path pngs = folder / (std::string(name) + "-pngs");
+    int status = 0;
+    RunCommand(ViewerProgram() + " '" + file.string() + "' --script '" + (folder / "steps.txt").string() +
+                   "' --png-dir '" + pngs.string() + "' >/dev/null 2>&1",
+               status);
+    ASSERT_EQ(status, 0);
+    auto orange = [](const TIMRGB& p) {
+      return p.Red >= 245 && p.Green >= 118 && p.Green <= 138 && p.Blue <= 10;  // a JPEG's few levels aside
+    };
+    for (const char* shot : {"01-open.png", "02-fitted.png"}) {
+      SCOPED_TRACE(shot);
+      TImagingIO io;
+      io.LoadFileByExtension((pngs / shot).string());
+      ASSERT_EQ(io.AbortFlag.load(), 0);
+      TIMBitmap& b = *io.WorkBitmap();
+      const int32_t cx = (b.Width() - 1) / 2, cy = (b.Height() - 1) / 2;
+      int64_t lit = 0;
+      for (int32_t y = 0; y < b.Height(); ++y)
+        for (int32_t x = 0; x < b.Width(); ++x) lit += orange(b.GetPixelAsRGB(x, y));
+      EXPECT_TRUE(orange(b.GetPixelAsRGB(cx, cy)));
+      if (std::string(shot) == "01-open.png") {
+        EXPECT_EQ(lit, 1) << "one pixel at 100 %";
+      } else {
+        // Fitted: a square as high as the window, in its middle.
+        EXPECT_EQ(lit, int64_t{b.Height()} * b.Height());
+        EXPECT_FALSE(orange(b.GetPixelAsRGB(0, cy))) << "the window is wider than high";
+      }
+    }
   }
 }
 

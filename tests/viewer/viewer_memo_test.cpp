@@ -2,6 +2,7 @@
 // text, and the hint comes back when the text is emptied.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "imaging/view/text/imtextcontrol.h"
@@ -39,6 +40,61 @@ TEST(ViewerMemo, TheHintIsShownButNeverTyped) {
   driver.key(VK_ESCAPE);
   driver.key('T');
   EXPECT_EQ(memo.TextLength, 0) << "an emptied memo opens empty again";
+}
+
+// T types a t into the open memo (Escape closes it), and its text is work
+// that quitting asks about, as drawn objects are: by Escape, Ctrl+Q and the
+// window's close alike.
+TEST(ViewerMemo, ItsTextIsUnsavedWorkThatQuittingAsksAbout) {
+  enum TQuit { kEscape, kCtrlQ, kClose };
+  for (const TQuit how : {kEscape, kCtrlQ, kClose}) {
+    SCOPED_TRACE(how);
+    Session session;
+    Driver driver{session};
+    std::unique_ptr<TViewerForm> viewer = OpenViewerForm(session, {TwoColourPicture("memo-work")}, 320, 240);
+    TViewerForm& form = *viewer;
+    std::string printed;
+    form.Print = [&](const std::string& text) { printed += text; };
+    auto quit = [&] {
+      if (how == kEscape) driver.key(VK_ESCAPE);
+      else if (how == kCtrlQ) driver.key('Q', ssCtrl);
+      else form.Close();
+      session.pump();
+    };
+    driver.key('T');
+    TIMTextControl& memo = *form.Memo();
+    driver.key('T');
+    driver.type("t");
+    EXPECT_TRUE(memo.Visible()) << "T in the memo is a letter, not the key that closes it";
+    EXPECT_EQ(memo.TextBuffer, "t");
+    EXPECT_TRUE(form.HasUnsavedWork());
+    driver.key(VK_ESCAPE);
+    EXPECT_FALSE(memo.Visible());
+    quit();
+    EXPECT_TRUE(form.Showing());
+    EXPECT_TRUE(form.QuitQuestionShown());
+    const std::string question =
+        "The memo's text is not saved anywhere. Escape again quits without it; any other key goes on.";
+    EXPECT_EQ(form.View().Message(), question);
+    EXPECT_NE(printed.find(question + "\n"), std::string::npos);
+    // Opened again, the memo takes new text: the question is forgotten.
+    driver.key('T');
+    EXPECT_FALSE(form.QuitQuestionShown());
+    driver.key(VK_ESCAPE);
+    quit();
+    EXPECT_TRUE(form.Showing()) << "asks again";
+    quit();
+    EXPECT_FALSE(form.Showing()) << "the second asking quits";
+  }
+  // An empty memo is no work.
+  Session session;
+  Driver driver{session};
+  std::unique_ptr<TViewerForm> viewer = OpenViewerForm(session, {TwoColourPicture("memo-empty")}, 320, 240);
+  driver.key('T');
+  driver.key(VK_ESCAPE);
+  EXPECT_FALSE(viewer->HasUnsavedWork());
+  driver.key(VK_ESCAPE);
+  EXPECT_FALSE(viewer->Showing());
 }
 
 }  // namespace

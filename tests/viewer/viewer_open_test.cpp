@@ -360,12 +360,27 @@ TEST(ViewerOpen, ADamagedPictureShowsAndSaysSo) {
 }
 
 TEST(ViewerOpen, NamesAreOrderedAsAPersonCounts) {
-  const std::vector<std::string> sorted = {"IMG_2.jpg", "IMG_10.jpg", "IMG_010b.jpg", "IMG_11.jpg", "img_1.jpg", "z"};
+  // Letter case does not count (img_5.JPG before IMG_20.jpg), numbers by
+  // their value; names equal but for case or leading zeros keep an order.
+  const std::vector<std::string> sorted = {"a.png",      "B.png",        "c.png",      "img_1.jpg", "IMG_2.jpg",
+                                           "img_5.JPG",  "IMG_10.jpg",   "IMG_010b.jpg", "IMG_11.jpg", "IMG_20.jpg",
+                                           "img_020.jpg", "img_20.jpg",  "Z",          "z"};
   for (size_t i = 0; i + 1 < sorted.size(); ++i) {
     EXPECT_TRUE(NaturalLess(sorted[i], sorted[i + 1])) << sorted[i] << " < " << sorted[i + 1];
     EXPECT_FALSE(NaturalLess(sorted[i + 1], sorted[i])) << sorted[i + 1] << " !< " << sorted[i];
   }
   EXPECT_FALSE(NaturalLess("a", "a"));
+}
+
+// A folder lists its pictures as a file manager shows them.
+TEST(ViewerOpen, AFolderListsItsPicturesWhateverTheirLetterCase) {
+  const fs::path folder = Folder("case");
+  for (const char* name : {"IMG_20.jpg", "img_5.JPG", "Img_7.png", "DSC_1.tif", "img_100.jpeg"})
+    WriteBytes(folder / name, "x");
+  std::vector<std::string> expected;
+  for (const char* name : {"DSC_1.tif", "img_5.JPG", "Img_7.png", "IMG_20.jpg", "img_100.jpeg"})
+    expected.push_back((folder / name).string());
+  EXPECT_EQ(ListPictures({folder.string()}), expected);
 }
 
 TEST(ViewerOpen, AFolderStandsForItsPicturesAndSpaceStepsThroughThem) {

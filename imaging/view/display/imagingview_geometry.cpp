@@ -378,10 +378,15 @@ void TImagingView::GetMaxViewXY(int32_t& MaxX, int32_t& MaxY) {
   MaxY = static_cast<int32_t>(std::min<int64_t>(int64_t{b} - ch, std::max(zoomed(ImageHeight, ZoomY) - 1, 0)));
   if (MaxX < 0 || ScreenToImageX(MaxX) == 0) MaxX = 0;
   if (MaxY < 0 || ScreenToImageY(MaxY) == 0) MaxY = 0;
+  // A picture that fits the control without bars needs none: measured
+  // without the extra column (row), which is there only for scrolling. With
+  // it, a picture exactly the control's size kept the bars that a zoom in
+  // had brought, being one pixel too large for the control.
+  const int32_t fitA = zoomed(ImageWidth, ZoomX), fitB = zoomed(ImageHeight, ZoomY);
   if (ZoomX != ZoomY) {
-    if (Width() >= a) MaxX = 0;
-    if (Height() >= b) MaxY = 0;
-  } else if (Width() >= a && Height() >= b) {
+    if (Width() >= fitA) MaxX = 0;
+    if (Height() >= fitB) MaxY = 0;
+  } else if (Width() >= fitA && Height() >= fitB) {
     MaxX = MaxY = 0;
   }
 }

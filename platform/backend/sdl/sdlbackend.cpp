@@ -237,6 +237,10 @@ SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
   // handles its own quitting.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // The close button of the last window closes its form like any other
+  // window's (the form may refuse: a question about unsaved work), not the
+  // whole program behind the form's back.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // The software renderer draws into the window system's own framebuffer
   // (shared memory on X11), not through an OpenGL texture; see CreateNative.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);

@@ -14,7 +14,8 @@
 // - The window's title follows its form's caption (presented with the
 //   picture).
 // - A window resized by the user resizes its form (WM_SIZE); closing a
-//   window closes its form; a window that gets the keyboard focuses its form.
+//   window closes its form (which may refuse), the last one included; a
+//   window that gets the keyboard focuses its form.
 // - The shown cursor: SDL's system cursors for the standard numbers, colour
 //   cursors for the registered images; the caret blinks on the clock.
 // - ShowModal runs a nested loop; CF_TEXT goes to and from the desktop.

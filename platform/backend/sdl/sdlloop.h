@@ -16,8 +16,8 @@ std::unique_ptr<Backend> MakeBackend(const std::string& name);
 
 // Runs the window system until `done` says so: the backend's input, then
 // ProcessMessages, then a wait until the next timer is due. False when the
-// backend was asked to quit (the last window closed by the desktop) or the
-// loops were asked to end.
+// backend was asked to quit (by the desktop's session, not by the close
+// button of a window, which closes its form) or the loops were asked to end.
 bool RunMessageLoop(Backend& backend, const std::function<bool()>& done);
 
 // Asks every message loop, running or to come, to end (each returns false

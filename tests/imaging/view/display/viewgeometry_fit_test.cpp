@@ -126,6 +126,43 @@ TEST_P(FitView, ResizingTheWindowKeepsTheFittedPictureWithoutBars) {
   }
 }
 
+// A picture of the client area's size, or one that fills it at a zoom
+// above 100 %, loses the bars a zoom in brought as soon as the zoom is back:
+// the one column the bars add for scrolling does not make it too large for
+// the control.
+TEST(FitViewZoom, ThePictureOfTheControlsSizeLosesItsBarsWhenTheZoomIsBack) {
+  struct Case {
+    int32_t w, h;
+    double fits;
+  };
+  for (const Case c : {Case{800, 600, 100}, Case{640, 480, 125}, Case{400, 300, 200}}) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    Session session;
+    TForm& form = session.hostForm(800, 600);
+    auto view = std::make_unique<TImagingView>();
+    view->SetBorderStyle(bsNone);
+    view->SetParent(&form);
+    view->SetAlign(alClient);
+    session.pump();
+    ASSERT_TRUE(view->IMBitmap->AllocateImage(c.w, c.h, im24RGB));
+    view->SetZoom(c.fits);
+    session.pump();
+    EXPECT_FALSE(view->ScrollBar(false).Shown || view->ScrollBar(true).Shown);
+    view->SetZoom(c.fits * 1.25);
+    session.pump();
+    EXPECT_TRUE(view->ScrollBar(false).Shown && view->ScrollBar(true).Shown);
+    view->SetZoom(c.fits);
+    session.pump();
+    EXPECT_FALSE(view->ScrollBar(false).Shown || view->ScrollBar(true).Shown);
+    int32_t maxX = -1, maxY = -1;
+    view->GetMaxViewXY(maxX, maxY);
+    EXPECT_EQ(maxX, 0);
+    EXPECT_EQ(maxY, 0);
+    EXPECT_EQ(view->ClientWidth(), 800);
+    EXPECT_EQ(view->ClientHeight(), 600);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Hosts, FitView, ::testing::Values(Host::Refits, Host::AutoFit),
                          [](const ::testing::TestParamInfo<Host>& info) {
                            return info.param == Host::Refits ? std::string("HostRefits") : std::string("AutoFit");
