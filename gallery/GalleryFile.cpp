@@ -296,18 +296,26 @@ void SaveGallery(const TGallery& g, const std::string& fileName) {
   if (!AtomicReplaceFile(fileName, GalleryXml(g))) RaiseSaveError(fileName);
 }
 
-bool SaveGalleryOver(const TGallery& g, const std::string& fileName, TFileStamp& stamp) {
+bool SaveGalleryOver(const TGallery& g, const std::string& fileName, TFileStamp& stamp,
+                     const std::function<void()>& afterRename) {
   bool replaced = false;
-  bool ok = AtomicReplaceFile(fileName, GalleryXml(g), [&] {
+  TFileStamp written;
+  TReplaceHooks hooks;
+  hooks.BeforeRename = [&] {
     // Asked right before the rename, when the new text is already on disk,
     // so the window for a change that would be lost is as small as it gets.
     TFileStamp now;
     replaced = !GetFileStamp(fileName, now) || !(now == stamp);
     return !replaced;
-  });
+  };
+  // The new file's stamp comes from the temporary file, so a save by
+  // someone else right after the rename is never taken for this one.
+  hooks.Written = &written;
+  hooks.AfterRename = afterRename;
+  const bool ok = AtomicReplaceFile(fileName, GalleryXml(g), hooks);
   if (replaced) return false;
   if (!ok) RaiseSaveError(fileName);
-  GetFileStamp(fileName, stamp);
+  stamp = written;
   return true;
 }
 
