@@ -123,6 +123,15 @@ TSetting<Owner> Preserved(TSetting<Owner> s) {
   return s;
 }
 
+// A text of lines: always written with xml:space="preserve", and read with
+// its line breaks.
+template <class Owner>
+TSetting<Owner> Lines(TSetting<Owner> s) {
+  s.PreservesSpace = true;
+  s.KeepsLineBreaks = true;
+  return s;
+}
+
 template <class Owner>
 TSetting<Owner> Cleared(TSetting<Owner> s) {
   s.ClearedAtStart = true;
@@ -141,7 +150,7 @@ std::vector<THeadSetting> MakeHeadSettings() {
   using G = TGallery;
   std::vector<THeadSetting> t;
   t.push_back(Text("gallery-name", &G::GalleryName));
-  t.push_back(Preserved(Text("gallery-description", &G::GalleryDescription)));
+  t.push_back(Lines(Text("gallery-description", &G::GalleryDescription)));
   t.push_back(Text("html-template-index", &G::TemplateIndex));
   t.push_back(Text("html-template-page", &G::TemplatePage));
   t.push_back(Folder("dest-dir", &G::DestDir));
@@ -215,15 +224,16 @@ std::vector<TImageSetting> MakeImageSettings() {
   filename.Read = [](N& n, const std::string& text) { n.SetFilename(text); };
   t.push_back(std::move(filename));
   t.push_back(Optional(Text("caption", &N::Caption), &N::Caption));
-  t.push_back(Optional(Preserved(Text("description", &N::Description)), &N::Description));
+  t.push_back(Optional(Lines(Text("description", &N::Description)), &N::Description));
   t.push_back(Optional(Text("date", &N::Date), &N::Date));
   t.push_back(Optional(Text("image-id", &N::ImageId), &N::ImageId));
-  t.push_back(Optional(Preserved(Text("technicals", &N::Technicals)), &N::Technicals));
+  t.push_back(Optional(Lines(Text("technicals", &N::Technicals)), &N::Technicals));
   t.push_back(Optional(Text("alt-text", &N::AltText), &N::AltText));
   t.push_back(Optional(Text("guid", &N::Guid), &N::Guid));
   // Degrees; a negative rotation is written "auto", and "auto" reads as -1.
+  // No rotation is written only for the attributes kept on the element.
   TImageSetting rotate = Int("rotate", &N::Rotate);
-  rotate.Write = [](const N& n) { return n.Rotate > 0 ? IntToStr(n.Rotate) : std::string("auto"); };
+  rotate.Write = [](const N& n) { return n.Rotate >= 0 ? IntToStr(n.Rotate) : std::string("auto"); };
   rotate.Written = [](const N& n) { return n.Rotate != 0; };
   rotate.Read = [](N& n, const std::string& text) { n.Rotate = AnsiSameText(Trim(text), "auto") ? -1 : ReadInt(text); };
   t.push_back(std::move(rotate));

@@ -40,6 +40,11 @@ struct TSetting {
   // The start tag keeps blanks and line breaks (xml:space="preserve") for
   // every value, not only for those that need it.
   bool PreservesSpace = false;
+  // A text of lines (shown with a line break for each): read without
+  // xml:space="preserve", its line breaks stay, while blanks at the ends of
+  // each line are dropped, runs of blanks and tabs become one blank, and
+  // empty lines at either end of the text are dropped.
+  bool KeepsLineBreaks = false;
   // The field is emptied at the start tag, so that an element written empty
   // reads back empty instead of keeping the profile default.
   bool ClearedAtStart = false;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,6 +57,12 @@ struct TForeignXml {
 };
 using TForeignXmlList = std::vector<TForeignXml>;
 
+// Attributes written on elements qrcl knows that qrcl does not write itself
+// (namespace declarations, another program's marks, a language): by element
+// name, each as it was written (name="value"), in the order written. Not
+// model values; carried through reading and writing.
+using TKeptAttributes = std::map<std::string, std::vector<std::string>, std::less<>>;
+
 class TImageNode : public TListNode {
  public:
   explicit TImageNode(TGallery* gallery);
@@ -100,6 +108,9 @@ class TImageNode : public TListNode {
   // know, and what followed the block in <data> before the next one.
   TForeignXmlList Foreign;
   TForeignXmlList ForeignAfter;
+  // The attributes kept on <image>, on its elements and on its
+  // <mini-thumbnail>.
+  TKeptAttributes KeptAttributes;
   // Run-time values of one build; never stored in the definition file.
   std::string ImageName;
   std::string ThumbName;
@@ -200,6 +211,9 @@ class TGallery : public TLinkList {
   // <head>, in <data> before the first picture, in <binary>, and after the
   // root element. Not model values; carried through reading and writing.
   TForeignXmlList ForeignProlog, ForeignRoot, ForeignHead, ForeignData, ForeignBinary, ForeignEpilog;
+  // The attributes kept on <quillory>, <head>, <data>, <binary> and the
+  // elements of <head>.
+  TKeptAttributes KeptAttributes;
 
   // Kind 0 thumbnails, 1 display images, 2 picture pages; any other kind
   // leaves `convention` as passed.

@@ -104,6 +104,68 @@ class TForeignWriter {
 
 bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// One attribute as a tag holds it: its name, and its text as written
+// (name="value", blanks around "=" left out, the value's quotes and
+// references as they stand).
+struct TRawAttribute {
+  std::string Name;
+  std::string Text;
+};
+
+// The attributes of a tag, from the text after its element name; reading
+// stops at the tag's end or at anything that is no attribute.
+std::vector<TRawAttribute> RawAttributes(std::string_view t) {
+  std::vector<TRawAttribute> out;
+  size_t i = 0;
+  auto skipBlanks = [&] {
+    while (i < t.size() && IsXmlBlank(t[i])) ++i;
+  };
+  for (;;) {
+    skipBlanks();
+    const size_t nameStart = i;
+    while (i < t.size() && !IsXmlBlank(t[i]) && t[i] != '=' && t[i] != '>' && t[i] != '/') ++i;
+    if (i == nameStart) break;
+    const std::string_view name = t.substr(nameStart, i - nameStart);
+    skipBlanks();
+    if (i >= t.size() || t[i] != '=') break;
+    ++i;
+    skipBlanks();
+    if (i >= t.size() || (t[i] != '"' && t[i] != '\'')) break;
+    const size_t close = t.find(t[i], i + 1);
+    if (close == std::string_view::npos) break;
+    out.push_back({std::string(name), std::string(name) + '=' + std::string(t.substr(i, close - i + 1))});
+    i = close + 1;
+  }
+  return out;
+}
+
+std::string_view NameOfKept(std::string_view text) { return text.substr(0, text.find('=')); }
+
+// The attributes kept on `element`, each after a blank, their line breaks
+// the file's line end; those that qrcl writes itself there (named in
+// `own`, the attributes it writes) are left out.
+std::string KeptAttributeText(const TKeptAttributes& kept, std::string_view element, std::string_view own = {}) {
+  const auto it = kept.find(element);
+  if (it == kept.end()) return {};
+  const std::vector<TRawAttribute> ownAttributes = RawAttributes(own);
+  std::string out;
+  for (const std::string& a : it->second) {
+    const std::string_view name = NameOfKept(a);
+    if (std::any_of(ownAttributes.begin(), ownAttributes.end(), [&](const TRawAttribute& o) { return o.Name == name; }))
+      continue;
+    out += ' ';
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (a[i] == '\r' || a[i] == '\n') {
+        if (a[i] == '\r' && i + 1 < a.size() && a[i + 1] == '\n') ++i;
+        out += eol;
+      } else {
+        out += a[i];
+      }
+    }
+  }
+  return out;
+}
+
 // True when the reader's whitespace normalisation would change the value:
 // blanks at either end, a run of two, or a tab or line break.
 bool NeedsPreservedSpace(std::string_view value) {
@@ -123,11 +185,13 @@ bool NeedsPreservedSpace(std::string_view value) {
 // xml:space="preserve" (or every value of an element that always does), so
 // every other line keeps the usual layout; with it the value reads back byte
 // for byte.
-void Element(std::string& out, int indent, const char* name, const std::string& value, bool preserveSpace = false) {
+void Element(std::string& out, int indent, const char* name, const std::string& value, bool preserveSpace = false,
+             const std::string& attributes = {}) {
   out.append(static_cast<size_t>(indent), ' ');
   out += '<';
   out += name;
   if (preserveSpace || NeedsPreservedSpace(value)) out += " xml:space=\"preserve\"";
+  out += attributes;
   out += '>';
   out += value;
   out += "</";
@@ -141,14 +205,18 @@ void Element(std::string& out, int indent, const char* name, const std::string& 
 template <class Owner>
 void WriteSetting(std::string& out, int indent, const TSetting<Owner>& s, const Owner& owner,
                   TForeignWriter& foreign) {
-  if (!s.Write || (s.Written && !s.Written(owner))) return;
+  if (!s.Write) return;
+  // An element that would be left out is still written when attributes
+  // were kept on it; its value then reads back as if it were not there.
+  const bool kept = owner.KeptAttributes.find(std::string_view(s.Element)) != owner.KeptAttributes.end();
+  if (s.Written && !s.Written(owner) && !kept) return;
   const std::string value = s.Write(owner);
   switch (s.Form) {
     case TValueForm::Text:
-      Element(out, indent, s.Element, Text(value), s.PreservesSpace);
+      Element(out, indent, s.Element, Text(value), s.PreservesSpace, KeptAttributeText(owner.KeptAttributes, s.Element));
       break;
     case TValueForm::Word:
-      Element(out, indent, s.Element, value);
+      Element(out, indent, s.Element, value, false, KeptAttributeText(owner.KeptAttributes, s.Element));
       break;
     case TValueForm::Attributes:
       out.append(static_cast<size_t>(indent), ' ');
@@ -156,6 +224,7 @@ void WriteSetting(std::string& out, int indent, const TSetting<Owner>& s, const 
       out += s.Element;
       out += ' ';
       out += value;
+      out += KeptAttributeText(owner.KeptAttributes, s.Element, value);
       out += " />";
       out += eol;
       break;
@@ -164,6 +233,44 @@ void WriteSetting(std::string& out, int indent, const TSetting<Owner>& s, const 
 }
 
 // ---- Reading -------------------------------------------------------------------
+
+// A text of lines as the reader normalises it: in each line blanks at both
+// ends are dropped and every run of blanks and tabs becomes one blank, as in
+// any other text; the line breaks stay as written, but empty lines at either
+// end of the text are dropped.
+std::string NormalizedLines(std::string_view text) {
+  std::string out;
+  std::string pendingBreaks;  // breaks after the last line that holds text
+  size_t i = 0;
+  while (i < text.size()) {
+    // One line: its text up to the break, then the break itself.
+    std::string line;
+    bool gap = false;
+    while (i < text.size() && text[i] != '\r' && text[i] != '\n') {
+      const char c = text[i++];
+      if (c == ' ' || c == '\t') {
+        gap = !line.empty();
+      } else {
+        if (gap) line += ' ';
+        gap = false;
+        line += c;
+      }
+    }
+    if (!line.empty()) {
+      if (!out.empty()) out += pendingBreaks;
+      pendingBreaks.clear();
+      out += line;
+    } else if (out.empty()) {
+      pendingBreaks.clear();
+    }
+    if (i < text.size()) {
+      const size_t breakLength = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
+      if (!out.empty()) pendingBreaks.append(text.substr(i, breakLength));
+      i += breakLength;
+    }
+  }
+  return out;
+}
 
 void SwitchNormalisation(TXmlParser& parser) {
   if (parser.PartAttributes.AttributeValue("xml:space") == "preserve") parser.NormalizeWhitespace = false;
@@ -216,7 +323,7 @@ std::string NameConventionXml(const TNameConvention& c, const std::string& stem)
 
 std::string ImageNodeXml(const TImageNode& n, int32_t index) {
   std::string out;
-  out += "    <image index=\"" + IntToStr(index) + "\" >";
+  out += "    <image index=\"" + IntToStr(index) + '"' + KeptAttributeText(n.KeptAttributes, "image") + " >";
   out += eol;
   TForeignWriter foreign(n.Foreign, 6);
   foreign.After(out, "");
@@ -230,7 +337,8 @@ std::string ImageNodeXml(const TImageNode& n, int32_t index) {
 
 std::string MiniThumbnailXml(const TImageNode& n, int32_t index) {
   if (!n.MiniThumbnail) return {};
-  std::string out = "    <mini-thumbnail index=\"" + IntToStr(index) + "\" >";
+  std::string out =
+      "    <mini-thumbnail index=\"" + IntToStr(index) + '"' + KeptAttributeText(n.KeptAttributes, "mini-thumbnail") + " >";
   out += eol;
   // The encoder breaks its lines with CR LF.
   for (const char c : EncodeMiniThumbnail(*n.MiniThumbnail)) {
@@ -247,16 +355,20 @@ std::string MiniThumbnailXml(const TImageNode& n, int32_t index) {
 std::string GalleryXml(const TGallery& g) {
   TLineEndScope lineEnd(g.LineEnd == "\n" ? std::string_view("\n") : std::string_view(kCrLf));
   std::string out;
-  auto line = [&out](const char* text) {
+  auto line = [&out](const std::string& text) {
     out += text;
     out += eol;
   };
+  // A container's start tag with the attributes kept on it.
+  auto start = [&g](int indent, const char* name) {
+    return std::string(static_cast<size_t>(indent), ' ') + '<' + name + KeptAttributeText(g.KeptAttributes, name) + '>';
+  };
   line("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
   for (const TForeignXml& f : g.ForeignProlog) ForeignLine(out, 0, f.Text);
-  line("<quillory>");
+  line(start(0, "quillory"));
   TForeignWriter root(g.ForeignRoot, 2);
   root.After(out, "");
-  line("  <head>");
+  line(start(2, "head"));
   TForeignWriter foreign(g.ForeignHead, 4);
   foreign.After(out, "");
   for (const THeadSetting& s : HeadSettings()) WriteSetting(out, 4, s, g, foreign);
@@ -264,13 +376,13 @@ std::string GalleryXml(const TGallery& g) {
   line("  </head>");
   out += eol;
   root.After(out, "head");
-  line("  <data>");
+  line(start(2, "data"));
   for (const TForeignXml& f : g.ForeignData) ForeignLine(out, 4, f.Text);
   const auto& pictures = g.Pictures();
   for (size_t i = 0; i < pictures.size(); ++i) out += ImageNodeXml(*pictures[i], static_cast<int32_t>(i));
   line("  </data>");
   root.After(out, "data");
-  line("  <binary>");
+  line(start(2, "binary"));
   TForeignWriter binary(g.ForeignBinary, 4);
   binary.After(out, "");
   for (size_t i = 0; i < pictures.size(); ++i) out += MiniThumbnailXml(*pictures[i], static_cast<int32_t>(i));
@@ -296,18 +408,26 @@ void SaveGallery(const TGallery& g, const std::string& fileName) {
   if (!AtomicReplaceFile(fileName, GalleryXml(g))) RaiseSaveError(fileName);
 }
 
-bool SaveGalleryOver(const TGallery& g, const std::string& fileName, TFileStamp& stamp) {
+bool SaveGalleryOver(const TGallery& g, const std::string& fileName, TFileStamp& stamp,
+                     const std::function<void()>& afterRename) {
   bool replaced = false;
-  bool ok = AtomicReplaceFile(fileName, GalleryXml(g), [&] {
+  TFileStamp written;
+  TReplaceHooks hooks;
+  hooks.BeforeRename = [&] {
     // Asked right before the rename, when the new text is already on disk,
     // so the window for a change that would be lost is as small as it gets.
     TFileStamp now;
     replaced = !GetFileStamp(fileName, now) || !(now == stamp);
     return !replaced;
-  });
+  };
+  // The new file's stamp comes from the temporary file, so a save by
+  // someone else right after the rename is never taken for this one.
+  hooks.Written = &written;
+  hooks.AfterRename = afterRename;
+  const bool ok = AtomicReplaceFile(fileName, GalleryXml(g), hooks);
   if (replaced) return false;
   if (!ok) RaiseSaveError(fileName);
-  GetFileStamp(fileName, stamp);
+  stamp = written;
   return true;
 }
 
@@ -397,6 +517,7 @@ class TDefinitionReader {
             firstElement_ = parser_.PartName;
             if (parser_.PartName != "quillory") return false;
             first = false;
+            KeepAttributes(g_.KeptAttributes, false, false);
             if (parser_.PartKind == xpEmptyTag) break;  // a gallery of defaults
           }
           if (parser_.PartKind == xpEmptyTag)
@@ -528,8 +649,61 @@ class TDefinitionReader {
       KeepForeign(parser_.PartStart, parser_.PartEnd);
       return;
     }
-    if (image_ != nullptr) AssignAttributes(FindImageSetting(name), *image_, parser_.PartAttributes);
+    if (image_ != nullptr) {
+      const TImageSetting* setting = FindImageSetting(name);
+      AssignAttributes(setting, *image_, parser_.PartAttributes);
+      if (setting != nullptr) KeepAttributes(image_->KeptAttributes, OwnsSpace(*setting), false);
+    } else if (!inMini_) {
+      if (const THeadSetting* setting = FindHeadSetting(name); setting != nullptr)
+        KeepAttributes(g_.KeptAttributes, OwnsSpace(*setting), false);
+      else if (name == "head" || name == "data" || name == "binary")
+        KeepAttributes(g_.KeptAttributes, false, false);
+    }
     if (!open_.empty()) open_.back().LastKnown = name;
+  }
+
+  // The attributes of the tag just read that qrcl does not write itself,
+  // kept in `kept` under the tag's name: all but xml:space on an element
+  // whose value qrcl writes (`ownSpace`, it writes its own xml:space) and
+  // but index on <image> and <mini-thumbnail> (`ownIndex`, renumbered).
+  // An element met twice keeps the attributes of both, the first of a name.
+  void KeepAttributes(TKeptAttributes& kept, bool ownSpace, bool ownIndex) {
+    int32_t line = 0, column = 0;
+    const char* from = parser_.PartStart;
+    const char* to = parser_.PartEnd;
+    if (from == nullptr || to == nullptr || to < from || *from != '<' || !parser_.LineAndColumn(from, line, column) ||
+        !parser_.LineAndColumn(to, line, column))
+      return;
+    std::string_view tag(from + 1, static_cast<size_t>(to - from));
+    // Past the element's name.
+    size_t nameEnd = 0;
+    while (nameEnd < tag.size() && !IsXmlBlank(tag[nameEnd]) && tag[nameEnd] != '>' && tag[nameEnd] != '/') ++nameEnd;
+    std::vector<TRawAttribute> attributes = RawAttributes(tag.substr(nameEnd));
+    std::erase_if(attributes, [&](const TRawAttribute& a) {
+      return (ownSpace && a.Name == "xml:space") || (ownIndex && a.Name == "index");
+    });
+    if (attributes.empty()) return;
+    std::vector<std::string>& list = kept[parser_.PartName];
+    for (TRawAttribute& a : attributes) {
+      const bool known = std::any_of(list.begin(), list.end(), [&](const std::string& k) { return NameOfKept(k) == a.Name; });
+      if (!known) list.push_back(std::move(a.Text));
+    }
+  }
+
+  // Whether qrcl writes the element's xml:space itself (every element that
+  // holds a value does).
+  template <class Owner>
+  static bool OwnsSpace(const TSetting<Owner>& setting) {
+    return setting.Form != TValueForm::Attributes;
+  }
+
+  // A text of lines read without xml:space="preserve": the reader's own
+  // normalisation, but line breaks kept (see TSetting::KeepsLineBreaks).
+  template <class Owner>
+  void ReadLinesOf(const TSetting<Owner>* setting) {
+    if (setting == nullptr || !setting->KeepsLineBreaks || !parser_.NormalizeWhitespace) return;
+    parser_.NormalizeWhitespace = false;
+    lines_ = true;
   }
 
   void StartTag() {
@@ -556,15 +730,29 @@ class TDefinitionReader {
     }
     Open(name);
     SwitchNormalisation(parser_);
+    lines_ = false;
     if (name == "image") {
       image_ = g_.AddPicture();
+      KeepAttributes(image_->KeptAttributes, false, true);
     } else if (name == "mini-thumbnail") {
       miniIndex_ = StrToIntDef(parser_.PartAttributes.AttributeValue("index"), -1);
       inMini_ = miniIndex_ >= 0;
-    } else if (image_ == nullptr && !inMini_) {
-      // An element written empty reads back empty instead of keeping the
-      // profile default.
-      if (const THeadSetting* s = FindHeadSetting(name); s != nullptr && s->ClearedAtStart) s->Read(g_, "");
+      if (TImageNode* node = g_.PictureAt(miniIndex_); node != nullptr) KeepAttributes(node->KeptAttributes, false, true);
+    } else if (image_ != nullptr) {
+      if (const TImageSetting* s = FindImageSetting(name); s != nullptr) {
+        KeepAttributes(image_->KeptAttributes, OwnsSpace(*s), false);
+        ReadLinesOf(s);
+      }
+    } else if (!inMini_) {
+      if (const THeadSetting* s = FindHeadSetting(name); s != nullptr) {
+        // An element written empty reads back empty instead of keeping the
+        // profile default.
+        if (s->ClearedAtStart) s->Read(g_, "");
+        KeepAttributes(g_.KeptAttributes, OwnsSpace(*s), false);
+        ReadLinesOf(s);
+      } else if (name == "head" || name == "data" || name == "binary") {
+        KeepAttributes(g_.KeptAttributes, false, false);
+      }
     }
   }
 
@@ -576,6 +764,7 @@ class TDefinitionReader {
   }
 
   void EndTag() {
+    lines_ = false;
     const std::string& name = parser_.PartName;
     const size_t at = OpenIndex(name);
     if (at == open_.size()) {
@@ -632,6 +821,11 @@ class TDefinitionReader {
 
   void Text() {
     NoteControlCharacter();
+    if (lines_) {
+      // Blanks alone make no text, as with the usual normalisation.
+      parser_.PartContent = NormalizedLines(parser_.PartContent);
+      if (parser_.PartContent.empty()) return;
+    }
     if (image_ != nullptr) {
       AssignText(FindImageSetting(parser_.PartName), *image_, parser_.PartContent);
     } else if (inMini_) {
@@ -651,6 +845,8 @@ class TDefinitionReader {
   TImageNode* lastImage_ = nullptr;
   bool inMini_ = false;
   int32_t miniIndex_ = -1;
+  // The element just opened is a text of lines, read with its line breaks.
+  bool lines_ = false;
   bool rootSeen_ = false;
   // While an unknown element is read past: its depth in open_ (1-based) and
   // where it began; 0 otherwise.

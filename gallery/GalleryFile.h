@@ -44,8 +44,11 @@ void SaveGallery(const TGallery& gallery, const std::string& fileName);
 // The same, but only over the file `stamp` describes (the one that was
 // read, or written last): when the file on disk was replaced, edited or
 // removed since, it is left alone and the result is false. After a save
-// `stamp` describes the new file. Raises EInOutError on failure.
-bool SaveGalleryOver(const TGallery& gallery, const std::string& fileName, TFileStamp& stamp);
+// `stamp` describes the new file as written, so a change made right after
+// it is seen by the next save. Raises EInOutError on failure. `afterRename`
+// (when given) is called the moment the new file has its name.
+bool SaveGalleryOver(const TGallery& gallery, const std::string& fileName, TFileStamp& stamp,
+                     const std::function<void()>& afterRename = {});
 
 // The whole file's text as SaveGallery writes it.
 std::string GalleryXml(const TGallery& gallery);

@@ -1,7 +1,10 @@
 // qrcl: builds a static HTML picture gallery from a gallery definition file.
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <exception>
@@ -10,6 +13,7 @@
 
 #include "base/profile.h"
 #include "gallery/Bib.h"
+#include "gallery/ConsoleLines.h"
 #include "gallery/GermanMessages.h"
 #include "gallery/ProgramMain.h"
 #include "imaging/startup/files_startup.h"
@@ -34,11 +38,31 @@ void CatchStopSignals() {
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
   for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+  // A pipe whose reader has ended ("| tee log" after Ctrl-C, "| less" left)
+  // is an output that fails, which the console lines handle; it must not
+  // end the program before what was made is written back.
+  ::signal(SIGPIPE, SIG_IGN);
+}
+
+// A standard stream that was closed when the program started would be
+// reused by the next file opened, and console lines would land in that
+// file. Each closed one is held by /dev/null opened for reading only, so
+// that writing to it fails as writing to a closed stream does.
+void HoldClosedStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int held = ::open("/dev/null", O_RDONLY);
+    if (held >= 0 && held != fd) {
+      ::dup2(held, fd);
+      ::close(held);
+    }
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  HoldClosedStandardStreams();
   std::setlocale(LC_ALL, "");
   CatchStopSignals();
   try {
@@ -52,7 +76,11 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     TProgramOptions options;
     options.Interrupted = &interrupted;
-    const int code = ProgramMain(args, [](const std::string& line) { StdOut().WriteLine(line); }, options);
+    TConsoleWriter errors(stderr);
+    TConsoleLines console(StdOut(), errors, interrupted);
+    int code = ProgramMain(args, [&console](const std::string& line) { console.WriteLine(line); }, options);
+    // Output that could not be written is a "Fehler" of its own.
+    if (console.OutputError() != 0 && code == kExitDone) code = kExitWithErrors;
     ShutdownGallerySettings();
     ShutdownImagingFiles();
     ShutdownProfile();

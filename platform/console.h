@@ -20,9 +20,13 @@ class TConsoleWriter {
   void Write(std::string_view text);
   // Converted text and "\n"; flushed so each line shows at once.
   void WriteLine(std::string_view text = {});
+  // The same without raising: 0 when the line was written, else the
+  // system's error number.
+  int TryWriteLine(std::string_view text);
 
  private:
   void Put(const std::string& bytes);
+  int PutBytes(const std::string& bytes);
   std::FILE* stream_;
   std::string codeset_;
 };

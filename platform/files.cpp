@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -129,13 +130,23 @@ bool SameFile(const std::string& a, const std::string& b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-bool GetFileStamp(const std::string& path, TFileStamp& stamp) {
-  struct stat st {};
-  if (path.empty() || stat(path.c_str(), &st) != 0) return false;
+namespace {
+
+TFileStamp StampOf(const struct stat& st) {
+  TFileStamp stamp;
   stamp.Device = static_cast<uint64_t>(st.st_dev);
   stamp.Inode = static_cast<uint64_t>(st.st_ino);
   stamp.Size = static_cast<int64_t>(st.st_size);
   stamp.ModifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return stamp;
+}
+
+}  // namespace
+
+bool GetFileStamp(const std::string& path, TFileStamp& stamp) {
+  struct stat st {};
+  if (path.empty() || stat(path.c_str(), &st) != 0) return false;
+  stamp = StampOf(st);
   return true;
 }
 
@@ -327,19 +338,42 @@ bool WriteAll(int fd, const char* p, size_t n) {
   return true;
 }
 
+// The longest name an entry of `folder` may have.
+size_t NameLimit(const std::string& folder) {
+  const long limit = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? static_cast<size_t>(limit) : static_cast<size_t>(NAME_MAX);
+}
+
+// What a temporary name adds to the stem: "." before it and
+// "." + 12 hexadecimal digits + ".tmp" after it.
+constexpr size_t kTempSuffixLength = 1 + 12 + 4;
+constexpr size_t kTempNameExtra = 1 + kTempSuffixLength;
+
+// The part of a target's name that its temporary names carry: the whole
+// name when the temporary name fits the folder's limit, else as much of
+// its start as fits (never cutting a UTF-8 character in two), so that a
+// file whose name fits can always be replaced. The random part keeps such
+// names apart.
+std::string TempStem(const std::string& name, size_t nameLimit) {
+  if (name.size() + kTempNameExtra <= nameLimit || nameLimit <= kTempNameExtra) return name;
+  size_t keep = nameLimit - kTempNameExtra;
+  while (keep > 1 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  return name.substr(0, keep);
+}
+
 // Creates an exclusive temporary file beside `target` (umask applies to its
 // permissions); returns its descriptor and name. The file is locked (flock)
 // for as long as its open file lives, which tells a live replacement from
 // the leftover of a process that died (RemoveStaleReplacementTemps).
 int CreateSiblingTemp(const std::string& target, std::string& tempName) {
   const std::string folder = ExtractFilePath(target);
-  const std::string base = ExtractFileName(target);
+  const std::string stem = TempStem(ExtractFileName(target), NameLimit(folder));
   for (int attempt = 0; attempt < 100; ++attempt) {
     uint64_t r = 0;
     if (getrandom(&r, sizeof r, 0) != static_cast<ssize_t>(sizeof r)) r = static_cast<uint64_t>(getpid()) * 7919 + attempt;
     char suffix[24];
     std::snprintf(suffix, sizeof suffix, ".%012llx", static_cast<unsigned long long>(r & 0xFFFFFFFFFFFFull));
-    tempName = folder + "." + base + suffix + ".tmp";
+    tempName = folder + "." + stem + suffix + ".tmp";
     int fd = open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) flock(fd, LOCK_EX | LOCK_NB);  // a file system without locks still writes
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -359,9 +393,9 @@ std::string ReplacementTarget(const std::string& path) {
 }
 
 // Writes the temporary file through `fill` and renames it over `target`
-// when `beforeRename` (if given) agrees.
+// when the hooks' BeforeRename (if given) agrees.
 template <class Fill>
-bool ReplaceThroughTemp(const std::string& target, Fill fill, const std::function<bool()>& beforeRename = {}) {
+bool ReplaceThroughTemp(const std::string& target, Fill fill, const TReplaceHooks& hooks = {}) {
   if (IsReadOnlyFile(target)) {
     // The system's reason when it gives one (a read-only file system), else
     // the missing write permission.
@@ -376,13 +410,21 @@ bool ReplaceThroughTemp(const std::string& target, Fill fill, const std::functio
   // it past the close below until the temporary file has its final name.
   const Fd holdLock(dup(fd.get()));
   bool ok = fill(fd.get());
+  TFileStamp written;
   if (ok) {
     struct stat old {};
     if (stat(target.c_str(), &old) == 0) fchmod(fd.get(), old.st_mode & 07777);
     ok = fsync(fd.get()) == 0;
+    // The new file's stamp, taken while the file is still only ours: once
+    // it has the target's name, a change by someone else could be taken
+    // for it.
+    if (struct stat now {}; ok && hooks.Written != nullptr) {
+      ok = fstat(fd.get(), &now) == 0;
+      written = StampOf(now);
+    }
   }
   ok = fd.Close() && ok;
-  if (ok && beforeRename && !beforeRename()) {
+  if (ok && hooks.BeforeRename && !hooks.BeforeRename()) {
     ok = false;
     errno = ECANCELED;
   }
@@ -391,34 +433,39 @@ bool ReplaceThroughTemp(const std::string& target, Fill fill, const std::functio
     int err = errno;
     unlink(tempName.c_str());
     errno = err;
+    return false;
   }
-  return ok;
+  if (hooks.Written != nullptr) *hooks.Written = written;
+  if (hooks.AfterRename) hooks.AfterRename();
+  return true;
 }
 
 }  // namespace
 
 bool AtomicReplaceFile(const std::string& path, std::string_view data) {
-  if (path.empty()) {
-    errno = ENOENT;
-    return false;
-  }
-  return ReplaceThroughTemp(ReplacementTarget(path),
-                            [&](int fd) { return WriteAll(fd, data.data(), data.size()); });
+  return AtomicReplaceFile(path, data, TReplaceHooks{});
 }
 
 bool AtomicReplaceFile(const std::string& path, std::string_view data, const std::function<bool()>& beforeRename) {
+  TReplaceHooks hooks;
+  hooks.BeforeRename = beforeRename;
+  return AtomicReplaceFile(path, data, hooks);
+}
+
+bool AtomicReplaceFile(const std::string& path, std::string_view data, const TReplaceHooks& hooks) {
   if (path.empty()) {
     errno = ENOENT;
     return false;
   }
   return ReplaceThroughTemp(
-      ReplacementTarget(path), [&](int fd) { return WriteAll(fd, data.data(), data.size()); }, beforeRename);
+      ReplacementTarget(path), [&](int fd) { return WriteAll(fd, data.data(), data.size()); }, hooks);
 }
 
 bool IsReplacementTempName(std::string_view name) {
   // "." + at least one character + "." + 12 hex digits + ".tmp", as
-  // CreateSiblingTemp makes them.
-  constexpr size_t kSuffix = 1 + 12 + 4;
+  // CreateSiblingTemp makes them (the character part may be the start of
+  // the target's name only).
+  constexpr size_t kSuffix = kTempSuffixLength;
   if (name.size() < 2 + kSuffix || name[0] != '.') return false;
   const std::string_view suffix = name.substr(name.size() - kSuffix);
   if (suffix[0] != '.' || suffix.substr(13) != ".tmp") return false;

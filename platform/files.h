@@ -125,8 +125,23 @@ bool AtomicReplaceFile(const std::string& path, std::string_view data);
 // right before it replaces the old file: when it returns false nothing is
 // replaced, the temporary file is removed and the result is false (ECANCELED).
 bool AtomicReplaceFile(const std::string& path, std::string_view data, const std::function<bool()>& beforeRename);
+// What a replacement may do besides writing the bytes.
+struct TReplaceHooks {
+  // As `beforeRename` above.
+  std::function<bool()> BeforeRename;
+  // Called right after the new file has taken the target's name.
+  std::function<void()> AfterRename;
+  // When set, receives the new file's stamp after a replacement. It is taken
+  // from the temporary file before the rename, so a change that someone
+  // makes right after the rename is never taken for this one.
+  TFileStamp* Written = nullptr;
+};
+bool AtomicReplaceFile(const std::string& path, std::string_view data, const TReplaceHooks& hooks);
 // True for the names of the temporary files that the replacements above
-// create: "." + the target's name + "." + 12 hexadecimal digits + ".tmp".
+// create: "." + the target's name + "." + 12 hexadecimal digits + ".tmp",
+// where a name too long for that is cut to the start that fits the folder's
+// name limit (at least one character), so that any file whose name fits
+// can be replaced.
 bool IsReplacementTempName(std::string_view name);
 // Removes from `folder` the regular files with such names last modified
 // before `beforeNs` (nanoseconds since 1970): leftovers of a run that was

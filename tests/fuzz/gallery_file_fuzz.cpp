@@ -2,6 +2,7 @@
 // Gallery definition files from arbitrary bytes: loading never fails in an
 // uncontrolled way, and the loaded gallery can be named, written and have
 // its pages expanded.
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <cstdint>
@@ -37,7 +38,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = StartOnce() + "/g.gdf";
   if (!InputToFile(path, data, size)) return 0;
   TGallery gallery;
-  LoadGallery(gallery, path, [](const std::string&) {});
+  int64_t recoveries = 0;
+  const bool loaded = LoadGallery(gallery, path, [](const std::string&) {}, &recoveries);
+  if (loaded && recoveries == 0) {
+    // A file read as written is written back so that it reads back the
+    // same: a second rewrite changes nothing.
+    const std::string once = GalleryXml(gallery);
+    if (InputToFile(path, reinterpret_cast<const uint8_t*>(once.data()), once.size())) {
+      TGallery again;
+      int64_t again_recoveries = 0;
+      if (!LoadGallery(again, path, [](const std::string&) {}, &again_recoveries) || GalleryXml(again) != once) {
+        fprintf(stderr, "ROUNDTRIP\n%s\n----\n%s\n", once.c_str(), GalleryXml(again).c_str());
+        abort();
+      }
+    }
+  }
   (void)HasPictureInfo(gallery);
   bool changed = false;
   AssignFileNames(gallery, changed, false);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "base/xml_scanner.h"
@@ -490,6 +491,46 @@ TEST_F(GalleryFile, FailedSaveKeepsTheOriginal) {
   for (auto& e : std::filesystem::directory_iterator(dir.Path())) (void)e, ++entries;
   EXPECT_EQ(entries, 1);
   EXPECT_THROW(SaveGallery(g, dir / "missing/g.gdf"), EInOutError);
+}
+
+// A save by someone else that lands right after qrcl's new file took its
+// name (in place or by an editor's own rename) is never taken for qrcl's:
+// the next write-back leaves it alone.
+TEST_F(GalleryFile, SaveRightAfterTheRenameIsNotTakenForQrclsOwn) {
+  for (const bool inPlace : {true, false}) {
+    const std::string path = Gdf("  <head>\r\n    <gallery-name>Sommer</gallery-name>\r\n  </head>\r\n");
+    TGallery g;
+    ASSERT_TRUE(LoadGallery(g, path));
+    TFileStamp stamp;
+    ASSERT_TRUE(GetFileStamp(path, stamp));
+    const std::string users = std::string(kHeader) + "  <head><gallery-name>Winter</gallery-name></head>\r\n</quillory>\r\n";
+    g.GalleryName = "Herbst";
+    ASSERT_TRUE(SaveGalleryOver(g, path, stamp, [&] {
+      if (inPlace) {
+        WriteWholeFile(path, users);
+      } else {
+        WriteWholeFile(dir / "editor.tmp", users);
+        ASSERT_EQ(std::rename((dir / "editor.tmp").c_str(), path.c_str()), 0);
+      }
+    }));
+    EXPECT_EQ(ReadWholeFile(path), users);
+    g.GalleryName = "Frühling";
+    EXPECT_FALSE(SaveGalleryOver(g, path, stamp)) << inPlace;
+    EXPECT_EQ(ReadWholeFile(path), users) << inPlace;
+  }
+  // Without a save in between, each write-back goes over the last one.
+  const std::string path = Gdf("");
+  TGallery g;
+  ASSERT_TRUE(LoadGallery(g, path));
+  TFileStamp stamp;
+  ASSERT_TRUE(GetFileStamp(path, stamp));
+  for (const char* name : {"a", "bb", "ccc"}) {
+    g.GalleryName = name;
+    EXPECT_TRUE(SaveGalleryOver(g, path, stamp));
+  }
+  TGallery again;
+  ASSERT_TRUE(LoadGallery(again, path));
+  EXPECT_EQ(again.GalleryName, "ccc");
 }
 
 }  // namespace

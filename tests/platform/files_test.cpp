@@ -9,7 +9,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -259,6 +261,94 @@ TEST(Files, StaleReplacementTempsAreRemovedByAgeUnlessAWriterHoldsThem) {
   for (int fd : held) close(fd);
   EXPECT_EQ(RemoveStaleReplacementTemps(tmp.Path(), cut), 1);
   EXPECT_FALSE(PathExists(tmp / ".c.htm.0123456789ab.tmp"));
+}
+
+// The stamp a replacement reports is that of the file it wrote, taken before
+// the rename: a file that lands on the name right after it is never taken
+// for the one written.
+TEST(Files, ReplacementStampIsTheWrittenFilesEvenWhenAnotherFollowsAtOnce) {
+  TempFolder tmp;
+  const std::string f = tmp / "g.gdf";
+  TempFolder::WriteText(f, "old");
+  TFileStamp written;
+  TFileStamp seenAfterRename;
+  TReplaceHooks hooks;
+  hooks.Written = &written;
+  hooks.AfterRename = [&] {
+    // The new file has its name already.
+    EXPECT_EQ(TempFolder::ReadText(f), "new text");
+    EXPECT_TRUE(GetFileStamp(f, seenAfterRename));
+  };
+  ASSERT_TRUE(AtomicReplaceFile(f, "new text", hooks));
+  EXPECT_EQ(written, seenAfterRename);
+  EXPECT_EQ(written.Size, 8);
+
+  // Someone saves the file between the rename and the return, in place
+  // (same file, other size) or by a rename of their own (another file).
+  for (const bool inPlace : {true, false}) {
+    hooks.AfterRename = [&] {
+      if (inPlace) {
+        TempFolder::WriteText(f, "edited by hand");
+      } else {
+        TempFolder::WriteText(tmp / "editor.tmp", "saved by an editor");
+        ASSERT_EQ(std::rename((tmp / "editor.tmp").c_str(), f.c_str()), 0);
+      }
+    };
+    ASSERT_TRUE(AtomicReplaceFile(f, "qrcl", hooks));
+    TFileStamp now;
+    ASSERT_TRUE(GetFileStamp(f, now));
+    EXPECT_NE(written, now) << inPlace;
+    EXPECT_EQ(written.Size, 4) << inPlace;
+  }
+}
+
+// Temporary names fit the folder's name limit whenever the target's name
+// does: a name too long for the usual form is cut (never inside a UTF-8
+// character), and the clean-up still knows the result.
+TEST(Files, TemporaryNamesOfLongTargetsFitTheNameLimit) {
+  TempFolder tmp;
+  const size_t limit = static_cast<size_t>(pathconf(tmp.Path().c_str(), _PC_NAME_MAX));
+  ASSERT_GE(limit, 100u);
+  std::vector<std::string> names = {
+      std::string(limit, 'a'),
+      std::string(limit - 17, 'b'),
+      std::string(limit - 18, 'c'),  // the longest name whose temporary name is not cut
+  };
+  // Two-byte characters up to the limit: a cut at any place must fall
+  // between two of them.
+  std::string wide;
+  while (wide.size() + 2 <= limit) wide += "\xC3\xB6";
+  names.push_back(wide);
+  names.push_back("e" + wide.substr(0, wide.size() - 2));
+  for (const std::string& name : names) {
+    const std::string f = tmp / name;
+    ASSERT_LE(name.size(), limit);
+    std::string temp;
+    ASSERT_TRUE(AtomicReplaceFile(f, "new", [&] {
+      for (auto& e : std::filesystem::directory_iterator(tmp.Path()))
+        if (e.path().filename().string() != name) temp = e.path().filename().string();
+      return true;
+    })) << name.size() << ": " << std::strerror(errno);
+    EXPECT_EQ(TempFolder::ReadText(f), "new");
+    EXPECT_LE(temp.size(), limit);
+    EXPECT_TRUE(IsReplacementTempName(temp)) << temp;
+    // Its stem is the start of the target's name, whole characters only.
+    const std::string stem = temp.substr(1, temp.size() - 18);
+    EXPECT_EQ(name.compare(0, stem.size(), stem), 0) << temp;
+    EXPECT_TRUE(stem.size() == name.size() || temp.size() == limit || temp.size() == limit - 1) << temp;
+    EXPECT_NE(static_cast<unsigned char>(name[stem.size() < name.size() ? stem.size() : 0]) & 0xC0, 0x80) << temp;
+    // Copies go through the same temporary names.
+    ASSERT_TRUE(CopyFileOverwrite(f, tmp / "copy"));
+    ASSERT_TRUE(CopyFileOverwrite(tmp / "copy", f));
+    ASSERT_TRUE(DeleteFile(tmp / "copy"));
+    // A leftover of that form is recognised and removed.
+    TempFolder::WriteText(tmp / temp, "left over");
+    std::filesystem::last_write_time(tmp / temp, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    EXPECT_EQ(RemoveStaleReplacementTemps(tmp.Path(), static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec), 1);
+    ASSERT_TRUE(DeleteFile(f));
+  }
 }
 
 TEST(Files, AReplacementInProgressIsNoLeftover) {
