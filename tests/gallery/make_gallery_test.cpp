@@ -482,10 +482,10 @@ TEST_F(MakeGallery, HashesInANumberPictureAreNamed) {
   for (const std::string& l : lines) broken += l.find("beendet den Platzhalter") != std::string::npos;
   EXPECT_EQ(broken, 2u);
   EXPECT_EQ(Count("Warnung|thumb-cell-html, Zeile 1: ein \"##\" in einem Attributwert beendet den Platzhalter "
-                  "##IMGINDEX format=\"##" + advice),
+                  "IMGINDEX" + advice),
             1u);
   EXPECT_EQ(Count("Warnung|Template \"" + dir / "page.tpl" + "\", Zeile 2: ein \"##\" in einem Attributwert beendet "
-                  "den Platzhalter ##EXIF-EXIFIMAGEWIDTH format=\"#,##" + advice),
+                  "den Platzhalter EXIF-EXIFIMAGEWIDTH" + advice),
             1u);
   EXPECT_EQ(Count("Fehler"), 0u);
 }

@@ -349,7 +349,9 @@ TEST_F(PictureMaking, DamagedFilesOfEveryFormatGiveOneLineAndTheBuildGoesOn) {
   } cases[] = {
       // Each reader's reason in German, with the numbers it names; none in
       // the decoder's own words.
-      {"cut.tif", std::vector<uint8_t>(tiff.begin(), tiff.begin() + 40), "Die TIFF-Datei enthält kein Bild"},
+      // A TIFF cut before its image directory ends early, whatever the
+      // reader makes of the rest.
+      {"cut.tif", std::vector<uint8_t>(tiff.begin(), tiff.begin() + 40), "Die Datei endet vorzeitig: ab Byte 40 fehlen Daten"},
       {"noise.fax", std::vector<uint8_t>(300, 0x5A), "Der Kopf der Fax-Datei ist ungültig"},
       {"text.eps", std::vector<uint8_t>(text.begin(), text.end()),
        "Die Datei ist keine binäre EPS-Datei: ihr fehlt der Vorschau-Kopf"},

@@ -1,6 +1,7 @@
 #include "gallery/ProgramMain.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -58,13 +59,31 @@ TEST_F(ProgramMainTest, UsageWithoutArguments) {
   EXPECT_EQ(lines[12], "");
 }
 
+// A file that is really missing is not found; one that is there but is no
+// file (a folder, a FIFO, also behind a link) is named for what it is.
 TEST_F(ProgramMainTest, MissingFileOrFolder) {
-  EXPECT_EQ(Run({dir / "none.gdf"}), kExitStopped);
-  EXPECT_EQ(Body(), std::vector<std::string>{"Kann Datei \"" + dir / "none.gdf" + "\" nicht finden."});
-  EXPECT_EQ(Run({dir.Path(), "/H"}), kExitStopped);
-  EXPECT_EQ(Body(), std::vector<std::string>{"Kann Datei \"" + dir.Path() + "\" nicht finden."});
-  EXPECT_EQ(Run({"/M", dir / "none.gdf"}), kExitStopped);
-  EXPECT_EQ(Body(), std::vector<std::string>{"Kann Datei \"/M\" nicht finden."});
+  ASSERT_EQ(::mkfifo((dir / "pipe.gdf").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir / "folder.gdf");
+  std::filesystem::create_symlink(dir / "pipe.gdf", dir / "link.gdf");
+  std::filesystem::create_symlink(dir / "gone.gdf", dir / "dangling.gdf");
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  } const cases[] = {
+      {{dir / "none.gdf"}, "Kann Datei \"" + dir / "none.gdf" + "\" nicht finden."},
+      {{dir / "dangling.gdf"}, "Kann Datei \"" + dir / "dangling.gdf" + "\" nicht finden."},
+      {{"/M", dir / "none.gdf"}, "Kann Datei \"/M\" nicht finden."},
+      {{dir / "folder.gdf", "/H"},
+       "Fehler: Galerie-Datei \"" + dir / "folder.gdf" + "\" ist keine normale Datei, sondern ein Verzeichnis"},
+      {{dir / "pipe.gdf"},
+       "Fehler: Galerie-Datei \"" + dir / "pipe.gdf" + "\" ist keine normale Datei, sondern eine benannte Pipe (FIFO)"},
+      {{dir / "link.gdf", "/M"},
+       "Fehler: Galerie-Datei \"" + dir / "link.gdf" + "\" ist keine normale Datei, sondern eine benannte Pipe (FIFO)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.args), kExitStopped) << c.line;
+    EXPECT_EQ(Body(), std::vector<std::string>{c.line});
+  }
 }
 
 // A file that cannot be read as a definition file is one "Fehler" line with
@@ -247,12 +266,13 @@ TEST_F(ProgramMainTest, FullRunThenNothingChanges) {
 TEST_F(ProgramMainTest, ProgressLineForm) {
   EXPECT_EQ(TCallbackObject::ProgressLine("Lese Metadaten", "x", 0, 12), "Lese Metadaten  [0/12] x");
   EXPECT_EQ(TCallbackObject::ProgressLine("Erzeuge Index-Seite 2", "", -1, 12), "Erzeuge Index-Seite 2 ");
-  // Every "Fehler" line has a separator after the word: the picture's place
-  // or, without one, a colon.
+  // Every "Fehler" and "Warnung" line has a separator after the word: the
+  // picture's place or, without one, a colon.
   EXPECT_EQ(TCallbackObject::ProgressLine("Fehler", "x", 3, 12), "Fehler  [3/12] x");
   EXPECT_EQ(TCallbackObject::ProgressLine("Fehler", "x", -1, 12), "Fehler: x");
   EXPECT_EQ(TCallbackObject::ProgressLine("Fehler beim Lesen von", "x", 0, 12), "Fehler beim Lesen von  [0/12] x");
-  EXPECT_EQ(TCallbackObject::ProgressLine("Warnung", "x", -1, 12), "Warnung x");
+  EXPECT_EQ(TCallbackObject::ProgressLine("Warnung", "x", -1, 12), "Warnung: x");
+  EXPECT_EQ(TCallbackObject::ProgressLine("Warnung", "x", 2, 12), "Warnung  [2/12] x");
 }
 
 }  // namespace

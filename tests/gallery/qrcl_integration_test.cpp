@@ -191,7 +191,7 @@ TEST_F(QrclProgram, ThumbnailPrefixesAsWrittenAndOnesThatMissTheirFolder) {
       {"thumbs", "thumbs", "thumbs/thumbnail-0001.jpg", ""},
       {"my thumbs", "my%20thumbs", "my%20thumbs/thumbnail-0001.jpg", ""},
       {"thumbs", "bilder", "bilder/thumbnail-0001.jpg",
-       "Warnung thumbs-dest-dir \"out/thumbs/\" ist von den Seiten in \"out/\" aus nicht erreichbar: mit "
+       "Warnung: thumbs-dest-dir \"out/thumbs/\" ist von den Seiten in \"out/\" aus nicht erreichbar: mit "
        "thumbs-url-prefix \"bilder/\" verweisen sie auf \"bilder/thumbnail-0001.jpg\"; passend wäre "
        "thumbs-url-prefix \"thumbs\"\n"},
   };
