@@ -182,11 +182,11 @@ void ReadTiffPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, 
   Params.TiffImageIndex = 0;
   int32_t imageCount = 0;
   ReadTiff(&Bitmap, Stream, imageCount, {}, AlphaMask, Progress, Params);
-  // A TIFF writer puts the image directory after the pixels, so a file cut
-  // short loses it first and the reader finds no image: said as what it
-  // is, a file that ends early.
+  // Most TIFF writers put the image directory after the pixels, so a file
+  // cut short loses it first, wholly (the reader finds no image) or in part
+  // (it misses the size, say): said as what it is, a file that ends early.
   const bool failed = Progress.Aborting != nullptr && Progress.Aborting->load() != 0;
-  if (failed && LastIOErrorTag() == "no-image") {
+  if (failed && LastIOErrorTag() != kIOTagTruncated) {
     if (const int64_t end = TiffCutAt(Stream); end >= 0) throw EIOTruncated(end);
   }
 }

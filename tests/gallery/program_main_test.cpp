@@ -263,6 +263,27 @@ TEST_F(ProgramMainTest, FullRunThenNothingChanges) {
   EXPECT_EQ(ReadWholeFile(path), saved);
 }
 
+// An <image> without <filename> says so, in every mode that reads the
+// pictures, instead of naming an empty file.
+TEST_F(ProgramMainTest, APictureWithoutFilenameSaysSo) {
+  WriteRampJpeg(dir / "a.jpg", 64, 48);
+  const std::string path =
+      Gdf(FullHead(), "<image><filename>" + dir / "a.jpg" + "</filename></image><image><caption>x</caption></image>");
+  for (const char* mode : {"", "/M"}) {
+    std::vector<std::string> args = {path};
+    if (*mode != '\0') args.push_back(mode);
+    EXPECT_EQ(Run(args), kExitWithErrors) << mode;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Fehler  [1/2] Das Bild hat kein <filename> und damit keine Quelldatei"),
+              1)
+        << mode;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "Warnung  [1/2] Thumbnail und Anzeigebild fehlen; die Seiten zeigen an seiner Stelle kein Bild"),
+              1)
+        << mode;
+    for (const std::string& l : lines) EXPECT_EQ(l.find(" : "), std::string::npos) << l;
+  }
+}
+
 TEST_F(ProgramMainTest, ProgressLineForm) {
   EXPECT_EQ(TCallbackObject::ProgressLine("Lese Metadaten", "x", 0, 12), "Lese Metadaten  [0/12] x");
   EXPECT_EQ(TCallbackObject::ProgressLine("Erzeuge Index-Seite 2", "", -1, 12), "Erzeuge Index-Seite 2 ");
@@ -409,6 +430,34 @@ TEST_F(ProgramMainBuild, DefinitionFileChangedDuringTheRunIsLeftAlone) {
 }  // namespace
 
 namespace {
+
+// A symbolic link and the file it names are one gallery: a run through
+// either holds the lock of the file itself, so a second run through the
+// other stops; the link stays a link, and the file it names is written.
+TEST_F(ProgramMainBuild, ALinkAndItsFileShareOneLock) {
+  const std::string path = FourPictures();
+  const std::string link = dir / "link.gdf";
+  std::filesystem::create_symlink(path, link);
+  struct Case {
+    std::string outer, inner;
+  } const cases[] = {{link, path}, {path, link}};
+  for (const Case& c : cases) {
+    FourPictures();
+    std::vector<std::string> inner;
+    int innerCode = -1;
+    stub.duringAt = "p2.jpg";
+    stub.during = [&] {
+      innerCode = ProgramMain({c.inner, "/M"}, [&inner](const std::string& l) { inner.push_back(l); });
+    };
+    EXPECT_EQ(RunWith({c.outer}), kExitDone) << c.outer;
+    EXPECT_EQ(innerCode, kExitStopped) << c.outer;
+    ASSERT_FALSE(inner.empty());
+    EXPECT_EQ(inner.back(), "Fehler: Ein anderer Lauf von qrcl arbeitet gerade an der Galerie-Datei \"" + c.inner +
+                                "\"; dieser Lauf endet, ohne etwas zu ändern");
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << c.outer;
+    EXPECT_EQ(RecordedThumbWidths(path), (std::vector<int32_t>{4, 4, 4, 4})) << c.outer;
+  }
+}
 
 // A stop request (Ctrl-C, a termination signal) ends the build at its next
 // step; what was made is written back and a "Fehler" line says why.
