@@ -276,8 +276,9 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& console
       // user knows which one to make (or remove) first.
       const std::vector<TMissingPictureInfo> missing = MissingPictureInfo(*gallery);
       for (const TMissingPictureInfo& m : missing)
-        writeLine(TCallbackObject::ProgressLine("Bild-Informationen fehlen", m.Filename + ": " + m.Reason, m.Index,
-                                                gallery->PictureCount()));
+        writeLine(TCallbackObject::ProgressLine("Bild-Informationen fehlen",
+                                                m.Filename.empty() ? kNoFilenameText : m.Filename + ": " + m.Reason,
+                                                m.Index, gallery->PictureCount()));
       if (!missing.empty()) {
         writeLine("Die alleinige Erzeugung der HTML-Dateien ist nicht möglich, da hierzu Bild-Informationen fehlen.");
         return kExitStopped;
@@ -305,15 +306,15 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& console
 
     // What a run makes and cannot record is made for nothing: the next "/M"
     // would make it all again. Said before anything is made.
-    if (!definition.Refused() && (changed || RunWouldRecord(*gallery, mode))) {
-      if (const std::string problem = DefinitionWriteProblem(realFile); !problem.empty()) {
-        writeLine(TCallbackObject::ProgressLine("Fehler",
-                                                "Galerie-Datei \"" + fileName + "\" " + problem +
-                                                    "; dieser Lauf könnte nicht verzeichnen, was er erzeugt, und "
-                                                    "erzeugt darum nichts",
-                                                -1, gallery->PictureCount()));
-        return kExitStopped;
-      }
+    // (The cheap question first: most definition files can be written.)
+    if (const std::string problem = definition.Refused() ? std::string() : DefinitionWriteProblem(realFile);
+        !problem.empty() && (changed || RunWouldRecord(*gallery, mode))) {
+      writeLine(TCallbackObject::ProgressLine("Fehler",
+                                              "Galerie-Datei \"" + fileName + "\" " + problem +
+                                                  "; dieser Lauf könnte nicht verzeichnen, was er erzeugt, und "
+                                                  "erzeugt darum nichts",
+                                              -1, gallery->PictureCount()));
+      return kExitStopped;
     }
 
     // A folder that cannot be made or written is reported once, and nothing

@@ -282,6 +282,11 @@ TEST_F(ProgramMainTest, APictureWithoutFilenameSaysSo) {
         << mode;
     for (const std::string& l : lines) EXPECT_EQ(l.find(" : "), std::string::npos) << l;
   }
+  // "/H" names it among the pictures that lack what their pages need.
+  EXPECT_EQ(Run({path, "/H"}), kExitStopped);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "Bild-Informationen fehlen  [1/2] Das Bild hat kein <filename> und damit keine Quelldatei"),
+            1);
 }
 
 TEST_F(ProgramMainTest, ProgressLineForm) {
