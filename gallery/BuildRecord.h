@@ -42,6 +42,9 @@ class TBuildRecord {
   int32_t PageCount = 0;
   // A recorded value changed since the last checkpoint.
   bool Dirty = false;
+  // This build writes no picture page (their template cannot be read): a
+  // page that is not on disk from an earlier build is no link target.
+  bool PicturePagesNotMade = false;
   // The output folders' names, each folder read once per build, for giving
   // every written page and display image its own spelling on disk.
   std::unique_ptr<TFolderSpellings> Spellings;

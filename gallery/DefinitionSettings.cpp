@@ -5,6 +5,7 @@
 #include "base/string_tools.h"
 #include "base/xml_scanner.h"
 #include "gallery/GalleryBib.h"
+#include "gallery/SourceNames.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/sysutils.h"
@@ -220,8 +221,11 @@ std::vector<THeadSetting> MakeHeadSettings() {
 std::vector<TImageSetting> MakeImageSettings() {
   using N = TImageNode;
   std::vector<TImageSetting> t;
+  // A source whose name on disk is no UTF-8 is found by its bytes, and the
+  // file keeps the text it was read from.
   TImageSetting filename = Preserved(Text("filename", &N::Filename));
-  filename.Read = [](N& n, const std::string& text) { n.SetFilename(text); };
+  filename.Read = [](N& n, const std::string& text) { n.SetFilename(DiskNameOfSource(text)); };
+  filename.Write = [](const N& n) { return TextOfSourceName(n.Filename); };
   t.push_back(std::move(filename));
   t.push_back(Optional(Text("caption", &N::Caption), &N::Caption));
   t.push_back(Optional(Lines(Text("description", &N::Description)), &N::Description));

@@ -9,6 +9,7 @@
 #include "base/string_tools.h"
 #include "gallery/Bib.h"
 #include "gallery/GalleryBib.h"
+#include "gallery/SourceNames.h"
 #include "platform/encoding.h"
 #include "platform/sysutils.h"
 
@@ -154,7 +155,8 @@ void AssignFileNames(TGallery& g, bool& changed, bool reset) {
         changed = true;
       }
       const std::string number = NumberText(g, counter);
-      const std::string base = ExtractFileNameOnly(p->Filename);
+      // Output names are text, also for a source named in other bytes.
+      const std::string base = ExtractFileNameOnly(TextOfSourceName(p->Filename));
       bool usedNumber = false;
       for (int i = kind; i < 3; ++i) {
         std::string& target = NameOfKind(*p, i);

@@ -67,23 +67,40 @@ std::string RelativePath(const std::string& base, const std::string& folder) {
   return ExcludeTrailingPathDelimiter(rel);
 }
 
+// Whether `prefix`, taken from the pages' folder `pages`, leads to `target`
+// (the same folder by another road, a symbolic link, counts too).
+bool Reaches(const std::string& pages, const std::string& prefix, const std::string& target) {
+  std::string reached = pages;
+  if (const std::string path = UrlPath(prefix); !path.empty())
+    reached = ExcludeTrailingPathDelimiter(ExpandFileName(IncludeTrailingPathDelimiter(pages) + path));
+  return reached == target || SameFile(reached, target);
+}
+
+// A relative folder path as a URL prefix, which is used as written: a "%"
+// in a folder's name ("my%20thumbs") must be "%25" there, or it is read as
+// the start of an escape. Other characters are encoded when the prefix is
+// used.
+std::string PrefixOf(const std::string& path) {
+  std::string prefix;
+  for (const char c : path) prefix += c == '%' ? std::string("%25") : std::string(1, c);
+  return prefix;
+}
+
 // The warning for one folder; empty when its prefix reaches it.
 std::string FolderWarning(const TGallery& g, const char* folderSetting, const std::string& folder,
                           const char* prefixSetting, const std::string& prefix, const std::string& fileName) {
   if (IsAbsoluteUrl(prefix)) return {};
   const std::string pages = ExcludeTrailingPathDelimiter(ExpandFileName(g.PageDir()));
   const std::string target = ExcludeTrailingPathDelimiter(ExpandFileName(folder));
-  std::string reached = pages;
-  if (const std::string path = UrlPath(prefix); !path.empty())
-    reached = ExcludeTrailingPathDelimiter(ExpandFileName(IncludeTrailingPathDelimiter(pages) + path));
-  // The same folder by another road (a symbolic link) counts too.
-  if (reached == target || SameFile(reached, target)) return {};
-  const std::string fitting = RelativePath(pages, target);
-  return std::string(folderSetting) + " \"" + folder + "\" ist von den Seiten in \"" + g.DestDir +
-         "\" aus nicht erreichbar: mit " + prefixSetting + " \"" + prefix + "\" verweisen sie auf \"" +
-         MakeUrl(g, prefix, fileName) + "\"" +
-         (fitting.empty() ? std::string("; passend wäre ein leerer ") + prefixSetting
-                          : std::string("; passend wäre ") + prefixSetting + " \"" + fitting + "\"");
+  if (Reaches(pages, prefix, target)) return {};
+  std::string warning = std::string(folderSetting) + " \"" + folder + "\" ist von den Seiten in \"" + g.DestDir +
+                        "\" aus nicht erreichbar: mit " + prefixSetting + " \"" + prefix +
+                        "\" verweisen sie auf \"" + MakeUrl(g, prefix, fileName) + "\"";
+  // Only a prefix that leads there is suggested, and never the one set.
+  const std::string fitting = PrefixOf(RelativePath(pages, target));
+  if (!Reaches(pages, fitting, target) || ExcludeTrailingPathDelimiter(prefix) == fitting) return warning;
+  return warning + (fitting.empty() ? std::string("; passend wäre ein leerer ") + prefixSetting
+                                    : std::string("; passend wäre ") + prefixSetting + " \"" + fitting + "\"");
 }
 
 }  // namespace

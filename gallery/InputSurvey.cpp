@@ -7,12 +7,35 @@
 #include "gallery/GalleryBib.h"
 #include "platform/files.h"
 
+namespace {
+
+bool IsRelativePath(const std::string& path) { return !path.empty() && path[0] != '/'; }
+
+// Whether more than `than` of `paths` lead somewhere from `folder`; stops
+// counting as soon as they do.
+bool MoreFoundFrom(const std::string& folder, const std::vector<std::string>& paths, int32_t than) {
+  const std::string base = IncludeTrailingPathDelimiter(folder);
+  int32_t found = 0;
+  for (const std::string& path : paths)
+    if (PathExists(base + path) && ++found > than) return true;
+  return false;
+}
+
+}  // namespace
+
 TInputSurvey SurveyInputs(const TGallery& g, bool readsPictures) {
   TInputSurvey s;
   s.ReadsPictures = readsPictures;
+  const auto count = [&s](const std::string& path, bool found) {
+    if (!IsRelativePath(path)) return;
+    s.RelativePaths.push_back(path);
+    if (found) ++s.RelativeFound;
+  };
   for (const std::string* t : {&g.TemplateIndex, &g.TemplatePage}) {
     if (t->empty()) continue;
-    if (PathExists(*t))
+    const bool found = PathExists(*t);
+    count(*t, found);
+    if (found)
       ++s.TemplatesFound;
     else if (s.FirstMissing.empty())
       s.FirstMissing = *t;
@@ -20,26 +43,32 @@ TInputSurvey SurveyInputs(const TGallery& g, bool readsPictures) {
   if (!readsPictures) return s;
   for (const TImageNode* p : g.Pictures()) {
     ++s.Pictures;
-    if (PathExists(p->Filename))
+    const bool found = PathExists(p->Filename);
+    count(p->Filename, found);
+    if (found)
       ++s.PicturesFound;
-    else if (s.FirstMissing.empty())
+    else if (s.FirstMissing.empty() && !p->Filename.empty())
       s.FirstMissing = p->Filename;
   }
   return s;
 }
 
-std::string RelativePathHint(const std::string& missing, const std::string& definitionFile) {
-  if (missing.empty() || missing[0] == '/') return {};
+std::string RelativePathHint(const TInputSurvey& survey, const std::string& definitionFile) {
+  const std::string& missing = survey.FirstMissing;
+  if (!IsRelativePath(missing)) return {};
   std::vector<char> buffer(4096);
   const std::string here = ::getcwd(buffer.data(), buffer.size()) != nullptr ? buffer.data() : ".";
   const std::string home = ExcludeTrailingPathDelimiter(ExtractFilePath(ExpandFileName(definitionFile)));
   std::string hint = "Hinweis: Relative Pfade der Galerie-Datei gelten ab dem aktuellen Verzeichnis \"" + here + "\"";
   hint += home == here ? ", in dem auch die Galerie-Datei liegt" : "; die Galerie-Datei liegt in \"" + home + "\"";
   // The folder the paths were written for: the definition file's, or one
-  // above it (a gallery kept in a subfolder of a project).
+  // above it (a gallery kept in a subfolder of a project). A folder where
+  // only the missing file is found (a photo of that name one folder up)
+  // would be wrong advice when the other files are found from here.
   std::string folder = home;
   for (int up = 0; up < 8 && !folder.empty(); ++up) {
-    if (folder != here && PathExists(IncludeTrailingPathDelimiter(folder) + missing)) {
+    if (folder != here && PathExists(IncludeTrailingPathDelimiter(folder) + missing) &&
+        MoreFoundFrom(folder, survey.RelativePaths, survey.RelativeFound)) {
       hint += std::string(home == here ? "; von \"" : ", und von \"") + folder + "\" aus gibt es \"" + missing +
               "\": qrcl dort starten";
       break;

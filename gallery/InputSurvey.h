@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TGallery;
 
@@ -22,6 +23,10 @@ struct TInputSurvey {
   // The first input that is missing (a template, else a source picture in
   // gallery order), as the definition file names it; "" when none is.
   std::string FirstMissing;
+  // Every input named by a relative path, and how many of them are found
+  // from the current folder.
+  std::vector<std::string> RelativePaths;
+  int32_t RelativeFound = 0;
 
   // Not one picture and no template: the run would make nothing but empty
   // folders where it stands.
@@ -30,11 +35,13 @@ struct TInputSurvey {
 
 TInputSurvey SurveyInputs(const TGallery& gallery, bool readsPictures);
 
-// When `missing` is a relative path, the line that says where relative
-// paths count from (the current folder, named) and where the definition
-// file `definitionFile` lies, and, when `missing` is found from there or a
-// folder above, from where; "" for an absolute path.
-std::string RelativePathHint(const std::string& missing, const std::string& definitionFile);
+// When the survey's first missing input has a relative path, the line that
+// says where relative paths count from (the current folder, named) and
+// where the definition file `definitionFile` lies, and, when that input is
+// found from there or a folder above and more of the run's relative paths
+// lead somewhere from that folder than from here, that folder; "" when no
+// input is missing or the first one has an absolute path.
+std::string RelativePathHint(const TInputSurvey& survey, const std::string& definitionFile);
 
 // The "Fehler" text of a template that cannot serve: the file, `problem`
 // ("nicht gefunden", "ist ein Verzeichnis") and that no page is made of it.

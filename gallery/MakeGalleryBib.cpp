@@ -1,6 +1,7 @@
 #include "gallery/MakeGalleryBib.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "base/profile.h"
 #include "gallery/FileNaming.h"
@@ -10,6 +11,7 @@
 #include "gallery/HtmlText.h"
 #include "gallery/ImageInfo.h"
 #include "gallery/InputSurvey.h"
+#include "gallery/PictureFile.h"
 #include "gallery/PictureMaker.h"
 #include "gallery/PictureMaking.h"
 #include "gallery/PicturePipeline.h"
@@ -105,7 +107,9 @@ void TMaker::ReadAllMetadata() {
 }
 
 void TMaker::ReportUnreadableSource(const TImageNode& p, const std::string& reason, int32_t position) {
-  ReportError("Fehler beim Lesen von", p.Filename + ": " + reason, position);
+  // An <image> without a file has nothing that could be read.
+  if (p.Filename.empty()) ReportError("Fehler", kNoFilenameText, position);
+  else ReportError("Fehler beim Lesen von", p.Filename + ": " + reason, position);
 }
 
 void TMaker::CheckSourceOf(const TImageNode& p, int32_t position) {
@@ -232,8 +236,8 @@ void TMaker::WarnOfMissingImages() {
     const bool thumb = ThumbnailMade(p), image = DisplayImageMade(p);
     if (thumb && image) continue;
     const char* what = !thumb && !image ? "Thumbnail und Anzeigebild fehlen" : !thumb ? "Thumbnail fehlt" : "Anzeigebild fehlt";
-    ReportStep("Warnung", p.Filename + ": " + what + "; die Seiten zeigen an seiner Stelle kein Bild",
-               static_cast<int32_t>(i));
+    const std::string name = p.Filename.empty() ? std::string() : p.Filename + ": ";
+    ReportStep("Warnung", name + what + "; die Seiten zeigen an seiner Stelle kein Bild", static_cast<int32_t>(i));
   }
 }
 
@@ -258,6 +262,8 @@ void TMaker::CheckTemplates() {
       ReportError("Fehler", TemplateProblemText(*name, problem), -1);
     }
   }
+  // The index pages come first, and must not link to pages never made.
+  PicturePagesNotMade = Gallery.TemplatePage.empty() || badTemplates_.count(Gallery.TemplatePage) != 0;
 }
 
 bool TMaker::WritePage(const std::string& templateName, const std::string& pageDir, const std::string& name,
@@ -278,10 +284,45 @@ bool TMaker::WritePage(const std::string& templateName, const std::string& pageD
   return true;
 }
 
+namespace {
+
+// A template whose every other line is cut (a binary file taken for one)
+// would fill the console: each text names this many places at most.
+constexpr size_t kMaxBrokenPlaceholderWarnings = 10;
+
+// The name of a placeholder as the scan cut it ("##IMGINDEX format=\"##"):
+// its first word, when that is a plain name; empty when it is anything
+// else. A template's bytes never reach the console.
+std::string PlainPlaceholderName(const std::string& cut) {
+  constexpr size_t kMaxName = 40;
+  size_t end = 2;
+  while (end < cut.size() && end - 2 <= kMaxName) {
+    const auto c = static_cast<unsigned char>(cut[end]);
+    if (!std::isalnum(c) && c != '-' && c != '_') break;
+    ++end;
+  }
+  const bool ends = end == cut.size() || static_cast<unsigned char>(cut[end]) <= 32 || cut[end] == '#';
+  if (end == 2 || end - 2 > kMaxName || !ends) return {};
+  return cut.substr(2, end - 2);
+}
+
+}  // namespace
+
 void TMaker::WarnOfBrokenPlaceholders(const std::string& source, const std::string& text) {
-  for (const TBrokenPlaceholder& b : FindBrokenPlaceholders(text))
-    ReportStep("Warnung", source + ", Zeile " + IntToStr(b.Line) + ": ein \"##\" in einem Attributwert beendet den Platzhalter " +
-                              b.Text + " vorzeitig, und der Rest erscheint als Text auf der Seite (in Zahlenformaten \"#,0\" statt \"#,##0\" schreiben)",
+  const std::vector<TBrokenPlaceholder> broken = FindBrokenPlaceholders(text);
+  for (size_t i = 0; i < broken.size() && i < kMaxBrokenPlaceholderWarnings; ++i) {
+    const std::string name = PlainPlaceholderName(broken[i].Text);
+    ReportStep("Warnung",
+               source + ", Zeile " + IntToStr(broken[i].Line) + ": ein \"##\" in einem Attributwert beendet " +
+                   (name.empty() ? std::string("einen Platzhalter") : "den Platzhalter " + name) +
+                   " vorzeitig, und der Rest erscheint als Text auf der Seite (in Zahlenformaten \"#,0\" statt "
+                   "\"#,##0\" schreiben)",
+               -1);
+  }
+  if (broken.size() > kMaxBrokenPlaceholderWarnings)
+    ReportStep("Warnung",
+               source + ": " + IntToStr(static_cast<int64_t>(broken.size() - kMaxBrokenPlaceholderWarnings)) +
+                   " weitere solche Stellen",
                -1);
 }
 

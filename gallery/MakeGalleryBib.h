@@ -94,7 +94,8 @@ class TMaker final : public TBuildRecord {
   // display image, since it was not made.
   void WarnOfMissingImages();
   // One "Warnung" for each placeholder of `text` that a "##" inside it ends
-  // too early; `source` names the text.
+  // too early (by its name, never the text around it; the first few, then
+  // how many more); `source` names the text.
   void WarnOfBrokenPlaceholders(const std::string& source, const std::string& text);
 
   std::unique_ptr<TSourceFiles> sources_;

@@ -12,6 +12,7 @@ namespace {
 
 // What a file that is no regular file is, for the message.
 const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "ein Verzeichnis";
   if (S_ISFIFO(mode)) return "eine benannte Pipe (FIFO)";
   if (S_ISSOCK(mode)) return "ein Socket";
   if (S_ISCHR(mode) || S_ISBLK(mode)) return "ein Gerät";
@@ -24,6 +25,12 @@ std::string NotRegular(mode_t mode) {
 
 }  // namespace
 
+std::string NonRegularFileKind(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+  return KindOf(st.st_mode);
+}
+
 TPictureFile::TPictureFile(const std::string& fileName) : name_(fileName) {
   // O_NONBLOCK: opening a FIFO would wait for a writer, a tape or terminal
   // for its device. O_NOCTTY: a terminal never becomes ours.
@@ -31,7 +38,9 @@ TPictureFile::TPictureFile(const std::string& fileName) : name_(fileName) {
   if (fd < 0) {
     const int error = errno;
     struct stat st {};
-    if (error == ENOENT || error == ENOTDIR || fileName.empty())
+    if (fileName.empty())
+      problem_ = kNoFilenameText;
+    else if (error == ENOENT || error == ENOTDIR)
       problem_ = "Die Datei existiert nicht";
     else if (::stat(fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
       problem_ = NotRegular(st.st_mode);  // a socket cannot be opened at all

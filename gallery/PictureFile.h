@@ -44,3 +44,11 @@ class TPictureFile {
 // Why `fileName` cannot be read as a picture (TPictureFile's Problem);
 // empty when it can.
 std::string PictureFileProblem(const std::string& fileName);
+
+// The Problem of a picture whose <image> names no file at all.
+inline constexpr const char* kNoFilenameText = "Das Bild hat kein <filename> und damit keine Quelldatei";
+
+// What `path` is when it exists but is no regular file, links followed ("ein
+// Verzeichnis", "eine benannte Pipe (FIFO)", "ein Socket", "ein Gerät");
+// empty for a regular file and for a path that names nothing.
+std::string NonRegularFileKind(const std::string& path);

@@ -116,15 +116,25 @@ TSourceFiles::TSourceFiles(const TGallery& gallery) : gallery_(&gallery), count_
   for (const TImageNode* p : gallery.Pictures()) {
     if (p->Filename.empty()) continue;
     std::pair<uint64_t, uint64_t> id;
-    if (FileIdentity(p->Filename, id)) identities_.insert(id);
+    if (FileIdentity(p->Filename, id)) identities_[id].push_back(p->Filename);
     names_.insert(ExpandFileName(p->Filename));
   }
 }
 
 bool TSourceFiles::Contains(const std::string& path) const {
   std::pair<uint64_t, uint64_t> id;
-  if (FileIdentity(path, id)) return identities_.count(id) != 0;
-  return names_.count(ExpandFileName(path)) != 0;
+  if (!FileIdentity(path, id)) return names_.count(ExpandFileName(path)) != 0;
+  // The path itself is a source's name, whatever file is there now.
+  if (names_.count(ExpandFileName(path)) != 0) return true;
+  const auto known = identities_.find(id);
+  if (known == identities_.end()) return false;
+  // A source that still is this file; one that is gone or was replaced
+  // left its inode to whatever file has it now.
+  for (const std::string& source : known->second) {
+    std::pair<uint64_t, uint64_t> now;
+    if (FileIdentity(source, now) && now == id) return true;
+  }
+  return false;
 }
 
 bool TSourceFiles::Guards(const TGallery& gallery) const {

@@ -1,11 +1,14 @@
 #include "gallery/ProgramMain.h"
 
+#include <sys/stat.h>
 #include <time.h>
 
+#include <cstdlib>
 #include <memory>
 #include <set>
 
 #include "gallery/Bib.h"
+#include "gallery/ConsoleText.h"
 #include "gallery/FileNaming.h"
 #include "gallery/GalleryBib.h"
 #include "gallery/GalleryFile.h"
@@ -14,6 +17,7 @@
 #include "gallery/MakeGalleryBib.h"
 #include "gallery/OutputFolders.h"
 #include "gallery/PictureFile.h"
+#include "gallery/RecordCheck.h"
 #include "gallery/RunLock.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
@@ -84,6 +88,17 @@ int64_t NowNs() {
   return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
+// The definition file itself: the target of a symbolic link, resolved once,
+// so that a link and the file it names are one gallery (one lock, and the
+// temporary files written and cleaned up beside the real file); the name as
+// given for anything else.
+std::string DefinitionFilePath(const std::string& fileName) {
+  struct stat st {};
+  if (::lstat(fileName.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return fileName;
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(fileName.c_str(), nullptr), &std::free);
+  return real ? std::string(real.get()) : fileName;
+}
+
 // Temporary files of an earlier run that was stopped between writing a file
 // and renaming it, in every folder this run writes to.
 void RemoveLeftoverTemps(const TGallery& g, const std::string& fileName, int64_t runStartNs) {
@@ -95,9 +110,11 @@ void RemoveLeftoverTemps(const TGallery& g, const std::string& fileName, int64_t
 // that someone changed while the build ran; says so once.
 class TDefinitionWriter {
  public:
-  TDefinitionWriter(const TGallery& g, std::string fileName, const TLineWriter& writeLine, int32_t& errors)
-      : g_(g), fileName_(std::move(fileName)), writeLine_(writeLine), errors_(errors) {
-    GetFileStamp(fileName_, stamp_);
+  // `path` is the file written, `fileName` its name in messages.
+  TDefinitionWriter(const TGallery& g, std::string path, std::string fileName, const TLineWriter& writeLine,
+                    int32_t& errors)
+      : g_(g), path_(std::move(path)), fileName_(std::move(fileName)), writeLine_(writeLine), errors_(errors) {
+    GetFileStamp(path_, stamp_);
   }
   bool Refused() const { return refused_; }
   // Leaves the file as it is for the whole run, saying why in one line.
@@ -111,7 +128,7 @@ class TDefinitionWriter {
   // the reason) and stays as it was; the run goes on.
   void Save() {
     try {
-      if (refused_ || SaveGalleryOver(g_, fileName_, stamp_)) return;
+      if (refused_ || SaveGalleryOver(g_, path_, stamp_)) return;
       Keep("wurde während des Laufs geändert");
     } catch (const EInOutError& e) {
       // Said once, however often the build tries again.
@@ -125,6 +142,7 @@ class TDefinitionWriter {
     writeLine_(TCallbackObject::ProgressLine("Fehler", text, -1, g_.PictureCount()));
   }
   const TGallery& g_;
+  std::string path_;
   std::string fileName_;
   const TLineWriter& writeLine_;
   int32_t& errors_;
@@ -141,10 +159,13 @@ void ReportNothingFound(const TGallery& g, const std::string& hint, const TLineW
   for (const std::string* t : {&g.TemplateIndex, &g.TemplatePage})
     writeLine(TCallbackObject::ProgressLine("Fehler", TemplateProblemText(*t, "nicht gefunden"), -1, count));
   const auto& pictures = g.Pictures();
-  for (size_t i = 0; i < pictures.size(); ++i)
-    writeLine(TCallbackObject::ProgressLine("Fehler beim Lesen von",
-                                            pictures[i]->Filename + ": " + PictureFileProblem(pictures[i]->Filename),
-                                            static_cast<int32_t>(i), count));
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    const std::string& name = pictures[i]->Filename;
+    writeLine(name.empty() ? TCallbackObject::ProgressLine("Fehler", kNoFilenameText, static_cast<int32_t>(i), count)
+                           : TCallbackObject::ProgressLine("Fehler beim Lesen von",
+                                                           name + ": " + PictureFileProblem(name),
+                                                           static_cast<int32_t>(i), count));
+  }
   if (!hint.empty()) writeLine(hint);
   writeLine(TCallbackObject::ProgressLine("Fehler",
                                           "Weder ein Bild noch ein Template wurde gefunden; es wird nichts erzeugt, "
@@ -158,9 +179,10 @@ std::string TCallbackObject::ProgressLine(const std::string& text, const std::st
                                           int32_t count) {
   std::string line = text;
   if (index >= 0) line += "  [" + IntToStr(index) + "/" + IntToStr(count) + "]";
-  // A "Fehler" line without a picture's place gets a colon where the place
-  // would separate it from its message: every such line reads the same way.
-  else if (text == "Fehler") line += ":";
+  // A "Fehler" or "Warnung" line without a picture's place gets a colon
+  // where the place would separate it from its message: every such line
+  // reads the same way.
+  else if (text == "Fehler" || text == "Warnung") line += ":";
   line += " " + argument;
   return line;
 }
@@ -171,8 +193,11 @@ void TCallbackObject::PrintProgress(const std::string& text, const std::string& 
   writeLine_(ProgressLine(text, argument, index, Gallery.PictureCount()));
 }
 
-int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLine, const TProgramOptions& options) {
+int ProgramMain(const std::vector<std::string>& args, const TLineWriter& consoleLine, const TProgramOptions& options) {
   const int64_t runStartNs = NowNs();
+  // Names and texts from files reach the terminal as text, never as its
+  // control sequences.
+  const TLineWriter writeLine = [&consoleLine](const std::string& line) { consoleLine(ConsoleSafeText(line)); };
   for (const char* line : kBanner) writeLine(line);
   if (args.empty()) {
     for (const char* line : kUsage) writeLine(line);
@@ -192,6 +217,13 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLi
     for (const char* line : kUsage) writeLine(line);
     return kExitStopped;
   }
+  if (const std::string kind = NonRegularFileKind(fileName); !kind.empty()) {
+    // There, but no file to read (a folder, a FIFO that would wait for a
+    // writer): said as what it is, not as missing.
+    writeLine(TCallbackObject::ProgressLine(
+        "Fehler", "Galerie-Datei \"" + fileName + "\" ist keine normale Datei, sondern " + kind, -1, 0));
+    return kExitStopped;
+  }
   if (!FileExists(fileName)) {
     writeLine("Kann Datei \"" + fileName + "\" nicht finden.");
     return kExitStopped;
@@ -207,7 +239,8 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLi
   // One run per gallery: a second one would take the first one's temporary
   // files for leftovers and remove them, and its write-back would cross the
   // first one's. Held until the run ends.
-  const TRunLock runLock(fileName);
+  const std::string realFile = DefinitionFilePath(fileName);
+  const TRunLock runLock(realFile);
   if (runLock.HeldElsewhere()) {
     writeLine(TCallbackObject::ProgressLine("Fehler",
                                             "Ein anderer Lauf von qrcl arbeitet gerade an der Galerie-Datei \"" +
@@ -222,10 +255,10 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLi
     writeLine("Lese Galerie-Datei " + fileName);
     // What is read is stamped first: a change made while it is read or
     // while the build runs keeps the file from being written over.
-    TDefinitionWriter definition(*gallery, fileName, writeLine, errors);
+    TDefinitionWriter definition(*gallery, realFile, fileName, writeLine, errors);
     int64_t recoveries = 0;
     std::string unreadable;
-    if (!LoadGallery(*gallery, fileName, writeLine, &recoveries, &unreadable)) {
+    if (!LoadGallery(*gallery, realFile, writeLine, &recoveries, &unreadable)) {
       // Said as it is: the settings checks below would only name the first
       // setting the defaults lack.
       writeLine(TCallbackObject::ProgressLine("Fehler", "Galerie-Datei \"" + fileName + "\" " + unreadable, -1, 0));
@@ -243,8 +276,9 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLi
       // user knows which one to make (or remove) first.
       const std::vector<TMissingPictureInfo> missing = MissingPictureInfo(*gallery);
       for (const TMissingPictureInfo& m : missing)
-        writeLine(TCallbackObject::ProgressLine("Bild-Informationen fehlen", m.Filename + ": " + m.Reason, m.Index,
-                                                gallery->PictureCount()));
+        writeLine(TCallbackObject::ProgressLine("Bild-Informationen fehlen",
+                                                m.Filename.empty() ? kNoFilenameText : m.Filename + ": " + m.Reason,
+                                                m.Index, gallery->PictureCount()));
       if (!missing.empty()) {
         writeLine("Die alleinige Erzeugung der HTML-Dateien ist nicht möglich, da hierzu Bild-Informationen fehlen.");
         return kExitStopped;
@@ -259,7 +293,7 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLi
     // Relative paths count from where qrcl runs: run from another folder,
     // a gallery finds nothing, and the user is told where they count from.
     const TInputSurvey inputs = SurveyInputs(*gallery, mode != bmHtmlOnly);
-    const std::string hint = RelativePathHint(inputs.FirstMissing, fileName);
+    const std::string hint = RelativePathHint(inputs, fileName);
     if (inputs.NothingFound()) {
       // Nothing could be made: no output folder is made and nothing is
       // written back (the names assigned now would be the only change).
@@ -270,6 +304,19 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLi
     bool changed = false;
     AssignFileNames(*gallery, changed, false);
 
+    // What a run makes and cannot record is made for nothing: the next "/M"
+    // would make it all again. Said before anything is made.
+    // (The cheap question first: most definition files can be written.)
+    if (const std::string problem = definition.Refused() ? std::string() : DefinitionWriteProblem(realFile);
+        !problem.empty() && (changed || RunWouldRecord(*gallery, mode))) {
+      writeLine(TCallbackObject::ProgressLine("Fehler",
+                                              "Galerie-Datei \"" + fileName + "\" " + problem +
+                                                  "; dieser Lauf könnte nicht verzeichnen, was er erzeugt, und "
+                                                  "erzeugt darum nichts",
+                                              -1, gallery->PictureCount()));
+      return kExitStopped;
+    }
+
     // A folder that cannot be made or written is reported once, and nothing
     // that would go into it is attempted.
     const std::vector<std::string> folderProblems = PrepareOutputFolders(*gallery, mode != bmHtmlOnly);
@@ -277,7 +324,7 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLi
       ++errors;
       writeLine(TCallbackObject::ProgressLine("Fehler", problem, -1, gallery->PictureCount()));
     }
-    RemoveLeftoverTemps(*gallery, fileName, runStartNs);
+    RemoveLeftoverTemps(*gallery, realFile, runStartNs);
 
     if (folderProblems.empty()) {
       TCallbackObject printer(*gallery, writeLine);

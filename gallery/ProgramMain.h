@@ -25,7 +25,7 @@ class TCallbackObject {
   // Reports of severity Error printed: something was not made.
   int32_t ErrorCount = 0;
   // Text, then "  [Index/Count]" when Index >= 0 (a colon after a "Fehler"
-  // without one), then a space and Argument.
+  // or "Warnung" without one), then a space and Argument.
   // Never sets Abort.
   void PrintProgress(const std::string& text, const std::string& argument, int32_t index, TProgressSeverity severity,
                      bool& abort);
@@ -51,7 +51,9 @@ struct TProgramOptions {
 };
 
 // Runs the program on its arguments (the program name excluded) and returns
-// its exit code. Exceptions that no step handles pass to the caller, after
-// what was made so far has been written back to the definition file.
+// its exit code. Every line reaches `writeLine` with its control characters
+// and the bytes that are no UTF-8 escaped (ConsoleSafeText). Exceptions that
+// no step handles pass to the caller, after what was made so far has been
+// written back to the definition file.
 int ProgramMain(const std::vector<std::string>& args, const TLineWriter& writeLine,
                 const TProgramOptions& options = {});

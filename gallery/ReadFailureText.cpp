@@ -1,6 +1,7 @@
 #include "gallery/ReadFailureText.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
@@ -200,11 +201,37 @@ TGraphicReadFailure WithOwnWords(const TGraphicReadFailure& f) {
   return quoted;
 }
 
+// Formats known by the first two bytes of their files, for a file whose
+// name promises a JPEG picture while its content is another kind (a PNG
+// saved as ".jpg"): the reader is chosen by the extension.
+struct TFileSignature {
+  uint8_t First, Second;
+  const char* Format;
+};
+constexpr TFileSignature kSignatures[] = {
+    {0x89, 'P', "PNG"}, {'G', 'I', "GIF"}, {'B', 'M', "BMP"}, {'I', 'I', "TIFF"}, {'M', 'M', "TIFF"},
+    {'8', 'B', "PSD"},  {'%', 'P', "PDF"}, {'%', '!', "PostScript"},
+};
+
+// The format whose file starts with the failure's two bytes; nullptr when
+// no known one does.
+const char* FormatOfStart(const TGraphicReadFailure& f) {
+  if (f.Numbers.size() < 2) return nullptr;
+  for (const TFileSignature& s : kSignatures)
+    if (f.Numbers[0] == s.First && f.Numbers[1] == s.Second) return s.Format;
+  return nullptr;
+}
+
 }  // namespace
 
 const std::vector<TReadFailureRow>& ReadFailureRows() { return kRows; }
 
 std::string GermanReadFailure(const TGraphicReadFailure& failure) {
+  if (failure.Tag == kReadTagNotJpeg) {
+    if (const char* format = FormatOfStart(failure))
+      return std::string("Die Datei ist kein JPEG-Bild, sondern eine ") + format +
+             "-Datei (qrcl wählt den Leser nach der Endung)";
+  }
   if (const char* wording = WordingOf(failure)) return Expand(wording, failure);
   return Expand("Das {F-}Bild lässt sich nicht lesen{q}", WithOwnWords(failure));
 }

@@ -17,6 +17,7 @@
 #include "gallery/ImageInfo.h"
 #include "gallery/BuildRecord.h"
 #include "platform/encoding.h"
+#include "platform/files.h"
 #include "platform/sysutils.h"
 #include "platform/datetime.h"
 #include "platform/formatting.h"
@@ -124,7 +125,17 @@ class Expander {
   std::string MetadataValue(const TPlaceholder& ph, TImageNode& p);
   std::string Thumbs(int32_t page);
   std::string ThumbElement(const TImageNode& neighbour, const std::string& alt);
-  std::string PageUrl(const TImageNode& p) { return MakeUrl(g_, "", p.PageName); }
+  // The URL of a picture's page; empty for a page this build does not
+  // write and no earlier one left, so that no link leads nowhere.
+  std::string PageUrl(const TImageNode& p) {
+    if (maker_.PicturePagesNotMade && !FileExists(g_.PageDir() + p.PageName)) return {};
+    return MakeUrl(g_, "", p.PageName);
+  }
+  // The link to a picture's page; the `none` value when there is no page.
+  std::string PageLink(const TImageNode& p, const TPlaceholder& ph) {
+    const std::string url = PageUrl(p);
+    return url.empty() ? None(ph) : MakeLink(url, ph.Attributes);
+  }
   std::string IndexUrl(int32_t n) { return MakeUrl(g_, "", IndexPageName(g_, n)); }
   // The URL of a picture's thumbnail / display image; empty when it was not
   // made, so that no link points at a folder or a file that is not there.
@@ -190,7 +201,7 @@ std::string Expander::PictureValue(N name, const TPlaceholder& ph, TImageNode& p
       return prev != nullptr ? PageUrl(*prev) : MakeUrl(g_, "", g_.DestIndexFilename);
     }
     case N::BackLink:
-      return p.Prev != nullptr ? MakeLink(PageUrl(*static_cast<TImageNode*>(p.Prev)), ph.Attributes) : None(ph);
+      return p.Prev != nullptr ? PageLink(*static_cast<TImageNode*>(p.Prev), ph) : None(ph);
     case N::Caption: return HtmlEncode(p.Caption);
     case N::Date: return HtmlEncode(p.Date);
     case N::Description: return HtmlEncodeMultiline(p.Description, g_.Xhtml);
@@ -214,15 +225,15 @@ std::string Expander::PictureValue(N name, const TPlaceholder& ph, TImageNode& p
     case N::ImgId: return HtmlEncode(p.ImageId);
     case N::ImgSize: return HtmlEncode(FormatByteSize('\0', 1, p.LastImageFilesize));
     case N::FirstLink:
-      return p.Prev != nullptr ? MakeLink(PageUrl(*static_cast<TImageNode*>(g_.First)), ph.Attributes) : None(ph);
+      return p.Prev != nullptr ? PageLink(*static_cast<TImageNode*>(g_.First), ph) : None(ph);
     case N::LastLink:
-      return p.Next != nullptr ? MakeLink(PageUrl(*static_cast<TImageNode*>(g_.Last)), ph.Attributes) : None(ph);
+      return p.Next != nullptr ? PageLink(*static_cast<TImageNode*>(g_.Last), ph) : None(ph);
     case N::Next: {
       TImageNode* next = p.NextPicture();
       return next != nullptr ? PageUrl(*next) : MakeUrl(g_, "", g_.DestIndexFilename);
     }
     case N::NextLink:
-      return p.Next != nullptr ? MakeLink(PageUrl(*static_cast<TImageNode*>(p.Next)), ph.Attributes) : None(ph);
+      return p.Next != nullptr ? PageLink(*static_cast<TImageNode*>(p.Next), ph) : None(ph);
     case N::NextThumb: {
       TImageNode* next = p.NextPicture();
       return next != nullptr ? ThumbElement(*next, next->AltText) : std::string();

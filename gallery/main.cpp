@@ -14,6 +14,7 @@
 #include "base/profile.h"
 #include "gallery/Bib.h"
 #include "gallery/ConsoleLines.h"
+#include "gallery/ConsoleText.h"
 #include "gallery/GermanMessages.h"
 #include "gallery/ProgramMain.h"
 #include "imaging/startup/files_startup.h"
@@ -90,7 +91,8 @@ int main(int argc, char** argv) {
     // exit code 1.
     std::fflush(stdout);
     try {
-      TConsoleWriter(stderr).WriteLine("Unerwarteter Fehler (" + ExceptionClassName(e) + "): " + GermanReason(e));
+      TConsoleWriter(stderr).WriteLine(
+          ConsoleSafeText("Unerwarteter Fehler (" + ExceptionClassName(e) + "): " + GermanReason(e)));
     } catch (...) {
     }
     return 1;

@@ -49,6 +49,14 @@ const TLinkCase kLinkCases[] = {
      "thumbs-url-prefix \"my%2520thumbs\" verweisen sie auf \"my%2520thumbs/thumbnail-0001.jpg\"; passend "
      "wäre thumbs-url-prefix \"my thumbs\"",
      ""},
+    // A folder named with a "%" is reached by a prefix with "%25" in its
+    // place; the prefix already set is never what is suggested.
+    {"percent_in_the_folder_name", "web/my%20thumbs", "my%20thumbs", "", "",
+     "thumbs-dest-dir \"@web/my%20thumbs\" ist von den Seiten in \"@web/\" aus nicht erreichbar: mit "
+     "thumbs-url-prefix \"my%20thumbs\" verweisen sie auf \"my%20thumbs/thumbnail-0001.jpg\"; passend wäre "
+     "thumbs-url-prefix \"my%2520thumbs\"",
+     ""},
+    {"percent_in_the_folder_name_reached", "web/my%20thumbs", "my%2520thumbs", "web/100%", "100%25", "", ""},
     {"beside_the_pages", "thumbs", "thumbs", "", "",
      "thumbs-dest-dir \"@thumbs\" ist von den Seiten in \"@web/\" aus nicht erreichbar: mit thumbs-url-prefix "
      "\"thumbs\" verweisen sie auf \"thumbs/thumbnail-0001.jpg\"; passend wäre thumbs-url-prefix \"../thumbs\"",

@@ -471,6 +471,31 @@ TEST_F(MakeGallery, UnreadableTemplatesWriteNoPage) {
 // A "##" inside a number picture ends its placeholder early and garbles the
 // page: each such place is one "Warnung" with the template and the line,
 // once per build (not once per page).
+// Without a page template no picture page is written, and the index links
+// only to the pages an earlier build left; with one, to every page.
+TEST_F(MakeGallery, AnIndexLinksOnlyToPagesThatExist) {
+  Add(3);
+  g->ThumbCellHtml = "[<a href=\"##IMGURL##\">##IMGINDEX##</a>]";
+  WriteWholeFile(dir / "index.tpl", "##THUMBS##|##FIRST##|##LAST##");
+  WriteWholeFile(g->DestDir + "/page-0002.htm", "old page");
+  struct Case {
+    std::string pageTemplate;
+    std::string index;
+  } const cases[] = {
+      {dir / "nothing.tpl",
+       "<table>\r\n  <tr>\r\n[<a href=\"\">1</a>][<a href=\"page-0002.htm\">2</a>][<a href=\"\">3</a>]  </tr>\r\n"
+       "</table>\r\n||"},
+      {dir / "page.tpl",
+       "<table>\r\n  <tr>\r\n[<a href=\"page-0001.htm\">1</a>][<a href=\"page-0002.htm\">2</a>][<a "
+       "href=\"page-0003.htm\">3</a>]  </tr>\r\n</table>\r\n|page-0001.htm|page-0003.htm"},
+  };
+  for (const Case& c : cases) {
+    g->TemplatePage = c.pageTemplate;
+    Build(bmHtmlOnly);
+    EXPECT_EQ(Out("index.htm"), c.index + kTrailer) << c.pageTemplate;
+  }
+}
+
 TEST_F(MakeGallery, HashesInANumberPictureAreNamed) {
   Add(3);
   WriteWholeFile(dir / "page.tpl", "<p>##CAPTION##</p>\n<p>##EXIF-EXIFIMAGEWIDTH format=\"#,##0\"##</p>");
@@ -482,10 +507,10 @@ TEST_F(MakeGallery, HashesInANumberPictureAreNamed) {
   for (const std::string& l : lines) broken += l.find("beendet den Platzhalter") != std::string::npos;
   EXPECT_EQ(broken, 2u);
   EXPECT_EQ(Count("Warnung|thumb-cell-html, Zeile 1: ein \"##\" in einem Attributwert beendet den Platzhalter "
-                  "##IMGINDEX format=\"##" + advice),
+                  "IMGINDEX" + advice),
             1u);
   EXPECT_EQ(Count("Warnung|Template \"" + dir / "page.tpl" + "\", Zeile 2: ein \"##\" in einem Attributwert beendet "
-                  "den Platzhalter ##EXIF-EXIFIMAGEWIDTH format=\"#,##" + advice),
+                  "den Platzhalter EXIF-EXIFIMAGEWIDTH" + advice),
             1u);
   EXPECT_EQ(Count("Fehler"), 0u);
 }

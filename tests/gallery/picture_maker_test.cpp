@@ -240,12 +240,12 @@ TEST_F(PictureMaking, UnreadablePicturesAreReportedAndStayStale) {
   // Each line gives the reason after the file's name.
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "Fehler beim Lesen von|" + (dir / "missing.jpg") + ": Die Datei existiert nicht|0",
-                       "Fehler beim Lesen von|" + (dir / "anim.gif") + ": Die Datei ist kein JPEG-Bild; sie beginnt mit den Bytes 0x47 0x49|1",
+                       "Fehler beim Lesen von|" + (dir / "anim.gif") + ": Die Datei ist kein JPEG-Bild, sondern eine GIF-Datei (qrcl wählt den Leser nach der Endung)|1",
                        "Fehler beim Lesen von|" + (dir / "scan.tif") + ": Der Kopf der TIFF-Datei ist ungültig|2",
                        "Fehler beim Lesen von|" + (dir / "empty.bmp") + ": Das Bild hat keine Pixel|3",
                        "Fehler beim Lesen von|" + (dir / "empty.jpg") + ": Die JPEG-Datei ist leer|4",
                        "Fehler beim Lesen von|" + (dir / "text.jpg") + ": Die Datei ist kein JPEG-Bild; sie beginnt mit den Bytes 0x4a 0x75|5",
-                       "Fehler beim Lesen von|" + (dir / "png.jpg") + ": Die Datei ist kein JPEG-Bild; sie beginnt mit den Bytes 0x89 0x50|6",
+                       "Fehler beim Lesen von|" + (dir / "png.jpg") + ": Die Datei ist kein JPEG-Bild, sondern eine PNG-Datei (qrcl wählt den Leser nach der Endung)|6",
                        "Erzeuge|thumbnail-8.jpg|7",
                        "Erzeuge|picture-8.jpg|7",
                    }));

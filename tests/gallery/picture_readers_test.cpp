@@ -336,8 +336,22 @@ TEST_F(PictureMaking, EveryLibraryFormatMakesItsPictures) {
   }
 }
 
+// A byte count as the German messages write it ("12.345").
+std::string GermanGrouped(size_t value) {
+  std::string digits = std::to_string(value), out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += '.';
+    out += digits[i];
+  }
+  return out;
+}
+
 TEST_F(PictureMaking, DamagedFilesOfEveryFormatGiveOneLineAndTheBuildGoesOn) {
   const std::vector<uint8_t> tiff = GradientTiff(64, 48, ioTiffLZW);
+  // Two entries into the first image directory (little-endian, as written).
+  const size_t cutInDirectory = (size_t{tiff[4]} | (size_t{tiff[5]} << 8) | (size_t{tiff[6]} << 16) |
+                                 (size_t{tiff[7]} << 24)) + 2 + 2 * 12;
+  ASSERT_LT(cutInDirectory, tiff.size());
   TIMBitmap psdImage;
   MakeImage(FormatCases()[0], psdImage);
   const std::vector<uint8_t> psd = PsdFileBytes(psdImage);
@@ -349,7 +363,11 @@ TEST_F(PictureMaking, DamagedFilesOfEveryFormatGiveOneLineAndTheBuildGoesOn) {
   } cases[] = {
       // Each reader's reason in German, with the numbers it names; none in
       // the decoder's own words.
-      {"cut.tif", std::vector<uint8_t>(tiff.begin(), tiff.begin() + 40), "Die TIFF-Datei enthält kein Bild"},
+      // A TIFF cut before its image directory ends early, whatever the
+      // reader makes of the rest.
+      {"cut.tif", std::vector<uint8_t>(tiff.begin(), tiff.begin() + 40), "Die Datei endet vorzeitig: ab Byte 40 fehlen Daten"},
+      {"cut-directory.tif", std::vector<uint8_t>(tiff.begin(), tiff.begin() + static_cast<std::ptrdiff_t>(cutInDirectory)),
+       "Die Datei endet vorzeitig: ab Byte " + GermanGrouped(cutInDirectory) + " fehlen Daten"},
       {"noise.fax", std::vector<uint8_t>(300, 0x5A), "Der Kopf der Fax-Datei ist ungültig"},
       {"text.eps", std::vector<uint8_t>(text.begin(), text.end()),
        "Die Datei ist keine binäre EPS-Datei: ihr fehlt der Vorschau-Kopf"},

@@ -1,6 +1,7 @@
 #include "gallery/ProgramMain.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -58,13 +59,31 @@ TEST_F(ProgramMainTest, UsageWithoutArguments) {
   EXPECT_EQ(lines[12], "");
 }
 
+// A file that is really missing is not found; one that is there but is no
+// file (a folder, a FIFO, also behind a link) is named for what it is.
 TEST_F(ProgramMainTest, MissingFileOrFolder) {
-  EXPECT_EQ(Run({dir / "none.gdf"}), kExitStopped);
-  EXPECT_EQ(Body(), std::vector<std::string>{"Kann Datei \"" + dir / "none.gdf" + "\" nicht finden."});
-  EXPECT_EQ(Run({dir.Path(), "/H"}), kExitStopped);
-  EXPECT_EQ(Body(), std::vector<std::string>{"Kann Datei \"" + dir.Path() + "\" nicht finden."});
-  EXPECT_EQ(Run({"/M", dir / "none.gdf"}), kExitStopped);
-  EXPECT_EQ(Body(), std::vector<std::string>{"Kann Datei \"/M\" nicht finden."});
+  ASSERT_EQ(::mkfifo((dir / "pipe.gdf").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir / "folder.gdf");
+  std::filesystem::create_symlink(dir / "pipe.gdf", dir / "link.gdf");
+  std::filesystem::create_symlink(dir / "gone.gdf", dir / "dangling.gdf");
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  } const cases[] = {
+      {{dir / "none.gdf"}, "Kann Datei \"" + dir / "none.gdf" + "\" nicht finden."},
+      {{dir / "dangling.gdf"}, "Kann Datei \"" + dir / "dangling.gdf" + "\" nicht finden."},
+      {{"/M", dir / "none.gdf"}, "Kann Datei \"/M\" nicht finden."},
+      {{dir / "folder.gdf", "/H"},
+       "Fehler: Galerie-Datei \"" + dir / "folder.gdf" + "\" ist keine normale Datei, sondern ein Verzeichnis"},
+      {{dir / "pipe.gdf"},
+       "Fehler: Galerie-Datei \"" + dir / "pipe.gdf" + "\" ist keine normale Datei, sondern eine benannte Pipe (FIFO)"},
+      {{dir / "link.gdf", "/M"},
+       "Fehler: Galerie-Datei \"" + dir / "link.gdf" + "\" ist keine normale Datei, sondern eine benannte Pipe (FIFO)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.args), kExitStopped) << c.line;
+    EXPECT_EQ(Body(), std::vector<std::string>{c.line});
+  }
 }
 
 // A file that cannot be read as a definition file is one "Fehler" line with
@@ -244,15 +263,42 @@ TEST_F(ProgramMainTest, FullRunThenNothingChanges) {
   EXPECT_EQ(ReadWholeFile(path), saved);
 }
 
+// An <image> without <filename> says so, in every mode that reads the
+// pictures, instead of naming an empty file.
+TEST_F(ProgramMainTest, APictureWithoutFilenameSaysSo) {
+  WriteRampJpeg(dir / "a.jpg", 64, 48);
+  const std::string path =
+      Gdf(FullHead(), "<image><filename>" + dir / "a.jpg" + "</filename></image><image><caption>x</caption></image>");
+  for (const char* mode : {"", "/M"}) {
+    std::vector<std::string> args = {path};
+    if (*mode != '\0') args.push_back(mode);
+    EXPECT_EQ(Run(args), kExitWithErrors) << mode;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Fehler  [1/2] Das Bild hat kein <filename> und damit keine Quelldatei"),
+              1)
+        << mode;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "Warnung  [1/2] Thumbnail und Anzeigebild fehlen; die Seiten zeigen an seiner Stelle kein Bild"),
+              1)
+        << mode;
+    for (const std::string& l : lines) EXPECT_EQ(l.find(" : "), std::string::npos) << l;
+  }
+  // "/H" names it among the pictures that lack what their pages need.
+  EXPECT_EQ(Run({path, "/H"}), kExitStopped);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "Bild-Informationen fehlen  [1/2] Das Bild hat kein <filename> und damit keine Quelldatei"),
+            1);
+}
+
 TEST_F(ProgramMainTest, ProgressLineForm) {
   EXPECT_EQ(TCallbackObject::ProgressLine("Lese Metadaten", "x", 0, 12), "Lese Metadaten  [0/12] x");
   EXPECT_EQ(TCallbackObject::ProgressLine("Erzeuge Index-Seite 2", "", -1, 12), "Erzeuge Index-Seite 2 ");
-  // Every "Fehler" line has a separator after the word: the picture's place
-  // or, without one, a colon.
+  // Every "Fehler" and "Warnung" line has a separator after the word: the
+  // picture's place or, without one, a colon.
   EXPECT_EQ(TCallbackObject::ProgressLine("Fehler", "x", 3, 12), "Fehler  [3/12] x");
   EXPECT_EQ(TCallbackObject::ProgressLine("Fehler", "x", -1, 12), "Fehler: x");
   EXPECT_EQ(TCallbackObject::ProgressLine("Fehler beim Lesen von", "x", 0, 12), "Fehler beim Lesen von  [0/12] x");
-  EXPECT_EQ(TCallbackObject::ProgressLine("Warnung", "x", -1, 12), "Warnung x");
+  EXPECT_EQ(TCallbackObject::ProgressLine("Warnung", "x", -1, 12), "Warnung: x");
+  EXPECT_EQ(TCallbackObject::ProgressLine("Warnung", "x", 2, 12), "Warnung  [2/12] x");
 }
 
 }  // namespace
@@ -389,6 +435,34 @@ TEST_F(ProgramMainBuild, DefinitionFileChangedDuringTheRunIsLeftAlone) {
 }  // namespace
 
 namespace {
+
+// A symbolic link and the file it names are one gallery: a run through
+// either holds the lock of the file itself, so a second run through the
+// other stops; the link stays a link, and the file it names is written.
+TEST_F(ProgramMainBuild, ALinkAndItsFileShareOneLock) {
+  const std::string path = FourPictures();
+  const std::string link = dir / "link.gdf";
+  std::filesystem::create_symlink(path, link);
+  struct Case {
+    std::string outer, inner;
+  } const cases[] = {{link, path}, {path, link}};
+  for (const Case& c : cases) {
+    FourPictures();
+    std::vector<std::string> inner;
+    int innerCode = -1;
+    stub.duringAt = "p2.jpg";
+    stub.during = [&] {
+      innerCode = ProgramMain({c.inner, "/M"}, [&inner](const std::string& l) { inner.push_back(l); });
+    };
+    EXPECT_EQ(RunWith({c.outer}), kExitDone) << c.outer;
+    EXPECT_EQ(innerCode, kExitStopped) << c.outer;
+    ASSERT_FALSE(inner.empty());
+    EXPECT_EQ(inner.back(), "Fehler: Ein anderer Lauf von qrcl arbeitet gerade an der Galerie-Datei \"" + c.inner +
+                                "\"; dieser Lauf endet, ohne etwas zu ändern");
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << c.outer;
+    EXPECT_EQ(RecordedThumbWidths(path), (std::vector<int32_t>{4, 4, 4, 4})) << c.outer;
+  }
+}
 
 // A stop request (Ctrl-C, a termination signal) ends the build at its next
 // step; what was made is written back and a "Fehler" line says why.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "gallery/TemplateEngine.h"
 #include "gallery_test_support.h"
 #include "process_support.h"
 
@@ -191,7 +192,7 @@ TEST_F(QrclProgram, ThumbnailPrefixesAsWrittenAndOnesThatMissTheirFolder) {
       {"thumbs", "thumbs", "thumbs/thumbnail-0001.jpg", ""},
       {"my thumbs", "my%20thumbs", "my%20thumbs/thumbnail-0001.jpg", ""},
       {"thumbs", "bilder", "bilder/thumbnail-0001.jpg",
-       "Warnung thumbs-dest-dir \"out/thumbs/\" ist von den Seiten in \"out/\" aus nicht erreichbar: mit "
+       "Warnung: thumbs-dest-dir \"out/thumbs/\" ist von den Seiten in \"out/\" aus nicht erreichbar: mit "
        "thumbs-url-prefix \"bilder/\" verweisen sie auf \"bilder/thumbnail-0001.jpg\"; passend wäre "
        "thumbs-url-prefix \"thumbs\"\n"},
   };
@@ -377,6 +378,48 @@ TEST_F(QrclProgram, LeftoverTemporaryFilesAreRemoved) {
   }
   ASSERT_EQ(RunQrcl(dir, {"g.gdf", "/H"}).exitCode, 0);
   for (const Case& c : cases) EXPECT_EQ(PathExists(dir / c.path), !c.removed) << c.path;
+}
+
+// A file name holding terminal control (a title change, a screen clear) and
+// a template of binary bytes: the console shows the name escaped and not one
+// byte of the template, and names a few of the template's cut placeholders
+// by line, then how many more there are.
+TEST_F(QrclProgram, NamesAndTemplatesNeverControlTheTerminal) {
+  const std::string hostile = "x\x1b]0;PWNED\x07\x1b[2J.jpg";
+  std::string binary;
+  for (int i = 0; i < 3000; ++i) binary += std::string("\x1b##\x07\"\x9b##\n", 9);
+  WriteWholeFile(dir / "tpl/page.htm", binary);
+  WriteWholeFile(dir / "g.gdf", "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<quillory><head>"
+                                "<html-template-index>tpl/index.htm</html-template-index>"
+                                "<html-template-page>tpl/page.htm</html-template-page>"
+                                "<dest-dir>out</dest-dir></head><data>"
+                                "<image><filename>pics/x&#27;]0;PWNED&#7;&#27;[2J.jpg</filename></image>"
+                                "</data></quillory>\r\n");
+  std::filesystem::create_directories(dir / "pics");
+  WriteWholeFile(dir / ("pics/" + hostile), "no picture");
+  const RunResult r = RunQrcl(dir, {"g.gdf", "/M"});
+  EXPECT_EQ(r.exitCode, 1);
+  for (const char c : r.out + r.err) {
+    const auto b = static_cast<unsigned char>(c);
+    EXPECT_TRUE(b >= 0x20 || b == '\n') << static_cast<int>(b);
+  }
+  EXPECT_NE(r.out.find("pics/x\\x1B]0;PWNED\\x07\\x1B[2J.jpg: Die Datei ist kein JPEG-Bild"), std::string::npos)
+      << r.out;
+  size_t warnings = 0;
+  for (size_t at = r.out.find("Warnung: Template \"tpl/page.htm\", Zeile "); at != std::string::npos;
+       at = r.out.find("Warnung: Template \"tpl/page.htm\", Zeile ", at + 1))
+    ++warnings;
+  EXPECT_EQ(warnings, 10u) << r.out;
+  EXPECT_NE(r.out.find("Warnung: Template \"tpl/page.htm\", Zeile 1: ein \"##\" in einem Attributwert beendet "
+                       "einen Platzhalter vorzeitig"),
+            std::string::npos)
+      << r.out;
+  const size_t broken = FindBrokenPlaceholders(binary).size();
+  ASSERT_GT(broken, 10u);
+  EXPECT_NE(r.out.find("Warnung: Template \"tpl/page.htm\": " + std::to_string(broken - 10) +
+                       " weitere solche Stellen\n"),
+            std::string::npos)
+      << r.out;
 }
 
 }  // namespace

@@ -110,7 +110,13 @@ TEST(ReadFailureText, WordingsFillInTheNumbers) {
       {{"TIFF", "no-image", {}, ""}, false, "Die TIFF-Datei enthält kein Bild"},
       {{"TIFF", "budget", {20000, 20000}, ""}, false,
        "Das Bild mit 20000 x 20000 Pixeln ist größer, als qrcl liest (höchstens 2^28 Pixel)"},
-      {{"JPEG", "not-jpeg", {0x47, 0x49}, ""}, false, "Die Datei ist kein JPEG-Bild; sie beginnt mit den Bytes 0x47 0x49"},
+      {{"JPEG", "not-jpeg", {0x4a, 0x75}, ""}, false, "Die Datei ist kein JPEG-Bild; sie beginnt mit den Bytes 0x4a 0x75"},
+      // A file of another known format is named by it (a PNG saved as
+      // ".jpg"), not by its first bytes.
+      {{"JPEG", "not-jpeg", {0x47, 0x49}, ""}, false,
+       "Die Datei ist kein JPEG-Bild, sondern eine GIF-Datei (qrcl wählt den Leser nach der Endung)"},
+      {{"JPEG", "not-jpeg", {0x89, 0x50}, ""}, false,
+       "Die Datei ist kein JPEG-Bild, sondern eine PNG-Datei (qrcl wählt den Leser nach der Endung)"},
       {{"PNG", "too-short", {12, 4000, 3000}, ""}, false,
        "Die PNG-Datei hält mit 12 Bytes zu wenig Bilddaten für ein Bild mit 4000 x 3000 Pixeln"},
       {{"", "image-too-large", {}, ""}, false, "Das Bild ist zu groß"},

@@ -1,6 +1,6 @@
-// A definition file on a file system mounted read-only: the run builds into
-// a writable folder elsewhere, and the write-back that fails names the
-// read-only file system as the reason, not a missing permission. The file
+// A definition file on a file system mounted read-only: a run that would
+// have to record what it makes stops before it makes anything, and names
+// the read-only file system as the reason, not a missing permission. The file
 // system is a tmpfs mounted in a mount namespace of the test's own, so
 // nothing outside the test sees it; where the system allows no namespace,
 // the test is skipped.
@@ -84,15 +84,16 @@ TEST(ReadOnlyVolume, TheWriteBackNamesTheReadOnlyFileSystem) {
   ::waitpid(child, &status, 0);
   if (WIFEXITED(status) && WEXITSTATUS(status) == kNoNamespace) GTEST_SKIP() << "no mount namespace here";
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  // The run has names to record, so it stops before it makes anything.
+  EXPECT_EQ(WEXITSTATUS(status), 2);
   const std::string out = ReadWholeFile(outFile);
   EXPECT_NE(out.find("\nFehler: Galerie-Datei \"ro/g.gdf\" lässt sich nicht schreiben: "
-                     "Das Dateisystem ist nur lesbar\n"),
+                     "Das Dateisystem ist nur lesbar; dieser Lauf könnte nicht verzeichnen, was er erzeugt, und "
+                     "erzeugt darum nichts\n"),
             std::string::npos)
       << out;
   EXPECT_EQ(out.find("Keine Berechtigung"), std::string::npos) << out;
-  // The pages went to the writable folder.
-  EXPECT_TRUE(PathExists(dir / "out/index.htm"));
+  EXPECT_FALSE(PathExists(dir / "out/index.htm"));
 }
 
 }  // namespace

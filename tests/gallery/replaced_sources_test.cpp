@@ -3,6 +3,7 @@
 // so that it matches the size recorded for it, on one thread and on many.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,63 @@ TEST_F(ReplacedSources, TheCopiedDisplayImageIsWhatWasDecoded) {
         EXPECT_EQ(p.LastImageFilesize, static_cast<int64_t>(original.size()));
       }
     }
+}
+
+// The guard against writing over a source compares with the sources as they
+// are now: a file that shares a source's old inode (here a hard link, as a
+// new file may reuse a deleted source's inode) is a source only while that
+// source still is that file.
+TEST_F(ReplacedSources, TheGuardSeesTheSourcesAsTheyAreNow) {
+  WriteWholeFile(dir / "a.jpg", JpegBytes(20, 10));
+  WriteWholeFile(dir / "b.jpg", JpegBytes(20, 10));
+  Add("a.jpg");
+  Add("b.jpg");
+  std::filesystem::create_hard_link(dir / "a.jpg", dir / "link-a.jpg");
+  std::filesystem::create_hard_link(dir / "b.jpg", dir / "link-b.jpg");
+  const TSourceFiles sources(*g);
+  EXPECT_TRUE(sources.Contains(dir / "a.jpg"));
+  EXPECT_TRUE(sources.Contains(dir / "link-a.jpg"));
+  EXPECT_FALSE(sources.Contains(dir / "other.jpg"));
+  // a.jpg deleted, b.jpg replaced by a new file under its name.
+  std::filesystem::remove(dir / "a.jpg");
+  WriteWholeFile(dir / "new.jpg", "new");
+  std::filesystem::rename(dir / "new.jpg", dir / "b.jpg");
+  EXPECT_FALSE(sources.Contains(dir / "link-a.jpg"));
+  EXPECT_FALSE(sources.Contains(dir / "link-b.jpg"));
+  EXPECT_TRUE(sources.Contains(dir / "a.jpg"));  // the name of a source, file or none
+  EXPECT_TRUE(sources.Contains(dir / "b.jpg"));
+}
+
+// A source deleted while the build runs: the next picture's thumbnail, a
+// file that has the deleted source's inode, is written, not refused.
+TEST_F(ReplacedSources, ADeletedSourceLeavesItsInodeToNewFiles) {
+  class TDeletingMaker final : public TPictureMaker {
+   public:
+    std::unique_ptr<TSourcePicture> PreparePicture(const TImageNode& p) override { return inner_.PreparePicture(p); }
+    void MakeThumbnail(TBuildRecord& m, TImageNode& p, int32_t i, TSourcePicture& s) override {
+      inner_.MakeThumbnail(m, p, i, s);
+    }
+    void MakeImage(TBuildRecord& m, TImageNode& p, int32_t i, TSourcePicture& s) override {
+      inner_.MakeImage(m, p, i, s);
+      if (i == 0) std::filesystem::remove(p.Filename);
+    }
+
+   private:
+    TGalleryPictureMaker inner_;
+  } maker;
+  SetProcessingThreads(1);
+  WriteWholeFile(dir / "a.jpg", JpegBytes(100, 68));
+  WriteWholeFile(dir / "b.jpg", JpegBytes(60, 40));
+  Add("a.jpg");
+  Add("b.jpg");
+  std::filesystem::create_hard_link(dir / "a.jpg", Out("thumbnail-2.jpg"));
+  lines.clear();
+  BuildGallery(*g, bmFull, [this](const std::string& t, const std::string& a, int32_t i, TProgressSeverity, bool&) {
+    if (t.rfind("Fehler", 0) == 0) lines.push_back(t + "|" + a + "|" + std::to_string(i));
+  }, &maker);
+  EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(lines);
+  EXPECT_EQ(g->PictureAt(1)->LastThumbWidth, 60);
+  EXPECT_NE(ReadWholeFile(Out("thumbnail-2.jpg")), JpegBytes(100, 68));
 }
 
 }  // namespace

@@ -129,6 +129,38 @@ TEST_F(RunInputs, AMissingTemplateIsNamedBeforeThePictures) {
   EXPECT_FALSE(PathExists(dir / "gal/out/index.htm"));
 }
 
+// A picture of the missing name one folder up is no reason to move there
+// when the templates and the other pictures are found here; a folder from
+// which more of the run's files are found is named.
+TEST_F(RunInputs, AnotherFolderIsNamedOnlyWhenMoreIsFoundFromThere) {
+  WriteWholeFile(dir / "gal/g.gdf", "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<quillory><head>"
+                                    "<html-template-index>tpl/index.htm</html-template-index>"
+                                    "<html-template-page>tpl/page.htm</html-template-page>"
+                                    "<dest-dir>out</dest-dir></head><data>"
+                                    "<image><filename>pics/a.jpg</filename></image>"
+                                    "<image><filename>pics/b.jpg</filename></image>"
+                                    "<image><filename>pics/c.jpg</filename></image></data></quillory>\r\n");
+  const std::string here = "Hinweis: Relative Pfade der Galerie-Datei gelten ab dem aktuellen Verzeichnis \"" +
+                           dir / "gal" + "\", in dem auch die Galerie-Datei liegt";
+  // Only the missing picture is found one folder up: 1 there against 4 here.
+  std::filesystem::create_directories(dir / "pics");
+  WriteRampJpeg(dir / "pics/c.jpg", 64, 48);
+  RunOutcome r = RunIn("gal", "g.gdf");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find("Fehler beim Lesen von  [2/3] pics/c.jpg: Die Datei existiert nicht\n"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find(here + ".\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("dort starten"), std::string::npos) << r.out;
+  // Everything is found one folder up: 5 there against 4 here.
+  WritePlainTemplates(dir / "tpl");
+  WriteRampJpeg(dir / "pics/a.jpg", 64, 48);
+  WriteRampJpeg(dir / "pics/b.jpg", 64, 48);
+  r = RunIn("gal", "g.gdf");
+  EXPECT_NE(r.out.find(here + "; von \"" + dir.Path() + "\" aus gibt es \"pics/c.jpg\": qrcl dort starten.\n"),
+            std::string::npos)
+      << r.out;
+}
+
 }  // namespace
 
 }  // namespace run_inputs_test

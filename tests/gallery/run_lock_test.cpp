@@ -111,6 +111,33 @@ TEST_F(RunLockTest, AKilledRunLeavesNoLock) {
   EXPECT_FALSE(PathExists(RunLockFileName(gdf)));
 }
 
+// Run through a symbolic link in another folder, qrcl locks the file the
+// link names (a run on that file excludes it), and clears the temporary
+// files a killed run left beside that file, not beside the link.
+TEST_F(RunLockTest, ALinkLocksAndCleansTheFileItNames) {
+  std::filesystem::create_directories(dir / "links");
+  std::filesystem::create_symlink("../g.gdf", dir / "links/link.gdf");
+  const std::string leftover = dir / ".g.gdf.0123456789ab.tmp";
+  WriteWholeFile(leftover, "half a definition file");
+  std::filesystem::last_write_time(leftover, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  RunResult r;
+  {
+    const TRunLock working(gdf);
+    ASSERT_TRUE(working.Held());
+    r = RunQrclProcess(dir, {"links/link.gdf", "/M"}, "qrcl.ini", "C.UTF-8");
+  }
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, kBanner + "Fehler: Ein anderer Lauf von qrcl arbeitet gerade an der Galerie-Datei "
+                             "\"links/link.gdf\"; dieser Lauf endet, ohne etwas zu ändern\n");
+  EXPECT_TRUE(PathExists(leftover));
+  r = RunQrclProcess(dir, {"links/link.gdf"}, "qrcl.ini", "C.UTF-8");
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_FALSE(PathExists(leftover));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "links/link.gdf"));
+  EXPECT_FALSE(PathExists(dir / "links/.link.gdf.lock"));
+  EXPECT_FALSE(PathExists(RunLockFileName(gdf)));
+}
+
 }  // namespace
 
 }  // namespace run_lock_test
