@@ -7,11 +7,8 @@
 #include "gallery/PictureColours.h"
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/ioparams.h"
-#include "imaging/io/pcd/pcdcodec.h"
 #include "imaging/io/ps/epspreview.h"
 #include "imaging/io/psd/psdcodec.h"
-#include "imaging/io/psp/pspcodec.h"
-#include "imaging/io/tiff/tiffilt.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/colour/imicc.h"
 #include "imaging/model/core/improgress.h"
@@ -146,32 +143,14 @@ void TLibraryPicture::Draw(TCanvas& canvas, const TRect& rect) const {
 
 // ---- The readers ------------------------------------------------------------------------
 
-void ReadTiffPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
-                     std::unique_ptr<TIMMask>& AlphaMask) {
-  // The first page; offsets count from the file's start.
-  Params.TiffImageIndex = 0;
-  int32_t imageCount = 0;
-  ReadTiff(&Bitmap, Stream, imageCount, {}, AlphaMask, Progress, Params);
-}
-
 void ReadEpsPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
                     std::unique_ptr<TIMMask>& AlphaMask) {
   Params.TiffImageIndex = 0;
   ReadEpsPreview(Stream, Bitmap, Params, Progress, AlphaMask);
 }
 
-void ReadPsdPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
-                    std::unique_ptr<TIMMask>&) {
-  // The merged image only; its alpha channel comes in the bitmap.
+void ReadPsdMergedPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
+                          std::unique_ptr<TIMMask>&) {
+  // Its alpha channel comes in the bitmap.
   ReadPsdStream(Stream, Bitmap, Params, Progress, false, nullptr);
-}
-
-void ReadPcdPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
-                    std::unique_ptr<TIMMask>&) {
-  ReadPcd(Stream, Bitmap, Params, Progress, false);
-}
-
-void ReadPspPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
-                    std::unique_ptr<TIMMask>& AlphaMask) {
-  ReadPsp(Stream, Bitmap, Params, Progress, false, AlphaMask);
 }
