@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "gallery/PictureFile.h"
-#include "imaging/io/wrappers/ioformats.h"
+#include "gallery/PictureFormats.h"
 
 namespace detail {
 namespace {
@@ -15,8 +15,8 @@ bool HasPictureExtension(const std::string& fileName) {
   const size_t slash = fileName.find_last_of('/');
   const size_t dot = fileName.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-  // The format table marks them: jpg, jpeg, jpe, tif, tiff and nef.
-  return ExtensionHasUse(fileName.substr(dot + 1), euMetadata);
+  // The gallery's list of formats marks them.
+  return ReadsPictureMetadata(fileName.substr(dot + 1));
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {

@@ -3,6 +3,9 @@
 #include <cstdint>
 
 #include "gallery/PictureReaders.h"
+#include "imaging/io/common/ioprogress.h"
+#include "imaging/io/iofilekinds.h"
+#include "imaging/io/wrappers/ioformats.h"
 #include "platform/encoding.h"
 #include "platform/gdi/canvas/icon.h"
 #include "platform/gdi/canvas/jpeg.h"
@@ -17,40 +20,42 @@ TGraphicFactory Make() {
   return [] { return std::unique_ptr<TGraphic>(std::make_unique<T>()); };
 }
 
-// A format read by one of the imaging library's readers.
-TGraphicFactory Library(const char* kind, const char* className, TLibraryReader reader) {
-  return [=] { return std::unique_ptr<TGraphic>(std::make_unique<TLibraryPicture>(kind, className, reader)); };
-}
-
 // How the gallery decodes a picture of an extension.
 enum TDecoder : uint8_t {
+  gdNone,           // not a picture format of the list (its metadata only)
   gdClassBitmap,    // the class library's bitmap
   gdClassIcon,      // the class library's icon
   gdClassMetafile,  // the class library's metafile
   gdClassJpeg,      // the class library's JPEG graphic
   gdClassPng,       // the class library's PNG graphic
-  gdTiff,           // the library's TIFF reader, first page
-  gdFax,            // the same, reporting its files as fax images
+  gdTable,          // the reader of the imaging library's format table row
   gdEps,            // the TIFF preview of a binary EPS file
-  gdPsd,            // the merged image of a PSD file
-  gdPcd,            // the base image of a Photo-CD file
-  gdPsp,            // the composite image of a Paint Shop Pro file
+  gdPsdMerged,      // the merged image of a PSD file, without the layers
+  gdTiff,           // the first page of a TIFF file
 };
 
 // The gallery's formats: each extension with the decoder that reads it, in
-// the order the list is filled.
+// the order the list is filled. A format the imaging library reads is a row
+// naming its file kind (the first page of a TIFF, the base image of a
+// Photo-CD, the composite of a Paint Shop Pro file),
+// with the name that messages give it and the class name its graphic
+// reports. Metadata: the gallery reads the file's EXIF and IPTC metadata.
 struct TGalleryFormat {
   const char* Extension;
   const char* Description;
   TDecoder Decoder;
+  bool Metadata = false;
+  int32_t Kind = ioUnknown;
+  const char* Label = nullptr;
+  const char* ClassName = nullptr;
 };
 constexpr TGalleryFormat kGalleryFormats[] = {
-    {"tif", "TIFF Bitmap", gdTiff},
-    {"tiff", "TIFF Bitmap", gdTiff},
-    {"fax", "TIFF Bitmap", gdFax},
-    {"jpg", "JPEG Bitmap", gdClassJpeg},
-    {"jpeg", "JPEG Bitmap", gdClassJpeg},
-    {"jpe", "JPEG Bitmap", gdClassJpeg},
+    {"tif", "TIFF Bitmap", gdTiff, true, ioTIFF, "TIFF", "TTiffPicture"},
+    {"tiff", "TIFF Bitmap", gdTiff, true, ioTIFF, "TIFF", "TTiffPicture"},
+    {"fax", "TIFF Bitmap", gdTiff, false, ioTIFF, "Fax", "TTiffPicture"},
+    {"jpg", "JPEG Bitmap", gdClassJpeg, true},
+    {"jpeg", "JPEG Bitmap", gdClassJpeg, true},
+    {"jpe", "JPEG Bitmap", gdClassJpeg, true},
     {"jfif", "JPEG Bitmap", gdClassJpeg},
     {"bmp", "Windows Bitmap", gdClassBitmap},
     {"dib", "Windows Bitmap", gdClassBitmap},
@@ -59,26 +64,58 @@ constexpr TGalleryFormat kGalleryFormats[] = {
     {"png", "Portable Network Graphics", gdClassPng},
     {"wmf", "Windows Metafile", gdClassMetafile},
     {"emf", "Enhanced Windows Metafile", gdClassMetafile},
-    {"eps", "Encapsulated PostScript", gdEps},
-    {"psd", "Photoshop PSD", gdPsd},
-    {"pdd", "Photoshop PSD", gdPsd},
-    {"pcd", "Photo-CD", gdPcd},
-    {"psp", "Paint Shop Pro", gdPsp},
+    {"eps", "Encapsulated PostScript", gdEps, false, ioUnknown, "EPS", "TEpsPicture"},
+    // The merged image alone: the library's PSD load also takes a lone
+    // layer's transparency, which the gallery's pictures never had.
+    {"psd", "Photoshop PSD", gdPsdMerged, false, ioUnknown, "PSD", "TPsdPicture"},
+    {"pdd", "Photoshop PSD", gdPsdMerged, false, ioUnknown, "PSD", "TPsdPicture"},
+    {"pcd", "Photo-CD", gdTable, false, ioPCD, "Photo-CD", "TPcdPicture"},
+    {"psp", "Paint Shop Pro", gdTable, false, ioPSP, "Paint Shop Pro", "TPspPicture"},
+    // Nikon raw files are read as JPEG, as every extension the list does not
+    // hold; their metadata are read.
+    {"nef", nullptr, gdNone, true},
 };
 
-TGraphicFactory DecoderOf(TDecoder decoder) {
-  switch (decoder) {
+const TGalleryFormat* FindFormat(std::string_view extension) {
+  for (const TGalleryFormat& f : kGalleryFormats)
+    if (AnsiSameText(f.Extension, extension)) return &f;
+  return nullptr;
+}
+
+// A graphic that reads through one of the gallery's own readers.
+TGraphicFactory Own(const TGalleryFormat& f, TLibraryReader reader) {
+  const std::string label = f.Label;
+  const char* className = f.ClassName;
+  return [=] { return std::unique_ptr<TGraphic>(std::make_unique<TLibraryPicture>(label, className, reader)); };
+}
+
+// A graphic that reads through the reader of the format table's row.
+TGraphicFactory TableReader(const TGalleryFormat& f) {
+  const TIOFormatRow* row = FindFormatRow(f.Kind);
+  const TIOHookReader read = row != nullptr ? row->Reader : nullptr;
+  TLibraryReader reader = [read](TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
+                                 std::unique_ptr<TIMMask>& m) {
+    if (read == nullptr) {
+      SetAborting(pr);
+      return;
+    }
+    read(s, b, p, pr, m, false);
+  };
+  return Own(f, std::move(reader));
+}
+
+TGraphicFactory DecoderOf(const TGalleryFormat& f) {
+  switch (f.Decoder) {
+    case gdNone: break;
     case gdClassBitmap: return Make<TBitmap>();
     case gdClassIcon: return Make<TIcon>();
     case gdClassMetafile: return Make<TMetafile>();
     case gdClassJpeg: return Make<TJPEGImage>();
     case gdClassPng: return Make<TPngImage>();
-    case gdTiff: return Library("TIFF", "TTiffPicture", &ReadTiffPicture);
-    case gdFax: return Library("Fax", "TTiffPicture", &ReadTiffPicture);
-    case gdEps: return Library("EPS", "TEpsPicture", &ReadEpsPicture);
-    case gdPsd: return Library("PSD", "TPsdPicture", &ReadPsdPicture);
-    case gdPcd: return Library("Photo-CD", "TPcdPicture", &ReadPcdPicture);
-    case gdPsp: return Library("Paint Shop Pro", "TPspPicture", &ReadPspPicture);
+    case gdTable: return TableReader(f);
+    case gdEps: return Own(f, &ReadEpsPicture);
+    case gdPsdMerged: return Own(f, &ReadPsdMergedPicture);
+    case gdTiff: return Own(f, &ReadTiffPicture);
   }
   return Make<TJPEGImage>();
 }
@@ -105,7 +142,8 @@ std::vector<std::string> TPictureFormatList::Extensions() const {
 const TPictureFormatList& TPictureFormatList::Default() {
   static const TPictureFormatList list = [] {
     TPictureFormatList l;
-    for (const TGalleryFormat& f : kGalleryFormats) l.Register(f.Extension, f.Description, DecoderOf(f.Decoder));
+    for (const TGalleryFormat& f : kGalleryFormats)
+      if (f.Decoder != gdNone) l.Register(f.Extension, f.Description, DecoderOf(f));
     return l;
   }();
   return list;
@@ -122,4 +160,9 @@ std::string PictureExtension(std::string_view fileName) {
 std::unique_ptr<TGraphic> CreateGraphicForFile(std::string_view fileName, const TPictureFormatList& formats) {
   if (const TGraphicFactory* create = formats.Find(PictureExtension(fileName))) return (*create)();
   return std::make_unique<TJPEGImage>();
+}
+
+bool ReadsPictureMetadata(std::string_view extension) {
+  const TGalleryFormat* f = FindFormat(extension);
+  return f != nullptr && f->Metadata;
 }

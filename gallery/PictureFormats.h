@@ -1,6 +1,8 @@
 // The list of picture file formats the gallery reads: each extension names
 // the graphic class that decodes such a file into something a 24-bit bitmap
-// can be made of. Extensions the list does not hold are read as JPEG.
+// can be made of (the class library's graphics, or the reader of the imaging
+// library's format table row), and whether the gallery reads the file's
+// metadata. Extensions the list does not hold are read as JPEG.
 #pragma once
 
 #include <functional>
@@ -48,3 +50,8 @@ std::string PictureExtension(std::string_view fileName);
 // for its extension, else TJPEGImage.
 std::unique_ptr<TGraphic> CreateGraphicForFile(std::string_view fileName,
                                                const TPictureFormatList& formats = TPictureFormatList::Default());
+
+// Whether the gallery reads the EXIF and IPTC metadata of files with this
+// extension (without ".", letter case ignored): jpg, jpeg, jpe, tif, tiff
+// and nef.
+bool ReadsPictureMetadata(std::string_view extension);

@@ -8,10 +8,8 @@
 #include "imaging/io/common/ioerrors.h"
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/ioparams.h"
-#include "imaging/io/pcd/pcdcodec.h"
 #include "imaging/io/ps/epspreview.h"
 #include "imaging/io/psd/psdcodec.h"
-#include "imaging/io/psp/pspcodec.h"
 #include "imaging/io/tiff/tiffilt.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/colour/imicc.h"
@@ -197,18 +195,8 @@ void ReadEpsPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, P
   ReadEpsPreview(Stream, Bitmap, Params, Progress, AlphaMask);
 }
 
-void ReadPsdPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
-                    std::unique_ptr<TIMMask>&) {
-  // The merged image only; its alpha channel comes in the bitmap.
+void ReadPsdMergedPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
+                          std::unique_ptr<TIMMask>&) {
+  // Its alpha channel comes in the bitmap.
   ReadPsdStream(Stream, Bitmap, Params, Progress, false, nullptr);
-}
-
-void ReadPcdPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
-                    std::unique_ptr<TIMMask>&) {
-  ReadPcd(Stream, Bitmap, Params, Progress, false);
-}
-
-void ReadPspPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
-                    std::unique_ptr<TIMMask>& AlphaMask) {
-  ReadPsp(Stream, Bitmap, Params, Progress, false, AlphaMask);
 }

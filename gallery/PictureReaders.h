@@ -1,6 +1,6 @@
-// Pictures the gallery reads through the imaging library's readers: TIFF
-// (first page), the TIFF preview of binary EPS files, PSD (merged image),
-// Photo-CD (base image) and Paint Shop Pro (composite image). Each is a
+// Pictures the gallery reads through the imaging library's readers: those
+// of the format table's rows (TIFF, Photo-CD, Paint Shop Pro), the TIFF
+// preview of binary EPS files and the merged image of PSD files. Each is a
 // graphic of the class library's kind, so the format list can hand it out
 // like any other; whatever pixel format its reader gives becomes the 24-bit
 // bitmap picture making works on.
@@ -82,14 +82,15 @@ class TLibraryPicture final : public TGraphic {
 void ImageToBitmap24(TIMBitmap& image, TBitmap& dest, const TCmykRowConverter& cmykToBgr);
 
 
-// The readers of the format list.
+// The readers of the format list that are not a format table row's: the
+// TIFF preview of a binary EPS file (the table reads no EPS), and the merged
+// image of a PSD file without the transparency of a lone layer (which the
+// table's PSD load adds).
+// The first page of a TIFF file; a file cut inside its first image directory
+// fails as truncated.
 void ReadTiffPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
                      std::unique_ptr<TIMMask>& AlphaMask);
 void ReadEpsPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
                     std::unique_ptr<TIMMask>& AlphaMask);
-void ReadPsdPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
-                    std::unique_ptr<TIMMask>& AlphaMask);
-void ReadPcdPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
-                    std::unique_ptr<TIMMask>& AlphaMask);
-void ReadPspPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
-                    std::unique_ptr<TIMMask>& AlphaMask);
+void ReadPsdMergedPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
+                          std::unique_ptr<TIMMask>& AlphaMask);

@@ -20,6 +20,7 @@
 #include "imaging/io/iofilekinds.h"
 #include "imaging/io/ioparams.h"
 #include "imaging/io/ioregistry.h"
+#include "imaging/io/wrappers/ioformats.h"
 #include "imaging/model/proc/imagingproc.h"
 #include "imaging/model/imattach.h"
 #include "imaging/model/bitmap/imbitmap.h"
@@ -101,27 +102,6 @@ using TIOStreamReader =
 // format asks for one, else nullptr.
 using TIOStreamWriter = std::function<void(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params,
                                            ProgressRecord& Progress, TIMMask* Mask)>;
-
-// What a load frame does besides calling the reader.
-struct TIOLoadSteps {
-  int32_t FileKind = 0;
-  bool ResetDpi = true;    // unset resolutions get the library default
-  bool EqualizeDpi = true;  // when AutoAdjustDPI is on
-  bool TellView = true;    // the attached view gets the resolution
-  // The two steps above also run when the reader failed (the built-in
-  // readers); a format record's reader skips them then.
-  bool DpiAfterFailure = true;
-  // A probe: the reader fills the parameters only (on a scratch bitmap,
-  // without progress); FileKind is set first and cleared when the read
-  // fails, and no failure reaches the caller.
-  bool ParamsOnly = false;
-};
-// What a save frame does besides calling the writer.
-struct TIOSaveSteps {
-  int32_t FileKind = 0;
-  bool ConvertTo24 = false;  // im24RGB unless im24RGB or im1g already
-  bool AlphaAsMask = false;  // the alpha channel goes to the writer as a mask
-};
 
 class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
  public:
@@ -414,6 +394,9 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
   // Reads the file when FileName is given, else Stream.
   int32_t LoadKindBody(TStream* Stream, int32_t Kind, const std::string* FileName);
   void SaveKindBody(TStream& Stream, int32_t Kind);
+  // The row's writer, or a PSD save of an attached display control's layers.
+  void WriteKind(int32_t Kind, TIOHookWriter Writer, TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params,
+                 ProgressRecord& Progress, TIMMask* Mask);
   // The file loader of a built-in kind (metafiles import at their own
   // size, with transparency).
   void LoadKindFileOrMetafile(const std::string& FileName, int32_t Kind);

@@ -28,7 +28,8 @@ inline constexpr int32_t ioPDF = 18;
 inline constexpr int32_t ioDCX = 19;   // multi-page PCX
 inline constexpr int32_t ioRAW = 20;   // camera raw
 inline constexpr int32_t ioRawPixels = 21;  // headerless raw pixels; no record
-// 22 and 23 are not used.
+inline constexpr int32_t ioPCD = 22;   // Kodak Photo-CD (base image)
+inline constexpr int32_t ioPSP = 23;   // Paint Shop Pro (composite image)
 inline constexpr int32_t ioPSD = 24;
 inline constexpr int32_t ioIMV = 25;   // vector-object file
 inline constexpr int32_t ioLYR = 26;   // layers file

@@ -37,6 +37,17 @@ TEST(PictureFormats, DefaultListChoosesTheDecoderByExtension) {
   EXPECT_EQ(TPictureFormatList::Default().Extensions().size(), 19u);
 }
 
+TEST(PictureFormats, MetadataIsReadFromJpegTiffAndNikonRawFiles) {
+  for (const char* ext : {"jpg", "JPEG", "jpe", "tif", "Tiff", "nef"}) {
+    EXPECT_TRUE(ReadsPictureMetadata(ext)) << ext;
+  }
+  for (const char* ext : {"png", "jif", "jfif", "cr2", "fax", "psd", "", ".jpg"}) {
+    EXPECT_FALSE(ReadsPictureMetadata(ext)) << ext;
+  }
+  // A raw file is no picture format of the list: it is read as JPEG.
+  EXPECT_STREQ(CreateGraphicForFile("a.nef")->ClassName(), "TJPEGImage");
+}
+
 TEST(PictureFormats, DamagedFilesSayWhichFormatRefusedThemAndWhy) {
   struct Case {
     const char* file;

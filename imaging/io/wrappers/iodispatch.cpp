@@ -354,8 +354,8 @@ TIOLoadSteps TImagingIO::ProbeSteps(int32_t Kind, bool FileForm, TIOStreamReader
   if (FileForm && Kind == ioRAW) hooks = nullptr;
   if (hooks != nullptr && hooks->Reader != nullptr) {
     const TIOHookReader read = hooks->Reader;
-    Reader = [this, read](TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, std::unique_ptr<TIMMask>& m) {
-      read(*this, s, b, p, pr, m, true);
+    Reader = [read](TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, std::unique_ptr<TIMMask>& m) {
+      read(s, b, p, pr, m, true);
     };
   } else if (const FormatRecord* record = FindFormatRecordByKind(Kind); record != nullptr && record->ReadProc) {
     const TIOReadProc read = record->ReadProc;

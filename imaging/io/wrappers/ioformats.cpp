@@ -18,7 +18,8 @@
 #include "imaging/io/pdf/pdffilt.h"
 #include "imaging/io/ps/psfilt.h"
 #include "imaging/io/psd/psdcodec.h"
-#include "imaging/io/psd/psdviewhook.h"
+#include "imaging/io/psp/pspcodec.h"
+#include "imaging/io/pcd/pcdcodec.h"
 #include "imaging/io/pcx/pcxcodec.h"
 #include "imaging/io/png/pngcodec.h"
 #include "imaging/io/pnm/pnmfilt.h"
@@ -33,91 +34,88 @@ namespace {
 
 // Bytes from the stream position to its end (the data length some readers
 // are given).
-TColor RgbToColor(const TIMRGB& c) { return static_cast<TColor>(c.Red | (c.Green << 8) | (c.Blue << 16)); }
-
 int64_t RemainingBytes(TStream& s) { return s.GetSize() - s.GetPosition(); }
 
-void ReadTiffHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
+void ReadTiffHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
                   std::unique_ptr<TIMMask>& m, bool paramsOnly) {
   int32_t count = 0;
   ReadTiffStream(&b, s, count, p, pr, m, {.Relative = true, .ParamsOnly = paramsOnly});
 }
-void WriteTiffHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
+void WriteTiffHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
   WriteTiffStream(s, false, &b, p, pr);
 }
 
-void ReadGifHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
+void ReadGifHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
                  std::unique_ptr<TIMMask>& m, bool paramsOnly) {
   int32_t count = 0;
   GifReadStream(s, b, count, p, pr, paramsOnly, m, false);
 }
-void WriteGifHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
+void WriteGifHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
   GifWriteStream(s, b, p, pr);
 }
 
-void ReadJpegHook(TImagingIO& io, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
+void ReadJpegHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
                   std::unique_ptr<TIMMask>&, bool paramsOnly) {
   ReadJpegStream(s, b, p, pr,
                  {.ParamsOnly = paramsOnly, .ReadMetadata = true, .InvertCmyk = true, .ReadIcc = true,
-                  .NativePixelFormat = IOComponentCalls().NativePixelFormat(io), .NoteDamage = true});
+                  .NativePixelFormat = p.IsNativePixelFormat != 0, .NoteDamage = true});
 }
-void WriteJpegHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
+void WriteJpegHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
   PrepareJpegMarkers(p);
   WriteJpegStream(s, b, p, pr);
 }
 
-void ReadPcxHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
+void ReadPcxHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
                  std::unique_ptr<TIMMask>&, bool paramsOnly) {
   PcxReadStream(s, b, p, RemainingBytes(s), pr, paramsOnly);
 }
-void WritePcxHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
+void WritePcxHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
   PcxWriteStream(s, b, p, pr);
 }
 
-void ReadDcxHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
+void ReadDcxHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
                  std::unique_ptr<TIMMask>&, bool paramsOnly) {
   DcxReadStream(s, b, p, pr, paramsOnly);
 }
-void WriteDcxHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
+void WriteDcxHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
   DcxInsertPage(s, b, p, pr);
 }
 
-void ReadBmpHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
+void ReadBmpHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
                  std::unique_ptr<TIMMask>& m, bool paramsOnly) {
   const int64_t size = RemainingBytes(s);
   ReadBmpStream(s, b, size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size), p.BmpAlphaFlag == 0, m, false,
                 paramsOnly, pr, p);
 }
-void WriteBmpHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
+void WriteBmpHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
   WriteBmpStream(s, b, p, p.BmpAlphaFlag != 0, pr);
 }
 
-void ReadPngHook(TImagingIO& io, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
+void ReadPngHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
                  std::unique_ptr<TIMMask>&, bool paramsOnly) {
   ReadPngStream(s, b, p, pr, paramsOnly);
-  if (!paramsOnly) IOComponentCalls().SetBackground(io, RgbToColor(p.PngBackground));
 }
-void WritePngHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask* m) {
+void WritePngHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask* m) {
   WritePngStream(s, b, p, pr, m);
 }
 
-void ReadTgaHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
+void ReadTgaHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
                  std::unique_ptr<TIMMask>& m, bool paramsOnly) {
   ReadTga(s, b, p, pr, paramsOnly, m, false);
 }
-void WriteTgaHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask* m) {
+void WriteTgaHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask* m) {
   WriteTga(s, b, p, pr, m);
 }
 
-void ReadIcoHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
+void ReadIcoHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
                  std::unique_ptr<TIMMask>& m, bool paramsOnly) {
   ReadIcoStream(s, b, p, false, m, pr, paramsOnly);
 }
-void ReadCurHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
+void ReadCurHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
                  std::unique_ptr<TIMMask>& m, bool paramsOnly) {
   ReadCurStream(s, b, p, false, m, pr, paramsOnly);
 }
-void WriteIcoHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
+void WriteIcoHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
   // The leading sizes with a width; a zero width ends the list.
   size_t n = 0;
   while (n < p.IcoSizes.size() && p.IcoSizes[n].Width > 0) ++n;
@@ -125,19 +123,19 @@ void WriteIcoHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, Progr
                  std::span<const TIOIcoSize>(p.IcoSizes.data(), n), pr);
 }
 
-void ReadPnmHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
+void ReadPnmHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
                  std::unique_ptr<TIMMask>&, bool paramsOnly) {
   ReadPnmStream(s, b, p, paramsOnly, pr);
 }
-void WritePnmHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
+void WritePnmHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
   WritePnmStream(s, b, p, pr);
 }
 
-void ReadWbmpHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
+void ReadWbmpHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
                   std::unique_ptr<TIMMask>&, bool paramsOnly) {
   ReadWbmpStream(s, b, p, paramsOnly, pr);
 }
-void WriteWbmpHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals&, ProgressRecord& pr, TIMMask*) {
+void WriteWbmpHook(TStream& s, TIMBitmap& b, TIOParamsVals&, ProgressRecord& pr, TIMMask*) {
   WriteWbmpStream(s, b, pr);
 }
 
@@ -156,7 +154,7 @@ bool IsRawStreamTest(TStream& s) {
   return test != nullptr && test(s);
 }
 
-void ReadJ2kHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
+void ReadJ2kHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
                  std::unique_ptr<TIMMask>&, bool paramsOnly) {
   if (const auto read = OutsideLibraryCodecs().ReadJ2k) {
     read(s, b, p, pr, paramsOnly);
@@ -171,43 +169,25 @@ void WriteJ2kAs(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, 
     SetAborting(pr);
   }
 }
-void WriteJp2Hook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
+void WriteJp2Hook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
   WriteJ2kAs(s, b, p, pr, 0);
 }
-void WriteJ2kHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
+void WriteJ2kHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
   WriteJ2kAs(s, b, p, pr, 1);
 }
 
-void ReadDicomHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
+void ReadDicomHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
                    std::unique_ptr<TIMMask>&, bool paramsOnly) {
   ReadDicomStream(s, p, b, pr, paramsOnly);
 }
 
-// The display control the PSD layers go to: an attached one, when the view
-// library has installed its calls.
-TIMViewLink* PsdLayerView(TImagingIO& io) {
-  TIMViewLink* view = IOComponentCalls().AttachedView(io);
-  return view != nullptr && view->IsImagingView() && PsdViewHooks().Installed() ? view : nullptr;
-}
-
-// With PsdLoadLayers and a display control the file's layers become the
-// view's. Otherwise the merged image is the picture, and a file of one layer
-// gives that layer's transparency as the alpha channel, at its offset.
-void ReadPsdHook(TImagingIO& io, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
+// The merged image is the picture, and a file of one layer gives that
+// layer's transparency as the alpha channel, at its offset. (With
+// PsdLoadLayers and an attached display control the component's load frame
+// hands the file's layers to the view instead.)
+void ReadPsdHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
                  std::unique_ptr<TIMMask>&, bool paramsOnly) {
   TPsdLayerList layers;
-  if (TIMViewLink* view = paramsOnly || p.PsdLoadLayers == 0 ? nullptr : PsdLayerView(io)) {
-    PsdViewHooks().BeforeLoad(*view, p);
-    // Dropping layers may have freed the bitmap this call was given: the
-    // view's current picture (its base layer when the layers were dropped)
-    // takes the merged image of a file without layers.
-    TIMBitmap* picture = view->GetIMBitmap();
-    if (picture == nullptr) return;
-    picture->DiscardAlpha(false, clWhite);
-    ReadPsdStream(s, *picture, p, pr, true, &layers);
-    if (!layers.empty()) PsdViewHooks().TakeLayers(*view, layers, p);
-    return;
-  }
   // The layers serve only the transparency of a one-layer file below.
   ReadPsdStream(s, b, p, pr, false, paramsOnly ? nullptr : &layers);
   if (paramsOnly || IsAborting(pr) || layers.size() != 1 || p.GetExifThumbnail != 0 || b.IsEmpty()) return;
@@ -228,7 +208,7 @@ void ReadPsdHook(TImagingIO& io, TStream& s, TIMBitmap& b, TIOParamsVals& p, Pro
   b.GetAlphaBitmap()->AllSet = false;
 }
 
-void ReadRawHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
+void ReadRawHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
                  std::unique_ptr<TIMMask>&, bool paramsOnly) {
   if (const auto read = OutsideLibraryCodecs().ReadRawStream) {
     read(s, b, p, paramsOnly, pr);
@@ -237,19 +217,25 @@ void ReadRawHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, Progre
   }
 }
 
-void WritePsHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
+void ReadPcdHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, std::unique_ptr<TIMMask>&,
+                 bool paramsOnly) {
+  ReadPcd(s, b, p, pr, paramsOnly);
+}
+
+void ReadPspHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, std::unique_ptr<TIMMask>& m,
+                 bool paramsOnly) {
+  ReadPsp(s, b, p, pr, paramsOnly, m);
+}
+
+void WritePsHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
   WritePsStream(s, b, p, pr);
 }
-void WritePdfHook(TImagingIO&, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
+void WritePdfHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
   WritePdfStream(s, b, p, pr);
 }
-// A display control's layers are saved with their flattened picture; without
-// one the picture is saved as the merged image, with no layers.
-void WritePsdHook(TImagingIO& io, TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
-  if (TIMViewLink* view = PsdLayerView(io)) {
-    PsdViewHooks().Save(*view, s, p, pr);
-    return;
-  }
+// The picture as the merged image, with no layers (a display control's
+// layers are saved by the component's save frame).
+void WritePsdHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
   WritePsdStream(s, p, pr, b, nullptr);
 }
 
@@ -300,11 +286,11 @@ TIOFormatRow Other(int32_t kind, const char* name, std::vector<TIOExtension> ext
 }
 
 std::vector<TIOFormatRow> MakeTable() {
-  constexpr uint8_t L = euLoad, S = euSave, LS = euLoadSave, M = euMetadata;
+  constexpr uint8_t L = euLoad, S = euSave, LS = euLoadSave;
   std::vector<TIOFormatRow> t;
   // Registry order: it decides which record an extension finds first.
   t.push_back(Codec(ioTIFF, "TIFF Bitmap", iopgTIFF,
-                    {{"tif", LS | M}, {"tiff", LS | M}, {"fax", LS}, {"g3n", LS}, {"g3f", LS},
+                    {{"tif", LS}, {"tiff", LS}, {"fax", LS}, {"g3n", LS}, {"g3f", LS},
                      {"xif", L}},
                     {{7, &HasTiffStreamHeader}, {8, &IsTiffNotRaw}}, &ReadTiffHook, LoadSteps(ioTIFF), &WriteTiffHook,
                     SaveSteps(ioTIFF, false)));
@@ -316,7 +302,7 @@ std::vector<TIOFormatRow> MakeTable() {
   t.back().Keeps = {im1g, im8p, im24RGB};
   t.back().PictureSize = &ReadGifPictureSize;
   t.push_back(Codec(ioJPEG, "JPEG Bitmap", iopgJPEG,
-                    {{"jpg", LS | M}, {"jpeg", LS | M}, {"jpe", LS | M}, {"jif", LS}},
+                    {{"jpg", LS}, {"jpeg", LS}, {"jpe", LS}, {"jif", LS}},
                     {{1, &HasJpegStreamHeader}, {15, &IsJpegNear}}, &ReadJpegHook, LoadSteps(ioJPEG), &WriteJpegHook,
                     SaveSteps(ioJPEG, true)));
   t.back().HeaderMagic = kStreamHeaderJpeg;
@@ -383,7 +369,7 @@ std::vector<TIOFormatRow> MakeTable() {
   // Last in the detector, since it is the dearest: the raw decoder
   // identifies the file.
   t.push_back(Codec(ioRAW, "Camera RAW", 0,
-                    {{"crw", L}, {"cr2", L}, {"nef", L | M}, {"raw", L}, {"pef", L}, {"raf", L}, {"x3f", L},
+                    {{"crw", L}, {"cr2", L}, {"nef", L}, {"raw", L}, {"pef", L}, {"raf", L}, {"x3f", L},
                      {"bay", L}, {"orf", L}, {"srf", L}, {"mrw", L}, {"dcr", L}, {"sr2", L}},
                     {{kDetectAfterRecords, &IsRawStreamTest}}, &ReadRawHook, LoadSteps(ioRAW), nullptr, {}));
   t.push_back(Codec(ioPSD, "Photoshop PSD", 0, {{"psd", LS}}, {{22, &IsPsdStream}},
@@ -395,6 +381,12 @@ std::vector<TIOFormatRow> MakeTable() {
   t.push_back(Other(ioALL, "Layers and objects", {{"all", L}}, {{25, &IsLayersAndObjectsStream}}, TIOLoadRoute::View));
   // Kinds without a registry record.
   t.push_back(Other(ioAVI, nullptr, {}, {{18, &IsAviStream}}, TIOLoadRoute::None));
+  // Photo-CD and Paint Shop Pro files are read only where a kind names them
+  // (the gallery does, by its extensions).
+  t.push_back(Codec(ioPCD, nullptr, 0, {}, {}, &ReadPcdHook, LoadSteps(ioPCD), nullptr, {}));
+  t.back().ReadOnlyByKind = true;
+  t.push_back(Codec(ioPSP, nullptr, 0, {}, {}, &ReadPspHook, LoadSteps(ioPSP), nullptr, {}));
+  t.back().ReadOnlyByKind = true;
   // Headerless raw pixels are read by their own operations only.
   t.push_back(Other(ioRawPixels, nullptr, {}, {}, TIOLoadRoute::None));
   return t;
@@ -412,11 +404,6 @@ std::string LowerText(std::string s) {
 TOutsideLibraryCodecs& OutsideLibraryCodecs() {
   static TOutsideLibraryCodecs codecs;
   return codecs;
-}
-
-TIOComponentCalls& IOComponentCalls() {
-  static TIOComponentCalls calls;
-  return calls;
 }
 
 const std::vector<TIOFormatRow>& FormatTable() {

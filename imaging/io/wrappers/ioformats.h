@@ -2,8 +2,12 @@
 // its kind, name, extensions (and what each is used for), content tests,
 // reader, writer and the steps the I/O component runs around them. The
 // format registry, the per-format hooks, the content detector's order, the
-// save-by-extension map and the gallery's extension lists are all read from
-// it, so adding a format is adding a row.
+// save-by-extension map are read from it, and the gallery decodes its
+// library formats through the rows' readers, so adding a format is adding a
+// row. The hooks know only the stream, the bitmap, the parameters and the
+// progress record: what a load or save needs of the I/O component (an
+// attached view's layers, its background colour) is done by the component's
+// own load and save frames around them.
 #pragma once
 
 #include <cstdint>
@@ -12,13 +16,41 @@
 #include <vector>
 
 #include "imaging/io/common/iolimits.h"
-#include "imaging/io/imagingio.h"
+#include "imaging/io/iofilekinds.h"
+#include "imaging/model/core/imdefs.h"
+#include "imaging/model/core/improgress.h"
+
+class TStream;
+class TIMBitmap;
+class TIMMask;
+class TIOParamsVals;
+
+// What a load frame does besides calling the reader.
+struct TIOLoadSteps {
+  int32_t FileKind = 0;
+  bool ResetDpi = true;    // unset resolutions get the library default
+  bool EqualizeDpi = true;  // when AutoAdjustDPI is on
+  bool TellView = true;    // the attached view gets the resolution
+  // The two steps above also run when the reader failed (the built-in
+  // readers); a format record's reader skips them then.
+  bool DpiAfterFailure = true;
+  // A probe: the reader fills the parameters only (on a scratch bitmap,
+  // without progress); FileKind is set first and cleared when the read
+  // fails, and no failure reaches the caller.
+  bool ParamsOnly = false;
+};
+// What a save frame does besides calling the writer.
+struct TIOSaveSteps {
+  int32_t FileKind = 0;
+  bool ConvertTo24 = false;  // im24RGB unless im24RGB or im1g already
+  bool AlphaAsMask = false;  // the alpha channel goes to the writer as a mask
+};
 
 // A reader hook: ParamsOnly reads the description without pixels.
-using TIOHookReader = void (*)(TImagingIO& IO, TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params,
+using TIOHookReader = void (*)(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params,
                                ProgressRecord& Progress, std::unique_ptr<TIMMask>& Mask, bool ParamsOnly);
 // A writer hook.
-using TIOHookWriter = void (*)(TImagingIO& IO, TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params,
+using TIOHookWriter = void (*)(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params,
                                ProgressRecord& Progress, TIMMask* Mask);
 // A content test: true when the data at the stream position hold the
 // format; the position is restored.
@@ -33,7 +65,6 @@ using TIOPictureSizeEntry = bool (*)(TStream& Stream, TIOPictureSize& Size);
 enum : uint8_t {
   euLoad = 1,      // in the registry record: loads by extension find the row
   euSave = 2,      // a save by extension writes the row's format
-  euMetadata = 4,  // the gallery reads the file's EXIF and IPTC metadata
 };
 inline constexpr uint8_t euLoadSave = euLoad | euSave;
 

@@ -3,16 +3,11 @@
 #include <mutex>
 
 #include "imaging/io/camera/imcamraw.h"
-#include "imaging/io/imagingio.h"
 #include "imaging/io/jp2/jp2codec.h"
 
 namespace {
 
 void Install() {
-  TIOComponentCalls& calls = IOComponentCalls();
-  calls.NativePixelFormat = [](const TImagingIO& io) { return io.GetNativePixelFormat(); };
-  calls.SetBackground = [](TImagingIO& io, int32_t color) { io.SetBackground(color); };
-  calls.AttachedView = [](TImagingIO& io) { return io.AttachedImaging(); };
   TOutsideLibraryCodecs& codecs = OutsideLibraryCodecs();
   codecs.IsJp2File = &IsJp2File;
   codecs.IsJ2kCodeStream = &IsJ2kCodeStream;

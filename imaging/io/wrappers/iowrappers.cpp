@@ -9,6 +9,8 @@
 #include "imaging/io/iofilekinds.h"
 #include "imaging/io/ioregistry.h"
 #include "imaging/io/iothreads.h"
+#include "imaging/io/psd/psdcodec.h"
+#include "imaging/io/psd/psdviewhook.h"
 #include "imaging/io/raw/rawpixels.h"
 #include "imaging/io/tiff/tiffilt.h"
 #include "imaging/io/wrappers/ioformats.h"
@@ -51,6 +53,27 @@ bool SniffHeader(TStream& stream, const TIOFormatRow& hooks, THeaderSniff& sniff
 TIMRGB ColorToRgb(TColor c) {
   return TIMRGB{static_cast<uint8_t>((c >> 16) & 0xFF), static_cast<uint8_t>((c >> 8) & 0xFF),
                 static_cast<uint8_t>(c & 0xFF)};
+}
+TColor RgbToColor(const TIMRGB& c) { return static_cast<TColor>(c.Red | (c.Green << 8) | (c.Blue << 16)); }
+
+// The display control that takes a PSD file's layers, or saves its own as
+// one: an attached one, when the view library has installed its calls.
+TIMViewLink* PsdLayerView(TIMViewLink* view) {
+  return view != nullptr && view->IsImagingView() && PsdViewHooks().Installed() ? view : nullptr;
+}
+
+// With PsdLoadLayers the file's layers become the view's.
+void ReadPsdLayersInto(TIMViewLink& view, TStream& s, TIOParamsVals& p, ProgressRecord& pr) {
+  PsdViewHooks().BeforeLoad(view, p);
+  // Dropping layers may have freed the working bitmap: the view's current
+  // picture (its base layer when the layers were dropped) takes the merged
+  // image of a file without layers.
+  TIMBitmap* picture = view.GetIMBitmap();
+  if (picture == nullptr) return;
+  picture->DiscardAlpha(false, clWhite);
+  TPsdLayerList layers;
+  ReadPsdStream(s, *picture, p, pr, true, &layers);
+  if (!layers.empty()) PsdViewHooks().TakeLayers(view, layers, p);
 }
 
 }  // namespace
@@ -123,9 +146,14 @@ int32_t TImagingIO::LoadKindBody(TStream* Stream, int32_t Kind, const std::strin
       // Behind a stream header the offsets count from the stream's start,
       // as the writer put them; otherwise from where the TIFF data begin.
       ReadTiffStream(&b, s, tiffImages, p, pr, m, {.Relative = !sniff.Present});
+    } else if (TIMViewLink* view = Kind == ioPSD && p.PsdLoadLayers != 0 ? detail::PsdLayerView(AttachedImaging())
+                                                                           : nullptr) {
+      detail::ReadPsdLayersInto(*view, s, p, pr);
     } else {
-      reader(*this, s, b, p, pr, m, false);
+      reader(s, b, p, pr, m, false);
     }
+    // The component's background colour follows the file's.
+    if (Kind == ioPNG) SetBackground(detail::RgbToColor(p.PngBackground));
     if (sniff.End >= 0) s.SetPosition(sniff.End);
   };
   if (FileName != nullptr)
@@ -189,7 +217,7 @@ void TImagingIO::SaveKindBody(TStream& Stream, int32_t Kind) {
     }
     const int64_t start = s.GetPosition();
     if (header) WriteStreamHeader(s, MakeStreamHeader(hooks->HeaderMagic, 0));
-    writer(*this, s, b, p, pr, m);
+    WriteKind(Kind, *writer, s, b, p, pr, m);
     if (!header) return;
     if (hooks->HeaderOnlyAfterSuccess && IsAborting(pr)) return;
     const int64_t end = s.GetPosition();
@@ -214,6 +242,16 @@ void TImagingIO::SaveKindToFile(const std::string& FileName, int32_t Kind) {
   if (hooks->FileKeepsRGB48 && workingBitmap_ && workingBitmap_->GetPixelFormat() == imRGB48) steps.ConvertTo24 = false;
   const TIOHookWriter writer = hooks->Writer;
   SaveFileFrame(FileName, steps, [&](TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask* m) {
-    writer(*this, s, b, p, pr, m);
+    WriteKind(Kind, *writer, s, b, p, pr, m);
   });
+}
+
+void TImagingIO::WriteKind(int32_t Kind, TIOHookWriter Writer, TStream& Stream, TIMBitmap& Bitmap,
+                           TIOParamsVals& Params, ProgressRecord& Progress, TIMMask* Mask) {
+  // A display control's layers are saved with their flattened picture.
+  if (TIMViewLink* view = Kind == ioPSD ? detail::PsdLayerView(AttachedImaging()) : nullptr) {
+    PsdViewHooks().Save(*view, Stream, Params, Progress);
+    return;
+  }
+  Writer(Stream, Bitmap, Params, Progress, Mask);
 }

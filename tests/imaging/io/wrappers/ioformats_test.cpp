@@ -30,7 +30,7 @@ std::string Label(const TIOFormatRow& row) {
 
 // The formats that are read or written one way only, on purpose. A new row
 // with a reader and no writer (or the reverse) must be added here by hand.
-const std::set<int32_t> kReadOnly = {ioCUR, ioDICOM, ioRAW};
+const std::set<int32_t> kReadOnly = {ioCUR, ioDICOM, ioRAW, ioPCD, ioPSP};
 const std::set<int32_t> kWriteOnly = {ioPS, ioPDF};
 
 TEST(FormatTable, EveryRowHasWhatItsRecordAndExtensionsPromise) {
@@ -72,13 +72,14 @@ TEST(FormatTable, EveryRowHasWhatItsRecordAndExtensionsPromise) {
       EXPECT_TRUE(row.Reader == nullptr && row.Writer != nullptr);
     }
     // A registry record has extensions to be found by; a row without a
-    // record is not loaded or saved by extension.
+    // record is not loaded or saved by extension, and read only where a
+    // kind names it.
     if (row.Name != nullptr) {
       EXPECT_NE(row.Kind, ioUnknown);
       EXPECT_TRUE(HasUse(row, euLoad)) << "a record without extensions";
     } else {
       EXPECT_FALSE(HasUse(row, euLoad | euSave));
-      EXPECT_EQ(row.Route, TIOLoadRoute::None);
+      EXPECT_EQ(row.Route, row.ReadOnlyByKind ? TIOLoadRoute::Codec : TIOLoadRoute::None);
       EXPECT_EQ(row.Writer, nullptr);
     }
     // Every row is a format of the library; the formats only the gallery
@@ -97,7 +98,7 @@ TEST(FormatTable, EveryRowHasWhatItsRecordAndExtensionsPromise) {
 TEST(FormatTable, ExtensionsAndDetectorStepsBelongToOneRowEach) {
   // Look-ups take the first row that claims an extension; a second claim
   // would be dead, so none may exist.
-  for (const uint8_t use : {euLoad, euSave, euMetadata}) {
+  for (const uint8_t use : {euLoad, euSave}) {
     std::map<std::string, std::string> owner;
     for (const TIOFormatRow& row : FormatTable())
       for (const TIOExtension& e : row.Extensions)
@@ -154,15 +155,6 @@ TEST(FormatTable, RegistryAndSaveMapAreTheTablesRows) {
   EXPECT_EQ(SaveKindOfExtension("tif"), 0);   // and passes the dot
   EXPECT_EQ(SaveKindOfExtension(""), 0);
   EXPECT_EQ(SaveKindOfExtension(".cur"), 0);
-}
-
-TEST(FormatTable, MetadataExtensionsAreTheGallerysExifFiles) {
-  for (const char* ext : {"jpg", "JPEG", "jpe", "tif", "Tiff", "nef"}) {
-    EXPECT_TRUE(ExtensionHasUse(ext, euMetadata)) << ext;
-  }
-  for (const char* ext : {"png", "jif", "cr2", "fax", "", ".jpg"}) {
-    EXPECT_FALSE(ExtensionHasUse(ext, euMetadata)) << ext;
-  }
 }
 
 // The detector's sequence is the rows' steps in order: the stream-header
