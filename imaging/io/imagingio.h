@@ -102,6 +102,11 @@ using TIOStreamReader =
 using TIOStreamWriter = std::function<void(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params,
                                            ProgressRecord& Progress, TIMMask* Mask)>;
 
+// Runs in a stream load once the working bitmap is there and before
+// anything else changes; false fails the load with nothing else done (a
+// stream header that does not match).
+using TIOLoadAdmit = std::function<bool(TStream& Stream)>;
+
 // What a load frame does besides calling the reader.
 struct TIOLoadSteps {
   int32_t FileKind = 0;
@@ -115,6 +120,10 @@ struct TIOLoadSteps {
   // without progress); FileKind is set first and cleared when the read
   // fails, and no failure reaches the caller.
   bool ParamsOnly = false;
+  // The reader fills the working bitmap in the size and pixel format it
+  // already has (headerless raw pixels, whose layout they decide): a
+  // failure keeps them, where any other failed load empties the bitmap.
+  bool BitmapGiven = false;
 };
 // What a save frame does besides calling the writer.
 struct TIOSaveSteps {
@@ -270,9 +279,13 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
   // file probe, built-in or through a format record, runs in
   // LoadFileFrame: the abort byte stays 1 until the file is open (no
   // working bitmap, no file: a failed load), and the file is named before
-  // the refresh and the finish event. They never start a worker: the
+  // the refresh and the finish event. A load that fails leaves the working
+  // bitmap empty, whatever the reader had put there (unless the steps say
+  // the bitmap is given, not read); one that succeeds
+  // leaves no failure tag (LastIOErrorTag). They never start a worker: the
   // public operations apply the asynchronous rule first.
-  void LoadStreamFrame(TStream& Stream, const TIOLoadSteps& Steps, const TIOStreamReader& Reader);
+  void LoadStreamFrame(TStream& Stream, const TIOLoadSteps& Steps, const TIOStreamReader& Reader,
+                       const TIOLoadAdmit& Admit = {});
   void LoadFileFrame(const std::string& FileName, const TIOLoadSteps& Steps, const TIOStreamReader& Reader);
   void SaveStreamFrame(TStream& Stream, const TIOSaveSteps& Steps, const TIOStreamWriter& Writer);
   void SaveFileFrame(const std::string& FileName, const TIOSaveSteps& Steps, const TIOStreamWriter& Writer);
@@ -405,6 +418,10 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
 
   // Resolution steps and bookkeeping after a reader.
   void FinishLoad(const TIOLoadSteps& Steps, std::unique_ptr<TIMMask> Mask);
+  // The reader on the working bitmap; an exception empties the bitmap (as
+  // Steps allow) and goes on.
+  void CallReader(const TIOStreamReader& Reader, const TIOLoadSteps& Steps, TStream& Stream,
+                  ProgressRecord& Progress, std::unique_ptr<TIMMask>& Mask);
   // The probe inside the load frames: the stream, or the named file opened
   // here, is described into the parameters; the file is named and closed
   // before the frame's finish event.
