@@ -103,6 +103,11 @@ using TIOStreamReader =
 using TIOStreamWriter = std::function<void(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params,
                                            ProgressRecord& Progress, TIMMask* Mask)>;
 
+// Runs in a stream load once the working bitmap is there and before
+// anything else changes; false fails the load with nothing else done (a
+// stream header that does not match).
+using TIOLoadAdmit = std::function<bool(TStream& Stream)>;
+
 class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
  public:
   explicit TImagingIO(TComponent* Owner = nullptr);
@@ -250,9 +255,13 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
   // file probe, built-in or through a format record, runs in
   // LoadFileFrame: the abort byte stays 1 until the file is open (no
   // working bitmap, no file: a failed load), and the file is named before
-  // the refresh and the finish event. They never start a worker: the
+  // the refresh and the finish event. A load that fails leaves the working
+  // bitmap empty, whatever the reader had put there (unless the steps say
+  // the bitmap is given, not read); one that succeeds
+  // leaves no failure tag (LastIOErrorTag). They never start a worker: the
   // public operations apply the asynchronous rule first.
-  void LoadStreamFrame(TStream& Stream, const TIOLoadSteps& Steps, const TIOStreamReader& Reader);
+  void LoadStreamFrame(TStream& Stream, const TIOLoadSteps& Steps, const TIOStreamReader& Reader,
+                       const TIOLoadAdmit& Admit = {});
   void LoadFileFrame(const std::string& FileName, const TIOLoadSteps& Steps, const TIOStreamReader& Reader);
   void SaveStreamFrame(TStream& Stream, const TIOSaveSteps& Steps, const TIOStreamWriter& Writer);
   void SaveFileFrame(const std::string& FileName, const TIOSaveSteps& Steps, const TIOStreamWriter& Writer);
@@ -385,6 +394,10 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
 
   // Resolution steps and bookkeeping after a reader.
   void FinishLoad(const TIOLoadSteps& Steps, std::unique_ptr<TIMMask> Mask);
+  // The reader on the working bitmap; an exception empties the bitmap (as
+  // Steps allow) and goes on.
+  void CallReader(const TIOStreamReader& Reader, const TIOLoadSteps& Steps, TStream& Stream,
+                  ProgressRecord& Progress, std::unique_ptr<TIMMask>& Mask);
   // The probe inside the load frames: the stream, or the named file opened
   // here, is described into the parameters; the file is named and closed
   // before the frame's finish event.

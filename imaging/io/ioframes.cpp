@@ -4,6 +4,7 @@
 #include <exception>
 #include <string_view>
 
+#include "imaging/io/common/ioguard.h"
 #include "imaging/io/imagingio.h"
 #include "imaging/io/iothreads.h"
 #include "imaging/model/bitmap/imalphafill.h"
@@ -43,10 +44,28 @@ class TFinishGuard {
   int exceptions_;
 };
 
+// A refused picture is no picture: nothing of what the reader had made of
+// it (the rows read before the refusal, or the size alone) stays. A
+// class-library bitmap the working bitmap wraps is emptied in place, so
+// that it stays wrapped.
+void EmptyRefusedPicture(TIMBitmap& bitmap) {
+  if (bitmap.Location() == imTBitmap && bitmap.GetVclBitmap() != nullptr) {
+    bitmap.DiscardAlpha(false, clWhite);
+    bitmap.GetVclBitmap()->SetSize(0, 0);
+    bitmap.SyncWithVclBitmap();
+    return;
+  }
+  bitmap.ReleaseImage(true);
+}
+
 }  // namespace
 }  // namespace detail
 
 void TImagingIO::FinishLoad(const TIOLoadSteps& Steps, std::unique_ptr<TIMMask> Mask) {
+  if (AbortFlag.load() != 0) {
+    if (!Steps.BitmapGiven) detail::EmptyRefusedPicture(*workingBitmap_);
+    Mask.reset();
+  }
   if (Steps.ResetDpi) ResetUnsetDpi();
   if (Mask) workingBitmap_->GetAlphaBitmap()->CopyFromMask(Mask.get());
   // Whatever way the reader gave its alpha, the one rule decides whether
@@ -62,19 +81,42 @@ void TImagingIO::FinishLoad(const TIOLoadSteps& Steps, std::unique_ptr<TIMMask> 
   RefreshTarget();
 }
 
-void TImagingIO::LoadStreamFrame(TStream& Stream, const TIOLoadSteps& Steps, const TIOStreamReader& Reader) {
+void TImagingIO::CallReader(const TIOStreamReader& Reader, const TIOLoadSteps& Steps, TStream& Stream,
+                            ProgressRecord& Progress, std::unique_ptr<TIMMask>& Mask) {
+  try {
+    Reader(Stream, *workingBitmap_, *parameters_, Progress, Mask);
+  } catch (...) {
+    // The exception goes on to the caller; the picture goes as for any
+    // other failure.
+    if (!Steps.BitmapGiven) detail::EmptyRefusedPicture(*workingBitmap_);
+    throw;
+  }
+}
+
+void TImagingIO::LoadStreamFrame(TStream& Stream, const TIOLoadSteps& Steps, const TIOStreamReader& Reader,
+                                  const TIOLoadAdmit& Admit) {
   AbortFlag.store(0);
   detail::TFinishGuard finish(*this);
+  // The notes of this load only: an earlier load's failure is gone, and a
+  // failure passed over inside this one (a missing thumbnail) is no
+  // failure of the load.
+  TIOReadScope read;
   if (Steps.ParamsOnly) {
     ProbeInFrame(&Stream, nullptr, Steps, Reader);
+    read.SetSucceeded(AbortFlag.load() == 0);
     return;
   }
   if (!PrepareBitmap(TIMPixelFormatSet{})) return;
+  if (Admit && !Admit(Stream)) {
+    AbortFlag.store(1);
+    return;
+  }
   parameters_->ResetMetadata();
   ProgressRecord progress = MakeProgressRecord();
   workingBitmap_->DiscardAlpha(false, clWhite);
   std::unique_ptr<TIMMask> mask;
-  Reader(Stream, *workingBitmap_, *parameters_, progress, mask);
+  CallReader(Reader, Steps, Stream, progress, mask);
+  read.SetSucceeded(AbortFlag.load() == 0);
   parameters_->FileName.clear();
   FinishLoad(Steps, std::move(mask));
 }
@@ -85,8 +127,10 @@ void TImagingIO::LoadFileFrame(const std::string& FileName, const TIOLoadSteps& 
   // that finds no working bitmap, or no file, has failed.
   AbortFlag.store(1);
   detail::TFinishGuard finish(*this);
+  TIOReadScope read;
   if (Steps.ParamsOnly) {
     ProbeInFrame(nullptr, &FileName, Steps, Reader);
+    read.SetSucceeded(AbortFlag.load() == 0);
     return;
   }
   if (!PrepareBitmap(TIMPixelFormatSet{})) return;
@@ -96,7 +140,8 @@ void TImagingIO::LoadFileFrame(const std::string& FileName, const TIOLoadSteps& 
   ProgressRecord progress = MakeProgressRecord();
   workingBitmap_->DiscardAlpha(false, clWhite);
   std::unique_ptr<TIMMask> mask;
-  Reader(file, *workingBitmap_, *parameters_, progress, mask);
+  CallReader(Reader, Steps, file, progress, mask);
+  read.SetSucceeded(AbortFlag.load() == 0);
   // The name is in place before the view refreshes and the finish event
   // fires, so both see the file just read.
   parameters_->FileName = FileName;

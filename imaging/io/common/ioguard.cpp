@@ -13,17 +13,30 @@ thread_local std::vector<int64_t> lastNumbers;
 thread_local std::string lastDamage;
 thread_local std::string lastDamageTag;
 thread_local std::vector<int64_t> lastDamageNumbers;
+// How many reads are open on this thread.
+thread_local int32_t openReads = 0;
+
+void ClearError() noexcept {
+  lastTag.clear();
+  lastMessage.clear();
+  lastNumbers.clear();
+}
+
 }  // namespace
 
 namespace ioguard_detail {
 
-void ClearLastError() {
-  lastTag.clear();
-  lastMessage.clear();
-  lastNumbers.clear();
+void EnterRead() noexcept {
+  ClearError();
+  if (openReads++ > 0) return;
   lastDamage.clear();
   lastDamageTag.clear();
   lastDamageNumbers.clear();
+}
+
+void LeaveRead(bool Succeeded) noexcept {
+  if (openReads > 0) --openReads;
+  if (Succeeded) ClearError();
 }
 
 void RecordCurrentException(ProgressRecord& Progress) {

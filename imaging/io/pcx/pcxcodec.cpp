@@ -127,6 +127,11 @@ void PcxReadStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, in
     if (h.Planes == 3 && h.BitsPerPlane != 8 && h.BitsPerPlane != 1) FailRead("bad-layout");
     if (h.Planes < 1 || h.BitsPerPlane < 1 || h.BytesPerLine < (width * h.BitsPerPlane + 7) / 8)
       FailRead("bad-layout");
+    // The layouts decoded below; any other would give a picture whose rows
+    // nothing wrote.
+    const bool decoded = (h.Planes == 1 && (h.BitsPerPlane == 1 || h.BitsPerPlane == 4 || h.BitsPerPlane == 8)) ||
+                         (h.BitsPerPlane == 1 && h.Planes <= 4) || (h.Planes == 3 && h.BitsPerPlane == 8);
+    if (!decoded) FailRead("bad-layout");
     Params.SetDpiX(h.DpiX);
     Params.SetDpiY(h.DpiY);
     if (h.DpiX == 0 || h.DpiY == 0) {

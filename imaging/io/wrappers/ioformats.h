@@ -38,6 +38,10 @@ struct TIOLoadSteps {
   // without progress); FileKind is set first and cleared when the read
   // fails, and no failure reaches the caller.
   bool ParamsOnly = false;
+  // The reader fills the working bitmap in the size and pixel format it
+  // already has (headerless raw pixels, whose layout they decide): a
+  // failure keeps them, where any other failed load empties the bitmap.
+  bool BitmapGiven = false;
 };
 // What a save frame does besides calling the writer.
 struct TIOSaveSteps {

@@ -1,6 +1,8 @@
 // The per-format loads and saves of the I/O component: one body each for
 // loading and saving, driven by the kind's hooks.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <string_view>
 
 #include "imaging/io/common/imstreams.h"
@@ -9,6 +11,7 @@
 #include "imaging/io/iofilekinds.h"
 #include "imaging/io/ioregistry.h"
 #include "imaging/io/iothreads.h"
+#include "imaging/io/pcx/pcxcodec.h"
 #include "imaging/io/psd/psdcodec.h"
 #include "imaging/io/psd/psdviewhook.h"
 #include "imaging/io/raw/rawpixels.h"
@@ -24,10 +27,12 @@ namespace {
 struct THeaderSniff {
   bool Present = false;  // a header was found and skipped
   int64_t End = -1;      // where the data it announces ends, or -1
+  int64_t Length = -1;   // the length of the data it announces, or -1
 };
 
 // Looks for the kind's stream header at the position. False when a header
-// was required and is not there (the load then fails).
+// was required and is not there (the load then fails, the position where
+// it was).
 bool SniffHeader(TStream& stream, const TIOFormatRow& hooks, THeaderSniff& sniff) {
   const int64_t start = stream.GetPosition();
   StreamHeader header;
@@ -36,7 +41,10 @@ bool SniffHeader(TStream& stream, const TIOFormatRow& hooks, THeaderSniff& sniff
   const bool pcx = std::string_view(hooks.HeaderMagic) == kStreamHeaderPcx;
   if (read && magic == hooks.HeaderMagic) {
     sniff.Present = true;
-    if (header.Length >= 0) sniff.End = start + kStreamHeaderSize + header.Length;
+    if (header.Length >= 0) {
+      sniff.Length = header.Length;
+      sniff.End = start + kStreamHeaderSize + header.Length;
+    }
     return true;
   }
   // Any other header beginning "PCX" is the older one of 4 bytes, with data
@@ -138,10 +146,6 @@ int32_t TImagingIO::LoadKindBody(TStream* Stream, int32_t Kind, const std::strin
     // A PNG file without a background colour of its own takes the
     // component's, not the one an earlier load left.
     if (Kind == ioPNG && FileName != nullptr) p.PngBackground = detail::ColorToRgb(GetBackground());
-    if (sniffs && !detail::SniffHeader(s, *hooks, sniff)) {
-      SetAborting(pr);
-      return;
-    }
     if (Kind == ioTIFF) {
       // Behind a stream header the offsets count from the stream's start,
       // as the writer put them; otherwise from where the TIFF data begin.
@@ -149,6 +153,11 @@ int32_t TImagingIO::LoadKindBody(TStream* Stream, int32_t Kind, const std::strin
     } else if (TIMViewLink* view = Kind == ioPSD && p.PsdLoadLayers != 0 ? detail::PsdLayerView(AttachedImaging())
                                                                            : nullptr) {
       detail::ReadPsdLayersInto(*view, s, p, pr);
+    } else if (Kind == ioPCX && sniff.Length >= 0) {
+      // The header says where this picture's data end: an 8-bit picture
+      // keeps its palette in its last bytes, and whatever follows in the
+      // stream (another picture) is none of its data.
+      PcxReadStream(s, b, p, sniff.Length, pr, false);
     } else {
       reader(s, b, p, pr, m, false);
     }
@@ -156,10 +165,14 @@ int32_t TImagingIO::LoadKindBody(TStream* Stream, int32_t Kind, const std::strin
     if (Kind == ioPNG) SetBackground(detail::RgbToColor(p.PngBackground));
     if (sniff.End >= 0) s.SetPosition(sniff.End);
   };
+  // A stream header that does not match fails the load before anything
+  // changes: no metadata reset, no file name or kind, no refresh.
+  TIOLoadAdmit admit;
+  if (sniffs) admit = [&](TStream& s) { return detail::SniffHeader(s, *hooks, sniff); };
   if (FileName != nullptr)
     LoadFileFrame(*FileName, hooks->Load, read);
   else
-    LoadStreamFrame(*Stream, hooks->Load, read);
+    LoadStreamFrame(*Stream, hooks->Load, read, admit);
   if (Kind == ioGIF) return gifFrames;
   return Kind == ioTIFF ? tiffImages : parameters_->ImageCount;
 }
@@ -167,8 +180,9 @@ int32_t TImagingIO::LoadKindBody(TStream* Stream, int32_t Kind, const std::strin
 namespace detail {
 namespace {
 
-// Kind 21 without any resolution step.
-constexpr TIOLoadSteps kRawPixelSteps{ioRawPixels, false, false, false};
+// Kind 21 without any resolution step, into the bitmap as it is.
+constexpr TIOLoadSteps kRawPixelSteps{
+    .FileKind = ioRawPixels, .ResetDpi = false, .EqualizeDpi = false, .TellView = false, .BitmapGiven = true};
 
 void ReadRawPixels(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, std::unique_ptr<TIMMask>&) {
   ReadRawPixelStream(s, b, p, pr);
@@ -216,10 +230,30 @@ void TImagingIO::SaveKindBody(TStream& Stream, int32_t Kind) {
       s.SetPosition(0);
     }
     const int64_t start = s.GetPosition();
+    const int64_t sizeBefore = s.GetSize();
+    // What the reserved header overwrites, for a save that takes it back.
+    std::vector<uint8_t> under;
+    if (header && hooks->HeaderOnlyAfterSuccess && sizeBefore > start) {
+      under.resize(static_cast<size_t>(std::min<int64_t>(kStreamHeaderSize, sizeBefore - start)));
+      s.ReadBuffer(under.data(), static_cast<int64_t>(under.size()));
+      s.SetPosition(start);
+    }
     if (header) WriteStreamHeader(s, MakeStreamHeader(hooks->HeaderMagic, 0));
     WriteKind(Kind, *writer, s, b, p, pr, m);
     if (!header) return;
-    if (hooks->HeaderOnlyAfterSuccess && IsAborting(pr)) return;
+    if (hooks->HeaderOnlyAfterSuccess && IsAborting(pr)) {
+      // No header for a picture that was not written: a save that appended
+      // takes back all it added, one into the middle puts back the bytes
+      // under the reserved header.
+      if (sizeBefore <= start) {
+        s.SetSize(sizeBefore);
+      } else {
+        s.SetPosition(start);
+        s.WriteBuffer(under.data(), static_cast<int64_t>(under.size()));
+      }
+      s.SetPosition(start);
+      return;
+    }
     const int64_t end = s.GetPosition();
     const int64_t length = end - start - kStreamHeaderSize;
     s.SetPosition(start);

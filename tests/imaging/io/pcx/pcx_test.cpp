@@ -132,6 +132,13 @@ TEST(Pcx, SixteenColourPlanes) {
   for (int32_t x = 0; x < 8; ++x) EXPECT_EQ(PixelOf(r.Bitmap, x, 0).Red, (x + 8) * 10) << x;
 }
 
+namespace {
+std::vector<uint8_t> Padded(std::vector<uint8_t> data, size_t size) {
+  data.resize(size, 0);
+  return data;
+}
+}  // namespace
+
 TEST(Pcx, BadInputTable) {
   std::vector<uint8_t> inverted = Header(0, 0, 8, 3, 2);
   inverted[4] = 5;  // xmin 5 past xmax 0
@@ -145,6 +152,13 @@ TEST(Pcx, BadInputTable) {
       {"xmin past xmax", inverted, true, "bad-size"},
       {"bytes per line too small", Header(99, 0, 8, 1, 10), true, "bad-layout"},
       {"three planes of 2 bits", Header(7, 0, 2, 3, 2), true, "bad-layout"},
+      // Layouts nothing here decodes are refused, not given as rows that
+      // nothing wrote.
+      {"thirteen planes of 1 bit", Padded(Header(7, 0, 1, 13, 1), 400), true, "bad-layout"},
+      {"one plane of 2 bits", Padded(Header(7, 0, 2, 1, 2), 400), true, "bad-layout"},
+      {"two planes of 8 bits", Padded(Header(7, 0, 8, 2, 8), 400), true, "bad-layout"},
+      {"four planes of 8 bits", Padded(Header(7, 0, 8, 4, 8), 400), true, "bad-layout"},
+      {"two planes of 4 bits", Padded(Header(7, 0, 4, 2, 4), 400), true, "bad-layout"},
       {"end palette missing", shortPalette, true, "truncated"},
       {"tiny file claims a huge image", Header(60000, 4000, 8, 3, 60002), true, "ratio"},
       {"run at the end of the data", endRun, false, ""},

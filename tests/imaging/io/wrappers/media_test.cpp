@@ -97,7 +97,7 @@ TEST(IOCameraRaw, ProbesAndFailures) {
   EXPECT_EQ(f.io.Parameters().RawCamera, "");
 
   // Bytes no decoder knows: a failed load that still finishes once, and
-  // the working bitmap stays.
+  // leaves no picture behind.
   CountingIO bad;
   bad.io.WorkBitmap()->AssignFrom(*MakeRgb(3, 3, [](int32_t, int32_t) { return Rgb(1, 2, 3); }));
   auto junk = StreamOf(Bytes(4096, 0x5A));
@@ -105,7 +105,7 @@ TEST(IOCameraRaw, ProbesAndFailures) {
   bad.io.LoadRawFromStream(*junk);
   EXPECT_EQ(bad.io.AbortFlag.load(), 1);
   EXPECT_EQ(bad.finished, 1);
-  EXPECT_EQ(bad.io.WorkBitmap()->Width(), 3);
+  EXPECT_TRUE(bad.io.WorkBitmap()->IsEmpty());
   bad.io.LoadStreamDetected(*junk);  // nothing detected: nothing happens
   EXPECT_EQ(bad.finished, 1);
 }
