@@ -13,8 +13,23 @@ struct _XDisplay;
 
 namespace {
 
+// Xlib's record of a failed request (XErrorEvent), as its ABI lays it out,
+// and the two error codes of a resource that is gone.
+struct TXErrorEvent {
+  int Type;
+  _XDisplay* Display;
+  unsigned long ResourceId;
+  unsigned long Serial;
+  unsigned char ErrorCode;
+  unsigned char RequestCode;
+  unsigned char MinorCode;
+};
+constexpr unsigned char kBadWindow = 3, kBadDrawable = 9;
+
 using TIOErrorHandler = int (*)(_XDisplay*);
 using TSetIOErrorHandler = TIOErrorHandler (*)(TIOErrorHandler);
+using TErrorHandler = int (*)(_XDisplay*, TXErrorEvent*);
+using TSetErrorHandler = TErrorHandler (*)(TErrorHandler);
 
 // Filled when the handler is installed: the handler itself allocates nothing.
 char displayName[256] = "";
@@ -33,6 +48,24 @@ int DisplayLost(_XDisplay*) {
   _exit(1);
 }
 
+// A request about a window or drawable that is already gone (the window
+// manager's close and SDL's last messages to the window can cross) is no
+// fault; any other failed request is said in one line. Neither ends the
+// program, as Xlib's own handler would, with status 1, after the user
+// closed the window.
+int RequestFailed(_XDisplay*, TXErrorEvent* error) {
+  if (error->ErrorCode == kBadWindow || error->ErrorCode == kBadDrawable) return 0;
+  char line[200];
+  const int n = std::snprintf(line, sizeof line, "%s: the display refused a request (error %u, request %u)\n",
+                              program_invocation_short_name, static_cast<unsigned>(error->ErrorCode),
+                              static_cast<unsigned>(error->RequestCode));
+  if (n > 0) {
+    const ssize_t written = write(STDERR_FILENO, line, static_cast<size_t>(n) < sizeof line ? n : sizeof line - 1);
+    (void)written;
+  }
+  return 0;
+}
+
 }  // namespace
 
 void EndWhenDisplayIsLost(const char* videoDriver) {
@@ -48,5 +81,6 @@ void EndWhenDisplayIsLost(const char* videoDriver) {
     std::snprintf(displayName, sizeof displayName, "%s", name ? name : "");
     set(&DisplayLost);
   }
+  if (auto setError = reinterpret_cast<TSetErrorHandler>(dlsym(xlib, "XSetErrorHandler"))) setError(&RequestFailed);
   // The handle is kept: the library stays loaded with SDL anyway.
 }

@@ -6,5 +6,7 @@
 #pragma once
 
 // On SDL's video driver "x11" (started): installs the handler Xlib calls
-// when its connection breaks. Does nothing for other drivers.
+// when its connection breaks, and one for failed requests that, unlike
+// Xlib's own, ends nothing (a request about a window already gone is
+// passed over). Does nothing for other drivers.
 void EndWhenDisplayIsLost(const char* videoDriver);
