@@ -340,6 +340,11 @@ int DecodeModeCode(uint32_t bits, int& length) {
   return 0;
 }
 
+// Keeps the first fault a row met.
+inline void NoteFaxDamage(TFaxDamage* damage, TFaxDamage what) {
+  if (damage != nullptr && *damage == TFaxDamage::None) *damage = what;
+}
+
 // ---- Row bits ----
 
 inline bool PixelSet(const uint8_t* row, int64_t x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
@@ -582,7 +587,7 @@ using namespace detail;
 void BuildCodeTrees() { (void)Tables(); }
 
 int64_t DecodeRow1D(uint8_t* Row, const uint8_t* Data, int64_t Length, int32_t FillOrder, int64_t BitPos,
-                    int32_t Width) {
+                    int32_t Width, TFaxDamage* Damage) {
   std::memset(Row, 0xFF, RowBytes(Width));
   const CodeTable& t = Tables();
   int64_t column = 0;
@@ -592,6 +597,9 @@ int64_t DecodeRow1D(uint8_t* Row, const uint8_t* Data, int64_t Length, int32_t F
   while (column < Width || makeUp) {
     const int e = DecodeRunCode(Data, Length, BitPos, FillOrder, colour);
     if (e == kNoCode) {
+      // Thirty-two zero bits are fill before an EOL; anything else that
+      // starts no code is damage.
+      if (FetchBits32(Data, Length, BitPos, FillOrder) != 0) NoteFaxDamage(Damage, TFaxDamage::BadCode);
       ++BitPos;
       ++start;
       continue;
@@ -601,6 +609,7 @@ int64_t DecodeRow1D(uint8_t* Row, const uint8_t* Data, int64_t Length, int32_t F
       // The end of the data ends the row whatever was read; an EOL before
       // the first code of the row is only a row start.
       if (e == kEndOfData && (BitPos >> 3) >= Length) {
+        NoteFaxDamage(Damage, TFaxDamage::DataEnd);
         if (colour == 1) ClearBitRange(Row, column, Width, Width);
         return BitPos;
       }
@@ -609,9 +618,12 @@ int64_t DecodeRow1D(uint8_t* Row, const uint8_t* Data, int64_t Length, int32_t F
         start = BitPos;
         continue;
       }
+      // An EOL inside the row: its codes came out short.
+      NoteFaxDamage(Damage, TFaxDamage::BadCode);
       if (colour == 1) ClearBitRange(Row, column, Width, Width);
       return BitPos;
     }
+    if (code.run == -1) NoteFaxDamage(Damage, TFaxDamage::BadCode);
     if (code.run > 0 && colour == 1) ClearBitRange(Row, column, column + code.run, Width);
     if (code.run > 0) column += code.run;
     BitPos += code.length;
@@ -621,8 +633,9 @@ int64_t DecodeRow1D(uint8_t* Row, const uint8_t* Data, int64_t Length, int32_t F
   return BitPos;
 }
 
-int64_t DecodeRowMH(uint8_t* Row, const uint8_t* Data, int64_t Length, int32_t FillOrder, int32_t Width) {
-  const int64_t bits = DecodeRow1D(Row, Data, Length, FillOrder, 0, Width);
+int64_t DecodeRowMH(uint8_t* Row, const uint8_t* Data, int64_t Length, int32_t FillOrder, int32_t Width,
+                    TFaxDamage* Damage) {
+  const int64_t bits = DecodeRow1D(Row, Data, Length, FillOrder, 0, Width, Damage);
   return (bits + 7) / 8;
 }
 
@@ -862,7 +875,7 @@ __attribute__((noinline)) bool DecodeMoveModes(Row2D& r) {
 }  // namespace detail
 
 int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool FillTolerant, int32_t FillOrder,
-                    int64_t BitPos, uint8_t* Reference, int32_t Width) {
+                    int64_t BitPos, uint8_t* Reference, int32_t Width, TFaxDamage* Damage) {
   const size_t rowBytes = RowBytes(Width);
   thread_local std::vector<int32_t> changeBuffer;
   thread_local std::vector<uint64_t> flipBuffer;
@@ -880,8 +893,12 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
     }
     const int64_t modeStart = r.bitPos;
     int length = 0;
-    int m = DecodeModeCode(r.Peek32(r.bitPos), length);
+    const uint32_t modeBits = r.Peek32(r.bitPos);
+    int m = DecodeModeCode(modeBits, length);
     r.bitPos += length;
+    // Bits that start no mode read as twelve zeros; real zeros are fill
+    // only where fill is allowed.
+    if (m == kModeZeros && (!FillTolerant || (modeBits >> 20) != 0)) NoteFaxDamage(Damage, TFaxDamage::BadCode);
     if (FillTolerant && m == kModeZeros) {
       // Fill: zero bits up to and including the next 1, inside the data.
       while (r.bitPos < r.endBits && (r.Peek32(r.bitPos) >> 31) == 0) ++r.bitPos;
@@ -893,9 +910,10 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
       codeRead = true;
       const int colour = static_cast<int>(r.black);
       const int64_t r1 = DecodeHorizontalRun(r.cursor, table, r.bitPos, colour);
-      if (r1 == -2) break;  // damaged data ends the row
-      const int64_t r2 = r1 < 0 ? -1 : DecodeHorizontalRun(r.cursor, table, r.bitPos, colour ^ 1);
-      if (r2 == -2) break;
+      const int64_t r2 = r1 < 0 ? r1 : DecodeHorizontalRun(r.cursor, table, r.bitPos, colour ^ 1);
+      if (r2 < 0)
+        NoteFaxDamage(Damage, r2 == -1 && r.bitPos >= r.endBits ? TFaxDamage::DataEnd : TFaxDamage::BadCode);
+      if (r2 == -2) break;  // damaged data ends the row
       if (r1 >= 0 && r2 >= 0) {
         r.a0 += std::min<int64_t>(r1, Width - r.a0);
         r.Flip(r.a0);
@@ -912,6 +930,7 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
         int p = 1;
         while (p <= 11 && ((bits >> (32 - p)) & 1) == 0) ++p;
         if (p > 11) {
+          NoteFaxDamage(Damage, TFaxDamage::BadCode);
           r.bitPos += 11;
           break;
         }
@@ -934,7 +953,7 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
         const bool oneDRow = (r.Peek32(r.bitPos) >> 31) != 0;
         ++r.bitPos;
         if (oneDRow) {
-          r.bitPos = DecodeRow1D(Row, Data, Length, FillOrder, r.bitPos, Width);
+          r.bitPos = DecodeRow1D(Row, Data, Length, FillOrder, r.bitPos, Width, Damage);
           oneD = true;
           break;
         }
@@ -943,7 +962,9 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
         r.before = false;
         continue;
       }
-      // The current colour runs to the row's end.
+      // An EOL inside the row: its codes came out short. The current
+      // colour runs to the row's end.
+      NoteFaxDamage(Damage, TFaxDamage::BadCode);
       if (r.black != 0) r.Flip(r.width);
       r.black = 0;
       r.bitPos = modeStart;
@@ -953,6 +974,7 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
     r.FindB1();
   }
   if (!oneD) {
+    if (r.a0 < Width && r.bitPos >= r.endBits) NoteFaxDamage(Damage, TFaxDamage::DataEnd);
     // What was not decoded stays white.
     if (r.black != 0) r.Flip(std::max<int64_t>(r.a0, 0));
     r.Store(Row);
