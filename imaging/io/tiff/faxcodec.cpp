@@ -626,6 +626,7 @@ int64_t DecodeRow1D(uint8_t* Row, const uint8_t* Data, int64_t Length, int32_t F
     if (code.run == -1) NoteFaxDamage(Damage, TFaxDamage::BadCode);
     if (code.run > 0 && colour == 1) ClearBitRange(Row, column, column + code.run, Width);
     if (code.run > 0) column += code.run;
+    if (column > Width) NoteFaxDamage(Damage, TFaxDamage::BadCode);  // runs past the row
     BitPos += code.length;
     makeUp = e > 63;
     if (e < 64) colour ^= 1;
@@ -689,6 +690,7 @@ struct Row2D {
   int64_t j = 0;
   bool before = false;
   uint64_t black = 0;
+  bool overrun = false;  // a horizontal mode's runs went past the row
   BitCursor cursor;
 
   uint32_t Peek32(int64_t at) { return cursor.Peek32(at); }
@@ -818,6 +820,7 @@ __attribute__((noinline)) bool DecodeMoveModes(Row2D& r) {
           runs[i] = total;
         }
         a1 = std::max<int64_t>(a0, 0);
+        if (runs[0] + runs[1] > width - a1) r.overrun = true;
         a1 += std::min(runs[0], width - a1);
         r.flips[a1 >> 6] ^= uint64_t{1} << (a1 & 63);
         a1 += std::min(runs[1], width - a1);
@@ -915,6 +918,7 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
         NoteFaxDamage(Damage, r2 == -1 && r.bitPos >= r.endBits ? TFaxDamage::DataEnd : TFaxDamage::BadCode);
       if (r2 == -2) break;  // damaged data ends the row
       if (r1 >= 0 && r2 >= 0) {
+        if (r1 + r2 > Width - r.a0) r.overrun = true;
         r.a0 += std::min<int64_t>(r1, Width - r.a0);
         r.Flip(r.a0);
         r.a0 += std::min<int64_t>(r2, Width - r.a0);
@@ -973,6 +977,7 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
     // Twelve zeros without fill tolerance: consumed, nothing else.
     r.FindB1();
   }
+  if (r.overrun) NoteFaxDamage(Damage, TFaxDamage::BadCode);
   if (!oneD) {
     if (r.a0 < Width && r.bitPos >= r.endBits) NoteFaxDamage(Damage, TFaxDamage::DataEnd);
     // What was not decoded stays white.

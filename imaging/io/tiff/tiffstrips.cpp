@@ -682,13 +682,11 @@ void ConvertStripRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, Prog
   for (int32_t i = 0; i < Rows; ++i) {
     const int32_t y = FirstRow + i;
     if (y >= Bitmap.Height() || y < 0) break;
-    if (bilevel &&
-        (Vars.Compression == kCompressionNone || Vars.Compression == kCompressionCcittRle ||
-         Vars.Compression == kCompressionPackBits) &&
-        std::max(s.Input, s.Consumed) >= StripSize) {
-      if (Vars.Compression == kCompressionCcittRle) NoteFaxRow(TFaxDamage::DataEnd, y, Vars.ImageLength);
+    // Fax rows past the data come out white (and noted) as in the other
+    // fax schemes.
+    if (bilevel && (Vars.Compression == kCompressionNone || Vars.Compression == kCompressionPackBits) &&
+        std::max(s.Input, s.Consumed) >= StripSize)
       break;
-    }
     if (direct) {
       uint8_t* dst = Bitmap.RowPointer(y);
       if (dst != nullptr) {
