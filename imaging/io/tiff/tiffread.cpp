@@ -138,6 +138,15 @@ int64_t BlockHeld(const TiffIfdContext& c, int64_t pos, int64_t size) {
   return size <= 0 || size > avail ? avail : size;
 }
 
+// Rows of a strip or tile that has no data are blank (0), never what the
+// bitmap's memory held before.
+void Blank(TIMBitmap& bitmap, int64_t x, int64_t y, int64_t width, int64_t height) {
+  bitmap.FillRectangle(static_cast<int32_t>(std::min<int64_t>(x, INT32_MAX)),
+                       static_cast<int32_t>(std::min<int64_t>(y, INT32_MAX)),
+                       static_cast<int32_t>(std::min<int64_t>(x + width - 1, INT32_MAX)),
+                       static_cast<int32_t>(std::min<int64_t>(y + height - 1, INT32_MAX)), 0);
+}
+
 void ReadStrips(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, ProgressRecord& progress) {
   TTIFFVars& v = d.Vars;
   const int64_t count = static_cast<int64_t>(v.StripOffsets.size());
@@ -157,7 +166,10 @@ void ReadStrips(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, Progres
       const int64_t rows = std::min(rps, v.ImageLength - first);
       if (v.Compression == kCompressionNone) {
         int64_t pos = 0;
-        if (!BlockExtent(d.Image, v.StripOffsets[static_cast<size_t>(i)], stripSize(i), rowBytes * rows, pos)) continue;
+        if (!BlockExtent(d.Image, v.StripOffsets[static_cast<size_t>(i)], stripSize(i), rowBytes * rows, pos)) {
+          Blank(bitmap, 0, first, v.ImageWidth, rows);
+          continue;
+        }
         const int64_t have = BlockHeld(d.Image, pos, stripSize(i));
         const int64_t band = RawBandRows(rowBytes, rows);
         for (int64_t done = 0; done < rows; done += band) {
@@ -168,10 +180,15 @@ void ReadStrips(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, Progres
         }
         continue;
       }
-      if (!ReadBlock(stream, d.Image, v.StripOffsets[static_cast<size_t>(i)], stripSize(i), 0, buf)) continue;
+      if (!ReadBlock(stream, d.Image, v.StripOffsets[static_cast<size_t>(i)], stripSize(i), 0, buf)) {
+        Blank(bitmap, 0, first, v.ImageWidth, rows);
+        continue;
+      }
       ConvertStripRows(v, bitmap, static_cast<int32_t>(first), progress, static_cast<int32_t>(rows), v.ImageWidth,
                        buf.data(), static_cast<int64_t>(buf.size()), 0);
     }
+    // Rows no strip is listed for.
+    if (count * rps < v.ImageLength) Blank(bitmap, 0, count * rps, v.ImageWidth, v.ImageLength - count * rps);
     return;
   }
   // Planar: the strips of each sample's plane follow one another, band by
@@ -201,7 +218,10 @@ void ReadStrips(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, Progres
         ok = ReadBlock(stream, d.Image, v.StripOffsets[static_cast<size_t>(s)], stripSize(s), need, planes[k]);
       }
     }
-    if (!ok) continue;
+    if (!ok) {
+      Blank(bitmap, 0, first, v.ImageWidth, rows);
+      continue;
+    }
     // Uncompressed planes in bands of rows, as the strips above.
     const int64_t band = raw ? RawBandRows(rowBytes, rows) : rows;
     for (int64_t done = 0; done < rows; done += band) {
@@ -215,6 +235,7 @@ void ReadStrips(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, Progres
                         v.ImageWidth, data.data(), sizes.data());
     }
   }
+  if (bands * rps < v.ImageLength) Blank(bitmap, 0, bands * rps, v.ImageWidth, v.ImageLength - bands * rps);
 }
 
 void ReadTiles(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, ProgressRecord& progress) {
@@ -227,6 +248,8 @@ void ReadTiles(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, Progress
   progress.Value = 0;
   const int64_t across = (int64_t{v.ImageWidth} + v.TileWidth - 1) / v.TileWidth;
   const int64_t down = (int64_t{v.ImageLength} + v.TileLength - 1) / v.TileLength;
+  // Tiles the file does not list leave their part blank.
+  if (count < across * down * (planar ? v.SamplesPerPixel : 1)) bitmap.FillWithValue(0);
   auto tileSize = [&v](int64_t i) {
     return i < static_cast<int64_t>(v.TileByteCounts.size()) ? v.TileByteCounts[static_cast<size_t>(i)] : 0;
   };
@@ -251,7 +274,10 @@ void ReadTiles(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, Progress
         data[k] = planes[k].data();
         sizes[k] = static_cast<int64_t>(planes[k].size());
       }
-      if (!ok) continue;
+      if (!ok) {
+        Blank(bitmap, t % across * v.TileWidth, t / across * v.TileLength, v.TileWidth, v.TileLength);
+        continue;
+      }
       ConvertPlanarRows(v, bitmap, static_cast<int32_t>(t / across * v.TileLength), progress, v.TileLength,
                         v.TileWidth, data.data(), sizes.data(), static_cast<int32_t>(t % across * v.TileWidth));
     }
@@ -265,7 +291,10 @@ void ReadTiles(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, Progress
     const int64_t ty = i / across;
     if (ty >= down) break;
     const int64_t need = v.Compression == kCompressionNone ? rowBytes * v.TileLength : 0;
-    if (!ReadBlock(stream, d.Image, v.TileOffsets[static_cast<size_t>(i)], tileSize(i), need, buf)) continue;
+    if (!ReadBlock(stream, d.Image, v.TileOffsets[static_cast<size_t>(i)], tileSize(i), need, buf)) {
+      Blank(bitmap, tx * v.TileWidth, ty * v.TileLength, v.TileWidth, v.TileLength);
+      continue;
+    }
     ConvertStripRows(v, bitmap, static_cast<int32_t>(ty * v.TileLength), progress, v.TileLength, v.TileWidth,
                      buf.data(), static_cast<int64_t>(buf.size()), static_cast<int32_t>(tx * v.TileWidth));
   }
