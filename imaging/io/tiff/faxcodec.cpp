@@ -594,6 +594,7 @@ int64_t DecodeRow1D(uint8_t* Row, const uint8_t* Data, int64_t Length, int32_t F
   int colour = 0;
   int64_t start = BitPos;
   bool makeUp = false;
+  bool eolRead = false;
   while (column < Width || makeUp) {
     const int e = DecodeRunCode(Data, Length, BitPos, FillOrder, colour);
     if (e == kNoCode) {
@@ -615,6 +616,9 @@ int64_t DecodeRow1D(uint8_t* Row, const uint8_t* Data, int64_t Length, int32_t F
       }
       BitPos += code.length;
       if (BitPos - code.length == start) {
+        // A second EOL before the row's first code: a row of no pixels.
+        if (eolRead) NoteFaxDamage(Damage, TFaxDamage::BadCode);
+        eolRead = true;
         start = BitPos;
         continue;
       }
@@ -888,6 +892,7 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
   Row2D r(Data, Length, FillOrder, changeBuffer.data() + 1, flipBuffer.data(), width, BitPos);
   const CodeTable& table = Tables();
   bool codeRead = false;
+  bool eolRead = false;
   bool oneD = false;
   while (r.a0 < Width && r.bitPos < r.endBits) {
     if (DecodeMoveModes(r)) {
@@ -953,6 +958,9 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
       if (r.black != 0) r.Flip(r.a0);
     } else if (m == kModeEol) {
       if (!codeRead) {
+        // A second EOL before the row's first code: a row of no pixels.
+        if (eolRead) NoteFaxDamage(Damage, TFaxDamage::BadCode);
+        eolRead = true;
         if (r.bitPos >= r.endBits) break;
         const bool oneDRow = (r.Peek32(r.bitPos) >> 31) != 0;
         ++r.bitPos;
