@@ -184,6 +184,34 @@ TEST_F(InteropTiffDepths, SamplesOfEveryDepthReadAsImageMagickReadsThem) {
               worst8);
 }
 
+// CMYK of other depths than 8 and 16 bits: the inks as ImageMagick reads
+// them (to 8 bits), within one step; imCMYK keeps each ink complemented.
+TEST_F(InteropTiffDepths, CmykOfEveryDepthHoldsTheInksImageMagickReads) {
+  REQUIRE_TOOLS(kMagick);
+  TempFolder dir;
+  const Pnm src = PatternImage(23, 17, 3, 65535, 11);
+  WritePnm(dir / "src.ppm", src);
+  int32_t worst = 0;
+  for (const char* options : {"-depth 4", "-depth 12", "-depth 10 -compress lzw", "-depth 12 -interlace plane"}) {
+    SCOPED_TRACE(options);
+    const std::string file = dir / "cmyk.tif";
+    ASSERT_TRUE(RunTool(std::string(kMagick) + " " + (dir / "src.ppm") + " -colorspace CMYK " + options + " " + file));
+    ASSERT_TRUE(RunTool(std::string(kMagick) + " " + file + " -depth 8 cmyk:" + (dir / "ref.cmyk")));
+    const std::vector<uint8_t> ref = FileBytes(dir / "ref.cmyk");
+    ASSERT_EQ(ref.size(), size_t{23} * 17 * 4);
+    Decoded d;
+    ReadFile(file, true, d);
+    ASSERT_TRUE(d.ok) << d.tag;
+    ASSERT_EQ(d.bitmap.CurrentPixelFormat(), imCMYK);
+    for (int32_t y = 0; y < 17; ++y)
+      for (int32_t x = 0; x < 23; ++x)
+        for (int32_t c = 0; c < 4; ++c)
+          worst = std::max(worst, std::abs(255 - d.bitmap.RowPointer(y)[4 * x + c] - ref[(size_t{23} * y + x) * 4 + c]));
+  }
+  EXPECT_LE(worst, 1);
+  std::printf("largest difference from ImageMagick's CMYK inks: %d of 255\n", worst);
+}
+
 // Tiles in separate planes, as tiffcp makes them (of 8-bit samples only),
 // read as tifftopnm reads the same picture.
 TEST_F(InteropTiffDepths, TilesInSeparatePlanesReadAsTifftopnmReadsThem) {
