@@ -22,9 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int64_t bits1 = 0;
   int64_t bits2 = 0;
   for (int r = 0; r < 64; ++r) {
-    if (offset < length) offset += DecodeRowMH(row.data(), strip + offset, length - offset, fillOrder, width);
-    bits1 = DecodeRow1D(row.data(), strip, length, fillOrder, bits1, width);
-    bits2 = DecodeRow2D(row.data(), strip, length, tolerant, fillOrder, bits2, reference.data(), width);
+    // What each row met is told for every row, damaged or not.
+    TFaxDamage damage[3] = {TFaxDamage::None, TFaxDamage::None, TFaxDamage::None};
+    if (offset < length)
+      offset += DecodeRowMH(row.data(), strip + offset, length - offset, fillOrder, width, &damage[0]);
+    bits1 = DecodeRow1D(row.data(), strip, length, fillOrder, bits1, width, &damage[1]);
+    bits2 = DecodeRow2D(row.data(), strip, length, tolerant, fillOrder, bits2, reference.data(), width, &damage[2]);
+    for (TFaxDamage d : damage)
+      if (d != TFaxDamage::None && d != TFaxDamage::BadCode && d != TFaxDamage::DataEnd) __builtin_trap();
   }
   return 0;
 }

@@ -340,6 +340,11 @@ int DecodeModeCode(uint32_t bits, int& length) {
   return 0;
 }
 
+// Keeps the first fault a row met.
+inline void NoteFaxDamage(TFaxDamage* damage, TFaxDamage what) {
+  if (damage != nullptr && *damage == TFaxDamage::None) *damage = what;
+}
+
 // ---- Row bits ----
 
 inline bool PixelSet(const uint8_t* row, int64_t x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
@@ -582,16 +587,20 @@ using namespace detail;
 void BuildCodeTrees() { (void)Tables(); }
 
 int64_t DecodeRow1D(uint8_t* Row, const uint8_t* Data, int64_t Length, int32_t FillOrder, int64_t BitPos,
-                    int32_t Width) {
+                    int32_t Width, TFaxDamage* Damage) {
   std::memset(Row, 0xFF, RowBytes(Width));
   const CodeTable& t = Tables();
   int64_t column = 0;
   int colour = 0;
   int64_t start = BitPos;
   bool makeUp = false;
+  bool eolRead = false;
   while (column < Width || makeUp) {
     const int e = DecodeRunCode(Data, Length, BitPos, FillOrder, colour);
     if (e == kNoCode) {
+      // Thirty-two zero bits are fill before an EOL; anything else that
+      // starts no code is damage.
+      if (FetchBits32(Data, Length, BitPos, FillOrder) != 0) NoteFaxDamage(Damage, TFaxDamage::BadCode);
       ++BitPos;
       ++start;
       continue;
@@ -601,19 +610,27 @@ int64_t DecodeRow1D(uint8_t* Row, const uint8_t* Data, int64_t Length, int32_t F
       // The end of the data ends the row whatever was read; an EOL before
       // the first code of the row is only a row start.
       if (e == kEndOfData && (BitPos >> 3) >= Length) {
+        NoteFaxDamage(Damage, TFaxDamage::DataEnd);
         if (colour == 1) ClearBitRange(Row, column, Width, Width);
         return BitPos;
       }
       BitPos += code.length;
       if (BitPos - code.length == start) {
+        // A second EOL before the row's first code: a row of no pixels.
+        if (eolRead) NoteFaxDamage(Damage, TFaxDamage::BadCode);
+        eolRead = true;
         start = BitPos;
         continue;
       }
+      // An EOL inside the row: its codes came out short.
+      NoteFaxDamage(Damage, TFaxDamage::BadCode);
       if (colour == 1) ClearBitRange(Row, column, Width, Width);
       return BitPos;
     }
+    if (code.run == -1) NoteFaxDamage(Damage, TFaxDamage::BadCode);
     if (code.run > 0 && colour == 1) ClearBitRange(Row, column, column + code.run, Width);
     if (code.run > 0) column += code.run;
+    if (column > Width) NoteFaxDamage(Damage, TFaxDamage::BadCode);  // runs past the row
     BitPos += code.length;
     makeUp = e > 63;
     if (e < 64) colour ^= 1;
@@ -621,8 +638,9 @@ int64_t DecodeRow1D(uint8_t* Row, const uint8_t* Data, int64_t Length, int32_t F
   return BitPos;
 }
 
-int64_t DecodeRowMH(uint8_t* Row, const uint8_t* Data, int64_t Length, int32_t FillOrder, int32_t Width) {
-  const int64_t bits = DecodeRow1D(Row, Data, Length, FillOrder, 0, Width);
+int64_t DecodeRowMH(uint8_t* Row, const uint8_t* Data, int64_t Length, int32_t FillOrder, int32_t Width,
+                    TFaxDamage* Damage) {
+  const int64_t bits = DecodeRow1D(Row, Data, Length, FillOrder, 0, Width, Damage);
   return (bits + 7) / 8;
 }
 
@@ -676,6 +694,7 @@ struct Row2D {
   int64_t j = 0;
   bool before = false;
   uint64_t black = 0;
+  bool overrun = false;  // a horizontal mode's runs went past the row
   BitCursor cursor;
 
   uint32_t Peek32(int64_t at) { return cursor.Peek32(at); }
@@ -805,6 +824,7 @@ __attribute__((noinline)) bool DecodeMoveModes(Row2D& r) {
           runs[i] = total;
         }
         a1 = std::max<int64_t>(a0, 0);
+        if (runs[0] + runs[1] > width - a1) r.overrun = true;
         a1 += std::min(runs[0], width - a1);
         r.flips[a1 >> 6] ^= uint64_t{1} << (a1 & 63);
         a1 += std::min(runs[1], width - a1);
@@ -862,7 +882,7 @@ __attribute__((noinline)) bool DecodeMoveModes(Row2D& r) {
 }  // namespace detail
 
 int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool FillTolerant, int32_t FillOrder,
-                    int64_t BitPos, uint8_t* Reference, int32_t Width) {
+                    int64_t BitPos, uint8_t* Reference, int32_t Width, TFaxDamage* Damage) {
   const size_t rowBytes = RowBytes(Width);
   thread_local std::vector<int32_t> changeBuffer;
   thread_local std::vector<uint64_t> flipBuffer;
@@ -872,6 +892,7 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
   Row2D r(Data, Length, FillOrder, changeBuffer.data() + 1, flipBuffer.data(), width, BitPos);
   const CodeTable& table = Tables();
   bool codeRead = false;
+  bool eolRead = false;
   bool oneD = false;
   while (r.a0 < Width && r.bitPos < r.endBits) {
     if (DecodeMoveModes(r)) {
@@ -880,8 +901,12 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
     }
     const int64_t modeStart = r.bitPos;
     int length = 0;
-    int m = DecodeModeCode(r.Peek32(r.bitPos), length);
+    const uint32_t modeBits = r.Peek32(r.bitPos);
+    int m = DecodeModeCode(modeBits, length);
     r.bitPos += length;
+    // Bits that start no mode read as twelve zeros; real zeros are fill
+    // only where fill is allowed.
+    if (m == kModeZeros && (!FillTolerant || (modeBits >> 20) != 0)) NoteFaxDamage(Damage, TFaxDamage::BadCode);
     if (FillTolerant && m == kModeZeros) {
       // Fill: zero bits up to and including the next 1, inside the data.
       while (r.bitPos < r.endBits && (r.Peek32(r.bitPos) >> 31) == 0) ++r.bitPos;
@@ -893,10 +918,12 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
       codeRead = true;
       const int colour = static_cast<int>(r.black);
       const int64_t r1 = DecodeHorizontalRun(r.cursor, table, r.bitPos, colour);
-      if (r1 == -2) break;  // damaged data ends the row
-      const int64_t r2 = r1 < 0 ? -1 : DecodeHorizontalRun(r.cursor, table, r.bitPos, colour ^ 1);
-      if (r2 == -2) break;
+      const int64_t r2 = r1 < 0 ? r1 : DecodeHorizontalRun(r.cursor, table, r.bitPos, colour ^ 1);
+      if (r2 < 0)
+        NoteFaxDamage(Damage, r2 == -1 && r.bitPos >= r.endBits ? TFaxDamage::DataEnd : TFaxDamage::BadCode);
+      if (r2 == -2) break;  // damaged data ends the row
       if (r1 >= 0 && r2 >= 0) {
+        if (r1 + r2 > Width - r.a0) r.overrun = true;
         r.a0 += std::min<int64_t>(r1, Width - r.a0);
         r.Flip(r.a0);
         r.a0 += std::min<int64_t>(r2, Width - r.a0);
@@ -912,6 +939,7 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
         int p = 1;
         while (p <= 11 && ((bits >> (32 - p)) & 1) == 0) ++p;
         if (p > 11) {
+          NoteFaxDamage(Damage, TFaxDamage::BadCode);
           r.bitPos += 11;
           break;
         }
@@ -930,11 +958,14 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
       if (r.black != 0) r.Flip(r.a0);
     } else if (m == kModeEol) {
       if (!codeRead) {
+        // A second EOL before the row's first code: a row of no pixels.
+        if (eolRead) NoteFaxDamage(Damage, TFaxDamage::BadCode);
+        eolRead = true;
         if (r.bitPos >= r.endBits) break;
         const bool oneDRow = (r.Peek32(r.bitPos) >> 31) != 0;
         ++r.bitPos;
         if (oneDRow) {
-          r.bitPos = DecodeRow1D(Row, Data, Length, FillOrder, r.bitPos, Width);
+          r.bitPos = DecodeRow1D(Row, Data, Length, FillOrder, r.bitPos, Width, Damage);
           oneD = true;
           break;
         }
@@ -943,7 +974,9 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
         r.before = false;
         continue;
       }
-      // The current colour runs to the row's end.
+      // An EOL inside the row: its codes came out short. The current
+      // colour runs to the row's end.
+      NoteFaxDamage(Damage, TFaxDamage::BadCode);
       if (r.black != 0) r.Flip(r.width);
       r.black = 0;
       r.bitPos = modeStart;
@@ -952,7 +985,9 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
     // Twelve zeros without fill tolerance: consumed, nothing else.
     r.FindB1();
   }
+  if (r.overrun) NoteFaxDamage(Damage, TFaxDamage::BadCode);
   if (!oneD) {
+    if (r.a0 < Width && r.bitPos >= r.endBits) NoteFaxDamage(Damage, TFaxDamage::DataEnd);
     // What was not decoded stays white.
     if (r.black != 0) r.Flip(std::max<int64_t>(r.a0, 0));
     r.Store(Row);

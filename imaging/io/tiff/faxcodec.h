@@ -18,17 +18,30 @@ void BuildCodeTrees();
 
 // ---- Decoders (Data, Length: the strip bytes; BitPos counts from Data) ----
 // Nothing is read past Length: bits beyond it read as 0, and the end of the
-// data ends every row.
+// data ends every row. The decoders never fail: damaged data still give a
+// row, and what they met is told through Damage (when given; only the first
+// fault of the row is kept) so that the reader can say the picture is
+// damaged.
+enum class TFaxDamage : uint8_t {
+  None,
+  // Bits that start no code, a code that has no place there, or an EOL
+  // before the row is complete: the row (and, in two-dimensional coding,
+  // every row after it) may be wrong.
+  BadCode,
+  // The data end before the row is complete; the rest of it is white.
+  DataEnd,
+};
 // One row from bit 0; returns the bytes consumed (whole bytes).
-int64_t DecodeRowMH(uint8_t* Row, const uint8_t* Data, int64_t Length, int32_t FillOrder, int32_t Width);
+int64_t DecodeRowMH(uint8_t* Row, const uint8_t* Data, int64_t Length, int32_t FillOrder, int32_t Width,
+                    TFaxDamage* Damage = nullptr);
 // One T.4 one-dimensional row from BitPos; returns the new BitPos.
 int64_t DecodeRow1D(uint8_t* Row, const uint8_t* Data, int64_t Length, int32_t FillOrder, int64_t BitPos,
-                    int32_t Width);
+                    int32_t Width, TFaxDamage* Damage = nullptr);
 // One T.4 two-dimensional or T.6 row against Reference (Ceil(Width / 8)
 // bytes, 1 = white, all 0xFF at a strip's start), which then holds the
 // result; returns the new BitPos.
 int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool FillTolerant, int32_t FillOrder,
-                    int64_t BitPos, uint8_t* Reference, int32_t Width);
+                    int64_t BitPos, uint8_t* Reference, int32_t Width, TFaxDamage* Damage = nullptr);
 
 // ---- Encoders -------------------------------------------------------------------------------
 // Per-strip state: the partial last byte not yet written and the reference

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "imaging/io/common/ioerrors.h"
@@ -37,6 +38,23 @@ void Place(TIMBitmap& piece, TIMBitmap& bitmap, int32_t x, int32_t y) {
   }
   piece.CopyRectangleTo(bitmap, 0, 0, x, y, piece.Width(), piece.Height());
 }
+
+// A JPEG decode is a guarded read of its own, which starts with nothing
+// noted: damage the TIFF reader noted before it is noted again after it.
+class TKeepDamageNote {
+ public:
+  TKeepDamageNote() : what_(LastIODamage()), tag_(LastIODamageTag()), numbers_(LastIODamageNumbers()) {}
+  TKeepDamageNote(const TKeepDamageNote&) = delete;
+  TKeepDamageNote& operator=(const TKeepDamageNote&) = delete;
+  ~TKeepDamageNote() {
+    if (!what_.empty() && LastIODamage().empty()) NoteDamagedData(tag_, what_, numbers_);
+  }
+
+ private:
+  std::string what_;
+  std::string tag_;
+  std::vector<int64_t> numbers_;
+};
 
 // A JPEG decode's own parameters: the TIFF image's size and description
 // must not be overwritten by a strip's.
@@ -77,6 +95,7 @@ void ReadJpegStrip(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, Progres
   const bool whole = SingleStrip && XPixel == 0 && FirstRow == 0 && Bitmap.Location() == imInMemory &&
                      !Bitmap.VclBitmapWrapped() && !Bitmap.HasAlphaBitmap() && format != im8p;
   if (whole) Bitmap.ReleaseImage(true);
+  TKeepDamageNote keep;
   if (!Vars.JPEGTables.empty()) {
     TMemoryStream tables;
     tables.WriteBuffer(Vars.JPEGTables.data(), static_cast<int64_t>(Vars.JPEGTables.size()));
@@ -136,26 +155,47 @@ void ReadOldJpeg(TStream& Stream, TTiffDirectories& Dirs, TIMBitmap& Bitmap, Pro
       TJpegSegment first;
       if (walk.Next(first) && !first.Standalone()) copyOut(v.StripOffsets[0], first.End(), head);
     }
-    for (int64_t i = 0; i < count; ++i) {
-      CheckAborting(Progress);
-      if (i * rps >= v.ImageLength) break;
-      TMemoryStream s;
-      if (v.JPEGInterchangeFormatLength > 0) copyOut(v.JPEGInterchangeFormat, v.JPEGInterchangeFormatLength, s);
-      if (i > 0 && head.GetSize() > 0) s.WriteBuffer(head.Memory(), head.GetSize());
-      const int64_t size = i < static_cast<int64_t>(v.StripByteCounts.size()) ? v.StripByteCounts[static_cast<size_t>(i)] : 0;
-      copyOut(v.StripOffsets[static_cast<size_t>(i)], size, s);
-      s.SetPosition(0);
-      ProgressRecord silent;
-      std::atomic<uint8_t> stripAbort{0};
-      silent.Aborting = &stripAbort;
-      if (count == 1) silent.OnProgress = Progress.OnProgress, silent.Sender = Progress.Sender;
-      TIMBitmap piece;
-      const int32_t rows = ReadJpegStream(s, piece, jp, silent, {.DiscardIccMarkers = true, .MaxRows = rps});
-      // A strip that gave more than half its rows is kept despite its damage.
-      if (stripAbort != 0 && rows <= rps / 2) RaiseIfFailed(silent);
-      Place(piece, Bitmap, 0, static_cast<int32_t>(i * rps));
-      if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, static_cast<int32_t>(i * 100 / count));
+    // Where the first strip that gave fewer rows than it holds ends; noted
+    // once every strip is read.
+    int64_t shortEnd = -1;
+    {
+      TKeepDamageNote keep;
+      for (int64_t i = 0; i < count; ++i) {
+        CheckAborting(Progress);
+        if (i * rps >= v.ImageLength) break;
+        // The last strip holds only the rows left of the picture.
+        const int32_t stripRows = static_cast<int32_t>(std::min<int64_t>(rps, v.ImageLength - i * rps));
+        TMemoryStream s;
+        if (v.JPEGInterchangeFormatLength > 0) copyOut(v.JPEGInterchangeFormat, v.JPEGInterchangeFormatLength, s);
+        if (i > 0 && head.GetSize() > 0) s.WriteBuffer(head.Memory(), head.GetSize());
+        const int64_t size = i < static_cast<int64_t>(v.StripByteCounts.size()) ? v.StripByteCounts[static_cast<size_t>(i)] : 0;
+        copyOut(v.StripOffsets[static_cast<size_t>(i)], size, s);
+        s.SetPosition(0);
+        ProgressRecord silent;
+        std::atomic<uint8_t> stripAbort{0};
+        silent.Aborting = &stripAbort;
+        if (count == 1) silent.OnProgress = Progress.OnProgress, silent.Sender = Progress.Sender;
+        TIMBitmap piece;
+        const int32_t rows = ReadJpegStream(s, piece, jp, silent, {.DiscardIccMarkers = true, .MaxRows = stripRows});
+        // A strip that gave more than half its rows is kept despite its
+        // damage, the rest of it blank; one that gave fewer fails the read.
+        if (stripAbort != 0 || rows < stripRows) {
+          if (rows <= stripRows / 2) {
+            if (stripAbort != 0) RaiseIfFailed(silent);
+            FailRead("too-few-rows", "strip " + std::to_string(i) + " gives " + std::to_string(rows) + " of its " +
+                                         std::to_string(stripRows) + " rows");
+          }
+          if (shortEnd < 0) shortEnd = i * rps + std::max(rows, 0);
+        }
+        Place(piece, Bitmap, 0, static_cast<int32_t>(i * rps));
+        if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, static_cast<int32_t>(i * 100 / count));
+      }
     }
+    if (shortEnd >= 0)
+      NoteDamagedData(kIOTagDataEndRow,
+                      "the data of a strip end after row " + std::to_string(shortEnd) + " of " +
+                          std::to_string(v.ImageLength) + "; the rest of the strip is blank",
+                      {shortEnd, v.ImageLength});
     return;
   }
   int64_t start = v.JPEGInterchangeFormat;

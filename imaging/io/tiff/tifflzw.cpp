@@ -7,8 +7,9 @@
 
 #include "platform/classes.h"
 
-namespace detail {
-namespace {
+// The coders' state lives in a namespace of its own (not an anonymous one):
+// the opaque state types of the header derive from it.
+namespace tifflzw_detail {
 
 constexpr int32_t kClearCode = 256;
 constexpr int32_t kEndCode = 257;
@@ -277,13 +278,12 @@ struct LzwEncoder {
   }
 };
 
-}  // namespace
-}  // namespace detail
+}  // namespace tifflzw_detail
 
-struct TiffLzwDecoder : detail::LzwDecoder {
+struct TiffLzwDecoder : tifflzw_detail::LzwDecoder {
   using LzwDecoder::LzwDecoder;
 };
-struct TiffLzwEncoder : detail::LzwEncoder {
+struct TiffLzwEncoder : tifflzw_detail::LzwEncoder {
   using LzwEncoder::LzwEncoder;
 };
 

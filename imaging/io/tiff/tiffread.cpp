@@ -70,14 +70,23 @@ void FillVars(const TiffIfdContext& c, TTIFFVars& v) {
   ReadColorMap(c, v);
 }
 
-bool SupportedBits(int32_t bits) { return (bits >= 1 && bits <= 8) || bits == 16; }
+bool SupportedBits(int32_t bits) { return bits >= 1 && bits <= 16; }
+
+// The TIFF header takes the first eight bytes: no strip or tile starts
+// inside it. Writers put offset 0 for a strip they never wrote.
+constexpr int64_t kTiffHeaderBytes = 8;
 
 // Where the block at Base + offset lies: its stream position and `size`
 // bytes (0 or past the stream: up to the end of the stream), noting the
 // damage when they are fewer than the `need` bytes the picture asks of
-// them. False when the offset lies outside the stream.
+// them. False (the damage noted) when the block has no data: its offset
+// lies in the header or outside the stream.
 bool BlockExtent(const TiffIfdContext& c, int64_t offset, int64_t size, int64_t need, int64_t& pos) {
   pos = c.Base + offset;
+  if (offset >= 0 && offset < kTiffHeaderBytes) {
+    NoteDamagedData("data-missing", "a strip or tile of the picture has no data; its rows are blank");
+    return false;
+  }
   if (offset < 0 || pos < 0 || pos >= c.StreamSize) {
     NoteDamagedData("data-outside", "image data lie outside the file; their rows are blank");
     return false;
@@ -129,6 +138,15 @@ int64_t BlockHeld(const TiffIfdContext& c, int64_t pos, int64_t size) {
   return size <= 0 || size > avail ? avail : size;
 }
 
+// Rows of a strip or tile that has no data are blank (0), never what the
+// bitmap's memory held before.
+void Blank(TIMBitmap& bitmap, int64_t x, int64_t y, int64_t width, int64_t height) {
+  bitmap.FillRectangle(static_cast<int32_t>(std::min<int64_t>(x, INT32_MAX)),
+                       static_cast<int32_t>(std::min<int64_t>(y, INT32_MAX)),
+                       static_cast<int32_t>(std::min<int64_t>(x + width - 1, INT32_MAX)),
+                       static_cast<int32_t>(std::min<int64_t>(y + height - 1, INT32_MAX)), 0);
+}
+
 void ReadStrips(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, ProgressRecord& progress) {
   TTIFFVars& v = d.Vars;
   const int64_t count = static_cast<int64_t>(v.StripOffsets.size());
@@ -148,7 +166,10 @@ void ReadStrips(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, Progres
       const int64_t rows = std::min(rps, v.ImageLength - first);
       if (v.Compression == kCompressionNone) {
         int64_t pos = 0;
-        if (!BlockExtent(d.Image, v.StripOffsets[static_cast<size_t>(i)], stripSize(i), rowBytes * rows, pos)) continue;
+        if (!BlockExtent(d.Image, v.StripOffsets[static_cast<size_t>(i)], stripSize(i), rowBytes * rows, pos)) {
+          Blank(bitmap, 0, first, v.ImageWidth, rows);
+          continue;
+        }
         const int64_t have = BlockHeld(d.Image, pos, stripSize(i));
         const int64_t band = RawBandRows(rowBytes, rows);
         for (int64_t done = 0; done < rows; done += band) {
@@ -159,10 +180,15 @@ void ReadStrips(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, Progres
         }
         continue;
       }
-      if (!ReadBlock(stream, d.Image, v.StripOffsets[static_cast<size_t>(i)], stripSize(i), 0, buf)) continue;
+      if (!ReadBlock(stream, d.Image, v.StripOffsets[static_cast<size_t>(i)], stripSize(i), 0, buf)) {
+        Blank(bitmap, 0, first, v.ImageWidth, rows);
+        continue;
+      }
       ConvertStripRows(v, bitmap, static_cast<int32_t>(first), progress, static_cast<int32_t>(rows), v.ImageWidth,
                        buf.data(), static_cast<int64_t>(buf.size()), 0);
     }
+    // Rows no strip is listed for.
+    if (count * rps < v.ImageLength) Blank(bitmap, 0, count * rps, v.ImageWidth, v.ImageLength - count * rps);
     return;
   }
   // Planar: the strips of each sample's plane follow one another, band by
@@ -192,7 +218,10 @@ void ReadStrips(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, Progres
         ok = ReadBlock(stream, d.Image, v.StripOffsets[static_cast<size_t>(s)], stripSize(s), need, planes[k]);
       }
     }
-    if (!ok) continue;
+    if (!ok) {
+      Blank(bitmap, 0, first, v.ImageWidth, rows);
+      continue;
+    }
     // Uncompressed planes in bands of rows, as the strips above.
     const int64_t band = raw ? RawBandRows(rowBytes, rows) : rows;
     for (int64_t done = 0; done < rows; done += band) {
@@ -206,19 +235,54 @@ void ReadStrips(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, Progres
                         v.ImageWidth, data.data(), sizes.data());
     }
   }
+  if (bands * rps < v.ImageLength) Blank(bitmap, 0, bands * rps, v.ImageWidth, v.ImageLength - bands * rps);
 }
 
 void ReadTiles(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, ProgressRecord& progress) {
   TTIFFVars& v = d.Vars;
-  if (v.PlanarConfig == kPlanarSeparate && v.SamplesPerPixel > 1) {
-    FailRead("planar-tiles", "tiles in separate planes");
-  }
+  const bool planar = v.PlanarConfig == kPlanarSeparate && v.SamplesPerPixel > 1;
+  if (planar && v.Compression == kCompressionJpeg) FailRead("planar-tiles", "JPEG tiles in separate planes");
   const int64_t count = static_cast<int64_t>(v.TileOffsets.size());
   progress.Step = 100.0 / v.ImageLength;
   progress.StripStep = 100.0 / static_cast<double>(count);
   progress.Value = 0;
   const int64_t across = (int64_t{v.ImageWidth} + v.TileWidth - 1) / v.TileWidth;
   const int64_t down = (int64_t{v.ImageLength} + v.TileLength - 1) / v.TileLength;
+  // Tiles the file does not list leave their part blank.
+  if (count < across * down * (planar ? v.SamplesPerPixel : 1)) bitmap.FillWithValue(0);
+  auto tileSize = [&v](int64_t i) {
+    return i < static_cast<int64_t>(v.TileByteCounts.size()) ? v.TileByteCounts[static_cast<size_t>(i)] : 0;
+  };
+  if (planar) {
+    // Separate planes: all tiles of the first sample's plane, then all of
+    // the next one's; the planes of one tile are converted together.
+    const int64_t spp = v.SamplesPerPixel;
+    const int64_t perPlane = across * down;
+    const int64_t rowBytes = TiffRowBytes(1, v.TileWidth, v.BitsPerSample);
+    const int64_t need = v.Compression == kCompressionNone ? rowBytes * v.TileLength : 0;
+    std::vector<std::vector<uint8_t>> planes(static_cast<size_t>(spp));
+    std::vector<uint8_t*> data(static_cast<size_t>(spp));
+    std::vector<int64_t> sizes(static_cast<size_t>(spp));
+    for (int64_t t = 0; t < perPlane && t < count; ++t) {
+      CheckAborting(progress);
+      bool ok = true;
+      for (int64_t p = 0; p < spp && ok; ++p) {
+        const int64_t i = p * perPlane + t;
+        const size_t k = static_cast<size_t>(p);
+        ok = i < count && ReadBlock(stream, d.Image, v.TileOffsets[static_cast<size_t>(i)], tileSize(i), need, planes[k]);
+        if (!ok) break;
+        data[k] = planes[k].data();
+        sizes[k] = static_cast<int64_t>(planes[k].size());
+      }
+      if (!ok) {
+        Blank(bitmap, t % across * v.TileWidth, t / across * v.TileLength, v.TileWidth, v.TileLength);
+        continue;
+      }
+      ConvertPlanarRows(v, bitmap, static_cast<int32_t>(t / across * v.TileLength), progress, v.TileLength,
+                        v.TileWidth, data.data(), sizes.data(), static_cast<int32_t>(t % across * v.TileWidth));
+    }
+    return;
+  }
   const int64_t rowBytes = TiffRowBytes(v.SamplesPerPixel, v.TileWidth, v.BitsPerSample);
   std::vector<uint8_t> buf;
   for (int64_t i = 0; i < count; ++i) {
@@ -226,9 +290,11 @@ void ReadTiles(TStream& stream, TTiffDirectories& d, TIMBitmap& bitmap, Progress
     const int64_t tx = i % across;
     const int64_t ty = i / across;
     if (ty >= down) break;
-    const int64_t size = i < static_cast<int64_t>(v.TileByteCounts.size()) ? v.TileByteCounts[static_cast<size_t>(i)] : 0;
     const int64_t need = v.Compression == kCompressionNone ? rowBytes * v.TileLength : 0;
-    if (!ReadBlock(stream, d.Image, v.TileOffsets[static_cast<size_t>(i)], size, need, buf)) continue;
+    if (!ReadBlock(stream, d.Image, v.TileOffsets[static_cast<size_t>(i)], tileSize(i), need, buf)) {
+      Blank(bitmap, tx * v.TileWidth, ty * v.TileLength, v.TileWidth, v.TileLength);
+      continue;
+    }
     ConvertStripRows(v, bitmap, static_cast<int32_t>(ty * v.TileLength), progress, v.TileLength, v.TileWidth,
                      buf.data(), static_cast<int64_t>(buf.size()), static_cast<int32_t>(tx * v.TileWidth));
   }
@@ -243,7 +309,7 @@ int64_t BlockBytes(const TiffIfdContext& c, const std::vector<int64_t>& offsets,
   int64_t total = 0;
   for (size_t i = 0; i < offsets.size() && total < file; ++i) {
     const int64_t pos = c.Base + offsets[i];
-    if (offsets[i] < 0 || pos < 0 || pos >= c.StreamSize) continue;
+    if (offsets[i] < kTiffHeaderBytes || pos < 0 || pos >= c.StreamSize) continue;
     const int64_t avail = c.StreamSize - pos;
     const int64_t count = i < counts.size() ? counts[i] : 0;
     total += count <= 0 || count > avail ? avail : count;  // both at most the file: no overflow
@@ -356,8 +422,11 @@ void CheckDecodable(const TTIFFVars& v) {
   if (!KnownCompression(v.Compression))
     FailRead("bad-compression", "compression " + std::to_string(v.Compression), {v.Compression});
   const bool planar = v.PlanarConfig == kPlanarSeparate && v.SamplesPerPixel > 1;
+  // Planes are put side by side sample by sample: their samples must reach
+  // the conversion as whole bytes or words.
+  const int32_t converted = TiffConvertedBits(v);
   if (v.Compression != kCompressionJpeg &&
-      (!TiffRowsConvertible(v) || (planar && v.BitsPerSample != 8 && v.BitsPerSample != 16))) {
+      (!TiffRowsConvertible(v) || (planar && converted != 8 && converted != 16))) {
     std::string what = "photometric " + std::to_string(v.Photometric) + " with " + std::to_string(v.SamplesPerPixel) +
                        (v.SamplesPerPixel == 1 ? " sample" : " samples") + " of " + std::to_string(v.BitsPerSample) +
                        (v.BitsPerSample == 1 ? " bit" : " bits");
@@ -382,8 +451,9 @@ void SetUpAlphaMask(const TTIFFVars& v, const TTiffReadOptions& Options, std::un
                     TIMMask*& AlphaMask) {
   if (!Options.NoAlpha) {
     const int32_t spp = v.SamplesPerPixel;
+    const int32_t converted = TiffConvertedBits(v);
     if (AlphaMask == nullptr && ((spp == 4 && v.ExtraSamples == kExtraSamplesUnassociatedAlpha) ||
-                                 (spp == 2 && (v.BitsPerSample == 8 || v.BitsPerSample == 16)) ||
+                                 (spp == 2 && (converted == 8 || converted == 16)) ||
                                  (spp == 4 && v.Photometric == kPhotometricRgb))) {
       OwnedMask = std::make_unique<TIMMask>();
       AlphaMask = OwnedMask.get();
@@ -433,6 +503,9 @@ bool LoadTiffDirectories(TStream& Stream, const TTiffReadOptions& Options, TTiff
   uint8_t h[8] = {};
   if (Stream.Read(h, 8) != 8 || !((h[0] == 'I' && h[1] == 'I') || (h[0] == 'M' && h[1] == 'M'))) {
     FailRead("header");
+  }
+  if (IsBigTiffSignature(h)) {
+    FailRead("bigtiff", "BigTIFF files are not read");
   }
   const bool little = h[0] == 'I';
   const uint32_t first = little ? (h[4] | (h[5] << 8) | (h[6] << 16) | (uint32_t{h[7]} << 24))
@@ -489,14 +562,17 @@ TIMPixelFormatKind TiffPixelFormat(const TTIFFVars& v, bool NativePixelFormat) {
   const int32_t bits = v.BitsPerSample;
   const int32_t spp = v.SamplesPerPixel;
   const int32_t ph = v.Photometric;
+  // Samples of 9 to 15 bits are read as 16-bit ones (scaled to their
+  // range); CMYK of fewer than 8 bits as 8-bit ones.
+  const int32_t converted = TiffConvertedBits(v);
   if (bits == 1 && spp == 1 && ph != kPhotometricPalette) return im1g;
   if (!NativePixelFormat) return im24RGB;
   if (bits == 8 && spp == 1 && ph == kPhotometricPalette) return im8p;
   if (bits == 8 && spp == 1 && (ph == kPhotometricWhiteIsZero || ph == kPhotometricBlackIsZero)) return im8g;
-  if (bits == 16 && spp == 1 && (ph == kPhotometricWhiteIsZero || ph == kPhotometricBlackIsZero)) return im16gray;
-  if (bits == 8 && spp > 3 && ph == kPhotometricSeparated) return imCMYK;
-  if (bits == 16 && spp == 4 && ph == kPhotometricSeparated) return imCMYK;
-  if (bits == 16 && spp == 3 && ph == kPhotometricRgb) return imRGB48;
+  if (converted == 16 && spp == 1 && (ph == kPhotometricWhiteIsZero || ph == kPhotometricBlackIsZero)) return im16gray;
+  if (converted == 8 && spp > 3 && ph == kPhotometricSeparated) return imCMYK;
+  if (converted == 16 && spp == 4 && ph == kPhotometricSeparated) return imCMYK;
+  if (converted == 16 && spp == 3 && ph == kPhotometricRgb) return imRGB48;
   return im24RGB;
 }
 

@@ -6,6 +6,7 @@
 
 #include "imaging/io/common/impackbits.h"
 #include "imaging/io/common/ioerrors.h"
+#include "imaging/io/common/ioguard.h"
 #include "imaging/io/common/ioprogress.h"
 #include "imaging/io/tiff/faxcodec.h"
 #include "imaging/io/tiff/tiffjpeg.h"
@@ -121,12 +122,15 @@ using namespace detail;
 bool DecodeStripRow(int32_t RowIndex, TTiffStripState& S, int64_t RowBytes, int32_t Width, int32_t Samples,
                     int32_t Rows, const TTIFFVars& Vars) {
   const int32_t bits = Vars.BitsPerSample;
-  uint8_t* buf = S.Target != nullptr && bits >= 8 ? S.Target : S.Buffer.data();
+  // Whole-byte samples are used where they lie; all others are unpacked.
+  const bool wholeBytes = bits == 8 || bits == 16;
+  uint8_t* buf = S.Target != nullptr && wholeBytes ? S.Target : S.Buffer.data();
   S.Row = buf;
   const int32_t fillOrder = Vars.FillOrder;
+  S.FaxDamage = TFaxDamage::None;
   switch (Vars.Compression) {
     case kCompressionNone:
-      if (bits >= 8 && S.Input + RowBytes <= S.Size) {
+      if (wholeBytes && S.Input + RowBytes <= S.Size) {
         S.Row = S.Data + S.Input;  // read in place
       } else {
         CopyClamped(S, S.Input, buf, RowBytes);
@@ -135,21 +139,23 @@ bool DecodeStripRow(int32_t RowIndex, TTiffStripState& S, int64_t RowBytes, int3
       break;
     case kCompressionCcittRle:
       if (S.Input < S.Size) {
-        S.Input += DecodeRowMH(buf, S.Data + S.Input, S.Size - S.Input, fillOrder, Width);
+        S.Input += DecodeRowMH(buf, S.Data + S.Input, S.Size - S.Input, fillOrder, Width, &S.FaxDamage);
         S.Input = std::min(S.Input, S.Size);
       } else {
         std::memset(buf, 0xFF, static_cast<size_t>((int64_t{Width} + 7) / 8));
+        S.FaxDamage = TFaxDamage::DataEnd;
       }
       break;
     case kCompressionCcittFax3:
       if ((Vars.T4Options & kT4TwoDimensional) == 0)
-        S.BitPos = DecodeRow1D(buf, S.Data, S.Size, fillOrder, S.BitPos, Width);
+        S.BitPos = DecodeRow1D(buf, S.Data, S.Size, fillOrder, S.BitPos, Width, &S.FaxDamage);
       else
-        S.BitPos = DecodeRow2D(buf, S.Data, S.Size, true, fillOrder, S.BitPos, S.Reference.data(), Width);
+        S.BitPos = DecodeRow2D(buf, S.Data, S.Size, true, fillOrder, S.BitPos, S.Reference.data(), Width,
+                               &S.FaxDamage);
       break;
     case kCompressionCcittFax4:
       S.BitPos = DecodeRow2D(buf, S.Data, S.Size, (Vars.T4Options & 4) != 0, fillOrder, S.BitPos,
-                             S.Reference.data(), Width);
+                             S.Reference.data(), Width, &S.FaxDamage);
       break;
     case kCompressionLzw: {
       if (Vars.LzwDecompressor == nullptr || RowBytes > INT32_MAX) return false;
@@ -158,7 +164,7 @@ bool DecodeStripRow(int32_t RowIndex, TTiffStripState& S, int64_t RowBytes, int3
       if (out == nullptr) return false;
       // Whole-byte samples are used where the decoder left them (the bytes
       // handed out are dropped at its next call).
-      if (bits >= 8) {
+      if (wholeBytes) {
         S.Row = out;
         return true;
       }
@@ -175,7 +181,7 @@ bool DecodeStripRow(int32_t RowIndex, TTiffStripState& S, int64_t RowBytes, int3
       {
         const uint8_t* row = nullptr;
         for (; S.NextRow <= RowIndex; ++S.NextRow) row = S.Inflate->NextRow();
-        if (bits >= 8) {
+        if (wholeBytes) {
           S.Row = const_cast<uint8_t*>(row);  // read in place
           return true;
         }
@@ -191,14 +197,18 @@ bool DecodeStripRow(int32_t RowIndex, TTiffStripState& S, int64_t RowBytes, int3
   }
   if (S.Row != buf) return true;
   const int64_t samples = int64_t{Width} * Samples;
+  const bool fax = Vars.Compression >= kCompressionCcittRle && Vars.Compression <= kCompressionCcittFax4;
+  const int32_t converted = TiffConvertedBits(Vars);
+  bool widened = false;
   if (bits == 4) {
     for (int64_t i = RowBytes - 1; i >= 0; --i) {
       const uint8_t b = buf[i];
       buf[2 * i + 1] = b & 0x0F;
       buf[2 * i] = b >> 4;
     }
-  } else if ((bits == 2 || bits == 3 || bits == 5 || bits == 6 || bits == 7) &&
-             (Vars.Compression < kCompressionCcittRle || Vars.Compression > kCompressionCcittFax4)) {
+    widened = true;
+  } else if ((bits == 2 || bits == 3 || bits == 5 || bits == 6 || bits == 7 || (bits == 1 && converted == 8)) &&
+             !fax) {
     // Backwards, in place: sample i ends at bit (i + 1) x bits.
     for (int64_t i = samples - 1; i >= 0; --i) {
       const int64_t bit = i * bits;
@@ -209,20 +219,53 @@ bool DecodeStripRow(int32_t RowIndex, TTiffStripState& S, int64_t RowBytes, int3
       }
       buf[i] = static_cast<uint8_t>(v);
     }
+    widened = true;
+  } else if (bits > 8 && bits < 16) {
+    // One word per sample in the file's byte order, as 16-bit samples are
+    // stored, scaled to the full range (4095 of 12 bits becomes 65535).
+    // Backwards, in place: word i starts at byte 2i, at or after the last
+    // byte of every sample before it.
+    const uint32_t max = (1u << bits) - 1;
+    const bool little = Vars.LittleEndian;
+    for (int64_t i = samples - 1; i >= 0; --i) {
+      const int64_t bit = i * bits;
+      uint32_t v = 0;
+      for (int32_t k = 0; k < bits; ++k) {
+        const int64_t b = bit + k;
+        v = (v << 1) | ((buf[b >> 3] >> (7 - (b & 7))) & 1);
+      }
+      const uint32_t w = (v * 65535u + max / 2) / max;
+      buf[2 * i + (little ? 0 : 1)] = static_cast<uint8_t>(w);
+      buf[2 * i + (little ? 1 : 0)] = static_cast<uint8_t>(w >> 8);
+    }
+    return true;
   }
-  if (IsGray(Vars) && bits > 1 && bits < 8) {
-    const int64_t n = bits == 4 ? 2 * RowBytes : samples;
-    const int32_t max = (1 << bits) - 1;
+  if (!widened || Vars.Photometric == kPhotometricPalette) return true;
+  const int64_t n = bits == 4 ? 2 * RowBytes : samples;
+  const int32_t max = (1 << bits) - 1;
+  if (IsGray(Vars)) {
     for (int64_t i = 0; i < n; ++i) {
       switch (bits) {
         case 4: buf[i] = static_cast<uint8_t>(buf[i] * 17); break;
         case 2: buf[i] = static_cast<uint8_t>(buf[i] * 85); break;
         case 7: buf[i] = static_cast<uint8_t>(buf[i] * 2); break;
-        default: buf[i] = static_cast<uint8_t>(buf[i] * 255 / max); break;  // 3, 5, 6 bits
+        default: buf[i] = static_cast<uint8_t>(buf[i] * 255 / max); break;  // 1, 3, 5, 6 bits
       }
     }
+  } else {
+    // Colour samples to the full range of a byte, to the nearest value.
+    for (int64_t i = 0; i < n; ++i) buf[i] = static_cast<uint8_t>((buf[i] * 255 + max / 2) / max);
   }
   return true;
+}
+
+int32_t TiffConvertedBits(const TTIFFVars& Vars) {
+  const int32_t bits = Vars.BitsPerSample;
+  if (Vars.Photometric == kPhotometricPalette) return bits;
+  if (bits == 1) return Vars.SamplesPerPixel > 1 ? 8 : 1;
+  if (bits < 8) return 8;
+  if (bits > 8 && bits < 16) return 16;
+  return bits;
 }
 
 void UndoHorizontalPredictor(const TTIFFVars& Vars, uint8_t* Row, int32_t Width, int32_t Samples) {
@@ -327,10 +370,10 @@ inline uint16_t Unpremultiply16(uint32_t c, uint32_t a) {
 
 // Writes one decoded row (Width pixels) into the destination row at pixel
 // xPixel, n pixels (already clipped to the bitmap). `scratch` holds at
-// least 4 x Width bytes. Returns false for a combination nothing converts.
+// least 4 x Width bytes. The samples are as TiffConvertedBits says.
 void ConvertRow(TTIFFVars& v, TIMPixelFormatKind format, const uint8_t* src, uint8_t* dst, int32_t n, int32_t x0,
                 int32_t y, int32_t spp, std::vector<uint8_t>& scratch) {
-  const int32_t bits = v.BitsPerSample;
+  const int32_t bits = TiffConvertedBits(v);
   const int32_t ph = v.Photometric;
   const bool little = v.LittleEndian;
   TIMMask* mask = v.NoAlpha ? nullptr : v.AlphaMask;
@@ -399,7 +442,7 @@ void ConvertRow(TTIFFVars& v, TIMPixelFormatKind format, const uint8_t* src, uin
     convert(rgb, little ? crfRGB16LE : crfRGB16BE);
     return;
   }
-  if (ph == kPhotometricRgb && spp == 1 && bits == 16 && format == im24RGB) {
+  if (ph == kPhotometricRgb && spp == 1 && v.BitsPerSample == 16 && format == im24RGB) {
     for (int32_t i = 0; i < n; ++i) {
       const uint16_t w = Word(src + 2 * i, little);
       dst[3 * i + 2] = static_cast<uint8_t>(((w >> 10) & 31) * 8);
@@ -448,7 +491,7 @@ void ConvertRow(TTIFFVars& v, TIMPixelFormatKind format, const uint8_t* src, uin
   }
   if (IsGray(v) && spp == 1 && bits == 16) {
     // Look@Molli wrote 12-bit data in 16-bit samples.
-    const int shift = v.Software.compare(0, 15, "Look@Molli v1.1") == 0 ? 4 : 8;
+    const int shift = v.BitsPerSample == 16 && v.Software.compare(0, 15, "Look@Molli v1.1") == 0 ? 4 : 8;
     for (int32_t i = 0; i < n; ++i) {
       uint16_t w = Word(src + 2 * i, little);
       if (ph == kPhotometricWhiteIsZero) w = static_cast<uint16_t>(65535 - w);
@@ -471,7 +514,7 @@ void ConvertRow(TTIFFVars& v, TIMPixelFormatKind format, const uint8_t* src, uin
     if (format == im24RGB) convert(cmyk, crfCMYKStored);
     return;
   }
-  if (ph == kPhotometricCieLab && spp == 3 && bits == 8 && format == im24RGB) {
+  if (ph == kPhotometricCieLab && spp == 3 && v.BitsPerSample == 8 && format == im24RGB) {
     // TIFF L* runs 0..255 for 0..100; the row layout holds L* x 2.5.
     for (int32_t i = 0; i < n; ++i) {
       s[3 * i] = static_cast<uint8_t>((src[3 * i] * 250 + 127) / 255);
@@ -481,7 +524,7 @@ void ConvertRow(TTIFFVars& v, TIMPixelFormatKind format, const uint8_t* src, uin
     convert(s, crfCIELab);
     return;
   }
-  if (ph == kPhotometricYCbCr && spp == 3 && bits == 8 && format == im24RGB) {
+  if (ph == kPhotometricYCbCr && spp == 3 && v.BitsPerSample == 8 && format == im24RGB) {
     if (v.YCbCrSubsamplingH == 1 && v.YCbCrSubsamplingV == 1) {
       convert(src, crfYCbCr);
       return;
@@ -551,6 +594,18 @@ void PutRow(TTIFFVars& Vars, TIMBitmap& Bitmap, const uint8_t* row, int32_t y, i
              scratch);
 }
 
+// Damaged fax data still give their rows; the first damage is noted with
+// the row it was met in, so that the picture is reported as damaged.
+void NoteFaxRow(TFaxDamage damage, int32_t y, int32_t height) {
+  if (damage == TFaxDamage::None || !LastIODamage().empty()) return;
+  const std::string where = std::to_string(y) + " of " + std::to_string(height);
+  NoteDamagedData("bad-fax-data",
+                  damage == TFaxDamage::BadCode
+                      ? "a bad fax code word after row " + where + "; the rows from there on may be wrong"
+                      : "the fax data of a strip end after row " + where + "; the rest of the strip is blank",
+                  {y, height});
+}
+
 void ReportRow(ProgressRecord& p, int32_t& last) {
   ++p.Value;
   if (!p.OnProgress) return;
@@ -567,17 +622,20 @@ void ReportRow(ProgressRecord& p, int32_t& last) {
 bool TiffRowsConvertible(const TTIFFVars& v) {
   const int32_t bits = v.BitsPerSample;
   const int32_t spp = v.SamplesPerPixel;
+  // Every depth from 1 to 16 bits reaches the conversion as bytes or words
+  // (TiffConvertedBits) in the layouts below.
+  const bool anyDepth = bits >= 1 && bits <= 16;
+  const int32_t converted = TiffConvertedBits(v);
   switch (v.Photometric) {
     case kPhotometricWhiteIsZero:
     case kPhotometricBlackIsZero:
-      return (spp == 1 && ((bits >= 1 && bits <= 8) || bits == 16)) || (spp == 2 && (bits == 8 || bits == 16));
+      return anyDepth && (spp == 1 || spp == 2);
     case kPhotometricRgb:
-      return (bits == 1 && spp == 1) || ((spp == 3 || spp == 4) && (bits == 8 || bits == 16)) ||
-             (spp == 1 && bits == 16);
+      return (bits == 1 && spp == 1) || ((spp == 3 || spp == 4) && anyDepth) || (spp == 1 && bits == 16);
     case kPhotometricPalette:
       return bits >= 1 && bits <= 8 && (spp == 1 || spp == 2);
     case kPhotometricSeparated:
-      return (bits == 8 && spp >= 4) || (bits == 16 && spp == 4);
+      return anyDepth && ((converted == 8 && spp >= 4) || (converted == 16 && spp == 4));
     case kPhotometricYCbCr:
       return bits == 8 && spp == 3 && v.YCbCrSubsamplingV == 1 &&
              (v.YCbCrSubsamplingH == 1 || v.YCbCrSubsamplingH == 2);
@@ -624,9 +682,9 @@ void ConvertStripRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, Prog
   for (int32_t i = 0; i < Rows; ++i) {
     const int32_t y = FirstRow + i;
     if (y >= Bitmap.Height() || y < 0) break;
-    if (bilevel &&
-        (Vars.Compression == kCompressionNone || Vars.Compression == kCompressionCcittRle ||
-         Vars.Compression == kCompressionPackBits) &&
+    // Fax rows past the data come out white (and noted) as in the other
+    // fax schemes.
+    if (bilevel && (Vars.Compression == kCompressionNone || Vars.Compression == kCompressionPackBits) &&
         std::max(s.Input, s.Consumed) >= StripSize)
       break;
     if (direct) {
@@ -663,6 +721,7 @@ void ConvertStripRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, Prog
       }
     }
     if (!DecodeStripRow(i, s, rowBytes, Width, spp, Rows, Vars)) FailRead("lzw-data");
+    NoteFaxRow(s.FaxDamage, y, Vars.ImageLength);
     UndoHorizontalPredictor(Vars, s.Row, Width, spp);
     PutRow(Vars, Bitmap, s.Row, y, Width, XPixel, complement, scratch, widened);
     ReportRow(Progress, lastPercent);
@@ -671,11 +730,13 @@ void ConvertStripRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, Prog
 }
 
 void ConvertPlanarRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, ProgressRecord& Progress, int32_t Rows,
-                       int32_t Width, uint8_t* const* Planes, const int64_t* PlaneSizes) {
+                       int32_t Width, uint8_t* const* Planes, const int64_t* PlaneSizes, int32_t XPixel) {
   const int32_t spp = Vars.SamplesPerPixel;
   const int32_t bits = Vars.BitsPerSample;
-  if (bits != 8 && bits != 16) FailRead("sample-layout", "planar samples of " + std::to_string(bits) + " bits");
-  const int32_t bytes = bits / 8;
+  const int32_t converted = TiffConvertedBits(Vars);
+  if (converted != 8 && converted != 16)
+    FailRead("sample-layout", "planar samples of " + std::to_string(bits) + (bits == 1 ? " bit" : " bits"));
+  const int32_t bytes = converted / 8;
   const int64_t rowBytes = TiffRowBytes(1, Width, bits);
   std::vector<TTiffStripState> planes(static_cast<size_t>(spp));
   for (int32_t p = 0; p < spp; ++p) {
@@ -697,7 +758,7 @@ void ConvertPlanarRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, Pro
                     static_cast<size_t>(bytes));
     }
     UndoHorizontalPredictor(Vars, row.data(), Width, spp);
-    PutRow(Vars, Bitmap, row.data(), y, Width, 0, false, scratch, widened);
+    PutRow(Vars, Bitmap, row.data(), y, Width, XPixel, false, scratch, widened);
     ++Progress.Value;
     Progress.Report(Progress.Value);
     CheckAborting(Progress);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "imaging/io/tiff/faxcodec.h"
 #include "imaging/io/tiff/tifflzw.h"
 #include "imaging/io/tiff/tiffvars.h"
 #include "imaging/model/core/improgress.h"
@@ -30,6 +31,7 @@ struct TTiffStripState {
   std::unique_ptr<Inflater> Inflate;
   int32_t NextRow = 0;  // Deflate: the row the inflater gives next
   int64_t BitPos = 0;  // G3 and G4
+  TFaxDamage FaxDamage = TFaxDamage::None;  // what the fax decoder met in the last row
   std::vector<uint8_t> Reference;
   TiffLzwDecoder* LzwState = nullptr;  // freed through LzwProc
   TTiffLzwDecompressor LzwProc = nullptr;
@@ -49,12 +51,21 @@ int64_t TiffRowBytes(int32_t Samples, int32_t Width, int32_t BitsPerSample);
 
 // Decodes row RowIndex of a strip of Rows rows into S.Row (at least
 // RowBytes bytes; 2 x RowBytes after 4-bit widening, one byte per sample
-// after 2..7-bit widening). False only when the LZW decompressor gives no
+// after 1..7-bit widening, one word per sample after 9..15-bit widening: see
+// TiffConvertedBits). False only when the LZW decompressor gives no
 // data. Nothing is read outside the strip's bytes: rows past its data read
 // as zeros. The strip's bytes are in the usual bit order (TiffUndoFillOrder
 // has been applied); the fax codes take FillOrder from Vars.
 bool DecodeStripRow(int32_t RowIndex, TTiffStripState& S, int64_t RowBytes, int32_t Width, int32_t Samples,
                     int32_t Rows, const TTIFFVars& Vars);
+
+// The bits per sample of a decoded row as the conversion into the bitmap
+// sees it: DecodeStripRow gives samples of 2 to 7 bits (and single bits
+// beside other samples) one byte each, scaled to 0..255 unless they are
+// palette indexes, and samples of 9 to 15 bits one word each in the file's
+// byte order, scaled to 0..65535. Bilevel and one-bit palette rows stay
+// packed (1).
+int32_t TiffConvertedBits(const TTIFFVars& Vars);
 
 // Predictor 2 (LZW and Deflate): each sample plus the one a pixel to its
 // left, modulo 2^8 or 2^16 (16-bit words in the file's byte order).
@@ -78,8 +89,9 @@ void TiffUndoFillOrder(const TTIFFVars& Vars, uint8_t* Data, int64_t Size);
 void ConvertStripRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, ProgressRecord& Progress, int32_t Rows,
                       int32_t Width, uint8_t* StripData, int64_t StripSize, int32_t XPixel);
 
-// Planar data (one plane per sample, 8 or 16 bits each): the
-// SamplesPerPixel planes of one band, each with its own size, converted as
-// the chunky rows of the same image would be.
+// Planar data (one plane per sample): the SamplesPerPixel planes of one
+// band of a strip or of one tile, each with its own size, converted as the
+// chunky rows of the same image would be, into Bitmap rows FirstRow onwards
+// from pixel column XPixel, clipped to the bitmap.
 void ConvertPlanarRows(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, ProgressRecord& Progress, int32_t Rows,
-                       int32_t Width, uint8_t* const* Planes, const int64_t* PlaneSizes);
+                       int32_t Width, uint8_t* const* Planes, const int64_t* PlaneSizes, int32_t XPixel = 0);

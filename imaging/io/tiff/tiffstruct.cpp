@@ -313,6 +313,14 @@ bool ReadHeader(TStream& s, TiffIfdContext& c, int64_t& firstOffset, uint8_t& ni
   return true;
 }
 
+// The BigTIFF header at position 0: byte order, 43, offsets of 8 bytes.
+bool IsBigTiffHeader(TStream& s) {
+  uint8_t h[8] = {};
+  s.Seek(0, TSeekOrigin::soBeginning);
+  if (s.Read(h, 8) != 8) return false;
+  return IsBigTiffSignature(h);
+}
+
 class PositionKeeper {
  public:
   explicit PositionKeeper(TStream& s) : s_(s), pos_(s.GetPosition()) {}
@@ -336,6 +344,9 @@ bool IsTiff(TStream& Stream) {
     TIMBufferedReadStream buffered(Stream, 1024, false);
     const int64_t size = Stream.GetSize();
     if (size <= 8) return false;
+    // A BigTIFF file is taken as TIFF, so that the reader can say it does
+    // not read it rather than the file pass for an unknown format.
+    if (IsBigTiffHeader(buffered)) return true;
     TiffIfdContext c;
     int64_t first = 0;
     uint8_t ninth = 0;
@@ -386,6 +397,7 @@ bool ReadTiffPictureSize(TStream& Stream, TIOPictureSize& Size) {
 bool IsRawInTiff(TStream& Stream) {
   try {
     PositionKeeper keep(Stream);
+    if (IsBigTiffHeader(Stream)) return false;
     TiffIfdContext c;
     int64_t first = 0;
     uint8_t ninth = 0;
@@ -409,6 +421,14 @@ bool IsRawInTiff(TStream& Stream) {
   } catch (...) {
     return false;
   }
+}
+
+bool IsBigTiffSignature(const uint8_t* h) {
+  static const uint8_t kLittle[4] = {'I', 'I', 43, 0};
+  static const uint8_t kBig[4] = {'M', 'M', 0, 43};
+  if (std::memcmp(h, kLittle, 4) == 0) return h[4] == 8 && h[5] == 0;
+  if (std::memcmp(h, kBig, 4) == 0) return h[4] == 0 && h[5] == 8;
+  return false;
 }
 
 // ---- Writing ------------------------------------------------------------------------------------

@@ -98,6 +98,11 @@ std::string DottedTextToBytes(const std::string& Text);
 // (0 outside the stream).
 int64_t TiffReadAt(const TiffIfdContext& Context, int64_t Offset, void* Buffer, int64_t Length);
 
+// The eight header bytes of a BigTIFF file ("II" 43 8 0 or "MM" 0 43 0 8,
+// the first directory's offset then taking eight bytes): a TIFF variant
+// with 64-bit offsets that the reader refuses by name.
+bool IsBigTiffSignature(const uint8_t* Header);
+
 // Content tests; both restore the stream position and answer false on any
 // exception.
 bool IsTiff(TStream& Stream);

@@ -70,7 +70,10 @@ std::vector<uint8_t> Encode(const Rows& rows, int32_t width, Scheme scheme, int3
   return std::vector<uint8_t>(s.Memory(), s.Memory() + s.GetSize());
 }
 
-Rows Decode(const std::vector<uint8_t>& data, int32_t width, int count, Scheme scheme, int32_t fillOrder) {
+// Decodes `count` rows; `damages` (when given) receives what each row met
+// and `ends` the bit position at which each row's decoding stopped.
+Rows Decode(const std::vector<uint8_t>& data, int32_t width, int count, Scheme scheme, int32_t fillOrder,
+            std::vector<TFaxDamage>* damages = nullptr, std::vector<int64_t>* ends = nullptr) {
   const size_t bytes = static_cast<size_t>((width + 7) / 8);
   std::vector<uint8_t> reference(bytes, 0xFF);
   Rows rows;
@@ -79,17 +82,24 @@ Rows Decode(const std::vector<uint8_t>& data, int32_t width, int count, Scheme s
   const int64_t length = static_cast<int64_t>(data.size());
   for (int r = 0; r < count; ++r) {
     std::vector<uint8_t> row(bytes + 4, 0xAA);
+    TFaxDamage damage = TFaxDamage::None;
     switch (scheme) {
       case Scheme::MH:
-        offset += DecodeRowMH(row.data(), data.data() + offset, length - offset, fillOrder, width);
+        offset += DecodeRowMH(row.data(), data.data() + offset, std::max<int64_t>(length - offset, 0), fillOrder,
+                              width, &damage);
+        bitPos = offset * 8;
         break;
-      case Scheme::G3: bitPos = DecodeRow1D(row.data(), data.data(), length, fillOrder, bitPos, width); break;
+      case Scheme::G3:
+        bitPos = DecodeRow1D(row.data(), data.data(), length, fillOrder, bitPos, width, &damage);
+        break;
       case Scheme::G3_2D:
       case Scheme::G4:
         bitPos = DecodeRow2D(row.data(), data.data(), length, scheme == Scheme::G3_2D, fillOrder, bitPos,
-                             reference.data(), width);
+                             reference.data(), width, &damage);
         break;
     }
+    if (damages != nullptr) damages->push_back(damage);
+    if (ends != nullptr) ends->push_back(bitPos);
     EXPECT_EQ(row[bytes], 0xAA) << "row written past its bytes";
     row.resize(bytes);
     rows.push_back(row);
@@ -259,6 +269,55 @@ TEST(FaxCoders, DamagedAndTruncatedDataNeverReadsOutsideOrHangs) {
       Rows rows = Decode(data, width, 5, scheme, 1 + round % 2);
       EXPECT_EQ(rows.size(), 5u);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The decoders tell what each row met: nothing in sound data; a bad code
+// where bytes are overwritten, never in a row that ended before them; the
+// end of the data in every row past a cut.
+TEST(FaxCoders, DecodersTellTheDamageEachRowMeets) {
+  const int32_t width = 203;
+  const int count = 40;
+  for (Scheme scheme : {Scheme::MH, Scheme::G3, Scheme::G3_2D, Scheme::G4}) {
+    SCOPED_TRACE(testing::Message() << "scheme " << static_cast<int>(scheme));
+    const Rows rows = SampleRows(width, count, 7);
+    const std::vector<uint8_t> data = Encode(rows, width, scheme, 1);
+    std::vector<TFaxDamage> damages;
+    Decode(data, width, count, scheme, 1, &damages);
+    for (int r = 0; r < count; ++r) EXPECT_EQ(damages[static_cast<size_t>(r)], TFaxDamage::None) << "sound row " << r;
+
+    const size_t at = data.size() / 2;
+    // Zero bits start no code inside a row; ones are long runs that
+    // overrun a one-dimensional row (in two-dimensional coding they are
+    // rows that repeat the one above, which no decoder can tell).
+    const bool twoD = scheme == Scheme::G3_2D || scheme == Scheme::G4;
+    for (uint8_t fill : {uint8_t{0x00}, uint8_t{0xFF}}) {
+      if (twoD && fill == 0xFF) continue;
+      SCOPED_TRACE(testing::Message() << "overwritten with " << int{fill});
+      std::vector<uint8_t> bad = data;
+      std::fill(bad.begin() + static_cast<std::ptrdiff_t>(at), bad.begin() + static_cast<std::ptrdiff_t>(at + 6), fill);
+      damages.clear();
+      std::vector<int64_t> ends;
+      Decode(bad, width, count, scheme, 1, &damages, &ends);
+      int first = -1;
+      for (int r = 0; r < count && first < 0; ++r)
+        if (damages[static_cast<size_t>(r)] != TFaxDamage::None) first = r;
+      ASSERT_GE(first, 0) << "no row tells of the damage";
+      // Only a row that read into the overwritten bytes can find them.
+      EXPECT_GT(ends[static_cast<size_t>(first)], static_cast<int64_t>(at) * 8 - 32);
+    }
+
+    std::vector<uint8_t> cut(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(at));
+    damages.clear();
+    std::vector<int64_t> ends;
+    Decode(cut, width, count, scheme, 1, &damages, &ends);
+    EXPECT_EQ(damages.back(), TFaxDamage::DataEnd);
+    for (int r = 0; r < count && ends[static_cast<size_t>(r)] < static_cast<int64_t>(at) * 8 - 32; ++r)
+      EXPECT_EQ(damages[static_cast<size_t>(r)], TFaxDamage::None) << "row " << r << " before the cut";
   }
 }
 

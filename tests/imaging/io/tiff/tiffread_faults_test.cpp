@@ -115,10 +115,16 @@ const FaultRow kRows[] = {
        t.push_back(S(277, 40));
        return OneStrip(t, Gray8(5, 3));
      }, false, "sample-layout", 0, 0, imNoFormat},
+    // Every depth from 1 to 16 bits is read; 9 to 15 bits as 16-bit samples.
     {"bits_12", [] {
        auto t = GrayTags(5, 3);
        t[2] = S(258, 12);
-       return OneStrip(t, Gray8(5, 3));
+       return OneStrip(t, Gray8(8, 3));
+     }, true, "", 5, 3, im16gray},
+    {"bits_17", [] {
+       auto t = GrayTags(5, 3);
+       t[2] = S(258, 17);
+       return OneStrip(t, Gray8(11, 3));
      }, false, "sample-layout", 0, 0, imNoFormat},
     // The header check weighs the claimed size against the bytes there
     // before anything else about the image is looked at.
@@ -247,6 +253,14 @@ const FaultRow kRows[] = {
     {"rgb_5_bits", [] {
        auto t = std::vector<TestEntry>{L(256, 5), L(257, 3), S(258, 5), S(262, 2), S(277, 3)};
        return OneStrip(t, Gray8(10, 3));
+     }, true, "", 5, 3, im24RGB},
+    {"rgb_12_bits", [] {
+       auto t = std::vector<TestEntry>{L(256, 5), L(257, 3), S(258, 12), S(262, 2), S(277, 3)};
+       return OneStrip(t, Gray8(23, 3));
+     }, true, "", 5, 3, imRGB48},
+    {"lab_16_bits", [] {
+       auto t = std::vector<TestEntry>{L(256, 5), L(257, 3), S(258, 16), S(262, 8), S(277, 3)};
+       return OneStrip(t, Gray8(30, 3));
      }, false, "sample-layout", 0, 0, imNoFormat},
     {"ycbcr_subsampled_2x2", [] {
        auto t = std::vector<TestEntry>{L(256, 2), L(257, 2), S(258, 8), S(262, 6), S(277, 3),
@@ -256,6 +270,12 @@ const FaultRow kRows[] = {
     {"planar_4_bits", [] {
        auto t = std::vector<TestEntry>{L(256, 4), L(257, 1), S(258, 4), S(262, 2), S(277, 3), S(284, 2)};
        return OneStrip(t, Gray8(6, 1));
+     }, true, "", 4, 1, im24RGB},
+    // One-bit palette indexes are widened at the look-up, which planes
+    // side by side never reach.
+    {"planar_palette_alpha_1_bit", [] {
+       auto t = std::vector<TestEntry>{L(256, 8), L(257, 1), S(258, 1), S(262, 3), S(277, 2), S(284, 2)};
+       return OneStrip(t, Gray8(2, 1));
      }, false, "sample-layout", 0, 0, imNoFormat},
     {"ycbcr_unsubsampled", [] {
        auto t = std::vector<TestEntry>{L(256, 2), L(257, 1), S(258, 8), S(262, 6), S(277, 3),
@@ -341,9 +361,9 @@ TEST(TiffReadFaultsMore, RefusalsNameWhatIsNotRead) {
     const char* message;
   } cases[] = {
       {"compression_lzma", "compression 34925"},
-      {"rgb_5_bits", "photometric 2 with 3 samples of 5 bits"},
+      {"lab_16_bits", "photometric 8 with 3 samples of 16 bits"},
       {"ycbcr_subsampled_2x2", "photometric 6 with 3 samples of 8 bits subsampled 2 x 2"},
-      {"planar_4_bits", "photometric 2 with 3 samples of 4 bits in separate planes"},
+      {"planar_palette_alpha_1_bit", "photometric 3 with 2 samples of 1 bit in separate planes"},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(Read(RowNamed(c.row).make()).ok) << c.row;
