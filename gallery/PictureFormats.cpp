@@ -31,7 +31,6 @@ enum TDecoder : uint8_t {
   gdTable,          // the reader of the imaging library's format table row
   gdEps,            // the TIFF preview of a binary EPS file
   gdPsdMerged,      // the merged image of a PSD file, without the layers
-  gdTiff,           // the first page of a TIFF file
 };
 
 // The gallery's formats: each extension with the decoder that reads it, in
@@ -50,9 +49,9 @@ struct TGalleryFormat {
   const char* ClassName = nullptr;
 };
 constexpr TGalleryFormat kGalleryFormats[] = {
-    {"tif", "TIFF Bitmap", gdTiff, true, ioTIFF, "TIFF", "TTiffPicture"},
-    {"tiff", "TIFF Bitmap", gdTiff, true, ioTIFF, "TIFF", "TTiffPicture"},
-    {"fax", "TIFF Bitmap", gdTiff, false, ioTIFF, "Fax", "TTiffPicture"},
+    {"tif", "TIFF Bitmap", gdTable, true, ioTIFF, "TIFF", "TTiffPicture"},
+    {"tiff", "TIFF Bitmap", gdTable, true, ioTIFF, "TIFF", "TTiffPicture"},
+    {"fax", "TIFF Bitmap", gdTable, false, ioTIFF, "Fax", "TTiffPicture"},
     {"jpg", "JPEG Bitmap", gdClassJpeg, true},
     {"jpeg", "JPEG Bitmap", gdClassJpeg, true},
     {"jpe", "JPEG Bitmap", gdClassJpeg, true},
@@ -115,7 +114,6 @@ TGraphicFactory DecoderOf(const TGalleryFormat& f) {
     case gdTable: return TableReader(f);
     case gdEps: return Own(f, &ReadEpsPicture);
     case gdPsdMerged: return Own(f, &ReadPsdMergedPicture);
-    case gdTiff: return Own(f, &ReadTiffPicture);
   }
   return Make<TJPEGImage>();
 }

@@ -5,12 +5,10 @@
 #include <cstring>
 
 #include "gallery/PictureColours.h"
-#include "imaging/io/common/ioerrors.h"
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/ioparams.h"
 #include "imaging/io/ps/epspreview.h"
 #include "imaging/io/psd/psdcodec.h"
-#include "imaging/io/tiff/tiffilt.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/colour/imicc.h"
 #include "imaging/model/core/improgress.h"
@@ -144,50 +142,6 @@ void TLibraryPicture::Draw(TCanvas& canvas, const TRect& rect) const {
 }
 
 // ---- The readers ------------------------------------------------------------------------
-
-namespace {
-
-// Where a TIFF file whose first image directory cannot be read ends too
-// early: its size, when the directory the header points to (its entry
-// count, its entries and the link to the next one) does not fit in it;
-// -1 when the directory is there (the file is damaged otherwise) or the
-// header is no classic TIFF header.
-int64_t TiffCutAt(TStream& stream) {
-  const int64_t size = stream.GetSize();
-  uint8_t h[8] = {};
-  stream.SetPosition(0);
-  if (size < 8 || stream.Read(h, 8) != 8) return -1;
-  const bool little = h[0] == 'I' && h[1] == 'I';
-  if (!little && !(h[0] == 'M' && h[1] == 'M')) return -1;
-  const auto word = [little](const uint8_t* b) { return little ? b[0] | (b[1] << 8) : (b[0] << 8) | b[1]; };
-  if (word(h + 2) != 42) return -1;
-  const int64_t first = little ? (int64_t{h[4]} | (int64_t{h[5]} << 8) | (int64_t{h[6]} << 16) | (int64_t{h[7]} << 24))
-                               : ((int64_t{h[4]} << 24) | (int64_t{h[5]} << 16) | (int64_t{h[6]} << 8) | int64_t{h[7]});
-  if (first == 0) return -1;
-  if (first + 2 > size) return size;
-  uint8_t count[2] = {};
-  stream.SetPosition(first);
-  if (stream.Read(count, 2) != 2) return size;
-  // Offsets are 32 bits and the count 16, so this stays far inside 64 bits.
-  return first + 2 + int64_t{word(count)} * 12 + 4 > size ? size : -1;
-}
-
-}  // namespace
-
-void ReadTiffPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
-                     std::unique_ptr<TIMMask>& AlphaMask) {
-  // The first page; offsets count from the file's start.
-  Params.TiffImageIndex = 0;
-  int32_t imageCount = 0;
-  ReadTiff(&Bitmap, Stream, imageCount, {}, AlphaMask, Progress, Params);
-  // Most TIFF writers put the image directory after the pixels, so a file
-  // cut short loses it first, wholly (the reader finds no image) or in part
-  // (it misses the size, say): said as what it is, a file that ends early.
-  const bool failed = Progress.Aborting != nullptr && Progress.Aborting->load() != 0;
-  if (failed && LastIOErrorTag() != kIOTagTruncated) {
-    if (const int64_t end = TiffCutAt(Stream); end >= 0) throw EIOTruncated(end);
-  }
-}
 
 void ReadEpsPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
                     std::unique_ptr<TIMMask>& AlphaMask) {

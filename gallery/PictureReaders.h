@@ -86,10 +86,6 @@ void ImageToBitmap24(TIMBitmap& image, TBitmap& dest, const TCmykRowConverter& c
 // TIFF preview of a binary EPS file (the table reads no EPS), and the merged
 // image of a PSD file without the transparency of a lone layer (which the
 // table's PSD load adds).
-// The first page of a TIFF file; a file cut inside its first image directory
-// fails as truncated.
-void ReadTiffPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
-                     std::unique_ptr<TIMMask>& AlphaMask);
 void ReadEpsPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
                     std::unique_ptr<TIMMask>& AlphaMask);
 void ReadPsdMergedPicture(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,

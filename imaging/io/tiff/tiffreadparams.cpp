@@ -230,10 +230,41 @@ void FillParams(const TTiffDirectories& d, TIOParamsVals& p) {
 }  // namespace
 }  // namespace detail
 
+namespace detail {
+namespace {
+
+// Where a TIFF file whose first image directory does not fit in it ends
+// (its entry count, its entries and the link to the next one): its size;
+// -1 when the directory is there or the header (at `header`; offsets count
+// from `base`) is no classic TIFF header.
+int64_t FirstDirectoryCutAt(TStream& stream, int64_t header, int64_t base) {
+  const int64_t size = stream.GetSize();
+  uint8_t h[8] = {};
+  stream.SetPosition(header);
+  if (size - header < 8 || stream.Read(h, 8) != 8) return -1;
+  const bool little = h[0] == 'I' && h[1] == 'I';
+  if (!little && !(h[0] == 'M' && h[1] == 'M')) return -1;
+  const auto word = [little](const uint8_t* b) { return little ? b[0] | (b[1] << 8) : (b[0] << 8) | b[1]; };
+  if (word(h + 2) != 42) return -1;
+  const int64_t first = little ? (int64_t{h[4]} | (int64_t{h[5]} << 8) | (int64_t{h[6]} << 16) | (int64_t{h[7]} << 24))
+                               : ((int64_t{h[4]} << 24) | (int64_t{h[5]} << 16) | (int64_t{h[6]} << 8) | int64_t{h[7]});
+  if (first == 0) return -1;
+  if (base + first + 2 > size) return size;
+  uint8_t count[2] = {};
+  stream.SetPosition(base + first);
+  if (stream.Read(count, 2) != 2) return size;
+  // Offsets are 32 bits and the count 16, so this stays far inside 64 bits.
+  return base + first + 2 + int64_t{word(count)} * 12 + 4 > size ? size : -1;
+}
+
+}  // namespace
+}  // namespace detail
+
 void ReadTiff(TIMBitmap* Bitmap, TStream& Stream, int32_t& ImageCount, const TTiffReadOptions& Options,
               std::unique_ptr<TIMMask>& AlphaMask, ProgressRecord& Progress, TIOParamsVals& Params) {
   using namespace detail;
-  GuardReader(Progress, [&] {
+  const int64_t start = Stream.GetPosition();
+  const auto read = [&] {
     TTiffReadOptions options = Options;
     options.ImageIndex = Params.TiffImageIndex;
     options.SubIndex = Params.TiffSubIndex;
@@ -260,6 +291,21 @@ void ReadTiff(TIMBitmap* Bitmap, TStream& Stream, int32_t& ImageCount, const TTi
     TIMBitmap unused;
     DecodeTiffImage(Stream, dirs, options, Bitmap != nullptr ? *Bitmap : unused, made, mask, Progress);
     if (made) AlphaMask = std::move(made);
+  };
+  GuardReader(Progress, [&] {
+    try {
+      read();
+    } catch (const EIOReadFailure& failure) {
+      // Most TIFF writers put the image directory after the pixels, so a
+      // file cut short loses it first, wholly (no image is found) or in part
+      // (the size is missing, say): a failure of such a file is said as what
+      // it is, a file that ends early.
+      if (failure.Tag() != kIOTagTruncated) {
+        if (const int64_t end = FirstDirectoryCutAt(Stream, start, Options.Relative ? start : 0); end >= 0)
+          throw EIOTruncated(end);
+      }
+      throw;
+    }
   });
   // A transform made while converting rows marks the profile as applied.
   if (Params.InputICCProfile != nullptr && Params.InputICCProfile->HasTransform()) Params.InputICCProfile->FreeTransform();
