@@ -71,6 +71,14 @@ class TViewerForm : public TForm {
   // Escape: drops the selection, else leaves the mode for the plain view,
   // else quits.
   void Escape();
+  // A JPEG larger than twice the window is first read reduced to about the
+  // size it is fitted to (see TPictureRequest); this reads it whole, keeping
+  // what the window shows, before anything that needs its every pixel:
+  // zooming in past what was read, the modes other than panning, saving.
+  // False when it cannot be read (it stays as it was).
+  bool ReadWholePicture();
+  // The picture shown was read reduced.
+  bool PictureReduced() const { return reduced_; }
   // Objects or layers drawn over the picture since it was shown or saved.
   bool HasUnsavedWork();
   // Whether the window may close: yes, unless there is unsaved work and the
@@ -146,4 +154,6 @@ class TViewerForm : public TForm {
   bool swallowChar_ = false;  // the key just handled also types a character
   bool unsaved_ = false;      // objects or layers changed since shown or saved
   bool quitAsked_ = false;    // the question about unsaved work shows
+  bool reduced_ = false;      // the picture was read reduced for the fit
+  int32_t pictureWidth_ = 0, pictureHeight_ = 0;  // its own size, upright
 };
