@@ -175,11 +175,11 @@ bool TViewerForm::ShowPicture(size_t Index, int32_t Page) {
   damage_.clear();
   ClearOverlays();
   const std::string& file = pictures_[Index];
-  TPictureRequest request;
-  request.FitWidth = view_->ClientWidth();
-  request.FitHeight = view_->ClientHeight();
-  request.ManageColours = args_.ManageColours;
-  const TPictureLoad load = LoadPicture(view_->GetIOComponent(), file, Page, request);
+  const TPictureRequest request = PictureRequest();
+  TPictureLoad load;
+  if (!prefetch_ || Index != 0 || Page != 0 || !prefetch_->TakeInto(view_->GetIOComponent(), file, request, load))
+    load = LoadPicture(view_->GetIOComponent(), file, Page, request);
+  prefetch_.reset();
   shown_ = load.Ok;
   reduced_ = load.Ok && load.Reduced;
   pictureWidth_ = load.Width;
@@ -202,6 +202,14 @@ bool TViewerForm::ShowPicture(size_t Index, int32_t Page) {
   view_->FitPicture(TViewerView::vfShrink);
   UpdateCaption();
   return true;
+}
+
+TPictureRequest TViewerForm::PictureRequest() {
+  TPictureRequest request;
+  request.FitWidth = view_->ClientWidth();
+  request.FitHeight = view_->ClientHeight();
+  request.ManageColours = args_.ManageColours;
+  return request;
 }
 
 bool TViewerForm::ReadWholePicture() {

@@ -17,6 +17,7 @@
 #include "platform/ui/forms.h"
 #include "viewer/viewerargs.h"
 #include "viewer/viewerpictures.h"
+#include "viewer/viewerprefetch.h"
 
 class TIMTextControl;
 
@@ -30,6 +31,12 @@ class TViewerForm : public TForm {
   // that cannot be read on the way says why in one line on standard error.
   // False when nothing can be shown, with the first reason in the window.
   bool Open();
+  // The first picture as read ahead while the window system started: Open
+  // takes it when it is the first picture, read as the window asks.
+  void SetPrefetch(std::unique_ptr<TPicturePrefetch> Prefetch) { prefetch_ = std::move(Prefetch); }
+  // How the window asks for its pictures: fitted into its view, colours
+  // managed unless --no-profile.
+  TPictureRequest PictureRequest();
 
   TViewerView& View() { return *view_; }
   TImagingView* Navigator() { return navigator_; }
@@ -156,4 +163,5 @@ class TViewerForm : public TForm {
   bool quitAsked_ = false;    // the question about unsaved work shows
   bool reduced_ = false;      // the picture was read reduced for the fit
   int32_t pictureWidth_ = 0, pictureHeight_ = 0;  // its own size, upright
+  std::unique_ptr<TPicturePrefetch> prefetch_;
 };

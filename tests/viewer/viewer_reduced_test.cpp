@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "tests/support/libjpeg_writer.h"
 #include "tests/viewer/viewer_test_support.h"
 #include "viewer/viewerform.h"
+#include "viewer/viewerprefetch.h"
 
 namespace viewer_reduced_test {
 
@@ -232,6 +234,51 @@ TEST(ViewerReduced, OnlyJpegsShrunkByHalfOrMoreAreReadReduced) {
     Shown v(png, 400, 300);
     EXPECT_FALSE(v.form->PictureReduced());
     EXPECT_EQ(v.view().ImageWidth, 2400);
+  }
+}
+
+// The first picture read ahead on a thread of its own is the picture the
+// window reads itself (pixels, size, reduction, parameters); asked for
+// another file or another fit, it is given up and the window reads anew.
+TEST(ViewerReduced, APictureReadAheadIsTheOneTheWindowWouldRead) {
+  const fs::path folder = fs::path(TwoColourPicture("ahead")).parent_path();
+  const std::string file = PhotoJpeg(folder, "photo.jpg", 2400, 1600, 6);
+  const std::string other = PhotoJpeg(folder, "other.jpg", 1200, 800);
+  TPictureRequest request;
+  request.FitWidth = 400;
+  request.FitHeight = 300;
+  request.ManageColours = true;
+  Shown direct(file, 400, 300);
+  TImagingIO& want = direct.view().GetIOComponent();
+  struct Case {
+    const std::string* file;
+    int32_t fitWidth;
+    bool taken;
+  };
+  for (const Case c : {Case{&file, 400, true}, Case{&other, 400, false}, Case{&file, 800, false}}) {
+    SCOPED_TRACE(*c.file + " fitted into " + std::to_string(c.fitWidth));
+    TPictureRequest ahead = request;
+    ahead.FitWidth = c.fitWidth;
+    TPicturePrefetch prefetch(*c.file, ahead);
+    TImagingIO io;
+    TPictureLoad load;
+    ASSERT_EQ(prefetch.TakeInto(io, file, request, load), c.taken);
+    if (!c.taken) {
+      EXPECT_FALSE(load.Ok);
+      continue;
+    }
+    EXPECT_TRUE(load.Ok);
+    EXPECT_TRUE(load.Reduced);
+    EXPECT_EQ(load.Width, 1600);
+    EXPECT_EQ(load.Height, 2400);
+    EXPECT_EQ(io.Parameters().ExifOrientation, want.Parameters().ExifOrientation);
+    EXPECT_EQ(io.Parameters().JpegScaleUsed, 4);
+    TIMBitmap& got = *io.WorkBitmap();
+    TIMBitmap& shown = *want.WorkBitmap();
+    ASSERT_EQ(got.GetWidth(), shown.GetWidth());
+    ASSERT_EQ(got.GetHeight(), shown.GetHeight());
+    for (int32_t y = 0; y < got.GetHeight(); ++y)
+      ASSERT_EQ(0, std::memcmp(got.RowPointer(y), shown.RowPointer(y), size_t(got.GetWidth()) * 3)) << "row " << y;
   }
 }
 
