@@ -13,6 +13,8 @@
 #include "viewer/viewerargs.h"
 #include "viewer/viewerform.h"
 #include "viewer/viewerkeys.h"
+#include "viewer/viewerpictures.h"
+#include "viewer/viewerprefetch.h"
 #include "viewer/viewerscript.h"
 #include "viewer/viewersignals.h"
 
@@ -38,6 +40,20 @@ int Run(const TViewerArgs& args) {
       return 2;
     }
   }
+  // The first picture is read while the window system starts; the window
+  // fills its whole client area with the view, so the view's size is the
+  // window's (a mismatch only costs the read ahead).
+  std::unique_ptr<TPicturePrefetch> prefetch;
+  if (args.Video.empty()) {
+    const std::vector<std::string> pictures = ListPictures(args.Files);
+    if (!pictures.empty()) {
+      TPictureRequest request;
+      request.FitWidth = args.Width;
+      request.FitHeight = args.Height;
+      request.ManageColours = args.ManageColours;
+      prefetch = std::make_unique<TPicturePrefetch>(pictures.front(), request);
+    }
+  }
   const std::string name = ChosenBackend(args);
   std::unique_ptr<Backend> made;
   try {
@@ -54,6 +70,7 @@ int Run(const TViewerArgs& args) {
   int status = 0;
   {
     auto form = std::make_unique<TViewerForm>(args);
+    form->SetPrefetch(std::move(prefetch));
     form->Show();
     Application().MainForm = form.get();
     Application().ProcessMessages();

@@ -4,8 +4,8 @@
 
 std::string ViewerUsage() {
   return "usage: viewer FILE|FOLDER... [--out FILE] [--video SOURCE] [--backend headless|sdl] [--size WxH]\n"
-         "              [--second FILE] [--effect N] [--sharp] [--chessboard] [--script FILE --png-dir DIR [--hold]]\n"
-         "              [--help]\n"
+         "              [--second FILE] [--effect N] [--sharp] [--chessboard] [--no-profile]\n"
+         "              [--script FILE --png-dir DIR [--hold]] [--help]\n"
          "  FILE|FOLDER     the pictures to show, read by their content; a folder stands for the\n"
          "                  pictures in it (Space and Backspace step through them)\n"
          "  --out FILE      where Ctrl+S saves (the format follows the extension)\n"
@@ -18,6 +18,8 @@ std::string ViewerUsage() {
          "                  textures then show moire)\n"
          "  --chessboard    a chessboard behind the whole picture and around it instead of a plain\n"
          "                  dark grey with the chessboard behind transparent pixels only\n"
+         "  --no-profile    show the numbers of the file as sRGB: a colour profile embedded in it\n"
+         "                  (Adobe RGB, ProPhoto, a CMYK press profile) is not applied\n"
          "  --script FILE   replay the steps of FILE (headless unless --backend sdl) and write a\n"
          "                  storyboard of PNG pictures into --png-dir; --hold keeps the window open\n";
 }
@@ -59,6 +61,8 @@ std::optional<TViewerArgs> ParseViewerArgs(int argc, const char* const* argv, st
       args.Sharp = true;
     } else if (a == "--chessboard") {
       args.Chessboard = true;
+    } else if (a == "--no-profile") {
+      args.ManageColours = false;
     } else if (a == "--out" || a == "--video" || a == "--backend" || a == "--script" || a == "--png-dir" ||
                a == "--size" || a == "--second" || a == "--effect") {
       std::string v;

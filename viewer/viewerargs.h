@@ -1,6 +1,6 @@
 // The viewer's command line:
 //   viewer FILE|FOLDER... [--out FILE] [--video SOURCE] [--backend headless|sdl]
-//          [--size WxH] [--sharp] [--chessboard] [--script FILE --png-dir DIR [--hold]] [--help]
+//          [--size WxH] [--sharp] [--chessboard] [--no-profile] [--script FILE --png-dir DIR [--hold]] [--help]
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,7 @@ struct TViewerArgs {
   bool Hold = false;    // a scripted run stays open afterwards
   bool Sharp = false;   // shrunk pictures drawn pixel by pixel, not smoothed
   bool Chessboard = false;  // the chessboard behind everything, not a plain grey
+  bool ManageColours = true;  // pixels converted from an embedded ICC profile to sRGB
   bool Help = false;
   int32_t Width = 800;
   int32_t Height = 600;

@@ -50,9 +50,16 @@ TViewerForm::TViewerForm(const TViewerArgs& Args) : args_(Args) {
   TIOParamsVals& params = view_->GetIOComponent().Parameters();
   params.JpegEnableAdjustOrientation = 1;
   params.TiffEnableAdjustOrientation = 1;
+  // The accurate transform: a picture read whole for a zoom shows the
+  // file's pixels, and its fitted view the same as when it was read reduced
+  // (whose transforms are accurate ones); the fast one is off by up to four
+  // levels.
+  params.JpegDCTMethod = 0;
   view_->OnKeyDown = [this](TObject*, uint16_t& Key, TShiftState Shift) { ViewKeyDown(Key, Shift); };
   view_->OnKeyPress = [this](TObject*, uint32_t& Key) { ViewKeyPress(Key); };
   view_->OnViewChange = [this](TObject*, int32_t) { UpdateCaption(); };
+  // The wheel zooms at the mouse: from the whole picture.
+  view_->BeforeWheelZoom = [this] { ReadWholePicture(); };
   // What is drawn over the picture is work to keep: quitting asks first.
   view_->OnVectorialChanged = [this](TObject*) { MarkUnsaved(); };
   view_->OnLayerNotify = [this](TObject*, int32_t, TIMLayerEvent Event) {
@@ -107,7 +114,10 @@ void TViewerForm::Layout() {
 
 void TViewerForm::Resize() {
   TForm::Resize();
-  if (view_) Layout();
+  if (!view_) return;
+  Layout();
+  // A window grown past the reduced picture's size shows the whole one.
+  if (reduced_ && view_->GetZoom() >= 100) ReadWholePicture();
 }
 
 void TViewerForm::Activate() {
@@ -170,9 +180,16 @@ bool TViewerForm::ShowPicture(size_t Index, int32_t Page) {
   damage_.clear();
   ClearOverlays();
   const std::string& file = pictures_[Index];
-  const TPictureLoad load = LoadPicture(view_->GetIOComponent(), file, Page);
+  const TPictureRequest request = PictureRequest();
+  TPictureLoad load;
+  if (!prefetch_ || Index != 0 || Page != 0 || !prefetch_->TakeInto(view_->GetIOComponent(), file, request, load))
+    load = LoadPicture(view_->GetIOComponent(), file, Page, request);
+  prefetch_.reset();
   shown_ = load.Ok;
   DrawOnePixelPictures(load.Ok);
+  reduced_ = load.Ok && load.Reduced;
+  pictureWidth_ = load.Width;
+  pictureHeight_ = load.Height;
   if (!load.Ok) {
     hadErrors_ = true;
     const std::string message = "cannot read " + file + ": " + load.Reason;
@@ -189,6 +206,52 @@ bool TViewerForm::ShowPicture(size_t Index, int32_t Page) {
   view_->SetMessage("");
   view_->Update();
   view_->FitPicture(TViewerView::vfShrink);
+  UpdateCaption();
+  return true;
+}
+
+TPictureRequest TViewerForm::PictureRequest() {
+  TPictureRequest request;
+  request.FitWidth = view_->ClientWidth();
+  request.FitHeight = view_->ClientHeight();
+  request.ManageColours = args_.ManageColours;
+  return request;
+}
+
+bool TViewerForm::ReadWholePicture() {
+  if (!reduced_) return true;
+  // What the window shows stays: the fit, or the zoom and the corner.
+  const TViewerView::TFit fit = view_->Fitted();
+  const double shrink = static_cast<double>(view_->ImageWidth) / pictureWidth_;
+  const double zoom = view_->GetZoom() * shrink;
+  const int32_t viewX = view_->ViewX, viewY = view_->ViewY;
+  TPictureRequest request;
+  request.ManageColours = args_.ManageColours;
+  const TPictureLoad load = LoadPicture(view_->GetIOComponent(), ShownFile(), page_, request);
+  reduced_ = false;
+  if (!load.Ok) {
+    // The reduced picture was read into the same bitmap: what is left of it
+    // cannot be trusted.
+    hadErrors_ = true;
+    shown_ = false;
+    const std::string message = "cannot read " + ShownFile() + ": " + load.Reason;
+    std::fprintf(stderr, "viewer: %s\n", message.c_str());
+    view_->MakeEmpty();
+    view_->FitPicture(TViewerView::vfNone);
+    view_->SetMessage(message);
+    UpdateCaption();
+    return false;
+  }
+  pictureWidth_ = load.Width;
+  pictureHeight_ = load.Height;
+  view_->Update();
+  if (fit != TViewerView::vfNone) {
+    view_->FitPicture(fit);
+  } else {
+    view_->SetZoom(zoom);
+    view_->SetViewX(viewX);
+    view_->SetViewY(viewY);
+  }
   UpdateCaption();
   return true;
 }
@@ -320,14 +383,18 @@ void TViewerForm::UpdateCaption() {
     if (!shown_) {
       text += " - cannot be read";
     } else {
+      // A picture read reduced says its own size and the zoom of it.
       const TIMBitmap& picture = *view_->GetLayer(0)->Bitmap;
-      text += " - " + std::to_string(picture.Width()) + " x " + std::to_string(picture.Height());
+      const int32_t width = reduced_ ? pictureWidth_ : picture.Width();
+      const int32_t height = reduced_ ? pictureHeight_ : picture.Height();
+      text += " - " + std::to_string(width) + " x " + std::to_string(height);
       if (!damage_.empty()) text += " - damaged";
       if (pageCount_ > 1)
         text += " - page " + std::to_string(page_ + 1) + "/" + std::to_string(pageCount_);
       else if (pageCount_ == 0 && page_ > 0)
         text += " - page " + std::to_string(page_ + 1);
-      text += " - " + PercentText(view_->GetZoom());
+      const double shrink = reduced_ && width > 0 ? static_cast<double>(picture.Width()) / width : 1.0;
+      text += " - " + PercentText(view_->GetZoom() * shrink);
     }
   }
   const std::string caption = text.empty() ? "viewer" : text + " - viewer";
@@ -375,7 +442,12 @@ void TViewerForm::ViewKeyPress(uint32_t& Key) {
   }
 }
 
-void TViewerForm::SetMode(TIMMouseInteract Mode) { view_->SetMouseInteract(Mode); }
+void TViewerForm::SetMode(TIMMouseInteract Mode) {
+  // Selecting, zooming by the mouse, layers and objects work on the
+  // picture's own pixels.
+  if (Mode != TIMMouseInteract{miScroll}) ReadWholePicture();
+  view_->SetMouseInteract(Mode);
+}
 
 namespace {
 
@@ -431,6 +503,7 @@ void TViewerForm::DropObjects() {
 }
 
 void TViewerForm::AddSquareLayer() {
+  ReadWholePicture();
   const int32_t side = std::max(std::min(view_->ImageWidth, view_->ImageHeight) / 3, 8);
   const int32_t x = std::max((view_->ImageWidth - side) / 2, 0), y = std::max((view_->ImageHeight - side) / 2, 0);
   const int32_t index = view_->AddLayer();
@@ -490,9 +563,16 @@ void TViewerForm::ToggleMemo() {
 
 void TViewerForm::Deselect() { view_->DeSelect(); }
 
-void TViewerForm::ZoomBy(double Factor) { view_->SetZoom(view_->GetZoom() * Factor); }
+void TViewerForm::ZoomBy(double Factor) {
+  // A reduced picture is read whole before its pixels would show enlarged.
+  if (reduced_ && view_->GetZoom() * Factor > 100) ReadWholePicture();
+  view_->SetZoom(view_->GetZoom() * Factor);
+}
 
-void TViewerForm::Fit() { view_->FitPicture(TViewerView::vfWindow); }
+void TViewerForm::Fit() {
+  view_->FitPicture(TViewerView::vfWindow);
+  if (reduced_ && view_->GetZoom() > 100) ReadWholePicture();
+}
 
 void TViewerForm::PlayTransition() {
   if (args_.Second.empty()) {
@@ -510,7 +590,9 @@ void TViewerForm::PlayTransition() {
   // The title keeps naming the picture shown until the effect has revealed
   // the new one.
   captionHeld_ = true;
-  const TPictureLoad load = LoadPicture(view_->GetIOComponent(), next, page);
+  TPictureRequest request;
+  request.ManageColours = args_.ManageColours;
+  const TPictureLoad load = LoadPicture(view_->GetIOComponent(), next, page, request);
   if (!load.Ok) {
     std::fprintf(stderr, "viewer: cannot read %s: %s\n", next.c_str(), load.Reason.c_str());
     captionHeld_ = false;
@@ -522,6 +604,9 @@ void TViewerForm::PlayTransition() {
   showingSecond_ = toSecond;
   shown_ = true;
   DrawOnePixelPictures(true);
+  reduced_ = false;
+  pictureWidth_ = load.Width;
+  pictureHeight_ = load.Height;
   page_ = load.Page;
   pageCount_ = load.Pages;
   NoteDamage(next, load);
@@ -546,6 +631,7 @@ bool TViewerForm::Save() {
     std::fprintf(stderr, "viewer: no --out file to save to\n");
     return false;
   }
+  if (!ReadWholePicture()) return false;
   // What is seen is saved: with layers or objects, their composition.
   std::unique_ptr<TIMBitmap> flat;
   std::unique_ptr<TImagingIO> own;
@@ -581,6 +667,7 @@ bool TViewerForm::SaveWithParameters() {
     std::fprintf(stderr, "viewer: no format saves %s\n", args_.Out.c_str());
     return false;
   }
+  if (!ReadWholePicture()) return false;
   TImagingIO& io = view_->GetIOComponent();
   io.Parameters().FileKind = kind;
   if (!io.ShowPreviewsDialog(TIOPreviewPages{iopgFileType})) {

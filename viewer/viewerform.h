@@ -17,6 +17,7 @@
 #include "platform/ui/forms.h"
 #include "viewer/viewerargs.h"
 #include "viewer/viewerpictures.h"
+#include "viewer/viewerprefetch.h"
 
 class TIMTextControl;
 
@@ -30,6 +31,12 @@ class TViewerForm : public TForm {
   // that cannot be read on the way says why in one line on standard error.
   // False when nothing can be shown, with the first reason in the window.
   bool Open();
+  // The first picture as read ahead while the window system started: Open
+  // takes it when it is the first picture, read as the window asks.
+  void SetPrefetch(std::unique_ptr<TPicturePrefetch> Prefetch) { prefetch_ = std::move(Prefetch); }
+  // How the window asks for its pictures: fitted into its view, colours
+  // managed unless --no-profile.
+  TPictureRequest PictureRequest();
 
   TViewerView& View() { return *view_; }
   TImagingView* Navigator() { return navigator_; }
@@ -72,6 +79,14 @@ class TViewerForm : public TForm {
   // Escape: drops the selection, else leaves the mode for the plain view,
   // else quits.
   void Escape();
+  // A JPEG larger than twice the window is first read reduced to about the
+  // size it is fitted to (see TPictureRequest); this reads it whole, keeping
+  // what the window shows, before anything that needs its every pixel:
+  // zooming in past what was read, the modes other than panning, saving.
+  // False when it cannot be read (it stays as it was).
+  bool ReadWholePicture();
+  // The picture shown was read reduced.
+  bool PictureReduced() const { return reduced_; }
   // Objects or layers drawn over the picture since it was shown or saved,
   // or text in the memo (which nothing saves).
   bool HasUnsavedWork();
@@ -154,4 +169,7 @@ class TViewerForm : public TForm {
   bool unsaved_ = false;      // objects or layers changed since shown or saved
   bool quitAsked_ = false;    // the question about unsaved work shows
   bool captionHeld_ = false;  // a transition is revealing the picture the title will name
+  bool reduced_ = false;      // the picture was read reduced for the fit
+  int32_t pictureWidth_ = 0, pictureHeight_ = 0;  // its own size, upright
+  std::unique_ptr<TPicturePrefetch> prefetch_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -13,6 +14,8 @@
 #include "imaging/io/ioregistry.h"
 #include "imaging/io/wrappers/iodetect.h"
 #include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/colour/imicc.h"
+#include "viewer/viewercolours.h"
 
 namespace fs = std::filesystem;
 
@@ -53,6 +56,38 @@ std::string OpenProblem(const std::string& file) {
   const int first = std::fgetc(f);
   std::fclose(f);
   return first == EOF ? "the file is empty" : "";
+}
+
+// EXIF orientations 5 to 8 turn the picture by a quarter: width and height
+// trade places.
+bool TurnsQuarter(int32_t orientation) { return orientation >= 5 && orientation <= 8; }
+
+// The size to ask the JPEG reader for when the picture in File is to be
+// fitted into the request's box: the fitted size in the file's own
+// orientation, or 0 x 0 when the picture shrinks by less than half (or its
+// header cannot be read), so that it is read whole.
+void ReducedJpegSize(TImagingIO& io, const std::string& file, const TPictureRequest& request, int32_t& width,
+                     int32_t& height) {
+  width = height = 0;
+  TIOParamsVals& params = io.Parameters();
+  params.SetAllImageIndexes(0);
+  io.AbortFlag.store(0);
+  try {
+    io.ProbeFileParams(file);
+  } catch (...) {
+    return;
+  }
+  if (io.AbortFlag.load() != 0 || params.FileKind != ioJPEG) return;
+  const int64_t w = params.Width, h = params.Height;
+  if (w < 2 || h < 2) return;
+  const bool turns = params.JpegEnableAdjustOrientation != 0 && TurnsQuarter(params.ExifOrientation);
+  const double upW = static_cast<double>(turns ? h : w), upH = static_cast<double>(turns ? w : h);
+  const double zoom = std::min(request.FitWidth / upW, request.FitHeight / upH);
+  if (!(zoom > 0) || zoom > 0.5) return;
+  // At least one pixel more than the fitted size on each side, whatever
+  // the fit rounds to.
+  width = static_cast<int32_t>(std::min<double>(std::ceil(static_cast<double>(w) * zoom) + 1, static_cast<double>(w)));
+  height = static_cast<int32_t>(std::min<double>(std::ceil(static_cast<double>(h) * zoom) + 1, static_cast<double>(h)));
 }
 
 }  // namespace
@@ -115,7 +150,7 @@ std::vector<std::string> ListPictures(const std::vector<std::string>& Paths) {
   return list;
 }
 
-TPictureLoad LoadPicture(TImagingIO& IO, const std::string& File, int32_t Page) {
+TPictureLoad LoadPicture(TImagingIO& IO, const std::string& File, int32_t Page, const TPictureRequest& Request) {
   TPictureLoad result;
   std::error_code ec;
   const fs::file_status status = fs::status(File, ec);
@@ -131,6 +166,11 @@ TPictureLoad LoadPicture(TImagingIO& IO, const std::string& File, int32_t Page) 
   if (!result.Reason.empty()) return result;
 
   TIOParamsVals& params = IO.Parameters();
+  const int32_t byContent = DetectFileFormat(File, false);
+  const int32_t byExtension = FileKindOfExtension(fs::path(File).extension().string());
+  int32_t reducedWidth = 0, reducedHeight = 0;
+  if (byContent == ioJPEG && Page == 0 && Request.FitWidth > 0 && Request.FitHeight > 0)
+    ReducedJpegSize(IO, File, Request, reducedWidth, reducedHeight);
   // A load that does nothing at all (a kind without a reader) must not
   // pass for one that worked: the abort byte starts set.
   auto attempt = [&](bool byContent) {
@@ -140,6 +180,12 @@ TPictureLoad LoadPicture(TImagingIO& IO, const std::string& File, int32_t Page) 
     GuardReader(nothing, [] {});
     params.SetAllImageIndexes(Page);
     params.SetAllImageCounts(0);
+    // The JPEG reader takes the wanted size from Width and Height.
+    params.JpegScale = reducedWidth > 0 ? 0 : 1;
+    if (reducedWidth > 0) {
+      params.Width = reducedWidth;
+      params.Height = reducedHeight;
+    }
     IO.AbortFlag.store(1);
     try {
       if (byContent)
@@ -152,15 +198,15 @@ TPictureLoad LoadPicture(TImagingIO& IO, const std::string& File, int32_t Page) 
     } catch (...) {
       IO.AbortFlag.store(1);
     }
+    params.JpegScale = 1;
     if (Loaded(IO)) return true;
     if (result.Reason.empty()) result.Reason = LastIOErrorMessage();
     return false;
   };
-  const int32_t byContent = DetectFileFormat(File, false);
-  const int32_t byExtension = FileKindOfExtension(fs::path(File).extension().string());
   bool ok = attempt(true);
   // The extension breaks the tie only when the content named no format or
   // a format that could not read it.
+  bool detected = ok;
   if (!ok && byExtension != ioUnknown && byExtension != byContent) ok = attempt(false);
   if (!ok) {
     if (byContent == ioUnknown && byExtension == ioUnknown)
@@ -176,6 +222,35 @@ TPictureLoad LoadPicture(TImagingIO& IO, const std::string& File, int32_t Page) 
   result.Damage = LastIODamage();
   result.Pages = std::max(params.ImageCount, 0);
   result.Page = params.ImageIndex;
+  TIMBitmap& bitmap = *IO.WorkBitmap();
+  result.Width = bitmap.GetWidth();
+  result.Height = bitmap.GetHeight();
+  if (reducedWidth > 0 && params.FileKind == ioJPEG && params.JpegScaleUsed > 1 && params.JpegOriginalWidth > 0 &&
+      params.JpegOriginalHeight > 0) {
+    // The decoder's reduced size rounds up; the EXIF orientation may have
+    // turned it since.
+    const int64_t scale = params.JpegScaleUsed;
+    const int64_t w = (params.JpegOriginalWidth + scale - 1) / scale, h = (params.JpegOriginalHeight + scale - 1) / scale;
+    const bool turned = !(bitmap.GetWidth() == w && bitmap.GetHeight() == h) && bitmap.GetWidth() == h &&
+                        bitmap.GetHeight() == w;
+    result.Width = turned ? params.JpegOriginalHeight : params.JpegOriginalWidth;
+    result.Height = turned ? params.JpegOriginalWidth : params.JpegOriginalHeight;
+    result.Reduced = true;
+  }
+  if (Request.ManageColours && params.InputICCProfile && params.InputICCProfile->IsValid()) {
+    TIMICC& srgb = params.DefaultICCProfile();
+    if (ProfileKind(*params.InputICCProfile, srgb) == TProfileKind::Cmyk) {
+      // The reader turned CMYK into RGB through the library's own press
+      // profile; the file's profile needs the CMYK samples themselves.
+      params.IsNativePixelFormat = 1;
+      const bool native = attempt(detected) && IO.WorkBitmap()->GetPixelFormat() == imCMYK &&
+                          params.InputICCProfile && params.InputICCProfile->IsValid();
+      params.IsNativePixelFormat = 0;
+      if (!native || !ConvertCmykToSrgb(*IO.WorkBitmap(), *params.InputICCProfile, srgb)) attempt(detected);
+    } else {
+      ConvertToSrgb(*IO.WorkBitmap(), *params.InputICCProfile, srgb);
+    }
+  }
   return result;
 }
 

@@ -24,6 +24,10 @@ bool NaturalLess(const std::string& A, const std::string& B);
 
 struct TPictureLoad {
   bool Ok = false;
+  // The picture's own size, upright. A JPEG read reduced (see
+  // TPictureRequest) is this size while the working bitmap is smaller.
+  int32_t Width = 0, Height = 0;
+  bool Reduced = false;
   std::string Reason;  // why not, one line ("No such file or directory")
   int32_t Pages = 0;   // images in the file as the reader reports them; 0: not reported
   int32_t Page = 0;    // the image read (a reader may take another than the one asked for)
@@ -32,12 +36,24 @@ struct TPictureLoad {
   std::string Damage;
 };
 
+// How a picture is to be read.
+struct TPictureRequest {
+  // The box the picture will be fitted into (0: none). A JPEG that shrinks
+  // to at most half its size there is decoded at the smallest of its
+  // reductions (1/2, 1/4, 1/8) that is still at least the fitted size: a
+  // fraction of the work and the memory of the whole picture, and the same
+  // picture once it is smoothed down to the fitted size.
+  int32_t FitWidth = 0, FitHeight = 0;
+  // Pixels described by an embedded ICC profile are converted to sRGB.
+  bool ManageColours = false;
+};
+
 // Reads image Page (from 0) of File into the I/O component's working
 // bitmap. Never raises: a missing, unreadable or damaged file, a folder
 // or a format nobody reads gives Ok false with the reason, and the working
 // bitmap may then hold anything. A picture made from damaged data is Ok
 // with its reader's note in Damage.
-TPictureLoad LoadPicture(TImagingIO& IO, const std::string& File, int32_t Page);
+TPictureLoad LoadPicture(TImagingIO& IO, const std::string& File, int32_t Page, const TPictureRequest& Request = {});
 
 // Whether File has an image Page (from 0) as far as its header tells,
 // without reading pixels. The working bitmap stays as it is.

@@ -125,6 +125,10 @@ class TSdlInput_ : public TStepInput {
   void Resize(int32_t w, int32_t h) override { Push(TSdlInput::ResizeTo(w, h)); }
   void Pass(uint32_t ms) override {
     const uint64_t end = CurrentClock().NowMs() + ms;
+    // A timer due at the end: the loop's wait for input ends then.
+    TTimer due;
+    due.SetInterval(ms);
+    due.SetOnTimer([](TObject*) {});
     RunMessageLoop(sdl_, [end] { return CurrentClock().NowMs() >= end; });
   }
 

@@ -99,6 +99,11 @@ void TViewerView::WMSize(TMessage& Message) {
   if (fit != vfNone) FitPicture(fit);
 }
 
+void TViewerView::WMMouseWheel(TMessage& Message) {
+  if (BeforeWheelZoom) BeforeWheelZoom();
+  TImagingVect::WMMouseWheel(Message);
+}
+
 void TViewerView::UpdateZoomMaps() {
   TImagingVect::UpdateZoomMaps();
   // The picture's own filter, so that the control's zoom filter stays its

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,12 @@ class TViewerView : public TImagingVect {
   void SetPlainBackground(bool Value);
   bool PlainBackground() const { return plainBackground_; }
 
+  // Called before the wheel zooms the picture.
+  std::function<void()> BeforeWheelZoom;
+
  protected:
   void WMSize(TMessage& Message) override;
+  void WMMouseWheel(TMessage& Message) override;
   // The picture's filter follows the zoom (the maps are made again before
   // every composition).
   void UpdateZoomMaps() override;

@@ -59,6 +59,18 @@ std::vector<std::pair<HWND, std::shared_ptr<TWindowQueue>>> ThreadQueues(uint32_
 }  // namespace
 }  // namespace detail
 
+namespace {
+
+std::mutex wakerLock;
+std::function<void()> waker;
+
+}  // namespace
+
+void SetPostedMessageWaker(std::function<void()> Waker) {
+  std::lock_guard<std::mutex> guard(wakerLock);
+  waker = std::move(Waker);
+}
+
 bool PostMessage(HWND Wnd, uint32_t Msg, WPARAM WParam, LPARAM LParam) {
   std::shared_ptr<TWindowQueue> queue = detail::FindQueue(Wnd);
   if (!queue) return false;
@@ -68,6 +80,10 @@ bool PostMessage(HWND Wnd, uint32_t Msg, WPARAM WParam, LPARAM LParam) {
     queue->Messages.push_back(TQueuedMessage{++detail::gSequence, TMessage{Wnd, Msg, WParam, LParam, 0}});
   }
   queue->Posted.notify_all();
+  if (queue->OwnerThread != GetCurrentThreadId()) {
+    std::lock_guard<std::mutex> guard(wakerLock);
+    if (waker) waker();
+  }
   return true;
 }
 

@@ -91,8 +91,13 @@ constexpr int16_t LoWordSigned(intptr_t v) { return static_cast<int16_t>(v & 0xF
 constexpr int16_t HiWordSigned(intptr_t v) { return static_cast<int16_t>((v >> 16) & 0xFFFF); }
 
 // Puts a message at the end of the window's queue and returns at once; any
-// thread may post. False when Wnd names no window.
+// thread may post. False when Wnd names no window. A message posted by
+// another thread than the window's owner calls the waker (see below).
 bool PostMessage(HWND Wnd, uint32_t Msg, WPARAM WParam, LPARAM LParam);
+// What wakes an owner thread that waits for the window system's input
+// (a backend's wait) when a message is posted to it from another thread;
+// called on the posting thread. Empty (the default): nothing is called.
+void SetPostedMessageWaker(std::function<void()> Waker);
 // True while Wnd names a window.
 bool IsWindow(HWND Wnd);
 // Hands the messages posted to the calling thread's windows to their window

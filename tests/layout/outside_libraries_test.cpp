@@ -47,11 +47,11 @@ const OutsideLibrary kLibraries[] = {
     {"FFmpeg",
      {"libavcodec/", "libavformat/", "libavutil/", "libswscale/", "libavdevice/"},
      {"imaging/io/ffmpeg/ffavi.cpp", "imaging/io/ffmpeg/ffcapture.cpp", "imaging/io/ffmpeg/ffframe.cpp",
-      "imaging/io/ffmpeg/ffsetup.cpp"},
+      "imaging/io/ffmpeg/ffsetup.cpp", "imaging/io/ffmpeg/fflibrary.h", "imaging/io/ffmpeg/fflibrary.cpp"},
      "imaging/io",
-     {"PkgConfig::FFMPEG", "AVDEVICE_INCLUDE_DIRS"}},
+     {"FFMPEG_INCLUDE_DIRS", "AVDEVICE_INCLUDE_DIRS"}},
     {"SANE", {"sane/"}, {"imaging/io/acquire/sanelib.cpp"}, "imaging/io", {"PkgConfig::SANE"}},
-    {"libcurl", {"curl/"}, {"imaging/io/download/imdownload.cpp"}, "imaging/io", {"PkgConfig::CURL"}},
+    {"libcurl", {"curl/"}, {"imaging/io/download/imdownload.cpp"}, "imaging/io", {"CURL_INCLUDE_DIRS"}},
     {"SDL2", {"SDL.h", "SDL_", "SDL2/"}, {"platform/backend/sdl/sdlbackend.cpp"}, "platform", {"PkgConfig::SDL2"}},
 };
 

@@ -20,6 +20,7 @@ struct TLibjpegOptions {
   J_COLOR_SPACE Stored = JCS_UNKNOWN;
   bool AdobeMarker = false;
   bool Progressive = false;
+  bool FullChroma = false;  // colour components at full resolution (4:4:4), not halved both ways
   std::vector<uint8_t> Icc;  // written as APP2 markers when not empty
 };
 
@@ -42,6 +43,8 @@ inline std::vector<uint8_t> LibjpegEncode(int w, int h, int components, J_COLOR_
   jpeg_set_defaults(&c);
   if (options.Stored != JCS_UNKNOWN) jpeg_set_colorspace(&c, options.Stored);
   c.write_Adobe_marker = options.AdobeMarker ? TRUE : FALSE;
+  if (options.FullChroma)
+    for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
   jpeg_set_quality(&c, options.Quality, TRUE);
   if (options.Progressive) jpeg_simple_progression(&c);
   jpeg_start_compress(&c, TRUE);

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -213,6 +214,36 @@ TEST(X11ViewerEnds, ByTheCloseButtonAskingFirstAboutUnsavedWork) {
     ASSERT_TRUE(WIFEXITED(viewer->status));
     EXPECT_EQ(WEXITSTATUS(viewer->status), 0) << run.Errors();
   }
+}
+
+// Times the threads of process `pid` were woken (voluntary context switches).
+int64_t Wakeups(pid_t pid) {
+  int64_t total = 0;
+  std::error_code ec;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    const std::string status = ReadFileBytes((task.path() / "status").string());
+    const size_t at = status.find("\nvoluntary_ctxt_switches:");
+    if (at != std::string::npos) total += std::atoll(status.c_str() + at + 26);
+  }
+  return total;
+}
+
+// An idle window waits for events: in a second nothing wakes it (it used to
+// look for work ten times a second); SIGTERM still ends it at once.
+TEST(X11ViewerEnds, AnIdleWindowSleepsUntilASignal) {
+  if (!HaveTools()) GTEST_SKIP() << "Xvfb or ImageMagick's import is missing";
+  ViewerRun run("idle");
+  ASSERT_FALSE(run.screen.display.empty());
+  auto viewer = run.Viewer({run.picture, "--size", "320x240"});
+  ASSERT_TRUE(Eventually([&] { return Lit(run.screen.display, 100, 100); })) << run.Errors();
+  // The window manager's and the server's first events settle.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const int64_t before = Wakeups(viewer->pid);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_LE(Wakeups(viewer->pid) - before, 2);
+  kill(viewer->pid, SIGTERM);
+  ASSERT_TRUE(viewer->EndsWithin(kEndMs)) << "the viewer is still running";
+  EXPECT_TRUE(WIFSIGNALED(viewer->status) && WTERMSIG(viewer->status) == SIGTERM) << viewer->status;
 }
 
 TEST(X11ViewerEnds, WithStatusOneWhenNothingCanBeShown) {

@@ -115,6 +115,41 @@ TEST(ViewerLook, AShrunkPictureIsDrawnSmoothUnlessSharpIsAsked) {
   }
 }
 
+// The fitted zone plate's edges are as calm as ImageMagick's Lanczos leaves
+// them (a deviation of about 4 along each edge row and column): the last
+// row and column are made as the first ones, from pixels inside the
+// picture only. (Repeating the last pixel past the end left a striped line
+// there, a deviation of 12.)
+TEST(ViewerLook, AFittedPicturesLastRowAndColumnAreAsSmoothAsItsFirst) {
+  TIMBitmap plate;
+  plate.AllocateImage(3200, 2400, im24RGB);
+  for (int32_t y = 0; y < 2400; ++y) {
+    uint8_t* row = plate.RowPointer(y);
+    const double dy = y + 0.5 - 1200;
+    for (int32_t x = 0; x < 3200; ++x) {
+      const double dx = x + 0.5 - 1600;
+      const auto v = static_cast<uint8_t>(127.5 + 127.5 * std::cos(M_PI * (dx * dx + dy * dy) / 3200) + 0.5);
+      row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = v;
+    }
+  }
+  Shown v(SavePicture(plate, "edges", "zone.bmp"), 800, 600);
+  const TRect r = v.view().GetLayer(0)->ClientRect;
+  const TPoint o = v.view().ClientToScreen(TPoint{r.Left, r.Top});
+  const int32_t left = o.X - v.form->Left(), top = o.Y - v.form->Top();
+  ASSERT_EQ(r.Width(), 800);
+  ASSERT_EQ(r.Height(), 600);
+  const std::unique_ptr<TBitmap> screen = composedImage(*v.form);
+  const double first[] = {GreyDeviation(*screen, TRect{left, top, left + 1, top + 600}),
+                          GreyDeviation(*screen, TRect{left, top, left + 800, top + 1})};
+  const double last[] = {GreyDeviation(*screen, TRect{left + 799, top, left + 800, top + 600}),
+                         GreyDeviation(*screen, TRect{left, top + 599, left + 800, top + 600})};
+  for (int side = 0; side < 2; ++side) {
+    SCOPED_TRACE(side == 0 ? "columns" : "rows");
+    EXPECT_LE(last[side], 6);
+    EXPECT_NEAR(last[side], first[side], 1);
+  }
+}
+
 // Around a picture smaller than the window: plain grey, or the chessboard
 // with --chessboard. Inside: an opaque picture's own pixels; a transparent
 // pixel shows two greys of the chessboard, its opaque pixels their colour.

@@ -1,4 +1,6 @@
-// The one file that talks to libcurl.
+// The one file that talks to libcurl, which it loads on the first download
+// rather than linking it: the library brings some twenty-five others of its
+// own (TLS, Kerberos, LDAP) that a program showing a picture need not load.
 #include "imaging/io/download/imdownload.h"
 
 #include <curl/curl.h>
@@ -8,14 +10,42 @@
 
 #include "imaging/model/core/imutils.h"
 #include "platform/classes.h"
+#include "platform/sharedlibrary.h"
 
 namespace {
 
 thread_local std::string tLastError;
 
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// The entry points used, resolved when the library is first loaded.
+struct TCurl {
+  CURLcode (*GlobalInit)(long) = nullptr;
+  CURL* (*EasyInit)() = nullptr;
+  void (*EasyCleanup)(CURL*) = nullptr;
+  CURLcode (*EasySetopt)(CURL*, CURLoption, ...) = nullptr;
+  CURLcode (*EasyPerform)(CURL*) = nullptr;
+  CURLcode (*EasyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
+  const char* (*EasyStrerror)(CURLcode) = nullptr;
+};
+
+// The library, loaded and initialised once (from any thread); null when it
+// or an entry point is missing.
+const TCurl* Curl() {
+  static const TCurl* loaded = []() -> const TCurl* {
+    void* library = OpenSharedLibrary("libcurl.so.4");
+    if (!library) return nullptr;
+    static TCurl entries;
+    if (!ResolveEntry(library, "curl_global_init", entries.GlobalInit) ||
+        !ResolveEntry(library, "curl_easy_init", entries.EasyInit) ||
+        !ResolveEntry(library, "curl_easy_cleanup", entries.EasyCleanup) ||
+        !ResolveEntry(library, "curl_easy_setopt", entries.EasySetopt) ||
+        !ResolveEntry(library, "curl_easy_perform", entries.EasyPerform) ||
+        !ResolveEntry(library, "curl_easy_getinfo", entries.EasyGetinfo) ||
+        !ResolveEntry(library, "curl_easy_strerror", entries.EasyStrerror))
+      return nullptr;
+    entries.GlobalInit(CURL_GLOBAL_DEFAULT);
+    return &entries;
+  }();
+  return loaded;
 }
 
 struct TTransfer {
@@ -24,6 +54,7 @@ struct TTransfer {
   TObject* Sender = nullptr;
   std::atomic<uint8_t>* Abort = nullptr;
   int64_t MaxBytes = 0;
+  const TCurl* Lib = nullptr;
   CURL* Curl = nullptr;
   bool SizeCapHit = false;
   bool Aborted = false;
@@ -43,7 +74,7 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   t.Stream->Seek(0, TSeekOrigin::soEnd);
   if (t.Stream->Write(data, static_cast<int64_t>(n)) != static_cast<int64_t>(n)) return 0;
   curl_off_t total = -1;
-  if (t.Progress && *t.Progress && curl_easy_getinfo(t.Curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total) == CURLE_OK &&
+  if (t.Progress && *t.Progress && t.Lib->EasyGetinfo(t.Curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total) == CURLE_OK &&
       total > 0) {
     const int64_t pct = t.Stream->GetSize() * 100 / total;
     (*t.Progress)(t.Sender, static_cast<int32_t>(pct > 100 ? 100 : pct));
@@ -120,13 +151,15 @@ bool DownloadToStream(const std::string& Url, TMemoryStream& Stream, const std::
   ContentType.clear();
   TDownloadAddress a;
   if (!ParseDownloadAddress(Url, a)) return Fail("address");
-  InitCurlOnce();
-  CURL* curl = curl_easy_init();
+  const TCurl* lib = Curl();
+  if (!lib) return Fail("curl-load");
+  CURL* curl = lib->EasyInit();
   if (!curl) return Fail("curl-init");
   struct TCleanup {
+    const TCurl* lib;
     CURL* c;
-    ~TCleanup() { curl_easy_cleanup(c); }
-  } cleanup{curl};
+    ~TCleanup() { lib->EasyCleanup(c); }
+  } cleanup{lib, curl};
 
   static const char* const kSchemes[] = {"", "http://", "https://", "ftp://"};
   // Host names with characters that would change the address are refused.
@@ -139,46 +172,47 @@ bool DownloadToStream(const std::string& Url, TMemoryStream& Stream, const std::
   t.Sender = Sender;
   t.Abort = Abort;
   t.MaxBytes = Limits.MaxBytes;
+  t.Lib = lib;
   t.Curl = curl;
 
-  curl_easy_setopt(curl, CURLOPT_URL, full.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(Limits.MaxRedirects));
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!Limits.CaFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, Limits.CaFile.c_str());
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(Limits.ConnectTimeoutSeconds));
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(Limits.LowSpeedSeconds));
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "Mozilla/4.0 (compatible)");
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(Limits.MaxBytes));
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, XferInfo);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  lib->EasySetopt(curl, CURLOPT_URL, full.c_str());
+  lib->EasySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+  lib->EasySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  lib->EasySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  lib->EasySetopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(Limits.MaxRedirects));
+  lib->EasySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  lib->EasySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!Limits.CaFile.empty()) lib->EasySetopt(curl, CURLOPT_CAINFO, Limits.CaFile.c_str());
+  lib->EasySetopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(Limits.ConnectTimeoutSeconds));
+  lib->EasySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  lib->EasySetopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(Limits.LowSpeedSeconds));
+  lib->EasySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+  lib->EasySetopt(curl, CURLOPT_USERAGENT, "Mozilla/4.0 (compatible)");
+  lib->EasySetopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(Limits.MaxBytes));
+  lib->EasySetopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
+  lib->EasySetopt(curl, CURLOPT_WRITEDATA, &t);
+  lib->EasySetopt(curl, CURLOPT_XFERINFOFUNCTION, XferInfo);
+  lib->EasySetopt(curl, CURLOPT_XFERINFODATA, &t);
+  lib->EasySetopt(curl, CURLOPT_NOPROGRESS, 0L);
   if (!a.User.empty() || !a.Password.empty()) {
-    curl_easy_setopt(curl, CURLOPT_USERNAME, a.User.c_str());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, a.Password.c_str());
+    lib->EasySetopt(curl, CURLOPT_USERNAME, a.User.c_str());
+    lib->EasySetopt(curl, CURLOPT_PASSWORD, a.Password.c_str());
     // Credentials of the address stay with its own host across redirects.
-    curl_easy_setopt(curl, CURLOPT_UNRESTRICTED_AUTH, 0L);
+    lib->EasySetopt(curl, CURLOPT_UNRESTRICTED_AUTH, 0L);
   }
   if (!Proxy.empty()) {
-    curl_easy_setopt(curl, CURLOPT_PROXY, Proxy.c_str());
+    lib->EasySetopt(curl, CURLOPT_PROXY, Proxy.c_str());
     // The proxy given is used for every host, whatever NO_PROXY says.
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
+    lib->EasySetopt(curl, CURLOPT_NOPROXY, "");
     if (!ProxyUser.empty() || !ProxyPassword.empty()) {
-      curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, ProxyUser.c_str());
-      curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, ProxyPassword.c_str());
+      lib->EasySetopt(curl, CURLOPT_PROXYUSERNAME, ProxyUser.c_str());
+      lib->EasySetopt(curl, CURLOPT_PROXYPASSWORD, ProxyPassword.c_str());
     }
   } else {
-    curl_easy_setopt(curl, CURLOPT_PROXY, "");  // no proxy from the environment either
+    lib->EasySetopt(curl, CURLOPT_PROXY, "");  // no proxy from the environment either
   }
 
-  const CURLcode rc = curl_easy_perform(curl);
+  const CURLcode rc = lib->EasyPerform(curl);
   if (a.Kind == 3) {
     const size_t dot = a.Path.rfind('.');
     const size_t slash = a.Path.rfind('/');
@@ -186,7 +220,7 @@ bool DownloadToStream(const std::string& Url, TMemoryStream& Stream, const std::
       ContentType = a.Path.substr(dot + 1, 10);
   } else {
     char* type = nullptr;
-    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) {
+    if (lib->EasyGetinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) {
       const std::string s(type);
       const size_t p = s.find('/');
       if (p != std::string::npos) ContentType = s.substr(p + 1);
@@ -195,9 +229,9 @@ bool DownloadToStream(const std::string& Url, TMemoryStream& Stream, const std::
   if (t.Aborted) return Fail("aborted");
   if (t.SizeCapHit || rc == CURLE_FILESIZE_EXCEEDED) return Fail("size-cap");
   if (rc == CURLE_PARTIAL_FILE) return Fail("partial");
-  if (rc != CURLE_OK) return Fail(curl_easy_strerror(rc));
+  if (rc != CURLE_OK) return Fail(lib->EasyStrerror(rc));
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  lib->EasyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   if (a.Kind != 3 && status >= 400) return Fail("status-" + std::to_string(status));
   return true;
 }

@@ -1,6 +1,7 @@
 // AVI frames decoded with FFmpeg (the reader declared in imavi.h).
 #include "imaging/io/ffmpeg/imavi.h"
 
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -14,6 +15,7 @@ extern "C" {
 
 #include "imaging/io/bmp/imdibexchange.h"
 #include "imaging/io/common/iolimits.h"
+#include "imaging/io/ffmpeg/fflibrary.h"
 #include "imaging/io/ffmpeg/ffsetup.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/ioparams.h"
@@ -52,11 +54,11 @@ struct TAviFrameReader::TState {
   int StreamIndex = -1;
 
   ~TState() {
-    avcodec_free_context(&Codec);
-    avformat_close_input(&Format);
+    FF().avcodec_free_context(&Codec);
+    FF().avformat_close_input(&Format);
     if (Io) {
-      av_freep(&Io->buffer);
-      avio_context_free(&Io);
+      FF().av_freep(&Io->buffer);
+      FF().avio_context_free(&Io);
     }
   }
 };
@@ -96,43 +98,43 @@ int32_t TAviFrameReader::OpenStream(TStream& Stream) {
   auto st = std::make_unique<TState>();
   st->Source = &Stream;
   Stream.SetPosition(0);
-  auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
+  auto* buffer = static_cast<uint8_t*>(FF().av_malloc(kIoBufferSize));
   if (!buffer) return 0;
-  st->Io = avio_alloc_context(buffer, kIoBufferSize, 0, &Stream, ReadPacket, nullptr, SeekStream);
+  st->Io = FF().avio_alloc_context(buffer, kIoBufferSize, 0, &Stream, ReadPacket, nullptr, SeekStream);
   if (!st->Io) {
-    av_free(buffer);
+    FF().av_free(buffer);
     return 0;
   }
-  st->Format = avformat_alloc_context();
+  st->Format = FF().avformat_alloc_context();
   if (!st->Format) return 0;
   st->Format->pb = st->Io;
   st->Format->flags |= AVFMT_FLAG_CUSTOM_IO;
   // Only the AVI demuxer, and no protocol: nothing in the file can make
   // FFmpeg open other files or addresses.
-  av_dict_set(&st->Format->metadata, "", nullptr, 0);
+  FF().av_dict_set(&st->Format->metadata, "", nullptr, 0);
   AVDictionary* opts = nullptr;
-  av_dict_set(&opts, "format_whitelist", "avi", 0);
-  av_dict_set(&opts, "protocol_whitelist", "", 0);
-  const AVInputFormat* avi = av_find_input_format("avi");
-  const int rc = avformat_open_input(&st->Format, nullptr, avi, &opts);
-  av_dict_free(&opts);
+  FF().av_dict_set(&opts, "format_whitelist", "avi", 0);
+  FF().av_dict_set(&opts, "protocol_whitelist", "", 0);
+  const AVInputFormat* avi = FF().av_find_input_format("avi");
+  const int rc = FF().avformat_open_input(&st->Format, nullptr, avi, &opts);
+  FF().av_dict_free(&opts);
   if (rc < 0) {
     st->Format = nullptr;  // freed by the failed open
     return 0;
   }
   const int probed = FindStreamInfoOnThisThread(st->Format);
   if (probed < 0) return 0;
-  st->StreamIndex = av_find_best_stream(st->Format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  st->StreamIndex = FF().av_find_best_stream(st->Format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   if (st->StreamIndex < 0) return 0;
   AVStream* vs = st->Format->streams[st->StreamIndex];
-  const AVCodec* codec = avcodec_find_decoder(vs->codecpar->codec_id);
+  const AVCodec* codec = FF().avcodec_find_decoder(vs->codecpar->codec_id);
   if (!codec) return 0;
   const int64_t w = vs->codecpar->width, h = vs->codecpar->height;
   if (w < 1 || h < 1 || w > 65535 || h > 65535 || w * h > kIOPixelBudget) return 0;
-  st->Codec = avcodec_alloc_context3(codec);
-  if (!st->Codec || avcodec_parameters_to_context(st->Codec, vs->codecpar) < 0) return 0;
+  st->Codec = FF().avcodec_alloc_context3(codec);
+  if (!st->Codec || FF().avcodec_parameters_to_context(st->Codec, vs->codecpar) < 0) return 0;
   st->Codec->thread_count = 1;
-  if (avcodec_open2(st->Codec, codec, nullptr) < 0) return 0;
+  if (FF().avcodec_open2(st->Codec, codec, nullptr) < 0) return 0;
   TAviStreamInfo info;
   // The AVI demuxer gives the stream's dwScale / dwRate as its time base
   // and dwLength as its frame count.
@@ -156,25 +158,25 @@ bool TAviFrameReader::ReadFrameDib(int32_t Index, std::unique_ptr<uint8_t[]>& Di
   // with changes), so those decode from the start.
   const bool paletted = vs->codecpar->bits_per_coded_sample > 0 && vs->codecpar->bits_per_coded_sample <= 8;
   const int64_t target = paletted ? 0 : Index;
-  if (av_seek_frame(st.Format, st.StreamIndex, target, AVSEEK_FLAG_BACKWARD) < 0 &&
-      av_seek_frame(st.Format, st.StreamIndex, 0, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) < 0)
+  if (FF().av_seek_frame(st.Format, st.StreamIndex, target, AVSEEK_FLAG_BACKWARD) < 0 &&
+      FF().av_seek_frame(st.Format, st.StreamIndex, 0, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) < 0)
     return false;
-  avcodec_flush_buffers(st.Codec);
-  AVPacket* pkt = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
+  FF().avcodec_flush_buffers(st.Codec);
+  AVPacket* pkt = FF().av_packet_alloc();
+  AVFrame* frame = FF().av_frame_alloc();
   AVFrame* found = nullptr;
   bool draining = false;
   bool paletteSent = false;
   int64_t guard = 0;
   while (!found && guard++ < info_.Length + 64) {
     if (!draining) {
-      int r = av_read_frame(st.Format, pkt);
+      int r = FF().av_read_frame(st.Format, pkt);
       if (r < 0) {
         draining = true;
-        avcodec_send_packet(st.Codec, nullptr);
+        FF().avcodec_send_packet(st.Codec, nullptr);
       } else {
         if (pkt->stream_index != st.StreamIndex) {
-          av_packet_unref(pkt);
+          FF().av_packet_unref(pkt);
           --guard;
           continue;
         }
@@ -187,8 +189,8 @@ bool TAviFrameReader::ReadFrameDib(int32_t Index, std::unique_ptr<uint8_t[]>& Di
           const int bitsPerEntry = std::clamp(par->bits_per_coded_sample, 1, 8);
           const int entries = 1 << bitsPerEntry;
           const int bytes = std::min({entries * 4, AVPALETTE_SIZE, std::max(par->extradata_size, 0)});
-          if (bytes >= 4 && !av_packet_get_side_data(pkt, AV_PKT_DATA_PALETTE, nullptr)) {
-            if (uint8_t* pal = av_packet_new_side_data(pkt, AV_PKT_DATA_PALETTE, AVPALETTE_SIZE)) {
+          if (bytes >= 4 && !FF().av_packet_get_side_data(pkt, AV_PKT_DATA_PALETTE, nullptr)) {
+            if (uint8_t* pal = FF().av_packet_new_side_data(pkt, AV_PKT_DATA_PALETTE, AVPALETTE_SIZE)) {
               const uint8_t* src = par->extradata + par->extradata_size - bytes;
               for (int i = 0; i < bytes / 4; ++i) {
                 uint32_t v;
@@ -200,19 +202,19 @@ bool TAviFrameReader::ReadFrameDib(int32_t Index, std::unique_ptr<uint8_t[]>& Di
           }
           paletteSent = true;
         }
-        avcodec_send_packet(st.Codec, pkt);
-        av_packet_unref(pkt);
+        FF().avcodec_send_packet(st.Codec, pkt);
+        FF().av_packet_unref(pkt);
       }
     }
     bool got = false;
-    while (avcodec_receive_frame(st.Codec, frame) == 0) {
+    while (FF().avcodec_receive_frame(st.Codec, frame) == 0) {
       got = true;
       const int64_t pts = frame->best_effort_timestamp;
       if (pts == AV_NOPTS_VALUE || pts >= Index) {
         found = frame;
         break;
       }
-      av_frame_unref(frame);
+      FF().av_frame_unref(frame);
     }
     if (draining && !got) break;
   }
@@ -223,7 +225,7 @@ bool TAviFrameReader::ReadFrameDib(int32_t Index, std::unique_ptr<uint8_t[]>& Di
     const size_t header = 40;
     DibSize = header + static_cast<size_t>(stride * h);
     Dib.reset(new (std::nothrow) uint8_t[DibSize]());
-    SwsContext* sws = Dib ? sws_getContext(found->width, found->height, static_cast<AVPixelFormat>(found->format),
+    SwsContext* sws = Dib ? FF().sws_getContext(found->width, found->height, static_cast<AVPixelFormat>(found->format),
                                            found->width, found->height, AV_PIX_FMT_BGR24, SWS_POINT, nullptr,
                                            nullptr, nullptr)
                           : nullptr;
@@ -232,8 +234,8 @@ bool TAviFrameReader::ReadFrameDib(int32_t Index, std::unique_ptr<uint8_t[]>& Di
       // Bottom-up: the destination starts at the last row and steps back.
       uint8_t* dst[4] = {bits + (h - 1) * stride, nullptr, nullptr, nullptr};
       int dstStride[4] = {-static_cast<int>(stride), 0, 0, 0};
-      sws_scale(sws, found->data, found->linesize, 0, found->height, dst, dstStride);
-      sws_freeContext(sws);
+      FF().sws_scale(sws, found->data, found->linesize, 0, found->height, dst, dstStride);
+      FF().sws_freeContext(sws);
       auto put32 = [&](size_t at, uint32_t v) { std::memcpy(Dib.get() + at, &v, 4); };
       put32(0, 40);
       put32(4, static_cast<uint32_t>(w));
@@ -245,8 +247,8 @@ bool TAviFrameReader::ReadFrameDib(int32_t Index, std::unique_ptr<uint8_t[]>& Di
       ok = true;
     }
   }
-  av_frame_free(&frame);
-  av_packet_free(&pkt);
+  FF().av_frame_free(&frame);
+  FF().av_packet_free(&pkt);
   if (!ok) {
     Dib.reset();
     DibSize = 0;

@@ -1,5 +1,6 @@
 #include "imaging/io/ffmpeg/ffcapture.h"
 
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavdevice/avdevice.h>
@@ -11,13 +12,14 @@ extern "C" {
 #include <cstring>
 
 #include "imaging/io/common/iolimits.h"
+#include "imaging/io/ffmpeg/fflibrary.h"
 #include "imaging/io/ffmpeg/ffsetup.h"
 
 namespace {
 
 const AVInputFormat* FindInputDevice(const std::string& Name) {
   if (Name.empty()) return nullptr;
-  const AVInputFormat* fmt = av_find_input_format(Name.c_str());
+  const AVInputFormat* fmt = FF().av_find_input_format(Name.c_str());
   // Devices only: a file demuxer here would let an address name any file
   // or network resource.
   if (!fmt || !fmt->priv_class || !AV_IS_INPUT_DEVICE(fmt->priv_class->category)) return nullptr;
@@ -86,10 +88,10 @@ struct TCaptureSource::TState {
   TFrameConverter Converter;
 
   ~TState() {
-    av_frame_free(&Frame);
-    av_packet_free(&Packet);
-    avcodec_free_context(&Codec);
-    avformat_close_input(&Format);
+    FF().av_frame_free(&Frame);
+    FF().av_packet_free(&Packet);
+    FF().avcodec_free_context(&Codec);
+    FF().avformat_close_input(&Format);
   }
 
   static int InterruptCallback(void* opaque) { return static_cast<TState*>(opaque)->Interrupted.load() ? 1 : 0; }
@@ -99,7 +101,7 @@ namespace {
 
 // A format context whose blocking reads give up once the state says so.
 AVFormatContext* NewInterruptibleContext(void* State, int (*Callback)(void*)) {
-  AVFormatContext* ctx = avformat_alloc_context();
+  AVFormatContext* ctx = FF().avformat_alloc_context();
   if (!ctx) return nullptr;
   ctx->interrupt_callback.callback = Callback;
   ctx->interrupt_callback.opaque = State;
@@ -129,7 +131,7 @@ std::unique_ptr<TCaptureSource> TCaptureSource::Open(const std::string& InputFor
   if (!ctx) return nullptr;
   // A camera read must not block: the reading thread has to notice a stop.
   if (st.Live) ctx->flags |= AVFMT_FLAG_NONBLOCK;
-  if (avformat_open_input(&ctx, Address.c_str(), fmt, nullptr) < 0) return nullptr;  // ctx freed by the failure
+  if (FF().avformat_open_input(&ctx, Address.c_str(), fmt, nullptr) < 0) return nullptr;  // ctx freed by the failure
   st.Format = ctx;
   return source->Prepare() ? std::move(source) : nullptr;
 }
@@ -143,10 +145,10 @@ std::unique_ptr<TCaptureSource> TCaptureSource::OpenFile(const std::string& File
   AVDictionary* opts = nullptr;
   // Containers of camera and screen recordings; playlists and concatenation
   // lists, which name further files or addresses, are not among them.
-  av_dict_set(&opts, "format_whitelist", "avi,mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,mpeg,mpegts,ogg,flv,asf", 0);
-  av_dict_set(&opts, "protocol_whitelist", "file", 0);
-  const int rc = avformat_open_input(&ctx, FileName.c_str(), nullptr, &opts);
-  av_dict_free(&opts);
+  FF().av_dict_set(&opts, "format_whitelist", "avi,mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,mpeg,mpegts,ogg,flv,asf", 0);
+  FF().av_dict_set(&opts, "protocol_whitelist", "file", 0);
+  const int rc = FF().avformat_open_input(&ctx, FileName.c_str(), nullptr, &opts);
+  FF().av_dict_free(&opts);
   if (rc < 0) return nullptr;  // ctx freed by the failure
   st.Format = ctx;
   if (FindStreamInfoOnThisThread(ctx) < 0) return nullptr;
@@ -155,19 +157,19 @@ std::unique_ptr<TCaptureSource> TCaptureSource::OpenFile(const std::string& File
 
 bool TCaptureSource::Prepare() {
   TState& st = *state_;
-  st.StreamIndex = av_find_best_stream(st.Format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  st.StreamIndex = FF().av_find_best_stream(st.Format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   if (st.StreamIndex < 0) return false;
   const AVStream* vs = st.Format->streams[st.StreamIndex];
   const int64_t w = vs->codecpar->width, h = vs->codecpar->height;
   if (w < 1 || h < 1 || !WithinPixelBudget(w, h, kIOPixelBudget)) return false;
-  const AVCodec* codec = avcodec_find_decoder(vs->codecpar->codec_id);
+  const AVCodec* codec = FF().avcodec_find_decoder(vs->codecpar->codec_id);
   if (!codec) return false;
-  st.Codec = avcodec_alloc_context3(codec);
-  if (!st.Codec || avcodec_parameters_to_context(st.Codec, vs->codecpar) < 0) return false;
+  st.Codec = FF().avcodec_alloc_context3(codec);
+  if (!st.Codec || FF().avcodec_parameters_to_context(st.Codec, vs->codecpar) < 0) return false;
   st.Codec->thread_count = 1;
-  if (avcodec_open2(st.Codec, codec, nullptr) < 0) return false;
-  st.Packet = av_packet_alloc();
-  st.Frame = av_frame_alloc();
+  if (FF().avcodec_open2(st.Codec, codec, nullptr) < 0) return false;
+  st.Packet = FF().av_packet_alloc();
+  st.Frame = FF().av_frame_alloc();
   if (!st.Packet || !st.Frame) return false;
   st.TimeBase = vs->time_base;
   st.Width = static_cast<int32_t>(w);
@@ -179,18 +181,18 @@ TCaptureStep TCaptureSource::Next(TBgrFrame& Out, int64_t& TimeMs, int32_t& Erro
   TState& st = *state_;
   Error = 0;
   for (;;) {
-    int r = avcodec_receive_frame(st.Codec, st.Frame);
+    int r = FF().avcodec_receive_frame(st.Codec, st.Frame);
     if (r == 0) {
       const TFrameConvertResult converted = st.Converter.Convert(PlanesOf(*st.Frame), Out);
       const int64_t ts = st.Frame->best_effort_timestamp;
-      av_frame_unref(st.Frame);
+      FF().av_frame_unref(st.Frame);
       if (converted != TFrameConvertResult::fcOk) {
         Error = kCaptureBadFrame;
         return TCaptureStep::csError;
       }
       TimeMs = (ts == AV_NOPTS_VALUE || st.TimeBase.num <= 0 || st.TimeBase.den <= 0)
                    ? kCaptureNoTime
-                   : av_rescale_q(ts, st.TimeBase, AVRational{1, 1000});
+                   : FF().av_rescale_q(ts, st.TimeBase, AVRational{1, 1000});
       return TCaptureStep::csFrame;
     }
     if (r == AVERROR_EOF) return TCaptureStep::csEnd;
@@ -199,12 +201,12 @@ TCaptureStep TCaptureSource::Next(TBgrFrame& Out, int64_t& TimeMs, int32_t& Erro
       return TCaptureStep::csError;
     }
     if (st.Draining) return TCaptureStep::csEnd;
-    r = av_read_frame(st.Format, st.Packet);
+    r = FF().av_read_frame(st.Format, st.Packet);
     if (r == AVERROR(EAGAIN) || r == AVERROR_EXIT) return TCaptureStep::csAgain;
     if (r == AVERROR_EOF) {
       // The decoder hands out what it still holds, then says it is done.
       st.Draining = true;
-      avcodec_send_packet(st.Codec, nullptr);
+      FF().avcodec_send_packet(st.Codec, nullptr);
       continue;
     }
     if (r < 0) {
@@ -212,15 +214,15 @@ TCaptureStep TCaptureSource::Next(TBgrFrame& Out, int64_t& TimeMs, int32_t& Erro
       return TCaptureStep::csError;
     }
     if (st.Packet->stream_index == st.StreamIndex) {
-      r = avcodec_send_packet(st.Codec, st.Packet);
-      av_packet_unref(st.Packet);
+      r = FF().avcodec_send_packet(st.Codec, st.Packet);
+      FF().av_packet_unref(st.Packet);
       // One damaged picture from a camera is skipped; anything else ends.
       if (r < 0 && r != AVERROR_INVALIDDATA && r != AVERROR(EAGAIN)) {
         Error = r;
         return TCaptureStep::csError;
       }
     } else {
-      av_packet_unref(st.Packet);
+      FF().av_packet_unref(st.Packet);
     }
   }
 }

@@ -1,5 +1,6 @@
 #include "imaging/io/ffmpeg/ffframe.h"
 
+
 extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/log.h>
@@ -10,6 +11,7 @@ extern "C" {
 #include <new>
 
 #include "imaging/io/common/iolimits.h"
+#include "imaging/io/ffmpeg/fflibrary.h"
 #include "imaging/io/ffmpeg/ffsetup.h"
 
 namespace {
@@ -17,9 +19,9 @@ namespace {
 const AVPixFmtDescriptor* ReadableFormat(int32_t PixelFormat) {
   if (PixelFormat < 0 || PixelFormat >= AV_PIX_FMT_NB) return nullptr;
   const auto fmt = static_cast<AVPixelFormat>(PixelFormat);
-  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(fmt);
+  const AVPixFmtDescriptor* desc = FF().av_pix_fmt_desc_get(fmt);
   if (!desc || (desc->flags & AV_PIX_FMT_FLAG_HWACCEL)) return nullptr;
-  if (sws_isSupportedInput(fmt) <= 0) return nullptr;
+  if (FF().sws_isSupportedInput(fmt) <= 0) return nullptr;
   return desc;
 }
 
@@ -32,7 +34,7 @@ int64_t PlaneRows(const AVPixFmtDescriptor& desc, int32_t Height, int32_t Plane)
 
 int32_t PlaneCount(const AVPixFmtDescriptor& desc) {
   if (desc.flags & AV_PIX_FMT_FLAG_PAL) return 2;
-  return av_pix_fmt_count_planes(static_cast<AVPixelFormat>(av_pix_fmt_desc_get_id(&desc)));
+  return FF().av_pix_fmt_count_planes(static_cast<AVPixelFormat>(FF().av_pix_fmt_desc_get_id(&desc)));
 }
 
 constexpr int kPaletteBytes = 256 * 4;
@@ -43,11 +45,11 @@ constexpr size_t kOutputSlack = 256;
 
 }  // namespace
 
-int32_t FramePixelFormatByName(const std::string& Name) { return av_get_pix_fmt(Name.c_str()); }
+int32_t FramePixelFormatByName(const std::string& Name) { return FF().av_get_pix_fmt(Name.c_str()); }
 
 int32_t FrameMinLineSize(int32_t PixelFormat, int32_t Width, int32_t Plane) {
   if (PixelFormat < 0 || PixelFormat >= AV_PIX_FMT_NB || Plane < 0 || Plane > 3 || Width <= 0) return 0;
-  const int n = av_image_get_linesize(static_cast<AVPixelFormat>(PixelFormat), Width, Plane);
+  const int n = FF().av_image_get_linesize(static_cast<AVPixelFormat>(PixelFormat), Width, Plane);
   return n > 0 ? n : 0;
 }
 
@@ -65,7 +67,7 @@ TFrameConvertResult CheckFramePlanes(const TVideoFramePlanes& Frame) {
   if (Frame.Width <= 0 || Frame.Height <= 0 || !WithinPixelBudget(Frame.Width, Frame.Height, kIOPixelBudget))
     return TFrameConvertResult::fcBadSize;
   // The scaler's own limit (its row arithmetic is in int).
-  if (av_image_check_size(static_cast<unsigned>(Frame.Width), static_cast<unsigned>(Frame.Height), 0, nullptr) < 0)
+  if (FF().av_image_check_size(static_cast<unsigned>(Frame.Width), static_cast<unsigned>(Frame.Height), 0, nullptr) < 0)
     return TFrameConvertResult::fcBadSize;
   const int32_t planes = PlaneCount(*desc);
   for (int32_t p = 0; p < planes; ++p) {
@@ -81,7 +83,7 @@ TFrameConvertResult CheckFramePlanes(const TVideoFramePlanes& Frame) {
   return TFrameConvertResult::fcOk;
 }
 
-TFrameConverter::~TFrameConverter() { sws_freeContext(scaler_); }
+TFrameConverter::~TFrameConverter() { FF().sws_freeContext(scaler_); }
 
 TFrameConvertResult TFrameConverter::Convert(const TVideoFramePlanes& Frame, TBgrFrame& Out) {
   QuietFFmpegLog();
@@ -98,23 +100,23 @@ TFrameConvertResult TFrameConverter::Convert(const TVideoFramePlanes& Frame, TBg
   // A context told to read full-range samples keeps that: start afresh for
   // a frame that does not ask for it.
   if (forcedFullRange_ && !Frame.FullRange) {
-    sws_freeContext(scaler_);
+    FF().sws_freeContext(scaler_);
     scaler_ = nullptr;
     forcedFullRange_ = false;
   }
   // Same size in and out: the scaler only converts and upsamples chroma,
   // with full-precision rounding and chroma interpolated per pixel (the
   // fast paths leave a pure red 2 short of 255).
-  scaler_ = sws_getCachedContext(scaler_, Frame.Width, Frame.Height, fmt, Frame.Width, Frame.Height, AV_PIX_FMT_BGR24,
+  scaler_ = FF().sws_getCachedContext(scaler_, Frame.Width, Frame.Height, fmt, Frame.Width, Frame.Height, AV_PIX_FMT_BGR24,
                                  SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
   if (!scaler_) return TFrameConvertResult::fcFailed;
   if (Frame.FullRange && !forcedFullRange_) {
     int* inv = nullptr;
     int* table = nullptr;
     int srcRange = 0, dstRange = 0, brightness = 0, contrast = 0, saturation = 0;
-    if (sws_getColorspaceDetails(scaler_, &inv, &srcRange, &table, &dstRange, &brightness, &contrast, &saturation) >=
+    if (FF().sws_getColorspaceDetails(scaler_, &inv, &srcRange, &table, &dstRange, &brightness, &contrast, &saturation) >=
         0) {
-      sws_setColorspaceDetails(scaler_, inv, 1, table, dstRange, brightness, contrast, saturation);
+      FF().sws_setColorspaceDetails(scaler_, inv, 1, table, dstRange, brightness, contrast, saturation);
       forcedFullRange_ = true;
     }
   }
@@ -122,7 +124,7 @@ TFrameConvertResult TFrameConverter::Convert(const TVideoFramePlanes& Frame, TBg
   const int srcStride[4] = {Frame.LineSize[0], Frame.LineSize[1], Frame.LineSize[2], Frame.LineSize[3]};
   uint8_t* const dst[4] = {spare_.data(), nullptr, nullptr, nullptr};
   const int dstStride[4] = {static_cast<int>(stride), 0, 0, 0};
-  if (sws_scale(scaler_, src, srcStride, 0, Frame.Height, dst, dstStride) != Frame.Height)
+  if (FF().sws_scale(scaler_, src, srcStride, 0, Frame.Height, dst, dstStride) != Frame.Height)
     return TFrameConvertResult::fcFailed;
   Out.Width = Frame.Width;
   Out.Height = Frame.Height;

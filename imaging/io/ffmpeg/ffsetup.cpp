@@ -1,5 +1,6 @@
 #include "imaging/io/ffmpeg/ffsetup.h"
 
+
 extern "C" {
 #include <libavdevice/avdevice.h>
 #include <libavformat/avformat.h>
@@ -12,6 +13,7 @@ extern "C" {
 #include <mutex>
 #include <vector>
 
+#include "imaging/io/ffmpeg/fflibrary.h"
 #include "platform/sharedlibrary.h"
 
 namespace {
@@ -42,7 +44,7 @@ const TAvDevice* AvDevice() {
 
 void QuietFFmpegLog() {
   static std::once_flag once;
-  std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+  std::call_once(once, [] { FF().av_log_set_level(AV_LOG_QUIET); });
 }
 
 bool RegisterFFmpegDevices() {
@@ -65,8 +67,8 @@ void FreeFFmpegDeviceList(AVDeviceInfoList** List) {
 
 int FindStreamInfoOnThisThread(AVFormatContext* Format) {
   std::vector<AVDictionary*> options(Format->nb_streams, nullptr);
-  for (AVDictionary*& o : options) av_dict_set(&o, "threads", "1", 0);
-  const int rc = avformat_find_stream_info(Format, options.empty() ? nullptr : options.data());
-  for (AVDictionary*& o : options) av_dict_free(&o);
+  for (AVDictionary*& o : options) FF().av_dict_set(&o, "threads", "1", 0);
+  const int rc = FF().avformat_find_stream_info(Format, options.empty() ? nullptr : options.data());
+  for (AVDictionary*& o : options) FF().av_dict_free(&o);
   return rc;
 }

@@ -55,12 +55,12 @@ std::unique_ptr<TIMBitmap> ResampleRectangle(TIMBitmap& source, int32_t x, int32
   if (format == im1g) {
     ResampleKernel1(*piece, *result, filter);
   } else if (format == im24RGB) {
-    ResampleFiltered(*piece, *result, filter);
+    ResampleFiltered(*piece, *result, filter, {}, nullptr, TResampleGeometry::Areas);
   }
   if (carryAlpha) {
     TIMBitmap* resultAlpha = result->GetAlphaBitmap();
     if (!resultAlpha || resultAlpha->IsEmpty()) return nullptr;
-    ResampleKernel8(*piece->GetAlphaBitmap(), *resultAlpha, filter);
+    ResampleKernel8(*piece->GetAlphaBitmap(), *resultAlpha, filter, TResampleGeometry::Areas);
     resultAlpha->AllSet = piece->GetAlphaBitmap()->AllSet;
   }
   return result;

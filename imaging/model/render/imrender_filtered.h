@@ -18,7 +18,11 @@ std::unique_ptr<TIMBitmap> MonoBoxRectangle(TIMBitmap& source, int32_t x, int32_
 // and the source has an alpha channel) and resampled to targetWidth x
 // targetHeight: im1g through the 1-bit engine into im24RGB grays (into im1g
 // for the projection filters), im24RGB through the filtered dispatcher, the
-// alpha channel through the 8-bit engine with its AllSet carried over.
+// alpha channel through the 8-bit engine with its AllSet carried over. The
+// kernels place the pixels as areas (TResampleGeometry::Areas): what is
+// drawn lies where the picture's pixels lie, up to its last row and column,
+// and a picture a JPEG decoder reduced by a power of two draws as the whole
+// one does.
 // Other formats give an im24RGB image whose pixels are left unwritten (only
 // their alpha is resampled). Null when an image cannot be allocated.
 std::unique_ptr<TIMBitmap> ResampleRectangle(TIMBitmap& source, int32_t x, int32_t y, int32_t width, int32_t height,

@@ -101,9 +101,11 @@ bool FastKernelEngine(TIMBitmap& source, TIMBitmap& target, const TResampleKerne
 // rows of `dstKind`).
 void KernelEngine(TIMBitmap& source, TIMBitmap& target, TResampleFilter filter, int channels,
                   const TResampleRowReader& reader, const TResampleRowWriter& writer, const TPlainPercent& percent,
-                  TFastRowSource srcKind = TFastRowSource::Bytes, TFastRowTarget dstKind = TFastRowTarget::Same) {
+                  TFastRowSource srcKind = TFastRowSource::Bytes, TFastRowTarget dstKind = TFastRowTarget::Same,
+                  TResampleGeometry geometry = TResampleGeometry::Corners) {
   TResampleKernel kernel;
   if (!ResampleKernelFor(filter, kernel)) return;
+  kernel.Geometry = geometry;
   const int32_t sw = source.GetWidth(), sh = source.GetHeight();
   const int32_t tw = target.GetWidth(), th = target.GetHeight();
   if (sw == 0 || sh == 0 || tw == 0 || th == 0) return;
@@ -140,7 +142,7 @@ bool ResampleKernelFor(TResampleFilter Filter, TResampleKernel& Kernel) {
 }
 
 void ResampleKernel24(TIMBitmap& Source, TIMBitmap& Target, TResampleFilter Filter, const TIMProgressEvent& OnProgress,
-                      TObject* Sender) {
+                      TObject* Sender, TResampleGeometry Geometry) {
   if (Source.IsEmpty() || Target.IsEmpty()) return;
   if (Source.GetWidth() < 2 && Source.GetHeight() < 2) {
     FillFromSinglePixel(Source, Target, 3);
@@ -151,10 +153,10 @@ void ResampleKernel24(TIMBitmap& Source, TIMBitmap& Target, TResampleFilter Filt
       [&](int32_t y, int32_t x0, int32_t x1, const uint8_t* px) {
         std::memcpy(Target.RowPointer(y) + static_cast<size_t>(x0) * 3, px, static_cast<size_t>(x1 - x0) * 3);
       },
-      PlainPercent(OnProgress, Sender));
+      PlainPercent(OnProgress, Sender), TFastRowSource::Bytes, TFastRowTarget::Same, Geometry);
 }
 
-void ResampleKernel8(TIMBitmap& Source, TIMBitmap& Target, TResampleFilter Filter) {
+void ResampleKernel8(TIMBitmap& Source, TIMBitmap& Target, TResampleFilter Filter, TResampleGeometry Geometry) {
   if (Source.IsEmpty() || Target.IsEmpty()) return;
   if (!IsKernelFilter(Filter)) {
     FastLinear8(Source, Target);
@@ -169,7 +171,7 @@ void ResampleKernel8(TIMBitmap& Source, TIMBitmap& Target, TResampleFilter Filte
       [&](int32_t y, int32_t x0, int32_t x1, const uint8_t* px) {
         std::memcpy(Target.RowPointer(y) + x0, px, static_cast<size_t>(x1 - x0));
       },
-      nullptr);
+      nullptr, TFastRowSource::Bytes, TFastRowTarget::Same, Geometry);
 }
 
 void ResampleKernel1(TIMBitmap& Source, TIMBitmap& Target, TResampleFilter Filter) {
@@ -293,7 +295,7 @@ void GrayTransparentPixels(TIMBitmap& Bitmap, const TIMRGB& Color) {
 }
 
 void ResampleFiltered(TIMBitmap& Source, TIMBitmap& Target, TResampleFilter Filter, const TIMProgressEvent& OnProgress,
-                      TObject* Sender) {
+                      TObject* Sender, TResampleGeometry Geometry) {
   const TIMPixelFormatKind f = Source.GetPixelFormat();
   if (Filter == rfBicubic || Filter == rfBilinear) {
     if (f == im24RGB || f == im8g) {
@@ -310,7 +312,7 @@ void ResampleFiltered(TIMBitmap& Source, TIMBitmap& Target, TResampleFilter Filt
     case rfFastLinear: FastLinear24(Source, Target, Sender, OnProgress); return;
     case rfProjectBW: Project24(Source, Target, false, Sender, OnProgress); return;
     case rfProjectWB: Project24(Source, Target, true, Sender, OnProgress); return;
-    default: ResampleKernel24(Source, Target, Filter, OnProgress, Sender); return;
+    default: ResampleKernel24(Source, Target, Filter, OnProgress, Sender, Geometry); return;
   }
 }
 

@@ -23,17 +23,21 @@ void ResampleBitmap(TIMBitmap& Source, TIMBitmap& Target, TResampleFilter Filter
 
 // The engine choice for the colour channels: bilinear and bicubic on 8/24 and
 // 16/48-bit sources, then only im24RGB: fast linear, projection or a kernel.
-// Other pairs write nothing. Filter is never rfNone here.
+// Other pairs write nothing. Filter is never rfNone here. Geometry is the
+// kernel engines' (the others have their own).
 void ResampleFiltered(TIMBitmap& Source, TIMBitmap& Target, TResampleFilter Filter,
-                      const TIMProgressEvent& OnProgress = {}, TObject* Sender = nullptr);
+                      const TIMProgressEvent& OnProgress = {}, TObject* Sender = nullptr,
+                      TResampleGeometry Geometry = TResampleGeometry::Corners);
 
 // Two-pass kernel engines: 3-byte pixels with progress, 8-bit pixels and
 // 1-bit pixels read as 0 / 255 into an im24RGB gray Target. The 8-bit and
 // 1-bit engines hand the non-kernel filters to the fast linear and
 // projection engines.
 void ResampleKernel24(TIMBitmap& Source, TIMBitmap& Target, TResampleFilter Filter,
-                      const TIMProgressEvent& OnProgress = {}, TObject* Sender = nullptr);
-void ResampleKernel8(TIMBitmap& Source, TIMBitmap& Target, TResampleFilter Filter);
+                      const TIMProgressEvent& OnProgress = {}, TObject* Sender = nullptr,
+                      TResampleGeometry Geometry = TResampleGeometry::Corners);
+void ResampleKernel8(TIMBitmap& Source, TIMBitmap& Target, TResampleFilter Filter,
+                     TResampleGeometry Geometry = TResampleGeometry::Corners);
 void ResampleKernel1(TIMBitmap& Source, TIMBitmap& Target, TResampleFilter Filter);
 
 // Nearest pixel, every format; Target must have Source's format.

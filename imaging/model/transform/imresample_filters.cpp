@@ -88,6 +88,11 @@ long double ResampleScale(int32_t srcLen, int32_t dstLen) {
   return static_cast<long double>(dstLen - 1) / (srcLen - 1);
 }
 
+long double KernelPassScale(const TResampleKernel& kernel, int32_t srcLen, int32_t dstLen) {
+  if (kernel.Geometry == TResampleGeometry::Areas) return static_cast<long double>(dstLen) / srcLen;
+  return ResampleScale(srcLen, dstLen);
+}
+
 int64_t ContributorRoom(double support, long double scale) {
   long double width = scale >= 1 ? static_cast<long double>(support) : support / scale;
   return Trunc(2 * width + 1);
@@ -106,7 +111,8 @@ void AppendContributorList(const TResampleKernel& kernel, long double scale, int
   // This also keeps the source range finite for absurd reductions.
   const bool allZero = !enlarging && 256 * scale <= 0.5L;
   const long double width = enlarging ? support : support / scale;
-  const long double centre = i / scale;
+  const bool areas = kernel.Geometry == TResampleGeometry::Areas;
+  const long double centre = areas ? (i + 0.5L) / scale - 0.5L : i / scale;
   const size_t begin = lists.Pixel.size();
   int32_t sum = 0;
   if (!allZero) {
@@ -121,6 +127,7 @@ void AppendContributorList(const TResampleKernel& kernel, long double scale, int
       }
       const int32_t weight = static_cast<int32_t>(Round(value));
       if (weight == 0) continue;
+      if (areas && (j < 0 || j >= n)) continue;
       lists.Pixel.push_back(MirroredSourcePixel(j, n));
       lists.Weight.push_back(weight);
       sum += weight;

@@ -26,15 +26,33 @@ double MitchellFilter(double x);   // support 2, B = C = 1/3
 double BoxFilter(double x);        // support 1, 1 on (-0.5, 0.5]
 double LinearFilter(double x);     // support 1, signed argument
 
+// Where the passes put the target pixels on the source, and what they read
+// past its borders.
+enum class TResampleGeometry : uint8_t {
+  // The first and last pixels of both sides lie on each other (scale
+  // ResampleScale); the borders are mirrored (MirroredSourcePixel).
+  Corners,
+  // Each pixel is an area of its side: target pixel i has its centre at
+  // (i + 1/2) / scale - 1/2 with the plain ratio scale dst / src, as a JPEG
+  // decoder's reductions place theirs. Source pixels past the borders are
+  // left out and the list's weights are taken as they remain (its weight
+  // sum shrinks with them), so nothing is read twice at an edge.
+  Areas,
+};
+
 struct TResampleKernel {
   TResampleKernelFunc Kernel = nullptr;
   double Support = 0;  // half-width of the kernel's non-zero interval
+  TResampleGeometry Geometry = TResampleGeometry::Corners;
 };
 
 // Scale of one pass: target pixels per source pixel. With two or more pixels
 // on both sides the first and last pixels map onto each other exactly,
 // (dst - 1) / (src - 1); a side of length 1 uses the plain ratio dst / src.
 long double ResampleScale(int32_t srcLen, int32_t dstLen);
+// The scale of a pass of `kernel`: ResampleScale for the corners geometry,
+// dst / src for pixel areas.
+long double KernelPassScale(const TResampleKernel& kernel, int32_t srcLen, int32_t dstLen);
 
 // One contributor list per target pixel of a pass, stored flat: list i owns
 // entries First[i] .. First[i + 1] - 1 of Pixel and Weight. Weights are the
@@ -57,7 +75,9 @@ int64_t ContributorRoom(double support, long double scale);
 // Builds the lists of a pass from srcLen source pixels to dstLen target
 // pixels (both at least 1). Centres are i / scale in long double. Source
 // indices are mirrored at the borders (-j before the start, 2n - 1 - j past
-// the end) and then clamped into 0 .. n - 1.
+// the end) and then clamped into 0 .. n - 1. A kernel of the pixel-areas
+// geometry has its centres at (i + 1/2) / scale - 1/2 and leaves the pixels
+// past the borders out instead.
 // A list whose every weight rounds to 0 (a reduction beyond about 1/512)
 // reads the source pixel nearest to its centre with the full weight 256
 // instead, so that extreme reductions sample the image rather than go black.

@@ -42,6 +42,7 @@ int32_t CeilDiv(int64_t a, int64_t b) { return static_cast<int32_t>((a + b - 1) 
 struct TPreparedPass {
   TResampleKernelFunc Kernel = nullptr;
   double Support = 0;
+  TResampleGeometry Geometry = TResampleGeometry::Corners;
   int32_t SrcLen = 0, DstLen = 0;
   bool Vertical = false;
   bool Usable = false;
@@ -55,8 +56,8 @@ std::shared_ptr<const TPreparedPass> PreparedPass(const TResampleKernel& kernel,
   static std::vector<std::shared_ptr<const TPreparedPass>> recent;  // most recent last
   constexpr size_t kKept = 8;
   auto same = [&](const TPreparedPass& p) {
-    return p.Kernel == kernel.Kernel && p.Support == kernel.Support && p.SrcLen == srcLen && p.DstLen == dstLen &&
-           p.Vertical == vertical;
+    return p.Kernel == kernel.Kernel && p.Support == kernel.Support && p.Geometry == kernel.Geometry &&
+           p.SrcLen == srcLen && p.DstLen == dstLen && p.Vertical == vertical;
   };
   {
     std::lock_guard<std::mutex> lock(mutex);
@@ -72,6 +73,7 @@ std::shared_ptr<const TPreparedPass> PreparedPass(const TResampleKernel& kernel,
   auto pass = std::make_shared<TPreparedPass>();
   pass->Kernel = kernel.Kernel;
   pass->Support = kernel.Support;
+  pass->Geometry = kernel.Geometry;
   pass->SrcLen = srcLen;
   pass->DstLen = dstLen;
   pass->Vertical = vertical;

@@ -64,8 +64,8 @@ void ResampleColumnPass(const uint8_t* inter, size_t stride, const TContributorL
 void ResampleKernelRows(int channels, int32_t sw, int32_t sh, int32_t tw, int32_t th, const TResampleKernel& kernel,
                         const TResampleRowReader& reader, const TResampleRowWriter& writer,
                         const TResamplePercent& percent, int32_t stripPixels) {
-  const TContributorLists horz = BuildContributorLists(kernel, ResampleScale(sw, tw), sw, tw);
-  const TContributorLists vert = BuildContributorLists(kernel, ResampleScale(sh, th), sh, th);
+  const TContributorLists horz = BuildContributorLists(kernel, KernelPassScale(kernel, sw, tw), sw, tw);
+  const TContributorLists vert = BuildContributorLists(kernel, KernelPassScale(kernel, sh, th), sh, th);
 
   const size_t stride = static_cast<size_t>(tw) * static_cast<size_t>(channels);
   std::vector<uint8_t> inter;

@@ -42,13 +42,14 @@ struct TPhase {
   std::vector<int32_t> Weight;
 };
 
-// The pass as exact integers: target pixel i has its centre at i Q / P in
-// source pixels. Writing i Q = base P + r (0 <= r < P), source pixel
-// base + d lies at the distance (r - d P) / P from the centre, and the
-// kernel's argument is (r - d P) / D: D = P when enlarging, D = Q when
-// reducing (the distance times the scale P / Q).
+// The pass as exact integers: target pixel i has its centre at (i Q + C) / P
+// in source pixels (C = 0 for the corners geometry; for pixel areas the
+// centre (i + 1/2) q / p - 1/2 is (2 i q + q - p) / 2p). Writing i Q + C =
+// base P + r (0 <= r < P), source pixel base + d lies at the distance
+// (r - d P) / P from the centre, and the kernel's argument is (r - d P) / D:
+// D = P when enlarging, D = Q when reducing (the distance times the scale).
 struct TPassFraction {
-  int64_t P = 1, Q = 1, D = 1;
+  int64_t P = 1, Q = 1, C = 0, D = 1;
   double Support = 0;
   double WeightScale = 256;  // 256, times the scale when reducing
   TKernelValue Kernel = nullptr;
@@ -106,7 +107,8 @@ double Lanczos3FilterFast(double x) {
 
 TContributorLists BuildContributorListsByPhase(const TResampleKernel& kernel, int32_t srcLen, int32_t dstLen,
                                                TPhaseBuildStats* stats) {
-  const long double scale = ResampleScale(srcLen, dstLen);
+  const long double scale = KernelPassScale(kernel, srcLen, dstLen);
+  const bool areas = kernel.Geometry == TResampleGeometry::Areas;
   const TKernelValue value = PhaseKernelOf(kernel);
   const bool enlarging = scale >= 1;
   // Beyond a reduction of 1/512 every weight rounds to 0 and the reference
@@ -116,15 +118,20 @@ TContributorLists BuildContributorListsByPhase(const TResampleKernel& kernel, in
     return BuildContributorLists(kernel, scale, srcLen, dstLen);
   }
   TPassFraction f;
-  // The scale as ResampleScale takes it, in lowest terms.
-  f.P = (srcLen == 1 || dstLen == 1) ? dstLen : dstLen - 1;
-  f.Q = (srcLen == 1 || dstLen == 1) ? srcLen : srcLen - 1;
+  // The scale as KernelPassScale takes it, in lowest terms.
+  f.P = areas ? dstLen : (srcLen == 1 || dstLen == 1) ? dstLen : dstLen - 1;
+  f.Q = areas ? srcLen : (srcLen == 1 || dstLen == 1) ? srcLen : srcLen - 1;
   const int64_t g = std::gcd(f.P, f.Q);
   f.P /= g;
   f.Q /= g;
+  f.WeightScale = enlarging ? 256.0 : 256.0 * static_cast<double>(f.P) / static_cast<double>(f.Q);
+  if (areas) {
+    f.C = f.Q - f.P;
+    f.P *= 2;
+    f.Q *= 2;
+  }
   f.D = enlarging ? f.P : f.Q;
   f.Support = kernel.Support;
-  f.WeightScale = enlarging ? 256.0 : 256.0 * static_cast<double>(f.P) / static_cast<double>(f.Q);
   f.Kernel = value;
 
   TContributorLists lists;
@@ -143,8 +150,10 @@ TContributorLists BuildContributorListsByPhase(const TResampleKernel& kernel, in
   TPhaseBuildStats counted;
   const int64_t n = srcLen;
   for (int32_t i = 0; i < dstLen; ++i) {
-    const int64_t iq = static_cast<int64_t>(i) * f.Q;
-    const int64_t base = iq / f.P;
+    const int64_t iq = static_cast<int64_t>(i) * f.Q + f.C;
+    // Rounded down, also for the centres before the first pixel that an
+    // enlargement's first pixels have.
+    const int64_t base = iq >= 0 ? iq / f.P : -((-iq + f.P - 1) / f.P);
     const int64_t r = iq - base * f.P;
     TPhase& phase = keep ? kept[static_cast<size_t>(r)] : fresh;
     if (!keep || !phase.Weighed) {
@@ -156,12 +165,22 @@ TContributorLists BuildContributorListsByPhase(const TResampleKernel& kernel, in
       ++counted.ReferenceLists;
     } else {
       int32_t sum = 0;
+      const size_t begin = lists.Pixel.size();
       for (size_t k = 0; k < phase.Offset.size(); ++k) {
-        lists.Pixel.push_back(MirroredSourcePixel(base + phase.Offset[k], n));
+        const int64_t j = base + phase.Offset[k];
+        if (areas && (j < 0 || j >= n)) continue;
+        lists.Pixel.push_back(MirroredSourcePixel(j, n));
         lists.Weight.push_back(phase.Weight[k]);
         sum += phase.Weight[k];
       }
-      lists.WeightSum[static_cast<size_t>(i)] = sum;
+      if (lists.Pixel.size() == begin) {
+        // Every pixel of the window lies past a border: the reference
+        // takes the nearest one.
+        AppendReferenceList(kernel, scale, srcLen, i, lists);
+        ++counted.ReferenceLists;
+      } else {
+        lists.WeightSum[static_cast<size_t>(i)] = sum;
+      }
     }
     lists.First[static_cast<size_t>(i) + 1] = static_cast<int32_t>(lists.Pixel.size());
   }

@@ -2,12 +2,18 @@
 #include "platform/backend/sdl/sdlbackend.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "platform/backend/sdl/sdldisplay.h"
@@ -20,13 +26,28 @@
 #include "platform/clipbrd.h"
 #include "platform/ui/compose.h"
 #include "platform/ui/input.h"
+#include "platform/ui/messages.h"
 
 namespace {
 
 // Half a blink period of the caret, as the desktop's default.
 constexpr uint64_t kCaretBlinkMs = 530;
-// The longest wait: posted messages of worker threads wake no SDL wait.
-constexpr uint64_t kLongestWaitMs = 100;
+
+// The pipe whose bytes wake SDL's wait: written by a signal handler (the
+// end of the run) and by threads posting messages to the window thread.
+// Made once and never closed, so that a late writer cannot hit a descriptor
+// used for something else meanwhile.
+int WakePipeReadEnd() {
+  static const int readEnd = [] {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+    // A full pipe holds enough wake-ups: a writer must never block.
+    fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
+    SetMessageLoopWakeDescriptor(fds[1]);
+    return fds[0];
+  }();
+  return readEnd;
+}
 
 uint16_t VirtualKey(SDL_Keycode key) {
   if (key >= SDLK_a && key <= SDLK_z) return static_cast<uint16_t>('A' + (key - SDLK_a));
@@ -134,6 +155,35 @@ struct SdlBackend::Impl {
   // Cursors: the handle applied and the SDL cursors made so far.
   HCURSOR AppliedCursor = ~HCURSOR(0);
   std::map<HCURSOR, SDL_Cursor*> Cursors;
+  // Turns the wake pipe's bytes into SDL events: SDL waits on the display's
+  // connection only, and a signal does not end that wait.
+  std::thread Waker;
+  std::atomic<bool> Stopping{false};
+
+  void StartWaker() {
+    const int fd = WakePipeReadEnd();
+    if (fd < 0) return;
+    Waker = std::thread([this, fd] {
+      char bytes[64];
+      for (;;) {
+        const ssize_t got = read(fd, bytes, sizeof bytes);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0 || Stopping.load()) return;
+        SDL_Event e{};
+        e.type = SDL_USEREVENT;
+        SDL_PushEvent(&e);
+      }
+    });
+    SetPostedMessageWaker([] { WakeMessageLoop(); });
+  }
+  void StopWaker() {
+    if (!Waker.joinable()) return;
+    SetPostedMessageWaker({});
+    Stopping.store(true);
+    WakeMessageLoop();
+    Waker.join();
+    Stopping.store(false);
+  }
 
   TCustomForm* FormOf(uint32_t windowId) const {
     auto it = ById.find(windowId);
@@ -262,9 +312,11 @@ SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
     const bool running = RunMessageLoop(*this, [&form] { return form.ModalResult != mrNone || !form.Showing(); });
     if (!running && form.ModalResult == mrNone) form.ModalResult = mrCancel;
   });
+  impl_->StartWaker();
 }
 
 SdlBackend::~SdlBackend() {
+  impl_->StopWaker();
   SetModalLoop({});
   SetDesktopTextClipboard({});
   while (!impl_->Windows.empty()) DestroyNative(*impl_->Windows.begin()->first);
@@ -484,13 +536,23 @@ void SdlBackend::WaitUntil(uint64_t DeadlineMs) {
   PresentChanges();
   impl_->ApplyCursor();
   const uint64_t now = CurrentClock().NowMs();
-  uint64_t deadline = std::min(DeadlineMs, now + kLongestWaitMs);
+  uint64_t deadline = DeadlineMs;
   if (impl_->Caret.Visible()) {
     const uint64_t phases = (now - impl_->CaretEpoch) / kCaretBlinkMs + 1;
     deadline = std::min(deadline, impl_->CaretEpoch + phases * kCaretBlinkMs);
   }
   if (deadline <= now) return;
-  SDL_WaitEventTimeout(nullptr, static_cast<int>(deadline - now));
+  // Nothing due: the wait ends with the next event (the wake pipe's
+  // included) and no sooner.
+  if (deadline == std::numeric_limits<uint64_t>::max() && impl_->Waker.joinable()) {
+    SDL_WaitEvent(nullptr);
+    return;
+  }
+  // Without the waker, a signal is seen within the longest wait.
+  constexpr uint64_t kLongestWaitMs = 100;
+  if (!impl_->Waker.joinable()) deadline = std::min(deadline, now + kLongestWaitMs);
+  const uint64_t wait = std::min<uint64_t>(deadline - now, static_cast<uint64_t>(std::numeric_limits<int>::max()));
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
 }
 
 const TBitmap* SdlBackend::Presented(const TCustomForm& form) const {

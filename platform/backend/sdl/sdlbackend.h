@@ -79,8 +79,9 @@ class SdlBackend : public Backend {
   void DestroyNative(TCustomForm& form) override;
   bool PollInput() override;
   // Waits in SDL until an event arrives, the clock reaches DeadlineMs or the
-  // caret must blink; at most 100 ms, so messages posted by worker threads
-  // are dispatched soon.
+  // caret must blink. A message posted by another thread and the request to
+  // end the loops (RequestMessageLoopEnd) wake it at once; with no deadline
+  // an idle window sleeps until then.
   void WaitUntil(uint64_t DeadlineMs) override;
 
   // Composes every shown form and presents what changed since its last

@@ -1,5 +1,7 @@
 #include "platform/backend/sdl/sdlloop.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <limits>
@@ -22,13 +24,28 @@ std::unique_ptr<Backend> MakeBackend(const std::string& name) {
 
 namespace {
 
-// Lock-free, so that a signal handler may set it.
+// Lock-free, so that a signal handler may set and read them.
 std::atomic<bool> endRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
+std::atomic<int> wakeFd{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 }  // namespace
 
-void RequestMessageLoopEnd() { endRequested.store(true); }
+void SetMessageLoopWakeDescriptor(int Fd) { wakeFd.store(Fd); }
+
+void WakeMessageLoop() {
+  const int fd = wakeFd.load();
+  if (fd < 0) return;
+  const char byte = 1;
+  // A full pipe already holds a wake-up: nothing is lost.
+  [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
+}
+
+void RequestMessageLoopEnd() {
+  endRequested.store(true);
+  WakeMessageLoop();
+}
 bool MessageLoopEndRequested() { return endRequested.load(); }
 
 bool RunMessageLoop(Backend& backend, const std::function<bool()>& done) {

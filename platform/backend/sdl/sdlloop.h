@@ -18,10 +18,17 @@ std::unique_ptr<Backend> MakeBackend(const std::string& name);
 // ProcessMessages, then a wait until the next timer is due. False when the
 // backend was asked to quit (by the desktop's session, not by the close
 // button of a window, which closes its form) or the loops were asked to end.
+// The wait ends only with input, a timer, a message from another thread or
+// a wake: a `done` that waits for a time needs a timer due then.
 bool RunMessageLoop(Backend& backend, const std::function<bool()>& done);
 
 // Asks every message loop, running or to come, to end (each returns false
-// within the backend's longest wait). Safe in a signal handler: it only
-// sets a lock-free flag.
+// as soon as its backend's wait wakes). Safe in a signal handler: it sets a
+// lock-free flag and writes a byte to the wake descriptor.
 void RequestMessageLoopEnd();
 bool MessageLoopEndRequested();
+// The descriptor (a pipe's writing end, or -1 for none) whose byte wakes a
+// backend waiting for input; each call of WakeMessageLoop writes one byte.
+// Async-signal-safe, as RequestMessageLoopEnd uses it.
+void SetMessageLoopWakeDescriptor(int Fd);
+void WakeMessageLoop();

@@ -3,6 +3,8 @@
 // and the device list answers, whether or not a camera is attached.
 #include "imaging/io/ffmpeg/ffsetup.h"
 
+#include "imaging/io/ffmpeg/fflibrary.h"
+
 #include <gtest/gtest.h>
 
 extern "C" {
@@ -15,7 +17,7 @@ namespace ffsetup_test {
 TEST(FFmpegDevices, TheDeviceLibraryLoadsOnFirstUseAndListsItsInputs) {
   ASSERT_TRUE(RegisterFFmpegDevices());
   EXPECT_TRUE(RegisterFFmpegDevices()) << "a second call registers nothing more and still answers";
-  const AVInputFormat* v4l2 = av_find_input_format("v4l2");
+  const AVInputFormat* v4l2 = FF().av_find_input_format("v4l2");
   ASSERT_NE(v4l2, nullptr) << "the video-for-Linux input is registered";
   AVDeviceInfoList* list = nullptr;
   const int rc = ListFFmpegInputSources(v4l2, &list);

@@ -1,0 +1,285 @@
+// A JPEG much larger than the window is read at the decoder's reduction
+// that still covers the fitted size, and drawn from there as the whole
+// picture would be; the title keeps the picture's own size and zoom; it is
+// read whole as soon as something needs its every pixel (a zoom past what
+// was read, the other modes, saving, a larger window), the window keeping
+// what it showed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "imaging/io/imagingio.h"
+#include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/view/display/imlayer.h"
+#include "platform/testing/driver.h"
+#include "platform/testing/probes.h"
+#include "platform/testing/session.h"
+#include "tests/support/libjpeg_writer.h"
+#include "tests/viewer/viewer_test_support.h"
+#include "viewer/viewerform.h"
+#include "viewer/viewerprefetch.h"
+
+namespace viewer_reduced_test {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+// A photograph's smooth light: broad gradients and soft blobs, no detail
+// finer than a few screen pixels at the fitted size.
+Bytes PhotoRow(int w, int h, int y) {
+  Bytes row(static_cast<size_t>(w) * 3);
+  for (int x = 0; x < w; ++x) {
+    const double u = static_cast<double>(x) / w, v = static_cast<double>(y) / h;
+    const double blob = std::exp(-((u - 0.3) * (u - 0.3) + (v - 0.6) * (v - 0.6)) * 18);
+    const double wave = std::sin(x / 97.0) * std::cos(y / 131.0);
+    row[3 * x] = static_cast<uint8_t>(std::lround(40 + 150 * u + 40 * wave));
+    row[3 * x + 1] = static_cast<uint8_t>(std::lround(60 + 120 * v + 60 * blob));
+    row[3 * x + 2] = static_cast<uint8_t>(std::lround(200 - 120 * u * v - 50 * blob));
+  }
+  return row;
+}
+
+// An EXIF block (APP1 payload) with only the orientation tag.
+Bytes ExifOrientation(uint16_t orientation) {
+  return {'E', 'x', 'i', 'f', 0, 0,
+          'I', 'I', 42, 0, 8, 0, 0, 0,                                       // little-endian TIFF header
+          1, 0,                                                              // one entry
+          0x12, 0x01, 3, 0, 1, 0, 0, 0, uint8_t(orientation), 0, 0, 0,     // Orientation, SHORT, 1
+          0, 0, 0, 0};                                                       // no next IFD
+}
+
+// A w x h photograph as a JPEG file in `folder`, with an EXIF orientation
+// when one is given.
+std::string PhotoJpeg(const fs::path& folder, const std::string& name, int w, int h, uint16_t orientation = 0,
+                      bool fullChroma = false) {
+  std::vector<Bytes> rows;
+  for (int y = 0; y < h; ++y) rows.push_back(PhotoRow(w, h, y));
+  TLibjpegOptions options;
+  options.Quality = 92;
+  options.FullChroma = fullChroma;
+  Bytes jpeg = LibjpegEncode(w, h, 3, JCS_RGB, [&](int y) { return rows[static_cast<size_t>(y)].data(); }, options);
+  if (orientation != 0) jpeg = JpegWithSegment(jpeg, 0xE1, ExifOrientation(orientation));
+  const std::string path = (folder / name).string();
+  WriteFileBytes(path, std::string(jpeg.begin(), jpeg.end()));
+  return path;
+}
+
+struct Shown {
+  Session session;
+  Driver driver{session};
+  std::unique_ptr<TViewerForm> form;
+
+  Shown(const std::string& file, int32_t w, int32_t h, const std::string& out = "") {
+    TViewerArgs args;
+    args.Files = {file};
+    args.Width = w;
+    args.Height = h;
+    args.Out = out;
+    bool opened = false;
+    form = ShowViewer(session, args, opened);
+    EXPECT_TRUE(opened);
+  }
+  TViewerView& view() { return form->View(); }
+  std::unique_ptr<TBitmap> Screen() {
+    session.pump();
+    return composedImage(*form);
+  }
+};
+
+// The largest difference of a channel between two pictures of one size.
+int LargestDifference(const TBitmap& a, const TBitmap& b) {
+  EXPECT_EQ(a.Width(), b.Width());
+  EXPECT_EQ(a.Height(), b.Height());
+  int most = 0;
+  for (int32_t y = 0; y < std::min(a.Height(), b.Height()); ++y)
+    for (int32_t x = 0; x < std::min(a.Width(), b.Width()); ++x) {
+      const TColor p = a.GetPixelColor(x, y), q = b.GetPixelColor(x, y);
+      most = std::max({most, std::abs(GetRValue(p) - GetRValue(q)), std::abs(GetGValue(p) - GetGValue(q)),
+                       std::abs(GetBValue(p) - GetBValue(q))});
+    }
+  return most;
+}
+
+// How many pixels differ by more than `levels` in some channel.
+int64_t PixelsApart(const TBitmap& a, const TBitmap& b, int levels) {
+  int64_t n = 0;
+  for (int32_t y = 0; y < std::min(a.Height(), b.Height()); ++y)
+    for (int32_t x = 0; x < std::min(a.Width(), b.Width()); ++x) {
+      const TColor p = a.GetPixelColor(x, y), q = b.GetPixelColor(x, y);
+      if (std::abs(GetRValue(p) - GetRValue(q)) > levels || std::abs(GetGValue(p) - GetGValue(q)) > levels ||
+          std::abs(GetBValue(p) - GetBValue(q)) > levels)
+        ++n;
+    }
+  return n;
+}
+
+bool Says(const TViewerForm& form, const std::string& text) {
+  return form.Caption.find(text) != std::string::npos;
+}
+
+}  // namespace
+
+// 2400 x 1600 fitted into 400 x 300 shows at 16.7 %: the quarter reduction
+// (600 x 400) is the smallest that covers the fitted 400 x 267. Upright or
+// turned by its EXIF orientation, with the colour components at full or (as
+// cameras save) half resolution, the window shows what the whole picture
+// shows: all but a few pixels in ten thousand within two levels, none
+// further than three (the decoder's reduced transforms and colour
+// upsampling are not its whole ones).
+TEST(ViewerReduced, AFittedJpegIsReadReducedAndDrawnAsTheWholeOne) {
+  const fs::path folder = fs::path(TwoColourPicture("reduced")).parent_path();
+  struct Case {
+    uint16_t orientation;
+    bool fullChroma;
+    int32_t readWidth, readHeight;
+    const char* size;
+  };
+  for (const Case c : {Case{0, true, 600, 400, "2400 x 1600"}, Case{6, true, 400, 600, "1600 x 2400"},
+                       Case{0, false, 600, 400, "2400 x 1600"}, Case{6, false, 400, 600, "1600 x 2400"}}) {
+    SCOPED_TRACE("orientation " + std::to_string(c.orientation) + (c.fullChroma ? ", 4:4:4" : ", 4:2:0"));
+    const std::string name = "photo" + std::to_string(c.orientation) + (c.fullChroma ? "-444" : "-420") + ".jpg";
+    Shown v(PhotoJpeg(folder, name, 2400, 1600, c.orientation, c.fullChroma), 400, 300);
+    ASSERT_TRUE(v.form->PictureReduced());
+    EXPECT_EQ(v.view().ImageWidth, c.readWidth);
+    EXPECT_EQ(v.view().ImageHeight, c.readHeight);
+    EXPECT_TRUE(Says(*v.form, c.size)) << v.form->Caption;
+    const std::string caption = v.form->Caption;
+    const std::unique_ptr<TBitmap> reduced = v.Screen();
+    ASSERT_TRUE(v.form->ReadWholePicture());
+    EXPECT_FALSE(v.form->PictureReduced());
+    EXPECT_EQ(v.view().ImageWidth, c.readWidth * 4);
+    EXPECT_EQ(v.form->Caption, caption) << "the same size and zoom";
+    const std::unique_ptr<TBitmap> whole = v.Screen();
+    EXPECT_LE(LargestDifference(*reduced, *whole), 3);
+    EXPECT_LE(PixelsApart(*reduced, *whole, 2), reduced->Width() * reduced->Height() / 1000);
+  }
+}
+
+// Each of these needs the picture's own pixels: it is read whole, and the
+// window goes on showing what it showed (the fit, or the zoom reached).
+TEST(ViewerReduced, ZoomingInModesSavingAndALargerWindowReadItWhole) {
+  const fs::path folder = fs::path(TwoColourPicture("whole")).parent_path();
+  const std::string file = PhotoJpeg(folder, "photo.jpg", 2400, 1600);
+  const std::string out = (folder / "saved.bmp").string();
+  struct Case {
+    const char* what;
+    void (*act)(Shown&);
+    double zoom;  // of the whole picture afterwards
+  };
+  const Case cases[] = {
+      {"+ four times", [](Shown& v) { for (int i = 0; i < 4; ++i) v.form->ZoomBy(1.25); },
+       100.0 / 6 * 1.25 * 1.25 * 1.25 * 1.25},
+      {"the wheel", [](Shown& v) { v.driver.wheel(v.view(), 200, 150, 1); }, -1},
+      {"selecting", [](Shown& v) { v.driver.key('1'); }, 100.0 / 6},
+      {"drawing", [](Shown& v) { v.driver.key('9'); }, 100.0 / 6},
+      {"a layer", [](Shown& v) { v.driver.key('L'); }, 100.0 / 6},
+      {"saving", [](Shown& v) { EXPECT_TRUE(v.form->Save()); }, 100.0 / 6},
+      {"a window of 1000 x 700", [](Shown& v) {
+         v.form->SetBounds(0, 0, 1000, 700);
+         v.session.pump();
+       }, 100.0 * 1000 / 2400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shown v(file, 400, 300, out);
+    ASSERT_TRUE(v.form->PictureReduced());
+    v.form->Print = [](const std::string&) {};
+    c.act(v);
+    v.session.pump();
+    EXPECT_FALSE(v.form->PictureReduced());
+    EXPECT_EQ(v.view().ImageWidth, 2400);
+    if (c.zoom > 0) {
+      EXPECT_NEAR(v.view().GetZoom(), c.zoom, 0.05);
+    }
+  }
+  // What was saved is the whole picture.
+  TImagingIO io;
+  io.LoadFileByExtension(out);
+  EXPECT_EQ(io.WorkBitmap()->GetWidth(), 2400);
+  EXPECT_EQ(io.WorkBitmap()->GetHeight(), 1600);
+}
+
+// Zooming out and stepping on need no more pixels than were read; a JPEG
+// that shrinks by less than half, and other formats, are read whole.
+TEST(ViewerReduced, OnlyJpegsShrunkByHalfOrMoreAreReadReduced) {
+  const fs::path folder = fs::path(TwoColourPicture("which")).parent_path();
+  {
+    Shown v(PhotoJpeg(folder, "big.jpg", 2400, 1600), 400, 300);
+    v.form->ZoomBy(0.8);
+    EXPECT_TRUE(v.form->PictureReduced());
+    EXPECT_TRUE(Says(*v.form, "13 %")) << v.form->Caption;
+  }
+  {
+    Shown v(PhotoJpeg(folder, "medium.jpg", 1000, 700), 800, 600);
+    EXPECT_FALSE(v.form->PictureReduced());
+    EXPECT_EQ(v.view().ImageWidth, 1000);
+  }
+  {
+    TImagingIO io;
+    TIMBitmap picture;
+    picture.AllocateImage(2400, 1600, im24RGB);
+    picture.FillWithValue(static_cast<double>(RGB(20, 140, 60)));
+    io.ReplaceWorkBitmap(&picture);
+    const std::string png = (folder / "big.png").string();
+    io.SaveFileByExtension(png);
+    io.ReplaceWorkBitmap(nullptr);
+    Shown v(png, 400, 300);
+    EXPECT_FALSE(v.form->PictureReduced());
+    EXPECT_EQ(v.view().ImageWidth, 2400);
+  }
+}
+
+// The first picture read ahead on a thread of its own is the picture the
+// window reads itself (pixels, size, reduction, parameters); asked for
+// another file or another fit, it is given up and the window reads anew.
+TEST(ViewerReduced, APictureReadAheadIsTheOneTheWindowWouldRead) {
+  const fs::path folder = fs::path(TwoColourPicture("ahead")).parent_path();
+  const std::string file = PhotoJpeg(folder, "photo.jpg", 2400, 1600, 6);
+  const std::string other = PhotoJpeg(folder, "other.jpg", 1200, 800);
+  TPictureRequest request;
+  request.FitWidth = 400;
+  request.FitHeight = 300;
+  request.ManageColours = true;
+  Shown direct(file, 400, 300);
+  TImagingIO& want = direct.view().GetIOComponent();
+  struct Case {
+    const std::string* file;
+    int32_t fitWidth;
+    bool taken;
+  };
+  for (const Case c : {Case{&file, 400, true}, Case{&other, 400, false}, Case{&file, 800, false}}) {
+    SCOPED_TRACE(*c.file + " fitted into " + std::to_string(c.fitWidth));
+    TPictureRequest ahead = request;
+    ahead.FitWidth = c.fitWidth;
+    TPicturePrefetch prefetch(*c.file, ahead);
+    TImagingIO io;
+    TPictureLoad load;
+    ASSERT_EQ(prefetch.TakeInto(io, file, request, load), c.taken);
+    if (!c.taken) {
+      EXPECT_FALSE(load.Ok);
+      continue;
+    }
+    EXPECT_TRUE(load.Ok);
+    EXPECT_TRUE(load.Reduced);
+    EXPECT_EQ(load.Width, 1600);
+    EXPECT_EQ(load.Height, 2400);
+    EXPECT_EQ(io.Parameters().ExifOrientation, want.Parameters().ExifOrientation);
+    EXPECT_EQ(io.Parameters().JpegScaleUsed, 4);
+    TIMBitmap& got = *io.WorkBitmap();
+    TIMBitmap& shown = *want.WorkBitmap();
+    ASSERT_EQ(got.GetWidth(), shown.GetWidth());
+    ASSERT_EQ(got.GetHeight(), shown.GetHeight());
+    for (int32_t y = 0; y < got.GetHeight(); ++y)
+      ASSERT_EQ(0, std::memcmp(got.RowPointer(y), shown.RowPointer(y), size_t(got.GetWidth()) * 3)) << "row " << y;
+  }
+}
+
+}  // namespace viewer_reduced_test
