@@ -193,7 +193,8 @@ struct TShortFrame {
 
 // Image data that end before the frame's last pixel leave a frame whose
 // rest is index 0: a picture, but a damaged one, as the other readers say
-// of data cut short.
+// of data cut short. The rows are counted in the order the data hold them
+// (for an interlaced frame, pass after pass).
 void NoteShortFrame(int32_t rowsDecoded, int32_t height, bool interlaced) {
   std::string where = "the data end after row " + std::to_string(rowsDecoded) + " of " + std::to_string(height);
   if (!interlaced) {
@@ -207,10 +208,10 @@ void NoteShortFrame(int32_t rowsDecoded, int32_t height, bool interlaced) {
 
 // Decodes the chosen frame (the cursor stands at its code-size byte) and
 // fills the parameters, the bitmap and the mask; `shortFrame` tells where
-// data that end early ended. With the library's own
-// LZW decoder rows go straight into the bitmap as they are decoded (a frame
-// that then fails leaves the bitmap partly filled); another decoder fills
-// an index buffer first.
+// data that end early ended. With the library's own LZW decoder rows go
+// straight into the bitmap as they are decoded (a frame that then fails
+// leaves the bitmap partly filled); another decoder fills an index buffer
+// first.
 void ReadFrame(TIOStreamCursor& cur, TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params,
                ProgressRecord& Progress, bool ParamsOnly, std::unique_ptr<TIMMask>& Mask, bool NoMask,
                const TFrameDescriptor& frame, const TGraphicControl& gce, const TColorTable& table,

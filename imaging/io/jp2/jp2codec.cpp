@@ -271,6 +271,7 @@ void CheckComponentsAgree(const opj_image_t& image, int space, int32_t used, int
 // decoded, flat or not; above it the decoder's own buffers alone take 4
 // bytes a sample (a 104-byte code stream claiming 16384 x 16384 cost 1.9 GB
 // and half a minute).
+//
 // The pixels of the picture are held to the same rule: components sampled
 // coarsely (one sample for every 155 rows, say) have few samples, but the
 // picture is made at the full size of the grid, every pixel of it looked up
