@@ -1,8 +1,9 @@
 // fuzz-link: qrcl_imaging_io
 // GIF reading of arbitrary bytes at frame index 0 and at a later frame:
 // failures set the abort byte, a mask matches the frame, no sub-block walk
-// runs past the data or forever, and decoding row by row into the bitmap
-// gives what decoding into an index buffer first gives.
+// runs past the data or forever, damage is noted only for a picture that
+// was made, and decoding row by row into the bitmap gives what decoding
+// into an index buffer first gives.
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "codec_fuzz_support.h"
 #include "fuzz_support.h"
+#include "imaging/io/common/ioguard.h"
 #include "imaging/io/gif/gifcodec.h"
 #include "imaging/io/gif/giflzw.h"
 
@@ -26,6 +28,7 @@ struct TOutcome {
   TIOParamsVals Params;
   std::unique_ptr<TIMMask> Mask;
   bool Failed = false;
+  bool Damaged = false;  // a damage note was left
   int32_t Count = 0;
 };
 
@@ -41,6 +44,7 @@ void Read(const uint8_t* data, size_t size, int32_t index, TGifLzwDecodeProc dec
   GifReadStream(stream, out.Bitmap, out.Count, out.Params, progress, false, out.Mask, false);
   CheckDecoded(progress, out.Bitmap, out.Params);
   out.Failed = abort.load() != 0;
+  out.Damaged = !LastIODamage().empty();
 }
 
 bool SameRows(TIMBitmap& a, TIMBitmap& b) {
@@ -68,6 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int32_t index : {0, 2}) {
     TOutcome rows, buffer;
     Read(data, size, index, GifLzwDecode, rows);
+    // Damage is noted only for a picture that was made.
+    if (rows.Damaged && (rows.Failed || rows.Bitmap.IsEmpty())) __builtin_trap();
     Read(data, size, index, BufferDecoder, buffer);
     if (rows.Mask && !rows.Bitmap.IsEmpty() &&
         (rows.Mask->Width != rows.Bitmap.Width() || rows.Mask->Height != rows.Bitmap.Height()))

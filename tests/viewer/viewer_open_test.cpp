@@ -325,6 +325,7 @@ TEST(ViewerOpen, ADamagedPictureShowsAndSaysSo) {
   const Case cases[] = {
       {"cut.jpg", 50, "the data end after row "},
       {"cut.bmp", 92, "bytes of pixel data are missing; the rest of the picture is blank"},
+      {"cut.gif", 40, "the data end after row "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -325,10 +325,11 @@ void Read32(TIOCursor& s, TIMBitmap& bitmap, const TBmpHeader& h, bool ignoreAlp
   if (m != nullptr) DropUnusedMask(mask, anyAlpha);
 }
 
-// A palette of black and white in either order, or too short to say (a
-// 1-bit picture then stays 1-bit).
+// A palette of black and white in either order. A palette of one entry is
+// not: its colour is the picture's, and a bit past it looks up black as
+// indices past the palette of deeper pictures do.
 bool IsBlackWhitePalette(const TIOParamsVals& p) {
-  if (p.ColorMapCount < 2 || p.Palette.size() < 2) return true;
+  if (p.ColorMapCount < 2 || p.Palette.size() < 2) return false;
   const TIMRGB black{0, 0, 0}, white{255, 255, 255};
   return (p.Palette[0] == black && p.Palette[1] == white) || (p.Palette[0] == white && p.Palette[1] == black);
 }
@@ -422,7 +423,8 @@ void ReadBmpBody(TStream& Stream, TIMBitmap& Bitmap, int32_t DataSize, bool Igno
       if (h.Compression != 0) break;
       TBmpPixelReader reader(in, h, Progress);
       if (colouredBits) {
-        const TIMRGB colours[2] = {Params.Palette[0], Params.Palette[1]};
+        const TPaletteTable table(Params);
+        const TIMRGB colours[2] = {table.Entries[0], table.Entries[1]};
         reader.ForEachRow([&](const uint8_t* src, int32_t y) {
           uint8_t* dst = Bitmap.RowPointer(y);
           for (int32_t x = 0; x < h.Width; ++x)

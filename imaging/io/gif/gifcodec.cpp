@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "imaging/io/common/iocursor.h"
@@ -168,15 +169,53 @@ class TFrameRows final : public TGifRowSink {
   uint8_t* row_ = nullptr;
 };
 
+// The interlace pass (1 to 4) that row `done` of the code stream, counted
+// from 0, belongs to in a frame of `height` rows.
+int32_t InterlacePassOf(int32_t done, int32_t height) {
+  static constexpr int32_t kStart[4] = {0, 4, 2, 1};
+  static constexpr int32_t kStep[4] = {8, 8, 4, 2};
+  int64_t before = 0;
+  for (int32_t pass = 0; pass < 4; ++pass) {
+    if (height > kStart[pass]) before += (int64_t{height} - kStart[pass] + kStep[pass] - 1) / kStep[pass];
+    if (done < before) return pass + 1;
+  }
+  return 4;
+}
+
+// Where the chosen frame's image data ended, when they ended before its
+// last row was whole.
+struct TShortFrame {
+  bool Short = false;
+  int32_t RowsDecoded = 0;
+  int32_t Height = 0;
+  bool Interlaced = false;
+};
+
+// Image data that end before the frame's last pixel leave a frame whose
+// rest is index 0: a picture, but a damaged one, as the other readers say
+// of data cut short. The rows are counted in the order the data hold them
+// (for an interlaced frame, pass after pass).
+void NoteShortFrame(int32_t rowsDecoded, int32_t height, bool interlaced) {
+  std::string where = "the data end after row " + std::to_string(rowsDecoded) + " of " + std::to_string(height);
+  if (!interlaced) {
+    NoteDamagedData(kIOTagDataEndRow, where, {rowsDecoded, height});
+    return;
+  }
+  const int32_t pass = InterlacePassOf(rowsDecoded, height);
+  where += " in pass " + std::to_string(pass) + " of 4";
+  NoteDamagedData(kIOTagDataEndPass, where, {pass, 4});
+}
+
 // Decodes the chosen frame (the cursor stands at its code-size byte) and
-// fills the parameters, the bitmap and the mask. With the library's own
-// LZW decoder rows go straight into the bitmap as they are decoded (a frame
-// that then fails leaves the bitmap partly filled); another decoder fills
-// an index buffer first.
+// fills the parameters, the bitmap and the mask; `shortFrame` tells where
+// data that end early ended. With the library's own LZW decoder rows go
+// straight into the bitmap as they are decoded (a frame that then fails
+// leaves the bitmap partly filled); another decoder fills an index buffer
+// first.
 void ReadFrame(TIOStreamCursor& cur, TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params,
                ProgressRecord& Progress, bool ParamsOnly, std::unique_ptr<TIMMask>& Mask, bool NoMask,
                const TFrameDescriptor& frame, const TGraphicControl& gce, const TColorTable& table,
-               int32_t tableBits) {
+               int32_t tableBits, TShortFrame& shortFrame) {
   Percent(Progress, 30);
   CheckAborting(Progress);
   Params.GifTranspColor = table[gce.TransparentIndex];
@@ -228,10 +267,12 @@ void ReadFrame(TIOStreamCursor& cur, TStream& Stream, TIMBitmap& Bitmap, TIOPara
     TGifLzwData data;
     if (!GifLzwCollect(Stream, int64_t{frame.Width} * frame.Height, data)) FailRead("bad-lzw");
     TFrameRows rows = fillBitmap();
-    if (!GifLzwDecodeRows(data, frame.Height, frame.Width, interlaced, rows, true)) {
+    int32_t rowsDecoded = 0;
+    if (!GifLzwDecodeRows(data, frame.Height, frame.Width, interlaced, rows, true, &rowsDecoded)) {
       Stream.SetPosition(before);
       FailRead("bad-lzw");
     }
+    if (rowsDecoded < frame.Height) shortFrame = TShortFrame{true, rowsDecoded, frame.Height, interlaced};
     cur.Seek(Stream.GetPosition() - cur.Base());
     setPalette();
     Percent(Progress, 70);
@@ -288,7 +329,8 @@ void GifReadStream(TStream& Stream, TIMBitmap& Bitmap, int32_t& ImageCount, TIOP
   ImageCount = 0;
   Percent(Progress, 0);
   if (IsAborting(Progress)) return;
-  GuardReader(Progress, [&] {
+  TShortFrame shortFrame;
+  const bool read = GuardReader(Progress, [&] {
     TIOStreamCursor cur(Stream);
     const std::string head = cur.ReadString(13);
     if (head.compare(0, 3, "GIF") != 0) FailRead("bad-magic");
@@ -348,7 +390,7 @@ void GifReadStream(TStream& Stream, TIMBitmap& Bitmap, int32_t& ImageCount, TIOP
         if (hasLocal) ReadTable(cur, frame.Flags & 7, local);
         if (ImageCount == Params.GifImageIndex) {
           ReadFrame(cur, Stream, Bitmap, Params, Progress, ParamsOnly, Mask, NoMask, frame, gce,
-                    hasLocal ? local : global, hasLocal ? (frame.Flags & 7) : (screenFlags & 7));
+                    hasLocal ? local : global, hasLocal ? (frame.Flags & 7) : (screenFlags & 7), shortFrame);
         } else {
           if (cur.Has(1)) cur.Skip(1);
           SkipSubBlocks(cur);
@@ -357,6 +399,8 @@ void GifReadStream(TStream& Stream, TIMBitmap& Bitmap, int32_t& ImageCount, TIOP
       }
     }
   });
+  // Only a read that succeeded says its picture is damaged.
+  if (read && shortFrame.Short) NoteShortFrame(shortFrame.RowsDecoded, shortFrame.Height, shortFrame.Interlaced);
   Params.SetAllImageCounts(ImageCount);
   if (!IsAborting(Progress)) Percent(Progress, 100);
 }

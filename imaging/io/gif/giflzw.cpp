@@ -50,11 +50,14 @@ class TRowWriter {
     column_ += count;
     return at;
   }
+  // Rows done so far, in the order of the code stream.
+  int32_t RowsDone() const { return rowsDone_; }
   // Called when Room() has come to 0.
   void NextRow() {
     column_ = 0;
     if (finished_) return;
     sink_.Done(row_);
+    ++rowsDone_;
     Advance();
     if (row_ < height_) {
       dest_ = sink_.Row(row_);
@@ -99,6 +102,7 @@ class TRowWriter {
   int32_t row_ = 0;
   int32_t column_ = 0;
   int32_t pass_ = 0;
+  int32_t rowsDone_ = 0;
   bool finished_ = false;
   uint8_t* dest_ = nullptr;
   std::unique_ptr<uint8_t[]> discard_;
@@ -448,9 +452,10 @@ bool GifLzwCollect(TStream& Stream, int64_t ExpectedPixels, TGifLzwData& Data) {
 }
 
 bool GifLzwDecodeRows(const TGifLzwData& Data, int32_t Height, int32_t Width, bool Interlaced, TGifRowSink& Sink,
-                      bool FillRest) {
+                      bool FillRest, int32_t* RowsDecoded) {
   TRowWriter out(Sink, Width, Height, Interlaced);
   if (Data.Size > 0 && !DecodeCodes(Data, out)) return false;
+  if (RowsDecoded != nullptr) *RowsDecoded = out.RowsDone();
   if (FillRest) out.FillRest();
   return true;
 }

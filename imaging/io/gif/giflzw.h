@@ -60,6 +60,8 @@ class TGifRowSink {
 // the failures GifLzwDecode names. Data that ends early is not a failure:
 // with FillRest the pixels it did not reach become 0 and every row is
 // done; without, rows past the last one reached are never asked for and
-// the row where the data ended is not done.
+// the row where the data ended is not done. RowsDecoded, when given,
+// receives the number of rows the data filled whole (in the order of the
+// code stream), Height when nothing is missing.
 bool GifLzwDecodeRows(const TGifLzwData& Data, int32_t Height, int32_t Width, bool Interlaced, TGifRowSink& Sink,
-                      bool FillRest);
+                      bool FillRest, int32_t* RowsDecoded = nullptr);

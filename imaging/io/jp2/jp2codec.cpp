@@ -271,15 +271,25 @@ void CheckComponentsAgree(const opj_image_t& image, int space, int32_t used, int
 // decoded, flat or not; above it the decoder's own buffers alone take 4
 // bytes a sample (a 104-byte code stream claiming 16384 x 16384 cost 1.9 GB
 // and half a minute).
+//
+// The pixels of the picture are held to the same rule: components sampled
+// coarsely (one sample for every 155 rows, say) have few samples, but the
+// picture is made at the full size of the grid, every pixel of it looked up
+// and converted (a 102-byte code stream whose one component had 1.7 million
+// samples on a 16384 x 16384 grid cost 800 MB and two seconds).
 constexpr int64_t kJ2kMaxSamplesPerByte = int64_t{1} << 16;
 constexpr int64_t kJ2kRatioFloorSamples = int64_t{1} << 24;
 
 void CheckSamplesFromData(const opj_image_t& image, int64_t codeStreamBytes) {
   int64_t samples = 0;
   for (uint32_t i = 0; i < image.numcomps; ++i) samples += int64_t(image.comps[i].w) * image.comps[i].h;
-  if (samples > kJ2kRatioFloorSamples && samples / kJ2kMaxSamplesPerByte > codeStreamBytes)
-    FailRead(kIOTagRatio, "the code stream holds " + std::to_string(codeStreamBytes) + " bytes for " +
-                              std::to_string(samples) + " samples");
+  auto check = [&](int64_t count, const char* what) {
+    if (count > kJ2kRatioFloorSamples && count / kJ2kMaxSamplesPerByte > codeStreamBytes)
+      FailRead(kIOTagRatio, "the code stream holds " + std::to_string(codeStreamBytes) + " bytes for " +
+                                std::to_string(count) + " " + what);
+  };
+  check(samples, "samples");
+  check((int64_t(image.x1) - image.x0) * (int64_t(image.y1) - image.y0), "pixels");
 }
 
 }  // namespace jp2_detail

@@ -71,7 +71,8 @@ struct TJpegReadOptions {
   bool DiscardIccMarkers = false;
   // The embedded ICC profile is loaded into the parameters' input profile.
   bool ReadIcc = false;
-  // Rows to decode; negative: every row.
+  // Rows to decode at most; negative: every row. A picture with fewer rows
+  // is read whole.
   int32_t MaxRows = -1;
   // Grey stays 8-bit grey and CMYK stays CMYK instead of becoming RGB.
   bool NativePixelFormat = false;
@@ -83,10 +84,11 @@ struct TJpegReadOptions {
 };
 
 // Decodes one JPEG datastream of Stream into Bitmap and fills Params; returns
-// the rows decoded. Failure only sets the abort flag of Progress
-// (LastIOErrorTag names it: "no-jpeg", "jpeg-error" with the library's
-// message, "budget", "colour-space", "too-few-rows", ...); nothing is
-// raised.
+// the rows decoded, also when the read fails after some (a container may
+// keep what a damaged datastream gave). Failure only sets the abort flag of
+// Progress (LastIOErrorTag names it: "no-jpeg", "jpeg-error" with the
+// library's message, "budget", "colour-space", "too-few-rows", ...);
+// nothing is raised. A read that fails carries no damage note.
 int32_t ReadJpegStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
                        const TJpegReadOptions& Options = {});
 

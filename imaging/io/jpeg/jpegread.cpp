@@ -223,8 +223,11 @@ int32_t DecodeRows(TJpegDecompressor& dec, TIMBitmap& Bitmap, TIOParamsVals& Par
   return rows.Rows;
 }
 
-int32_t ReadJpegBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
-                     std::atomic<uint8_t>* aborting, const TJpegReadOptions& Options) {
+// Decodes into Bitmap; `rows` receives the rows decoded, also when the
+// read then fails.
+void ReadJpegBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
+                  std::atomic<uint8_t>* aborting, const TJpegReadOptions& Options, int32_t& rows) {
+  rows = 0;
   TStream* const tables = Options.Tables;
   const bool paramsOnly = Options.ParamsOnly;
   int32_t maxRows = Options.MaxRows;
@@ -241,12 +244,13 @@ int32_t ReadJpegBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, 
     probe.ReadIcc = false;
     probe.MaxRows = -1;
     probe.NativePixelFormat = Params.IsNativePixelFormat != 0;
-    ReadJpegBody(Stream, Bitmap, Params, Progress, aborting, probe);
+    int32_t probed = 0;
+    ReadJpegBody(Stream, Bitmap, Params, Progress, aborting, probe, probed);
     Stream.SetPosition(start);
     Params.SetGetExifThumbnail(1);
     if (Params.ExifThumbnail && !Params.ExifThumbnail->IsEmpty()) {
       Bitmap.AssignFrom(*Params.ExifThumbnail);
-      return 0;
+      return;
     }
     Params.Width = wantedWidth;
     Params.Height = wantedHeight;
@@ -269,7 +273,6 @@ int32_t ReadJpegBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, 
   jpeg_detail::TJpegLimits limits;
   limits.PixelBudget = kIOPixelBudget;
   limits.MaxSide = kJpegMaxSide;
-  int32_t rows = 0;
   bool headerRead = false;
   bool decoding = false;
   // Why the decode stopped early; the final steps run first, then it is
@@ -350,7 +353,8 @@ int32_t ReadJpegBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, 
       failTag = kIOTagAlloc;
       break;
     }
-    if (maxRows < 0) maxRows = Bitmap.Height();
+    // MaxRows is a cap: a picture with fewer rows is read whole.
+    if (maxRows < 0 || maxRows > Bitmap.Height()) maxRows = Bitmap.Height();
     rows = DecodeRows(dec, Bitmap, Params, Progress, aborting, plan, profileInEffect, Options.InvertCmyk, maxRows);
     if (dec.Error().ErrorCode >= 0) {
       libraryFailed();
@@ -382,26 +386,26 @@ int32_t ReadJpegBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, 
   }
   // Data that end inside the image leave the rest of it gray: the picture
   // is there, damaged. A single interleaved scan is decoded row by row (an
-  // end found after the last row is only a missing end marker); the scans
-  // of other files are all read before the first row. Where the data end
-  // is the first thing said; other damage the library warned of comes
-  // after it.
+  // end found after the last row read is only a missing end marker, or
+  // lies past the rows asked for); the scans of other files are all read
+  // before the first row. Where the data end is the first thing said;
+  // other damage the library warned of comes after it. Only a read that
+  // succeeds is a damaged picture: a failed one is no picture at all.
   const int64_t endRow = dec.Error().EndOfDataRow;
-  if (Options.NoteDamage && decoding && rows > 0 && endRow >= 0) {
+  const bool noteDamage = Options.NoteDamage && decoding && failTag.empty() && aborting->load() == 0 && rows > 0;
+  if (noteDamage && endRow >= 0) {
     const bool rowByRow = !c.progressive_mode && c.comps_in_scan == c.num_components;
     if (!rowByRow)
       NoteDamagedData(kIOTagDataEndScan, "the data end in scan " + std::to_string(dec.Error().EndOfDataScan),
                       {dec.Error().EndOfDataScan});
-    else if (endRow < c.output_height)
+    else if (endRow < rows)
       NoteDamagedData(kIOTagDataEndRow,
                       "the data end after row " + std::to_string(endRow) + " of " + std::to_string(c.output_height),
                       {endRow, c.output_height});
   }
   if (Options.ReadMetadata) ReadMarkerMetadata(Bitmap, Params, !paramsOnly && rows > 0);
-  if (Options.NoteDamage && failTag.empty() && rows > 0 && dec.Error().DamageWarning[0] != 0)
-    NoteDamagedData(dec.Error().DamageWarning);
+  if (noteDamage && dec.Error().DamageWarning[0] != 0) NoteDamagedData(dec.Error().DamageWarning);
   if (!failTag.empty()) FailRead(failTag, failMessage.empty() ? failTag : failMessage);
-  return rows;
 }
 
 }  // namespace
@@ -420,7 +424,7 @@ int32_t ReadJpegStream(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params
   } scope;
   GuardReader(progress, [&] {
     if (nesting > kMaxNesting) FailRead("nesting");
-    rows = ReadJpegBody(Stream, Bitmap, Params, progress, progress.Aborting, Options);
+    ReadJpegBody(Stream, Bitmap, Params, progress, progress.Aborting, Options, rows);
   });
   return rows;
 }

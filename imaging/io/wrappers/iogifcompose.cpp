@@ -3,8 +3,11 @@
 // and disposal, so the result is the picture shown after that frame.
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "imaging/io/common/codec_support.h"
+#include "imaging/io/common/ioguard.h"
 #include "imaging/io/common/iolimits.h"
 #include "imaging/io/gif/gifcodec.h"
 #include "imaging/io/imagingio.h"
@@ -88,6 +91,10 @@ int32_t TImagingIO::ComposeGifFrames(TStream& Stream, ProgressRecord& Progress) 
   std::unique_ptr<TIMBitmap> single;
   TIMPixelFormatKind native = imNoFormat;
   bool completed = false;
+  // Each frame's read starts afresh: the first damaged frame's note is kept
+  // here, since the frames drawn over it do not mend it.
+  std::string damage, damageTag;
+  std::vector<int64_t> damageNumbers;
   try {
     for (int32_t i = 0; i < kGifComposeFrameCap; ++i) {
       auto frame = std::make_unique<TIMBitmap>();
@@ -98,6 +105,11 @@ int32_t TImagingIO::ComposeGifFrames(TStream& Stream, ProgressRecord& Progress) 
       const TIMPixelFormatKind frameFormat = frame->GetPixelFormat();
       ResetUnsetDpi();
       if (AbortFlag.load() != 0) break;
+      if (damage.empty() && !LastIODamage().empty()) {
+        damage = LastIODamage();
+        damageTag = LastIODamageTag();
+        damageNumbers = LastIODamageNumbers();
+      }
       if (mask) frame->GetAlphaBitmap()->CopyFromMask(mask.get());
       if (count > 1) {
         if (!detail::ComposeFrame(state, *frame, *parameters_)) {
@@ -126,6 +138,7 @@ int32_t TImagingIO::ComposeGifFrames(TStream& Stream, ProgressRecord& Progress) 
     }
   }
   state.Canvas.reset();
+  if (AbortFlag.load() == 0 && !damage.empty()) NoteDamagedData(damageTag, damage, std::move(damageNumbers));
   parameters_->SetAllImageIndexes(wanted);
   SetBackground(detail::GifColor(parameters_->GifTransparent != 0 ? parameters_->GifTranspColor
                                                                    : parameters_->GifBackground));

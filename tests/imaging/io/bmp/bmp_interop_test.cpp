@@ -133,6 +133,35 @@ TEST_F(InteropBmp, MagickBitFieldsAndAlphaReadBack) {
     }
 }
 
+// A 1-bit bitmap whose palette holds one colour shows that colour, as
+// ImageMagick shows it (and Pillow).
+TEST_F(InteropBmp, OneEntryPaletteAsMagickShowsIt) {
+  Bytes file;
+  const auto put = [&](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) file.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  const uint32_t offset = 14 + 40 + 4, rows = 3 * 4;
+  file = {'B', 'M'};
+  put(offset + rows, 4);
+  put(0, 4);
+  put(offset, 4);
+  for (uint32_t v : {40u, 7u, 3u}) put(v, 4);  // header size, width, height
+  put(1, 2);
+  put(1, 2);  // planes, bit count
+  for (uint32_t v : {0u, rows, 2835u, 2835u, 1u, 0u}) put(v, 4);  // one colour used
+  file.insert(file.end(), {255, 64, 64, 0});  // blue, green, red
+  file.resize(file.size() + rows, 0);
+  const std::string path = dir_ / "one-entry.bmp";
+  WriteFileBytes(path, file);
+  auto r = ReadFile(path);
+  ASSERT_EQ(r->Progress.Flag(), 0);
+  const std::string out = CommandOutput(std::string(kMagickConvert) + " " + path + " -depth 8 ppm:-");
+  const ToolPicture pic = ParseToolPicture(Bytes(out.begin(), out.end()));
+  ASSERT_TRUE(pic.Ok);
+  EXPECT_EQ(pic.Pixels, std::vector<TIMRGB>(21, Rgb(64, 64, 255)));
+  EXPECT_EQ(PixelsOf(r->Bitmap), pic.Pixels);
+}
+
 TEST_F(InteropBmp, OurBitmapsReadInNetpbm) {
   struct Case {
     int32_t BitsPerSample;

@@ -232,6 +232,46 @@ TEST_F(BmpTest, MonoPaletteOrderDoesNotChangeThePicture) {
   EXPECT_EQ(a->Bitmap.GetPixelAsRGB(1, 0), Rgb(0, 0, 0));
 }
 
+// A 1-bit picture is black and white only when its palette is: two other
+// colours, or a palette of one entry, give the palette's colours (a bit
+// past a one-entry palette looks up black, as indices past the palette of
+// deeper pictures do).
+TEST_F(BmpTest, OneBitPicturesTakeThePalettesColours) {
+  struct Case {
+    const char* Name;
+    uint32_t ColorsUsed;
+    std::vector<TIMRGB> Palette;
+    TIMPixelFormatKind Format;
+    TIMRGB Zero, One;  // the colours of bits 0 and 1
+  } cases[] = {
+      {"black and white", 2, {Rgb(0, 0, 0), Rgb(255, 255, 255)}, im1g, Rgb(0, 0, 0), Rgb(255, 255, 255)},
+      {"white and black", 2, {Rgb(255, 255, 255), Rgb(0, 0, 0)}, im1g, Rgb(255, 255, 255), Rgb(0, 0, 0)},
+      {"two colours", 2, {Rgb(200, 10, 20), Rgb(30, 40, 250)}, im24RGB, Rgb(200, 10, 20), Rgb(30, 40, 250)},
+      {"one entry", 1, {Rgb(64, 64, 255)}, im24RGB, Rgb(64, 64, 255), Rgb(0, 0, 0)},
+      {"one white entry", 1, {Rgb(255, 255, 255)}, im24RGB, Rgb(255, 255, 255), Rgb(0, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    BmpSpec s;
+    s.Width = 10;
+    s.Height = 2;
+    s.BitCount = 1;
+    s.ColorsUsed = c.ColorsUsed;
+    s.Palette = c.Palette;
+    // Bottom row stored first: the top row's bits are 1000 0000 01.
+    s.Pixels = {0x00, 0x00, 0, 0, 0x80, 0x40, 0, 0};
+    auto r = ReadBmp(MakeBmp(s));
+    ASSERT_EQ(r->Progress.Flag(), 0) << LastIOErrorTag();
+    EXPECT_EQ(r->Bitmap.GetPixelFormat(), c.Format);
+    EXPECT_EQ(r->Params.BitsPerSample, 1);
+    EXPECT_EQ(r->Params.ColorMapCount, static_cast<int32_t>(c.ColorsUsed));
+    for (int32_t x = 0; x < 10; ++x) {
+      EXPECT_EQ(r->Bitmap.GetPixelAsRGB(x, 1), c.Zero) << x;
+      EXPECT_EQ(r->Bitmap.GetPixelAsRGB(x, 0), x == 0 || x == 9 ? c.One : c.Zero) << x;
+    }
+  }
+}
+
 TEST_F(BmpTest, LongHeaderFindsPixelsThroughTheOffset) {
   BmpSpec s;
   s.Width = 2;

@@ -5,6 +5,7 @@
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/gif/gifcodec.h"
 #include "imaging/io/gif/giflzw.h"
+#include "imaging/io/imagingio.h"
 #include "tests/imaging/io/codecs/codec_testutil.h"
 
 namespace gif_test {
@@ -457,6 +458,172 @@ TEST(Gif, PixelsNotReachedAreIndexZero) {
   ASSERT_NE(r.Mask, nullptr);
   EXPECT_EQ(r.Mask->GetPixel(0, 0), 255);
   EXPECT_EQ(r.Mask->GetPixel(15, 15), 0);
+}
+
+// Image data that end before the frame's last pixel (a file cut inside
+// them, or sub-blocks that stop short) give the frame with the rest at
+// index 0, and the read says where the data end: the rows whole before it,
+// and for an interlaced frame the pass. Data that only lack what follows
+// them, and data that fail, say nothing of damage.
+TEST(Gif, DataThatEndInTheFrameAreNotedAsDamage) {
+  const std::vector<TIMRGB> colours256 = [] {
+    std::vector<TIMRGB> t(256);
+    for (int32_t i = 0; i < 256; ++i)
+      t[i] = TIMRGB{static_cast<uint8_t>(i), static_cast<uint8_t>(i ^ 0x5A), static_cast<uint8_t>(255 - i)};
+    return t;
+  }();
+  auto frame = [](bool interlaced) {
+    TFrame f;
+    f.Width = 20;
+    f.Height = 11;
+    f.Bits = 8;
+    f.Interlaced = interlaced;
+    f.Indexes = Random(220, 8, 21);
+    return f;
+  };
+  auto cutData = [](TFrame f, size_t keep) {
+    f.RawData = CutImageData(f.Width, f.Height, f.Interlaced, f.Indexes, f.Bits, keep);
+    return f;
+  };
+  const std::vector<uint8_t> sound = BuildGif(colours256, {frame(false)});
+  const std::vector<uint8_t> soundInterlaced = BuildGif(colours256, {frame(true)});
+  // The file cut inside the image data, as `head -c` leaves it.
+  const std::vector<uint8_t> headCut(sound.begin(), sound.end() - 120);
+  // The file without its trailer: every pixel is there.
+  const std::vector<uint8_t> noTrailer(sound.begin(), sound.end() - 1);
+  TFrame badCode = frame(false);
+  badCode.RawData = {2, 2, 0xC4, 0x01, 0};  // 7 while the next free code is 6
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    bool interlaced;
+    const char* tag;  // "" for no note
+    bool fails = false;
+  } cases[] = {
+      {"sound", sound, false, ""},
+      {"sound interlaced", soundInterlaced, true, ""},
+      {"without its trailer", noTrailer, false, ""},
+      {"cut inside the image data", headCut, false, "data-end-row"},
+      {"sub-blocks that stop short", BuildGif(colours256, {cutData(frame(false), 90)}), false, "data-end-row"},
+      {"interlaced, in the first pass", BuildGif(colours256, {cutData(frame(true), 30)}), true, "data-end-pass"},
+      {"interlaced, in the last pass", BuildGif(colours256, {cutData(frame(true), 150)}), true, "data-end-pass"},
+      {"bad code", BuildGif(colours256, {badCode}), false, "", true},
+  };
+  // The rows of an interlaced frame of 11 in the code stream, and the pass
+  // each belongs to.
+  const std::vector<int32_t> order = {0, 8, 4, 2, 6, 10, 1, 3, 5, 7, 9};
+  const std::vector<int32_t> passOf = {1, 1, 2, 3, 3, 3, 4, 4, 4, 4, 4};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRead whole, r;
+    ReadGif(c.interlaced ? soundInterlaced : sound, whole);
+    ASSERT_FALSE(whole.Progress.Failed());
+    ReadGif(c.file, r);
+    ASSERT_EQ(r.Progress.Failed(), c.fails) << LastIOErrorTag();
+    EXPECT_EQ(LastIODamageTag(), c.tag) << LastIODamage();
+    if (*c.tag == 0) {
+      EXPECT_EQ(LastIODamage(), "");
+      continue;
+    }
+    ASSERT_EQ(LastIODamageNumbers().size(), 2u);
+    // The rows whole: the note's row in the wording.
+    const std::string note = LastIODamage();
+    const std::string lead = "the data end after row ";
+    ASSERT_EQ(note.rfind(lead, 0), 0u) << note;
+    const int32_t rowsWhole = std::stoi(note.substr(lead.size()));
+    ASSERT_GE(rowsWhole, 0);
+    ASSERT_LT(rowsWhole, 11);
+    if (c.interlaced) {
+      const int32_t pass = passOf[static_cast<size_t>(rowsWhole)];
+      EXPECT_EQ(note, lead + std::to_string(rowsWhole) + " of 11 in pass " + std::to_string(pass) + " of 4");
+      EXPECT_EQ(LastIODamageNumbers(), (std::vector<int64_t>{pass, 4}));
+    } else {
+      EXPECT_EQ(note, lead + std::to_string(rowsWhole) + " of 11");
+      EXPECT_EQ(LastIODamageNumbers(), (std::vector<int64_t>{rowsWhole, 11}));
+    }
+    // Those rows are the sound file's; the next one is not whole, and the
+    // last row of the code stream is index 0 throughout.
+    for (int32_t k = 0; k <= rowsWhole; ++k) {
+      const int32_t y = c.interlaced ? order[static_cast<size_t>(k)] : k;
+      bool same = true;
+      for (int32_t x = 0; x < 20; ++x) same = same && PixelOf(r.Bitmap, x, y) == PixelOf(whole.Bitmap, x, y);
+      EXPECT_EQ(same, k < rowsWhole) << "row " << y;
+    }
+    const int32_t last = c.interlaced ? 9 : 10;
+    for (int32_t x = 0; x < 20; ++x) EXPECT_EQ(PixelOf(r.Bitmap, x, last), colours256[0]) << x;
+  }
+}
+
+// Loaded through the I/O component, an animation whose first frame's data
+// stop short is damaged whichever frame is shown: the frames drawn over the
+// first do not mend it.
+TEST(Gif, AnAnimationKeepsTheNoteOfItsDamagedFrame) {
+  std::vector<TFrame> frames(3);
+  for (int32_t i = 0; i < 3; ++i) {
+    frames[i].Width = 4;
+    frames[i].Height = 4;
+    frames[i].Indexes = Random(16, 2, static_cast<uint32_t>(30 + i));
+  }
+  std::vector<TFrame> damaged = frames;
+  damaged[0].RawData = CutImageData(4, 4, false, frames[0].Indexes, 2, 2);
+  for (const bool cut : {false, true}) {
+    for (const int32_t index : {0, 2}) {
+      SCOPED_TRACE(testing::Message() << (cut ? "first frame cut" : "sound") << ", frame " << index);
+      TMemoryStream s;
+      LoadBytes(s, BuildGif(kFour, cut ? damaged : frames));
+      TImagingIO io;
+      io.Parameters().GifLzwDecompress = GifLzwDecode;
+      io.Parameters().GifImageIndex = index;
+      EXPECT_EQ(io.LoadGifFromStream(s), 3);
+      ASSERT_EQ(io.AbortFlag.load(), 0) << LastIOErrorTag();
+      EXPECT_EQ(LastIODamageTag(), cut ? "data-end-row" : "");
+      if (cut) {
+        EXPECT_EQ(LastIODamage().rfind("the data end after row ", 0), 0u) << LastIODamage();
+      }
+    }
+  }
+}
+
+// The LZW code size is the bits of the roots, 2 to 9 (a 9-bit size's roots
+// above 255 give their low 8 bits); 10 and 11, whose codes would still fit
+// in 12 bits, are refused as damaged data like any other size outside that
+// range, and so is 12.
+TEST(Gif, CodeSizesPastNineAreRefused) {
+  // Clear, the roots 300 and 5, End: codes of size + 1 bits, least
+  // significant bit first.
+  auto data = [](int32_t size) {
+    const int32_t clear = 1 << size;
+    std::vector<uint8_t> bytes;
+    uint64_t acc = 0;
+    int32_t bits = 0;
+    for (int32_t code : {clear, 300, 5, clear + 1}) {
+      acc |= static_cast<uint64_t>(code) << bits;
+      bits += size + 1;
+    }
+    for (; bits > 0; bits -= 8, acc >>= 8) bytes.push_back(static_cast<uint8_t>(acc & 0xFF));
+    return ImageData(static_cast<uint8_t>(size), bytes);
+  };
+  std::vector<TIMRGB> table(256);
+  for (int32_t i = 0; i < 256; ++i) table[i] = TIMRGB{static_cast<uint8_t>(i), 0, 0};
+  for (int32_t size : {9, 10, 11, 12}) {
+    SCOPED_TRACE(size);
+    TFrame f;
+    f.Width = 2;
+    f.Height = 1;
+    f.RawData = data(size);
+    TRead r;
+    ReadGif(BuildGif(table, {f}), r);
+    if (size == 9) {
+      ASSERT_FALSE(r.Progress.Failed()) << LastIOErrorTag();
+      EXPECT_EQ(PixelOf(r.Bitmap, 0, 0), table[300 & 0xFF]);
+      EXPECT_EQ(PixelOf(r.Bitmap, 1, 0), table[5]);
+      EXPECT_EQ(LastIODamage(), "");
+    } else {
+      EXPECT_TRUE(r.Progress.Failed());
+      EXPECT_EQ(LastIOErrorTag(), "bad-lzw");
+      EXPECT_TRUE(r.Bitmap.IsEmpty());
+    }
+  }
 }
 
 TEST(Gif, ReadsChosenFrameOfThree) {

@@ -249,6 +249,47 @@ TEST(Jp2, TinyCodeStreamsClaimingHugePicturesAreRefused) {
   EXPECT_EQ(r.Width, 16384);
 }
 
+// The picture is made at the full size of the grid however coarsely its
+// components are sampled: a tiny code stream whose one component has a
+// sample for every 155 rows of a 16384 x 16384 grid (1.7 million samples,
+// under the floor) claims 268 million pixels, and is refused before it is
+// decoded; the same sampling on a grid under the floor is read.
+TEST(Jp2, TinyCodeStreamsClaimingHugePicturesThroughSamplingAreRefused) {
+  auto flat = MakeRgb(64, 64, [](int32_t, int32_t) { return TIMRGB{128, 128, 128}; });
+  TIOParamsVals p;
+  p.J2kColorSpace = 0;
+  const std::vector<uint8_t> small = Write(*flat, p, 1);
+  const size_t siz = SizAt(small);
+  ASSERT_LT(siz + 42, small.size());
+  ASSERT_EQ(small[siz + 38], 0);
+  ASSERT_EQ(small[siz + 39], 1);  // one component
+  auto sampled = [&](uint32_t side, uint8_t rowStep) {
+    std::vector<uint8_t> d = small;
+    for (size_t at : {siz + 6, siz + 10, siz + 22, siz + 26}) Put32Be(d, at, side);
+    d[siz + 42] = rowStep;  // YRsiz of component 0
+    return d;
+  };
+  const std::vector<uint8_t> huge = sampled(16384, 155);
+  ASSERT_LT(huge.size(), 200u);
+  TIMBitmap b;
+  TIOParamsVals r;
+  EXPECT_FALSE(ReadBack(huge, b, r));
+  EXPECT_EQ(LastIOErrorTag(), "ratio");
+  EXPECT_EQ(LastIOErrorMessage(),
+            "the code stream holds " + std::to_string(huge.size()) + " bytes for 268435456 pixels");
+  EXPECT_TRUE(b.IsEmpty());
+  // Its parameters are still read.
+  EXPECT_TRUE(ReadBack(huge, b, r, true));
+  EXPECT_EQ(r.Width, 16384);
+  // Under the floor the same sampling gives the picture, every row of it.
+  TIMBitmap read;
+  TIOParamsVals q;
+  ASSERT_TRUE(ReadBack(sampled(2048, 155), read, q)) << LastIOErrorMessage();
+  EXPECT_EQ(read.Width(), 2048);
+  EXPECT_EQ(read.Height(), 2048);
+  EXPECT_EQ(PixelOf(read, 2047, 2047), (TIMRGB{128, 128, 128}));
+}
+
 TEST(InteropJp2, OpenJpegToolsBothWays) {
   ASSERT_TRUE(HasTool("opj_compress") && HasTool("opj_decompress") && HasTool("opj_dump"))
       << "libopenjp2-tools: scripts/install-deps.sh";

@@ -2,6 +2,7 @@
 // resolution, bad input.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -124,6 +125,71 @@ TEST(JpegCodec, MaxRowsDecodesExactlyThatManyAndReportsNoFault) {
   Decoded part = Decode(bytes, p, o);
   EXPECT_EQ(part.Rows, 20);
   EXPECT_FALSE(part.Aborted);
+}
+
+// MaxRows caps the rows read: a picture (here 16 x 16 scaled to 4 x 4) with
+// fewer rows than the cap is read whole and the read succeeds, also when
+// its data end right after the scan header (then the picture is noted as
+// damaged: its data end before its first row).
+TEST(JpegCodec, MaxRowsIsACapNotACount) {
+  const std::vector<uint8_t> sound = EncodeGradient(16, 16, 1);
+  size_t sos = 0;
+  while (sos + 3 < sound.size() && !(sound[sos] == 0xFF && sound[sos + 1] == 0xDA)) ++sos;
+  ASSERT_LT(sos + 3, sound.size());
+  const size_t afterHeader = sos + 2 + ((size_t{sound[sos + 2]} << 8) | sound[sos + 3]);
+  const std::vector<uint8_t> cut(sound.begin(), sound.begin() + static_cast<long>(afterHeader));
+  struct Row {
+    const std::vector<uint8_t>* bytes;
+    int32_t maxRows;
+    int32_t rows;
+    const char* note;
+  } rows[] = {
+      {&sound, -1, 4, ""}, {&sound, 2, 2, ""}, {&sound, 4, 4, ""}, {&sound, 7, 4, ""}, {&sound, 1000, 4, ""},
+      {&cut, 7, 4, "the data end after row 0 of 4"}, {&cut, -1, 4, "the data end after row 0 of 4"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << (r.bytes == &cut ? "cut" : "sound") << ", MaxRows " << r.maxRows);
+    TIOParamsVals p;
+    p.JpegScale = 3;
+    ReadOptions o;
+    o.MaxRows = r.maxRows;
+    o.NoteDamage = true;
+    Decoded d = Decode(*r.bytes, p, o);
+    EXPECT_FALSE(d.Aborted) << LastIOErrorTag();
+    EXPECT_EQ(d.Rows, r.rows);
+    EXPECT_EQ(d.Bitmap->Height(), 4);
+    EXPECT_EQ(LastIODamage(), r.note);
+  }
+}
+
+// A read that fails after some rows returns them, for a container that may
+// keep a strip that gave most of its rows, and says nothing of damage: a
+// failed read is no picture, damaged or not.
+TEST(JpegCodec, AFailedReadReturnsItsRowsWithoutADamageNote) {
+  const std::vector<uint8_t> baseline = EncodeGradient(64, 256, 2);
+  const std::vector<uint8_t> cut(baseline.begin(), baseline.begin() + static_cast<long>(baseline.size() / 2));
+  for (const std::vector<uint8_t>* bytes : {&baseline, &cut}) {
+    SCOPED_TRACE(bytes == &cut ? "cut" : "sound");
+    TMemoryStream in;
+    Load(in, bytes == &cut ? cut : baseline);
+    std::atomic<uint8_t> abort{0};
+    ProgressRecord progress;
+    progress.Aborting = &abort;
+    // Stopped by the caller once most rows are in.
+    progress.OnProgress = [&abort](TObject*, int32_t percent) {
+      if (percent >= 80) abort = 1;
+    };
+    TIMBitmap bitmap;
+    TIOParamsVals p;
+    TJpegReadOptions options;
+    options.NoteDamage = true;
+    const int32_t rows = ReadJpegStream(in, bitmap, p, progress, options);
+    EXPECT_NE(abort.load(), 0);
+    EXPECT_EQ(LastIOErrorTag(), "aborted");
+    EXPECT_GE(rows, 256 * 8 / 10);
+    EXPECT_LT(rows, 256);
+    EXPECT_EQ(LastIODamage(), "");
+  }
 }
 
 TEST(JpegCodec, ProgressReportsOnlyChanges) {
