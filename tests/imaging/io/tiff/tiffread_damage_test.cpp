@@ -332,7 +332,7 @@ TEST(TiffOldJpeg, AStripThatGivesHalfItsRowsOrFewerFails) {
 // blank, and the picture is noted as damaged where the strip's data end.
 // This needs the JPEG reader to take MaxRows as the most rows to decode
 // (a JPEG picture of fewer rows is read whole, not failed).
-TEST(TiffOldJpeg, DISABLED_AStripThatGivesMoreThanHalfItsRowsIsKept) {
+TEST(TiffOldJpeg, AStripThatGivesMoreThanHalfItsRowsIsKept) {
   const auto r = ReadBytes(OldJpegFile(24, 32, 16, {FlatJpeg(24, 16, 40), FlatJpeg(24, 12, 120)}));
   ASSERT_TRUE(r->ok) << r->tag;
   EXPECT_EQ(r->damageTag, "data-end-row");
