@@ -7,8 +7,11 @@
 
 #include "platform/classes.h"
 
+// The coder's states are named outside this file (the opaque structs of
+// iocoders.h derive from it), so it lives in a named namespace of its own,
+// not in an anonymous one.
 namespace detail {
-namespace {
+namespace tifflzw {
 
 constexpr int32_t kClearCode = 256;
 constexpr int32_t kEndCode = 257;
@@ -277,13 +280,13 @@ struct LzwEncoder {
   }
 };
 
-}  // namespace
+}  // namespace tifflzw
 }  // namespace detail
 
-struct TiffLzwDecoder : detail::LzwDecoder {
+struct TiffLzwDecoder : detail::tifflzw::LzwDecoder {
   using LzwDecoder::LzwDecoder;
 };
-struct TiffLzwEncoder : detail::LzwEncoder {
+struct TiffLzwEncoder : detail::tifflzw::LzwEncoder {
   using LzwEncoder::LzwEncoder;
 };
 
