@@ -7,6 +7,7 @@
 
 #include "gallery/ExifDecode.h"
 #include "gallery/ExifReader.h"
+#include "gallery/ImageInfoFormat.h"
 #include "platform/encoding.h"
 
 namespace detail {
