@@ -1,7 +1,7 @@
 // The EXIF tag table and its look-ups.
 #include "gallery/ExifTags.h"
 
-#include "gallery/ImageInfo.h"
+#include "gallery/ImageInfoFormat.h"
 #include "platform/encoding.h"
 
 // Rows are grouped by directory; within a directory the first row of a tag

@@ -4,6 +4,7 @@
 
 #include "gallery/FileNaming.h"
 #include "gallery/GalleryBib.h"
+#include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/sysutils.h"
 

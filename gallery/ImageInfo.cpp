@@ -7,6 +7,7 @@
 
 #include "gallery/ExifDecode.h"
 #include "gallery/ExifReader.h"
+#include "gallery/ImageInfoFormat.h"
 #include "platform/encoding.h"
 
 namespace detail {
@@ -39,7 +40,7 @@ bool ApexValue(std::string_view part, long double& value) {
 
 // Reads a text as a real number ("." as decimal point); false when it is not one.
 bool TryTextToFloat(std::string_view text, long double& value) {
-  const std::string s(Trim(text));
+  const std::string s(TrimBlanks(text));
   if (s.empty()) return false;
   size_t used = 0;
   try {

@@ -74,7 +74,7 @@ class TImageAttributeString : public TImageAttribute {
  public:
   TImageAttributeString(std::string Name, const TEXIFFrmtDesc* Descriptor, int32_t Count, int32_t TagId);
   std::vector<std::string> Values;
-  // Stores UnquoteText of Text.
+  // Stores UnquoteText (ImageInfoFormat.h) of Text.
   void SetString(int32_t Index, const std::string& Text);
   void FormatComponent(const std::string& Format, int32_t Index, std::string& Text,
                        const TFormatSettings& Settings) const override;
@@ -181,28 +181,9 @@ class TImageInfo {
 
 // Replaces every character that is not an ASCII letter or digit by "-".
 std::string SanitizeAttributeName(std::string_view Name);
-// Text without the blanks (bytes up to the space) at either end.
-std::string_view TrimBlanks(std::string_view Text);
-// Trims Text; when it then starts and ends with a quote (double or single)
-// and holds no other quote, the text between them, trimmed.
-std::string UnquoteText(std::string_view Text);
 // "YYYY:MM:DD HH:MM:SS" (any spaces and colons between six numbers) to a
 // date; 0 for any other form or a date the calendar does not have.
 TDateTime ParseExifDateTime(std::string_view Text);
-// Splits Text at every character of Chars; parts may be empty. A text
-// without any of them gives no part at all.
-void SplitAtChars(std::string_view Text, std::string_view Chars, std::vector<std::string>& List);
-// In a list of code/text pairs, the text paired with Code, or Fallback when
-// none or a blank one is.
-std::string CodeListLookup(int32_t Code, const std::string& Fallback, const std::vector<std::string>& List);
-// Greatest common divisor; Gcd(0, x) = x.
-uint64_t Gcd(uint64_t A, uint64_t B);
-// Exposure times: values of 1 and more as numbers, shorter ones as "1/" and
-// the reciprocal; 0 (no time recorded) as 0. The Seconds form appends " s".
-void FormatExposureFraction(const TImageAttribute& Attribute, int32_t Index, const std::string& Picture,
-                            std::string& Text, const TFormatSettings& Settings);
-void FormatExposureSeconds(const TImageAttribute& Attribute, int32_t Index, const std::string& Picture,
-                           std::string& Text, const TFormatSettings& Settings);
 // Description of an IPTC dataset of the application record ("Keywords",
 // "Date created", ...; "Custom_n" for datasets without one).
 std::string IptcFieldDescription(uint16_t DataSet);

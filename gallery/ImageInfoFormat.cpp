@@ -1,5 +1,7 @@
 // The metadata attribute classes: their components of each kind, and how
 // they print through number, date and code pictures.
+#include "gallery/ImageInfoFormat.h"
+
 #include <algorithm>
 #include <cmath>
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 
@@ -28,46 +29,29 @@ constexpr const char* kCrLf = "\r\n";
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-// Names, for one switch over them instead of a chain of comparisons.
-enum class N {
-  // per-picture
-  Back, BackLink, Caption, Date, Description, Image, ImgSrc, ImgWidth, ImgHeight, ImgOrigWidth,
-  ImgOrigHeight, ImgId, ImgSize, FirstLink, LastLink, Next, NextLink, NextThumb, NextThumbUrl,
-  PrevThumb, PrevThumbUrl, Technicals, ImgIndex, ImgJpegQuality, ImgAlt, ImgGuid, ImgAltText,
-  OrigImgSize, OrigFile, OrigFileOnly, OrigPath, Overview, ThumbUrl, ThumbHeight, ThumbWidth, ImgUrl,
-  // every page
-  GalleryName, GalleryDescription, QrVersion, CallingPage, CreationDate, ImgCount, JpegQuality,
-  ImageBorder, Thumbs, ThumbBorder, First, Last, PageCount, PageIndex, PageNext, PageNextLink,
-  PagePrev, PagePrevLink, PageFirst, PageFirstLink, PageLast, PageLastLink, PageFirstImgIndex,
-  PageLastImgIndex,
-};
-constexpr N kFirstPageName = N::GalleryName;
+class Expander;
 
-const std::unordered_map<std::string, N>& NameTable() {
-  static const std::unordered_map<std::string, N> table = {
-      {"BACK", N::Back}, {"BACKLINK", N::BackLink}, {"CAPTION", N::Caption}, {"DATE", N::Date},
-      {"DESCRIPTION", N::Description}, {"IMAGE", N::Image}, {"IMGSRC", N::ImgSrc},
-      {"IMGWIDTH", N::ImgWidth}, {"IMGHEIGHT", N::ImgHeight}, {"IMGORIGWIDTH", N::ImgOrigWidth},
-      {"IMGORIGHEIGHT", N::ImgOrigHeight}, {"IMGID", N::ImgId}, {"IMGSIZE", N::ImgSize},
-      {"FIRSTLINK", N::FirstLink}, {"LASTLINK", N::LastLink}, {"NEXT", N::Next},
-      {"NEXTLINK", N::NextLink}, {"NEXTTHUMB", N::NextThumb}, {"NEXTTHUMBURL", N::NextThumbUrl},
-      {"PREVTHUMB", N::PrevThumb}, {"PREVTHUMBURL", N::PrevThumbUrl}, {"TECHNICALS", N::Technicals},
-      {"IMGINDEX", N::ImgIndex}, {"IMGJPEGQUALITY", N::ImgJpegQuality}, {"IMGALT", N::ImgAlt},
-      {"IMGGUID", N::ImgGuid}, {"IMGALTTEXT", N::ImgAltText}, {"ORIGIMGSIZE", N::OrigImgSize},
-      {"ORIGFILE", N::OrigFile}, {"ORIGFILEONLY", N::OrigFileOnly}, {"ORIGPATH", N::OrigPath},
-      {"OVERVIEW", N::Overview}, {"THUMBURL", N::ThumbUrl}, {"THUMBHEIGHT", N::ThumbHeight},
-      {"THUMBWIDTH", N::ThumbWidth}, {"IMGURL", N::ImgUrl},
-      {"GALLERYNAME", N::GalleryName}, {"GALLERYDESCRIPTION", N::GalleryDescription},
-      {"QRVERSION", N::QrVersion}, {"CALLINGPAGE", N::CallingPage}, {"CREATIONDATE", N::CreationDate},
-      {"IMGCOUNT", N::ImgCount}, {"JPEGQUALITY", N::JpegQuality}, {"IMAGEBORDER", N::ImageBorder},
-      {"THUMBS", N::Thumbs}, {"THUMBBORDER", N::ThumbBorder}, {"FIRST", N::First}, {"LAST", N::Last},
-      {"PAGECOUNT", N::PageCount}, {"PAGEINDEX", N::PageIndex}, {"PAGENEXT", N::PageNext},
-      {"PAGENEXTLINK", N::PageNextLink}, {"PAGEPREV", N::PagePrev}, {"PAGEPREVLINK", N::PagePrevLink},
-      {"PAGEFIRST", N::PageFirst}, {"PAGEFIRSTLINK", N::PageFirstLink}, {"PAGELAST", N::PageLast},
-      {"PAGELASTLINK", N::PageLastLink}, {"PAGEFIRSTIMGINDEX", N::PageFirstImgIndex},
-      {"PAGELASTIMGINDEX", N::PageLastImgIndex},
-  };
-  return table;
+// One placeholder name: as templates write it (upper case), where it has a
+// value, and the function that makes the value from the placeholder as
+// written, the current picture (never nullptr for a per-picture name) and
+// the page number.
+struct PlaceholderRow {
+  std::string_view Name;
+  TPlaceholderScope Scope;
+  std::function<std::string(Expander&, const TPlaceholder&, TImageNode*, int32_t)> Value;
+};
+
+using PictureFunction = std::string (*)(Expander&, const TPlaceholder&, TImageNode&);
+using PageFunction = std::string (*)(Expander&, const TPlaceholder&, int32_t);
+
+PlaceholderRow OfPicture(std::string_view name, PictureFunction value) {
+  return {name, TPlaceholderScope::Picture,
+          [value](Expander& x, const TPlaceholder& ph, TImageNode* p, int32_t) { return value(x, ph, *p); }};
+}
+
+PlaceholderRow OfPage(std::string_view name, PageFunction value) {
+  return {name, TPlaceholderScope::Page,
+          [value](Expander& x, const TPlaceholder& ph, TImageNode*, int32_t page) { return value(x, ph, page); }};
 }
 
 // Wraps a text in double quotes as an HTML attribute value: a double quote
@@ -118,10 +102,15 @@ class Expander {
 
   void Expand(std::string& text, TImageNode* picture, int32_t page);
 
+  // The placeholder names, each spelled once: in one row with where it has a
+  // value and the function that makes it, so a name added here is known and
+  // expanded at once.
+  static const std::vector<PlaceholderRow>& Rows();
+  // The row of a name; nullptr when none has it (a metadata attribute).
+  static const PlaceholderRow* FindRow(const std::string& name);
+
  private:
   std::string Value(const TPlaceholder& ph, TImageNode* picture, int32_t page);
-  std::string PictureValue(N name, const TPlaceholder& ph, TImageNode& p);
-  std::string PageValue(N name, const TPlaceholder& ph, int32_t page);
   std::string MetadataValue(const TPlaceholder& ph, TImageNode& p);
   std::string Thumbs(int32_t page);
   std::string ThumbElement(const TImageNode& neighbour, const std::string& alt);
@@ -194,134 +183,161 @@ std::string Expander::MetadataValue(const TPlaceholder& ph, TImageNode& p) {
   return HtmlEscapeAll(attribute->FormatValue(ph.Attributes.Value("format"), index));
 }
 
-std::string Expander::PictureValue(N name, const TPlaceholder& ph, TImageNode& p) {
-  switch (name) {
-    case N::Back: {
-      TImageNode* prev = p.PrevPicture();
-      return prev != nullptr ? PageUrl(*prev) : MakeUrl(g_, "", g_.DestIndexFilename);
-    }
-    case N::BackLink:
-      return p.Prev != nullptr ? PageLink(*static_cast<TImageNode*>(p.Prev), ph) : None(ph);
-    case N::Caption: return HtmlEncode(p.Caption);
-    case N::Date: return HtmlEncode(p.Date);
-    case N::Description: return HtmlEncodeMultiline(p.Description, g_.Xhtml);
-    case N::Image: {
-      if (!DisplayImageMade(p)) return {};
-      const std::string alt = Quoted(HtmlEncode(p.AltText));
-      std::string s = "<img src=" + MakeUrl(g_, g_.ImageUrlPrefix(), p.LastImageFilename, '"');
-      s += " alt=" + alt + " title=" + alt;
-      s += " width=" + Quoted(IntToStr(p.LastImageWidth));
-      s += " height=" + Quoted(IntToStr(p.LastImageHeight));
-      s += " border=" + Quoted(IntToStr(g_.ImgBorder));
-      if (g_.Xhtml) s += " /";
-      s += ">";
-      return s;
-    }
-    case N::ImgSrc: return ImageUrl(p);
-    case N::ImgWidth: return Scaled(p.LastImageWidth, ph);
-    case N::ImgHeight: return Scaled(p.LastImageHeight, ph);
-    case N::ImgOrigWidth: return Scaled(p.OriginalWidth, ph);
-    case N::ImgOrigHeight: return Scaled(p.OriginalHeight, ph);
-    case N::ImgId: return HtmlEncode(p.ImageId);
-    case N::ImgSize: return HtmlEncode(FormatByteSize('\0', 1, p.LastImageFilesize));
-    case N::FirstLink:
-      return p.Prev != nullptr ? PageLink(*static_cast<TImageNode*>(g_.First), ph) : None(ph);
-    case N::LastLink:
-      return p.Next != nullptr ? PageLink(*static_cast<TImageNode*>(g_.Last), ph) : None(ph);
-    case N::Next: {
-      TImageNode* next = p.NextPicture();
-      return next != nullptr ? PageUrl(*next) : MakeUrl(g_, "", g_.DestIndexFilename);
-    }
-    case N::NextLink:
-      return p.Next != nullptr ? PageLink(*static_cast<TImageNode*>(p.Next), ph) : None(ph);
-    case N::NextThumb: {
-      TImageNode* next = p.NextPicture();
-      return next != nullptr ? ThumbElement(*next, next->AltText) : std::string();
-    }
-    case N::NextThumbUrl: {
-      TImageNode* next = p.NextPicture();
-      return next != nullptr ? ThumbUrl(*next) : std::string();
-    }
-    case N::PrevThumb: {
-      TImageNode* prev = p.PrevPicture();
-      return prev != nullptr ? ThumbElement(*prev, prev->Caption) : std::string();
-    }
-    case N::PrevThumbUrl: {
-      TImageNode* prev = p.PrevPicture();
-      return prev != nullptr ? ThumbUrl(*prev) : std::string();
-    }
-    case N::Technicals: return HtmlEncodeMultiline(p.Technicals, g_.Xhtml);
-    case N::ImgIndex: return IntToStr(int64_t{p.Position()} + 1 + Add(ph));
-    case N::ImgJpegQuality:
-      if (p.ImgJpegType == ijmOnlyCopy) return "100";
-      if (p.ImgJpegType == ijmSpecify) return IntToStr(p.ImgJpegQuality);
-      return IntToStr(g_.JpegQuality);
-    case N::ImgAlt: return HtmlEncode(p.AltText);
-    case N::ImgGuid: {
-      bool made = false;
-      const std::string& guid = p.EnsureGuid(made);
-      if (made) maker_.MarkChanged();
-      return HtmlEncode(guid);
-    }
-    case N::ImgAltText: return HtmlEncode(p.AltOrCaption());
-    case N::OrigImgSize: return HtmlEncode(FormatByteSize('\0', 1, GetFileSize64(p.Filename)));
-    case N::OrigFile: return HtmlEncode(ExtractFileName(p.Filename));
-    case N::OrigFileOnly: return HtmlEncode(ExtractFileNameOnly(p.Filename));
-    case N::OrigPath: return HtmlEncode(ExtractFilePath(p.Filename));
-    case N::Overview: return IndexUrl(g_.PageOfPicture(&p));
-    case N::ThumbUrl: return ThumbUrl(p);
-    case N::ThumbHeight: return Scaled(p.LastThumbHeight, ph);
-    case N::ThumbWidth: return Scaled(p.LastThumbWidth, ph);
-    case N::ImgUrl: return PageUrl(p);
-    default: return {};
-  }
+const std::vector<PlaceholderRow>& Expander::Rows() {
+  using X = Expander;
+  using Ph = const TPlaceholder&;
+  using P = TImageNode&;
+  static const std::vector<PlaceholderRow> rows = {
+      // ---- Of the current picture: on its page and in its thumbnail cell
+      OfPicture("BACK", [](X& x, Ph, P p) {
+        TImageNode* prev = p.PrevPicture();
+        return prev != nullptr ? x.PageUrl(*prev) : MakeUrl(x.g_, "", x.g_.DestIndexFilename);
+      }),
+      OfPicture("BACKLINK", [](X& x, Ph ph, P p) {
+        return p.Prev != nullptr ? x.PageLink(*static_cast<TImageNode*>(p.Prev), ph) : x.None(ph);
+      }),
+      OfPicture("CAPTION", [](X&, Ph, P p) { return HtmlEncode(p.Caption); }),
+      OfPicture("DATE", [](X&, Ph, P p) { return HtmlEncode(p.Date); }),
+      OfPicture("DESCRIPTION", [](X& x, Ph, P p) { return HtmlEncodeMultiline(p.Description, x.g_.Xhtml); }),
+      OfPicture("IMAGE", [](X& x, Ph, P p) -> std::string {
+        if (!DisplayImageMade(p)) return {};
+        const std::string alt = Quoted(HtmlEncode(p.AltText));
+        std::string s = "<img src=" + MakeUrl(x.g_, x.g_.ImageUrlPrefix(), p.LastImageFilename, '"');
+        s += " alt=" + alt + " title=" + alt;
+        s += " width=" + Quoted(IntToStr(p.LastImageWidth));
+        s += " height=" + Quoted(IntToStr(p.LastImageHeight));
+        s += " border=" + Quoted(IntToStr(x.g_.ImgBorder));
+        if (x.g_.Xhtml) s += " /";
+        s += ">";
+        return s;
+      }),
+      OfPicture("IMGSRC", [](X& x, Ph, P p) { return x.ImageUrl(p); }),
+      OfPicture("IMGWIDTH", [](X& x, Ph ph, P p) { return x.Scaled(p.LastImageWidth, ph); }),
+      OfPicture("IMGHEIGHT", [](X& x, Ph ph, P p) { return x.Scaled(p.LastImageHeight, ph); }),
+      OfPicture("IMGORIGWIDTH", [](X& x, Ph ph, P p) { return x.Scaled(p.OriginalWidth, ph); }),
+      OfPicture("IMGORIGHEIGHT", [](X& x, Ph ph, P p) { return x.Scaled(p.OriginalHeight, ph); }),
+      OfPicture("IMGID", [](X&, Ph, P p) { return HtmlEncode(p.ImageId); }),
+      OfPicture("IMGSIZE", [](X&, Ph, P p) { return HtmlEncode(FormatByteSize('\0', 1, p.LastImageFilesize)); }),
+      OfPicture("FIRSTLINK", [](X& x, Ph ph, P p) {
+        return p.Prev != nullptr ? x.PageLink(*static_cast<TImageNode*>(x.g_.First), ph) : x.None(ph);
+      }),
+      OfPicture("LASTLINK", [](X& x, Ph ph, P p) {
+        return p.Next != nullptr ? x.PageLink(*static_cast<TImageNode*>(x.g_.Last), ph) : x.None(ph);
+      }),
+      OfPicture("NEXT", [](X& x, Ph, P p) {
+        TImageNode* next = p.NextPicture();
+        return next != nullptr ? x.PageUrl(*next) : MakeUrl(x.g_, "", x.g_.DestIndexFilename);
+      }),
+      OfPicture("NEXTLINK", [](X& x, Ph ph, P p) {
+        return p.Next != nullptr ? x.PageLink(*static_cast<TImageNode*>(p.Next), ph) : x.None(ph);
+      }),
+      OfPicture("NEXTTHUMB", [](X& x, Ph, P p) {
+        TImageNode* next = p.NextPicture();
+        return next != nullptr ? x.ThumbElement(*next, next->AltText) : std::string();
+      }),
+      OfPicture("NEXTTHUMBURL", [](X& x, Ph, P p) {
+        TImageNode* next = p.NextPicture();
+        return next != nullptr ? x.ThumbUrl(*next) : std::string();
+      }),
+      OfPicture("PREVTHUMB", [](X& x, Ph, P p) {
+        TImageNode* prev = p.PrevPicture();
+        return prev != nullptr ? x.ThumbElement(*prev, prev->Caption) : std::string();
+      }),
+      OfPicture("PREVTHUMBURL", [](X& x, Ph, P p) {
+        TImageNode* prev = p.PrevPicture();
+        return prev != nullptr ? x.ThumbUrl(*prev) : std::string();
+      }),
+      OfPicture("TECHNICALS", [](X& x, Ph, P p) { return HtmlEncodeMultiline(p.Technicals, x.g_.Xhtml); }),
+      OfPicture("IMGINDEX", [](X& x, Ph ph, P p) { return IntToStr(int64_t{p.Position()} + 1 + x.Add(ph)); }),
+      OfPicture("IMGJPEGQUALITY", [](X& x, Ph, P p) -> std::string {
+        if (p.ImgJpegType == ijmOnlyCopy) return "100";
+        if (p.ImgJpegType == ijmSpecify) return IntToStr(p.ImgJpegQuality);
+        return IntToStr(x.g_.JpegQuality);
+      }),
+      OfPicture("IMGALT", [](X&, Ph, P p) { return HtmlEncode(p.AltText); }),
+      OfPicture("IMGGUID", [](X& x, Ph, P p) {
+        bool made = false;
+        const std::string& guid = p.EnsureGuid(made);
+        if (made) x.maker_.MarkChanged();
+        return HtmlEncode(guid);
+      }),
+      OfPicture("IMGALTTEXT", [](X&, Ph, P p) { return HtmlEncode(p.AltOrCaption()); }),
+      OfPicture("ORIGIMGSIZE", [](X&, Ph, P p) { return HtmlEncode(FormatByteSize('\0', 1, GetFileSize64(p.Filename))); }),
+      OfPicture("ORIGFILE", [](X&, Ph, P p) { return HtmlEncode(ExtractFileName(p.Filename)); }),
+      OfPicture("ORIGFILEONLY", [](X&, Ph, P p) { return HtmlEncode(ExtractFileNameOnly(p.Filename)); }),
+      OfPicture("ORIGPATH", [](X&, Ph, P p) { return HtmlEncode(ExtractFilePath(p.Filename)); }),
+      OfPicture("OVERVIEW", [](X& x, Ph, P p) { return x.IndexUrl(x.g_.PageOfPicture(&p)); }),
+      OfPicture("THUMBURL", [](X& x, Ph, P p) { return x.ThumbUrl(p); }),
+      OfPicture("THUMBHEIGHT", [](X& x, Ph ph, P p) { return x.Scaled(p.LastThumbHeight, ph); }),
+      OfPicture("THUMBWIDTH", [](X& x, Ph ph, P p) { return x.Scaled(p.LastThumbWidth, ph); }),
+      OfPicture("IMGURL", [](X& x, Ph, P p) { return x.PageUrl(p); }),
+
+      // ---- Of the gallery and the page: on every page
+      OfPage("GALLERYNAME", [](X& x, Ph, int32_t) { return HtmlEncode(x.g_.GalleryName); }),
+      OfPage("GALLERYDESCRIPTION", [](X& x, Ph, int32_t) { return HtmlEncodeMultiline(x.g_.GalleryDescription, x.g_.Xhtml); }),
+      OfPage("QRVERSION", [](X&, Ph, int32_t) { return ProductVersionText(); }),
+      OfPage("CALLINGPAGE", [](X& x, Ph, int32_t) { return x.g_.CallingPage; }),
+      OfPage("CREATIONDATE", [](X& x, Ph ph, int32_t) {
+        const std::string& format = ph.Attributes.Value("format");
+        return HtmlEncode(FormatDateTime(format.empty() ? DateFormat : format, x.maker_.StartTime));
+      }),
+      OfPage("IMGCOUNT", [](X& x, Ph, int32_t) { return IntToStr(x.g_.PictureCount()); }),
+      OfPage("JPEGQUALITY", [](X& x, Ph, int32_t) { return IntToStr(x.g_.JpegQuality); }),
+      OfPage("IMAGEBORDER", [](X& x, Ph, int32_t) { return IntToStr(x.g_.ImgBorder); }),
+      OfPage("THUMBS", [](X& x, Ph, int32_t page) { return x.Thumbs(page); }),
+      OfPage("THUMBBORDER", [](X& x, Ph, int32_t) { return IntToStr(x.g_.ThumbBorder); }),
+      OfPage("FIRST", [](X& x, Ph, int32_t) {
+        return x.g_.PictureCount() > 0 ? x.PageUrl(*static_cast<TImageNode*>(x.g_.First)) : std::string();
+      }),
+      OfPage("LAST", [](X& x, Ph, int32_t) {
+        return x.g_.PictureCount() > 0 ? x.PageUrl(*static_cast<TImageNode*>(x.g_.Last)) : std::string();
+      }),
+      OfPage("PAGECOUNT", [](X& x, Ph, int32_t) { return IntToStr(x.maker_.PageCount); }),
+      OfPage("PAGEINDEX", [](X& x, Ph ph, int32_t page) { return IntToStr(int64_t{page} + x.Add(ph)); }),
+      OfPage("PAGENEXT", [](X& x, Ph, int32_t page) { return x.IndexUrl(page == x.maker_.PageCount ? 1 : page + 1); }),
+      OfPage("PAGENEXTLINK", [](X& x, Ph ph, int32_t page) {
+        return page == x.maker_.PageCount ? x.None(ph) : MakeLink(x.IndexUrl(page + 1), ph.Attributes);
+      }),
+      OfPage("PAGEPREV", [](X& x, Ph, int32_t page) { return x.IndexUrl(page == 1 ? x.maker_.PageCount : page - 1); }),
+      OfPage("PAGEPREVLINK", [](X& x, Ph ph, int32_t page) {
+        return page == 1 ? x.None(ph) : MakeLink(x.IndexUrl(page - 1), ph.Attributes);
+      }),
+      OfPage("PAGEFIRST", [](X& x, Ph, int32_t) { return x.IndexUrl(1); }),
+      OfPage("PAGEFIRSTLINK", [](X& x, Ph ph, int32_t page) {
+        return page < 2 ? x.None(ph) : MakeLink(x.IndexUrl(1), ph.Attributes);
+      }),
+      OfPage("PAGELAST", [](X& x, Ph, int32_t) { return x.IndexUrl(x.maker_.PageCount); }),
+      OfPage("PAGELASTLINK", [](X& x, Ph ph, int32_t page) {
+        return page < x.maker_.PageCount ? MakeLink(x.IndexUrl(x.maker_.PageCount), ph.Attributes) : x.None(ph);
+      }),
+      OfPage("PAGEFIRSTIMGINDEX", [](X& x, Ph ph, int32_t page) {
+        return IntToStr((int64_t{page} - 1) * x.g_.ThumbsPerPage + 1 + x.Add(ph));
+      }),
+      OfPage("PAGELASTIMGINDEX", [](X& x, Ph ph, int32_t page) {
+        const int64_t count = x.g_.PictureCount();
+        int64_t last = int64_t{page} * x.g_.ThumbsPerPage;
+        if (x.g_.ThumbsPerPage <= 0 || count < last) last = count;
+        return IntToStr(last + x.Add(ph));
+      }),
+  };
+  return rows;
 }
 
-std::string Expander::PageValue(N name, const TPlaceholder& ph, int32_t page) {
-  const int32_t pageCount = maker_.PageCount;
-  const int64_t count = g_.PictureCount();
-  switch (name) {
-    case N::GalleryName: return HtmlEncode(g_.GalleryName);
-    case N::GalleryDescription: return HtmlEncodeMultiline(g_.GalleryDescription, g_.Xhtml);
-    case N::QrVersion: return ProductVersionText();
-    case N::CallingPage: return g_.CallingPage;
-    case N::CreationDate: {
-      const std::string& format = ph.Attributes.Value("format");
-      return HtmlEncode(FormatDateTime(format.empty() ? DateFormat : format, maker_.StartTime));
-    }
-    case N::ImgCount: return IntToStr(count);
-    case N::JpegQuality: return IntToStr(g_.JpegQuality);
-    case N::ImageBorder: return IntToStr(g_.ImgBorder);
-    case N::Thumbs: return Thumbs(page);
-    case N::ThumbBorder: return IntToStr(g_.ThumbBorder);
-    case N::First: return count > 0 ? PageUrl(*static_cast<TImageNode*>(g_.First)) : std::string();
-    case N::Last: return count > 0 ? PageUrl(*static_cast<TImageNode*>(g_.Last)) : std::string();
-    case N::PageCount: return IntToStr(pageCount);
-    case N::PageIndex: return IntToStr(int64_t{page} + Add(ph));
-    case N::PageNext: return IndexUrl(page == pageCount ? 1 : page + 1);
-    case N::PageNextLink: return page == pageCount ? None(ph) : MakeLink(IndexUrl(page + 1), ph.Attributes);
-    case N::PagePrev: return IndexUrl(page == 1 ? pageCount : page - 1);
-    case N::PagePrevLink: return page == 1 ? None(ph) : MakeLink(IndexUrl(page - 1), ph.Attributes);
-    case N::PageFirst: return IndexUrl(1);
-    case N::PageFirstLink: return page < 2 ? None(ph) : MakeLink(IndexUrl(1), ph.Attributes);
-    case N::PageLast: return IndexUrl(pageCount);
-    case N::PageLastLink: return page < pageCount ? MakeLink(IndexUrl(pageCount), ph.Attributes) : None(ph);
-    case N::PageFirstImgIndex: return IntToStr((int64_t{page} - 1) * g_.ThumbsPerPage + 1 + Add(ph));
-    case N::PageLastImgIndex: {
-      int64_t last = int64_t{page} * g_.ThumbsPerPage;
-      if (g_.ThumbsPerPage <= 0 || count < last) last = count;
-      return IntToStr(last + Add(ph));
-    }
-    default: return {};
-  }
+const PlaceholderRow* Expander::FindRow(const std::string& name) {
+  static const std::unordered_map<std::string_view, const PlaceholderRow*> byName = [] {
+    std::unordered_map<std::string_view, const PlaceholderRow*> map;
+    for (const PlaceholderRow& row : Rows()) map.emplace(row.Name, &row);
+    return map;
+  }();
+  const auto it = byName.find(name);
+  return it != byName.end() ? it->second : nullptr;
 }
 
 std::string Expander::Value(const TPlaceholder& ph, TImageNode* picture, int32_t page) {
-  const auto& table = NameTable();
-  const auto it = table.find(ph.Name);
-  if (it != table.end() && it->second >= kFirstPageName) return PageValue(it->second, ph, page);
+  const PlaceholderRow* row = FindRow(ph.Name);
+  if (row != nullptr && row->Scope == TPlaceholderScope::Page) return row->Value(*this, ph, picture, page);
   if (picture == nullptr) return {};
-  if (it != table.end()) return PictureValue(it->second, ph, *picture);
+  if (row != nullptr) return row->Value(*this, ph, picture, page);
   return MetadataValue(ph, *picture);
 }
 
@@ -513,6 +529,12 @@ std::vector<TBrokenPlaceholder> FindBrokenPlaceholders(const std::string& text) 
     from = close + 2;
   }
   return result;
+}
+
+std::vector<TPlaceholderName> PlaceholderNames() {
+  std::vector<TPlaceholderName> names;
+  for (const PlaceholderRow& row : Expander::Rows()) names.push_back({row.Name, row.Scope});
+  return names;
 }
 
 bool ThumbnailMade(const TImageNode& p) {

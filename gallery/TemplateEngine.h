@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,19 @@ struct TPlaceholder {
   std::string Name;     // upper-cased first word of the body
   TPlaceholderAttrs Attributes;
 };
+
+// Where a placeholder name has a value: on every page, or only where a
+// picture is current (its page and its thumbnail cell; elsewhere the value
+// is empty).
+enum class TPlaceholderScope : uint8_t { Page, Picture };
+
+struct TPlaceholderName {
+  std::string_view Name;  // upper case
+  TPlaceholderScope Scope;
+};
+// The names the engine gives a value of its own, in the order of its table;
+// any other name is an attribute of the current picture's metadata.
+std::vector<TPlaceholderName> PlaceholderNames();
 
 // Finds the next complete placeholder at or after the 1-based position
 // `start`; Length is 0 when there is none.

@@ -4,7 +4,8 @@
 # QRCL_BENCH=OFF leave those out of the configuration, QRCL_GALLERY_ONLY=ON
 # configures only qrcl and the libraries it links (the packages of
 # scripts/install-deps.sh build suffice), QRCL_TARGET builds one target
-# only. Extra arguments go to the CMake configuration.
+# only, QRCL_WERROR=ON makes every compiler warning an error. Extra
+# arguments go to the CMake configuration.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${QRCL_BUILD_DIR:-build}
@@ -15,6 +16,7 @@ export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-include_file_mtime,include_file_ctime}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${QRCL_BUILD_TYPE:-RelWithDebInfo} \
   -DQRCL_TESTS=${QRCL_TESTS:-ON} -DQRCL_BENCH=${QRCL_BENCH:-ON} -DQRCL_GALLERY_ONLY=${QRCL_GALLERY_ONLY:-OFF} \
+  -DQRCL_WERROR=${QRCL_WERROR:-OFF} \
   "$@" >/dev/null
 if [[ -n "${QRCL_TARGET:-}" ]]; then
   cmake --build "$BUILD_DIR" --target "$QRCL_TARGET"

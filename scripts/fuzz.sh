@@ -11,7 +11,7 @@ SECONDS_EACH=${1:-${QRCL_FUZZ_SECONDS:-15}}
 BUILD_DIR=${QRCL_FUZZ_BUILD_DIR:-build-fuzz}
 CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-  -DQRCL_FUZZ=ON -DQRCL_TESTS=OFF -DQRCL_BENCH=OFF >/dev/null
+  -DQRCL_FUZZ=ON -DQRCL_TESTS=OFF -DQRCL_BENCH=OFF -DQRCL_WERROR=${QRCL_WERROR:-OFF} >/dev/null
 targets=$(cmake --build "$BUILD_DIR" --target help | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\):.*/\1/p')
 [[ -n "$targets" ]] || { echo "no fuzz targets"; exit 0; }
 cmake --build "$BUILD_DIR" --target $targets

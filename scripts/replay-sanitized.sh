@@ -15,6 +15,6 @@ export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-include_file_mtime,include_file_ctime}
 CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0" \
-  -DQRCL_SANITIZE=ON -DQRCL_REPLAY=ON -DQRCL_TESTS=OFF -DQRCL_BENCH=OFF >/dev/null
+  -DQRCL_SANITIZE=ON -DQRCL_REPLAY=ON -DQRCL_TESTS=OFF -DQRCL_BENCH=OFF -DQRCL_WERROR=${QRCL_WERROR:-OFF} >/dev/null
 cmake --build "$BUILD_DIR" --target fuzz_replay
 ctest --test-dir "$BUILD_DIR" -R '^fuzz_replay_' --output-on-failure -j "$(nproc)"

@@ -8,11 +8,13 @@
 # that trips them fails the run. Fuzzing itself runs only on request
 # (QRCL_RUN_FUZZ=1, QRCL_FUZZ_SECONDS per target; scripts/fuzz.sh).
 #
-# Under CI (CI=true) the build leaves out debug information to save time.
+# Under CI (CI=true) the build leaves out debug information to save time,
+# and a compiler warning fails it (GCC's build and clang's sanitized one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh all
 if [[ "${CI:-}" == "true" ]]; then
+  export QRCL_WERROR=ON
   bash scripts/build.sh -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
 else
   # With debug information again, should scripts/example.sh have built here without.

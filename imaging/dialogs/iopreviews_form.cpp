@@ -22,9 +22,9 @@ constexpr int32_t kClientHeight = 425;
 // Where the page control sits, and its height on the full pages.
 constexpr int32_t kPagesTop = 198;
 constexpr int32_t kPagesHeight = 219;
-// The size labels' rows on the full pages and on the simplified ones.
+// The size labels' rows: the first on the full pages (the second lies 16
+// below it), and both on the simplified ones.
 constexpr int32_t kSizeCaptionTop = 140;
-constexpr int32_t kSizeValueTop = 156;
 constexpr int32_t kSimplifiedCaptionTop = 61;
 constexpr int32_t kSimplifiedValueTop = 77;
 // The value column of the size labels.

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "gallery/ImageInfo.h"
+#include "gallery/ImageInfoFormat.h"
 
 namespace exif_tags_test {
 

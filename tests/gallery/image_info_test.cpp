@@ -8,6 +8,7 @@
 
 #include "gallery/Bib.h"
 #include "gallery/ExifDecode.h"
+#include "gallery/ImageInfoFormat.h"
 
 namespace image_info_test {
 

@@ -175,8 +175,6 @@ class ParallelPictures : public ::testing::Test {
   std::string definition;
 };
 
-}  // namespace
-
 TEST_F(ParallelPictures, EightThreadsGiveWhatOneGives) {
   const TRun one = FullBuild("1");
   // The gallery does what it is meant to test: damaged and missing files are
@@ -209,5 +207,7 @@ TEST_F(ParallelPictures, EightThreadsGiveWhatOneGives) {
   }
   (void)built;
 }
+
+}  // namespace
 
 }  // namespace parallel_pictures_test

@@ -172,8 +172,6 @@ class PictureSources : public PictureMaking {
   std::string ImageOut(const std::string& name) const { return g->ImageDir() + name; }
 };
 
-}  // namespace
-
 // A JPEG cut short or with damaged data is still made from what the decoder
 // recovers, and the build says so in a "Fehler" line with the decoder's
 // words; an intact one gives no such line.
@@ -445,5 +443,7 @@ TEST_F(PictureSources, CopiedDisplayImagesKeepTheirProfile) {
   EXPECT_TRUE(thumb.IccProfile().empty());
   EXPECT_EQ(p->LastThumbWidth, 150);
 }
+
+}  // namespace
 
 }  // namespace picture_sources_test

@@ -82,8 +82,6 @@ class QrclPictures : public ::testing::Test {
   TempDir dir;
 };
 
-}  // namespace
-
 TEST_F(QrclPictures, FullChangedOnlyAndHtmlOnlyBuilds) {
   // Full build: every thumbnail and display image.
   RunResult r = RunQrcl(dir, {"g.gdf"});
@@ -239,5 +237,7 @@ TEST_F(QrclPictures, AutoRotationAndDamagedDataThroughTheProgram) {
   EXPECT_EQ(JpegSize(dir / "out/thumbs/thumbnail-0002.jpg"), std::make_pair(112, 150));
   EXPECT_NE(ReadWholeFile(dir / "g.gdf").find("<rotate>auto</rotate>"), std::string::npos);
 }
+
+}  // namespace
 
 }  // namespace pictures_integration_test

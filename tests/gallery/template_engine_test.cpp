@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <set>
+#include <string>
 
+#include "base/string_tools.h"
+#include "gallery/Bib.h"
 #include "gallery/FileNaming.h"
 #include "gallery/GalleryBib.h"
 #include "gallery/ImageInfo.h"
@@ -11,6 +16,7 @@
 #include "gallery/PictureMaking.h"
 #include "gallery_test_support.h"
 #include "platform/datetime.h"
+#include "platform/encoding.h"
 #include "platform/formatting.h"
 #include "tests/support/memory_cap.h"
 
@@ -199,6 +205,137 @@ TEST_F(TemplateEngine, PictureValues) {
   EXPECT_EQ(Expand("##IMGJPEGQUALITY##", p, 0), "100");
   p->ImgJpegType = ijmLikeHeader;
   EXPECT_EQ(Expand("##IMGJPEGQUALITY##", p, 0), "80");
+}
+
+// Every name of the engine's table expands to its own value where it has
+// one: the per-picture names on the page of a picture in the middle of the
+// gallery, the others on an index page in the middle of the index; a
+// per-picture name on an index page gives nothing. The gallery is set up so
+// that no value is empty and neighbouring names differ, so a row whose
+// function gives nothing or another name's value fails, and so does a row
+// added to the table without its value here.
+TEST_F(TemplateEngine, EveryNameOfTheTableExpandsToItsValue) {
+  TempDir dir;
+  AddPictures(9);
+  g->ThumbsPerPage = 2;
+  g->ThumbsHorz = 2;
+  g->GalleryName = "Sommer";
+  g->GalleryDescription = "Am See\nim Juli";
+  g->CallingPage = "../start.htm";
+  g->JpegQuality = 75;
+  g->ImgBorder = 3;
+  g->ThumbBorder = 4;
+  g->ThumbCellHtml = "<td>##IMGINDEX##</td>";
+  Pages();
+  ASSERT_EQ(maker->PageCount, 5);
+  maker->StartTime = EncodeDate(2007, 8, 15) + EncodeTime(14, 3, 22, 0);
+  TImageNode* p = P(4);  // on index page 3
+  p->Filename = dir / "Bild 5.jpg";
+  WriteWholeFile(p->Filename, std::string(3072, 'x'));
+  p->Date = "1.1.2007";
+  p->Description = "Blick\nauf den See";
+  p->Technicals = "f/2.8\n1/250";
+  p->ImageId = "A5";
+  p->Guid = "{00000000-0000-0000-0000-000000000005}";
+  p->AltText = "Steg";
+  p->OriginalWidth = 3000;
+  p->OriginalHeight = 2000;
+  p->LastImageFilesize = 1536;
+  p->ImgJpegType = ijmSpecify;
+  p->ImgJpegQuality = 65;
+  P(5)->AltText = "Boot";
+  const std::string size1536 = FormatByteSize('\0', 1, 1536);
+  const std::string size3072 = FormatByteSize('\0', 1, 3072);
+  ASSERT_NE(size1536, size3072);
+
+  const std::map<std::string, std::string> pictureValues = {
+      {"BACK", "page-0004.htm"},
+      {"BACKLINK", "<a href=\"page-0004.htm\"></a>"},
+      {"CAPTION", "c4"},
+      {"DATE", "1.1.2007"},
+      {"DESCRIPTION", "Blick<br>\r\nauf den See"},
+      {"IMAGE", "<img src=\"picture-0005.jpg\" alt=\"Steg\" title=\"Steg\" width=\"701\" height=\"466\" border=\"3\">"},
+      {"IMGSRC", "picture-0005.jpg"},
+      {"IMGWIDTH", "701"},
+      {"IMGHEIGHT", "466"},
+      {"IMGORIGWIDTH", "3000"},
+      {"IMGORIGHEIGHT", "2000"},
+      {"IMGID", "A5"},
+      {"IMGSIZE", size1536},
+      {"FIRSTLINK", "<a href=\"page-0001.htm\"></a>"},
+      {"LASTLINK", "<a href=\"page-0009.htm\"></a>"},
+      {"NEXT", "page-0006.htm"},
+      {"NEXTLINK", "<a href=\"page-0006.htm\"></a>"},
+      {"NEXTTHUMB", "<img src=\"thumbnail-0006.jpg\" alt=\"Boot\" width=\"150\" height=\"100\" border=\"4\">"},
+      {"NEXTTHUMBURL", "thumbnail-0006.jpg"},
+      {"PREVTHUMB", "<img src=\"thumbnail-0004.jpg\" alt=\"c3\" width=\"150\" height=\"100\" border=\"4\">"},
+      {"PREVTHUMBURL", "thumbnail-0004.jpg"},
+      {"TECHNICALS", "f/2.8<br>\r\n1/250"},
+      {"IMGINDEX", "5"},
+      {"IMGJPEGQUALITY", "65"},
+      {"IMGALT", "Steg"},
+      {"IMGGUID", "{00000000-0000-0000-0000-000000000005}"},
+      {"IMGALTTEXT", "Steg"},
+      {"ORIGIMGSIZE", size3072},
+      {"ORIGFILE", "Bild 5.jpg"},
+      {"ORIGFILEONLY", "Bild 5"},
+      {"ORIGPATH", dir.Path() + "/"},
+      {"OVERVIEW", "index-0003.htm"},
+      {"THUMBURL", "thumbnail-0005.jpg"},
+      {"THUMBHEIGHT", "100"},
+      {"THUMBWIDTH", "150"},
+      {"IMGURL", "page-0005.htm"},
+  };
+  const std::map<std::string, std::string> pageValues = {
+      {"GALLERYNAME", "Sommer"},
+      {"GALLERYDESCRIPTION", "Am See<br>\r\nim Juli"},
+      {"QRVERSION", ProductVersionText()},
+      {"CALLINGPAGE", "../start.htm"},
+      {"CREATIONDATE", "15.08.2007 14:03:22"},
+      {"IMGCOUNT", "9"},
+      {"JPEGQUALITY", "75"},
+      {"IMAGEBORDER", "3"},
+      {"THUMBS", "<table>\r\n  <tr>\r\n<td>5</td><td>6</td>  </tr>\r\n</table>\r\n"},
+      {"THUMBBORDER", "4"},
+      {"FIRST", "page-0001.htm"},
+      {"LAST", "page-0009.htm"},
+      {"PAGECOUNT", "5"},
+      {"PAGEINDEX", "3"},
+      {"PAGENEXT", "index-0004.htm"},
+      {"PAGENEXTLINK", "<a href=\"index-0004.htm\"></a>"},
+      {"PAGEPREV", "index-0002.htm"},
+      {"PAGEPREVLINK", "<a href=\"index-0002.htm\"></a>"},
+      {"PAGEFIRST", "index.htm"},
+      {"PAGEFIRSTLINK", "<a href=\"index.htm\"></a>"},
+      {"PAGELAST", "index-0005.htm"},
+      {"PAGELASTLINK", "<a href=\"index-0005.htm\"></a>"},
+      {"PAGEFIRSTIMGINDEX", "5"},
+      {"PAGELASTIMGINDEX", "6"},
+  };
+
+  std::set<std::string> seen;
+  size_t matched = 0;
+  for (const TPlaceholderName& row : PlaceholderNames()) {
+    const std::string name(row.Name);
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(seen.insert(name).second) << "a second row of the name";
+    EXPECT_EQ(name, AnsiUpperCase(name));
+    const std::string placeholder = "##" + name + "##";
+    const auto& values = row.Scope == TPlaceholderScope::Picture ? pictureValues : pageValues;
+    const auto expected = values.find(name);
+    if (expected == values.end()) {
+      ADD_FAILURE() << "no value of the name in this test, or the name in the other scope";
+      continue;
+    }
+    ++matched;
+    if (row.Scope == TPlaceholderScope::Picture) {
+      EXPECT_EQ(Expand(placeholder, p, 0), expected->second);
+      EXPECT_EQ(Expand(placeholder, nullptr, 3), "");
+    } else {
+      EXPECT_EQ(Expand(placeholder, nullptr, 3), expected->second);
+    }
+  }
+  EXPECT_EQ(matched, pictureValues.size() + pageValues.size()) << "names of this test that the table lacks";
 }
 
 TEST_F(TemplateEngine, GuidIsMadeOnceAndReportedAsAChange) {

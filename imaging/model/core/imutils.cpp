@@ -230,8 +230,6 @@ bool OpenClipboardRetry() {
   return false;
 }
 
-bool IsRemoteSession() { return GetSystemMetrics(SM_REMOTESESSION) != 0; }
-
 bool IsPrimaryButtonDown() {
   const int32_t button = GetSystemMetrics(SM_SWAPBUTTON) != 0 ? VK_RBUTTON : VK_LBUTTON;
   return GetAsyncKeyState(button) < 0;

@@ -89,8 +89,6 @@ void WriteBase64Lines(TStream& stream, TStream& text, int32_t lineLength);
 // apart on the window thread's clock; true when open (the caller closes it),
 // false when another holder kept it through all ten tries.
 bool OpenClipboardRetry();
-// Console program: never on a remote desktop, no mouse buttons.
-bool IsRemoteSession();
 bool IsPrimaryButtonDown();
 // 1 for "http://", 2 "https://", 3 "ftp://" at the start (letter case
 // ignored), else 0.

@@ -8,13 +8,11 @@
 #include "imaging/model/core/imarith.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/bitmap/imbitmap_plain.h"
-#include "platform/clipbrd.h"
 #include "platform/encoding.h"
 #include "platform/sysutils.h"
 
 std::vector<Kernel3x3> FilterPresets;
 TStringList FilterPresetNames;
-uint32_t RawClipboardFormat = 0;
 
 namespace {
 struct TPresetRow {
@@ -65,13 +63,11 @@ void FreeFilterPresets() {
 void StartupProcessingUnit() {
   BuildMonoExpandTable();
   BuildFilterPresets();
-  RawClipboardFormat = RegisterClipboardFormat("IMAGING RAW FORMAT");
 }
 
 void ShutdownProcessingUnit() {
   FreeFilterPresets();
   ClearMonoExpandTable();
-  RawClipboardFormat = 0;
 }
 
 void OpaqueBounds(TIMBitmap& bitmap, TRect& rect) {

@@ -2,7 +2,7 @@
 // directly: the named 3 x 3 filter presets, the bounds of the opaque area,
 // histogram matching, channel reordering, mirror flips and the turning of
 // decoded images upright by their EXIF orientation; plus the unit's start-up
-// (filter presets, the raw clipboard format).
+// (the filter presets).
 #pragma once
 
 #include <cstdint>
@@ -22,8 +22,6 @@ class TIMBitmap;
 // start-up and after shutdown.
 extern std::vector<Kernel3x3> FilterPresets;
 extern TStringList FilterPresetNames;
-// The clipboard format number of "IMAGING RAW FORMAT", 0 before start-up.
-extern uint32_t RawClipboardFormat;
 
 // Position of the "Blur" preset (the soft shadow's 3 x 3 blur).
 inline constexpr int32_t kFilterPresetBlur = 1;
@@ -33,8 +31,8 @@ Kernel3x3 FilterPreset(int32_t index);
 
 void BuildFilterPresets();
 void FreeFilterPresets();
-// Start-up of the processing unit: the 1-bit expansion table, the filter
-// presets and the raw clipboard format; shutdown frees them again.
+// Start-up of the processing unit: the 1-bit expansion table and the filter
+// presets; shutdown frees them again.
 void StartupProcessingUnit();
 void ShutdownProcessingUnit();
 

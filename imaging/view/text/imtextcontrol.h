@@ -230,7 +230,7 @@ class TIMTextControl : public TCustomControl {
   void ClearSelection();
   void InvalidateMetrics(int32_t Index, int32_t Count);
   // Metrics invalidated from 0, window invalidated.
-  void Update();
+  void Update() override;
   // A zoom of 0 or below (or not a number) counts as 1.
   double EffectiveZoom() const;
 

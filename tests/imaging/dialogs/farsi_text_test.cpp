@@ -44,8 +44,6 @@ int32_t Gaps(const TBitmap& b) {
   return gaps;
 }
 
-}  // namespace
-
 TEST_F(FarsiWords, LettersTakeTheirJoinedFormsRightToLeft) {
   const std::string word = detail::kFarsiWords[kGreen];
   const TFontSpec spec = DialogFont().Spec();
@@ -111,5 +109,7 @@ TEST_F(FarsiWords, EveryWordIsDrawnWithinItsMeasuredWidth) {
       EXPECT_NE(g.Glyph, 0u) << i << " " << word << ": a missing-glyph box";
   }
 }
+
+}  // namespace
 
 }  // namespace farsi_text_test

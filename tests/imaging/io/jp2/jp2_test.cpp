@@ -392,8 +392,11 @@ TEST(InteropJp2, LargePicturesThatHoldDataAreRead) {
     TIOParamsVals p;
     const bool read = ReadBack(ReadFile(dir.File("big.j2k")), b, p);
     EXPECT_EQ(read, !flat) << LastIOErrorMessage();
-    if (read) EXPECT_EQ(b.Width(), side);
-    if (!read) EXPECT_EQ(LastIOErrorTag(), "ratio");
+    if (read) {
+      EXPECT_EQ(b.Width(), side);
+    } else {
+      EXPECT_EQ(LastIOErrorTag(), "ratio");
+    }
   }
 }
 

@@ -439,7 +439,9 @@ TEST(JpegBadInput, ACutFileIsNotedAsDamagedWhenItIsTheFileRead) {
     EXPECT_EQ(d.Bitmap->Height(), 256) << r.name;
     EXPECT_EQ(LastIODamage().rfind("the data end after row ", 0) == 0, r.noted)
         << r.name << ": " << LastIODamage();
-    if (!r.noted) EXPECT_EQ(LastIODamage(), "") << r.name;
+    if (!r.noted) {
+      EXPECT_EQ(LastIODamage(), "") << r.name;
+    }
   }
 }
 

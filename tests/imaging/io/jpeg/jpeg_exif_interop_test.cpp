@@ -80,8 +80,6 @@ const char* const kCameraTags =
     "-GPSLatitude=48.5 -GPSLatitudeRef=N -GPSLongitude=11.25 -GPSLongitudeRef=E -GPSAltitude=520 "
     "-GPSDestLatitudeRef=S -GPSDestLongitudeRef=W";
 
-}  // namespace
-
 TEST_F(InteropJpegExif, ExiftoolTagsReachOurFields) {
   const std::string jpg = Fixture("cam.jpg", kCameraTags);
   const auto tags = ExifTags(jpg);
@@ -239,8 +237,6 @@ TEST_F(InteropJpegExif, ThumbnailsTravelBothWays) {
   EXPECT_EQ(Capture("head -c 9 " + (dir / "back.pnm")), "P6\n20 12\n");
 }
 
-namespace {
-
 // exiftool -validate's warnings on a file, less those exiftool's own files
 // show too: it asks for the image size in the EXIF directory, which the
 // writer cannot know to be right once the picture was resized.
@@ -261,8 +257,6 @@ std::string Joined(const std::vector<std::string>& lines) {
   for (const std::string& l : lines) all += l + "\n";
   return all;
 }
-
-}  // namespace
 
 // The EXIF we write passes exiftool's validation: each tag with its standard
 // type and count (the version as 4 undefined bytes, signed APEX values as
@@ -403,5 +397,7 @@ TEST_F(InteropJpegExif, InputProfileGoesIntoApp2Chunks) {
   ASSERT_EQ(Shell("exiftool -b -ICC_Profile " + split + " > " + profileFile), 0);
   EXPECT_EQ(ReadFile(profileFile), big);
 }
+
+}  // namespace
 
 }  // namespace jpeg_exif_interop_test

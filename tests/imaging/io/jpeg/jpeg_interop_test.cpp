@@ -100,8 +100,6 @@ class InteropJpeg : public ::testing::Test {
   TempFolder dir;
 };
 
-}  // namespace
-
 TEST_F(InteropJpeg, CjpegFixturesDecodeLikeDjpeg) {
   struct Row {
     const char* options;
@@ -266,5 +264,7 @@ TEST_F(InteropJpeg, OurEncoderMatchesCjpegPixelForPixel) {
     EXPECT_TRUE(ReadFile(dir / "c.pnm") == ReadFile(dir / "o.pnm"));
   }
 }
+
+}  // namespace
 
 }  // namespace jpeg_interop_test

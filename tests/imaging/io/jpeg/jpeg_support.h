@@ -42,7 +42,7 @@ struct ReadOptions {
   bool NoteDamage = false;
   TStream* Tables = nullptr;
   // Called for each progress report.
-  std::function<void(int32_t)> OnPercent;
+  std::function<void(int32_t)> OnPercent = {};
 };
 Decoded Decode(const std::vector<uint8_t>& bytes, TIOParamsVals& params, const ReadOptions& options = {});
 // ReadJpegStream on `in` into `bitmap`; `aborted` tells whether the flag was set.

@@ -254,7 +254,9 @@ TEST(IOStreamHeaders, PcxHeadersOldAndNew) {
     io.StreamHeaders = true;
     io.LoadPcxFromStream(*s);
     EXPECT_EQ(io.AbortFlag.load(), c.Abort);
-    if (c.Abort == 0) EXPECT_EQ(io.WorkBitmap()->Width(), 8);
+    if (c.Abort == 0) {
+      EXPECT_EQ(io.WorkBitmap()->Width(), 8);
+    }
   }
 }
 

@@ -194,8 +194,6 @@ class InteropReaderPixels : public ::testing::Test {
   TempFolder dir;
 };
 
-}  // namespace
-
 TEST_F(InteropReaderPixels, Tiff) {
   // 16-bit samples keep their high byte, ImageMagick rounds: 1 apart.
   ExpectAsTheToolsShowThem({
@@ -294,5 +292,7 @@ TEST_F(InteropReaderPixels, Gif) {
       {"deferred_clear_magick", "", ioGIF, "", 0, DeferredClearGif},
   });
 }
+
+}  // namespace
 
 }  // namespace reader_pixels_interop_test

@@ -48,8 +48,6 @@ class InteropReaderVariants : public ::testing::Test {
   TempFolder dir;
 };
 
-}  // namespace
-
 TEST_F(InteropReaderVariants, ToolFilesReadAsTheToolsShowThem) {
   struct Case {
     const char* Make;  // {RGB} rgb.ppm, {RGBA} rgba.png, {PAM} the same as PAM, {TWO} two.ppm, {OUT} the file made
@@ -240,5 +238,7 @@ TEST_F(InteropReaderVariants, IconEntriesPastTheBitmapOnes) {
     if (c.Side == 256) ExpectPicture(*io.WorkBitmap(), Reference("", dir / "big.png"), 0);
   }
 }
+
+}  // namespace
 
 }  // namespace reader_variants_interop_test

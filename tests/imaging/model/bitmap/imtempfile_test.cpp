@@ -26,7 +26,6 @@ class TempDirTest : public ::testing::Test {
   }
   std::filesystem::path dir;
 };
-}  // namespace
 
 TEST_F(TempDirTest, FilesAreNamedInTheFolderAndGoneAtOnce) {
   TIMFileBuffer a, b;
@@ -148,5 +147,7 @@ TEST(Allocators, HybridBlocksByTagByte) {
   EXPECT_EQ(z, nullptr);
   EXPECT_GT(TotalPhysicalMemory(), 0);
 }
+
+}  // namespace
 
 }  // namespace imtempfile_test

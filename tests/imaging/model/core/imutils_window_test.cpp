@@ -1,6 +1,5 @@
 // The helpers that ask the window system: the primary button (swapped or
-// not), the remote-session flag and the clipboard retries on the window
-// thread's clock.
+// not) and the clipboard retries on the window thread's clock.
 #include <gtest/gtest.h>
 
 #include "imaging/model/core/imutils.h"
@@ -31,13 +30,6 @@ TEST(ImUtilsWindow, PrimaryButtonFollowsTheSwap) {
     driver.mouseUp(host, 5, 5, c.pressed);
     EXPECT_FALSE(IsPrimaryButtonDown());
   }
-}
-
-TEST(ImUtilsWindow, RemoteSessionReadsTheMetric) {
-  Session session;
-  EXPECT_FALSE(IsRemoteSession());
-  SetSystemMetric(SM_REMOTESESSION, 1);
-  EXPECT_TRUE(IsRemoteSession());
 }
 
 TEST(ImUtilsWindow, ClipboardRetriesWaitOnTheClock) {

@@ -14,7 +14,6 @@
 #include "imaging/model/colour/imcolorreduce.h"
 #include "imaging/model/filters/imfilters.h"
 #include "imaging/model/filters/imsharpen.h"
-#include "platform/clipbrd.h"
 
 namespace filters_test {
 
@@ -28,8 +27,6 @@ TEST(FilterPresets, TableAfterStartup) {
   for (int i = 0; i < 9; ++i) EXPECT_EQ(FilterPresetNames[i], names[i]);
   EXPECT_EQ(FilterPresetNames.IndexOf("Blur"), 1);
   EXPECT_EQ(FilterPresets[1].Divisor, 9);
-  EXPECT_NE(RawClipboardFormat, 0u);
-  EXPECT_EQ(RawClipboardFormat, RegisterClipboardFormat("IMAGING RAW FORMAT"));
 }
 
 bool SameKernel(const Kernel3x3& a, const Kernel3x3& b) {

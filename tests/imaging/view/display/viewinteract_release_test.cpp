@@ -143,10 +143,14 @@ TEST_F(ReleaseView, EveryGestureEndsWhereTheButtonCameUp) {
       Gesture(c.from, c.to, d);
       outcomes[d] = Outcome();
       EXPECT_FALSE(view->LeftButtonHeld);
-      if (Unbatched(d) != d) EXPECT_EQ(outcomes[d], outcomes[Unbatched(d)]);
+      if (Unbatched(d) != d) {
+        EXPECT_EQ(outcomes[d], outcomes[Unbatched(d)]);
+      }
     }
     SCOPED_TRACE(c.name);
-    if (c.expected != nullptr) EXPECT_EQ(outcomes[Delivery::OneByOne], c.expected);
+    if (c.expected != nullptr) {
+      EXPECT_EQ(outcomes[Delivery::OneByOne], c.expected);
+    }
     EXPECT_NE(outcomes[Delivery::OneByOne], "no selection origin 0,0 layer 50,40 100x60") << "the gesture did something";
   }
 }

@@ -601,8 +601,6 @@ TEST_F(TextLayoutOnForm, BackgroundShowsTheBitmapAtTheControlsPlace) {
   EXPECT_EQ(picturePixels + hatchPixels, 30);
 }
 
-}  // namespace
-
 // The editing moves work on the positions this layout records: a click
 // finds the character whose cell holds it (whole UTF-8 sequences), Down
 // keeps the column, and the caret is drawn where typing puts the text.
@@ -631,5 +629,7 @@ TEST_F(TextLayoutOnForm, EditingMovesOnTheLaidOutPositions) {
   EXPECT_EQ(c->CaretPos, 8);
   EXPECT_EQ(CaretState().Pos.X, 19);
 }
+
+}  // namespace
 
 }  // namespace textlayout_test

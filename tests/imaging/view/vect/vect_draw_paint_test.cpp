@@ -52,7 +52,9 @@ TEST(VectDrawPaint, AnObjectThatCannotBeDrawnLeavesTheOthersDrawn) {
     if (c.failing) SetGdipFailureForTesting(c.failure, false);
     EXPECT_EQ(b.At(7, 7), c.inside);
     EXPECT_EQ(b.At(20, 10), c.second) << "drawn after it";
-    if (c.inside == clWhite && c.second == clBlue) EXPECT_EQ(b.At(2, 7), clRed) << "the outline without the fill";
+    if (c.inside == clWhite && c.second == clBlue) {
+      EXPECT_EQ(b.At(2, 7), clRed) << "the outline without the fill";
+    }
     EXPECT_TRUE(b.session.exceptions().empty());
   }
 }
