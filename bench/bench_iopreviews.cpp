@@ -11,7 +11,7 @@
 
 #include "imaging/dialogs/iopreviews.h"
 #include "imaging/io/common/imstreams.h"
-#include "imaging/io/imagingio.h"
+#include "imaging/iocomponent/imagingio.h"
 #include "imaging/startup/imaging_startup.h"
 #include "imaging/view/display/imagingview.h"
 #include "platform/testing/session.h"

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "imaging/io/common/ioguard.h"
-#include "imaging/io/imagingio.h"
-#include "imaging/io/iostartup.h"
+#include "imaging/iocomponent/imagingio.h"
+#include "imaging/iocomponent/iostartup.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/imstartup.h"
 

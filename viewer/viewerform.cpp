@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "imaging/io/imagingio.h"
+#include "imaging/iocomponent/imagingio.h"
 #include "imaging/io/ioregistry.h"
 #include "imaging/io/wrappers/ioformats.h"
 #include "imaging/model/bitmap/imbitmap.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "imaging/io/common/ioguard.h"
-#include "imaging/io/imagingio.h"
+#include "imaging/iocomponent/imagingio.h"
 #include "imaging/io/iofilekinds.h"
 #include "imaging/io/ioregistry.h"
 #include "imaging/io/wrappers/iodetect.h"

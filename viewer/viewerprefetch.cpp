@@ -1,6 +1,6 @@
 #include "viewer/viewerprefetch.h"
 
-#include "imaging/io/imagingio.h"
+#include "imaging/iocomponent/imagingio.h"
 #include "imaging/model/bitmap/imbitmap.h"
 
 TPicturePrefetch::TPicturePrefetch(const std::string& File, const TPictureRequest& Request)

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/io/imagingio.h"
+#include "imaging/iocomponent/imagingio.h"
 #include "imaging/io/ioparams.h"
 #include "imaging/model/core/msglanguage.h"
 #include "platform/ui/comctrls.h"

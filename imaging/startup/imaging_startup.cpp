@@ -2,8 +2,8 @@
 
 #include "imaging/dialogs/iopreviews.h"
 #include "imaging/dialogs/wordtable.h"
-#include "imaging/io/acquire/imwia.h"
-#include "imaging/io/iostartup.h"
+#include "imaging/iocomponent/acquire/imwia.h"
+#include "imaging/iocomponent/iostartup.h"
 #include "imaging/model/imstartup.h"
 #include "imaging/view/display/imagingview.h"
 #include "imaging/view/canvas/imgdiplus.h"

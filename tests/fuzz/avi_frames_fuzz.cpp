@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "codec_fuzz_support.h"
-#include "imaging/io/ffmpeg/imavi.h"
+#include "imaging/iocomponent/ffmpeg/imavi.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartCodecFuzzing();

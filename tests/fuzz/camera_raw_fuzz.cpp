@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "codec_fuzz_support.h"
-#include "imaging/io/camera/imcamraw.h"
+#include "imaging/iocomponent/camera/imcamraw.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartCodecFuzzing();

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <vector>
 
-#include "imaging/io/ffmpeg/ffframe.h"
+#include "imaging/iocomponent/ffmpeg/ffframe.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "fuzz_support.h"
-#include "imaging/io/iostartup.h"
+#include "imaging/iocomponent/iostartup.h"
 #include "imaging/io/wrappers/iodetect.h"
 #include "imaging/model/imstartup.h"
 

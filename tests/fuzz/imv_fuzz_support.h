@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "imaging/io/iostartup.h"
+#include "imaging/iocomponent/iostartup.h"
 #include "imaging/model/imstartup.h"
 #include "imaging/view/vect/imvect.h"
 #include "platform/backend/backend.h"

@@ -7,7 +7,7 @@
 
 #include "codec_fuzz_support.h"
 #include "fuzz_support.h"
-#include "imaging/io/jp2/jp2codec.h"
+#include "imaging/iocomponent/jp2/jp2codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartCodecsOnce();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "imaging/io/iostartup.h"
+#include "imaging/iocomponent/iostartup.h"
 #include "imaging/model/imstartup.h"
 #include "imaging/view/display/imagingview.h"
 #include "imaging/view/display/imlayer.h"

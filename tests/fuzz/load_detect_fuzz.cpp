@@ -9,7 +9,7 @@
 
 #include "codec_fuzz_support.h"
 #include "imaging/io/gif/giflzw.h"
-#include "imaging/io/imagingio.h"
+#include "imaging/iocomponent/imagingio.h"
 #include "imaging/io/tiff/tifflzw.h"
 #include "imaging/io/wrappers/iodetect.h"
 #include "imaging/io/wrappers/iooutsidecodecs.h"

@@ -13,7 +13,7 @@
 #include "codec_fuzz_support.h"
 #include "fuzz_support.h"
 #include "imaging/io/common/ioguard.h"
-#include "imaging/io/imagingio.h"
+#include "imaging/iocomponent/imagingio.h"
 #include "imaging/io/pcx/pcxcodec.h"
 
 namespace {

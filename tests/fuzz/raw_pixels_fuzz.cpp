@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "codec_fuzz_support.h"
-#include "imaging/io/imagingio.h"
+#include "imaging/iocomponent/imagingio.h"
 #include "imaging/io/raw/rawpixels.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

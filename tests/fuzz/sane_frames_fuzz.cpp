@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/io/acquire/scanjob.h"
+#include "imaging/iocomponent/acquire/scanjob.h"
 #include "imaging/model/bitmap/imbitmap.h"
 
 namespace {

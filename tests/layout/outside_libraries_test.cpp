@@ -42,16 +42,16 @@ const OutsideLibrary kLibraries[] = {
      {"PkgConfig::HARFBUZZ"}},
     {"FriBidi", {"fribidi"}, {"platform/gdi/text/textbidi_fribidi.cpp"}, "platform", {"PkgConfig::FRIBIDI"}},
     {"LittleCMS 2", {"lcms2"}, {"imaging/model/colour/imicc.cpp"}, "imaging/model", {"PkgConfig::LCMS2"}},
-    {"OpenJPEG", {"openjpeg"}, {"imaging/io/jp2/jp2codec.cpp"}, "imaging/io", {"PkgConfig::OPENJP2"}},
-    {"LibRaw", {"libraw/"}, {"imaging/io/camera/imcamraw.cpp"}, "imaging/io", {"PkgConfig::LIBRAW"}},
+    {"OpenJPEG", {"openjpeg"}, {"imaging/iocomponent/jp2/jp2codec.cpp"}, "imaging/iocomponent", {"PkgConfig::OPENJP2"}},
+    {"LibRaw", {"libraw/"}, {"imaging/iocomponent/camera/imcamraw.cpp"}, "imaging/iocomponent", {"PkgConfig::LIBRAW"}},
     {"FFmpeg",
      {"libavcodec/", "libavformat/", "libavutil/", "libswscale/", "libavdevice/"},
-     {"imaging/io/ffmpeg/ffavi.cpp", "imaging/io/ffmpeg/ffcapture.cpp", "imaging/io/ffmpeg/ffframe.cpp",
-      "imaging/io/ffmpeg/ffsetup.cpp", "imaging/io/ffmpeg/fflibrary.h", "imaging/io/ffmpeg/fflibrary.cpp"},
-     "imaging/io",
+     {"imaging/iocomponent/ffmpeg/ffavi.cpp", "imaging/iocomponent/ffmpeg/ffcapture.cpp", "imaging/iocomponent/ffmpeg/ffframe.cpp",
+      "imaging/iocomponent/ffmpeg/ffsetup.cpp", "imaging/iocomponent/ffmpeg/fflibrary.h", "imaging/iocomponent/ffmpeg/fflibrary.cpp"},
+     "imaging/iocomponent",
      {"FFMPEG_INCLUDE_DIRS", "AVDEVICE_INCLUDE_DIRS"}},
-    {"SANE", {"sane/"}, {"imaging/io/acquire/sanelib.cpp"}, "imaging/io", {"PkgConfig::SANE"}},
-    {"libcurl", {"curl/"}, {"imaging/io/download/imdownload.cpp"}, "imaging/io", {"CURL_INCLUDE_DIRS"}},
+    {"SANE", {"sane/"}, {"imaging/iocomponent/acquire/sanelib.cpp"}, "imaging/iocomponent", {"PkgConfig::SANE"}},
+    {"libcurl", {"curl/"}, {"imaging/iocomponent/download/imdownload.cpp"}, "imaging/iocomponent", {"CURL_INCLUDE_DIRS"}},
     {"SDL2", {"SDL.h", "SDL_", "SDL2/"}, {"platform/backend/sdl/sdlbackend.cpp"}, "platform", {"PkgConfig::SDL2"}},
 };
 
@@ -59,7 +59,7 @@ const OutsideLibrary kLibraries[] = {
 // compression stream, which deflates.
 const char* const kZlibUsers[] = {"platform/codecs/inflate.cpp", "imaging/io/imzlib.cpp"};
 
-const char* const kLibraryFolders[] = {"platform", "base", "imaging/model", "imaging/io", "imaging/view",
+const char* const kLibraryFolders[] = {"platform", "base", "imaging/model", "imaging/io", "imaging/iocomponent", "imaging/view",
                                        "imaging/dialogs", "imaging/startup", "gallery", "viewer"};
 
 fs::path SourceRoot() { return fs::path(QRCL_TEST_DATA).parent_path().parent_path(); }

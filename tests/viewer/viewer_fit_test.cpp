@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "imaging/io/imagingio.h"
+#include "imaging/iocomponent/imagingio.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "platform/testing/driver.h"
 #include "platform/testing/session.h"

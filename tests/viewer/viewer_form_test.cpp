@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "imaging/io/imagingio.h"
+#include "imaging/iocomponent/imagingio.h"
 #include "imaging/io/iofilekinds.h"
 #include "imaging/view/display/imlayer.h"
 #include "imaging/view/text/imtextcontrol.h"

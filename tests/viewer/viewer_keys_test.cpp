@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "imaging/io/imagingio.h"
+#include "imaging/iocomponent/imagingio.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "platform/testing/driver.h"
 #include "platform/testing/session.h"

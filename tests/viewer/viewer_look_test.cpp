@@ -10,7 +10,7 @@
 #include <functional>
 #include <set>
 
-#include "imaging/io/imagingio.h"
+#include "imaging/iocomponent/imagingio.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/view/display/imlayer.h"
 #include "platform/testing/driver.h"

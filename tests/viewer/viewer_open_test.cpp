@@ -12,7 +12,7 @@
 #include <functional>
 #include <sstream>
 
-#include "imaging/io/imagingio.h"
+#include "imaging/iocomponent/imagingio.h"
 #include "imaging/io/tiff/tiffilt.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/view/display/imlayer.h"

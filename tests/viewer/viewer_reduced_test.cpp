@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/io/imagingio.h"
+#include "imaging/iocomponent/imagingio.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/view/display/imlayer.h"
 #include "platform/testing/driver.h"

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "imaging/io/acquire/imdshow.h"
-#include "imaging/io/imagingio.h"
+#include "imaging/iocomponent/acquire/imdshow.h"
+#include "imaging/iocomponent/imagingio.h"
 #include "imaging/model/mask/immask.h"
 #include "imaging/view/canvas/imgdiplus.h"
 #include "imaging/view/display/imlayer.h"

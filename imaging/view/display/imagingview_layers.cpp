@@ -4,7 +4,7 @@
 #include <cstring>
 #include <exception>
 
-#include "imaging/io/imagingio.h"
+#include "imaging/iocomponent/imagingio.h"
 #include "imaging/model/core/imutils.h"
 #include "imaging/model/filters/imfilters.h"
 #include "imaging/view/display/imagingview.h"

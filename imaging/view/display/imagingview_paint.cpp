@@ -9,8 +9,8 @@
 #include <cstring>
 #include <span>
 
-#include "imaging/io/acquire/imdshow.h"
-#include "imaging/io/imagingio.h"
+#include "imaging/iocomponent/acquire/imdshow.h"
+#include "imaging/iocomponent/imagingio.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/view/display/imagingview.h"
 #include "imaging/view/display/imlayer.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <exception>
 
-#include "imaging/io/imagingio.h"
+#include "imaging/iocomponent/imagingio.h"
 #include "imaging/view/display/imlayer.h"
 #include "platform/codecs/inflate.h"
 

@@ -8,7 +8,7 @@
 #include "imaging/io/common/imstreams.h"
 #include "imaging/io/common/iocursor.h"
 #include "imaging/io/common/ioerrors.h"
-#include "imaging/io/imagingio.h"
+#include "imaging/iocomponent/imagingio.h"
 #include "imaging/io/imzlib.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/proc/imagingproc.h"

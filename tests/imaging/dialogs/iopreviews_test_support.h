@@ -12,8 +12,8 @@
 
 #include "imaging/dialogs/iopreviews.h"
 #include "imaging/dialogs/wordtable.h"
-#include "imaging/io/imagingio.h"
-#include "imaging/io/iostartup.h"
+#include "imaging/iocomponent/imagingio.h"
+#include "imaging/iocomponent/iostartup.h"
 #include "imaging/model/imstartup.h"
 #include "imaging/view/display/imagingview.h"
 #include "platform/testing/driver.h"

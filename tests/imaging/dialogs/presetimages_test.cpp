@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/io/imagingio.h"
+#include "imaging/iocomponent/imagingio.h"
 #include "tests/imaging/view/display/viewlayers_fixture.h"
 #include "tests/support/temp_folder.h"
 

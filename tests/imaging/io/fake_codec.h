@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "imaging/io/imagingio.h"
-#include "imaging/io/iothreads.h"
+#include "imaging/iocomponent/imagingio.h"
+#include "imaging/iocomponent/iothreads.h"
 
 namespace iotest {
 

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "imaging/io/acquire/imdshow.h"
-#include "imaging/io/acquire/comobj.h"
-#include "imaging/io/acquire/imwia.h"
-#include "imaging/io/acquire/sanelib.h"
+#include "imaging/iocomponent/acquire/imdshow.h"
+#include "imaging/iocomponent/acquire/comobj.h"
+#include "imaging/iocomponent/acquire/imwia.h"
+#include "imaging/iocomponent/acquire/sanelib.h"
 #include "imaging/model/core/imwords.h"
 #include "imaging/view/canvas/imgdiplus.h"
 #include "platform/gdi/text/fontengine.h"

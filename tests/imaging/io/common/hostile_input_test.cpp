@@ -10,7 +10,7 @@
 #include "imaging/io/bmp/bmpfilt.h"
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/dicom/dicomcodec.h"
-#include "imaging/io/jp2/jp2codec.h"
+#include "imaging/iocomponent/jp2/jp2codec.h"
 #include "imaging/io/pnm/pnmfilt.h"
 #include "imaging/io/psd/psdcodec.h"
 #include "imaging/io/raw/rawpixels.h"

@@ -5,7 +5,7 @@
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/gif/gifcodec.h"
 #include "imaging/io/gif/giflzw.h"
-#include "imaging/io/imagingio.h"
+#include "imaging/iocomponent/imagingio.h"
 #include "tests/imaging/io/codecs/codec_testutil.h"
 
 namespace gif_test {

@@ -8,7 +8,7 @@
 #include "imaging/io/iofilekinds.h"
 #include "imaging/io/ioregistry.h"
 #include "imaging/io/wrappers/iodetect.h"
-#include "tests/imaging/io/camera/camraw_test_support.h"
+#include "tests/imaging/iocomponent/camera/camraw_test_support.h"
 #include "tests/imaging/io/wrappers/wrappers_support.h"
 #include "tests/platform/gdi/metafile/metafile_builders.h"
 #include "tests/support/outside_tools.h"

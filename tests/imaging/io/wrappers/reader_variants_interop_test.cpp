@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "imaging/io/imagingio.h"
+#include "imaging/iocomponent/imagingio.h"
 #include "imaging/io/iofilekinds.h"
 #include "tests/imaging/io/codec_test_support.h"
 #include "tests/imaging/io/wrappers/wrappers_support.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "imaging/io/gif/giflzw.h"
-#include "imaging/io/imagingio.h"
+#include "imaging/iocomponent/imagingio.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/tiff/tifflzw.h"
 #include "tests/imaging/io/codec_test_support.h"

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "imaging/io/acquire/imdshow.h"
-#include "imaging/io/imagingio.h"
+#include "imaging/iocomponent/acquire/imdshow.h"
+#include "imaging/iocomponent/imagingio.h"
 #include "imaging/view/display/imagingview.h"
 #include "tests/imaging/view/display/imagingview_test_support.h"
 #include "platform/testing/session.h"

@@ -8,7 +8,7 @@
 #include "imaging/view/display/imagingview.h"
 #include "tests/imaging/view/display/imagingview_test_support.h"
 #include "imaging/view/display/imlayer.h"
-#include "imaging/io/imagingio.h"
+#include "imaging/iocomponent/imagingio.h"
 #include "imaging/view/display/imviewhelpers.h"
 #include "platform/ui/timers.h"
 #include "platform/testing/session.h"

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "imaging/io/acquire/imdshow.h"
-#include "imaging/io/imagingio.h"
+#include "imaging/iocomponent/acquire/imdshow.h"
+#include "imaging/iocomponent/imagingio.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/view/display/imagingview.h"
 #include "platform/testing/session.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <functional>
 
-#include "imaging/io/imagingio.h"
+#include "imaging/iocomponent/imagingio.h"
 #include "imaging/io/iofilekinds.h"
 #include "imaging/io/wrappers/iodetect.h"
 #include "imaging/view/display/imagingview.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "imaging/io/imagingio.h"
-#include "imaging/io/iostartup.h"
+#include "imaging/iocomponent/imagingio.h"
+#include "imaging/iocomponent/iostartup.h"
 #include "imaging/model/imstartup.h"
 #include "imaging/model/bitmap/imbitmap.h"
 

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "imaging/io/imagingio.h"
-#include "imaging/io/iostartup.h"
+#include "imaging/iocomponent/imagingio.h"
+#include "imaging/iocomponent/iostartup.h"
 #include "imaging/io/psd/psdcodec.h"
 #include "imaging/model/imstartup.h"
 #include "imaging/view/display/impsdlayers.h"

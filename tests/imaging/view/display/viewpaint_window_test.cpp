@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "imaging/io/acquire/imdshow.h"
-#include "imaging/io/imagingio.h"
+#include "imaging/iocomponent/acquire/imdshow.h"
+#include "imaging/iocomponent/imagingio.h"
 #include "imaging/view/text/imtextbox.h"
 #include "tests/imaging/view/display/viewpaint_fixture.h"
 

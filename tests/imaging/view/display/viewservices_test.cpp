@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "imaging/io/imagingio.h"
+#include "imaging/iocomponent/imagingio.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/view/display/imagingview.h"
 #include "imaging/view/display/imlayer.h"

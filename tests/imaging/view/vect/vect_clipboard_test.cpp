@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "imaging/io/common/imstreams.h"
-#include "imaging/io/iostartup.h"
+#include "imaging/iocomponent/iostartup.h"
 #include "imaging/model/imstartup.h"
 #include "imaging/view/text/imtextcontrol.h"
 #include "imaging/view/vect/imvectunit.h"

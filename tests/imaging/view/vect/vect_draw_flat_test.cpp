@@ -4,8 +4,8 @@
 // control's own I/O component holds them in its merged image.
 #include <gtest/gtest.h>
 
-#include "imaging/io/imagingio.h"
-#include "imaging/io/iostartup.h"
+#include "imaging/iocomponent/imagingio.h"
+#include "imaging/iocomponent/iostartup.h"
 #include "imaging/io/psd/psdcodec.h"
 #include "imaging/model/imstartup.h"
 #include "imaging/view/display/impsdlayers.h"

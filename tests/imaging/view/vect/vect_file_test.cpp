@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "imaging/io/common/imstreams.h"
-#include "imaging/io/imagingio.h"
+#include "imaging/iocomponent/imagingio.h"
 #include "imaging/io/imzlib.h"
 #include "imaging/io/iofilekinds.h"
 #include "imaging/io/wrappers/iodetect.h"

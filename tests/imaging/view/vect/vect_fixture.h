@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/io/imagingio.h"
+#include "imaging/iocomponent/imagingio.h"
 #include "imaging/io/imzlib.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "platform/classes.h"

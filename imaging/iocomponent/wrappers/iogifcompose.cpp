@@ -1,0 +1,146 @@
+// Loading a GIF frame: for an animated file the frames up to the wanted one
+// are drawn onto a logical-screen canvas with their positions, transparency
+// and disposal, so the result is the picture shown after that frame.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "imaging/io/common/codec_support.h"
+#include "imaging/io/common/ioguard.h"
+#include "imaging/io/common/iolimits.h"
+#include "imaging/io/gif/gifcodec.h"
+#include "imaging/iocomponent/imagingio.h"
+#include "imaging/io/iofilekinds.h"
+#include "imaging/model/render/imblend.h"
+
+namespace detail {
+namespace {
+
+TColor GifColor(const TIMRGB& c) { return static_cast<TColor>(c.Red | (c.Green << 8) | (c.Blue << 16)); }
+
+// The state carried from one frame to the next.
+struct TComposeState {
+  std::unique_ptr<TIMBitmap> Canvas;
+  uint8_t PrevDisposal = 0;
+  int32_t PrevX = 0, PrevY = 0, PrevWidth = 0, PrevHeight = 0;
+};
+
+// Draws Frame onto the canvas; false when the logical screen is beyond
+// the pixel budget (the load then fails).
+bool ComposeFrame(TComposeState& st, TIMBitmap& frame, TIOParamsVals& params) {
+  const int64_t w = std::max<int64_t>(params.GifWinWidth, frame.Width());
+  const int64_t h = std::max<int64_t>(params.GifWinHeight, frame.Height());
+  const int64_t budget = codec_detail::CodecPixelBudget > 0 ? codec_detail::CodecPixelBudget : kIOPixelBudget;
+  if (w < 1 || h < 1 || w * h > budget) return false;
+  // The canvas only grows: one frame may widen it and another make it
+  // taller, so the size it grows to must fit the budget too.
+  if (st.Canvas != nullptr &&
+      std::max<int64_t>(w, st.Canvas->Width()) * std::max<int64_t>(h, st.Canvas->Height()) > budget)
+    return false;
+  const TColor background = GifColor(params.GifBackground);
+  TIMBitmap* canvas = st.Canvas.get();
+  if (st.PrevDisposal == 2 && canvas != nullptr) {
+    const int32_t x2 = st.PrevX + st.PrevWidth - 1, y2 = st.PrevY + st.PrevHeight - 1;
+    canvas->FillRectangle(st.PrevX, st.PrevY, x2, y2, background);
+    canvas->GetAlphaBitmap()->FillRectangle(st.PrevX, st.PrevY, x2, y2, 0);
+  }
+  if (canvas == nullptr) {
+    st.Canvas = std::make_unique<TIMBitmap>();
+    canvas = st.Canvas.get();
+    canvas->SetLocation(imInMemory);
+    if (!canvas->AllocateImage(static_cast<int32_t>(w), static_cast<int32_t>(h), im24RGB)) return false;
+    canvas->FillWithValue(background);
+    canvas->GetAlphaBitmap()->FillWithValue(0);
+    canvas->GetAlphaBitmap()->AllSet = false;
+  }
+  if (canvas->GetPixelFormat() != im24RGB) canvas->SetPixelFormat(im24RGB);
+  if (canvas->Width() < w || canvas->Height() < h)
+    canvas->ResizeCanvas(static_cast<int32_t>(std::max<int64_t>(w, canvas->Width())),
+                         static_cast<int32_t>(std::max<int64_t>(h, canvas->Height())), background, 255, 0, 0);
+  frame.DrawScaledTo(*canvas, params.GifXPos, params.GifYPos, frame.Width(), frame.Height(), 0, 0, frame.Width(),
+                     frame.Height(), 255, rfNone, boCopy);
+  if (!frame.HasAlphaBitmap()) frame.GetAlphaBitmap();  // all 255
+  frame.MaxAlphaRectangleTo(*canvas, 0, 0, params.GifXPos, params.GifYPos, frame.Width(), frame.Height());
+  canvas->GetAlphaBitmap()->AllSet = false;
+  st.PrevWidth = frame.Width();
+  st.PrevHeight = frame.Height();
+  st.PrevX = params.GifXPos;
+  st.PrevY = params.GifYPos;
+  st.PrevDisposal = params.GifAction;
+  params.GifAction = 2;
+  params.GifXPos = 0;
+  params.GifYPos = 0;
+  return true;
+}
+
+}  // namespace
+}  // namespace detail
+
+int32_t TImagingIO::ComposeGifFrames(TStream& Stream, ProgressRecord& Progress) {
+  const int64_t start = Stream.GetPosition();
+  const int32_t wanted = parameters_->GifImageIndex;
+  ProgressRecord silent;
+  silent.Aborting = &AbortFlag;
+  ProgressRecord& readerProgress = wanted <= 0 ? Progress : silent;
+  detail::TComposeState state;
+  int32_t count = 0;
+  // The last frame read whole (or the canvas it was drawn on) and its
+  // pixel format: the working bitmap takes it once at the end, so a long
+  // animation is not copied and converted after every frame.
+  std::unique_ptr<TIMBitmap> single;
+  TIMPixelFormatKind native = imNoFormat;
+  bool completed = false;
+  // Each frame's read starts afresh: the first damaged frame's note is kept
+  // here, since the frames drawn over it do not mend it.
+  std::string damage, damageTag;
+  std::vector<int64_t> damageNumbers;
+  try {
+    for (int32_t i = 0; i < kGifComposeFrameCap; ++i) {
+      auto frame = std::make_unique<TIMBitmap>();
+      Stream.SetPosition(start);
+      parameters_->SetAllImageIndexes(i);
+      std::unique_ptr<TIMMask> mask;
+      GifReadStream(Stream, *frame, count, *parameters_, readerProgress, false, mask, false);
+      const TIMPixelFormatKind frameFormat = frame->GetPixelFormat();
+      ResetUnsetDpi();
+      if (AbortFlag.load() != 0) break;
+      if (damage.empty() && !LastIODamage().empty()) {
+        damage = LastIODamage();
+        damageTag = LastIODamageTag();
+        damageNumbers = LastIODamageNumbers();
+      }
+      if (mask) frame->GetAlphaBitmap()->CopyFromMask(mask.get());
+      if (count > 1) {
+        if (!detail::ComposeFrame(state, *frame, *parameters_)) {
+          AbortFlag.store(1);
+          break;
+        }
+        single.reset();
+      } else {
+        single = std::move(frame);
+      }
+      if (count > 0) {
+        native = frameFormat;
+        completed = true;
+      }
+      if (Progress.OnProgress && count > 0) Progress.OnProgress(this, static_cast<int32_t>(int64_t{i} * 100 / count));
+      if (AbortFlag.load() != 0 || i + 1 >= count || i == wanted) break;
+    }
+  } catch (...) {
+    AbortFlag.store(1);
+  }
+  if (completed) {
+    TIMBitmap* result = single ? single.get() : state.Canvas.get();
+    if (result != nullptr) {
+      workingBitmap_->AssignFrom(*result);
+      if (native != imNoFormat && workingBitmap_->GetPixelFormat() != native) workingBitmap_->SetPixelFormat(native);
+    }
+  }
+  state.Canvas.reset();
+  if (AbortFlag.load() == 0 && !damage.empty()) NoteDamagedData(damageTag, damage, std::move(damageNumbers));
+  parameters_->SetAllImageIndexes(wanted);
+  SetBackground(detail::GifColor(parameters_->GifTransparent != 0 ? parameters_->GifTranspColor
+                                                                   : parameters_->GifBackground));
+  return count;
+}
