@@ -14,13 +14,19 @@
 //   imaging/model       on platform without its window system and backend
 //                       (what it asks of a display control it declares
 //                       itself: imviewlink.h)
-//   imaging/io          on the model (what it needs of a display control,
-//                       the model declares: imviewlink.h)
-//   imaging/view        on io and the model; within it the anti-aliased
-//                       canvas below the formatted text, the text below the
-//                       display control, and the display control below the
-//                       vector objects and the transitions
-//   imaging/dialogs     on view, io and the model
+//   imaging/io          the codecs, the format table and the parameters:
+//                       on the model and platform without its window system
+//                       and backend, never on the I/O component (what they
+//                       need of a display control, the model declares:
+//                       imviewlink.h)
+//   imaging/iocomponent the I/O component (TImagingIO) with the formats and
+//                       sources whose outside libraries are large: on the
+//                       codecs, the model and platform
+//   imaging/view        on io, the component and the model; within it the
+//                       anti-aliased canvas below the formatted text, the
+//                       text below the display control, and the display
+//                       control below the vector objects and the transitions
+//   imaging/dialogs     on view, io, the component and the model
 //   imaging/startup     on every imaging folder, to start them in order
 //   gallery             on platform without its window system and backend,
 //                       base, the model, io and the start-up of programs
@@ -67,7 +73,7 @@ const FolderRule kRules[] = {
     {"platform/testing", {PLATFORM_PRODUCT}},
     {"base", {"platform", "platform/codecs", "platform/gdi"}},
     {"imaging/model", {"platform", "platform/codecs", "platform/gdi"}},
-    {"imaging/io", {PLATFORM_PRODUCT, "imaging/model"}},
+    {"imaging/io", {"platform", "platform/codecs", "platform/gdi", "imaging/model"}},
     {"imaging/iocomponent", {PLATFORM_PRODUCT, "imaging/model", "imaging/io"}},
     {"imaging/view/canvas", {PLATFORM_PRODUCT, "imaging/model", "imaging/io", "imaging/iocomponent"}},
     {"imaging/view/text", {PLATFORM_PRODUCT, "imaging/model", "imaging/io", "imaging/iocomponent", "imaging/view/canvas"}},
