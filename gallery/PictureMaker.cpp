@@ -1,7 +1,5 @@
 #include "gallery/PictureMaker.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <thread>
@@ -46,19 +44,6 @@ class TBusyCursor {
  private:
   bool shown_;
 };
-
-bool FileIdentity(const std::string& path, std::pair<uint64_t, uint64_t>& id) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return false;
-  id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-  return true;
-}
-
-// True when both paths name one existing file (links followed).
-bool SameExistingFile(const std::string& a, const std::string& b) {
-  std::pair<uint64_t, uint64_t> ia, ib;
-  return FileIdentity(a, ia) && FileIdentity(b, ib) && ia == ib;
-}
 
 void RefuseSourceTarget(const TSourceFiles& sources, const std::string& target, const char* what) {
   if (sources.Contains(target))
@@ -108,37 +93,6 @@ int32_t ExifOrientation(const std::string& fileName) {
 
 int32_t ExifOrientation(const TImageNode& picture) {
   return picture.ExifOrientation != 0 ? picture.ExifOrientation : ExifOrientation(picture.Filename);
-}
-
-// ---- Source-file guard ----------------------------------------------------------------
-
-TSourceFiles::TSourceFiles(const TGallery& gallery) : gallery_(&gallery), count_(gallery.PictureCount()) {
-  for (const TImageNode* p : gallery.Pictures()) {
-    if (p->Filename.empty()) continue;
-    std::pair<uint64_t, uint64_t> id;
-    if (FileIdentity(p->Filename, id)) identities_[id].push_back(p->Filename);
-    names_.insert(ExpandFileName(p->Filename));
-  }
-}
-
-bool TSourceFiles::Contains(const std::string& path) const {
-  std::pair<uint64_t, uint64_t> id;
-  if (!FileIdentity(path, id)) return names_.count(ExpandFileName(path)) != 0;
-  // The path itself is a source's name, whatever file is there now.
-  if (names_.count(ExpandFileName(path)) != 0) return true;
-  const auto known = identities_.find(id);
-  if (known == identities_.end()) return false;
-  // A source that still is this file; one that is gone or was replaced
-  // left its inode to whatever file has it now.
-  for (const std::string& source : known->second) {
-    std::pair<uint64_t, uint64_t> now;
-    if (FileIdentity(source, now) && now == id) return true;
-  }
-  return false;
-}
-
-bool TSourceFiles::Guards(const TGallery& gallery) const {
-  return gallery_ == &gallery && count_ == gallery.PictureCount();
 }
 
 // ---- Settings of the display image ----------------------------------------------------
@@ -390,7 +344,7 @@ void FinishThumbnail(TBuildRecord& maker, TImageNode& picture, int32_t position,
 // the source, or copying the source), judged before it runs.
 bool EncodesImage(const TImageNode& picture, int32_t sourceWidth, int32_t sourceHeight) {
   const std::string path = picture.Gallery->ImageDir() + picture.ImageName;
-  if (SameExistingFile(picture.Filename, path)) return false;
+  if (SameFile(picture.Filename, path)) return false;
   return !CopiesSource(picture, ImageTargetOf(picture), sourceWidth, sourceHeight);
 }
 
@@ -402,7 +356,7 @@ void FinishImage(TBuildRecord& maker, TImageNode& picture, int32_t position, int
     const TImageTarget target = ImageTargetOf(picture);
     const std::string path = g.ImageDir() + picture.ImageName;
 
-    if (SameExistingFile(picture.Filename, path)) {
+    if (SameFile(picture.Filename, path)) {
       // The source already is the display image: nothing is written.
       if (picture.Rotate > 0)
         throw EGalleryIOError("Das Anzeigebild \"" + path +
