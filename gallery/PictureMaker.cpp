@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <thread>
 
 #include "base/profile.h"
 #include "gallery/BuildRecord.h"
@@ -24,26 +23,6 @@
 #include "platform/sysutils.h"
 
 namespace {
-
-// Set on the worker threads that prepare pictures: the busy cursor belongs
-// to the build's thread.
-thread_local bool preparingThread = false;
-
-// The busy cursor for the length of one scope.
-class TBusyCursor {
- public:
-  TBusyCursor() : shown_(!preparingThread) {
-    if (shown_) PushCursor(crHourGlass);
-  }
-  ~TBusyCursor() {
-    if (shown_) PopCursor();
-  }
-  TBusyCursor(const TBusyCursor&) = delete;
-  TBusyCursor& operator=(const TBusyCursor&) = delete;
-
- private:
-  bool shown_;
-};
 
 void RefuseSourceTarget(const TSourceFiles& sources, const std::string& target, const char* what) {
   if (sources.Contains(target))
@@ -166,7 +145,6 @@ std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, TGraphicReadFail
   const TPictureFile source(file);
   source.RaiseUnlessOpen();
   std::unique_ptr<TGraphic> graphic = CreateGraphicForFile(file);
-  TBusyCursor busy;
   {
     THandleStream stream(source.Handle());
     graphic->LoadFromStream(stream);
@@ -220,7 +198,6 @@ namespace {
 
 // ScaledPicture without recording the original size.
 const TBitmap& Scaled(const TBitmap& source, TBitmap& scratch, int32_t maxWidth, int32_t maxHeight, bool sharpen) {
-  TBusyCursor busy;
   const bool tooWide = maxWidth > 0 && source.Width() > maxWidth;
   const bool tooHigh = maxHeight > 0 && source.Height() > maxHeight;
   if (!tooWide && !tooHigh) {
@@ -448,11 +425,6 @@ const TSourceFiles& TGalleryPictureMaker::SourcesOf(const TImageNode& picture) {
 }
 
 std::unique_ptr<TSourcePicture> TGalleryPictureMaker::PreparePicture(const TImageNode& picture) {
-  const bool worker = std::this_thread::get_id() != buildThread_;
-  preparingThread = worker;
-  struct TReset {
-    ~TReset() { preparingThread = false; }
-  } reset;
   auto prepared = std::make_unique<TSourcePicture>();
   std::unique_ptr<TBitmap> bitmap = LoadPicture(picture, prepared->DecoderDamage, &prepared->JpegFile);
   const TGallery& g = *picture.Gallery;

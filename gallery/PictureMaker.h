@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "gallery/PictureMaking.h"
@@ -90,7 +89,4 @@ class TGalleryPictureMaker final : public TPictureMaker {
  private:
   const TSourceFiles& SourcesOf(const TImageNode& picture);
   std::unique_ptr<TSourceFiles> sources_;
-  // The thread the maker was made on, the build's: only there does
-  // preparing a picture show the busy cursor.
-  std::thread::id buildThread_ = std::this_thread::get_id();
 };
