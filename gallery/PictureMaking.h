@@ -28,9 +28,34 @@ struct TEncodedOutput {
   std::exception_ptr Error;  // what failed in scaling or encoding
 };
 
+// The display-image box (0 = no limit on that side) and quality of a picture.
+struct TImageTarget {
+  int32_t MaxWidth = 0;
+  int32_t MaxHeight = 0;
+  int32_t Quality = 0;  // -1: copy a ".jpg" source rather than re-encode
+};
+
+// How a picture's display image comes about: encoded from the loaded
+// picture, the source file copied unchanged, or the source file itself
+// (it already is where the display image goes, and nothing is written).
+enum class TImageRoad : uint8_t { Encode, Copy, SourceItself };
+
+// What making one picture's outputs needs to know beside its pixels,
+// decided once per picture when it is prepared and carried to the steps
+// that write its files.
+struct TPicturePlan {
+  bool Made = false;  // decided at all (a picture not prepared has none)
+  TImageTarget Target;
+  // The source's EXIF orientation (1 to 8); 1 for a picture turned by an
+  // angle, which never looks at it.
+  int32_t Orientation = 1;
+  TImageRoad Image = TImageRoad::Encode;
+};
+
 // A source picture prepared for its stale outputs: its size after turning,
-// what the decoder found damaged, and the outputs encoded; the loaded bitmap
-// is gone. A maker that makes no files (in tests) may give its own size.
+// what the decoder found damaged, its plan, and the outputs encoded; the
+// loaded bitmap is gone. A maker that makes no files (in tests) may give its
+// own size.
 class TSourcePicture {
  public:
   virtual ~TSourcePicture() = default;
@@ -44,6 +69,7 @@ class TSourcePicture {
   int32_t SourceWidth = 0;
   int32_t SourceHeight = 0;
   TGraphicReadFailure DecoderDamage;
+  TPicturePlan Plan;
   TEncodedOutput Thumbnail;
   TEncodedOutput Image;
   // The source file's bytes as decoded, kept when the display image is the
