@@ -131,7 +131,7 @@ bool CopiesSourceAsImage(const TImageNode& picture, const TImageTarget& t) {
   return CopiesSource(picture, t, ExifOrientation(picture), picture.OriginalWidth, picture.OriginalHeight);
 }
 
-TPicturePlan PlanPicture(const TImageNode& picture) {
+TPicturePlan PlanPicture(const TImageNode& picture, const std::string& imageName) {
   TPicturePlan plan;
   plan.Made = true;
   // A picture turned by an angle is neither turned upright nor copied, so
@@ -139,7 +139,7 @@ TPicturePlan PlanPicture(const TImageNode& picture) {
   plan.Orientation = picture.Rotate > 0 ? 1 : ExifOrientation(picture);
   if (picture.Gallery == nullptr) return plan;
   plan.Target = ImageTargetOf(picture);
-  if (SameFile(picture.Filename, picture.Gallery->ImageDir() + picture.ImageName))
+  if (SameFile(picture.Filename, picture.Gallery->ImageDir() + imageName))
     plan.Image = TImageRoad::SourceItself;
   return plan;
 }
@@ -147,7 +147,7 @@ TPicturePlan PlanPicture(const TImageNode& picture) {
 // ---- Loading and scaling ----------------------------------------------------------------
 
 std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture) {
-  TPicturePlan plan = PlanPicture(picture);
+  TPicturePlan plan = PlanPicture(picture, picture.DestImgFilename);
   TGraphicReadFailure damage;
   return LoadPicture(picture, plan, damage, nullptr);
 }
@@ -296,33 +296,24 @@ namespace {
 
 int32_t ThumbnailQuality(const TGallery& g) { return g.ThumbsJpegQuality == -1 ? g.JpegQuality : g.ThumbsJpegQuality; }
 
-// Raises what scaling the output raised; else, after `scaled` has seen the
-// scaled size, what encoding it raised.
-template <class OnScaled>
-const TEncodedOutput& Encoded(const TEncodedOutput& out, OnScaled scaled) {
+// Raises what scaling or encoding the output raised.
+const TEncodedOutput& Encoded(const TEncodedOutput& out) {
   if (!out.Prepared) throw EGalleryError("Das Bild wurde nicht vorbereitet");
-  if (!out.Scaled) std::rethrow_exception(out.Error);
-  scaled(out);
   if (out.Error) std::rethrow_exception(out.Error);
   return out;
 }
 
 // The steps of MakeThumbnail that write and record, with the size of the
 // loaded picture and its encoded thumbnail.
-void FinishThumbnail(TBuildRecord& maker, TImageNode& picture, int32_t position, int32_t sourceWidth,
-                     int32_t sourceHeight, const TEncodedOutput& encoded, const TSourceFiles& sources) {
-  TGallery& g = *picture.Gallery;
+void FinishThumbnail(TBuildRecord& maker, const TPictureWork& work, int32_t position, const TEncodedOutput& encoded,
+                     const TSourceFiles& sources) {
+  TImageNode& picture = *work.Picture;
   const bool made = Reported(maker, position, [&] {
-    const std::string path = g.ThumbDir() + picture.ThumbName;
+    const std::string path = picture.Gallery->ThumbDir() + work.ThumbName;
     RefuseSourceTarget(sources, path, "Das Thumbnail");
-    picture.OriginalWidth = sourceWidth;
-    picture.OriginalHeight = sourceHeight;
-    const TEncodedOutput& b = Encoded(encoded, [&](const TEncodedOutput& out) {
-      picture.ThumbWidth = out.Width;
-      picture.ThumbHeight = out.Height;
-    });
+    const TEncodedOutput& b = Encoded(encoded);
     WriteJpegFile(b.Jpeg, path);
-    maker.SetStringTracked(picture.LastThumbFilename, picture.ThumbName);
+    maker.SetStringTracked(picture.LastThumbFilename, work.ThumbName);
     maker.SetIntTracked(picture.LastThumbWidth, b.Width);
     maker.SetIntTracked(picture.LastThumbHeight, b.Height);
   });
@@ -367,14 +358,14 @@ void CopySourceAsImage(const TImageNode& picture, const std::string& path, const
 }
 
 // The steps of MakeImage that write and record, by the picture's plan.
-void FinishImage(TBuildRecord& maker, TImageNode& picture, int32_t position, const TSourcePicture& source,
+void FinishImage(TBuildRecord& maker, const TPictureWork& work, int32_t position, const TSourcePicture& source,
                  const TSourceFiles& sources) {
-  TGallery& g = *picture.Gallery;
+  TImageNode& picture = *work.Picture;
   const int32_t sourceWidth = source.Width(), sourceHeight = source.Height();
   const TPicturePlan& plan = source.Plan;
   const bool made = Reported(maker, position, [&] {
     if (!plan.Made) throw EGalleryError("Das Bild wurde nicht vorbereitet");
-    const std::string path = g.ImageDir() + picture.ImageName;
+    const std::string path = picture.Gallery->ImageDir() + work.ImageName;
     if (plan.Image == TImageRoad::SourceItself) {
       RecordSourceAsImage(maker, picture, plan, path, sourceWidth, sourceHeight);
       return;
@@ -384,15 +375,13 @@ void FinishImage(TBuildRecord& maker, TImageNode& picture, int32_t position, con
     if (plan.Image == TImageRoad::Copy) {
       CopySourceAsImage(picture, path, source.JpegFile);
     } else {
-      picture.OriginalWidth = sourceWidth;
-      picture.OriginalHeight = sourceHeight;
-      const TEncodedOutput& b = Encoded(source.Image, [](const TEncodedOutput&) {});
+      const TEncodedOutput& b = Encoded(source.Image);
       WriteJpegFile(b.Jpeg, path);
       width = b.Width;
       height = b.Height;
     }
     maker.Spellings->RenameToOwnSpelling(path);
-    maker.SetStringTracked(picture.LastImageFilename, picture.ImageName);
+    maker.SetStringTracked(picture.LastImageFilename, work.ImageName);
     maker.SetIntTracked(picture.LastImageWidth, width);
     maker.SetIntTracked(picture.LastImageHeight, height);
     maker.SetInt64Tracked(picture.LastImageFilesize, GetFileSize64(path));
@@ -435,31 +424,32 @@ const TSourceFiles& TGalleryPictureMaker::SourcesOf(const TImageNode& picture) {
   return *sources_;
 }
 
-std::unique_ptr<TSourcePicture> TGalleryPictureMaker::PreparePicture(const TImageNode& picture) {
+std::unique_ptr<TSourcePicture> TGalleryPictureMaker::PreparePicture(const TPictureWork& work) {
+  const TImageNode& picture = *work.Picture;
   auto prepared = std::make_unique<TSourcePicture>();
   TPicturePlan& plan = prepared->Plan;
-  plan = PlanPicture(picture);
+  plan = PlanPicture(picture, work.ImageName);
   // Only a display image that is the source copied needs the file's bytes.
   std::unique_ptr<TBitmap> bitmap =
-      LoadPicture(picture, plan, prepared->DecoderDamage, picture.ImageStale ? &prepared->JpegFile : nullptr);
+      LoadPicture(picture, plan, prepared->DecoderDamage, work.ImageStale ? &prepared->JpegFile : nullptr);
   const TGallery& g = *picture.Gallery;
   prepared->SourceWidth = bitmap->Width();
   prepared->SourceHeight = bitmap->Height();
-  if (picture.ThumbStale)
+  if (work.ThumbStale)
     prepared->Thumbnail =
         EncodeOutput(*bitmap, g.ThumbWidth, g.ThumbHeight, g.SharpenThumbnails, ThumbnailQuality(g));
-  if (picture.ImageStale && plan.Image == TImageRoad::Encode)
+  if (work.ImageStale && plan.Image == TImageRoad::Encode)
     prepared->Image =
         EncodeOutput(*bitmap, plan.Target.MaxWidth, plan.Target.MaxHeight, g.SharpenImages, plan.Target.Quality);
   return prepared;
 }
 
-void TGalleryPictureMaker::MakeThumbnail(TBuildRecord& maker, TImageNode& picture, int32_t position,
+void TGalleryPictureMaker::MakeThumbnail(TBuildRecord& maker, const TPictureWork& work, int32_t position,
                                          TSourcePicture& source) {
-  FinishThumbnail(maker, picture, position, source.Width(), source.Height(), source.Thumbnail, SourcesOf(picture));
+  FinishThumbnail(maker, work, position, source.Thumbnail, SourcesOf(*work.Picture));
 }
 
-void TGalleryPictureMaker::MakeImage(TBuildRecord& maker, TImageNode& picture, int32_t position,
+void TGalleryPictureMaker::MakeImage(TBuildRecord& maker, const TPictureWork& work, int32_t position,
                                      TSourcePicture& source) {
-  FinishImage(maker, picture, position, source, SourcesOf(picture));
+  FinishImage(maker, work, position, source, SourcesOf(*work.Picture));
 }

@@ -29,10 +29,10 @@ int32_t ExifOrientation(const TImageNode& picture);
 
 // The plan of a picture as far as it is known before its file is decoded:
 // its display image's box and quality, its EXIF orientation, and whether
-// the display image is the source file itself. Whether another display
-// image is copied or encoded follows from the picture's size, when it is
-// loaded (LoadPicture).
-TPicturePlan PlanPicture(const TImageNode& picture);
+// the display image (`imageName` in the gallery's image folder) is the
+// source file itself. Whether another display image is copied or encoded
+// follows from the picture's size, when it is loaded (LoadPicture).
+TPicturePlan PlanPicture(const TImageNode& picture, const std::string& imageName);
 
 // Loads the picture's source file into a pf24bit bitmap, converted to sRGB
 // when the file carries another colour profile, and turns it counter-
@@ -83,9 +83,9 @@ int64_t DecodedPictureMemory(const std::string& fileName, bool turned);
 // again.
 class TGalleryPictureMaker final : public TPictureMaker {
  public:
-  std::unique_ptr<TSourcePicture> PreparePicture(const TImageNode& picture) override;
-  void MakeThumbnail(TBuildRecord& maker, TImageNode& picture, int32_t position, TSourcePicture& source) override;
-  void MakeImage(TBuildRecord& maker, TImageNode& picture, int32_t position, TSourcePicture& source) override;
+  std::unique_ptr<TSourcePicture> PreparePicture(const TPictureWork& work) override;
+  void MakeThumbnail(TBuildRecord& maker, const TPictureWork& work, int32_t position, TSourcePicture& source) override;
+  void MakeImage(TBuildRecord& maker, const TPictureWork& work, int32_t position, TSourcePicture& source) override;
   std::string SourceProblem(const TImageNode& picture) override;
   bool PreparesInParallel() const override { return true; }
   int64_t PictureMemory(const TImageNode& picture) override;

@@ -28,6 +28,22 @@ struct TEncodedOutput {
   std::exception_ptr Error;  // what failed in scaling or encoding
 };
 
+// The build's working state of one picture, kept beside its record (the
+// picture as the definition file says) for the length of one build: the
+// names its thumbnail and display image get, which of them are stale, and
+// the source file's stamp, taken by the stale check before any picture is
+// decoded.
+struct TPictureWork {
+  TImageNode* Picture = nullptr;  // the record; not owned
+  std::string ThumbName;
+  std::string ImageName;
+  bool ThumbStale = false;
+  bool ImageStale = false;
+  // The source file's size (-1 when it is missing) and modification time.
+  int64_t SourceFileSize = -1;
+  int64_t SourceModified = 0;
+};
+
 // The display-image box (0 = no limit on that side) and quality of a picture.
 struct TImageTarget {
   int32_t MaxWidth = 0;
@@ -88,13 +104,14 @@ class TPictureMaker {
   // a missing source file and for an image that cannot be turned into a
   // bitmap, so that neither is passed over in silence; nullptr makes the
   // build skip the picture without a report.
-  virtual std::unique_ptr<TSourcePicture> PreparePicture(const TImageNode& picture) = 0;
+  virtual std::unique_ptr<TSourcePicture> PreparePicture(const TPictureWork& work) = 0;
   // Write one file each from the prepared picture and record it in the
-  // picture through the build's tracked setters, reporting and recording
-  // exactly what making it from the loaded picture would; failures are
-  // reported with "Fehler" and never raised.
-  virtual void MakeThumbnail(TBuildRecord& maker, TImageNode& picture, int32_t position, TSourcePicture& source) = 0;
-  virtual void MakeImage(TBuildRecord& maker, TImageNode& picture, int32_t position, TSourcePicture& source) = 0;
+  // picture (work.Picture) through the build's tracked setters, reporting
+  // and recording exactly what making it from the loaded picture would;
+  // failures are reported with "Fehler" and never raised.
+  virtual void MakeThumbnail(TBuildRecord& maker, const TPictureWork& work, int32_t position,
+                             TSourcePicture& source) = 0;
+  virtual void MakeImage(TBuildRecord& maker, const TPictureWork& work, int32_t position, TSourcePicture& source) = 0;
 
   // Why the picture's source file cannot be read, worded as PreparePicture's
   // failure would be ("Die Datei existiert nicht"), found without decoding

@@ -88,7 +88,7 @@ TEST_F(PictureMaking, LargeJpegFitsBothBoxes) {
   EXPECT_EQ(p->OriginalWidth, 3000);
   EXPECT_EQ(p->OriginalHeight, 2000);
   EXPECT_EQ(p->LastThumbFilename, "thumbnail-1.jpg");
-  EXPECT_EQ(p->ThumbWidth, 150);
+  EXPECT_EQ(p->LastThumbWidth, 150);
   EXPECT_EQ(p->LastImageFilename, "picture-1.jpg");
   ExpectLastSizes(*p, 150, 100, 700, 466);
   EXPECT_EQ(p->LastImageFilesize, static_cast<int64_t>(ReadWholeFile(Out("picture-1.jpg")).size()));
