@@ -111,21 +111,11 @@ class TImageNode : public TListNode {
   // The attributes kept on <image>, on its elements and on its
   // <mini-thumbnail>.
   TKeptAttributes KeptAttributes;
-  // Run-time values of one build; never stored in the definition file.
-  std::string ImageName;
-  std::string ThumbName;
-  std::string PageName;
-  int32_t ThumbWidth = 0;
-  int32_t ThumbHeight = 0;
-  int32_t ImageWidth = 0;
-  int32_t ImageHeight = 0;
-  int64_t ImageFileSize = 0;
-  bool ImageStale = false;
-  bool ThumbStale = false;
-  // The source file's size (-1 when it is missing) and modification time,
-  // taken by the stale check before any picture is decoded.
-  int64_t SourceFileSize = -1;
-  int64_t SourceModified = 0;
+  // What a build gives the template engine beside the record; never stored
+  // in the definition file. (The build's other working state of a picture,
+  // such as its output names and which outputs are stale, is the build's
+  // own: TPictureWork.)
+  std::string PageName;  // the picture page's name in this build
   std::unique_ptr<TImageInfo> Metadata;
   // The source file's EXIF orientation (1 to 8, 1 when it has none), read
   // once with the metadata, so that picture making need not read the file

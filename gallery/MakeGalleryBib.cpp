@@ -12,10 +12,10 @@
 #include "gallery/ImageInfo.h"
 #include "gallery/InputSurvey.h"
 #include "gallery/PictureFile.h"
-#include "gallery/PictureMaker.h"
 #include "gallery/PictureMaking.h"
 #include "gallery/PicturePipeline.h"
 #include "gallery/ReadFailureText.h"
+#include "gallery/SourceFiles.h"
 #include "gallery/TemplateEngine.h"
 #include "imaging/model/core/imparallel.h"
 #include "platform/files.h"
@@ -48,10 +48,10 @@ namespace {
 // recorded. Equality only, never order, so outputs restored from a backup
 // and sources dated in the future behave. Without recorded values (a file
 // written before they were kept) nothing is known.
-bool SourceChanged(const TImageNode& p) {
+bool SourceChanged(const TImageNode& p, const TPictureWork& w) {
   if (p.LastSourceFilesize == 0 && p.LastSourceModified == 0) return false;
-  if (p.SourceFileSize < 0) return false;
-  return p.SourceFileSize != p.LastSourceFilesize || p.SourceModified != p.LastSourceModified;
+  if (w.SourceFileSize < 0) return false;
+  return w.SourceFileSize != p.LastSourceFilesize || w.SourceModified != p.LastSourceModified;
 }
 
 }  // namespace
@@ -59,38 +59,40 @@ bool SourceChanged(const TImageNode& p) {
 void TMaker::CheckStaleParts() {
   const std::string imageDir = Gallery.ImageDir();
   const std::string thumbDir = Gallery.ThumbDir();
-  for (TImageNode* p : Gallery.Pictures()) {
+  const auto& pictures = Gallery.Pictures();
+  work_.assign(pictures.size(), TPictureWork());
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    TImageNode* p = pictures[i];
+    TPictureWork& w = work_[i];
+    w.Picture = p;
     TFileStamp sourceStamp;
     const bool haveSource = GetFileStamp(p->Filename, sourceStamp);
-    p->SourceFileSize = haveSource ? sourceStamp.Size : -1;
-    p->SourceModified = haveSource ? sourceStamp.ModifiedNs : 0;
-    p->ThumbName = p->DestThumbFilename;
-    p->ImageName = p->DestImgFilename;
+    w.SourceFileSize = haveSource ? sourceStamp.Size : -1;
+    w.SourceModified = haveSource ? sourceStamp.ModifiedNs : 0;
+    w.ThumbName = p->DestThumbFilename;
+    w.ImageName = p->DestImgFilename;
     p->PageName = p->DestPageFilename;
-    p->ThumbWidth = p->LastThumbWidth;
-    p->ThumbHeight = p->LastThumbHeight;
-    p->ImageWidth = p->LastImageWidth;
-    p->ImageHeight = p->LastImageHeight;
-    p->ImageFileSize = p->LastImageFilesize;
-    if (Mode == bmFull || SourceChanged(*p)) {
-      p->ThumbWidth = p->ThumbHeight = 0;
-      p->ImageWidth = p->ImageHeight = 0;
-      p->ImageFileSize = 0;
+    // The recorded outputs count as made while they are on disk as recorded
+    // and the source has not changed since; a full build makes all again.
+    int32_t thumbWidth = p->LastThumbWidth, thumbHeight = p->LastThumbHeight;
+    int32_t imageWidth = p->LastImageWidth, imageHeight = p->LastImageHeight;
+    int64_t imageFileSize = p->LastImageFilesize;
+    if (Mode == bmFull || SourceChanged(*p, w)) {
+      thumbWidth = thumbHeight = 0;
+      imageWidth = imageHeight = 0;
+      imageFileSize = 0;
     }
-    if (!p->ImageName.empty()) {
-      const std::string path = imageDir + p->ImageName;
+    if (!w.ImageName.empty()) {
+      const std::string path = imageDir + w.ImageName;
       const bool current =
-          FileExists(path) && GetFileSize64(path) == p->ImageFileSize && p->ImageName == p->LastImageFilename;
-      if (!current) {
-        p->ImageWidth = p->ImageHeight = 0;
-        p->ImageFileSize = 0;
-      }
+          FileExists(path) && GetFileSize64(path) == imageFileSize && w.ImageName == p->LastImageFilename;
+      if (!current) imageWidth = imageHeight = 0;
     }
-    if (!FileExists(thumbDir + p->ThumbName) || p->ThumbName != p->LastThumbFilename) {
-      p->ThumbWidth = p->ThumbHeight = 0;
+    if (!FileExists(thumbDir + w.ThumbName) || w.ThumbName != p->LastThumbFilename) {
+      thumbWidth = thumbHeight = 0;
     }
-    p->ImageStale = p->ImageWidth == 0 || p->ImageHeight == 0;
-    p->ThumbStale = p->ThumbWidth == 0 || p->ThumbHeight == 0;
+    w.ImageStale = imageWidth == 0 || imageHeight == 0;
+    w.ThumbStale = thumbWidth == 0 || thumbHeight == 0;
   }
 }
 
@@ -125,26 +127,29 @@ void TMaker::MakePictures() {
     for (size_t i = 0; i < pictures.size(); ++i) CheckSourceOf(*pictures[i], static_cast<int32_t>(i));
     return;
   }
+  // The working state comes from the stale check, which Run makes first.
+  if (work_.size() != pictures.size()) CheckStaleParts();
   // Each stale picture is prepared (decoded, scaled, encoded), here or, with
   // more than one thread, several at a time on workers; what is reported,
   // written and recorded happens here, picture by picture in list order.
   std::unique_ptr<TPicturePipeline> pipeline;
   if (const int32_t threads = ProcessingThreads(); threads > 1 && Pictures.PreparesInParallel()) {
-    std::vector<TImageNode*> stale;
-    for (TImageNode* p : pictures)
-      if (p->ThumbStale || p->ImageStale) stale.push_back(p);
+    std::vector<const TPictureWork*> stale;
+    for (const TPictureWork& w : work_)
+      if (w.ThumbStale || w.ImageStale) stale.push_back(&w);
     if (!stale.empty()) pipeline = std::make_unique<TPicturePipeline>(Pictures, std::move(stale), threads);
   }
   for (size_t i = 0; i < pictures.size(); ++i) {
     TImageNode* p = pictures[i];
+    const TPictureWork& w = work_[i];
     const auto position = static_cast<int32_t>(i);
-    if (!p->ThumbStale && !p->ImageStale) {
+    if (!w.ThumbStale && !w.ImageStale) {
       CheckSourceOf(*p, position);
       continue;
     }
     std::unique_ptr<TSourcePicture> source;
     try {
-      source = pipeline ? pipeline->Next() : Pictures.PreparePicture(*p);
+      source = pipeline ? pipeline->Next() : Pictures.PreparePicture(w);
     } catch (const std::exception& e) {
       ReportUnreadableSource(*p, GermanReason(e), position);
       continue;
@@ -152,23 +157,24 @@ void TMaker::MakePictures() {
     if (!source) continue;
     if (const TGraphicReadFailure damage = source->Damage(); !damage.Empty())
       ReportError("Fehler", p->Filename + ": " + GermanReadDamage(damage), position);
+    // The one place a build records the picture's size as loaded.
     SetIntTracked(p->OriginalWidth, source->Width());
     SetIntTracked(p->OriginalHeight, source->Height());
     // The source as it was before it was decoded: an edit made since is
     // seen by the next "/M".
-    if (p->SourceFileSize >= 0) {
-      SetInt64Tracked(p->LastSourceFilesize, p->SourceFileSize);
-      SetInt64Tracked(p->LastSourceModified, p->SourceModified);
+    if (w.SourceFileSize >= 0) {
+      SetInt64Tracked(p->LastSourceFilesize, w.SourceFileSize);
+      SetInt64Tracked(p->LastSourceModified, w.SourceModified);
     }
-    if (p->ThumbStale) {
-      ReportStep("Erzeuge", p->ThumbName, position);
+    if (w.ThumbStale) {
+      ReportStep("Erzeuge", w.ThumbName, position);
       if (Abort) return;
-      Pictures.MakeThumbnail(*this, *p, position, *source);
+      Pictures.MakeThumbnail(*this, w, position, *source);
     }
-    if (p->ImageStale) {
-      ReportStep("Erzeuge", p->ImageName, position);
+    if (w.ImageStale) {
+      ReportStep("Erzeuge", w.ImageName, position);
       if (Abort) return;
-      Pictures.MakeImage(*this, *p, position, *source);
+      Pictures.MakeImage(*this, w, position, *source);
     }
     source.reset();
     CheckpointWhenDue();

@@ -8,14 +8,15 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "gallery/Bib.h"
 #include "gallery/BuildRecord.h"
+#include "gallery/PictureMaking.h"
 #include "platform/clock.h"
 
 class TGallery;
 class TImageNode;
-class TPictureMaker;
 class TSourceFiles;
 
 // Records what the build has made so far (the program writes the definition
@@ -98,6 +99,9 @@ class TMaker final : public TBuildRecord {
   // how many more); `source` names the text.
   void WarnOfBrokenPlaceholders(const std::string& source, const std::string& text);
 
+  // Each picture's working state in this build, by position; made by
+  // CheckStaleParts.
+  std::vector<TPictureWork> work_;
   std::unique_ptr<TSourceFiles> sources_;
   std::set<std::string> badTemplates_;
   std::set<std::string> checkedTemplates_;

@@ -1,10 +1,7 @@
 #include "gallery/PictureMaker.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <thread>
 
 #include "base/profile.h"
 #include "gallery/BuildRecord.h"
@@ -26,39 +23,6 @@
 #include "platform/sysutils.h"
 
 namespace {
-
-// Set on the worker threads that prepare pictures: the busy cursor belongs
-// to the build's thread.
-thread_local bool preparingThread = false;
-
-// The busy cursor for the length of one scope.
-class TBusyCursor {
- public:
-  TBusyCursor() : shown_(!preparingThread) {
-    if (shown_) PushCursor(crHourGlass);
-  }
-  ~TBusyCursor() {
-    if (shown_) PopCursor();
-  }
-  TBusyCursor(const TBusyCursor&) = delete;
-  TBusyCursor& operator=(const TBusyCursor&) = delete;
-
- private:
-  bool shown_;
-};
-
-bool FileIdentity(const std::string& path, std::pair<uint64_t, uint64_t>& id) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return false;
-  id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-  return true;
-}
-
-// True when both paths name one existing file (links followed).
-bool SameExistingFile(const std::string& a, const std::string& b) {
-  std::pair<uint64_t, uint64_t> ia, ib;
-  return FileIdentity(a, ia) && FileIdentity(b, ib) && ia == ib;
-}
 
 void RefuseSourceTarget(const TSourceFiles& sources, const std::string& target, const char* what) {
   if (sources.Contains(target))
@@ -110,37 +74,6 @@ int32_t ExifOrientation(const TImageNode& picture) {
   return picture.ExifOrientation != 0 ? picture.ExifOrientation : ExifOrientation(picture.Filename);
 }
 
-// ---- Source-file guard ----------------------------------------------------------------
-
-TSourceFiles::TSourceFiles(const TGallery& gallery) : gallery_(&gallery), count_(gallery.PictureCount()) {
-  for (const TImageNode* p : gallery.Pictures()) {
-    if (p->Filename.empty()) continue;
-    std::pair<uint64_t, uint64_t> id;
-    if (FileIdentity(p->Filename, id)) identities_[id].push_back(p->Filename);
-    names_.insert(ExpandFileName(p->Filename));
-  }
-}
-
-bool TSourceFiles::Contains(const std::string& path) const {
-  std::pair<uint64_t, uint64_t> id;
-  if (!FileIdentity(path, id)) return names_.count(ExpandFileName(path)) != 0;
-  // The path itself is a source's name, whatever file is there now.
-  if (names_.count(ExpandFileName(path)) != 0) return true;
-  const auto known = identities_.find(id);
-  if (known == identities_.end()) return false;
-  // A source that still is this file; one that is gone or was replaced
-  // left its inode to whatever file has it now.
-  for (const std::string& source : known->second) {
-    std::pair<uint64_t, uint64_t> now;
-    if (FileIdentity(source, now) && now == id) return true;
-  }
-  return false;
-}
-
-bool TSourceFiles::Guards(const TGallery& gallery) const {
-  return gallery_ == &gallery && count_ == gallery.PictureCount();
-}
-
 // ---- Settings of the display image ----------------------------------------------------
 
 TImageTarget ImageTargetOf(const TImageNode& picture) {
@@ -176,8 +109,9 @@ TImageTarget ImageTargetOf(const TImageNode& picture) {
 
 namespace {
 
-// CopiesSourceAsImage for a loaded picture of the given size.
-bool CopiesSource(const TImageNode& picture, const TImageTarget& t, int32_t width, int32_t height) {
+// CopiesSourceAsImage for a picture of the given size and EXIF orientation.
+bool CopiesSource(const TImageNode& picture, const TImageTarget& t, int32_t orientation, int32_t width,
+                  int32_t height) {
   // Only ".jpg" counts: ".jpeg" and ".jpe" sources are always encoded anew.
   if (!AnsiSameText(PictureExtension(picture.Filename), "jpg")) return false;
   // A turned picture differs from its file; copying the file would show it
@@ -188,23 +122,37 @@ bool CopiesSource(const TImageNode& picture, const TImageTarget& t, int32_t widt
                     (t.MaxWidth > 0 && t.MaxWidth >= width && t.MaxHeight > 0 && t.MaxHeight >= height);
   // Browsers turn a copy by its EXIF orientation while the page gives it the
   // stored width and height, which shows it squashed: such a file is encoded.
-  return copy && ExifOrientation(picture) == 1;
+  return copy && orientation == 1;
 }
 
 }  // namespace
 
 bool CopiesSourceAsImage(const TImageNode& picture, const TImageTarget& t) {
-  return CopiesSource(picture, t, picture.OriginalWidth, picture.OriginalHeight);
+  return CopiesSource(picture, t, ExifOrientation(picture), picture.OriginalWidth, picture.OriginalHeight);
+}
+
+TPicturePlan PlanPicture(const TImageNode& picture, const std::string& imageName) {
+  TPicturePlan plan;
+  plan.Made = true;
+  // A picture turned by an angle is neither turned upright nor copied, so
+  // its file's orientation is not read.
+  plan.Orientation = picture.Rotate > 0 ? 1 : ExifOrientation(picture);
+  if (picture.Gallery == nullptr) return plan;
+  plan.Target = ImageTargetOf(picture);
+  if (SameFile(picture.Filename, picture.Gallery->ImageDir() + imageName))
+    plan.Image = TImageRoad::SourceItself;
+  return plan;
 }
 
 // ---- Loading and scaling ----------------------------------------------------------------
 
 std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture) {
+  TPicturePlan plan = PlanPicture(picture, picture.DestImgFilename);
   TGraphicReadFailure damage;
-  return LoadPicture(picture, damage);
+  return LoadPicture(picture, plan, damage, nullptr);
 }
 
-std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, TGraphicReadFailure& damage,
+std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, TPicturePlan& plan, TGraphicReadFailure& damage,
                                      std::vector<uint8_t>* jpegFile) {
   damage = {};
   if (jpegFile) jpegFile->clear();
@@ -212,22 +160,9 @@ std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, TGraphicReadFail
   const TPictureFile source(file);
   source.RaiseUnlessOpen();
   std::unique_ptr<TGraphic> graphic = CreateGraphicForFile(file);
-  TBusyCursor busy;
   {
     THandleStream stream(source.Handle());
     graphic->LoadFromStream(stream);
-  }
-
-  if (jpegFile && picture.Gallery &&
-      CopiesSource(picture, ImageTargetOf(picture), graphic->Width(), graphic->Height())) {
-    // The display image may be this file copied: it is written from the file
-    // image just loaded, which is what is decoded below. (A copy is never
-    // turned, so the size that decides is the graphic's own.)
-    if (const auto* jpeg = dynamic_cast<const TJPEGImage*>(graphic.get())) {
-      TMemoryStream bytes;
-      jpeg->SaveToStream(bytes);
-      jpegFile->assign(bytes.Memory(), bytes.Memory() + bytes.GetSize());
-    }
   }
 
   // Pixels in another colour profile than sRGB are converted after decoding;
@@ -240,9 +175,24 @@ std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, TGraphicReadFail
   auto bitmap = std::make_unique<TBitmap>();
   bitmap->SetPixelFormat(pf24bit);
   graphic->DecodeTo24Bit(*bitmap, damage, cmykToBgr);
-  graphic.reset();
   if (bitmap->Empty()) throw EGalleryError("Das Bild hat keine Pixel");
   if (bitmap->PixelFormat() != pf24bit) bitmap->SetPixelFormat(pf24bit);
+
+  // A copied display image is never turned, so the size that decides is the
+  // size before turning.
+  if (picture.Gallery != nullptr && plan.Image == TImageRoad::Encode &&
+      CopiesSource(picture, plan.Target, plan.Orientation, bitmap->Width(), bitmap->Height()))
+    plan.Image = TImageRoad::Copy;
+  if (jpegFile && plan.Image == TImageRoad::Copy) {
+    // The display image is this file copied: it is written from the file
+    // image just loaded, which is what was decoded.
+    if (const auto* jpeg = dynamic_cast<const TJPEGImage*>(graphic.get())) {
+      TMemoryStream bytes;
+      jpeg->SaveToStream(bytes);
+      jpegFile->assign(bytes.Memory(), bytes.Memory() + bytes.GetSize());
+    }
+  }
+  graphic.reset();
   if (colours) colours->ToSrgb(*bitmap);
 
   if (picture.Rotate > 0) {
@@ -252,11 +202,10 @@ std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, TGraphicReadFail
     proc.Rotate(static_cast<double>(picture.Rotate), true, rqStandard, -1);
   } else if (picture.Rotate < 0) {
     // "auto": upright by the camera's EXIF orientation.
-    const int32_t orientation = ExifOrientation(picture);
-    if (orientation != 1) {
+    if (plan.Orientation != 1) {
       TIMBitmap image;
       image.WrapVclBitmap(bitmap.get(), false);
-      ApplyExifOrientation(image, orientation);
+      ApplyExifOrientation(image, plan.Orientation);
     }
   }
   return bitmap;
@@ -266,7 +215,6 @@ namespace {
 
 // ScaledPicture without recording the original size.
 const TBitmap& Scaled(const TBitmap& source, TBitmap& scratch, int32_t maxWidth, int32_t maxHeight, bool sharpen) {
-  TBusyCursor busy;
   const bool tooWide = maxWidth > 0 && source.Width() > maxWidth;
   const bool tooHigh = maxHeight > 0 && source.Height() > maxHeight;
   if (!tooWide && !tooHigh) {
@@ -348,35 +296,24 @@ namespace {
 
 int32_t ThumbnailQuality(const TGallery& g) { return g.ThumbsJpegQuality == -1 ? g.JpegQuality : g.ThumbsJpegQuality; }
 
-// Raises what scaling the output raised; else, after `scaled` has seen the
-// scaled size, what encoding it raised.
-template <class OnScaled>
-const TEncodedOutput& Encoded(const TEncodedOutput& out, OnScaled scaled) {
+// Raises what scaling or encoding the output raised.
+const TEncodedOutput& Encoded(const TEncodedOutput& out) {
   if (!out.Prepared) throw EGalleryError("Das Bild wurde nicht vorbereitet");
-  if (!out.Scaled) std::rethrow_exception(out.Error);
-  scaled(out);
   if (out.Error) std::rethrow_exception(out.Error);
   return out;
 }
 
 // The steps of MakeThumbnail that write and record, with the size of the
 // loaded picture and its encoded thumbnail.
-void FinishThumbnail(TBuildRecord& maker, TImageNode& picture, int32_t position, int32_t sourceWidth,
-                     int32_t sourceHeight, const TEncodedOutput& encoded, const TSourceFiles* sources) {
-  TGallery& g = *picture.Gallery;
+void FinishThumbnail(TBuildRecord& maker, const TPictureWork& work, int32_t position, const TEncodedOutput& encoded,
+                     const TSourceFiles& sources) {
+  TImageNode& picture = *work.Picture;
   const bool made = Reported(maker, position, [&] {
-    std::unique_ptr<TSourceFiles> own;
-    if (!sources) sources = (own = std::make_unique<TSourceFiles>(g)).get();
-    const std::string path = g.ThumbDir() + picture.ThumbName;
-    RefuseSourceTarget(*sources, path, "Das Thumbnail");
-    picture.OriginalWidth = sourceWidth;
-    picture.OriginalHeight = sourceHeight;
-    const TEncodedOutput& b = Encoded(encoded, [&](const TEncodedOutput& out) {
-      picture.ThumbWidth = out.Width;
-      picture.ThumbHeight = out.Height;
-    });
+    const std::string path = picture.Gallery->ThumbDir() + work.ThumbName;
+    RefuseSourceTarget(sources, path, "Das Thumbnail");
+    const TEncodedOutput& b = Encoded(encoded);
     WriteJpegFile(b.Jpeg, path);
-    maker.SetStringTracked(picture.LastThumbFilename, picture.ThumbName);
+    maker.SetStringTracked(picture.LastThumbFilename, work.ThumbName);
     maker.SetIntTracked(picture.LastThumbWidth, b.Width);
     maker.SetIntTracked(picture.LastThumbHeight, b.Height);
   });
@@ -386,73 +323,67 @@ void FinishThumbnail(TBuildRecord& maker, TImageNode& picture, int32_t position,
   }
 }
 
-// Whether MakeImage encodes the display image (rather than finding it to be
-// the source, or copying the source), judged before it runs.
-bool EncodesImage(const TImageNode& picture, int32_t sourceWidth, int32_t sourceHeight) {
-  const std::string path = picture.Gallery->ImageDir() + picture.ImageName;
-  if (SameExistingFile(picture.Filename, path)) return false;
-  return !CopiesSource(picture, ImageTargetOf(picture), sourceWidth, sourceHeight);
+// The display image that is the source file itself: nothing is written.
+void RecordSourceAsImage(TBuildRecord& maker, TImageNode& picture, const TPicturePlan& plan, const std::string& path,
+                         int32_t sourceWidth, int32_t sourceHeight) {
+  if (picture.Rotate > 0)
+    throw EGalleryIOError("Das Anzeigebild \"" + path +
+                          "\" ist das Quellbild selbst, das gedreht werden müsste, und wird nicht geschrieben");
+  // Browsers show the file turned by its EXIF orientation; a picture that
+  // was not turned while loading is recorded with the size shown (the
+  // display image is the source file, whose orientation is known).
+  const bool across = picture.Rotate == 0 && plan.Orientation >= 5;
+  maker.SetStringTracked(picture.LastImageFilename, maker.Spellings->DiskCaseName(path));
+  maker.SetIntTracked(picture.LastImageWidth, across ? sourceHeight : sourceWidth);
+  maker.SetIntTracked(picture.LastImageHeight, across ? sourceWidth : sourceHeight);
+  maker.SetInt64Tracked(picture.LastImageFilesize, GetFileSize64(path));
 }
 
-// The steps of MakeImage that write and record.
-void FinishImage(TBuildRecord& maker, TImageNode& picture, int32_t position, int32_t sourceWidth, int32_t sourceHeight,
-                 const TEncodedOutput& encoded, const TSourceFiles* sources, const std::vector<uint8_t>* jpegFile) {
-  TGallery& g = *picture.Gallery;
+// Writes the display image that is the source copied unchanged.
+void CopySourceAsImage(const TImageNode& picture, const std::string& path, const std::vector<uint8_t>& jpegFile) {
+  if (!jpegFile.empty()) {
+    // The bytes the recorded size was decoded from: the source file may
+    // have been replaced or emptied since.
+    WriteJpegFile(jpegFile, path);
+    return;
+  }
+  EnsureFolderOf(path);
+  const TPictureFile source(picture.Filename);
+  source.RaiseUnlessOpen();
+  if (!CopyFileOverwrite(source.OpenedName(), path)) {
+    const int error = errno;
+    throw EGalleryIOError("\"" + picture.Filename + "\" lässt sich nicht nach \"" + path +
+                          "\" kopieren: " + SystemErrorText(error));
+  }
+}
+
+// The steps of MakeImage that write and record, by the picture's plan.
+void FinishImage(TBuildRecord& maker, const TPictureWork& work, int32_t position, const TSourcePicture& source,
+                 const TSourceFiles& sources) {
+  TImageNode& picture = *work.Picture;
+  const int32_t sourceWidth = source.Width(), sourceHeight = source.Height();
+  const TPicturePlan& plan = source.Plan;
   const bool made = Reported(maker, position, [&] {
-    const TImageTarget target = ImageTargetOf(picture);
-    const std::string path = g.ImageDir() + picture.ImageName;
-
-    if (SameExistingFile(picture.Filename, path)) {
-      // The source already is the display image: nothing is written.
-      if (picture.Rotate > 0)
-        throw EGalleryIOError("Das Anzeigebild \"" + path +
-                              "\" ist das Quellbild selbst, das gedreht werden müsste, und wird nicht geschrieben");
-      // Browsers show the file turned by its EXIF orientation; a picture
-      // that was not turned while loading is recorded with the size shown
-      // (the display image is the source file, whose orientation is known).
-      const bool across = picture.Rotate == 0 && ExifOrientation(picture) >= 5;
-      maker.SetStringTracked(picture.LastImageFilename, maker.Spellings->DiskCaseName(path));
-      maker.SetIntTracked(picture.LastImageWidth, across ? sourceHeight : sourceWidth);
-      maker.SetIntTracked(picture.LastImageHeight, across ? sourceWidth : sourceHeight);
-      maker.SetInt64Tracked(picture.LastImageFilesize, GetFileSize64(path));
+    if (!plan.Made) throw EGalleryError("Das Bild wurde nicht vorbereitet");
+    const std::string path = picture.Gallery->ImageDir() + work.ImageName;
+    if (plan.Image == TImageRoad::SourceItself) {
+      RecordSourceAsImage(maker, picture, plan, path, sourceWidth, sourceHeight);
       return;
     }
-
-    std::unique_ptr<TSourceFiles> own;
-    if (!sources) sources = (own = std::make_unique<TSourceFiles>(g)).get();
-    RefuseSourceTarget(*sources, path, "Das Anzeigebild");
-
-    if (CopiesSourceAsImage(picture, target)) {
-      if (jpegFile && !jpegFile->empty()) {
-        // The bytes the recorded size was decoded from: the source file may
-        // have been replaced or emptied since.
-        WriteJpegFile(*jpegFile, path);
-      } else {
-        EnsureFolderOf(path);
-        const TPictureFile source(picture.Filename);
-        source.RaiseUnlessOpen();
-        if (!CopyFileOverwrite(source.OpenedName(), path)) {
-          const int error = errno;
-          throw EGalleryIOError("\"" + picture.Filename + "\" lässt sich nicht nach \"" + path +
-                                "\" kopieren: " + SystemErrorText(error));
-        }
-      }
-      maker.Spellings->RenameToOwnSpelling(path);
-      maker.SetStringTracked(picture.LastImageFilename, picture.ImageName);
-      maker.SetIntTracked(picture.LastImageWidth, sourceWidth);
-      maker.SetIntTracked(picture.LastImageHeight, sourceHeight);
-      maker.SetInt64Tracked(picture.LastImageFilesize, GetFileSize64(path));
-      return;
+    RefuseSourceTarget(sources, path, "Das Anzeigebild");
+    int32_t width = sourceWidth, height = sourceHeight;
+    if (plan.Image == TImageRoad::Copy) {
+      CopySourceAsImage(picture, path, source.JpegFile);
+    } else {
+      const TEncodedOutput& b = Encoded(source.Image);
+      WriteJpegFile(b.Jpeg, path);
+      width = b.Width;
+      height = b.Height;
     }
-
-    picture.OriginalWidth = sourceWidth;
-    picture.OriginalHeight = sourceHeight;
-    const TEncodedOutput& b = Encoded(encoded, [](const TEncodedOutput&) {});
-    WriteJpegFile(b.Jpeg, path);
     maker.Spellings->RenameToOwnSpelling(path);
-    maker.SetStringTracked(picture.LastImageFilename, picture.ImageName);
-    maker.SetIntTracked(picture.LastImageWidth, b.Width);
-    maker.SetIntTracked(picture.LastImageHeight, b.Height);
+    maker.SetStringTracked(picture.LastImageFilename, work.ImageName);
+    maker.SetIntTracked(picture.LastImageWidth, width);
+    maker.SetIntTracked(picture.LastImageHeight, height);
     maker.SetInt64Tracked(picture.LastImageFilesize, GetFileSize64(path));
   });
   if (!made) {
@@ -493,37 +424,32 @@ const TSourceFiles& TGalleryPictureMaker::SourcesOf(const TImageNode& picture) {
   return *sources_;
 }
 
-std::unique_ptr<TSourcePicture> TGalleryPictureMaker::PreparePicture(const TImageNode& picture) {
-  const bool worker = std::this_thread::get_id() != buildThread_;
-  preparingThread = worker;
-  struct TReset {
-    ~TReset() { preparingThread = false; }
-  } reset;
+std::unique_ptr<TSourcePicture> TGalleryPictureMaker::PreparePicture(const TPictureWork& work) {
+  const TImageNode& picture = *work.Picture;
   auto prepared = std::make_unique<TSourcePicture>();
-  std::unique_ptr<TBitmap> bitmap = LoadPicture(picture, prepared->DecoderDamage, &prepared->JpegFile);
+  TPicturePlan& plan = prepared->Plan;
+  plan = PlanPicture(picture, work.ImageName);
+  // Only a display image that is the source copied needs the file's bytes.
+  std::unique_ptr<TBitmap> bitmap =
+      LoadPicture(picture, plan, prepared->DecoderDamage, work.ImageStale ? &prepared->JpegFile : nullptr);
   const TGallery& g = *picture.Gallery;
   prepared->SourceWidth = bitmap->Width();
   prepared->SourceHeight = bitmap->Height();
-  if (picture.ThumbStale)
+  if (work.ThumbStale)
     prepared->Thumbnail =
         EncodeOutput(*bitmap, g.ThumbWidth, g.ThumbHeight, g.SharpenThumbnails, ThumbnailQuality(g));
-  const bool encodes = picture.ImageStale && EncodesImage(picture, bitmap->Width(), bitmap->Height());
-  if (encodes) {
-    const TImageTarget target = ImageTargetOf(picture);
-    prepared->Image = EncodeOutput(*bitmap, target.MaxWidth, target.MaxHeight, g.SharpenImages, target.Quality);
-  }
-  // Only a display image that is the source copied needs the file's bytes.
-  if (!picture.ImageStale || encodes) std::vector<uint8_t>().swap(prepared->JpegFile);
+  if (work.ImageStale && plan.Image == TImageRoad::Encode)
+    prepared->Image =
+        EncodeOutput(*bitmap, plan.Target.MaxWidth, plan.Target.MaxHeight, g.SharpenImages, plan.Target.Quality);
   return prepared;
 }
 
-void TGalleryPictureMaker::MakeThumbnail(TBuildRecord& maker, TImageNode& picture, int32_t position,
+void TGalleryPictureMaker::MakeThumbnail(TBuildRecord& maker, const TPictureWork& work, int32_t position,
                                          TSourcePicture& source) {
-  FinishThumbnail(maker, picture, position, source.Width(), source.Height(), source.Thumbnail, &SourcesOf(picture));
+  FinishThumbnail(maker, work, position, source.Thumbnail, SourcesOf(*work.Picture));
 }
 
-void TGalleryPictureMaker::MakeImage(TBuildRecord& maker, TImageNode& picture, int32_t position,
+void TGalleryPictureMaker::MakeImage(TBuildRecord& maker, const TPictureWork& work, int32_t position,
                                      TSourcePicture& source) {
-  FinishImage(maker, picture, position, source.Width(), source.Height(), source.Image, &SourcesOf(picture),
-              &source.JpegFile);
+  FinishImage(maker, work, position, source, SourcesOf(*work.Picture));
 }

@@ -5,48 +5,14 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
-#include <thread>
-#include <utility>
 #include <vector>
 
 #include "gallery/PictureMaking.h"
+#include "gallery/SourceFiles.h"
 #include "platform/gdi/canvas/graphics.h"
 
-class TGallery;
-
-// The gallery's source picture files, to keep every thumbnail and display
-// image from overwriting one: existing files are known by device and inode,
-// missing ones by their expanded path. A source deleted or replaced while
-// the build runs frees its inode for a new file, so a match by inode is
-// checked against the source as it is when the output is written.
-class TSourceFiles {
- public:
-  explicit TSourceFiles(const TGallery& gallery);
-  // True when writing `path` now would replace one of the source files.
-  bool Contains(const std::string& path) const;
-  // True when it was made for `gallery` as it stands (no picture added or
-  // removed since).
-  bool Guards(const TGallery& gallery) const;
-
- private:
-  const TGallery* gallery_;
-  int32_t count_ = 0;
-  // Each source file's device and inode when the guard was made, with the
-  // names that led to it.
-  std::map<std::pair<uint64_t, uint64_t>, std::vector<std::string>> identities_;
-  std::set<std::string> names_;
-};
-
-// The display-image box (0 = no limit on that side) and quality of a picture.
-struct TImageTarget {
-  int32_t MaxWidth = 0;
-  int32_t MaxHeight = 0;
-  int32_t Quality = 0;  // -1: copy a ".jpg" source rather than re-encode
-};
 TImageTarget ImageTargetOf(const TImageNode& picture);
 // Whether the display image is the source file copied unchanged: only for a
 // ".jpg" source (letter case ignored) that is not turned and whose EXIF
@@ -61,6 +27,13 @@ int32_t ExifOrientation(const std::string& fileName);
 // file only when the build has not read the metadata.
 int32_t ExifOrientation(const TImageNode& picture);
 
+// The plan of a picture as far as it is known before its file is decoded:
+// its display image's box and quality, its EXIF orientation, and whether
+// the display image (`imageName` in the gallery's image folder) is the
+// source file itself. Whether another display image is copied or encoded
+// follows from the picture's size, when it is loaded (LoadPicture).
+TPicturePlan PlanPicture(const TImageNode& picture, const std::string& imageName);
+
 // Loads the picture's source file into a pf24bit bitmap, converted to sRGB
 // when the file carries another colour profile, and turns it counter-
 // clockwise by `rotate` degrees when that is above 0, or upright by its EXIF
@@ -69,11 +42,14 @@ int32_t ExifOrientation(const TImageNode& picture);
 // into a bitmap; the build reports each as "Fehler beim Lesen von" with the
 // reason. `damage` receives what the decoder found damaged in a picture it
 // could still decode, empty when nothing.
-// `jpegFile`, when given, receives the bytes of a JPEG source exactly as they
-// were decoded (empty for other formats), for a display image that is the
-// source copied: the file itself may have changed since.
-std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, TGraphicReadFailure& damage,
-                                     std::vector<uint8_t>* jpegFile = nullptr);
+// `plan` (made by PlanPicture) gives the orientation and, once the size is
+// known, learns whether a display image that is not the source itself is
+// copied (by the rule of CopiesSourceAsImage) or encoded. `jpegFile`, when
+// given, receives for a copied display image the bytes of a JPEG source
+// exactly as they were decoded (empty for other formats): the file itself
+// may have changed since.
+std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, TPicturePlan& plan, TGraphicReadFailure& damage,
+                                     std::vector<uint8_t>* jpegFile);
 std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture);
 
 // The picture as it is to be encoded, by the rule of ResizePicture, without
@@ -98,18 +74,18 @@ TEncodedOutput EncodeOutput(const TBitmap& source, int32_t maxWidth, int32_t max
 // header says nothing.
 int64_t DecodedPictureMemory(const std::string& fileName, bool turned);
 
-// The program's picture maker: PreparePicture loads the picture
-// (LoadPicture) and encodes its stale outputs (EncodeOutput); MakeThumbnail
-// and MakeImage write and record them, or copy the source as the display
-// image, with the source-file guard made once per gallery and picture
-// count. Neither raises: a failure is reported as "Fehler" with its reason
+// The program's picture maker: PreparePicture plans the picture
+// (PlanPicture), loads it (LoadPicture) and encodes its stale outputs
+// (EncodeOutput); MakeThumbnail and MakeImage write and record them, or
+// copy the source as the display image, as the plan says, with the
+// source-file guard made once per gallery and picture count. Neither raises: a failure is reported as "Fehler" with its reason
 // and the recorded width and height become 0, so the next "/M" build tries
 // again.
 class TGalleryPictureMaker final : public TPictureMaker {
  public:
-  std::unique_ptr<TSourcePicture> PreparePicture(const TImageNode& picture) override;
-  void MakeThumbnail(TBuildRecord& maker, TImageNode& picture, int32_t position, TSourcePicture& source) override;
-  void MakeImage(TBuildRecord& maker, TImageNode& picture, int32_t position, TSourcePicture& source) override;
+  std::unique_ptr<TSourcePicture> PreparePicture(const TPictureWork& work) override;
+  void MakeThumbnail(TBuildRecord& maker, const TPictureWork& work, int32_t position, TSourcePicture& source) override;
+  void MakeImage(TBuildRecord& maker, const TPictureWork& work, int32_t position, TSourcePicture& source) override;
   std::string SourceProblem(const TImageNode& picture) override;
   bool PreparesInParallel() const override { return true; }
   int64_t PictureMemory(const TImageNode& picture) override;
@@ -117,7 +93,4 @@ class TGalleryPictureMaker final : public TPictureMaker {
  private:
   const TSourceFiles& SourcesOf(const TImageNode& picture);
   std::unique_ptr<TSourceFiles> sources_;
-  // The thread the maker was made on, the build's: only there does
-  // preparing a picture show the busy cursor.
-  std::thread::id buildThread_ = std::this_thread::get_id();
 };

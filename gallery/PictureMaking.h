@@ -28,9 +28,50 @@ struct TEncodedOutput {
   std::exception_ptr Error;  // what failed in scaling or encoding
 };
 
+// The build's working state of one picture, kept beside its record (the
+// picture as the definition file says) for the length of one build: the
+// names its thumbnail and display image get, which of them are stale, and
+// the source file's stamp, taken by the stale check before any picture is
+// decoded.
+struct TPictureWork {
+  TImageNode* Picture = nullptr;  // the record; not owned
+  std::string ThumbName;
+  std::string ImageName;
+  bool ThumbStale = false;
+  bool ImageStale = false;
+  // The source file's size (-1 when it is missing) and modification time.
+  int64_t SourceFileSize = -1;
+  int64_t SourceModified = 0;
+};
+
+// The display-image box (0 = no limit on that side) and quality of a picture.
+struct TImageTarget {
+  int32_t MaxWidth = 0;
+  int32_t MaxHeight = 0;
+  int32_t Quality = 0;  // -1: copy a ".jpg" source rather than re-encode
+};
+
+// How a picture's display image comes about: encoded from the loaded
+// picture, the source file copied unchanged, or the source file itself
+// (it already is where the display image goes, and nothing is written).
+enum class TImageRoad : uint8_t { Encode, Copy, SourceItself };
+
+// What making one picture's outputs needs to know beside its pixels,
+// decided once per picture when it is prepared and carried to the steps
+// that write its files.
+struct TPicturePlan {
+  bool Made = false;  // decided at all (a picture not prepared has none)
+  TImageTarget Target;
+  // The source's EXIF orientation (1 to 8); 1 for a picture turned by an
+  // angle, which never looks at it.
+  int32_t Orientation = 1;
+  TImageRoad Image = TImageRoad::Encode;
+};
+
 // A source picture prepared for its stale outputs: its size after turning,
-// what the decoder found damaged, and the outputs encoded; the loaded bitmap
-// is gone. A maker that makes no files (in tests) may give its own size.
+// what the decoder found damaged, its plan, and the outputs encoded; the
+// loaded bitmap is gone. A maker that makes no files (in tests) may give its
+// own size.
 class TSourcePicture {
  public:
   virtual ~TSourcePicture() = default;
@@ -44,6 +85,7 @@ class TSourcePicture {
   int32_t SourceWidth = 0;
   int32_t SourceHeight = 0;
   TGraphicReadFailure DecoderDamage;
+  TPicturePlan Plan;
   TEncodedOutput Thumbnail;
   TEncodedOutput Image;
   // The source file's bytes as decoded, kept when the display image is the
@@ -62,13 +104,14 @@ class TPictureMaker {
   // a missing source file and for an image that cannot be turned into a
   // bitmap, so that neither is passed over in silence; nullptr makes the
   // build skip the picture without a report.
-  virtual std::unique_ptr<TSourcePicture> PreparePicture(const TImageNode& picture) = 0;
+  virtual std::unique_ptr<TSourcePicture> PreparePicture(const TPictureWork& work) = 0;
   // Write one file each from the prepared picture and record it in the
-  // picture through the build's tracked setters, reporting and recording
-  // exactly what making it from the loaded picture would; failures are
-  // reported with "Fehler" and never raised.
-  virtual void MakeThumbnail(TBuildRecord& maker, TImageNode& picture, int32_t position, TSourcePicture& source) = 0;
-  virtual void MakeImage(TBuildRecord& maker, TImageNode& picture, int32_t position, TSourcePicture& source) = 0;
+  // picture (work.Picture) through the build's tracked setters, reporting
+  // and recording exactly what making it from the loaded picture would;
+  // failures are reported with "Fehler" and never raised.
+  virtual void MakeThumbnail(TBuildRecord& maker, const TPictureWork& work, int32_t position,
+                             TSourcePicture& source) = 0;
+  virtual void MakeImage(TBuildRecord& maker, const TPictureWork& work, int32_t position, TSourcePicture& source) = 0;
 
   // Why the picture's source file cannot be read, worded as PreparePicture's
   // failure would be ("Die Datei existiert nicht"), found without decoding

@@ -12,7 +12,7 @@ constexpr size_t kAhead = 4;
 
 }  // namespace
 
-TPicturePipeline::TPicturePipeline(TPictureMaker& maker, std::vector<TImageNode*> pictures, int32_t threads,
+TPicturePipeline::TPicturePipeline(TPictureMaker& maker, std::vector<const TPictureWork*> pictures, int32_t threads,
                                    TMemoryBudget& budget)
     : maker_(maker),
       budget_(budget),
@@ -84,7 +84,7 @@ void TPicturePipeline::Work() {
     try {
       // Whatever the thread count, the pictures in hand never need more
       // memory together than the budget holds.
-      TMemoryReservation memory(budget_, maker_.PictureMemory(*pictures_[k]));
+      TMemoryReservation memory(budget_, maker_.PictureMemory(*pictures_[k]->Picture));
       result = maker_.PreparePicture(*pictures_[k]);
     } catch (...) {
       error = std::current_exception();

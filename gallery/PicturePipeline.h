@@ -17,12 +17,12 @@
 
 class TPicturePipeline {
  public:
-  // Starts `threads` workers on `pictures` (in the order the build visits
-  // them). No more than `threads` pictures are decoded at once; a few times
+  // Starts `threads` workers on `pictures` (the build's working state of
+  // each, in the order the build visits them; they outlive the pipeline). No more than `threads` pictures are decoded at once; a few times
   // as many may wait, prepared (their outputs encoded), to be taken.
   // Each picture's memory (TPictureMaker::PictureMemory) is reserved from
   // `budget` before it is decoded and released when it is prepared.
-  TPicturePipeline(TPictureMaker& maker, std::vector<TImageNode*> pictures, int32_t threads,
+  TPicturePipeline(TPictureMaker& maker, std::vector<const TPictureWork*> pictures, int32_t threads,
                    TMemoryBudget& budget = TMemoryBudget::Process());
   // Drops the pictures not yet started and waits for the running ones.
   ~TPicturePipeline();
@@ -43,7 +43,7 @@ class TPicturePipeline {
 
   TPictureMaker& maker_;
   TMemoryBudget& budget_;
-  std::vector<TImageNode*> pictures_;
+  std::vector<const TPictureWork*> pictures_;
   int32_t threads_;
   std::vector<TSlot> slots_;
   int32_t workerCount_;

@@ -33,24 +33,27 @@ struct FakePicture : TSourcePicture {
 // what it was asked to do.
 class FakePictureMaker : public TPictureMaker {
  public:
-  std::unique_ptr<TSourcePicture> PreparePicture(const TImageNode& p) override {
+  std::unique_ptr<TSourcePicture> PreparePicture(const TPictureWork& w) override {
+    const TImageNode& p = *w.Picture;
     loads.push_back(p.Filename);
     if (p.Filename.find("broken") != std::string::npos) throw EInvalidGraphic("not a picture");
     if (p.Filename.find("missing") != std::string::npos) return nullptr;
     return std::make_unique<FakePicture>();
   }
-  void MakeThumbnail(TBuildRecord& m, TImageNode& p, int32_t, TSourcePicture& s) override {
-    if (p.ThumbName == failAt) throw std::bad_alloc();
-    made.push_back(p.ThumbName);
-    WriteWholeFile(m.Gallery.ThumbDir() + p.ThumbName, "thumb");
-    m.SetStringTracked(p.LastThumbFilename, p.ThumbName);
+  void MakeThumbnail(TBuildRecord& m, const TPictureWork& w, int32_t, TSourcePicture& s) override {
+    TImageNode& p = *w.Picture;
+    if (w.ThumbName == failAt) throw std::bad_alloc();
+    made.push_back(w.ThumbName);
+    WriteWholeFile(m.Gallery.ThumbDir() + w.ThumbName, "thumb");
+    m.SetStringTracked(p.LastThumbFilename, w.ThumbName);
     m.SetIntTracked(p.LastThumbWidth, s.Width() / 4);
     m.SetIntTracked(p.LastThumbHeight, s.Height() / 4);
   }
-  void MakeImage(TBuildRecord& m, TImageNode& p, int32_t, TSourcePicture& s) override {
-    made.push_back(p.ImageName);
-    WriteWholeFile(m.Gallery.ImageDir() + p.ImageName, "image");
-    m.SetStringTracked(p.LastImageFilename, p.ImageName);
+  void MakeImage(TBuildRecord& m, const TPictureWork& w, int32_t, TSourcePicture& s) override {
+    TImageNode& p = *w.Picture;
+    made.push_back(w.ImageName);
+    WriteWholeFile(m.Gallery.ImageDir() + w.ImageName, "image");
+    m.SetStringTracked(p.LastImageFilename, w.ImageName);
     m.SetIntTracked(p.LastImageWidth, s.Width());
     m.SetIntTracked(p.LastImageHeight, s.Height());
     m.SetInt64Tracked(p.LastImageFilesize, 5);

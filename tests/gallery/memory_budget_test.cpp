@@ -45,12 +45,12 @@ struct FakePicture : TSourcePicture {
 class BudgetedMaker : public TPictureMaker {
  public:
   explicit BudgetedMaker(int64_t limit) : limit_(limit) {}
-  void MakeThumbnail(TBuildRecord&, TImageNode&, int32_t, TSourcePicture&) override {}
-  void MakeImage(TBuildRecord&, TImageNode&, int32_t, TSourcePicture&) override {}
+  void MakeThumbnail(TBuildRecord&, const TPictureWork&, int32_t, TSourcePicture&) override {}
+  void MakeImage(TBuildRecord&, const TPictureWork&, int32_t, TSourcePicture&) override {}
   bool PreparesInParallel() const override { return true; }
   int64_t PictureMemory(const TImageNode& p) override { return sizes.at(p.Filename); }
-  std::unique_ptr<TSourcePicture> PreparePicture(const TImageNode& p) override {
-    const int64_t size = sizes.at(p.Filename);
+  std::unique_ptr<TSourcePicture> PreparePicture(const TPictureWork& w) override {
+    const int64_t size = sizes.at(w.Picture->Filename);
     const int64_t inHand = inUse_ += size;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -80,14 +80,15 @@ TEST(MemoryBudget, PicturesInHandNeverPassTheBudget) {
   for (const int32_t threads : {2, 8, 16}) {
     TGallery g;
     BudgetedMaker maker(100);
-    std::vector<TImageNode*> pictures;
+    std::vector<TPictureWork> work(40);
+    std::vector<const TPictureWork*> pictures;
     for (int i = 0; i < 40; ++i) {
-      TImageNode* p = g.AddPicture();
+      TImageNode* p = work[static_cast<size_t>(i)].Picture = g.AddPicture();
       p->Filename = "p" + std::to_string(i);
       // Mostly pictures of which two fit, some small ones, and two larger
       // than the whole budget.
       maker.sizes[p->Filename] = i == 7 || i == 30 ? 250 : i % 5 == 0 ? 10 : 45;
-      pictures.push_back(p);
+      pictures.push_back(&work[static_cast<size_t>(i)]);
     }
     TMemoryBudget budget(100);
     {

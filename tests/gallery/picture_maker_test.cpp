@@ -88,7 +88,7 @@ TEST_F(PictureMaking, LargeJpegFitsBothBoxes) {
   EXPECT_EQ(p->OriginalWidth, 3000);
   EXPECT_EQ(p->OriginalHeight, 2000);
   EXPECT_EQ(p->LastThumbFilename, "thumbnail-1.jpg");
-  EXPECT_EQ(p->ThumbWidth, 150);
+  EXPECT_EQ(p->LastThumbWidth, 150);
   EXPECT_EQ(p->LastImageFilename, "picture-1.jpg");
   ExpectLastSizes(*p, 150, 100, 700, 466);
   EXPECT_EQ(p->LastImageFilesize, static_cast<int64_t>(ReadWholeFile(Out("picture-1.jpg")).size()));
@@ -349,6 +349,58 @@ TEST_F(PictureMaking, DisplayImageThatIsItsOwnSourceIsNotWritten) {
       << lines[2];
   EXPECT_EQ(ReadWholeFile(dir / "Self.jpg"), before);
   EXPECT_EQ(p->LastImageWidth, 0);
+}
+
+// A prepared picture carries one plan for its display image, and what was
+// prepared follows it: an encoded image only on the encoding road, the
+// source's bytes only for a copy that is stale.
+TEST_F(PictureMaking, ThePreparedPlanNamesTheDisplayImagesRoad) {
+  g->ImgDestDir = dir.Path();
+  struct Case {
+    const char* name;
+    int w, h;
+    int32_t rotate, orientation;
+    const char* imageName;  // empty: the picture's own
+    bool imageStale;
+    TImageRoad road;
+    int32_t planned;  // the plan's orientation
+  } const cases[] = {
+      {"fits.jpg", 600, 400, 0, 1, "", true, TImageRoad::Copy, 1},
+      {"fits2.jpg", 600, 400, 0, 1, "", false, TImageRoad::Copy, 1},
+      {"large.jpg", 800, 600, 0, 1, "", true, TImageRoad::Encode, 1},
+      {"fits.jpeg", 600, 400, 0, 1, "", true, TImageRoad::Encode, 1},
+      {"turned.jpg", 300, 200, 90, 6, "", true, TImageRoad::Encode, 1},
+      {"camera.jpg", 300, 200, -1, 6, "", true, TImageRoad::Encode, 6},
+      {"upright.jpg", 300, 200, -1, 1, "", true, TImageRoad::Copy, 1},
+      {"self.jpg", 900, 600, 0, 8, "self.jpg", true, TImageRoad::SourceItself, 8},
+  };
+  TGalleryPictureMaker maker;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteJpeg(dir / c.name, c.w, c.h);
+    TImageNode* p = Add(c.name);
+    p->Rotate = c.rotate;
+    p->ExifOrientation = c.orientation;  // as the build reads it with the metadata
+    TPictureWork work;
+    work.Picture = p;
+    work.ImageName = *c.imageName ? c.imageName : p->DestImgFilename;
+    work.ThumbName = p->DestThumbFilename;
+    work.ThumbStale = true;
+    work.ImageStale = c.imageStale;
+    const std::unique_ptr<TSourcePicture> prepared = maker.PreparePicture(work);
+    ASSERT_NE(prepared, nullptr);
+    EXPECT_TRUE(prepared->Plan.Made);
+    EXPECT_EQ(prepared->Plan.Image, c.road);
+    EXPECT_EQ(prepared->Plan.Orientation, c.planned);
+    EXPECT_TRUE(prepared->Thumbnail.Prepared);
+    EXPECT_EQ(prepared->Image.Prepared, c.imageStale && c.road == TImageRoad::Encode);
+    const bool keepsBytes = c.imageStale && c.road == TImageRoad::Copy;
+    EXPECT_EQ(prepared->JpegFile.empty(), !keepsBytes);
+    if (keepsBytes) {
+      const std::string kept(prepared->JpegFile.begin(), prepared->JpegFile.end());
+      EXPECT_TRUE(kept == ReadWholeFile(dir / c.name));
+    }
+  }
 }
 
 TEST_F(PictureMaking, QualitySettingsAreClamped) {

@@ -314,19 +314,22 @@ struct StubPicture : TSourcePicture {
 // named picture is loaded, and `failAt` makes that thumbnail raise.
 class StubPictureMaker : public TPictureMaker {
  public:
-  std::unique_ptr<TSourcePicture> PreparePicture(const TImageNode& p) override {
+  std::unique_ptr<TSourcePicture> PreparePicture(const TPictureWork& w) override {
+    const TImageNode& p = *w.Picture;
     loaded.push_back(p.Filename);
     if (during && ExtractFileName(p.Filename) == duringAt) during();
     return std::make_unique<StubPicture>();
   }
-  void MakeThumbnail(TBuildRecord& m, TImageNode& p, int32_t, TSourcePicture&) override {
+  void MakeThumbnail(TBuildRecord& m, const TPictureWork& w, int32_t, TSourcePicture&) override {
+    TImageNode& p = *w.Picture;
     if (ExtractFileName(p.Filename) == failAt) throw std::bad_alloc();
-    m.SetStringTracked(p.LastThumbFilename, p.ThumbName);
+    m.SetStringTracked(p.LastThumbFilename, w.ThumbName);
     m.SetIntTracked(p.LastThumbWidth, 4);
     m.SetIntTracked(p.LastThumbHeight, 3);
   }
-  void MakeImage(TBuildRecord& m, TImageNode& p, int32_t, TSourcePicture&) override {
-    m.SetStringTracked(p.LastImageFilename, p.ImageName);
+  void MakeImage(TBuildRecord& m, const TPictureWork& w, int32_t, TSourcePicture&) override {
+    TImageNode& p = *w.Picture;
+    m.SetStringTracked(p.LastImageFilename, w.ImageName);
     m.SetIntTracked(p.LastImageWidth, 40);
     m.SetIntTracked(p.LastImageHeight, 30);
   }

@@ -32,14 +32,16 @@ std::string JpegBytes(int w, int h) {
 class TReplacingMaker final : public TPictureMaker {
  public:
   explicit TReplacingMaker(std::string replacement) : replacement_(std::move(replacement)) {}
-  void MakeThumbnail(TBuildRecord& m, TImageNode& p, int32_t i, TSourcePicture& s) override {
-    inner_.MakeThumbnail(m, p, i, s);
+  void MakeThumbnail(TBuildRecord& m, const TPictureWork& w, int32_t i, TSourcePicture& s) override {
+    inner_.MakeThumbnail(m, w, i, s);
   }
-  void MakeImage(TBuildRecord& m, TImageNode& p, int32_t i, TSourcePicture& s) override { inner_.MakeImage(m, p, i, s); }
+  void MakeImage(TBuildRecord& m, const TPictureWork& w, int32_t i, TSourcePicture& s) override {
+    inner_.MakeImage(m, w, i, s);
+  }
   bool PreparesInParallel() const override { return true; }
-  std::unique_ptr<TSourcePicture> PreparePicture(const TImageNode& p) override {
-    auto prepared = inner_.PreparePicture(p);
-    WriteWholeFile(p.Filename, replacement_);
+  std::unique_ptr<TSourcePicture> PreparePicture(const TPictureWork& w) override {
+    auto prepared = inner_.PreparePicture(w);
+    WriteWholeFile(w.Picture->Filename, replacement_);
     return prepared;
   }
 
@@ -117,13 +119,13 @@ TEST_F(ReplacedSources, TheGuardSeesTheSourcesAsTheyAreNow) {
 TEST_F(ReplacedSources, ADeletedSourceLeavesItsInodeToNewFiles) {
   class TDeletingMaker final : public TPictureMaker {
    public:
-    std::unique_ptr<TSourcePicture> PreparePicture(const TImageNode& p) override { return inner_.PreparePicture(p); }
-    void MakeThumbnail(TBuildRecord& m, TImageNode& p, int32_t i, TSourcePicture& s) override {
-      inner_.MakeThumbnail(m, p, i, s);
+    std::unique_ptr<TSourcePicture> PreparePicture(const TPictureWork& w) override { return inner_.PreparePicture(w); }
+    void MakeThumbnail(TBuildRecord& m, const TPictureWork& w, int32_t i, TSourcePicture& s) override {
+      inner_.MakeThumbnail(m, w, i, s);
     }
-    void MakeImage(TBuildRecord& m, TImageNode& p, int32_t i, TSourcePicture& s) override {
-      inner_.MakeImage(m, p, i, s);
-      if (i == 0) std::filesystem::remove(p.Filename);
+    void MakeImage(TBuildRecord& m, const TPictureWork& w, int32_t i, TSourcePicture& s) override {
+      inner_.MakeImage(m, w, i, s);
+      if (i == 0) std::filesystem::remove(w.Picture->Filename);
     }
 
    private:
