@@ -1,9 +1,9 @@
 #include "gallery/PictureColours.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "imaging/model/colour/imicc.h"
+#include "imaging/model/colour/imsrgbcheck.h"
 
 namespace {
 
@@ -18,16 +18,6 @@ TIMICC& Srgb() {
   return profile;
 }
 
-// Colours that tell an sRGB profile from others: every gray level (tone
-// curves) and a cube of six levels a side (primaries, white point).
-std::vector<uint8_t> ProbePixels() {
-  std::vector<uint8_t> bgr;
-  for (int v = 0; v < 256; ++v) bgr.insert(bgr.end(), {uint8_t(v), uint8_t(v), uint8_t(v)});
-  for (int b = 0; b < 6; ++b)
-    for (int g = 0; g < 6; ++g)
-      for (int r = 0; r < 6; ++r) bgr.insert(bgr.end(), {uint8_t(b * 51), uint8_t(g * 51), uint8_t(r * 51)});
-  return bgr;
-}
 
 // Every pixel has three equal channels, as decoded gray pictures have.
 bool IsGray(const TBitmap& bitmap) {
@@ -61,26 +51,6 @@ bool TSourceColours::CmykRowToBgr(const uint8_t* cmyk, uint8_t* bgr, uint32_t wi
   return true;
 }
 
-// True when converting through the profile moves no probe colour by more
-// than one step: the profile describes sRGB (whoever wrote it), and the
-// decoded pixels are kept exactly as they are.
-bool TSourceColours::IsSrgbInEffect(int32_t inFormat) {
-  const std::vector<uint8_t> probe = ProbePixels();
-  std::vector<uint8_t> in;
-  int64_t count = static_cast<int64_t>(probe.size() / 3);
-  if (inFormat == crfGray) {
-    count = 256;
-    for (int v = 0; v < 256; ++v) in.push_back(static_cast<uint8_t>(v));
-  } else {
-    in = probe;
-  }
-  std::vector<uint8_t> out(static_cast<size_t>(count) * 3);
-  if (!profile_->Transform(Srgb(), inFormat, crfBGR, 0, 0, in.data(), out.data(), count)) return true;
-  for (size_t i = 0; i < out.size(); ++i)
-    if (std::abs(int{out[i]} - int{probe[i]}) > 1) return false;
-  return true;
-}
-
 bool TSourceColours::ToSrgb(TBitmap& bitmap) {
   if (!profile_ || cmykConverted_ || bitmap.Empty() || bitmap.PixelFormat() != pf24bit) return false;
   // An RGB profile, else a gray one; a profile of neither kind (CMYK on an
@@ -92,7 +62,7 @@ bool TSourceColours::ToSrgb(TBitmap& bitmap) {
     inFormat = crfGray;
     if (!IsGray(bitmap) || !profile_->Transform(Srgb(), crfGray, crfBGR, 0, 0, nullptr, nullptr, 0)) return false;
   }
-  if (IsSrgbInEffect(inFormat)) return false;
+  if (IsSrgbInEffect(*profile_, Srgb(), inFormat)) return false;
   const auto width = static_cast<size_t>(bitmap.Width());
   std::vector<uint8_t> in(width * 3);
   for (int32_t y = 0; y < bitmap.Height(); ++y) {

@@ -32,8 +32,6 @@ class TSourceColours {
   bool ToSrgb(TBitmap& bitmap);
 
  private:
-  bool IsSrgbInEffect(int32_t inFormat);
-
   std::unique_ptr<TIMICC> profile_;
   bool cmykConverted_ = false;
   bool cmykRefused_ = false;

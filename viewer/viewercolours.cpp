@@ -7,39 +7,9 @@
 
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/colour/imicc.h"
+#include "imaging/model/colour/imsrgbcheck.h"
 
 namespace {
-
-// Colours that tell an sRGB profile from others: every gray level (tone
-// curves) and a cube of six levels a side (primaries, white point).
-std::vector<uint8_t> ProbePixels() {
-  std::vector<uint8_t> bgr;
-  for (int v = 0; v < 256; ++v) bgr.insert(bgr.end(), {uint8_t(v), uint8_t(v), uint8_t(v)});
-  for (int b = 0; b < 6; ++b)
-    for (int g = 0; g < 6; ++g)
-      for (int r = 0; r < 6; ++r) bgr.insert(bgr.end(), {uint8_t(b * 51), uint8_t(g * 51), uint8_t(r * 51)});
-  return bgr;
-}
-
-// True when converting through the profile moves no probe colour by more
-// than one level: the profile describes sRGB (whoever wrote it), and the
-// decoded pixels are kept exactly as they are.
-bool IsSrgbInEffect(TIMICC& profile, TIMICC& srgb, int32_t inFormat) {
-  const std::vector<uint8_t> probe = ProbePixels();
-  std::vector<uint8_t> in;
-  int64_t count = static_cast<int64_t>(probe.size() / 3);
-  if (inFormat == crfGray) {
-    count = 256;
-    for (int v = 0; v < 256; ++v) in.push_back(static_cast<uint8_t>(v));
-  } else {
-    in = probe;
-  }
-  std::vector<uint8_t> out(static_cast<size_t>(count) * 3);
-  if (!profile.Transform(srgb, inFormat, crfBGR, 0, 0, in.data(), out.data(), count)) return true;
-  for (size_t i = 0; i < out.size(); ++i)
-    if (std::abs(int{out[i]} - int{probe[i]}) > 1) return false;
-  return true;
-}
 
 // Every pixel has three equal channels, as decoded gray pictures have.
 bool IsGray(TIMBitmap& bitmap) {
