@@ -191,13 +191,7 @@ bool TViewerForm::ShowPicture(size_t Index, int32_t Page) {
   pictureWidth_ = load.Width;
   pictureHeight_ = load.Height;
   if (!load.Ok) {
-    hadErrors_ = true;
-    const std::string message = "cannot read " + file + ": " + load.Reason;
-    std::fprintf(stderr, "viewer: %s\n", message.c_str());
-    view_->MakeEmpty();
-    view_->FitPicture(TViewerView::vfNone);
-    view_->SetMessage(message);
-    UpdateCaption();
+    ShowReadFailure(file, load.Reason);
     return false;
   }
   page_ = load.Page;
@@ -208,6 +202,16 @@ bool TViewerForm::ShowPicture(size_t Index, int32_t Page) {
   view_->FitPicture(TViewerView::vfShrink);
   UpdateCaption();
   return true;
+}
+
+void TViewerForm::ShowReadFailure(const std::string& File, const std::string& Reason) {
+  hadErrors_ = true;
+  const std::string message = "cannot read " + File + ": " + Reason;
+  std::fprintf(stderr, "viewer: %s\n", message.c_str());
+  view_->MakeEmpty();
+  view_->FitPicture(TViewerView::vfNone);
+  view_->SetMessage(message);
+  UpdateCaption();
 }
 
 TPictureRequest TViewerForm::PictureRequest() {
@@ -232,14 +236,8 @@ bool TViewerForm::ReadWholePicture() {
   if (!load.Ok) {
     // The reduced picture was read into the same bitmap: what is left of it
     // cannot be trusted.
-    hadErrors_ = true;
     shown_ = false;
-    const std::string message = "cannot read " + ShownFile() + ": " + load.Reason;
-    std::fprintf(stderr, "viewer: %s\n", message.c_str());
-    view_->MakeEmpty();
-    view_->FitPicture(TViewerView::vfNone);
-    view_->SetMessage(message);
-    UpdateCaption();
+    ShowReadFailure(ShownFile(), load.Reason);
     return false;
   }
   pictureWidth_ = load.Width;

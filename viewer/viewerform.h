@@ -85,6 +85,9 @@ class TViewerForm : public TForm {
   // zooming in past what was read, the modes other than panning, saving.
   // False when it cannot be read (it stays as it was).
   bool ReadWholePicture();
+  // A picture that cannot be read: the window says why, so does standard
+  // error, and the program will end with status 1.
+  void ShowReadFailure(const std::string& File, const std::string& Reason);
   // The picture shown was read reduced.
   bool PictureReduced() const { return reduced_; }
   // Objects or layers drawn over the picture since it was shown or saved,
