@@ -19,6 +19,7 @@
 #include "platform/classes.h"
 #include "platform/gdi/canvas/jpeg.h"
 #include "tests/support/bitmap_compare.h"
+#include "tests/support/lcms_profiles.h"
 #include "tests/support/libjpeg_writer.h"
 
 namespace picture_sources_test {
@@ -59,27 +60,12 @@ Bytes WithProfile(const Bytes& jpeg, const Bytes& icc) {
   return JpegWithSegment(jpeg, 0xE2, payload);
 }
 
-Bytes SaveProfile(cmsHPROFILE profile) {
-  cmsUInt32Number size = 0;
-  cmsSaveProfileToMem(profile, nullptr, &size);
-  Bytes bytes(size);
-  cmsSaveProfileToMem(profile, bytes.data(), &size);
-  cmsCloseProfile(profile);
-  return bytes;
-}
-
-// RGB profiles with D65 white, the given primaries and one tone curve.
-Bytes RgbProfile(const cmsCIExyYTRIPLE& primaries, cmsToneCurve* curve) {
-  cmsCIExyY white;
-  cmsWhitePointFromTemp(&white, 6504);
-  cmsToneCurve* curves[3] = {curve, curve, curve};
-  Bytes bytes = SaveProfile(cmsCreateRGBProfile(&white, &primaries, curves));
-  cmsFreeToneCurve(curve);
-  return bytes;
-}
+using test_profiles::CmykProfile;
+using test_profiles::RgbProfile;
+using test_profiles::SaveProfile;
 
 constexpr cmsCIExyYTRIPLE kSrgbPrimaries = {{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}};
-constexpr cmsCIExyYTRIPLE kAdobePrimaries = {{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}};
+using test_profiles::kAdobePrimaries;
 
 // The sRGB tone curve as a 1024-entry table, as many cameras' and
 // editors' own sRGB profiles carry it.
@@ -91,44 +77,6 @@ cmsToneCurve* TabulatedSrgbCurve() {
     table[i] = cmsEvalToneCurve16(parametric, static_cast<cmsUInt16Number>(i * 65535 / 1023));
   cmsFreeToneCurve(parametric);
   return cmsBuildTabulatedToneCurve16(nullptr, static_cast<cmsUInt32Number>(table.size()), table.data());
-}
-
-// A CMYK printing profile of our own: ink darkens as in the usual formula,
-// and then everything by a further fifth, so that the result cannot be
-// mistaken for the formula's.
-int CmykSampler(const cmsUInt16Number in[], cmsUInt16Number out[], void* toLab) {
-  double rgb[3];
-  const double k = 1 - in[3] / 65535.0;
-  for (int i = 0; i < 3; ++i) rgb[i] = (1 - in[i] / 65535.0) * k * 0.8;
-  cmsCIELab lab;
-  cmsDoTransform(static_cast<cmsHTRANSFORM>(toLab), rgb, &lab, 1);
-  cmsFloat2LabEncoded(out, &lab);
-  return TRUE;
-}
-
-Bytes CmykProfile() {
-  cmsHPROFILE srgb = cmsCreate_sRGBProfile();
-  cmsHPROFILE labProfile = cmsCreateLab4Profile(nullptr);
-  cmsHTRANSFORM toLab = cmsCreateTransform(srgb, TYPE_RGB_DBL, labProfile, TYPE_Lab_DBL, INTENT_PERCEPTUAL, 0);
-  cmsHPROFILE p = cmsCreateProfilePlaceholder(nullptr);
-  cmsSetProfileVersion(p, 4.3);
-  cmsSetDeviceClass(p, cmsSigOutputClass);
-  cmsSetColorSpace(p, cmsSigCmykData);
-  cmsSetPCS(p, cmsSigLabData);
-  cmsPipeline* lut = cmsPipelineAlloc(nullptr, 4, 3);
-  cmsStage* clut = cmsStageAllocCLut16bit(nullptr, 9, 4, 3, nullptr);
-  cmsStageSampleCLut16bit(clut, CmykSampler, toLab, 0);
-  // Version-4 tables need curves around the grid (identity here).
-  cmsPipelineInsertStage(lut, cmsAT_END, cmsStageAllocToneCurves(nullptr, 4, nullptr));
-  cmsPipelineInsertStage(lut, cmsAT_END, clut);
-  cmsPipelineInsertStage(lut, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
-  cmsWriteTag(p, cmsSigAToB0Tag, lut);
-  cmsWriteTag(p, cmsSigMediaWhitePointTag, cmsD50_XYZ());
-  cmsPipelineFree(lut);
-  cmsDeleteTransform(toLab);
-  cmsCloseProfile(labProfile);
-  cmsCloseProfile(srgb);
-  return SaveProfile(p);
 }
 
 // Runs `rows` of pixels through LittleCMS from `icc` to sRGB, as the gallery

@@ -17,6 +17,7 @@
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/view/display/imlayer.h"
 #include "platform/testing/session.h"
+#include "tests/support/lcms_profiles.h"
 #include "tests/support/libjpeg_writer.h"
 #include "tests/viewer/viewer_test_support.h"
 #include "viewer/viewerargs.h"
@@ -30,27 +31,15 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-Bytes SaveProfile(cmsHPROFILE profile) {
-  cmsUInt32Number size = 0;
-  cmsSaveProfileToMem(profile, nullptr, &size);
-  Bytes bytes(size);
-  cmsSaveProfileToMem(profile, bytes.data(), &size);
-  cmsCloseProfile(profile);
-  return bytes;
-}
+using test_profiles::CmykProfile;
+using test_profiles::SaveProfile;
+using test_profiles::kAdobePrimaries;
 
 // An RGB profile with D65 white, the given primaries and a gamma curve.
 Bytes RgbProfile(const cmsCIExyYTRIPLE& primaries, double gamma) {
-  cmsCIExyY white;
-  cmsWhitePointFromTemp(&white, 6504);
-  cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
-  cmsToneCurve* curves[3] = {curve, curve, curve};
-  Bytes bytes = SaveProfile(cmsCreateRGBProfile(&white, &primaries, curves));
-  cmsFreeToneCurve(curve);
-  return bytes;
+  return test_profiles::RgbProfile(primaries, cmsBuildGamma(nullptr, gamma));
 }
 
-constexpr cmsCIExyYTRIPLE kAdobePrimaries = {{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}};
 // ProPhoto's primaries (its D50 white aside): far outside sRGB's.
 constexpr cmsCIExyYTRIPLE kProPhotoPrimaries = {{0.7347, 0.2653, 1}, {0.1596, 0.8404, 1}, {0.0366, 0.0001, 1}};
 
@@ -59,42 +48,6 @@ Bytes GrayProfile(double gamma) {
   Bytes bytes = SaveProfile(cmsCreateGrayProfile(cmsD50_xyY(), curve));
   cmsFreeToneCurve(curve);
   return bytes;
-}
-
-// A CMYK press profile of our own, unlike the library's built-in one: ink
-// darkens as in the usual formula, and everything by a further fifth.
-int CmykSampler(const cmsUInt16Number in[], cmsUInt16Number out[], void* toLab) {
-  double rgb[3];
-  const double k = 1 - in[3] / 65535.0;
-  for (int i = 0; i < 3; ++i) rgb[i] = (1 - in[i] / 65535.0) * k * 0.8;
-  cmsCIELab lab;
-  cmsDoTransform(static_cast<cmsHTRANSFORM>(toLab), rgb, &lab, 1);
-  cmsFloat2LabEncoded(out, &lab);
-  return TRUE;
-}
-
-Bytes CmykProfile() {
-  cmsHPROFILE srgb = cmsCreate_sRGBProfile();
-  cmsHPROFILE labProfile = cmsCreateLab4Profile(nullptr);
-  cmsHTRANSFORM toLab = cmsCreateTransform(srgb, TYPE_RGB_DBL, labProfile, TYPE_Lab_DBL, INTENT_PERCEPTUAL, 0);
-  cmsHPROFILE p = cmsCreateProfilePlaceholder(nullptr);
-  cmsSetProfileVersion(p, 4.3);
-  cmsSetDeviceClass(p, cmsSigOutputClass);
-  cmsSetColorSpace(p, cmsSigCmykData);
-  cmsSetPCS(p, cmsSigLabData);
-  cmsPipeline* lut = cmsPipelineAlloc(nullptr, 4, 3);
-  cmsStage* clut = cmsStageAllocCLut16bit(nullptr, 9, 4, 3, nullptr);
-  cmsStageSampleCLut16bit(clut, CmykSampler, toLab, 0);
-  cmsPipelineInsertStage(lut, cmsAT_END, cmsStageAllocToneCurves(nullptr, 4, nullptr));
-  cmsPipelineInsertStage(lut, cmsAT_END, clut);
-  cmsPipelineInsertStage(lut, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
-  cmsWriteTag(p, cmsSigAToB0Tag, lut);
-  cmsWriteTag(p, cmsSigMediaWhitePointTag, cmsD50_XYZ());
-  cmsPipelineFree(lut);
-  cmsDeleteTransform(toLab);
-  cmsCloseProfile(labProfile);
-  cmsCloseProfile(srgb);
-  return SaveProfile(p);
 }
 
 // `count` pixels of layout `inType` through LittleCMS from `icc` to sRGB
