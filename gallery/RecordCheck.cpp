@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "base/profile.h"
 #include "gallery/GalleryBib.h"
 #include "gallery/GermanMessages.h"
 #include "gallery/HtmlText.h"

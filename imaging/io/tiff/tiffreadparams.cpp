@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "imaging/io/common/ioerrors.h"
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/iodefaults.h"
 #include "imaging/io/metadata/imannot.h"

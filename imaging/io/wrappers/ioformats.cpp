@@ -12,6 +12,7 @@
 #include "imaging/io/gif/gifcodec.h"
 #include "imaging/io/ico/icofilt.h"
 #include "imaging/io/iofilekinds.h"
+#include "imaging/io/ioregistry.h"
 #include "imaging/io/dicom/dicomcodec.h"
 #include "imaging/io/jpeg/jpegfilt.h"
 #include "imaging/io/metafile/metatest.h"
