@@ -1,5 +1,6 @@
 #include "gallery/BuildRecord.h"
 
+#include "gallery/GalleryBib.h"
 #include "platform/files.h"
 
 TBuildRecord::TBuildRecord(TGallery& gallery, TBuildProgressEvent onProgress)
@@ -9,6 +10,13 @@ TBuildRecord::TBuildRecord(TGallery& gallery, TBuildProgressEvent onProgress)
       Spellings(std::make_unique<TFolderSpellings>()) {}
 
 TBuildRecord::~TBuildRecord() = default;
+
+const TPictureWork* TBuildRecord::WorkOf(const TImageNode& picture) const {
+  const int32_t position = picture.Position();
+  if (position < 0 || static_cast<size_t>(position) >= Work.size()) return nullptr;
+  const TPictureWork& work = Work[static_cast<size_t>(position)];
+  return work.Picture == &picture ? &work : nullptr;
+}
 
 void TBuildRecord::MarkChanged() {
   Changed = true;

@@ -1,7 +1,8 @@
 // What a build holds that the code making its pictures and pages sees, and
 // where that code records what it made: the gallery, when the build started
-// and how many index pages it has; the progress receiver with its Abort flag;
-// and whether a value the definition file records has changed. The build
+// and how many index pages it has; each picture's working state in this
+// build; the progress receiver with its Abort flag; and whether a value the
+// definition file records has changed. The build
 // driver (TMaker) is such a record, and picture making and the template
 // engine reach the build through it alone.
 #pragma once
@@ -10,11 +11,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "gallery/PictureWork.h"
 #include "platform/datetime.h"
 
 class TFolderSpellings;
 class TGallery;
+class TImageNode;
 
 // What a progress report stands for: a step of the build, or something that
 // was not made (the text then usually begins with "Fehler"; the run's exit
@@ -48,6 +52,13 @@ class TBuildRecord {
   // The output folders' names, each folder read once per build, for giving
   // every written page and display image its own spelling on disk.
   std::unique_ptr<TFolderSpellings> Spellings;
+  // Each picture's working state in this build, by position; made by the
+  // stale check, filled in by the metadata step.
+  std::vector<TPictureWork> Work;
+
+  // The working state of `picture` in this build; nullptr while the build
+  // has none for it (before the stale check, or for a picture added since).
+  const TPictureWork* WorkOf(const TImageNode& picture) const;
 
   // Sets Changed and Dirty; for changes made outside the tracked setters.
   void MarkChanged();

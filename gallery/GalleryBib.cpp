@@ -2,7 +2,6 @@
 
 #include "base/profile.h"
 #include "base/string_tools.h"
-#include "gallery/ImageInfo.h"
 #include "platform/classes.h"
 #include "platform/encoding.h"
 #include "platform/guid.h"
@@ -68,7 +67,6 @@ TImageNode::~TImageNode() = default;
 void TImageNode::SetFilename(const std::string& name) {
   if (AnsiSameText(name, Filename)) return;
   Filename = name;
-  ExifOrientation = 0;
   FreeMiniThumbnail();
   OriginalWidth = OriginalHeight = 0;
   LastThumbWidth = LastThumbHeight = 0;

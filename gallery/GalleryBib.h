@@ -15,7 +15,6 @@
 #include "platform/gdi/canvas/graphics.h"
 #include "platform/files.h"
 
-class TImageInfo;
 class TGallery;
 
 enum NameMiddle : uint8_t { nmPosNo = 0, nmOriginal = 1 };
@@ -63,6 +62,9 @@ using TForeignXmlList = std::vector<TForeignXml>;
 // model values; carried through reading and writing.
 using TKeptAttributes = std::map<std::string, std::vector<std::string>, std::less<>>;
 
+// One picture as the definition file records it. What a build works with
+// beside it (output names, stale flags, the page name, the source file's
+// metadata and EXIF orientation) is the build's own: TPictureWork.
 class TImageNode : public TListNode {
  public:
   explicit TImageNode(TGallery* gallery);
@@ -111,16 +113,6 @@ class TImageNode : public TListNode {
   // The attributes kept on <image>, on its elements and on its
   // <mini-thumbnail>.
   TKeptAttributes KeptAttributes;
-  // What a build gives the template engine beside the record; never stored
-  // in the definition file. (The build's other working state of a picture,
-  // such as its output names and which outputs are stale, is the build's
-  // own: TPictureWork.)
-  std::string PageName;  // the picture page's name in this build
-  std::unique_ptr<TImageInfo> Metadata;
-  // The source file's EXIF orientation (1 to 8, 1 when it has none), read
-  // once with the metadata, so that picture making need not read the file
-  // again; 0 until the metadata is read.
-  int32_t ExifOrientation = 0;
 
   // A new source file (other than this one regardless of letter case) drops
   // the mini-thumbnail and the recorded sizes and made-file names.

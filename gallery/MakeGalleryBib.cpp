@@ -60,10 +60,11 @@ void TMaker::CheckStaleParts() {
   const std::string imageDir = Gallery.ImageDir();
   const std::string thumbDir = Gallery.ThumbDir();
   const auto& pictures = Gallery.Pictures();
-  work_.assign(pictures.size(), TPictureWork());
+  Work.clear();
+  Work.resize(pictures.size());
   for (size_t i = 0; i < pictures.size(); ++i) {
     TImageNode* p = pictures[i];
-    TPictureWork& w = work_[i];
+    TPictureWork& w = Work[i];
     w.Picture = p;
     TFileStamp sourceStamp;
     const bool haveSource = GetFileStamp(p->Filename, sourceStamp);
@@ -71,7 +72,7 @@ void TMaker::CheckStaleParts() {
     w.SourceModified = haveSource ? sourceStamp.ModifiedNs : 0;
     w.ThumbName = p->DestThumbFilename;
     w.ImageName = p->DestImgFilename;
-    p->PageName = p->DestPageFilename;
+    w.PageName = p->DestPageFilename;
     // The recorded outputs count as made while they are on disk as recorded
     // and the source has not changed since; a full build makes all again.
     int32_t thumbWidth = p->LastThumbWidth, thumbHeight = p->LastThumbHeight;
@@ -98,13 +99,14 @@ void TMaker::CheckStaleParts() {
 
 void TMaker::ReadAllMetadata() {
   const auto& pictures = Gallery.Pictures();
+  if (Work.size() != pictures.size()) CheckStaleParts();
   for (size_t i = 0; i < pictures.size(); ++i) {
-    TImageNode* p = pictures[i];
+    TPictureWork& w = Work[i];
     ReportStep("Lese Metadaten", "", static_cast<int32_t>(i));
     if (Abort) return;
-    p->Metadata = std::make_unique<TImageInfo>();
-    p->Metadata->LoadMetadata(p->Filename);
-    p->ExifOrientation = p->Metadata->ExifOrientation;
+    w.Metadata = std::make_unique<TImageInfo>();
+    w.Metadata->LoadMetadata(w.Picture->Filename);
+    w.ExifOrientation = w.Metadata->ExifOrientation;
   }
 }
 
@@ -128,20 +130,20 @@ void TMaker::MakePictures() {
     return;
   }
   // The working state comes from the stale check, which Run makes first.
-  if (work_.size() != pictures.size()) CheckStaleParts();
+  if (Work.size() != pictures.size()) CheckStaleParts();
   // Each stale picture is prepared (decoded, scaled, encoded), here or, with
   // more than one thread, several at a time on workers; what is reported,
   // written and recorded happens here, picture by picture in list order.
   std::unique_ptr<TPicturePipeline> pipeline;
   if (const int32_t threads = ProcessingThreads(); threads > 1 && Pictures.PreparesInParallel()) {
     std::vector<const TPictureWork*> stale;
-    for (const TPictureWork& w : work_)
+    for (const TPictureWork& w : Work)
       if (w.ThumbStale || w.ImageStale) stale.push_back(&w);
     if (!stale.empty()) pipeline = std::make_unique<TPicturePipeline>(Pictures, std::move(stale), threads);
   }
   for (size_t i = 0; i < pictures.size(); ++i) {
     TImageNode* p = pictures[i];
-    const TPictureWork& w = work_[i];
+    const TPictureWork& w = Work[i];
     const auto position = static_cast<int32_t>(i);
     if (!w.ThumbStale && !w.ImageStale) {
       CheckSourceOf(*p, position);
@@ -350,13 +352,15 @@ void TMaker::MakeIndexPages() {
 void TMaker::MakeImagePages() {
   const std::string pageDir = Gallery.PageDir();
   const auto& pictures = Gallery.Pictures();
+  if (Work.size() != pictures.size()) CheckStaleParts();
   for (size_t i = 0; i < pictures.size(); ++i) {
     TImageNode* p = pictures[i];
+    const std::string& pageName = Work[i].PageName;
     const auto position = static_cast<int32_t>(i);
-    ReportStep("Erzeuge", p->PageName, position);
+    ReportStep("Erzeuge", pageName, position);
     if (Abort) return;
-    if (WritePage(Gallery.TemplatePage, pageDir, p->PageName, p, 0, position))
-      SetStringTracked(p->LastPageFilename, p->PageName);
+    if (WritePage(Gallery.TemplatePage, pageDir, pageName, p, 0, position))
+      SetStringTracked(p->LastPageFilename, pageName);
   }
 }
 

@@ -8,7 +8,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "gallery/Bib.h"
 #include "gallery/BuildRecord.h"
@@ -46,8 +45,8 @@ struct TCheckpointRule {
 };
 
 // The build's record (Gallery, OnProgress, Abort, Changed, StartTime,
-// PageCount, the tracked setters) is what picture making and the template
-// engine are given of it.
+// PageCount, each picture's working state, the tracked setters) is what
+// picture making and the template engine are given of it.
 class TMaker final : public TBuildRecord {
  public:
   // `pictures` makes thumbnails and display images; it is borrowed.
@@ -99,9 +98,6 @@ class TMaker final : public TBuildRecord {
   // how many more); `source` names the text.
   void WarnOfBrokenPlaceholders(const std::string& source, const std::string& text);
 
-  // Each picture's working state in this build, by position; made by
-  // CheckStaleParts.
-  std::vector<TPictureWork> work_;
   std::unique_ptr<TSourceFiles> sources_;
   std::set<std::string> badTemplates_;
   std::set<std::string> checkedTemplates_;

@@ -70,8 +70,8 @@ int32_t ExifOrientation(const std::string& fileName) {
   return ExifOrientationOf(metadata.Exif);
 }
 
-int32_t ExifOrientation(const TImageNode& picture) {
-  return picture.ExifOrientation != 0 ? picture.ExifOrientation : ExifOrientation(picture.Filename);
+int32_t ExifOrientation(const TPictureWork& work) {
+  return work.ExifOrientation != 0 ? work.ExifOrientation : ExifOrientation(work.Picture->Filename);
 }
 
 // ---- Settings of the display image ----------------------------------------------------
@@ -127,16 +127,23 @@ bool CopiesSource(const TImageNode& picture, const TImageTarget& t, int32_t orie
 
 }  // namespace
 
-bool CopiesSourceAsImage(const TImageNode& picture, const TImageTarget& t) {
-  return CopiesSource(picture, t, ExifOrientation(picture), picture.OriginalWidth, picture.OriginalHeight);
+bool CopiesSourceAsImage(const TPictureWork& work, const TImageTarget& t) {
+  const TImageNode& picture = *work.Picture;
+  return CopiesSource(picture, t, ExifOrientation(work), picture.OriginalWidth, picture.OriginalHeight);
 }
 
-TPicturePlan PlanPicture(const TImageNode& picture, const std::string& imageName) {
+namespace {
+
+// PlanPicture for the picture whose display image is `imageName` and whose
+// EXIF orientation is `orientation` (0 when not read yet: then it is read
+// from the file when needed).
+TPicturePlan Plan(const TImageNode& picture, const std::string& imageName, int32_t orientation) {
   TPicturePlan plan;
   plan.Made = true;
   // A picture turned by an angle is neither turned upright nor copied, so
   // its file's orientation is not read.
-  plan.Orientation = picture.Rotate > 0 ? 1 : ExifOrientation(picture);
+  if (picture.Rotate > 0) plan.Orientation = 1;
+  else plan.Orientation = orientation != 0 ? orientation : ExifOrientation(picture.Filename);
   if (picture.Gallery == nullptr) return plan;
   plan.Target = ImageTargetOf(picture);
   if (SameFile(picture.Filename, picture.Gallery->ImageDir() + imageName))
@@ -144,10 +151,22 @@ TPicturePlan PlanPicture(const TImageNode& picture, const std::string& imageName
   return plan;
 }
 
+}  // namespace
+
+TPicturePlan PlanPicture(const TPictureWork& work) {
+  return Plan(*work.Picture, work.ImageName, work.ExifOrientation);
+}
+
 // ---- Loading and scaling ----------------------------------------------------------------
 
+std::unique_ptr<TBitmap> LoadPicture(const TPictureWork& work) {
+  TPicturePlan plan = PlanPicture(work);
+  TGraphicReadFailure damage;
+  return LoadPicture(*work.Picture, plan, damage, nullptr);
+}
+
 std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture) {
-  TPicturePlan plan = PlanPicture(picture, picture.DestImgFilename);
+  TPicturePlan plan = Plan(picture, picture.DestImgFilename, 0);
   TGraphicReadFailure damage;
   return LoadPicture(picture, plan, damage, nullptr);
 }
@@ -428,7 +447,7 @@ std::unique_ptr<TSourcePicture> TGalleryPictureMaker::PreparePicture(const TPict
   const TImageNode& picture = *work.Picture;
   auto prepared = std::make_unique<TSourcePicture>();
   TPicturePlan& plan = prepared->Plan;
-  plan = PlanPicture(picture, work.ImageName);
+  plan = PlanPicture(work);
   // Only a display image that is the source copied needs the file's bytes.
   std::unique_ptr<TBitmap> bitmap =
       LoadPicture(picture, plan, prepared->DecoderDamage, work.ImageStale ? &prepared->JpegFile : nullptr);

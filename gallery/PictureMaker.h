@@ -14,25 +14,27 @@
 #include "platform/gdi/canvas/graphics.h"
 
 TImageTarget ImageTargetOf(const TImageNode& picture);
-// Whether the display image is the source file copied unchanged: only for a
-// ".jpg" source (letter case ignored) that is not turned and whose EXIF
-// orientation is 1 or missing, and then when the gallery asks for copies
-// only, when neither box nor quality asks for a change, or when the picture
-// already fits a box with two positive limits.
-bool CopiesSourceAsImage(const TImageNode& picture, const TImageTarget& target);
+// Whether the display image of the picture of `work` is its source file
+// copied unchanged: only for a ".jpg" source (letter case ignored) that is
+// not turned and whose EXIF orientation (ExifOrientation(work)) is 1 or
+// missing, and then when the gallery asks for copies only, when neither box
+// nor quality asks for a change, or when the picture already fits a box
+// with two positive limits.
+bool CopiesSourceAsImage(const TPictureWork& work, const TImageTarget& target);
 
 // The EXIF orientation of a picture file (1 to 8); 1 when it has none.
 int32_t ExifOrientation(const std::string& fileName);
-// The picture's EXIF orientation as read with its metadata; read from the
-// file only when the build has not read the metadata.
-int32_t ExifOrientation(const TImageNode& picture);
+// The picture's EXIF orientation as its build read it with the metadata;
+// read from the file only when the build has not read the metadata.
+int32_t ExifOrientation(const TPictureWork& work);
 
-// The plan of a picture as far as it is known before its file is decoded:
-// its display image's box and quality, its EXIF orientation, and whether
-// the display image (`imageName` in the gallery's image folder) is the
-// source file itself. Whether another display image is copied or encoded
-// follows from the picture's size, when it is loaded (LoadPicture).
-TPicturePlan PlanPicture(const TImageNode& picture, const std::string& imageName);
+// The plan of a picture in its build as far as it is known before its file
+// is decoded: its display image's box and quality, its EXIF orientation (as
+// ExifOrientation(work) gives it), and whether the display image
+// (work.ImageName in the gallery's image folder) is the source file itself.
+// Whether another display image is copied or encoded follows from the
+// picture's size, when it is loaded (LoadPicture).
+TPicturePlan PlanPicture(const TPictureWork& work);
 
 // Loads the picture's source file into a pf24bit bitmap, converted to sRGB
 // when the file carries another colour profile, and turns it counter-
@@ -50,6 +52,11 @@ TPicturePlan PlanPicture(const TImageNode& picture, const std::string& imageName
 // may have changed since.
 std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, TPicturePlan& plan, TGraphicReadFailure& damage,
                                      std::vector<uint8_t>* jpegFile);
+// The picture of `work` loaded by its plan (PlanPicture).
+std::unique_ptr<TBitmap> LoadPicture(const TPictureWork& work);
+// A picture loaded outside a build, as a build would load it before its
+// metadata is read: its EXIF orientation comes from its file, and its
+// display image is the one it records.
 std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture);
 
 // The picture as it is to be encoded, by the rule of ResizePicture, without

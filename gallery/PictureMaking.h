@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gallery/PictureWork.h"
 #include "platform/gdi/canvas/readfailure.h"
 
 class TBuildRecord;
@@ -26,22 +27,6 @@ struct TEncodedOutput {
   int32_t Height = 0;
   std::vector<uint8_t> Jpeg;
   std::exception_ptr Error;  // what failed in scaling or encoding
-};
-
-// The build's working state of one picture, kept beside its record (the
-// picture as the definition file says) for the length of one build: the
-// names its thumbnail and display image get, which of them are stale, and
-// the source file's stamp, taken by the stale check before any picture is
-// decoded.
-struct TPictureWork {
-  TImageNode* Picture = nullptr;  // the record; not owned
-  std::string ThumbName;
-  std::string ImageName;
-  bool ThumbStale = false;
-  bool ImageStale = false;
-  // The source file's size (-1 when it is missing) and modification time.
-  int64_t SourceFileSize = -1;
-  int64_t SourceModified = 0;
 };
 
 // The display-image box (0 = no limit on that side) and quality of a picture.

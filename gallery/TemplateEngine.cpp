@@ -117,8 +117,16 @@ class Expander {
   // The URL of a picture's page; empty for a page this build does not
   // write and no earlier one left, so that no link leads nowhere.
   std::string PageUrl(const TImageNode& p) {
-    if (maker_.PicturePagesNotMade && !FileExists(g_.PageDir() + p.PageName)) return {};
-    return MakeUrl(g_, "", p.PageName);
+    const std::string& name = PageName(p);
+    if (maker_.PicturePagesNotMade && !FileExists(g_.PageDir() + name)) return {};
+    return MakeUrl(g_, "", name);
+  }
+  // The name of a picture's page in this build; empty while the build has
+  // not named it.
+  const std::string& PageName(const TImageNode& p) const {
+    static const std::string kNone;
+    const TPictureWork* work = maker_.WorkOf(p);
+    return work != nullptr ? work->PageName : kNone;
   }
   // The link to a picture's page; the `none` value when there is no page.
   std::string PageLink(const TImageNode& p, const TPlaceholder& ph) {
@@ -178,7 +186,9 @@ std::string Expander::MetadataValue(const TPlaceholder& ph, TImageNode& p) {
   const std::string& def = ph.Attributes.Value("default");
   const int32_t tagId = StrToIntDef(ph.Attributes.Value("tagid"), -1);
   TImageAttribute* attribute = nullptr;
-  if (!p.Metadata || !p.Metadata->FindAttribute(ph.Name, attribute, tagId)) return HtmlEncode(def);
+  const TPictureWork* work = maker_.WorkOf(p);
+  const TImageInfo* metadata = work != nullptr ? work->Metadata.get() : nullptr;
+  if (metadata == nullptr || !metadata->FindAttribute(ph.Name, attribute, tagId)) return HtmlEncode(def);
   const int32_t index = StrToIntDef(ph.Attributes.Value("index"), -1);
   return HtmlEscapeAll(attribute->FormatValue(ph.Attributes.Value("format"), index));
 }

@@ -89,7 +89,8 @@ int32_t DropTagsOfMissingImages(std::string& text, const TImageNode& picture);
 
 // Expands all placeholders of `text` for the current picture (nullptr on
 // index pages) and page number `page` (1.. on index pages, 0 on picture
-// pages) of the build `maker` (its gallery, start time and page count; a
-// GUID made for a picture is recorded there as a change). When the budget
+// pages) of the build `maker` (its gallery, start time and page count, and
+// its pictures' page names and metadata; a GUID made for a picture is
+// recorded there as a change). When the budget
 // is spent the rest of the text stays as it is.
 TExpandResult ExpandTemplate(TBuildRecord& maker, std::string& text, TImageNode* picture, int32_t page);

@@ -60,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto pictures = CreatePictureMaker();
   TMaker maker(gallery, bmHtmlOnly, nullptr, *pictures);
   maker.PageCount = 2;
+  maker.Work.resize(gallery.Pictures().size());
+  for (size_t i = 0; i < maker.Work.size(); ++i) maker.Work[i].Picture = gallery.Pictures()[i];
   const std::string page =
       "##GALLERYNAME## ##GALLERYDESCRIPTION## ##THUMBS## ##PAGEPREVLINK text='x'## ##FIRST## ##LAST##";
   const std::string picturePage =
@@ -69,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int shown = 0;
   for (TImageNode* p : gallery.Pictures()) {
     if (++shown > 8) break;
-    p->PageName = p->DestPageFilename;
+    maker.Work[static_cast<size_t>(p->Position())].PageName = p->DestPageFilename;
     text = picturePage;
     ExpandTemplate(maker, text, p, 0);
   }

@@ -31,12 +31,9 @@ TGallery& Gallery() {
       TImageNode* p = g.AddPicture();
       p->Filename = folder + "/pic" + std::to_string(i) + ".jpg";
       p->Caption = i == 1 ? "a ## b ##" : "Bild \xC3\xA4 " + std::to_string(i);
-      p->Metadata = std::make_unique<TImageInfo>();
-      p->Metadata->AddError("FUZZ", "a ## b");
     }
     bool changed = false;
     AssignFileNames(g, changed, false);
-    for (TImageNode* p : g.Pictures()) p->PageName = p->DestPageFilename;
     return &g;
   }();
   return *gallery;
@@ -50,6 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto pictures = CreatePictureMaker();
   TMaker maker(gallery, bmHtmlOnly, nullptr, *pictures);
   maker.PageCount = 2;
+  // The build's working state: page names and metadata of every picture.
+  for (TImageNode* p : gallery.Pictures()) {
+    TPictureWork& w = maker.Work.emplace_back();
+    w.Picture = p;
+    w.PageName = p->DestPageFilename;
+    w.Metadata = std::make_unique<TImageInfo>();
+    w.Metadata->AddError("FUZZ", "a ## b");
+  }
   gallery.ThumbCellHtml = input;
   std::string text = input;
   ExpandTemplate(maker, text, nullptr, 1);

@@ -380,9 +380,9 @@ TEST_F(PictureMaking, ThePreparedPlanNamesTheDisplayImagesRoad) {
     WriteJpeg(dir / c.name, c.w, c.h);
     TImageNode* p = Add(c.name);
     p->Rotate = c.rotate;
-    p->ExifOrientation = c.orientation;  // as the build reads it with the metadata
     TPictureWork work;
     work.Picture = p;
+    work.ExifOrientation = c.orientation;  // as the build reads it with the metadata
     work.ImageName = *c.imageName ? c.imageName : p->DestImgFilename;
     work.ThumbName = p->DestThumbFilename;
     work.ThumbStale = true;

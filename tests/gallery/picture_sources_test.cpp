@@ -324,32 +324,46 @@ TEST_F(PictureSources, TurnedCameraPicturesAreNotCopied) {
   EXPECT_EQ(own->LastImageHeight, 240);
 }
 
-// The build reads a picture's EXIF orientation once, with its metadata, and
-// picture making takes it from the picture: a picture whose recorded
-// orientation says "turned" is turned even though its file (read no more)
-// says nothing, and copying is judged by it as well.
-TEST_F(PictureSources, TheOrientationIsKeptOnThePicture) {
+// The build reads a picture's EXIF orientation once, with its metadata, into
+// the picture's working state, and picture making takes it from there: a
+// picture whose working state says "turned" is turned even though its file
+// (read no more) says nothing, and copying is judged by it as well.
+TEST_F(PictureSources, TheOrientationIsKeptInThePicturesWorkingState) {
   const Bytes plain = SourceJpeg(240, 160);
   TImageNode* sideways = Add("sideways.jpg", JpegWithOrientation(plain, 6));
   sideways->Rotate = -1;
   TImageNode* upright = Add("upright.jpg", plain);
-  EXPECT_EQ(sideways->ExifOrientation, 0);
+  const std::unique_ptr<TPictureMaker> pictures = CreatePictureMaker();
+  TMaker build(*g, bmFull, nullptr, *pictures);
+  build.CheckStaleParts();
+  ASSERT_NE(build.WorkOf(*sideways), nullptr);
+  ASSERT_NE(build.WorkOf(*upright), nullptr);
+  EXPECT_EQ(build.WorkOf(*sideways)->ExifOrientation, 0);
+  build.ReadAllMetadata();
+  EXPECT_EQ(build.WorkOf(*sideways)->ExifOrientation, 6);
+  EXPECT_EQ(build.WorkOf(*upright)->ExifOrientation, 1);
   Build();
-  EXPECT_EQ(sideways->ExifOrientation, 6);
-  EXPECT_EQ(upright->ExifOrientation, 1);
   EXPECT_EQ(sideways->LastImageWidth, 160);
 
   upright->Rotate = -1;
-  upright->ExifOrientation = 8;
-  auto turned = LoadPicture(*upright);
+  TPictureWork& work = build.Work[static_cast<size_t>(upright->Position())];
+  work.ExifOrientation = 8;
+  EXPECT_EQ(PlanPicture(work).Orientation, 8);
+  auto turned = LoadPicture(work);
   EXPECT_EQ(turned->Width(), 160);
   EXPECT_EQ(turned->Height(), 240);
-  EXPECT_FALSE(CopiesSourceAsImage(*upright, TImageTarget{0, 0, -1}));
-  upright->ExifOrientation = 1;
-  EXPECT_TRUE(CopiesSourceAsImage(*upright, TImageTarget{0, 0, -1}));
-  // A new source file drops what was read of the old one.
+  EXPECT_FALSE(CopiesSourceAsImage(work, TImageTarget{0, 0, -1}));
+  work.ExifOrientation = 1;
+  EXPECT_TRUE(CopiesSourceAsImage(work, TImageTarget{0, 0, -1}));
+  // A new source file: the next build reads its orientation afresh, nothing
+  // of the old file's stays with the picture.
   upright->SetFilename(sideways->Filename);
-  EXPECT_EQ(upright->ExifOrientation, 0);
+  TMaker next(*g, bmFull, nullptr, *pictures);
+  next.CheckStaleParts();
+  ASSERT_NE(next.WorkOf(*upright), nullptr);
+  EXPECT_EQ(next.WorkOf(*upright)->ExifOrientation, 0);
+  next.ReadAllMetadata();
+  EXPECT_EQ(next.WorkOf(*upright)->ExifOrientation, 6);
 }
 
 // Thumbnails and display images of a source without a profile, and of the

@@ -33,7 +33,8 @@ class TemplateEngine : public ::testing::Test {
     pictures = CreatePictureMaker();
     maker = std::make_unique<TMaker>(*g, bmHtmlOnly, nullptr, *pictures);
   }
-  // Adds n pictures with assigned names and recorded sizes.
+  // Adds n pictures with assigned names and recorded sizes; the build names
+  // their pages as a build's stale check does.
   void AddPictures(int n) {
     for (int i = 0; i < n; ++i) {
       TImageNode* p = g->AddPicture();
@@ -42,8 +43,11 @@ class TemplateEngine : public ::testing::Test {
     }
     bool changed = false;
     AssignFileNames(*g, changed, false);
+    maker->Work.resize(static_cast<size_t>(g->PictureCount()));
     for (TImageNode* p : g->Pictures()) {
-      p->PageName = p->DestPageFilename;
+      TPictureWork& w = W(p->Position());
+      w.Picture = p;
+      w.PageName = p->DestPageFilename;
       p->LastThumbFilename = p->DestThumbFilename;
       p->LastImageFilename = p->DestImgFilename;
       p->LastThumbWidth = 150;
@@ -63,6 +67,8 @@ class TemplateEngine : public ::testing::Test {
     return t;
   }
   TImageNode* P(int i) { return g->PictureAt(i); }
+  // The build's working state of the i-th picture.
+  TPictureWork& W(int i) { return maker->Work[static_cast<size_t>(i)]; }
 
   std::unique_ptr<TGallery> g;
   std::unique_ptr<TPictureMaker> pictures;
@@ -366,8 +372,8 @@ TEST_F(TemplateEngine, EmptyGalleryAndPageValues) {
 
 TEST_F(TemplateEngine, MetadataValues) {
   AddPictures(1);
-  P(0)->Metadata = std::make_unique<TImageInfo>();
-  P(0)->Metadata->AddError("TEST", "kaputt <1>");
+  W(0).Metadata = std::make_unique<TImageInfo>();
+  W(0).Metadata->AddError("TEST", "kaputt <1>");
   EXPECT_EQ(Expand("##error-test##", P(0), 0), "kaputt &lt;1&gt;");
   EXPECT_EQ(Expand("##ERROR-TEST tagid=\"5\" default=\"d\"##", P(0), 0), "d");
   // On index pages metadata is never consulted.
@@ -378,14 +384,14 @@ TEST_F(TemplateEngine, MetadataValues) {
 // completely; the template's own default keeps its markup.
 TEST_F(TemplateEngine, MetadataFromPictureFilesIsNeverMarkup) {
   AddPictures(1);
-  P(0)->Metadata = std::make_unique<TImageInfo>();
+  W(0).Metadata = std::make_unique<TImageInfo>();
   auto model = std::make_unique<TImageAttributeString>("EXIF-MODEL", nullptr, 1, 272);
   model->SetString(0, "<Digimax i50 MP3>");
-  P(0)->Metadata->AddAttribute(std::move(model));
+  W(0).Metadata->AddAttribute(std::move(model));
   auto keywords = std::make_unique<TImageAttributeString>("IPTC-KEYWORDS", nullptr, 2, -1);
   keywords->SetString(0, "<script>alert(1)</script>");
   keywords->SetString(1, "##CAPTION##");
-  P(0)->Metadata->AddAttribute(std::move(keywords));
+  W(0).Metadata->AddAttribute(std::move(keywords));
   EXPECT_EQ(Expand("##EXIF-MODEL##", P(0), 0), "&lt;Digimax i50 MP3&gt;");
   EXPECT_EQ(Expand("##EXIF-MODEL tagid=\"272\"##", P(0), 0), "&lt;Digimax i50 MP3&gt;");
   EXPECT_EQ(Expand("##IPTC-KEYWORDS##", P(0), 0),
@@ -415,10 +421,10 @@ TEST_F(TemplateEngine, QuotesInsideAttributeValues) {
 // written there; "#,0" asks for the same thousands separators.
 TEST_F(TemplateEngine, ThousandsSeparatorsWithoutDoubleHashes) {
   AddPictures(1);
-  P(0)->Metadata = std::make_unique<TImageInfo>();
+  W(0).Metadata = std::make_unique<TImageInfo>();
   auto size = std::make_unique<TImageAttributeNumber>("EXIF-PIXELS", nullptr, 1, -1);
   size->SetFloat(0, 1234567);
-  P(0)->Metadata->AddAttribute(std::move(size));
+  W(0).Metadata->AddAttribute(std::move(size));
   const std::string thousands = FormatSettings.ThousandSeparator;
   EXPECT_EQ(Expand("##EXIF-PIXELS format=\"#,0\"##", P(0), 0), "1" + thousands + "234" + thousands + "567");
   EXPECT_EQ(Expand("##EXIF-PIXELS format=\"#,0.0\" decsep=\",\"##", P(0), 0),

@@ -1,0 +1,41 @@
+// The build's working state of one picture, kept beside its record (the
+// picture as the definition file says) for the length of one build.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TImageInfo;
+class TImageNode;
+
+// Made by the build's stale check, before any picture is decoded: the names
+// the picture's thumbnail, display image and page get, which of its outputs
+// are stale and the source file's stamp. The metadata step adds what was
+// read from the source file's metadata.
+struct TPictureWork {
+  TPictureWork();
+  ~TPictureWork();
+  TPictureWork(TPictureWork&&) noexcept;
+  TPictureWork& operator=(TPictureWork&&) noexcept;
+  TPictureWork(const TPictureWork&) = delete;
+  TPictureWork& operator=(const TPictureWork&) = delete;
+
+  TImageNode* Picture = nullptr;  // the record; not owned
+  std::string ThumbName;
+  std::string ImageName;
+  // The picture page's name in this build.
+  std::string PageName;
+  bool ThumbStale = false;
+  bool ImageStale = false;
+  // The source file's size (-1 when it is missing) and modification time.
+  int64_t SourceFileSize = -1;
+  int64_t SourceModified = 0;
+  // The source file's metadata, for the placeholders that name one of its
+  // attributes; nullptr until the metadata step has read it.
+  std::unique_ptr<TImageInfo> Metadata;
+  // The source file's EXIF orientation (1 to 8, 1 when it has none), read
+  // once with the metadata, so that picture making need not read the file
+  // again; 0 until the metadata is read.
+  int32_t ExifOrientation = 0;
+};
