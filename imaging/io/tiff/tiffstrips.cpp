@@ -110,6 +110,18 @@ void CopyClamped(const TTiffStripState& s, int64_t at, uint8_t* dst, int64_t n) 
   if (have < n) std::memset(dst + have, 0, static_cast<size_t>(n - have));
 }
 
+// Sample `i` of `bits` bits (most significant bit first) of a row of packed
+// samples.
+uint32_t PackedSample(const uint8_t* buf, int64_t i, int32_t bits) {
+  const int64_t bit = i * bits;
+  uint32_t v = 0;
+  for (int32_t k = 0; k < bits; ++k) {
+    const int64_t b = bit + k;
+    v = (v << 1) | ((buf[b >> 3] >> (7 - (b & 7))) & 1);
+  }
+  return v;
+}
+
 bool IsGray(const TTIFFVars& v) {
   return v.Photometric == kPhotometricWhiteIsZero || v.Photometric == kPhotometricBlackIsZero;
 }
@@ -210,15 +222,7 @@ bool DecodeStripRow(int32_t RowIndex, TTiffStripState& S, int64_t RowBytes, int3
   } else if ((bits == 2 || bits == 3 || bits == 5 || bits == 6 || bits == 7 || (bits == 1 && converted == 8)) &&
              !fax) {
     // Backwards, in place: sample i ends at bit (i + 1) x bits.
-    for (int64_t i = samples - 1; i >= 0; --i) {
-      const int64_t bit = i * bits;
-      uint32_t v = 0;
-      for (int32_t k = 0; k < bits; ++k) {
-        const int64_t b = bit + k;
-        v = (v << 1) | ((buf[b >> 3] >> (7 - (b & 7))) & 1);
-      }
-      buf[i] = static_cast<uint8_t>(v);
-    }
+    for (int64_t i = samples - 1; i >= 0; --i) buf[i] = static_cast<uint8_t>(PackedSample(buf, i, bits));
     widened = true;
   } else if (bits > 8 && bits < 16) {
     // One word per sample in the file's byte order, as 16-bit samples are
@@ -228,13 +232,7 @@ bool DecodeStripRow(int32_t RowIndex, TTiffStripState& S, int64_t RowBytes, int3
     const uint32_t max = (1u << bits) - 1;
     const bool little = Vars.LittleEndian;
     for (int64_t i = samples - 1; i >= 0; --i) {
-      const int64_t bit = i * bits;
-      uint32_t v = 0;
-      for (int32_t k = 0; k < bits; ++k) {
-        const int64_t b = bit + k;
-        v = (v << 1) | ((buf[b >> 3] >> (7 - (b & 7))) & 1);
-      }
-      const uint32_t w = (v * 65535u + max / 2) / max;
+      const uint32_t w = (PackedSample(buf, i, bits) * 65535u + max / 2) / max;
       buf[2 * i + (little ? 0 : 1)] = static_cast<uint8_t>(w);
       buf[2 * i + (little ? 1 : 0)] = static_cast<uint8_t>(w >> 8);
     }
