@@ -9,6 +9,7 @@
 
 #include "gallery/GalleryBib.h"
 #include "gallery/GalleryFile.h"
+#include "definition_file_fixture.h"
 #include "gallery_test_support.h"
 
 namespace foreign_xml_test {
@@ -51,23 +52,13 @@ std::string ForeignFile(const std::string& eol) {
   return text;
 }
 
-class ForeignXml : public ::testing::Test {
+class ForeignXml : public DefinitionFileTest {
  protected:
-  void SetUp() override { ResetTestSettings(); }
-  std::string Load(TGallery& g, const std::string& text) {
-    const std::string path = dir / "g.gdf";
-    WriteWholeFile(path, text);
-    warnings.clear();
-    EXPECT_TRUE(LoadGallery(g, path, [this](const std::string& w) { warnings.push_back(w); }));
-    return path;
-  }
   static size_t Find(const std::string& text, const std::string& what) {
     const size_t at = text.find(what);
     EXPECT_NE(at, std::string::npos) << what << "\n" << text;
     return at;
   }
-  TempDir dir;
-  std::vector<std::string> warnings;
 };
 
 TEST_F(ForeignXml, EveryPieceIsKeptInPlaceAndEachUnknownElementNamed) {

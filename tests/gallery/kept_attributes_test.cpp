@@ -8,27 +8,18 @@
 
 #include "gallery/GalleryBib.h"
 #include "gallery/GalleryFile.h"
+#include "definition_file_fixture.h"
 #include "gallery_test_support.h"
 
 namespace kept_attributes_test {
 
 namespace {
 
-class KeptAttributes : public ::testing::Test {
+class KeptAttributes : public DefinitionFileTest {
  protected:
-  void SetUp() override { ResetTestSettings(); }
-  std::string Load(TGallery& g, const std::string& text) {
-    const std::string path = dir / "g.gdf";
-    WriteWholeFile(path, text);
-    warnings.clear();
-    EXPECT_TRUE(LoadGallery(g, path, [this](const std::string& w) { warnings.push_back(w); }));
-    return path;
-  }
   static void Find(const std::string& text, const std::string& what) {
     EXPECT_NE(text.find(what), std::string::npos) << what << "\n" << text;
   }
-  TempDir dir;
-  std::vector<std::string> warnings;
 };
 
 // Attributes on every kind of known element: the root with a namespace
