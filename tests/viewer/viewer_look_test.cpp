@@ -79,12 +79,8 @@ double GreyDeviation(const TBitmap& picture, const TRect& r) {
 }
 
 // A 3200 x 2400 zone plate: grey 127.5 + 127.5 cos(pi r^2 / 3200), whose
-// rings at distance r repeat every 3200 / r pixels. Fitted into 800 x 600,
-// rings finer than two screen pixels (r above 800) must blur to a flat
-// grey; drawn pixel by pixel they alias into phantom rings (a deviation of
-// about 90 in the patch below; feh's smoothing leaves 22).
-TEST(ViewerLook, AShrunkPictureIsDrawnSmoothUnlessSharpIsAsked) {
-  TIMBitmap plate;
+// rings at distance r repeat every 3200 / r pixels.
+void MakeZonePlate(TIMBitmap& plate) {
   plate.AllocateImage(3200, 2400, im24RGB);
   for (int32_t y = 0; y < 2400; ++y) {
     uint8_t* row = plate.RowPointer(y);
@@ -95,6 +91,16 @@ TEST(ViewerLook, AShrunkPictureIsDrawnSmoothUnlessSharpIsAsked) {
       row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = v;
     }
   }
+}
+
+// A 3200 x 2400 zone plate: grey 127.5 + 127.5 cos(pi r^2 / 3200), whose
+// rings at distance r repeat every 3200 / r pixels. Fitted into 800 x 600,
+// rings finer than two screen pixels (r above 800) must blur to a flat
+// grey; drawn pixel by pixel they alias into phantom rings (a deviation of
+// about 90 in the patch below; feh's smoothing leaves 22).
+TEST(ViewerLook, AShrunkPictureIsDrawnSmoothUnlessSharpIsAsked) {
+  TIMBitmap plate;
+  MakeZonePlate(plate);
   const std::string file = SavePicture(plate, "zone", "zone.bmp");
   struct Case {
     bool sharp;
@@ -122,16 +128,7 @@ TEST(ViewerLook, AShrunkPictureIsDrawnSmoothUnlessSharpIsAsked) {
 // there, a deviation of 12.)
 TEST(ViewerLook, AFittedPicturesLastRowAndColumnAreAsSmoothAsItsFirst) {
   TIMBitmap plate;
-  plate.AllocateImage(3200, 2400, im24RGB);
-  for (int32_t y = 0; y < 2400; ++y) {
-    uint8_t* row = plate.RowPointer(y);
-    const double dy = y + 0.5 - 1200;
-    for (int32_t x = 0; x < 3200; ++x) {
-      const double dx = x + 0.5 - 1600;
-      const auto v = static_cast<uint8_t>(127.5 + 127.5 * std::cos(M_PI * (dx * dx + dy * dy) / 3200) + 0.5);
-      row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = v;
-    }
-  }
+  MakeZonePlate(plate);
   Shown v(SavePicture(plate, "edges", "zone.bmp"), 800, 600);
   const TRect r = v.view().GetLayer(0)->ClientRect;
   const TPoint o = v.view().ClientToScreen(TPoint{r.Left, r.Top});
