@@ -93,9 +93,7 @@ void MakeZonePlate(TIMBitmap& plate) {
   }
 }
 
-// A 3200 x 2400 zone plate: grey 127.5 + 127.5 cos(pi r^2 / 3200), whose
-// rings at distance r repeat every 3200 / r pixels. Fitted into 800 x 600,
-// rings finer than two screen pixels (r above 800) must blur to a flat
+// The zone plate fitted into 800 x 600: rings finer than two screen pixels (r above 800) must blur to a flat
 // grey; drawn pixel by pixel they alias into phantom rings (a deviation of
 // about 90 in the patch below; feh's smoothing leaves 22).
 TEST(ViewerLook, AShrunkPictureIsDrawnSmoothUnlessSharpIsAsked) {
