@@ -178,6 +178,19 @@ int64_t TIMBufferedReadStream::Seek(int64_t offset, TSeekOrigin origin) {
 
 // ---- TIMMemStream --------------------------------------------------------------------------
 
+int64_t TIMStreamWindow::GetSize() { return std::min(end_, source_.GetSize()); }
+
+int64_t TIMStreamWindow::Read(void* buffer, int64_t count) {
+  const int64_t left = GetSize() - source_.GetPosition();
+  if (left <= 0 || count <= 0) return 0;
+  return source_.Read(buffer, std::min(count, left));
+}
+
+int64_t TIMStreamWindow::Seek(int64_t offset, TSeekOrigin origin) {
+  if (origin == TSeekOrigin::soEnd) return source_.Seek(GetSize() + offset, TSeekOrigin::soBeginning);
+  return source_.Seek(offset, origin);
+}
+
 int64_t TIMMemStream::Read(void* buffer, int64_t count) {
   if (count <= 0 || position_ < 0 || position_ >= size_) return 0;
   int64_t n = std::min(count, size_ - position_);

@@ -1,7 +1,8 @@
 // Stream classes of the imaging library: a sink that only counts, a file
 // stream opened by Unicode name, a read-ahead buffer over another stream, a
-// read-only stream over a caller's memory, and the length-prefixed string
-// form used by stored layers and objects.
+// read-only stream over a caller's memory, a read-only view of another
+// stream that ends early, and the length-prefixed string form used by
+// stored layers and objects.
 #pragma once
 
 #include <cstdint>
@@ -86,6 +87,25 @@ class TIMBufferedReadStream : public TStream {
   int64_t bufferOffset_ = 0;
   int64_t sourceSize_ = 0;
   int64_t base_ = 0;
+};
+
+// Another stream read as if it ended at `end` (or at its own end, when
+// that comes first): positions are the source's own; reads stop at the end,
+// which GetSize reports and seeks from the end count back from. Writing
+// writes nothing and returns 0.
+class TIMStreamWindow : public TStream {
+ public:
+  TIMStreamWindow(TStream& source, int64_t end) : source_(source), end_(end) {}
+
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void*, int64_t) override { return 0; }
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  int64_t GetSize() override;
+  void SetSize(int64_t) override {}
+
+ private:
+  TStream& source_;
+  int64_t end_;
 };
 
 // A fixed-size read-only stream over a memory block the caller owns.

@@ -316,6 +316,7 @@ std::vector<TIOFormatRow> MakeTable() {
                     LoadSteps(ioPCX), &WritePcxHook, SaveSteps(ioPCX, true)));
   t.back().HeaderMagic = kStreamHeaderPcx;
   t.back().HeaderOnlyAfterSuccess = true;
+  t.back().HeaderLengthIsDataLength = true;
   t.back().Keeps = {im1g, im8p, im24RGB};
   t.push_back(Codec(ioBMP, "Windows Bitmap", iopgBMP,
                     {{"bmp", LS}, {"dib", LS}, {"rle", LS}},

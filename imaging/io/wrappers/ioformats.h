@@ -119,6 +119,10 @@ struct TIOFormatRow {
   bool EmptyStreamFirst = false;
   // The stream header is written only when the write succeeded.
   bool HeaderOnlyAfterSuccess = false;
+  // Behind a stream header the reader is given the data the header's length
+  // announces and no more (a PCX picture keeps its palette in its last
+  // bytes, and whatever follows in the stream is none of its data).
+  bool HeaderLengthIsDataLength = false;
   // A file save keeps 48-bit colour, which a stream save converts.
   bool FileKeepsRGB48 = false;
   // No content test is trusted for it: only an explicit kind reads it.

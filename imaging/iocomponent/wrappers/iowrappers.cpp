@@ -11,7 +11,6 @@
 #include "imaging/io/iofilekinds.h"
 #include "imaging/io/ioregistry.h"
 #include "imaging/iocomponent/iothreads.h"
-#include "imaging/io/pcx/pcxcodec.h"
 #include "imaging/io/psd/psdcodec.h"
 #include "imaging/io/psd/psdviewhook.h"
 #include "imaging/io/raw/rawpixels.h"
@@ -27,7 +26,6 @@ namespace {
 struct THeaderSniff {
   bool Present = false;  // a header was found and skipped
   int64_t End = -1;      // where the data it announces ends, or -1
-  int64_t Length = -1;   // the length of the data it announces, or -1
 };
 
 // Looks for the kind's stream header at the position. False when a header
@@ -41,10 +39,7 @@ bool SniffHeader(TStream& stream, const TIOFormatRow& hooks, THeaderSniff& sniff
   const bool pcx = std::string_view(hooks.HeaderMagic) == kStreamHeaderPcx;
   if (read && magic == hooks.HeaderMagic) {
     sniff.Present = true;
-    if (header.Length >= 0) {
-      sniff.Length = header.Length;
-      sniff.End = start + kStreamHeaderSize + header.Length;
-    }
+    if (header.Length >= 0) sniff.End = start + kStreamHeaderSize + header.Length;
     return true;
   }
   // Any other header beginning "PCX" is the older one of 4 bytes, with data
@@ -153,11 +148,9 @@ int32_t TImagingIO::LoadKindBody(TStream* Stream, int32_t Kind, const std::strin
     } else if (TIMViewLink* view = Kind == ioPSD && p.PsdLoadLayers != 0 ? detail::PsdLayerView(AttachedImaging())
                                                                            : nullptr) {
       detail::ReadPsdLayersInto(*view, s, p, pr);
-    } else if (Kind == ioPCX && sniff.Length >= 0) {
-      // The header says where this picture's data end: an 8-bit picture
-      // keeps its palette in its last bytes, and whatever follows in the
-      // stream (another picture) is none of its data.
-      PcxReadStream(s, b, p, sniff.Length, pr, false);
+    } else if (hooks->HeaderLengthIsDataLength && sniff.End >= 0) {
+      TIMStreamWindow data(s, sniff.End);
+      reader(data, b, p, pr, m, false);
     } else {
       reader(s, b, p, pr, m, false);
     }
