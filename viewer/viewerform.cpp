@@ -659,18 +659,9 @@ bool TViewerForm::Save() {
   }
   if (!ReadWholePicture()) return false;
   // What is seen is saved: with layers or objects, their composition.
-  std::unique_ptr<TIMBitmap> flat;
-  std::unique_ptr<TImagingIO> own;
-  TImagingIO* io = &view_->GetIOComponent();
-  if (HasOverlays()) {
-    flat = std::make_unique<TIMBitmap>();
-    view_->RenderLayersToBitmap(*flat);
-    own = std::make_unique<TImagingIO>();
-    own->ReplaceWorkBitmap(flat.get());
-    io = own.get();
-  }
-  io->SaveFileByExtension(args_.Out);
-  if (io->AbortFlag.load() != 0) {
+  TImagingIO& io = SavingIO();
+  io.SaveFileByExtension(args_.Out);
+  if (io.AbortFlag.load() != 0) {
     std::fprintf(stderr, "viewer: cannot save %s\n", args_.Out.c_str());
     return false;
   }
@@ -694,7 +685,8 @@ bool TViewerForm::SaveWithParameters() {
     return false;
   }
   if (!ReadWholePicture()) return false;
-  TImagingIO& io = view_->GetIOComponent();
+  // The dialog previews what will be saved.
+  TImagingIO& io = SavingIO();
   io.Parameters().FileKind = kind;
   if (!io.ShowPreviewsDialog(TIOPreviewPages{iopgFileType})) {
     // A dialog ended by a signal ending the program was not cancelled.
@@ -724,6 +716,16 @@ void TViewerForm::MarkUnsaved() {
 bool TViewerForm::HasUnsavedWork() { return DrawnWorkUnsaved() || MemoHasText(); }
 
 bool TViewerForm::DrawnWorkUnsaved() { return unsaved_ && HasOverlays(); }
+
+TImagingIO& TViewerForm::SavingIO() {
+  if (!HasOverlays()) return view_->GetIOComponent();
+  auto composition = std::make_unique<TIMBitmap>();
+  view_->RenderLayersToBitmap(*composition);
+  if (!compositionSaver_) compositionSaver_ = std::make_unique<TImagingIO>();
+  compositionSaver_->ReplaceWorkBitmap(composition.get());
+  composition_ = std::move(composition);
+  return *compositionSaver_;
+}
 
 bool TViewerForm::MemoHasText() const { return memo_->TextLength > 0; }
 

@@ -162,6 +162,11 @@ class TViewerForm : public TForm {
   bool DrawnWorkUnsaved();
   // Shows a question in the window and on standard output.
   void Ask(const std::string& Question);
+  // The I/O component that saves what is seen: the view's for the picture
+  // alone; with layers or objects over it, one holding their composition
+  // with parameters of its own (the file's metadata does not describe the
+  // new picture), which P sets and later saves keep.
+  TImagingIO& SavingIO();
   void MarkUnsaved();
   void ForgetQuestion();
   void UpdateCaption();
@@ -192,4 +197,6 @@ class TViewerForm : public TForm {
   bool reduced_ = false;      // the picture was read reduced for the fit
   int32_t pictureWidth_ = 0, pictureHeight_ = 0;  // its own size, upright
   std::unique_ptr<TPicturePrefetch> prefetch_;
+  std::unique_ptr<TIMBitmap> composition_;          // what SavingIO last composed
+  std::unique_ptr<TImagingIO> compositionSaver_;    // saves it; freed before it
 };
