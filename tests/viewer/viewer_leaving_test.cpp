@@ -5,16 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "imaging/iocomponent/imagingio.h"
-#include "imaging/io/tiff/tiffilt.h"
-#include "imaging/model/bitmap/imbitmap.h"
-#include "platform/classes.h"
-#include "platform/testing/driver.h"
-#include "platform/testing/session.h"
 #include "platform/ui/compose.h"
 #include "platform/ui/input.h"
 #include "tests/viewer/viewer_test_support.h"
@@ -45,29 +40,12 @@ Pictures MakePictures(const std::string& name) {
   plain.SetPixelFormat(pf24bit);
   plain.SetSize(60, 40);
   EXPECT_TRUE(SavePicturePng(plain, p.second));
-  TFileStream out(p.pages, fmCreate);
-  TIOParamsVals params;
-  ProgressRecord progress{};
-  for (int32_t i = 0; i < 2; ++i) {
-    TIMBitmap b;
-    b.AllocateImage(20 + 10 * i, 16, im24RGB);
-    params.SetAllImageIndexes(i);
-    EXPECT_EQ(WriteTiff(out, i > 0, &b, progress, params), i + 1);
-  }
+  WritePagesTiff(p.pages, 2);
   return p;
 }
 
-struct Window {
-  Session session;
-  Driver driver{session};
-  std::unique_ptr<TViewerForm> form;
-  std::string printed;
-
-  explicit Window(const TViewerArgs& args) {
-    bool opened = false;
-    form = ShowViewer(session, args, opened, [this](const std::string& text) { printed += text; });
-    EXPECT_TRUE(opened);
-  }
+struct Window : ViewerWindow {
+  explicit Window(const TViewerArgs& args) : ViewerWindow(args) { EXPECT_TRUE(ok); }
   // 9 chooses the line; a drag draws one over the picture.
   void DrawLine() {
     driver.key('9');

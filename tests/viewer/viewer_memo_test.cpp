@@ -105,10 +105,9 @@ TEST(ViewerMemo, CtrlQInTheMemoQuitsAskingFirst) {
   enum TAnswer { kCtrlQ, kEscape, kTyping };
   for (const TAnswer answer : {kCtrlQ, kEscape, kTyping}) {
     SCOPED_TRACE(answer);
-    Session session;
-    Driver driver{session};
-    std::unique_ptr<TViewerForm> viewer = OpenViewerForm(session, {TwoColourPicture("memo-ctrl-q")}, 320, 240);
-    TViewerForm& form = *viewer;
+    ViewerWindow window(WindowArgs({TwoColourPicture("memo-ctrl-q")}, 320, 240));
+    TViewerForm& form = *window.form;
+    Driver& driver = window.driver;
     driver.key('T');
     driver.type("ok");
     TIMTextControl& memo = *form.Memo();
@@ -135,12 +134,10 @@ TEST(ViewerMemo, CtrlQInTheMemoQuitsAskingFirst) {
     }
   }
   // Nothing to lose: Ctrl+Q in the memo quits at once.
-  Session session;
-  Driver driver{session};
-  std::unique_ptr<TViewerForm> viewer = OpenViewerForm(session, {TwoColourPicture("memo-ctrl-q-empty")}, 320, 240);
-  driver.key('T');
-  driver.key('Q', ssCtrl);
-  EXPECT_FALSE(viewer->Showing());
+  ViewerWindow window(WindowArgs({TwoColourPicture("memo-ctrl-q-empty")}, 320, 240));
+  window.driver.key('T');
+  window.driver.key('Q', ssCtrl);
+  EXPECT_FALSE(window.form->Showing());
 }
 
 }  // namespace
