@@ -25,6 +25,14 @@ constexpr int32_t kNavigatorHeight = 150;
 constexpr int32_t kNavigatorMargin = 8;
 constexpr uint16_t kHelpKey = 0x70;  // F1
 
+// Escape and Ctrl+Q: the keys that quit, and answer the question to quit.
+bool IsQuitKey(uint16_t Key, TShiftState Shift) {
+  const TShiftState held = Shift & (ssShift | ssCtrl | ssAlt);
+  return (Key == VK_ESCAPE && held == 0) || (Key == 'Q' && held == ssCtrl);
+}
+
+bool IsShiftKey(uint16_t Key) { return Key == VK_SHIFT || Key == VK_CONTROL || Key == VK_MENU; }
+
 }  // namespace
 
 TViewerForm::TViewerForm(const TViewerArgs& Args) : args_(Args) {
@@ -91,12 +99,7 @@ TViewerForm::TViewerForm(const TViewerArgs& Args) : args_(Args) {
   navigator_->SetAnchors({akTop, akRight});
   memo_ = TComponent::CreateOwned<TIMTextControl>(*this);
   memo_->SetVisible(false);
-  memo_->OnKeyDown = [this](TObject*, uint16_t& Key, TShiftState Shift) {
-    if (Key == VK_ESCAPE) {
-      Key = 0;
-      ToggleMemo();
-    }
-  };
+  memo_->OnKeyDown = [this](TObject*, uint16_t& Key, TShiftState Shift) { MemoKeyDown(Key, Shift); };
   memo_->SetParent(this);
   Layout();
   SetActiveControl(view_);
@@ -286,7 +289,7 @@ void TViewerForm::ClearOverlays() {
   }
   if (view_->ObjectCount() > 0) view_->ClearObjects();
   unsaved_ = false;
-  ForgetQuitQuestion();
+  ForgetQuestion();
 }
 
 bool TViewerForm::HasOverlays() {
@@ -299,6 +302,7 @@ bool TViewerForm::HasOverlays() {
 void TViewerForm::NextPicture(int32_t Step) {
   const auto count = static_cast<int64_t>(pictures_.size());
   if (count < 2) return;
+  if (!MayLeavePicture(Step > 0 ? "shows the next picture" : "shows the previous picture")) return;
   const int64_t next = ((static_cast<int64_t>(current_) + Step) % count + count) % count;
   ShowPicture(static_cast<size_t>(next), 0);
 }
@@ -310,6 +314,7 @@ void TViewerForm::NextPage(int32_t Step) {
   if (pageCount_ > 0 ? next >= pageCount_
                      : !HasPicturePage(view_->GetIOComponent(), pictures_[current_], static_cast<int32_t>(next)))
     return;
+  if (!MayLeavePicture(Step > 0 ? "shows the next page" : "shows the previous page")) return;
   ShowPicture(current_, static_cast<int32_t>(next));
 }
 
@@ -401,8 +406,9 @@ void TViewerForm::UpdateCaption() {
 
 void TViewerForm::ViewKeyDown(uint16_t& Key, TShiftState Shift) {
   swallowChar_ = false;
+  const TViewerKey* entry = FindViewerKey(Key, Shift);
   // A shift key alone is the start of a combination, not an answer.
-  if (Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_MENU) {
+  if (!IsShiftKey(Key)) {
     // Any key closes the keys' list; Escape and F1 do nothing else.
     if (!view_->KeyHelp().empty()) {
       view_->SetKeyHelp({});
@@ -412,13 +418,15 @@ void TViewerForm::ViewKeyDown(uint16_t& Key, TShiftState Shift) {
         return;
       }
     }
-    // Escape and Ctrl+Q answer the question to quit; any other key goes on.
-    const bool quitKey = (Key == VK_ESCAPE && (Shift & (ssShift | ssCtrl | ssAlt)) == 0) ||
-                         (Key == 'Q' && (Shift & (ssShift | ssCtrl | ssAlt)) == ssCtrl);
-    if (quitAsked_ && !quitKey) ForgetQuitQuestion();
+    // Escape and Ctrl+Q answer the question to quit, the key that asked to
+    // leave the picture the question to leave it; any other key goes on.
+    const bool answers = quitAsked_ ? IsQuitKey(Key, Shift) : leaveAsked_ && entry == leaveKey_;
+    if (!answers) ForgetQuestion();
   }
-  if (const TViewerKey* entry = FindViewerKey(Key, Shift)) {
+  if (entry) {
+    keyActing_ = entry;
     entry->Action(*this);
+    keyActing_ = nullptr;
     Key = 0;
     // The character this key types next ("+" of the + key) is not a
     // second command.
@@ -437,6 +445,23 @@ void TViewerForm::ViewKeyPress(uint32_t& Key) {
   if (const TViewerChar* entry = FindViewerChar(Key)) {
     entry->Action(*this);
     Key = 0;
+  }
+}
+
+// In the memo the keys type, but for Escape, which closes it, and Ctrl+Q,
+// which quits (asking first); while the question to quit shows, Escape
+// answers it as it says. Any other key is new text: a question goes.
+void TViewerForm::MemoKeyDown(uint16_t& Key, TShiftState Shift) {
+  if (IsShiftKey(Key)) return;
+  if (IsQuitKey(Key, Shift) && (Key != VK_ESCAPE || quitAsked_)) {
+    Key = 0;
+    Quit();
+    return;
+  }
+  ForgetQuestion();
+  if (Key == VK_ESCAPE) {
+    Key = 0;
+    ToggleMemo();
   }
 }
 
@@ -546,7 +571,7 @@ void TViewerForm::ToggleMemo() {
     return;
   }
   // Text typed now is new work: quitting asks again.
-  ForgetQuitQuestion();
+  ForgetQuestion();
   if (memo_->TextBuffer.empty()) {
     // What to do is a hint of the empty memo, not text of it.
     memo_->TextHint = "Type here; Escape closes the memo.";
@@ -582,9 +607,12 @@ void TViewerForm::PlayTransition() {
   const bool toSecond = !showingSecond_;
   const std::string next = toSecond ? args_.Second : pictures_[current_];
   const int32_t page = toSecond ? 0 : listPage_;
-  // The picture shown now is kept, the new one loaded and laid out, then
-  // the effect reveals it.
+  if (!MayLeavePicture("changes to the other picture")) return;
+  // The picture shown now is kept as it looks, the new one loaded and laid
+  // out, then the effect reveals it; what was drawn stays behind, as when
+  // stepping to another picture.
   view_->PrepareTransition();
+  ClearOverlays();
   // The title keeps naming the picture shown until the effect has revealed
   // the new one.
   captionHeld_ = true;
@@ -631,24 +659,15 @@ bool TViewerForm::Save() {
   }
   if (!ReadWholePicture()) return false;
   // What is seen is saved: with layers or objects, their composition.
-  std::unique_ptr<TIMBitmap> flat;
-  std::unique_ptr<TImagingIO> own;
-  TImagingIO* io = &view_->GetIOComponent();
-  if (HasOverlays()) {
-    flat = std::make_unique<TIMBitmap>();
-    view_->RenderLayersToBitmap(*flat);
-    own = std::make_unique<TImagingIO>();
-    own->ReplaceWorkBitmap(flat.get());
-    io = own.get();
-  }
-  io->SaveFileByExtension(args_.Out);
-  if (io->AbortFlag.load() != 0) {
+  TImagingIO& io = SavingIO();
+  io.SaveFileByExtension(args_.Out);
+  if (io.AbortFlag.load() != 0) {
     std::fprintf(stderr, "viewer: cannot save %s\n", args_.Out.c_str());
     return false;
   }
   Print("saved " + std::filesystem::absolute(args_.Out).string() + "\n");
   unsaved_ = false;
-  ForgetQuitQuestion();
+  ForgetQuestion();
   return true;
 }
 
@@ -666,7 +685,8 @@ bool TViewerForm::SaveWithParameters() {
     return false;
   }
   if (!ReadWholePicture()) return false;
-  TImagingIO& io = view_->GetIOComponent();
+  // The dialog previews what will be saved.
+  TImagingIO& io = SavingIO();
   io.Parameters().FileKind = kind;
   if (!io.ShowPreviewsDialog(TIOPreviewPages{iopgFileType})) {
     // A dialog ended by a signal ending the program was not cancelled.
@@ -690,18 +710,29 @@ void TViewerForm::Quit() {
 void TViewerForm::MarkUnsaved() {
   unsaved_ = true;
   // New work since the question: quitting asks again.
-  ForgetQuitQuestion();
+  ForgetQuestion();
 }
 
-bool TViewerForm::HasUnsavedWork() { return (unsaved_ && HasOverlays()) || MemoHasText(); }
+bool TViewerForm::HasUnsavedWork() { return DrawnWorkUnsaved() || MemoHasText(); }
+
+bool TViewerForm::DrawnWorkUnsaved() { return unsaved_ && HasOverlays(); }
+
+TImagingIO& TViewerForm::SavingIO() {
+  if (!HasOverlays()) return view_->GetIOComponent();
+  auto composition = std::make_unique<TIMBitmap>();
+  view_->RenderLayersToBitmap(*composition);
+  if (!compositionSaver_) compositionSaver_ = std::make_unique<TImagingIO>();
+  compositionSaver_->ReplaceWorkBitmap(composition.get());
+  composition_ = std::move(composition);
+  return *compositionSaver_;
+}
 
 bool TViewerForm::MemoHasText() const { return memo_->TextLength > 0; }
 
 bool TViewerForm::MayClose() {
   if (quitAsked_ || !HasUnsavedWork()) return true;
-  quitAsked_ = true;
   std::string question;
-  if (!(unsaved_ && HasOverlays())) {
+  if (!DrawnWorkUnsaved()) {
     // Only the memo: nothing saves it, it is not part of the picture.
     question = "The memo's text is not saved anywhere. Escape again quits without it; any other key goes on.";
   } else if (MemoHasText()) {
@@ -717,13 +748,39 @@ bool TViewerForm::MayClose() {
                    : "The objects and layers drawn over the picture are not saved. Escape again quits without "
                      "them; Ctrl+S saves them; any other key goes on.";
   }
-  view_->SetMessage(question);
-  Print(question + "\n");
+  Ask(question);
+  quitAsked_ = true;
   return false;
 }
 
-void TViewerForm::ForgetQuitQuestion() {
-  if (!quitAsked_) return;
+bool TViewerForm::MayLeavePicture(const std::string& Leaving) {
+  if (leaveAsked_ && leaveKey_ == keyActing_) {
+    ForgetQuestion();
+    return true;
+  }
+  if (!DrawnWorkUnsaved()) return true;
+  const std::string again =
+      (keyActing_ ? ViewerKeyName(keyActing_->Key, keyActing_->Shift) + " again " : "Asked again, the viewer ") +
+      Leaving + " without them";
+  Ask(args_.Out.empty() ? "The objects and layers drawn over the picture are not saved (no --out file was given). " +
+                              again + "; any other key stays on this picture."
+                        : "The objects and layers drawn over the picture are not saved. " + again +
+                              "; Ctrl+S saves them; any other key stays on this picture.");
+  leaveAsked_ = true;
+  leaveKey_ = keyActing_;
+  return false;
+}
+
+void TViewerForm::Ask(const std::string& Question) {
+  ForgetQuestion();
+  view_->SetMessage(Question);
+  Print(Question + "\n");
+}
+
+void TViewerForm::ForgetQuestion() {
+  if (!quitAsked_ && !leaveAsked_) return;
   quitAsked_ = false;
+  leaveAsked_ = false;
+  leaveKey_ = nullptr;
   view_->SetMessage("");
 }

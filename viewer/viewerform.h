@@ -70,7 +70,9 @@ class TViewerForm : public TForm {
   // changes size until the next zoom.
   void Fit();
   // The pictures: Step forward or back in the list (Space, Backspace);
-  // pages of a file with several images (Page Down, Page Up).
+  // pages of a file with several images (Page Down, Page Up). Leaving a
+  // picture leaves what is drawn over it behind, asking first when that is
+  // not saved (see MayLeavePicture); so does PlayTransition.
   void NextPicture(int32_t Step);
   void NextPage(int32_t Step);
   // The arrows: pan a picture larger than the window; Left and Right step
@@ -100,6 +102,13 @@ class TViewerForm : public TForm {
   // program does not ask.
   bool MayClose();
   bool QuitQuestionShown() const { return quitAsked_; }
+  // Whether the picture shown may give way to another: yes, unless objects
+  // or layers drawn over it are not saved and the person was not asked yet;
+  // then the question shows in the window (and on standard output), naming
+  // the key pressed and where it leads (Leaving: "shows the next picture"),
+  // and the same key again leaves without them, any other key stays.
+  bool MayLeavePicture(const std::string& Leaving);
+  bool LeaveQuestionShown() const { return leaveAsked_; }
   const std::vector<std::string>& Pictures() const { return pictures_; }
   size_t PictureIndex() const { return current_; }
   int32_t Page() const { return page_; }
@@ -134,6 +143,7 @@ class TViewerForm : public TForm {
  private:
   void ViewKeyDown(uint16_t& Key, TShiftState Shift);
   void ViewKeyPress(uint32_t& Key);
+  void MemoKeyDown(uint16_t& Key, TShiftState Shift);
   void Layout();
   // Shows page Page of picture Index; false (with the message in the
   // window and on standard error) when it cannot.
@@ -148,8 +158,17 @@ class TViewerForm : public TForm {
   bool MemoHasText() const;
   // Keeps the load's damage note for the title and says it on standard error.
   void NoteDamage(const std::string& File, const TPictureLoad& Load);
+  // Objects or layers drawn over the picture and not saved.
+  bool DrawnWorkUnsaved();
+  // Shows a question in the window and on standard output.
+  void Ask(const std::string& Question);
+  // The I/O component that saves what is seen: the view's for the picture
+  // alone; with layers or objects over it, one holding their composition
+  // with parameters of its own (the file's metadata does not describe the
+  // new picture), which P sets and later saves keep.
+  TImagingIO& SavingIO();
   void MarkUnsaved();
-  void ForgetQuitQuestion();
+  void ForgetQuestion();
   void UpdateCaption();
 
   TViewerArgs args_;
@@ -171,8 +190,13 @@ class TViewerForm : public TForm {
   bool swallowChar_ = false;  // the key just handled also types a character
   bool unsaved_ = false;      // objects or layers changed since shown or saved
   bool quitAsked_ = false;    // the question about unsaved work shows
+  bool leaveAsked_ = false;   // the question about leaving the picture shows
+  const TViewerKey* leaveKey_ = nullptr;   // the key it asks about
+  const TViewerKey* keyActing_ = nullptr;  // the key whose action runs
   bool captionHeld_ = false;  // a transition is revealing the picture the title will name
   bool reduced_ = false;      // the picture was read reduced for the fit
   int32_t pictureWidth_ = 0, pictureHeight_ = 0;  // its own size, upright
   std::unique_ptr<TPicturePrefetch> prefetch_;
+  std::unique_ptr<TIMBitmap> composition_;          // what SavingIO last composed
+  std::unique_ptr<TImagingIO> compositionSaver_;    // saves it; freed before it
 };

@@ -81,7 +81,7 @@ const TViewerKey kViewerKeys[] = {
     {VK_SUBTRACT, 0, nullptr, [](TViewerForm& f) { f.ZoomBy(0.8); }},
     {'F', 0, "fit the picture into the window (it stays fitted, until a zoom)",
      [](TViewerForm& f) { f.Fit(); }},
-    {VK_SPACE, 0, "next picture (of several files or a folder)", [](TViewerForm& f) { f.NextPicture(1); }},
+    {VK_SPACE, 0, "next picture; leaving one by any key drops what is drawn on it (unsaved: asks first)", [](TViewerForm& f) { f.NextPicture(1); }},
     {VK_BACK, 0, "previous picture", [](TViewerForm& f) { f.NextPicture(-1); }},
     {VK_NEXT, 0, "next page of a file with several (TIFF pages, GIF frames, icons, DCX pages)",
      [](TViewerForm& f) { f.NextPage(1); }},
@@ -104,7 +104,7 @@ const TViewerKey kViewerKeys[] = {
      [](TViewerForm& f) { f.SaveWithParameters(); }},
     {VK_F1, 0, "show these keys in the window (any key closes them) and print them",
      [](TViewerForm& f) { f.PrintKeys(); }},
-    {'Q', ssCtrl, "quit", [](TViewerForm& f) { f.Quit(); }},
+    {'Q', ssCtrl, "quit (asks first as Escape does)", [](TViewerForm& f) { f.Quit(); }},
 };
 
 const TViewerChar kViewerChars[] = {

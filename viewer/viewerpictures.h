@@ -41,8 +41,9 @@ struct TPictureRequest {
   // The box the picture will be fitted into (0: none). A JPEG that shrinks
   // to at most half its size there is decoded at the smallest of its
   // reductions (1/2, 1/4, 1/8) that is still at least the fitted size: a
-  // fraction of the work and the memory of the whole picture, and the same
-  // picture once it is smoothed down to the fitted size.
+  // fraction of the work and the memory of the whole picture, and much the
+  // same picture once it is smoothed down to the fitted size (no shift of
+  // brightness, fine texture not pixel for pixel).
   int32_t FitWidth = 0, FitHeight = 0;
   // Pixels described by an embedded ICC profile are converted to sRGB.
   bool ManageColours = false;

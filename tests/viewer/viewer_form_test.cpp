@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "imaging/dialogs/iopreviews.h"
 #include "imaging/iocomponent/imagingio.h"
 #include "imaging/io/iofilekinds.h"
 #include "imaging/view/display/imlayer.h"
@@ -212,6 +213,38 @@ TEST(ViewerForm, ThePKeySavesWithTheParametersChosenInTheDialog) {
   form.View().GetIOComponent().Parameters().JpegQuality = 95;
   ASSERT_TRUE(form.Save());
   EXPECT_LT(low, std::filesystem::file_size(jpeg)) << "the quality chosen in the dialog was used";
+}
+
+// With a layer over the picture, P's dialog previews what OK saves: the
+// whole composition, not the layer, with the parameters chosen there.
+TEST(ViewerForm, ThePDialogPreviewsTheCompositionItSaves) {
+  ViewerFixture f([](TViewerArgs& a) {
+    a.Out = (std::filesystem::path(a.Files[0]).parent_path() / "saved.jpg").string();
+  });
+  f.driver.key('L');
+  auto saveAtQuality = [&](int32_t quality) {
+    int32_t width = 0, height = 0;
+    std::string original;
+    TModalHandlerScope ok([&](TCustomForm& dialog) {
+      auto& previews = dynamic_cast<TfIOPreviews&>(dialog);
+      width = previews.Imaging1->ImageWidth;
+      height = previews.Imaging1->ImageHeight;
+      original = previews.SizeLabelsOf(previews.PageControl1->ActivePage()).OriginalValue->Caption();
+      previews.Params->JpegQuality = quality;
+      dialog.ModalResult = mrOk;
+    });
+    f.driver.key('P');
+    EXPECT_EQ(width, 120);
+    EXPECT_EQ(height, 80);
+    EXPECT_EQ(original, "28800 bytes") << "120 x 80 x 3";
+    TImagingIO io;
+    io.LoadFileByExtension(f.out);
+    EXPECT_EQ(io.AbortFlag.load(), 0);
+    EXPECT_EQ(io.WorkBitmap()->Width(), 120);
+    return std::filesystem::file_size(f.out);
+  };
+  const uintmax_t low = saveAtQuality(20);
+  EXPECT_LT(low, saveAtQuality(95)) << "the quality chosen in the dialog was used";
 }
 
 TEST(ViewerForm, TheTransitionKeyPlaysTheChosenEffectToTheSecondPictureAndBack) {

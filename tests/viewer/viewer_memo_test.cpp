@@ -97,6 +97,49 @@ TEST(ViewerMemo, ItsTextIsUnsavedWorkThatQuittingAsksAbout) {
   EXPECT_FALSE(viewer->Showing());
 }
 
+// With the memo open, Ctrl+Q quits as it does over the picture: asking
+// first about the memo's text, typing nothing. The question says Escape
+// again quits, and so it does in the memo; a letter typed is new text and
+// the question goes.
+TEST(ViewerMemo, CtrlQInTheMemoQuitsAskingFirst) {
+  enum TAnswer { kCtrlQ, kEscape, kTyping };
+  for (const TAnswer answer : {kCtrlQ, kEscape, kTyping}) {
+    SCOPED_TRACE(answer);
+    ViewerWindow window(WindowArgs({TwoColourPicture("memo-ctrl-q")}, 320, 240));
+    TViewerForm& form = *window.form;
+    Driver& driver = window.driver;
+    driver.key('T');
+    driver.type("ok");
+    TIMTextControl& memo = *form.Memo();
+    driver.key('Q', ssCtrl);
+    EXPECT_TRUE(form.Showing());
+    EXPECT_TRUE(form.QuitQuestionShown());
+    EXPECT_EQ(form.View().Message(),
+              "The memo's text is not saved anywhere. Escape again quits without it; any other key goes on.");
+    EXPECT_EQ(memo.TextBuffer, "ok") << "Ctrl+Q types nothing";
+    EXPECT_TRUE(memo.Visible());
+    if (answer == kTyping) {
+      // A key pressed and the character it types, as a keyboard sends them.
+      driver.key(VK_SPACE);
+      driver.type(" ");
+      EXPECT_FALSE(form.QuitQuestionShown());
+      EXPECT_EQ(form.View().Message(), "");
+      EXPECT_EQ(memo.TextBuffer, "ok ");
+      driver.key('Q', ssCtrl);
+      EXPECT_TRUE(form.Showing()) << "asks again";
+      EXPECT_TRUE(form.QuitQuestionShown());
+    } else {
+      driver.key(answer == kCtrlQ ? 'Q' : VK_ESCAPE, answer == kCtrlQ ? ssCtrl : 0);
+      EXPECT_FALSE(form.Showing()) << "the second asking quits";
+    }
+  }
+  // Nothing to lose: Ctrl+Q in the memo quits at once.
+  ViewerWindow window(WindowArgs({TwoColourPicture("memo-ctrl-q-empty")}, 320, 240));
+  window.driver.key('T');
+  window.driver.key('Q', ssCtrl);
+  EXPECT_FALSE(window.form->Showing());
+}
+
 }  // namespace
 
 }  // namespace viewer_memo_test

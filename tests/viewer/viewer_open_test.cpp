@@ -13,7 +13,6 @@
 #include <sstream>
 
 #include "imaging/iocomponent/imagingio.h"
-#include "imaging/io/tiff/tiffilt.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/view/display/imlayer.h"
 #include "platform/testing/driver.h"
@@ -108,25 +107,9 @@ fs::path Folder(const std::string& name) {
   return folder;
 }
 
-struct Opened {
-  Session session;
-  Driver driver{session};
-  std::unique_ptr<TViewerForm> form;
-  std::string printed;
-  bool ok = false;
-
-  explicit Opened(std::vector<std::string> files, int32_t w = 320, int32_t h = 240) {
-    TViewerArgs args;
-    args.Files = std::move(files);
-    args.Width = w;
-    args.Height = h;
-    form = std::make_unique<TViewerForm>(args);
-    form->Print = [this](const std::string& text) { printed += text; };
-    form->Show();
-    session.pump();
-    ok = form->Open();
-    session.pump();
-  }
+struct Opened : ViewerWindow {
+  explicit Opened(std::vector<std::string> files, int32_t w = 320, int32_t h = 240)
+      : ViewerWindow(WindowArgs(std::move(files), w, h)) {}
   TIMBitmap& Picture() { return *form->View().GetLayer(0)->Bitmap; }
 };
 
@@ -423,17 +406,7 @@ TEST(ViewerOpen, AFolderStandsForItsPicturesAndSpaceStepsThroughThem) {
 TEST(ViewerOpen, PageDownAndPageUpStepThroughTheImagesOfAFile) {
   const fs::path folder = Folder("pages");
   const fs::path file = folder / "pages.tif";
-  {
-    TFileStream out(file.string(), fmCreate);
-    TIOParamsVals params;
-    ProgressRecord progress{};
-    for (int32_t i = 0; i < 3; ++i) {
-      TIMBitmap b;
-      b.AllocateImage(20 + 10 * i, 16, im24RGB);
-      params.SetAllImageIndexes(i);
-      ASSERT_EQ(WriteTiff(out, i > 0, &b, progress, params), i + 1);
-    }
-  }
+  WritePagesTiff(file.string(), 3);
   Opened v({file.string()});
   ASSERT_TRUE(v.ok);
   EXPECT_EQ(v.form->PageCount(), 3);

@@ -9,7 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "imaging/io/tiff/tiffilt.h"
+#include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/startup/imaging_startup.h"
+#include "platform/classes.h"
 #include "platform/gdi/canvas/graphics.h"
 #include "platform/ui/compose.h"
 
@@ -42,19 +45,35 @@ std::string TwoColourPicture(const std::string& folderName) {
   return path;
 }
 
-std::unique_ptr<TViewerForm> OpenViewerForm(Session& session, const std::vector<std::string>& files, int32_t w,
-                                            int32_t h) {
+TViewerArgs WindowArgs(std::vector<std::string> files, int32_t w, int32_t h) {
   TViewerArgs args;
-  args.Files = files;
+  args.Files = std::move(files);
   args.Width = w;
   args.Height = h;
-  auto form = std::make_unique<TViewerForm>(args);
+  return args;
+}
+
+std::unique_ptr<TViewerForm> OpenViewerForm(Session& session, const std::vector<std::string>& files, int32_t w,
+                                            int32_t h) {
+  auto form = std::make_unique<TViewerForm>(WindowArgs(files, w, h));
   form->Print = [](const std::string&) {};
   form->Show();
   session.pump();
   EXPECT_TRUE(form->Open());
   session.pump();
   return form;
+}
+
+void WritePagesTiff(const std::string& path, int32_t pages) {
+  TFileStream out(path, fmCreate);
+  TIOParamsVals params;
+  ProgressRecord progress{};
+  for (int32_t i = 0; i < pages; ++i) {
+    TIMBitmap b;
+    b.AllocateImage(20 + 10 * i, 16, im24RGB);
+    params.SetAllImageIndexes(i);
+    ASSERT_EQ(WriteTiff(out, i > 0, &b, progress, params), i + 1);
+  }
 }
 
 std::string RunCommand(const std::string& command, int& status) {
@@ -101,3 +120,6 @@ std::unique_ptr<TViewerForm> ShowViewer(Session& session, const TViewerArgs& arg
   session.pump();
   return form;
 }
+
+ViewerWindow::ViewerWindow(const TViewerArgs& args)
+    : form(ShowViewer(session, args, ok, [this](const std::string& text) { printed += text; })) {}
