@@ -59,6 +59,40 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
+namespace {
+
+// `s` with each malformed byte given to `bad`.
+template <typename Bad>
+std::string WellFormedUtf8(std::string_view s, Bad bad) {
+  std::string out;
+  out.reserve(s.size());
+  size_t pos = 0;
+  while (pos < s.size()) {
+    const size_t before = pos;
+    // A genuine U+FFFD is three bytes long; a replacement for a bad byte is one.
+    if (NextCodePoint(s, pos) == 0xFFFD && pos - before != 3)
+      bad(out, static_cast<uint8_t>(s[before]));
+    else
+      out.append(s.substr(before, pos - before));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string EscapedUtf8(std::string_view s) {
+  return WellFormedUtf8(s, [](std::string& out, uint8_t b) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+  });
+}
+
+std::string ReplacedUtf8(std::string_view s) {
+  return WellFormedUtf8(s, [](std::string& out, uint8_t) { AppendUtf8(out, 0xFFFD); });
+}
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
