@@ -8,8 +8,6 @@
 #include <exception>
 #include <filesystem>
 
-#include <sys/stat.h>
-
 #include "imaging/io/common/ioguard.h"
 #include "imaging/iocomponent/imagingio.h"
 #include "imaging/io/iofilekinds.h"
@@ -152,23 +150,9 @@ std::vector<std::string> ListPictures(const std::vector<std::string>& Paths) {
   return list;
 }
 
-bool StampOf(const std::string& File, TFileStamp& Stamp, std::string& Reason) {
-  struct stat st {};
-  if (stat(File.c_str(), &st) != 0) {
-    Reason = std::strerror(errno);
-    return false;
-  }
-  Stamp.Device = static_cast<uint64_t>(st.st_dev);
-  Stamp.Inode = static_cast<uint64_t>(st.st_ino);
-  Stamp.Size = static_cast<int64_t>(st.st_size);
-  Stamp.ModifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  return true;
-}
-
 TPictureLoad LoadPicture(TImagingIO& IO, const std::string& File, int32_t Page, const TPictureRequest& Request) {
   TPictureLoad result;
-  std::string unused;
-  StampOf(File, result.Stamp, unused);
+  GetFileStamp(File, result.Stamp);
   std::error_code ec;
   const fs::file_status status = fs::status(File, ec);
   if (!fs::exists(status)) {

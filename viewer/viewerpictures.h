@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+
 class TImagingIO;
 
 // Paths in the order given; a folder becomes its pictures (regular files
@@ -22,18 +24,6 @@ std::vector<std::string> ListPictures(const std::vector<std::string>& Paths);
 // whatever their case (names that differ only there: capitals first).
 bool NaturalLess(const std::string& A, const std::string& B);
 
-// What tells one version of a file from another: a file written anew, or
-// another file put in its place under the same name, has another stamp.
-struct TFileStamp {
-  uint64_t Device = 0, Inode = 0;
-  int64_t Size = -1, ModifiedNs = 0;
-  friend bool operator==(const TFileStamp&, const TFileStamp&) = default;
-};
-
-// The stamp of File as it is now; false with the reason ("No such file or
-// directory") when it cannot be had.
-bool StampOf(const std::string& File, TFileStamp& Stamp, std::string& Reason);
-
 struct TPictureLoad {
   bool Ok = false;
   // The picture's own size, upright. A JPEG read reduced (see
@@ -46,7 +36,8 @@ struct TPictureLoad {
   // Ok, but the reader made the picture from damaged data (the rest left
   // blank or grey): its note ("the data end after row 96 of 192"); "" when sound.
   std::string Damage;
-  // The file as it was when it was read.
+  // The file as it was when it was read (a file written anew, or another
+  // file put in its place under the same name, has another stamp).
   TFileStamp Stamp;
 };
 

@@ -30,15 +30,19 @@ struct Outcome {
   std::unique_ptr<TBitmap> picture;
 };
 
+// SDL on its offscreen driver becomes the window backend (the session puts
+// the one before back).
+SdlBackend& InstallOffscreenSdl() {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  auto made = std::make_unique<SdlBackend>();
+  SdlBackend& sdl = *made;
+  InstallBackend(std::move(made));
+  return sdl;
+}
+
 Outcome Play(bool sdl) {
   Session session;
-  SdlBackend* backend = nullptr;
-  if (sdl) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    auto made = std::make_unique<SdlBackend>();
-    backend = made.get();
-    InstallBackend(std::move(made));
-  }
+  SdlBackend* backend = sdl ? &InstallOffscreenSdl() : nullptr;
   TViewerArgs args;
   args.Files = {TwoColourPicture(sdl ? "offscreen-sdl" : "offscreen-headless")};
   args.Width = 320;
@@ -122,10 +126,7 @@ std::string NoisePng(const std::filesystem::path& folder, const std::string& nam
 // ever. Escape while a picture loads quits, the read given up.
 TEST(ViewerOffscreen, StepsPressedWhileAPictureLoadsDoNotStepPastIt) {
   Session session;
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  auto made = std::make_unique<SdlBackend>();
-  SdlBackend& sdl = *made;
-  InstallBackend(std::move(made));
+  SdlBackend& sdl = InstallOffscreenSdl();
   const std::string first = TwoColourPicture("loading");
   const std::filesystem::path folder = std::filesystem::path(first).parent_path();
   TViewerArgs args;
@@ -133,12 +134,10 @@ TEST(ViewerOffscreen, StepsPressedWhileAPictureLoadsDoNotStepPastIt) {
                 NoisePng(folder, "d.png", 1600, 1200)};
   args.Width = 320;
   args.Height = 240;
-  TViewerForm form(args);
-  form.Print = [](const std::string&) {};
-  form.Show();
-  session.pump();
-  ASSERT_TRUE(form.Open());
-  session.pump();
+  bool opened = false;
+  const std::unique_ptr<TViewerForm> shown = ShowViewer(session, args, opened);
+  ASSERT_TRUE(opened);
+  TViewerForm& form = *shown;
   // Every read makes the window go on meanwhile, however quick.
   form.QuickReadMs = 0;
   std::string titleWhileLoading;
