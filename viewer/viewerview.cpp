@@ -104,8 +104,8 @@ void TViewerView::WMMouseWheel(TMessage& Message) {
   // The wheel goes to the focused control: a disabled one takes no input,
   // the wheel's neither.
   if (!Enabled()) return;
-  // Turned away from the person (a positive turn) zooms in unless the
-  // direction is inverted.
+  // A turn away from the person (a positive one) zooms out, or in where the
+  // direction is inverted (as the viewer has it).
   const bool in = (HiWordSigned(static_cast<intptr_t>(Message.WParam)) > 0) == MouseWheelParams->InvertDirection;
   if (BeforeWheelZoom && !BeforeWheelZoom(in)) return;
   TImagingVect::WMMouseWheel(Message);
