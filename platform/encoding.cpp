@@ -46,17 +46,52 @@ char32_t NextCodePoint(std::string_view s, size_t& pos) {
   return cp;
 }
 
-bool IsValidUtf8(std::string_view s) {
+namespace {
+
+// Steps past the code point at `pos`; false when the byte there starts no
+// well-formed sequence (it is stepped past alone).
+bool WellFormedAt(std::string_view s, size_t& pos) {
+  const size_t before = pos;
+  // A genuine U+FFFD is three bytes long; a replacement for a bad byte is one.
+  return NextCodePoint(s, pos) != 0xFFFD || pos - before == 3;
+}
+
+// `s` with each malformed byte given to `bad`.
+template <typename Bad>
+std::string WellFormedUtf8(std::string_view s, Bad bad) {
+  std::string out;
+  out.reserve(s.size());
   size_t pos = 0;
   while (pos < s.size()) {
-    size_t before = pos;
-    char32_t cp = NextCodePoint(s, pos);
-    if (cp == 0xFFFD) {
-      // A genuine U+FFFD is three bytes long; a replacement for a bad byte is one.
-      if (pos - before != 3) return false;
-    }
+    const size_t before = pos;
+    if (WellFormedAt(s, pos))
+      out.append(s.substr(before, pos - before));
+    else
+      bad(out, static_cast<uint8_t>(s[before]));
   }
+  return out;
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view s) {
+  size_t pos = 0;
+  while (pos < s.size())
+    if (!WellFormedAt(s, pos)) return false;
   return true;
+}
+
+std::string EscapedUtf8(std::string_view s) {
+  return WellFormedUtf8(s, [](std::string& out, uint8_t b) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+  });
+}
+
+std::string ReplacedUtf8(std::string_view s) {
+  return WellFormedUtf8(s, [](std::string& out, uint8_t) { AppendUtf8(out, 0xFFFD); });
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {

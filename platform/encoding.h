@@ -15,6 +15,12 @@ bool IsValidUtf8(std::string_view s);
 // U+FFFD and advance by one byte.
 char32_t NextCodePoint(std::string_view s, size_t& pos);
 void AppendUtf8(std::string& out, char32_t cp);
+// `s` made well-formed UTF-8 for showing (a file name in another encoding):
+// each byte that is not part of a well-formed sequence becomes the text
+// \xNN (its value in two capital hex digits) in EscapedUtf8, U+FFFD in
+// ReplacedUtf8. Well-formed text comes back as it is.
+std::string EscapedUtf8(std::string_view s);
+std::string ReplacedUtf8(std::string_view s);
 
 // Windows-1252 bytes to UTF-8. The five bytes the code page leaves undefined
 // (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls of the same value.

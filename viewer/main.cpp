@@ -14,7 +14,7 @@
 #include "viewer/viewerform.h"
 #include "viewer/viewerkeys.h"
 #include "viewer/viewerpictures.h"
-#include "viewer/viewerprefetch.h"
+#include "viewer/viewerreader.h"
 #include "viewer/viewerscript.h"
 #include "viewer/viewersignals.h"
 
@@ -43,7 +43,7 @@ int Run(const TViewerArgs& args) {
   // The first picture is read while the window system starts; the window
   // fills its whole client area with the view, so the view's size is the
   // window's (a mismatch only costs the read ahead).
-  std::unique_ptr<TPicturePrefetch> prefetch;
+  auto reader = std::make_unique<TPictureReader>();
   if (args.Video.empty()) {
     const std::vector<std::string> pictures = ListPictures(args.Files);
     if (!pictures.empty()) {
@@ -51,7 +51,7 @@ int Run(const TViewerArgs& args) {
       request.FitWidth = args.Width;
       request.FitHeight = args.Height;
       request.ManageColours = args.ManageColours;
-      prefetch = std::make_unique<TPicturePrefetch>(pictures.front(), request);
+      reader->Start(pictures.front(), 0, request);
     }
   }
   const std::string name = ChosenBackend(args);
@@ -70,7 +70,7 @@ int Run(const TViewerArgs& args) {
   int status = 0;
   {
     auto form = std::make_unique<TViewerForm>(args);
-    form->SetPrefetch(std::move(prefetch));
+    form->SetReader(std::move(reader));
     form->Show();
     Application().MainForm = form.get();
     Application().ProcessMessages();

@@ -13,7 +13,9 @@
 #include "imaging/view/text/imtextcontrol.h"
 #include "imaging/view/transitions/imtransitiontable.h"
 #include "imaging/view/display/imviewhelpers.h"
+#include "platform/backend/backend.h"
 #include "platform/backend/sdl/sdlloop.h"
+#include "platform/encoding.h"
 #include "platform/ui/input.h"
 #include "viewer/viewerkeys.h"
 #include "viewer/viewerpictures.h"
@@ -55,19 +57,18 @@ TViewerForm::TViewerForm(const TViewerArgs& Args) : args_(Args) {
   // at the mouse; photographs show upright as the camera recorded.
   view_->MouseWheelParams->ZoomAtCursor = true;
   view_->MouseWheelParams->InvertDirection = true;
-  TIOParamsVals& params = view_->GetIOComponent().Parameters();
-  params.JpegEnableAdjustOrientation = 1;
-  params.TiffEnableAdjustOrientation = 1;
-  // The accurate transform: a picture read whole for a zoom shows the
-  // file's pixels, and its fitted view the same as when it was read reduced
-  // (whose transforms are accurate ones); the fast one is off by up to four
-  // levels.
-  params.JpegDCTMethod = 0;
+  // The picture lives in memory as the readers make it: the reader's
+  // storage is handed over, not copied.
+  view_->SetLegacyBitmap(false);
+  reader_ = std::make_unique<TPictureReader>();
   view_->OnKeyDown = [this](TObject*, uint16_t& Key, TShiftState Shift) { ViewKeyDown(Key, Shift); };
   view_->OnKeyPress = [this](TObject*, uint32_t& Key) { ViewKeyPress(Key); };
   view_->OnViewChange = [this](TObject*, int32_t) { UpdateCaption(); };
-  // The wheel zooms at the mouse: from the whole picture.
-  view_->BeforeWheelZoom = [this] { ReadWholePicture(); };
+  // The wheel zooms in at the mouse from the whole picture; a picture that
+  // cannot be read whole zooms in only as far as what was read.
+  view_->BeforeWheelZoom = [this](bool In) {
+    return !In || ReadWholePicture("to zoom in further") || view_->GetZoom() < 100;
+  };
   // What is drawn over the picture is work to keep: quitting asks first.
   view_->OnVectorialChanged = [this](TObject*) { MarkUnsaved(); };
   view_->OnLayerNotify = [this](TObject*, int32_t, TIMLayerEvent Event) {
@@ -119,8 +120,12 @@ void TViewerForm::Resize() {
   TForm::Resize();
   if (!view_) return;
   Layout();
+  if (!loading_) FollowWindowSize();
+}
+
+void TViewerForm::FollowWindowSize() {
   // A window grown past the reduced picture's size shows the whole one.
-  if (reduced_ && view_->GetZoom() >= 100) ReadWholePicture();
+  if (reduced_ && view_->GetZoom() >= 100) ReadWholePicture("for the window's size");
 }
 
 void TViewerForm::Activate() {
@@ -167,6 +172,8 @@ bool TViewerForm::Open() {
   std::string firstReason;
   for (size_t i = 0; i < pictures_.size(); ++i) {
     if (ShowPicture(i, 0)) return true;
+    // Closed while the picture was read: nothing failed.
+    if (!Showing() || MessageLoopEndRequested()) return true;
     if (i == 0) firstReason = view_->Message();
   }
   current_ = 0;
@@ -183,28 +190,72 @@ bool TViewerForm::ShowPicture(size_t Index, int32_t Page) {
   damage_.clear();
   ClearOverlays();
   const std::string& file = pictures_[Index];
-  const TPictureRequest request = PictureRequest();
   TPictureLoad load;
-  if (!prefetch_ || Index != 0 || Page != 0 || !prefetch_->TakeInto(view_->GetIOComponent(), file, request, load))
-    load = LoadPicture(view_->GetIOComponent(), file, Page, request);
-  prefetch_.reset();
+  if (!ReadPicture(file, Page, PictureRequest(), load)) return false;
   shown_ = load.Ok;
   DrawOnePixelPictures(load.Ok);
   reduced_ = load.Ok && load.Reduced;
   pictureWidth_ = load.Width;
   pictureHeight_ = load.Height;
+  stamp_ = load.Stamp;
+  wholeRefused_.clear();
   if (!load.Ok) {
     ShowReadFailure(file, load.Reason);
     return false;
   }
+  TakePicture();
   page_ = load.Page;
   pageCount_ = load.Pages;
   NoteDamage(file, load);
   view_->SetMessage("");
+  notice_.clear();
   view_->Update();
   view_->FitPicture(TViewerView::vfShrink);
+  // The window may have changed its size while the picture was read.
+  FollowWindowSize();
   UpdateCaption();
   return true;
+}
+
+bool TViewerForm::ReadPicture(const std::string& File, int32_t Page, const TPictureRequest& Request,
+                              TPictureLoad& Load) {
+  if (!reader_->Holds(File, Page, Request)) reader_->Start(File, Page, Request);
+  loading_ = true;
+  loadingFile_ = File;
+  UpdateCaption();
+  const bool wasShowing = Showing();
+  auto closed = [&] { return (wasShowing && !Showing()) || MessageLoopEndRequested(); };
+  // A picture read at once is shown without the window saying it loads.
+  Backend& backend = CurrentBackend();
+  if (!reader_->WaitFor(QuickReadMs) && dynamic_cast<HeadlessBackend*>(&backend) == nullptr) {
+    // The window goes on (see Loading): the view takes no input meanwhile,
+    // the form's keys are sorted out in ViewKeyDown.
+    view_->SetEnabled(false);
+    RunMessageLoop(backend, [&] { return reader_->Done() || closed(); });
+    view_->SetEnabled(true);
+  }
+  loading_ = false;
+  if (!reader_->Done() && closed()) {
+    reader_->GiveUp();
+    UpdateCaption();
+    return false;
+  }
+  Load = reader_->Wait();
+  // Nothing to hand over: the next read of the file reads it again.
+  if (!Load.Ok) reader_->GiveUp();
+  UpdateCaption();
+  return true;
+}
+
+void TViewerForm::TakePicture() { reader_->HandOver(view_->GetIOComponent()); }
+
+void TViewerForm::Notify(const std::string& Text) {
+  // A line said again at once (the wheel turned on, the window's size
+  // dragged) is not said again on standard error.
+  if (Text != lastNotice_) std::fprintf(stderr, "viewer: %s\n", Text.c_str());
+  lastNotice_ = Text;
+  view_->SetMessage(Text);
+  notice_ = Text;
 }
 
 void TViewerForm::ShowReadFailure(const std::string& File, const std::string& Reason) {
@@ -225,8 +276,16 @@ TPictureRequest TViewerForm::PictureRequest() {
   return request;
 }
 
-bool TViewerForm::ReadWholePicture() {
+bool TViewerForm::ReadWholePicture(const std::string& Purpose) {
   if (!reduced_) return true;
+  if (loading_) return false;
+  const std::string file = ShownFile();
+  auto refuse = [&] {
+    Notify("cannot read the whole of " + file + (Purpose.empty() ? "" : " " + Purpose) + ": " + wholeRefused_ +
+           " (the window keeps the picture as it was read for the fit)");
+    return false;
+  };
+  if (!wholeRefused_.empty()) return refuse();
   // What the window shows stays: the fit, or the zoom and the corner.
   const TViewerView::TFit fit = view_->Fitted();
   const double shrink = static_cast<double>(view_->ImageWidth) / pictureWidth_;
@@ -234,15 +293,23 @@ bool TViewerForm::ReadWholePicture() {
   const int32_t viewX = view_->ViewX, viewY = view_->ViewY;
   TPictureRequest request;
   request.ManageColours = args_.ManageColours;
-  const TPictureLoad load = LoadPicture(view_->GetIOComponent(), ShownFile(), page_, request);
-  reduced_ = false;
-  if (!load.Ok) {
-    // The reduced picture was read into the same bitmap: what is left of it
-    // cannot be trusted.
-    shown_ = false;
-    ShowReadFailure(ShownFile(), load.Reason);
-    return false;
+  TPictureLoad load;
+  if (!ReadPicture(file, page_, request, load)) return false;
+  // The picture read stays in the reader until it is known to be the one
+  // shown, or the file as it is now with a picture of the same size.
+  if (!load.Ok)
+    wholeRefused_ = load.Reason;
+  else if (load.Width != pictureWidth_ || load.Height != pictureHeight_)
+    wholeRefused_ = "the file has changed since it was shown (its picture is now " + std::to_string(load.Width) +
+                    " x " + std::to_string(load.Height) + ")";
+  if (!wholeRefused_.empty()) {
+    reader_->GiveUp();
+    return refuse();
   }
+  const bool changed = !(load.Stamp == stamp_);
+  TakePicture();
+  reduced_ = false;
+  stamp_ = load.Stamp;
   pictureWidth_ = load.Width;
   pictureHeight_ = load.Height;
   view_->Update();
@@ -254,6 +321,7 @@ bool TViewerForm::ReadWholePicture() {
     view_->SetViewY(viewY);
   }
   UpdateCaption();
+  if (changed) Notify(file + " has changed since it was shown: the window shows the file as it is now");
   return true;
 }
 
@@ -368,21 +436,31 @@ std::string PercentText(double zoom) {
   return text;
 }
 
+// A file's name as the title shows it: the name without its folder, bytes
+// that are not UTF-8 (a name in another encoding) as \xNN.
+std::string TitleName(const std::string& file) {
+  const std::string name = std::filesystem::path(file).filename().string();
+  return EscapedUtf8(name.empty() ? file : name);
+}
+
 }  // namespace
 
 void TViewerForm::UpdateCaption() {
   if (captionHeld_) return;
   std::string text;
+  const std::string place = " (" + std::to_string(current_ + 1) + "/" + std::to_string(pictures_.size()) + ")";
   if (!args_.Video.empty()) {
-    text = args_.Video;
+    text = EscapedUtf8(args_.Video);
+  } else if (loading_) {
+    // The picture being read, and that it loads.
+    text = TitleName(loadingFile_);
+    if (pictures_.size() > 1 && loadingFile_ == pictures_[current_]) text += place;
+    text += " - loading";
   } else if (!pictures_.empty()) {
     // The title names what is shown: after a transition the --second
     // picture (which Ctrl+S then saves).
-    const std::string& file = ShownFile();
-    const std::string name = std::filesystem::path(file).filename().string();
-    text = name.empty() ? file : name;
-    if (pictures_.size() > 1 && !showingSecond_)
-      text += " (" + std::to_string(current_ + 1) + "/" + std::to_string(pictures_.size()) + ")";
+    text = TitleName(ShownFile());
+    if (pictures_.size() > 1 && !showingSecond_) text += place;
     if (!shown_) {
       text += " - cannot be read";
     } else {
@@ -406,9 +484,19 @@ void TViewerForm::UpdateCaption() {
 
 void TViewerForm::ViewKeyDown(uint16_t& Key, TShiftState Shift) {
   swallowChar_ = false;
+  // While a picture is read only quitting is taken (see Loading).
+  if (loading_ && !IsQuitKey(Key, Shift)) {
+    Key = 0;
+    return;
+  }
   const TViewerKey* entry = FindViewerKey(Key, Shift);
   // A shift key alone is the start of a combination, not an answer.
   if (!IsShiftKey(Key)) {
+    // A line the window said goes with the next key.
+    if (!notice_.empty()) {
+      if (view_->Message() == notice_) view_->SetMessage("");
+      notice_.clear();
+    }
     // Any key closes the keys' list; Escape and F1 do nothing else.
     if (!view_->KeyHelp().empty()) {
       view_->SetKeyHelp({});
@@ -437,6 +525,10 @@ void TViewerForm::ViewKeyDown(uint16_t& Key, TShiftState Shift) {
 // Keys found by the character they type: "+" is Shift+= on some keyboards,
 // a key of its own on others, and the keypad's on all.
 void TViewerForm::ViewKeyPress(uint32_t& Key) {
+  if (loading_) {
+    Key = 0;
+    return;
+  }
   if (swallowChar_) {
     swallowChar_ = false;
     Key = 0;
@@ -465,11 +557,12 @@ void TViewerForm::MemoKeyDown(uint16_t& Key, TShiftState Shift) {
   }
 }
 
-void TViewerForm::SetMode(TIMMouseInteract Mode) {
+bool TViewerForm::SetMode(TIMMouseInteract Mode) {
   // Selecting, zooming by the mouse, layers and objects work on the
   // picture's own pixels.
-  if (Mode != TIMMouseInteract{miScroll}) ReadWholePicture();
+  if (Mode != TIMMouseInteract{miScroll} && !ReadWholePicture("for this mode")) return false;
   view_->SetMouseInteract(Mode);
+  return true;
 }
 
 namespace {
@@ -497,16 +590,16 @@ const TDrawTool kDrawTools[] = {
 
 void TViewerForm::EditObjects() {
   view_->CancelInteraction();
-  SetMode({});
+  if (!SetMode({})) return;
   view_->SetVectInteract({viEditObjects});
   Print("objects: click selects, Shift+click adds, the grips move and resize, F2 edits a text\n");
 }
 
 void TViewerForm::NextDrawTool() {
   view_->CancelInteraction();
+  if (!SetMode({})) return;
   drawTool_ = (drawTool_ + 1) % static_cast<int32_t>(std::size(kDrawTools));
   const TDrawTool& tool = kDrawTools[static_cast<size_t>(drawTool_)];
-  SetMode({});
   TIMVItemRecord& t = *view_->GetRecord(kHandleTemplate);
   t.EndShape = tool.EndShape;
   if (tool.Interaction == viCreateLabelledLine && !t.Text) t.Text = std::make_unique<std::string>("label");
@@ -526,7 +619,7 @@ void TViewerForm::DropObjects() {
 }
 
 void TViewerForm::AddSquareLayer() {
-  ReadWholePicture();
+  if (!ReadWholePicture("to add a layer")) return;
   const int32_t side = std::max(std::min(view_->ImageWidth, view_->ImageHeight) / 3, 8);
   const int32_t x = std::max((view_->ImageWidth - side) / 2, 0), y = std::max((view_->ImageHeight - side) / 2, 0);
   const int32_t index = view_->AddLayer();
@@ -567,7 +660,9 @@ void TViewerForm::ToggleNavigator() {
 void TViewerForm::ToggleMemo() {
   if (memo_->Visible()) {
     memo_->SetVisible(false);
-    view_->SetFocus();
+    // Not while a picture is read (the view takes no input then): the
+    // view takes the keys again when the read ends.
+    if (view_->CanFocus()) view_->SetFocus();
     return;
   }
   // Text typed now is new work: quitting asks again.
@@ -587,14 +682,18 @@ void TViewerForm::ToggleMemo() {
 void TViewerForm::Deselect() { view_->DeSelect(); }
 
 void TViewerForm::ZoomBy(double Factor) {
-  // A reduced picture is read whole before its pixels would show enlarged.
-  if (reduced_ && view_->GetZoom() * Factor > 100) ReadWholePicture();
+  // A reduced picture is read whole before its pixels would show enlarged;
+  // one that cannot be zooms in only as far as what was read, at its size.
+  if (reduced_ && view_->GetZoom() * Factor > 100 && !ReadWholePicture("to zoom in further") && Factor > 1) {
+    view_->SetZoom(std::max(view_->GetZoom(), 100.0));
+    return;
+  }
   view_->SetZoom(view_->GetZoom() * Factor);
 }
 
 void TViewerForm::Fit() {
   view_->FitPicture(TViewerView::vfWindow);
-  if (reduced_ && view_->GetZoom() > 100) ReadWholePicture();
+  if (reduced_ && view_->GetZoom() > 100 && !ReadWholePicture("to fill the window")) view_->SetZoom(100);
 }
 
 void TViewerForm::PlayTransition() {
@@ -612,20 +711,23 @@ void TViewerForm::PlayTransition() {
   // out, then the effect reveals it; what was drawn stays behind, as when
   // stepping to another picture.
   view_->PrepareTransition();
-  ClearOverlays();
-  // The title keeps naming the picture shown until the effect has revealed
-  // the new one.
-  captionHeld_ = true;
   TPictureRequest request;
   request.ManageColours = args_.ManageColours;
-  const TPictureLoad load = LoadPicture(view_->GetIOComponent(), next, page, request);
+  TPictureLoad load;
+  if (!ReadPicture(next, page, request, load)) return;
   if (!load.Ok) {
     std::fprintf(stderr, "viewer: cannot read %s: %s\n", next.c_str(), load.Reason.c_str());
-    captionHeld_ = false;
     view_->Update();
     UpdateCaption();
     return;
   }
+  // The title keeps naming the picture shown until the effect has revealed
+  // the new one.
+  captionHeld_ = true;
+  ClearOverlays();
+  TakePicture();
+  stamp_ = load.Stamp;
+  wholeRefused_.clear();
   if (toSecond) listPage_ = page_;
   showingSecond_ = toSecond;
   shown_ = true;
@@ -657,7 +759,7 @@ bool TViewerForm::Save() {
     std::fprintf(stderr, "viewer: no --out file to save to\n");
     return false;
   }
-  if (!ReadWholePicture()) return false;
+  if (!ReadWholePicture("to save it")) return false;
   // What is seen is saved: with layers or objects, their composition.
   TImagingIO& io = SavingIO();
   io.SaveFileByExtension(args_.Out);

@@ -17,7 +17,7 @@
 #include "platform/ui/forms.h"
 #include "viewer/viewerargs.h"
 #include "viewer/viewerpictures.h"
-#include "viewer/viewerprefetch.h"
+#include "viewer/viewerreader.h"
 
 class TIMTextControl;
 
@@ -26,14 +26,25 @@ class TViewerForm : public TForm {
   explicit TViewerForm(const TViewerArgs& Args);
   ~TViewerForm() override;
 
-  // Lists the pictures and shows the first that can be read (through the
-  // view's I/O component, by content) or opens the capture; each picture
-  // that cannot be read on the way says why in one line on standard error.
-  // False when nothing can be shown, with the first reason in the window.
+  // Lists the pictures and shows the first that can be read (by content)
+  // or opens the capture; each picture that cannot be read on the way says
+  // why in one line on standard error. False when nothing can be shown,
+  // with the first reason in the window.
   bool Open();
-  // The first picture as read ahead while the window system started: Open
-  // takes it when it is the first picture, read as the window asks.
-  void SetPrefetch(std::unique_ptr<TPicturePrefetch> Prefetch) { prefetch_ = std::move(Prefetch); }
+  // The reader every picture is read by (the form makes one of its own),
+  // which may be reading the first picture already, started while the
+  // window system started: Open takes that picture when it is the first
+  // picture, read as the window asks.
+  void SetReader(std::unique_ptr<TPictureReader> Reader) { reader_ = std::move(Reader); }
+  // A picture is being read. The window goes on meanwhile (in a real
+  // window; headless runs wait for the read): it is drawn, its title says
+  // "loading", Escape, Ctrl+Q and the close button quit (the read is given
+  // up), and other keys and the mouse are not taken, so that steps pressed
+  // during a long read do not go on past pictures never seen.
+  bool Loading() const { return loading_; }
+  // A read that ends within this many milliseconds shows its picture
+  // without the window saying that it loads (nor going on meanwhile).
+  uint32_t QuickReadMs = 50;
   // How the window asks for its pictures: fitted into its view, colours
   // managed unless --no-profile.
   TPictureRequest PictureRequest();
@@ -43,7 +54,9 @@ class TViewerForm : public TForm {
   TIMTextControl* Memo() { return memo_; }
 
   // ---- What the keys do ----
-  void SetMode(TIMMouseInteract Mode);
+  // False (the mode as it was) when the mode needs the whole picture and it
+  // cannot be read.
+  bool SetMode(TIMMouseInteract Mode);
   // The objects over the picture: selecting and editing them, or drawing
   // the next kind of the drawing tools (each call picks the next one and
   // says its name); DropObjects hides the selected objects.
@@ -85,8 +98,15 @@ class TViewerForm : public TForm {
   // size it is fitted to (see TPictureRequest); this reads it whole, keeping
   // what the window shows, before anything that needs its every pixel:
   // zooming in past what was read, the modes other than panning, saving.
-  // False when it cannot be read (it stays as it was).
-  bool ReadWholePicture();
+  // The whole picture is read from the file as it is now: one changed since
+  // it was shown (written anew, or another file in its place) is read when
+  // its picture has the size of the one shown, which it then replaces, and
+  // the window says so. False when it cannot be read (the file is gone, is
+  // damaged, or its picture now has another size): the picture stays as it
+  // was read, and the window and standard error say why Purpose ("to save
+  // it") cannot be done; later calls for the same picture say so again
+  // without reading.
+  bool ReadWholePicture(const std::string& Purpose = "");
   // A picture that cannot be read: the window says why, so does standard
   // error, and the program will end with status 1.
   void ShowReadFailure(const std::string& File, const std::string& Reason);
@@ -167,6 +187,17 @@ class TViewerForm : public TForm {
   // with parameters of its own (the file's metadata does not describe the
   // new picture), which P sets and later saves keep.
   TImagingIO& SavingIO();
+  // Reads image Page of File with Request through the reader, the window
+  // going on meanwhile (see Loading); the picture waits in the reader for
+  // HandOver. False when the window closed or the program is ending before
+  // the read ended: it is given up.
+  bool ReadPicture(const std::string& File, int32_t Page, const TPictureRequest& Request, TPictureLoad& Load);
+  // The picture read goes to the view's I/O component.
+  void TakePicture();
+  // Says Text over the picture until the next key, and on standard error.
+  void Notify(const std::string& Text);
+  // A window grown past a reduced picture's size shows the whole picture.
+  void FollowWindowSize();
   void MarkUnsaved();
   void ForgetQuestion();
   void UpdateCaption();
@@ -196,7 +227,13 @@ class TViewerForm : public TForm {
   bool captionHeld_ = false;  // a transition is revealing the picture the title will name
   bool reduced_ = false;      // the picture was read reduced for the fit
   int32_t pictureWidth_ = 0, pictureHeight_ = 0;  // its own size, upright
-  std::unique_ptr<TPicturePrefetch> prefetch_;
-  std::unique_ptr<TIMBitmap> composition_;          // what SavingIO last composed
-  std::unique_ptr<TImagingIO> compositionSaver_;    // saves it; freed before it
+  TFileStamp stamp_;          // the file shown, as it was read
+  std::string wholeRefused_;  // why the picture read reduced cannot be read whole ("" until it was tried)
+  bool loading_ = false;
+  std::string loadingFile_;   // the file being read while loading_
+  std::string notice_;        // what Notify shows over the picture until the next key
+  std::string lastNotice_;    // what Notify said last
+  std::unique_ptr<TPictureReader> reader_;
+  std::unique_ptr<TIMBitmap> composition_;        // what SavingIO last composed
+  std::unique_ptr<TImagingIO> compositionSaver_;  // saves it; freed before it
 };

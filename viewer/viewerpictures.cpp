@@ -152,6 +152,7 @@ std::vector<std::string> ListPictures(const std::vector<std::string>& Paths) {
 
 TPictureLoad LoadPicture(TImagingIO& IO, const std::string& File, int32_t Page, const TPictureRequest& Request) {
   TPictureLoad result;
+  GetFileStamp(File, result.Stamp);
   std::error_code ec;
   const fs::file_status status = fs::status(File, ec);
   if (!fs::exists(status)) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+
 class TImagingIO;
 
 // Paths in the order given; a folder becomes its pictures (regular files
@@ -34,6 +36,9 @@ struct TPictureLoad {
   // Ok, but the reader made the picture from damaged data (the rest left
   // blank or grey): its note ("the data end after row 96 of 192"); "" when sound.
   std::string Damage;
+  // The file as it was when it was read (a file written anew, or another
+  // file put in its place under the same name, has another stamp).
+  TFileStamp Stamp;
 };
 
 // How a picture is to be read.

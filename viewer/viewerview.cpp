@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "imaging/view/display/imlayer.h"
+#include "imaging/view/display/imviewhelpers.h"
 #include "viewer/viewerhelp.h"
 
 namespace {
@@ -100,7 +101,13 @@ void TViewerView::WMSize(TMessage& Message) {
 }
 
 void TViewerView::WMMouseWheel(TMessage& Message) {
-  if (BeforeWheelZoom) BeforeWheelZoom();
+  // The wheel goes to the focused control: a disabled one takes no input,
+  // the wheel's neither.
+  if (!Enabled()) return;
+  // A turn away from the person (a positive one) zooms out, or in where the
+  // direction is inverted (as the viewer has it).
+  const bool in = (HiWordSigned(static_cast<intptr_t>(Message.WParam)) > 0) == MouseWheelParams->InvertDirection;
+  if (BeforeWheelZoom && !BeforeWheelZoom(in)) return;
   TImagingVect::WMMouseWheel(Message);
 }
 

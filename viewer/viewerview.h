@@ -49,8 +49,9 @@ class TViewerView : public TImagingVect {
   void SetPlainBackground(bool Value);
   bool PlainBackground() const { return plainBackground_; }
 
-  // Called before the wheel zooms the picture.
-  std::function<void()> BeforeWheelZoom;
+  // Called before the wheel zooms the picture, in (true) or out; false
+  // leaves the zoom as it is.
+  std::function<bool(bool In)> BeforeWheelZoom;
 
  protected:
   void WMSize(TMessage& Message) override;

@@ -24,6 +24,29 @@ TEST(Encoding, Utf8Validation) {
   EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));   // above U+10FFFF
 }
 
+// Text to show (a file name in another encoding): each malformed byte, and
+// only those, becomes \xNN or U+FFFD; well-formed text is kept whole.
+TEST(Encoding, MalformedBytesAreWrittenOutOrReplaced) {
+  struct Case {
+    const char* in;
+    const char* escaped;
+    const char* replaced;
+  };
+  for (const Case& c : {
+           Case{"caf\xC3\xA9 \xEF\xBF\xBD", "caf\xC3\xA9 \xEF\xBF\xBD", "caf\xC3\xA9 \xEF\xBF\xBD"},
+           Case{"caf\xE9.jpg", "caf\\xE9.jpg", "caf\xEF\xBF\xBD.jpg"},
+           Case{"\xC0\xAF", "\\xC0\\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},        // overlong
+           Case{"a\xED\xA0\x80", "a\\xED\\xA0\\x80", "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
+           Case{"\xE2\x82", "\\xE2\\x82", "\xEF\xBF\xBD\xEF\xBF\xBD"},        // cut short
+       }) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(EscapedUtf8(c.in), c.escaped);
+    EXPECT_EQ(ReplacedUtf8(c.in), c.replaced);
+    EXPECT_TRUE(IsValidUtf8(EscapedUtf8(c.in)));
+    EXPECT_TRUE(IsValidUtf8(ReplacedUtf8(c.in)));
+  }
+}
+
 TEST(Encoding, CaseMapCoversLatin1AndCp1252) {
   EXPECT_EQ(AnsiUpperCase("k\xC3\xB6ln \xC3\xBF \xC5\xA1"), "K\xC3\x96LN \xC5\xB8 \xC5\xA0");
   EXPECT_EQ(AnsiLowerCase("\xC3\x84\xC3\x96\xC3\x9C"), "\xC3\xA4\xC3\xB6\xC3\xBC");

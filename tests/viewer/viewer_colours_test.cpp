@@ -188,6 +188,71 @@ TEST(ViewerColours, CmykGoesThroughTheFilesOwnProfile) {
   EXPECT_GE(LargestDifference(Read(file, false), expected), 20) << "the built-in profile gives the same colours";
 }
 
+// A CMYK picture with a press profile of its own shows the same colours
+// however it is reached: opened first, stepped to with Space and Backspace,
+// and shown with E as the --second picture.
+TEST(ViewerColours, ACmykPictureShowsTheSameColoursHoweverItIsReached) {
+  const std::string other = TwoColourPicture("roads");
+  const fs::path folder = fs::path(other).parent_path();
+  const Bytes icc = CmykProfile();
+  const std::string cmyk = WriteJpeg(folder, "cmyk.jpg", Inks(), 4, JCS_CMYK, icc);
+  const Bytes expected = Read(cmyk, true);
+  ASSERT_GE(LargestDifference(Read(cmyk, false), expected), 20) << "the file's profile should matter";
+  TViewerArgs args;
+  args.Files = {cmyk, other};
+  args.Second = cmyk;
+  Session session;
+  bool opened = false;
+  const std::unique_ptr<TViewerForm> form = ShowViewer(session, args, opened);
+  ASSERT_TRUE(opened);
+  auto shownApart = [&] { return LargestDifference(PixelsOf(*form->View().GetLayer(0)->Bitmap), expected); };
+  EXPECT_EQ(shownApart(), 0) << "opened first";
+  form->NextPicture(1);
+  form->NextPicture(-1);
+  EXPECT_EQ(shownApart(), 0) << "stepped back to";
+  form->NextPicture(1);
+  form->NextPicture(1);
+  EXPECT_EQ(shownApart(), 0) << "stepped on to";
+  form->NextPicture(1);
+  form->PlayTransition();
+  session.pump();
+  ASSERT_EQ(form->ShownFile(), cmyk);
+  EXPECT_EQ(shownApart(), 0) << "shown as the --second picture";
+}
+
+// The program the same way, the first picture read while the window system
+// starts: the window shows the same pixels when the picture is opened,
+// stepped to and shown as the --second picture, and they are not the ones
+// of --no-profile.
+TEST(ViewerColours, TheProgramShowsACmykPictureTheSameOnEveryRoad) {
+  const std::string other = TwoColourPicture("program-roads");
+  const fs::path folder = fs::path(other).parent_path();
+  const std::string cmyk = WriteJpeg(folder, "cmyk.jpg", Inks(), 4, JCS_CMYK, CmykProfile());
+  WriteFileBytes((folder / "steps.txt").string(),
+                 "shot first\nkey Space\nkey Backspace\nshot back\nkey Right\nkey Right\nshot on\n"
+                 "key Space\nkey e\nwait 5000\nshot second\n");
+  auto run = [&](const std::string& pngs, const std::string& extra) {
+    int status = 0;
+    const std::string out = RunCommand(ViewerProgram() + " " + cmyk + " " + other + " --second " + cmyk +
+                                           " --size 160x120 " + extra + " --script " +
+                                           (folder / "steps.txt").string() + " --png-dir " +
+                                           (folder / pngs).string() + " 2>&1",
+                                       status);
+    EXPECT_EQ(status, 0) << out;
+  };
+  run("managed", "");
+  run("plain", "--no-profile");
+  const std::string first = ReadFileBytes((folder / "managed" / "01-first.png").string());
+  ASSERT_FALSE(first.empty());
+  const std::string plain = ReadFileBytes((folder / "plain" / "01-first.png").string());
+  EXPECT_TRUE(first != plain) << "the profile should matter";
+  for (const char* shot : {"02-back.png", "03-on.png", "04-second.png"}) {
+    SCOPED_TRACE(shot);
+    EXPECT_TRUE(ReadFileBytes((folder / "managed" / shot).string()) == first);
+    EXPECT_TRUE(ReadFileBytes((folder / "plain" / shot).string()) == plain);
+  }
+}
+
 // A profile that is sRGB in effect changes nothing, nor does a file without
 // one: the decoded pixels show as they are.
 TEST(ViewerColours, SrgbProfilesAndFilesWithoutOneKeepTheirPixels) {

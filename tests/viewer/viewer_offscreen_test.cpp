@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
+#include "imaging/iocomponent/imagingio.h"
+#include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/view/text/imtextcontrol.h"
 #include "platform/backend/sdl/sdlbackend.h"
 #include "platform/backend/sdl/sdlpresent.h"
@@ -13,6 +16,7 @@
 #include "platform/testing/session.h"
 #include "platform/ui/caret.h"
 #include "platform/ui/input.h"
+#include "platform/ui/timers.h"
 #include "tests/viewer/viewer_test_support.h"
 #include "viewer/viewerform.h"
 
@@ -26,15 +30,19 @@ struct Outcome {
   std::unique_ptr<TBitmap> picture;
 };
 
+// SDL on its offscreen driver becomes the window backend (the session puts
+// the one before back).
+SdlBackend& InstallOffscreenSdl() {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  auto made = std::make_unique<SdlBackend>();
+  SdlBackend& sdl = *made;
+  InstallBackend(std::move(made));
+  return sdl;
+}
+
 Outcome Play(bool sdl) {
   Session session;
-  SdlBackend* backend = nullptr;
-  if (sdl) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    auto made = std::make_unique<SdlBackend>();
-    backend = made.get();
-    InstallBackend(std::move(made));
-  }
+  SdlBackend* backend = sdl ? &InstallOffscreenSdl() : nullptr;
   TViewerArgs args;
   args.Files = {TwoColourPicture(sdl ? "offscreen-sdl" : "offscreen-headless")};
   args.Width = 320;
@@ -93,6 +101,74 @@ Outcome Play(bool sdl) {
     }
   }
   return o;
+}
+
+// A w x h PNG of noise (which takes its time to read) as `name` in `folder`.
+std::string NoisePng(const std::filesystem::path& folder, const std::string& name, int32_t w, int32_t h) {
+  TIMBitmap picture;
+  picture.AllocateImage(w, h, im24RGB);
+  uint32_t seed = 12345;
+  for (int32_t y = 0; y < h; ++y) {
+    uint8_t* row = picture.RowPointer(y);
+    for (int32_t i = 0; i < w * 3; ++i) row[i] = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+  }
+  TImagingIO io;
+  io.ReplaceWorkBitmap(&picture);
+  const std::string path = (folder / name).string();
+  io.SaveFileByExtension(path);
+  io.ReplaceWorkBitmap(nullptr);
+  return path;
+}
+
+// Space pressed four times in a row in a real window: the first steps to
+// the next picture, and the three pressed while it loads (the title says
+// so) are not kept to step on past it unseen. The next press steps on as
+// ever. Escape while a picture loads quits, the read given up.
+TEST(ViewerOffscreen, StepsPressedWhileAPictureLoadsDoNotStepPastIt) {
+  Session session;
+  SdlBackend& sdl = InstallOffscreenSdl();
+  const std::string first = TwoColourPicture("loading");
+  const std::filesystem::path folder = std::filesystem::path(first).parent_path();
+  TViewerArgs args;
+  args.Files = {first, NoisePng(folder, "b.png", 1600, 1200), NoisePng(folder, "c.png", 1600, 1200),
+                NoisePng(folder, "d.png", 1600, 1200)};
+  args.Width = 320;
+  args.Height = 240;
+  bool opened = false;
+  const std::unique_ptr<TViewerForm> shown = ShowViewer(session, args, opened);
+  ASSERT_TRUE(opened);
+  TViewerForm& form = *shown;
+  // Every read makes the window go on meanwhile, however quick.
+  form.QuickReadMs = 0;
+  std::string titleWhileLoading;
+  TTimer look;
+  look.SetInterval(1);
+  look.SetOnTimer([&](TObject*) {
+    if (titleWhileLoading.empty()) titleWhileLoading = sdl.WindowTitle(form);
+  });
+  session.clock().Wait(1);
+  auto press = [&](const char* key, int times) {
+    for (int i = 0; i < times; ++i) {
+      ASSERT_TRUE(sdl.PushInput(form, TSdlInput::Keyboard(TSdlInput::KeyDown, key)));
+      ASSERT_TRUE(sdl.PushInput(form, TSdlInput::Keyboard(TSdlInput::KeyUp, key)));
+    }
+    ASSERT_TRUE(sdl.PollInput());
+    session.pump();
+    ASSERT_TRUE(sdl.PollInput());
+    session.pump();
+  };
+  press("Space", 4);
+  EXPECT_EQ(titleWhileLoading, "b.png (2/4) - loading - viewer");
+  EXPECT_EQ(form.PictureIndex(), 1u);
+  EXPECT_EQ(form.Caption, "b.png (2/4) - 1600 x 1200 - 20 % - viewer");
+  EXPECT_EQ(sdl.WindowTitle(form), form.Caption);
+  press("Space", 1);
+  EXPECT_EQ(form.PictureIndex(), 2u);
+  ASSERT_TRUE(sdl.PushInput(form, TSdlInput::Keyboard(TSdlInput::KeyDown, "Escape")));
+  form.NextPicture(1);
+  EXPECT_FALSE(form.Showing());
+  EXPECT_EQ(form.PictureIndex(), 3u);
+  EXPECT_FALSE(form.HadErrors());
 }
 
 TEST(ViewerOffscreen, SdlInputActsOnTheViewAsTheDriverDoesAndTheWindowShowsTheForm) {

@@ -403,6 +403,25 @@ TEST(ViewerOpen, AFolderStandsForItsPicturesAndSpaceStepsThroughThem) {
   EXPECT_EQ(v.form->PictureIndex(), 4u) << "stepping back from the first goes round to the last";
 }
 
+// A name that is not UTF-8 (a file named in another encoding) is named in
+// the title with its other bytes as \xNN: the title is text window managers
+// can show, and still tells the file from others.
+TEST(ViewerOpen, TheTitleNamesAFileWhoseNameIsNotUtf8) {
+  const fs::path folder = Folder("names");
+  TIMBitmap b;
+  b.AllocateImage(12, 10, im24RGB);
+  Save(b, folder / "a_first.png");
+  Save(b, folder / "b_caf\xE9.png");
+  Save(b, folder / "c_caf\xC3\xA9.png");
+  Opened v({folder.string()});
+  ASSERT_TRUE(v.ok);
+  EXPECT_EQ(v.form->Caption, "a_first.png (1/3) - 12 x 10 - 100 % - viewer");
+  v.driver.key(VK_SPACE);
+  EXPECT_EQ(v.form->Caption, "b_caf\\xE9.png (2/3) - 12 x 10 - 100 % - viewer");
+  v.driver.key(VK_SPACE);
+  EXPECT_EQ(v.form->Caption, "c_caf\xC3\xA9.png (3/3) - 12 x 10 - 100 % - viewer");
+}
+
 TEST(ViewerOpen, PageDownAndPageUpStepThroughTheImagesOfAFile) {
   const fs::path folder = Folder("pages");
   const fs::path file = folder / "pages.tif";

@@ -23,7 +23,7 @@
 #include "tests/support/libjpeg_writer.h"
 #include "tests/viewer/viewer_test_support.h"
 #include "viewer/viewerform.h"
-#include "viewer/viewerprefetch.h"
+#include "viewer/viewerreader.h"
 
 namespace viewer_reduced_test {
 
@@ -237,9 +237,110 @@ TEST(ViewerReduced, OnlyJpegsShrunkByHalfOrMoreAreReadReduced) {
   }
 }
 
-// The first picture read ahead on a thread of its own is the picture the
-// window reads itself (pixels, size, reduction, parameters); asked for
-// another file or another fit, it is given up and the window reads anew.
+// A file that changes under the viewer while its picture shows read
+// reduced (culled in a file manager: deleted, moved away, or another file
+// put in its place) never takes the picture off the screen nor makes the
+// run fail. A zoom past what was read goes as far as what was read shows
+// at its size, a mode that needs every pixel is not entered, a layer is not
+// added and Ctrl+S saves nothing, each saying why over the picture until
+// the next key; a file replaced by a picture of the same size is read as it
+// is now, which the window says.
+TEST(ViewerReduced, AFileGoneOrChangedKeepsThePictureShown) {
+  const fs::path folder = fs::path(TwoColourPicture("changed")).parent_path();
+  struct Case {
+    const char* what;
+    void (*change)(const fs::path& file);
+    const char* says;  // the reason the window gives; "" when the new file is read
+  };
+  const Case cases[] = {
+      {"deleted", [](const fs::path& file) { fs::remove(file); }, "No such file or directory"},
+      {"moved away", [](const fs::path& file) { fs::rename(file, file.parent_path() / "kept" / "photo.jpg"); },
+       "No such file or directory"},
+      {"replaced by a smaller picture",
+       [](const fs::path& file) { PhotoJpeg(file.parent_path(), file.filename().string(), 1200, 800); },
+       "the file has changed since it was shown (its picture is now 1200 x 800)"},
+      {"replaced by a picture of its size",
+       [](const fs::path& file) { PhotoJpeg(file.parent_path(), file.filename().string(), 2400, 1600, 3); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder / "kept");
+    fs::create_directories(folder / "kept");
+    const fs::path file = PhotoJpeg(folder, "photo.jpg", 2400, 1600);
+    const fs::path out = folder / "saved.png";
+    fs::remove(out);
+    Shown v(file.string(), 400, 300, out.string());
+    ASSERT_TRUE(v.form->PictureReduced());
+    c.change(file);
+    for (int i = 0; i < 8; ++i) v.form->ZoomBy(1.25);
+    v.session.pump();
+    EXPECT_FALSE(v.form->HadErrors());
+    if (*c.says == '\0') {
+      EXPECT_FALSE(v.form->PictureReduced());
+      EXPECT_NE(v.view().Message().find("has changed since it was shown"), std::string::npos) << v.view().Message();
+      // The picture shown is the new file's, upside down as its orientation says.
+      TImagingIO io;
+      io.Parameters().JpegEnableAdjustOrientation = 1;
+      io.Parameters().JpegDCTMethod = 0;
+      io.LoadFileByExtension(file.string());
+      TIMBitmap& shown = *v.view().GetLayer(0)->Bitmap;
+      TIMBitmap& now = *io.WorkBitmap();
+      ASSERT_EQ(shown.GetWidth(), now.GetWidth());
+      ASSERT_EQ(shown.GetHeight(), now.GetHeight());
+      for (int32_t y = 0; y < now.GetHeight(); y += 97)
+        ASSERT_EQ(0, std::memcmp(shown.RowPointer(y), now.RowPointer(y), size_t(now.GetWidth()) * 3)) << "row " << y;
+      continue;
+    }
+    // The picture stays as it was read, at the size it was read at.
+    EXPECT_TRUE(v.form->PictureReduced());
+    EXPECT_EQ(v.view().ImageWidth, 600);
+    EXPECT_NEAR(v.view().GetZoom(), 100, 0.01);
+    EXPECT_TRUE(Says(*v.form, "2400 x 1600 - 25 %")) << v.form->Caption;
+    const std::string zoomed = v.view().Message();
+    EXPECT_NE(zoomed.find("cannot read the whole of " + file.string() + " to zoom in further: " + c.says),
+              std::string::npos)
+        << zoomed;
+    // The next key takes the line away.
+    v.driver.key('N');
+    EXPECT_EQ(v.view().Message(), "");
+    v.driver.key('1');
+    EXPECT_TRUE(v.view().GetMouseInteract() == TIMMouseInteract{miScroll});
+    EXPECT_NE(v.view().Message().find("for this mode"), std::string::npos) << v.view().Message();
+    v.driver.key('L');
+    EXPECT_EQ(v.view().GetLayerCount(), 1);
+    EXPECT_FALSE(v.form->Save());
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_NE(v.view().Message().find("to save it: " + std::string(c.says)), std::string::npos)
+        << v.view().Message();
+    v.form->ZoomBy(0.5);
+    EXPECT_NEAR(v.view().GetZoom(), 50, 0.01) << "zooming out needs nothing more";
+    EXPECT_TRUE(v.form->PictureReduced());
+    EXPECT_FALSE(v.form->HadErrors());
+  }
+}
+
+// A picture read whole needs its file no more: gone, it is still saved as
+// it shows.
+TEST(ViewerReduced, APictureReadWholeIsSavedAfterItsFileIsGone) {
+  const fs::path folder = fs::path(TwoColourPicture("gone")).parent_path();
+  const fs::path file = PhotoJpeg(folder, "photo.jpg", 600, 400);
+  const fs::path out = folder / "saved.bmp";
+  Shown v(file.string(), 800, 600, out.string());
+  ASSERT_FALSE(v.form->PictureReduced());
+  fs::remove(file);
+  v.form->Print = [](const std::string&) {};
+  EXPECT_TRUE(v.form->Save());
+  TImagingIO io;
+  io.LoadFileByExtension(out.string());
+  EXPECT_EQ(io.WorkBitmap()->GetWidth(), 600);
+  EXPECT_EQ(io.WorkBitmap()->GetHeight(), 400);
+  EXPECT_FALSE(v.form->HadErrors());
+}
+
+// The first picture read ahead while the window system starts is the
+// picture the window reads itself (pixels, size, reduction, parameters);
+// asked for another file or another fit, it is given up and the window
+// reads anew.
 TEST(ViewerReduced, APictureReadAheadIsTheOneTheWindowWouldRead) {
   const fs::path folder = fs::path(TwoColourPicture("ahead")).parent_path();
   const std::string file = PhotoJpeg(folder, "photo.jpg", 2400, 1600, 6);
@@ -259,14 +360,14 @@ TEST(ViewerReduced, APictureReadAheadIsTheOneTheWindowWouldRead) {
     SCOPED_TRACE(*c.file + " fitted into " + std::to_string(c.fitWidth));
     TPictureRequest ahead = request;
     ahead.FitWidth = c.fitWidth;
-    TPicturePrefetch prefetch(*c.file, ahead);
+    TPictureReader reader;
+    reader.Start(*c.file, 0, ahead);
+    ASSERT_EQ(reader.Holds(file, 0, request), c.taken);
+    if (!c.taken) continue;
+    const TPictureLoad load = reader.Wait();
     TImagingIO io;
-    TPictureLoad load;
-    ASSERT_EQ(prefetch.TakeInto(io, file, request, load), c.taken);
-    if (!c.taken) {
-      EXPECT_FALSE(load.Ok);
-      continue;
-    }
+    ASSERT_TRUE(reader.HandOver(io));
+    EXPECT_FALSE(reader.Holds(file, 0, request)) << "handed over once";
     EXPECT_TRUE(load.Ok);
     EXPECT_TRUE(load.Reduced);
     EXPECT_EQ(load.Width, 1600);

@@ -49,6 +49,11 @@ int WakePipeReadEnd() {
   return readEnd;
 }
 
+// SDL takes titles in UTF-8 only: on X11 a title that is not gives window
+// managers no _NET_WM_NAME at all, and they go on showing the one before.
+// Bytes of another encoding become U+FFFD.
+std::string TitleText(const std::string& caption) { return ReplacedUtf8(caption); }
+
 uint16_t VirtualKey(SDL_Keycode key) {
   if (key >= SDLK_a && key <= SDLK_z) return static_cast<uint16_t>('A' + (key - SDLK_a));
   if (key >= SDLK_0 && key <= SDLK_9) return static_cast<uint16_t>('0' + (key - SDLK_0));
@@ -337,7 +342,7 @@ void SdlBackend::CreateNative(TCustomForm& form) {
   if (form.BorderStyle == bsNone) flags |= SDL_WINDOW_BORDERLESS;
   if (form.BorderStyle == bsSizeable || form.BorderStyle == bsSizeToolWin) flags |= SDL_WINDOW_RESIZABLE;
   const int32_t w = std::max(form.Width(), 1), h = std::max(form.Height(), 1);
-  win.Native = SDL_CreateWindow(form.Caption.c_str(), form.Left(), form.Top(), w, h, flags);
+  win.Native = SDL_CreateWindow(TitleText(form.Caption).c_str(), form.Left(), form.Top(), w, h, flags);
   if (!win.Native) {
     impl_->Windows.erase(&form);
     throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
@@ -358,7 +363,7 @@ void SdlBackend::ShowNative(TCustomForm& form, bool show) {
   if (it == impl_->Windows.end() || !it->second.Native) return;
   if (show) {
     it->second.Title = form.Caption;
-    SDL_SetWindowTitle(it->second.Native, form.Caption.c_str());
+    SDL_SetWindowTitle(it->second.Native, TitleText(form.Caption).c_str());
     SDL_ShowWindow(it->second.Native);
     impl_->Render(form, it->second, true);
   } else {
@@ -515,7 +520,7 @@ void SdlBackend::PresentChanges() {
     Impl::Window& shown = impl_->Windows[form];
     if (shown.Native && shown.Title != form->Caption) {
       shown.Title = form->Caption;
-      SDL_SetWindowTitle(shown.Native, shown.Title.c_str());
+      SDL_SetWindowTitle(shown.Native, TitleText(shown.Title).c_str());
     }
     ComposeWindowImage(*form, picture);
     auto it = impl_->Windows.find(form);

@@ -185,6 +185,11 @@ TEST(SdlOffscreen, TheTitleFollowsTheCaptionAndKeysKeepTheirCodes) {
   form.Caption = "photo.jpg - 6000 x 4000 - 25 % - viewer";
   ASSERT_TRUE(sdl.PollInput());
   EXPECT_EQ(sdl.WindowTitle(form), form.Caption);
+  // SDL takes UTF-8 only (on X11 the title window managers show would stay
+  // the one before): bytes of another encoding become U+FFFD.
+  form.Caption = "caf\xE9 \xC3\xA9t\xC3";
+  ASSERT_TRUE(sdl.PollInput());
+  EXPECT_EQ(sdl.WindowTitle(form), "caf\xEF\xBF\xBD \xC3\xA9t\xEF\xBF\xBD");
 
   form.SetFocusedControl(&control);
   session.pump();
