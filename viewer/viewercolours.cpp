@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "imaging/io/ioparams.h"
+#include "imaging/io/jpeg/jpegfilt.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/colour/imicc.h"
 #include "imaging/model/colour/imsrgbcheck.h"
@@ -78,4 +80,13 @@ bool ConvertCmykToSrgb(TIMBitmap& Bitmap, TIMICC& Profile, TIMICC& Srgb) {
     Profile.Transform(Srgb, crfCMYKStored, crfBGR, 0, 0, cmyk.data() + rowBytes * size_t(y), Bitmap.RowPointer(y),
                       width);
   return true;
+}
+
+void ForgetInputProfile(TIOParamsVals& Params) {
+  if (Params.InputICCProfile) Params.InputICCProfile->Applied = true;
+  constexpr uint8_t kMarkerApp2 = 0xE2;
+  TIMMarkerList& markers = Params.JpegMarkers;
+  for (int32_t i = markers.Count() - 1; i >= 0; --i)
+    if (markers.MarkerType(i) == kMarkerApp2 && IsJpegIccChunk(markers.MarkerData(i), markers.MarkerLength(i)))
+      markers.DeleteMarker(i);
 }

@@ -9,6 +9,7 @@
 
 class TIMBitmap;
 class TIMICC;
+class TIOParamsVals;
 
 // What the profile describes, as far as the pixels are concerned.
 enum class TProfileKind : uint8_t { None, Rgb, Gray, Cmyk };
@@ -27,3 +28,8 @@ bool ConvertToSrgb(TIMBitmap& Bitmap, TIMICC& Profile, TIMICC& Srgb);
 // CMYK Profile; false (Bitmap unchanged) when the profile cannot take CMYK
 // or the new pixels cannot be allocated.
 bool ConvertCmykToSrgb(TIMBitmap& Bitmap, TIMICC& Profile, TIMICC& Srgb);
+
+// The pixels are no longer those the file's profile describes (converted
+// through it, or from CMYK): a save embeds neither it nor the profile
+// chunks kept among the JPEG markers.
+void ForgetInputProfile(TIOParamsVals& Params);

@@ -238,20 +238,30 @@ TPictureLoad LoadPicture(TImagingIO& IO, const std::string& File, int32_t Page, 
     result.Height = turned ? params.JpegOriginalWidth : params.JpegOriginalHeight;
     result.Reduced = true;
   }
-  if (Request.ManageColours && params.InputICCProfile && params.InputICCProfile->IsValid()) {
+  if (params.InputICCProfile && params.InputICCProfile->IsValid()) {
     TIMICC& srgb = params.DefaultICCProfile();
-    if (ProfileKind(*params.InputICCProfile, srgb) == TProfileKind::Cmyk) {
+    bool converted = false;
+    const bool cmyk = ProfileKind(*params.InputICCProfile, srgb) == TProfileKind::Cmyk;
+    if (Request.ManageColours && cmyk) {
       // The reader turned CMYK into RGB through the library's own press
       // profile; the file's profile needs the CMYK samples themselves.
       params.IsNativePixelFormat = 1;
       const bool native = attempt(detected) && IO.WorkBitmap()->GetPixelFormat() == imCMYK &&
                           params.InputICCProfile && params.InputICCProfile->IsValid();
       params.IsNativePixelFormat = 0;
-      if (!native || !ConvertCmykToSrgb(*IO.WorkBitmap(), *params.InputICCProfile, srgb)) attempt(detected);
-    } else {
-      ConvertToSrgb(*IO.WorkBitmap(), *params.InputICCProfile, srgb);
+      converted = native && ConvertCmykToSrgb(*IO.WorkBitmap(), *params.InputICCProfile, srgb);
+      if (!converted) attempt(detected);
+    } else if (Request.ManageColours) {
+      converted = ConvertToSrgb(*IO.WorkBitmap(), *params.InputICCProfile, srgb);
     }
+    // A CMYK profile never describes the RGB pixels shown, nor the file's
+    // profile pixels converted through it.
+    if (converted || cmyk) ForgetInputProfile(params);
   }
+  // The reader turned the pixels upright: a save must not turn them again.
+  const bool turnedUpright = (params.FileKind == ioJPEG && params.JpegEnableAdjustOrientation != 0) ||
+                             (params.FileKind == ioTIFF && params.TiffEnableAdjustOrientation != 0);
+  if (turnedUpright && params.ExifOrientation > 1) params.SetExifOrientation(1);
   return result;
 }
 

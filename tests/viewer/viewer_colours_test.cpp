@@ -15,6 +15,7 @@
 
 #include "imaging/iocomponent/imagingio.h"
 #include "imaging/model/bitmap/imbitmap.h"
+#include "imaging/model/colour/imicc.h"
 #include "imaging/view/display/imlayer.h"
 #include "platform/testing/session.h"
 #include "tests/support/lcms_profiles.h"
@@ -250,6 +251,48 @@ TEST(ViewerColours, TheProgramShowsACmykPictureTheSameOnEveryRoad) {
     SCOPED_TRACE(shot);
     EXPECT_TRUE(ReadFileBytes((folder / "managed" / shot).string()) == first);
     EXPECT_TRUE(ReadFileBytes((folder / "plain" / shot).string()) == plain);
+  }
+}
+
+// A picture saved as it is shown (Ctrl+S) carries a profile only when it
+// describes the saved pixels: not after they were converted to sRGB through
+// it, nor a CMYK profile on the RGB pixels a CMYK file was shown as; with
+// --no-profile an RGB file's numbers and profile are kept together. Read
+// back as the viewer reads it, the saved TIFF shows as the window did. A
+// JPEG saved after the conversion leaves out the profile chunks it was
+// read with.
+TEST(ViewerColours, ASavedPictureCarriesAProfileOnlyWhereItDescribesThePixels) {
+  const fs::path folder = fs::path(TwoColourPicture("save-profile")).parent_path();
+  const std::string adobe = WriteJpeg(folder, "adobe.jpg", Colours(false), 3, JCS_RGB,
+                                      RgbProfile(kAdobePrimaries, 2.2));
+  const std::string cmyk = WriteJpeg(folder, "cmyk.jpg", Inks(), 4, JCS_CMYK, CmykProfile());
+  struct Case {
+    const std::string* file;
+    bool manage;
+    const char* out;
+    bool keepsProfile;
+  };
+  const Case cases[] = {{&adobe, true, "saved.tif", false}, {&adobe, false, "saved.tif", true},
+                        {&cmyk, true, "saved.tif", false},  {&cmyk, false, "saved.tif", false},
+                        {&adobe, true, "saved.jpg", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(*c.file + (c.manage ? " to " : " --no-profile to ") + c.out);
+    TViewerArgs args = WindowArgs({*c.file}, 160, 120);
+    args.ManageColours = c.manage;
+    args.Out = (folder / c.out).string();
+    Session session;
+    bool opened = false;
+    const std::unique_ptr<TViewerForm> form = ShowViewer(session, args, opened);
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(form->Save());
+    TImagingIO io;
+    io.LoadFileByExtension(args.Out);
+    ASSERT_EQ(io.AbortFlag.load(), 0);
+    const TIMICC* profile = io.Parameters().InputICCProfile.get();
+    EXPECT_EQ(profile != nullptr && profile->IsValid(), c.keepsProfile);
+    if (std::string(c.out) == "saved.tif") {
+      EXPECT_LE(LargestDifference(Read(args.Out, c.manage), PixelsOf(*form->View().GetLayer(0)->Bitmap)), 1);
+    }
   }
 }
 

@@ -151,6 +151,32 @@ TEST(ViewerOpen, PhotographsShowUprightByTheirRecordedOrientation) {
   });
 }
 
+// A photograph saved as it is shown (Ctrl+S) is upright in the file: its
+// pixels are the turned ones and its recorded orientation says so, so a
+// program that follows the orientation does not turn it a second time.
+TEST(ViewerOpen, APhotographSavedAsShownRecordsThatItIsUpright) {
+  const fs::path folder = Folder("save-upright");
+  auto upright = Cells();
+  for (const int32_t o : {3, 6, 8}) {
+    SCOPED_TRACE("orientation " + std::to_string(o));
+    const fs::path file = folder / ("o" + std::to_string(o) + ".jpg");
+    Save(*Stored(*upright, o), file, [](TIOParamsVals& p) { p.JpegQuality = 100; });
+    AddExifOrientation(file, o);
+    TViewerArgs args = WindowArgs({file.string()}, 320, 240);
+    args.Out = (folder / ("saved" + std::to_string(o) + ".jpg")).string();
+    ViewerWindow v(args);
+    ASSERT_TRUE(v.ok);
+    ASSERT_TRUE(v.form->Save());
+    TImagingIO io;
+    io.LoadFileByExtension(args.Out);
+    ASSERT_EQ(io.AbortFlag.load(), 0);
+    EXPECT_LE(io.Parameters().ExifOrientation, 1);
+    ASSERT_EQ(io.WorkBitmap()->Width(), 64);
+    // Saved again at the writer's quality: upright, not turned half round.
+    EXPECT_LE(CellDifference(*io.WorkBitmap(), *upright), 24);
+  }
+}
+
 // The orientation tag of a TIFF, set by libtiff's own tool.
 TEST(InteropViewerOrientation, TiffPicturesShowUprightByTheirOrientationTag) {
   if (!HasTool("tiffset")) GTEST_SKIP() << "libtiff's tiffset is missing";

@@ -173,6 +173,9 @@ void TIMICC::Assign(const TIMICC& Source) {
     raw_ = std::move(copy);
   }
   OpenProfile();
+  // Whether pixels were converted through the profile goes with it: a copy
+  // of the parameters describes the same pixels.
+  Applied = Source.Applied.load();
 }
 
 void TIMICC::SaveToStream(TStream& Stream, bool Bare) const {
