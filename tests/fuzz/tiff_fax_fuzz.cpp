@@ -26,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TFaxDamage damage[3] = {TFaxDamage::None, TFaxDamage::None, TFaxDamage::None};
     if (offset < length)
       offset += DecodeRowMH(row.data(), strip + offset, length - offset, fillOrder, width, &damage[0]);
+    // A T.4 row's start is looked at before its codes.
+    if (!FaxEolAt(strip, length, fillOrder, bits1)) damage[1] = TFaxDamage::BadCode;
     bits1 = DecodeRow1D(row.data(), strip, length, fillOrder, bits1, width, &damage[1]);
     bits2 = DecodeRow2D(row.data(), strip, length, tolerant, fillOrder, bits2, reference.data(), width, &damage[2]);
     for (TFaxDamage d : damage)

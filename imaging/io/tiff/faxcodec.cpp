@@ -638,6 +638,15 @@ int64_t DecodeRow1D(uint8_t* Row, const uint8_t* Data, int64_t Length, int32_t F
   return BitPos;
 }
 
+bool FaxEolAt(const uint8_t* Data, int64_t Length, int32_t FillOrder, int64_t BitPos) {
+  int64_t zeros = 0;
+  for (int64_t at = std::max<int64_t>(BitPos, 0); (at >> 3) < Length; at += 32, zeros += 32) {
+    const uint32_t bits = FetchBits32(Data, Length, at, FillOrder);
+    if (bits != 0) return zeros + __builtin_clz(bits) >= 11;
+  }
+  return true;
+}
+
 int64_t DecodeRowMH(uint8_t* Row, const uint8_t* Data, int64_t Length, int32_t FillOrder, int32_t Width,
                     TFaxDamage* Damage) {
   const int64_t bits = DecodeRow1D(Row, Data, Length, FillOrder, 0, Width, Damage);
@@ -646,6 +655,15 @@ int64_t DecodeRowMH(uint8_t* Row, const uint8_t* Data, int64_t Length, int32_t F
 
 namespace detail {
 namespace {
+
+// Whether the two runs of a horizontal mode from a0 (-1 before the row's
+// first code) are runs no encoder writes: past the row's end, or of no
+// pixels where the mode must move on (the first run is empty only at the
+// row's start, the second only at its end).
+inline bool MisplacedRuns(int64_t a0, int64_t first, int64_t second, int64_t width) {
+  const int64_t from = std::max<int64_t>(a0, 0);
+  return first + second > width - from || (first == 0 && a0 >= 0) || (second == 0 && from + first < width);
+}
 
 // Sum of make-up codes up to a terminating code; -1 for an EOL or invalid
 // code, -2 for bits that start no code (damage).
@@ -694,7 +712,11 @@ struct Row2D {
   int64_t j = 0;
   bool before = false;
   uint64_t black = 0;
-  bool overrun = false;  // a horizontal mode's runs went past the row
+  // Codes no encoder writes: a vertical change at a0 or left of it, runs of
+  // a horizontal mode that are empty where it must move on or go past the
+  // row's end. (A vertical change past the row's end, or a pass at it,
+  // leaves a0 past the end.)
+  bool misplaced = false;
   BitCursor cursor;
 
   uint32_t Peek32(int64_t at) { return cursor.Peek32(at); }
@@ -766,6 +788,7 @@ __attribute__((noinline)) bool DecodeMoveModes(Row2D& r) {
   int64_t j = r.j;
   bool before = r.before;
   uint64_t black = r.black;
+  bool misplaced = false;
   enum Outcome { kGoOn, kStop, kUnusual };
   // One mode, its code consumed: a0, the flips and b1 follow it. Each mode
   // on its own: which of them comes next is for the branch predictor to
@@ -777,7 +800,9 @@ __attribute__((noinline)) bool DecodeMoveModes(Row2D& r) {
     int64_t a1;
     switch ((move >> 12) & 15) {
       case kModePass:
-        a1 = changes[j + 1];
+        // Pass is coded only where b2 lies left of a1, inside the row: one
+        // with b2 at the row's end takes a0 past it, to be told as damage.
+        a1 = changes[j + 1] + int64_t{changes[j + 1] >= width};
         j += 2;
         before = false;
         break;
@@ -823,8 +848,8 @@ __attribute__((noinline)) bool DecodeMoveModes(Row2D& r) {
           }
           runs[i] = total;
         }
+        misplaced |= MisplacedRuns(a0, runs[0], runs[1], width);
         a1 = std::max<int64_t>(a0, 0);
-        if (runs[0] + runs[1] > width - a1) r.overrun = true;
         a1 += std::min(runs[0], width - a1);
         r.flips[a1 >> 6] ^= uint64_t{1} << (a1 & 63);
         a1 += std::min(runs[1], width - a1);
@@ -837,8 +862,11 @@ __attribute__((noinline)) bool DecodeMoveModes(Row2D& r) {
         }
         break;
       }
-      default:  // left of b1
-        a1 = std::max(a0, std::max<int64_t>(changes[j] + static_cast<int16_t>(move >> 16), 0));
+      default: {  // left of b1
+        const int64_t coded = changes[j] + static_cast<int16_t>(move >> 16);
+        // A change at a0 or left of it is kept at a0 (a run of no pixels).
+        misplaced |= coded <= a0;
+        a1 = std::max(a0, std::max<int64_t>(coded, 0));
         if (before && changes[j - 1] > a1) {
           j -= 1;
           before = false;
@@ -847,6 +875,7 @@ __attribute__((noinline)) bool DecodeMoveModes(Row2D& r) {
           j += 1;
         }
         break;
+      }
     }
     const uint64_t flip = (move >> 9) & 1;
     const int64_t at = std::min(a1, width);
@@ -871,6 +900,7 @@ __attribute__((noinline)) bool DecodeMoveModes(Row2D& r) {
     if (outcome != kGoOn) break;
   }
   r.black = black;
+  r.misplaced |= misplaced;
   r.bitPos = bitPos;
   r.a0 = a0;
   r.j = j;
@@ -913,6 +943,7 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
       if (r.bitPos < r.endBits) ++r.bitPos;
       m = kModeEol;
     }
+    const int64_t modeA0 = r.a0;
     r.a0 = std::max<int64_t>(r.a0, 0);
     if (m == kModeHorizontal) {
       codeRead = true;
@@ -923,7 +954,7 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
         NoteFaxDamage(Damage, r2 == -1 && r.bitPos >= r.endBits ? TFaxDamage::DataEnd : TFaxDamage::BadCode);
       if (r2 == -2) break;  // damaged data ends the row
       if (r1 >= 0 && r2 >= 0) {
-        if (r1 + r2 > Width - r.a0) r.overrun = true;
+        if (MisplacedRuns(modeA0, r1, r2, Width)) r.misplaced = true;
         r.a0 += std::min<int64_t>(r1, Width - r.a0);
         r.Flip(r.a0);
         r.a0 += std::min<int64_t>(r2, Width - r.a0);
@@ -932,7 +963,8 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
     } else if (m == kModeExt2D || m == kModeExt1D) {
       codeRead = true;
       // Uncompressed mode: consumed, not painted (left white), and it may
-      // set the colour.
+      // set the colour. The row is then not what the file holds.
+      NoteFaxDamage(Damage, TFaxDamage::BadCode);
       if (r.black != 0) r.Flip(r.a0);
       while (r.bitPos < r.endBits && r.a0 < Width) {
         const uint32_t bits = r.Peek32(r.bitPos);
@@ -959,7 +991,9 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
     } else if (m == kModeEol) {
       if (!codeRead) {
         // A second EOL before the row's first code: a row of no pixels.
-        if (eolRead) NoteFaxDamage(Damage, TFaxDamage::BadCode);
+        // Without fill tolerance (T.6) rows have no EOL: one before a row
+        // is the end of the data (EOFB) where rows are still to come.
+        if (eolRead || !FillTolerant) NoteFaxDamage(Damage, TFaxDamage::BadCode);
         eolRead = true;
         if (r.bitPos >= r.endBits) break;
         const bool oneDRow = (r.Peek32(r.bitPos) >> 31) != 0;
@@ -985,7 +1019,7 @@ int64_t DecodeRow2D(uint8_t* Row, const uint8_t* Data, int64_t Length, bool Fill
     // Twelve zeros without fill tolerance: consumed, nothing else.
     r.FindB1();
   }
-  if (r.overrun) NoteFaxDamage(Damage, TFaxDamage::BadCode);
+  if (r.misplaced || r.a0 > r.width) NoteFaxDamage(Damage, TFaxDamage::BadCode);
   if (!oneD) {
     if (r.a0 < Width && r.bitPos >= r.endBits) NoteFaxDamage(Damage, TFaxDamage::DataEnd);
     // What was not decoded stays white.

@@ -31,6 +31,11 @@ enum class TFaxDamage : uint8_t {
   // The data end before the row is complete; the rest of it is white.
   DataEnd,
 };
+// Whether the bits from BitPos begin with an EOL (after any number of fill
+// zeros) or are zeros to the data's end: how each T.4 row (Compression 3)
+// begins. Codes there instead are left over from a row whose codes came out
+// long, or damage.
+bool FaxEolAt(const uint8_t* Data, int64_t Length, int32_t FillOrder, int64_t BitPos);
 // One row from bit 0; returns the bytes consumed (whole bytes).
 int64_t DecodeRowMH(uint8_t* Row, const uint8_t* Data, int64_t Length, int32_t FillOrder, int32_t Width,
                     TFaxDamage* Damage = nullptr);

@@ -159,6 +159,7 @@ bool DecodeStripRow(int32_t RowIndex, TTiffStripState& S, int64_t RowBytes, int3
       }
       break;
     case kCompressionCcittFax3:
+      if (!FaxEolAt(S.Data, S.Size, fillOrder, S.BitPos)) S.FaxDamage = TFaxDamage::BadCode;
       if ((Vars.T4Options & kT4TwoDimensional) == 0)
         S.BitPos = DecodeRow1D(buf, S.Data, S.Size, fillOrder, S.BitPos, Width, &S.FaxDamage);
       else

@@ -630,8 +630,15 @@ int32_t WriteTiff(TStream& Stream, bool Insert, TIMBitmap* Bitmap, ProgressRecor
   TAbortPublisher publish(Progress);
   uint8_t& aborting = publish.Flag;
 
+  // A picture of no pixels cannot be written: nothing is, and the abort byte
+  // says so, as with every writer. (No bitmap at all asks for the directory
+  // of an EXIF block.)
+  if (Bitmap != nullptr && Bitmap->IsEmpty()) {
+    aborting = 1;
+    return 0;
+  }
   TiffWriteJob job;
-  job.Work = Bitmap != nullptr && !Bitmap->IsEmpty() ? Bitmap : nullptr;
+  job.Work = Bitmap;
   if (job.Work != nullptr) {
     job.Format = job.Work->CurrentPixelFormat();
     if (!FitLayoutToCompression(job, Params, aborting) || !FitSampleLayout(job, Params, aborting)) return 0;

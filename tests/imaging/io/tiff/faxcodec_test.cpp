@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "imaging/model/core/imutils.h"
@@ -113,10 +114,13 @@ TEST(FaxCoders, EveryScheme_RoundTripsRowsOfEveryRunLength) {
       for (int32_t fillOrder : {1, 2}) {
         const Rows rows = SampleRows(width, 12, static_cast<uint32_t>(width));
         const std::vector<uint8_t> data = Encode(rows, width, scheme, fillOrder);
-        const Rows back = Decode(data, width, static_cast<int>(rows.size()), scheme, fillOrder);
-        for (size_t r = 0; r < rows.size(); ++r)
+        std::vector<TFaxDamage> damages;
+        const Rows back = Decode(data, width, static_cast<int>(rows.size()), scheme, fillOrder, &damages);
+        for (size_t r = 0; r < rows.size(); ++r) {
           ASSERT_EQ(back[r], Inverted(rows[r], width))
               << "scheme " << static_cast<int>(scheme) << " width " << width << " fill " << fillOrder << " row " << r;
+          ASSERT_EQ(damages[r], TFaxDamage::None) << "sound row " << r;
+        }
       }
     }
   }
@@ -136,9 +140,12 @@ TEST(FaxCoders, TwoDimensionalRowsOfOnePixelRunsRoundTrip) {
     }
     for (Scheme scheme : {Scheme::G3_2D, Scheme::G4}) {
       for (int32_t fillOrder : {1, 2}) {
-        const Rows back = Decode(Encode(rows, width, scheme, fillOrder), width, 10, scheme, fillOrder);
-        for (size_t r = 0; r < rows.size(); ++r)
+        std::vector<TFaxDamage> damages;
+        const Rows back = Decode(Encode(rows, width, scheme, fillOrder), width, 10, scheme, fillOrder, &damages);
+        for (size_t r = 0; r < rows.size(); ++r) {
           ASSERT_EQ(back[r], Inverted(rows[r], width)) << "width " << width << " row " << r;
+          ASSERT_EQ(damages[r], TFaxDamage::None) << "sound row " << r;
+        }
       }
     }
   }
@@ -175,10 +182,13 @@ TEST(FaxCoders, TwoDimensionalRowsShiftedByUpToThreePixelsRoundTrip) {
     }
     for (Scheme scheme : {Scheme::G3_2D, Scheme::G4}) {
       for (int32_t fillOrder : {1, 2}) {
-        const Rows back =
-            Decode(Encode(rows, width, scheme, fillOrder), width, static_cast<int>(rows.size()), scheme, fillOrder);
-        for (size_t r = 0; r < rows.size(); ++r)
+        std::vector<TFaxDamage> damages;
+        const Rows back = Decode(Encode(rows, width, scheme, fillOrder), width, static_cast<int>(rows.size()), scheme,
+                                 fillOrder, &damages);
+        for (size_t r = 0; r < rows.size(); ++r) {
           ASSERT_EQ(back[r], Inverted(rows[r], width)) << "width " << width << " row " << r;
+          ASSERT_EQ(damages[r], TFaxDamage::None) << "sound row " << r;
+        }
       }
     }
   }
@@ -318,6 +328,91 @@ TEST(FaxCoders, DecodersTellTheDamageEachRowMeets) {
     EXPECT_EQ(damages.back(), TFaxDamage::DataEnd);
     for (int r = 0; r < count && ends[static_cast<size_t>(r)] < static_cast<int64_t>(at) * 8 - 32; ++r)
       EXPECT_EQ(damages[static_cast<size_t>(r)], TFaxDamage::None) << "row " << r << " before the cut";
+  }
+}
+
+// Bits written as '0' and '1' (others ignored), first bit first, in
+// FillOrder 1; the last byte padded with zeros.
+std::vector<uint8_t> Bits(const std::string& text) {
+  std::vector<uint8_t> out;
+  int n = 0;
+  for (char c : text) {
+    if (c != '0' && c != '1') continue;
+    if (n % 8 == 0) out.push_back(0);
+    if (c == '1') out.back() = static_cast<uint8_t>(out.back() | (0x80 >> (n % 8)));
+    ++n;
+  }
+  return out;
+}
+
+// A row of 16 pixels as '.' (white) and '#' (black), 1 = white.
+std::vector<uint8_t> Pixels(const char* row) {
+  std::vector<uint8_t> out(2, 0);
+  for (int x = 0; x < 16; ++x)
+    if (row[x] == '.') out[static_cast<size_t>(x / 8)] = static_cast<uint8_t>(out[x / 8] | (0x80 >> (x % 8)));
+  return out;
+}
+
+// T.6 rows of 16 pixels with codes that no encoder writes are damage; the
+// nearest sound codes are not. (Codes: V0 1, VR1 011, VL1 010, pass 0001,
+// horizontal 001; white 0 00110101, 2 0111, 3 1000, 16 101010; black 0
+// 0000110111, 3 10.)
+TEST(FaxCoders, TwoDimensionalCodesNoEncoderWritesAreDamage) {
+  const char* white = "................";
+  const char* dot = "....#...........";
+  struct Case {
+    const char* what;
+    const char* reference;
+    const char* bits;
+    TFaxDamage damage;
+  } cases[] = {
+      {"V0 to the row's end", white, "1", TFaxDamage::None},
+      {"VR1 past the row's end", white, "011", TFaxDamage::BadCode},
+      {"pass with b2 at the row's end", white, "0001 1", TFaxDamage::BadCode},
+      {"V0, V0, V0 along a black pixel", dot, "1 1 1", TFaxDamage::None},
+      {"VL1 back to a0", dot, "1 010 1 1", TFaxDamage::BadCode},
+      {"horizontal, an empty first run at the row's start", white, "001 00110101 10 1", TFaxDamage::None},
+      {"horizontal, an empty first run after a change", dot, "1 001 0000110111 1000 1", TFaxDamage::BadCode},
+      {"horizontal, an empty second run at the row's end", white, "001 101010 0000110111", TFaxDamage::None},
+      {"horizontal, an empty second run inside the row", white, "001 0111 0000110111 1", TFaxDamage::BadCode},
+      {"an EOL (EOFB) before a row", white, "000000000001 1 1", TFaxDamage::BadCode},
+      {"an extension (uncompressed mode)", white, "0000001111 1 1 1 1 1 1", TFaxDamage::BadCode},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> data = Bits(c.bits);
+    std::vector<uint8_t> reference = Pixels(c.reference);
+    uint8_t row[2] = {};
+    TFaxDamage damage = TFaxDamage::None;
+    DecodeRow2D(row, data.data(), static_cast<int64_t>(data.size()), false, 1, 0, reference.data(), 16, &damage);
+    EXPECT_EQ(damage, c.damage);
+  }
+}
+
+// Each T.4 row (Compression 3) begins with an EOL, fill zeros before it
+// allowed; anything else there is left over from the row before.
+TEST(FaxCoders, AnEolAtTheStartOfAT4RowIsFound) {
+  struct Case {
+    const char* bits;
+    int64_t from;
+    bool eol;
+  } cases[] = {
+      {"000000000001 1000", 0, true},
+      {"0000000000000000000000000000000000000001 1000", 0, true},  // fill zeros
+      {"0111 000000000001", 4, true},
+      {"0111 000000000001", 0, false},
+      {"00000001 1000", 0, false},  // seven zeros: a code, no EOL
+      {"00000000 00000000", 0, true},  // zeros to the data's end
+      {"", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bits);
+    const std::vector<uint8_t> data = Bits(c.bits);
+    EXPECT_EQ(FaxEolAt(data.data(), static_cast<int64_t>(data.size()), 1, c.from), c.eol);
+    // The same bits in the other fill order.
+    std::vector<uint8_t> reversed = data;
+    for (uint8_t& b : reversed) ReverseBits8(b);
+    EXPECT_EQ(FaxEolAt(reversed.data(), static_cast<int64_t>(reversed.size()), 2, c.from), c.eol);
   }
 }
 

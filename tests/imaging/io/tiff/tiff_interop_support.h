@@ -1,11 +1,13 @@
 // Shared pieces of the tests that check the TIFF codec against libtiff's and
-// netpbm's tools: running a tool, portable anymap files in and out, and
+// netpbm's tools: running a tool (and reading what it complains about), a
+// file's bytes, portable anymap files in and out, and
 // source images with patterns that exercise every run length.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -44,6 +46,22 @@ inline bool RunTool(const std::string& command) {
     if (!ToolExists(tool)) {                                                                      \
       FAIL() << tool << " is missing: run scripts/install-deps.sh (libtiff-tools, netpbm, exiftool)"; \
     }
+
+// Standard error of a command (its output thrown away).
+inline std::string ErrorText(const std::string& command) {
+  std::string text;
+  FILE* p = popen((command + " 2>&1 >/dev/null").c_str(), "r");
+  if (p == nullptr) return text;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p) != nullptr) text += buf;
+  pclose(p);
+  return text;
+}
+
+inline std::vector<uint8_t> FileBytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
 
 inline bool ReadPnm(const std::string& path, Pnm& p) {
   std::ifstream f(path, std::ios::binary);

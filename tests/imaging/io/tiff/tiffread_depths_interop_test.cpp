@@ -28,22 +28,6 @@ namespace {
 
 constexpr const char* kMagick = "convert-im6.q16";
 
-// Standard error of a command (its output thrown away).
-std::string ErrorText(const std::string& command) {
-  std::string text;
-  FILE* p = popen((command + " 2>&1 >/dev/null").c_str(), "r");
-  if (p == nullptr) return text;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p) != nullptr) text += buf;
-  pclose(p);
-  return text;
-}
-
-std::vector<uint8_t> FileBytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
 struct Decoded {
   bool ok = false;
   std::string tag;

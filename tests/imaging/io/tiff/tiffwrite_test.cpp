@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/iodefaults.h"
@@ -107,6 +108,30 @@ TEST(TiffWriter, InsertIntoALoopingChainEndsAndBigEndianFilesAreRefused) {
   be.WriteBuffer("MM\0*\0\0\0\0", 8);
   EXPECT_EQ(Write(be, true, a.get(), p, &ok), 0);
   EXPECT_FALSE(ok);
+}
+
+// A picture of no pixels is not written, as a new file or into one: the
+// abort byte is set and the stream keeps what it held. (No bitmap at all
+// writes the directory of an EXIF block.)
+TEST(TiffWriter, AnEmptyPictureIsRefusedAndNothingIsWritten) {
+  InstallCoders();
+  TIMBitmap empty;
+  ASSERT_TRUE(empty.IsEmpty());
+  TIOParamsVals p;
+  TMemoryStream fresh;
+  bool ok = true;
+  Write(fresh, false, &empty, p, &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(fresh.GetSize(), 0);
+
+  TMemoryStream file;
+  auto a = Solid(3, 2, 10);
+  Write(file, false, a.get(), p);
+  const std::vector<uint8_t> before(file.Memory(), file.Memory() + file.GetSize());
+  p.SetAllImageIndexes(1);
+  Write(file, true, &empty, p, &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(std::vector<uint8_t>(file.Memory(), file.Memory() + file.GetSize()), before);
 }
 
 TEST(TiffWriter, ZipLevelsOutsideTheRangeAreHeldToIt) {

@@ -77,6 +77,34 @@ TEST(IOSaveSteps, TheConversionOfASaveStaysInTheWorkingBitmap) {
   }
 }
 
+// A picture of no pixels is refused by every save, to a stream or to a
+// file: the abort flag is set and nothing is written. (PNG's writer raises
+// EInvalidGraphic instead, as for everything libpng refuses.)
+TEST(IOSaveSteps, AnEmptyPictureIsRefusedAndNothingIsWritten) {
+  wraptest::InstallCoders();
+  TempFolder dir;
+  int writers = 0;
+  for (const TIOFormatRow& row : FormatTable()) {
+    if (row.Writer == nullptr || row.Kind == ioPNG) continue;
+    ++writers;
+    for (bool file : {false, true}) {
+      SCOPED_TRACE(std::string(row.Name) + (file ? ", file" : ", stream"));
+      TImagingIO io;
+      ASSERT_TRUE(io.WorkBitmap()->IsEmpty());
+      const std::string name = dir / ("empty." + std::to_string(row.Kind));
+      TMemoryStream s;
+      if (file)
+        io.SaveKindToFile(name, row.Kind);
+      else
+        io.SaveKindToStream(s, row.Kind);
+      EXPECT_EQ(io.AbortFlag.load(), 1);
+      EXPECT_EQ(s.GetSize(), 0);
+      EXPECT_FALSE(FileExists(name));
+    }
+  }
+  EXPECT_GE(writers, 13);
+}
+
 // The leading icon sizes with a width are written; a zero width ends them.
 TEST(IOSaveSteps, IconSizesEndAtTheFirstZeroWidth) {
   TempFolder dir;
