@@ -491,6 +491,18 @@ std::string CloseKnownName(std::string_view parent, std::string_view name) {
   return best;
 }
 
+// What a place in an entity's text adds to the place of its reference.
+std::string EntityNote(const std::string& entity) {
+  return entity.empty() ? std::string() : " (im Text der Entität " + entity + ")";
+}
+
+// The place of a warning after the file's name: ", Zeile 3, Spalte 7" (and
+// the entity), or nothing for a place that is not known.
+std::string FilePlace(int32_t line, int32_t column, const std::string& entity) {
+  if (line <= 0) return {};
+  return ", Zeile " + IntToStr(line) + ", Spalte " + IntToStr(column) + EntityNote(entity);
+}
+
 // Reads the parts of a loaded definition file into a gallery, keeping track
 // of which elements are open. The scanner already records where the text is
 // not well-formed; this adds what only the nesting shows: an element closed
@@ -503,8 +515,10 @@ std::string CloseKnownName(std::string_view parent, std::string_view name) {
 // warning.
 class TDefinitionReader {
  public:
-  TDefinitionReader(TGallery& g, TXmlParser& parser, const TLoadWarningEvent& onWarning, std::string fileName)
-      : g_(g), parser_(parser), onWarning_(onWarning), fileName_(std::move(fileName)) {}
+  // `cutAtNul`: the file holds a NUL byte, where its text was cut off.
+  TDefinitionReader(TGallery& g, TXmlParser& parser, const TLoadWarningEvent& onWarning, std::string fileName,
+                    bool cutAtNul)
+      : g_(g), parser_(parser), onWarning_(onWarning), fileName_(std::move(fileName)), cutAtNul_(cutAtNul) {}
 
   // False when the first element is not "quillory", or there is none.
   bool Read() {
@@ -532,9 +546,14 @@ class TDefinitionReader {
         case xpText:
           if (skipFrom_ == 0) Text();
           break;
+        case xpDoctype:
+          // The scanner names a second one; the first belongs before the
+          // first element.
+          if (!first && parser_.PartEnd == parser_.DoctypeEnd)
+            parser_.AddRecovery(parser_.PartStart, "eine DOCTYPE-Deklaration steht erst nach dem ersten Element");
+          [[fallthrough]];
         case xpComment:
         case xpProcessingInstruction:
-        case xpDoctype:
           if (skipFrom_ == 0) KeepForeign(parser_.PartStart, parser_.PartEnd);
           break;
         case xpError:
@@ -545,11 +564,17 @@ class TDefinitionReader {
       }
     }
     if (first) return false;
+    // The text ends here: at the end of the file, or at a NUL byte, after
+    // which nothing is read.
+    const std::string end = cutAtNul_ ? "ein NUL-Byte beendet den Text" : "die Datei endet";
+    const std::string rest = cutAtNul_ ? "; was danach steht, wird nicht gelesen" : "";
     if (!open_.empty()) {
       const OpenElement& inner = open_.back();
-      parser_.AddRecovery(parser_.PartStart, "die Datei endet im Element <" + inner.Name + ">, das " +
-                                                 Where(inner.Line, inner.Column) + " beginnt");
+      parser_.AddRecovery(parser_.PartStart,
+                          end + " im Element <" + inner.Name + ">, das " + inner.Place + " beginnt" + rest);
       if (image_ != nullptr) FinishImageNode(*image_);
+    } else if (cutAtNul_) {
+      parser_.AddRecovery(parser_.PartStart, end + rest);
     }
     return true;
   }
@@ -558,6 +583,7 @@ class TDefinitionReader {
   struct TUnknownElement {
     int32_t Line = 0;
     int32_t Column = 0;
+    std::string Entity;  // the reference whose text holds it; "" in the file itself
     std::string Text;
   };
   const std::vector<TUnknownElement>& UnknownElements() const { return unknown_; }
@@ -571,14 +597,17 @@ class TDefinitionReader {
  private:
   struct OpenElement {
     std::string Name;
-    int32_t Line = 0;
-    int32_t Column = 0;
+    std::string Place;      // where its start tag stands, as PlaceText says it
     std::string LastKnown;  // the known child closed last
   };
 
-  static std::string Where(int32_t line, int32_t column) {
-    return line > 0 ? "in Zeile " + IntToStr(line) + ", Spalte " + IntToStr(column)
-                    : std::string("im Text einer Entität");
+  // "in Zeile 3, Spalte 7" for a place in the file; for one in an entity's
+  // text the place of its reference, and the reference.
+  std::string PlaceText(const char* pos) const {
+    int32_t line = 0, column = 0;
+    std::string entity;
+    if (!parser_.PlaceOf(pos, line, column, &entity)) return "im Text einer Entität";
+    return "in Zeile " + IntToStr(line) + ", Spalte " + IntToStr(column) + EntityNote(entity);
   }
 
   // The innermost open element that holds elements ("" before and after
@@ -634,11 +663,11 @@ class TDefinitionReader {
     std::string after;
     const std::string parent = Container(after);
     if (parent.empty() || IsKnownChild(parent, name)) return false;
-    int32_t line = 0, column = 0;
-    parser_.LineAndColumn(parser_.PartStart, line, column);
-    std::string text = "unbekanntes Element <" + name + "> in Zeile " + IntToStr(line) + ", Spalte " + IntToStr(column);
-    if (const std::string close = CloseKnownName(parent, name); !close.empty()) text += "; gemeint: <" + close + ">?";
-    unknown_.push_back({line, column, std::move(text)});
+    TUnknownElement u;
+    parser_.PlaceOf(parser_.PartStart, u.Line, u.Column, &u.Entity);
+    u.Text = "unbekanntes Element <" + name + "> " + PlaceText(parser_.PartStart);
+    if (const std::string close = CloseKnownName(parent, name); !close.empty()) u.Text += "; gemeint: <" + close + ">?";
+    unknown_.push_back(std::move(u));
     return true;
   }
 
@@ -759,7 +788,7 @@ class TDefinitionReader {
   void Open(const std::string& name) {
     OpenElement e;
     e.Name = name;
-    parser_.LineAndColumn(parser_.PartStart, e.Line, e.Column);
+    e.Place = PlaceText(parser_.PartStart);
     open_.push_back(std::move(e));
   }
 
@@ -796,7 +825,7 @@ class TDefinitionReader {
   void CloseDownTo(size_t keep, const std::string& by) {
     for (size_t i = open_.size(); i > keep; --i) {
       const OpenElement& e = open_[i - 1];
-      parser_.AddRecovery(parser_.PartStart, "das Element <" + e.Name + ">, das " + Where(e.Line, e.Column) +
+      parser_.AddRecovery(parser_.PartStart, "das Element <" + e.Name + ">, das " + e.Place +
                                                  " beginnt, ist nicht geschlossen; " + by + " schließt es");
       if (skipFrom_ == 0 || i < skipFrom_) Closed(e.Name);
     }
@@ -840,6 +869,7 @@ class TDefinitionReader {
   TXmlParser& parser_;
   const TLoadWarningEvent& onWarning_;
   std::string fileName_;
+  bool cutAtNul_ = false;
   std::vector<OpenElement> open_;
   TImageNode* image_ = nullptr;
   TImageNode* lastImage_ = nullptr;
@@ -860,8 +890,9 @@ class TDefinitionReader {
     });
     if (bad == text.end() || parser_.PartName.empty()) return;
     int32_t line = 0, column = 0;
-    parser_.LineAndColumn(parser_.PartStart, line, column);
-    controls_.push_back((line > 0 ? ", Zeile " + IntToStr(line) + ", Spalte " + IntToStr(column) + ": " : std::string(": ")) +
+    std::string entity;
+    parser_.PlaceOf(parser_.PartStart, line, column, &entity);
+    controls_.push_back(FilePlace(line, column, entity) + ": " +
                         "das Element <" + parser_.PartName + "> enthält ein Steuerzeichen (&#" +
                         IntToStr(static_cast<unsigned char>(*bad)) +
                         ";), das XML nicht erlaubt; beim Zurückschreiben fällt es weg");
@@ -950,6 +981,8 @@ bool LoadGallery(TGallery& g, const std::string& fileName, const TLoadWarningEve
   if (!ReadDefinitionBytes(fileName, bytes, why)) return false;
   // Editors may start a UTF-8 file with a byte-order mark; it is no content.
   if (std::string_view(bytes).substr(0, 3) == kUtf8Bom) bytes.erase(0, 3);
+  // A NUL byte ends the text the scanner reads.
+  const bool cutAtNul = bytes.find('\0') != std::string::npos;
   TXmlParser parser;
   if (!parser.LoadFromText(bytes, fileName)) {
     why = "lässt sich nicht lesen: " + SystemErrorText(ENOMEM);
@@ -968,7 +1001,7 @@ bool LoadGallery(TGallery& g, const std::string& fileName, const TLoadWarningEve
   parser.RewindScan();
   const std::string lineEnd = LineEndOf(parser.DocumentText());
   const TForeignXmlList prolog = g.ForeignProlog;
-  TDefinitionReader reader(g, parser, onWarning, fileName);
+  TDefinitionReader reader(g, parser, onWarning, fileName, cutAtNul);
   if (!reader.Read()) {
     g.ForeignProlog = prolog;
     why = NotAGalleryReason(reader.FirstElement());
@@ -976,18 +1009,16 @@ bool LoadGallery(TGallery& g, const std::string& fileName, const TLoadWarningEve
   }
   g.LineEnd = lineEnd;
   if (onWarning) {
-    for (const TXmlRecovery& r : parser.Recoveries) {
-      std::string line = "Warnung: " + fileName;
-      if (r.Line > 0) line += ", Zeile " + IntToStr(r.Line) + ", Spalte " + IntToStr(r.Column);
-      onWarning(line + ": " + GermanXmlProblem(r.Message));
-    }
+    for (const TXmlRecovery& r : parser.Recoveries)
+      onWarning("Warnung: " + fileName + FilePlace(r.Line, r.Column, r.Entity) + ": " + GermanXmlProblem(r.Message));
     if (const int64_t more = parser.RecoveryCount - static_cast<int64_t>(parser.Recoveries.size()); more > 0)
       onWarning("Warnung: " + fileName + ": " + IntToStr(more) + " weitere solche Stellen");
     // A tag the scanner could only guess at (the file ends inside it) is
     // no element of its own.
     for (const auto& u : reader.UnknownElements()) {
       bool guessed = false;
-      for (const TXmlRecovery& r : parser.Recoveries) guessed = guessed || (r.Line == u.Line && r.Column == u.Column);
+      for (const TXmlRecovery& r : parser.Recoveries)
+        guessed = guessed || (r.Line == u.Line && r.Column == u.Column && r.Entity.empty() && u.Entity.empty());
       if (!guessed) onWarning("Warnung: " + fileName + ": " + u.Text);
     }
     for (const std::string& c : reader.ControlCharacters()) onWarning("Warnung: " + fileName + c);
