@@ -127,6 +127,8 @@ std::string AnsiToUtf8Text(std::string_view Text) {
   return out;
 }
 
+std::string NormalizedXmlText(std::string_view Text) { return CollapseWs(Text, false); }
+
 std::string Utf8ToAnsiText(std::string_view Text, uint8_t DefaultChar) {
   const auto* s = reinterpret_cast<const unsigned char*>(Text.data());
   const size_t n = Text.size();
@@ -839,7 +841,7 @@ void TXmlParser::ScanText(const char* p) {
   PartEnd = q - 1;
   scanPos_ = q;
   if (NormalizeWhitespace) {
-    PartContent = CollapseWs(PartContent, false);
+    PartContent = NormalizedXmlText(PartContent);
     if (PartContent.empty()) report_ = false;
   }
 }

@@ -579,6 +579,11 @@ class TXmlParser {
   mutable int32_t cursorColumn_ = 1;
 };
 
+// What NextPart makes of a text part while NormalizeWhitespace is set: every
+// run of blanks, tabs and line breaks becomes one blank, and the ends are
+// trimmed.
+std::string NormalizedXmlText(std::string_view Text);
+
 // Conversions between the program's text and UTF-8. The program's text is
 // UTF-8 itself, so both keep well-formed UTF-8 as it is:
 // AnsiToUtf8Text copies well-formed UTF-8 sequences and reads every other byte

@@ -63,9 +63,10 @@ std::string WithFileLineBreaks(const std::string& escaped) {
 // Text values: well-formed UTF-8 (stray bytes are read as Windows-1252), XML-escaped.
 std::string Text(const std::string& value) { return WithFileLineBreaks(XmlEscape(AnsiToUtf8Text(value))); }
 
-// A piece kept verbatim, its line breaks made the file's line end.
-void ForeignLine(std::string& out, int indent, const std::string& text) {
-  out.append(static_cast<size_t>(indent), ' ');
+// A text kept verbatim, its line breaks made the file's line end.
+std::string WithFileLineEnds(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r' || text[i] == '\n') {
       if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
@@ -74,6 +75,13 @@ void ForeignLine(std::string& out, int indent, const std::string& text) {
       out += text[i];
     }
   }
+  return out;
+}
+
+// A piece kept verbatim, on a line of its own.
+void ForeignLine(std::string& out, int indent, const std::string& text) {
+  out.append(static_cast<size_t>(indent), ' ');
+  out += WithFileLineEnds(text);
   out += eol;
 }
 
@@ -154,14 +162,7 @@ std::string KeptAttributeText(const TKeptAttributes& kept, std::string_view elem
     if (std::any_of(ownAttributes.begin(), ownAttributes.end(), [&](const TRawAttribute& o) { return o.Name == name; }))
       continue;
     out += ' ';
-    for (size_t i = 0; i < a.size(); ++i) {
-      if (a[i] == '\r' || a[i] == '\n') {
-        if (a[i] == '\r' && i + 1 < a.size() && a[i + 1] == '\n') ++i;
-        out += eol;
-      } else {
-        out += a[i];
-      }
-    }
+    out += WithFileLineEnds(a);
   }
   return out;
 }
@@ -200,17 +201,42 @@ void Element(std::string& out, int indent, const char* name, const std::string& 
   out += eol;
 }
 
+// The content kept of the element, when its value is still the one read
+// with it; nullptr otherwise.
+const TKeptContent* KeptContentOf(const TKeptContents& kept, std::string_view element, const std::string& value) {
+  const auto it = kept.find(element);
+  return it != kept.end() && it->second.Written == value ? &it->second : nullptr;
+}
+
 // One setting's element, when it is written, and the foreign pieces that
 // followed it.
 template <class Owner>
 void WriteSetting(std::string& out, int indent, const TSetting<Owner>& s, const Owner& owner,
                   TForeignWriter& foreign) {
   if (!s.Write) return;
-  // An element that would be left out is still written when attributes
-  // were kept on it; its value then reads back as if it were not there.
-  const bool kept = owner.KeptAttributes.find(std::string_view(s.Element)) != owner.KeptAttributes.end();
-  if (s.Written && !s.Written(owner) && !kept) return;
   const std::string value = s.Write(owner);
+  const TKeptContent* content = KeptContentOf(owner.KeptContent, s.Element, value);
+  // An element that would be left out is still written when attributes
+  // or content were kept on it; its value then reads back as if it were
+  // not there.
+  const bool kept = owner.KeptAttributes.find(std::string_view(s.Element)) != owner.KeptAttributes.end();
+  if (s.Written && !s.Written(owner) && !kept && content == nullptr) return;
+  if (content != nullptr) {
+    // Written back as it stands, with the start tag it was read with.
+    out.append(static_cast<size_t>(indent), ' ');
+    out += '<';
+    out += s.Element;
+    if (content->Preserve) out += " xml:space=\"preserve\"";
+    out += KeptAttributeText(owner.KeptAttributes, s.Element);
+    out += '>';
+    out += WithFileLineEnds(content->Raw);
+    out += "</";
+    out += s.Element;
+    out += '>';
+    out += eol;
+    foreign.After(out, s.Element);
+    return;
+  }
   switch (s.Form) {
     case TValueForm::Text:
       Element(out, indent, s.Element, Text(value), s.PreservesSpace, KeptAttributeText(owner.KeptAttributes, s.Element));
@@ -534,17 +560,35 @@ class TDefinitionReader {
             KeepAttributes(g_.KeptAttributes, false, false);
             if (parser_.PartKind == xpEmptyTag) break;  // a gallery of defaults
           }
-          if (parser_.PartKind == xpEmptyTag)
+          if (IsContent(parser_.PartName))
+            ContentTag();
+          else if (parser_.PartKind == xpEmptyTag)
             EmptyTag();
           else
             StartTag();
           break;
         case xpEndTag:
           parser_.NormalizeWhitespace = true;
-          EndTag();
+          if (IsContent(parser_.PartName)) {
+            ContentTag();
+          } else {
+            if (value_.Active && OpenIndex(parser_.PartName) == value_.Depth) FinishValue(parser_.PartStart);
+            EndTag();
+          }
+          // The text of a value is read as it stands up to its end tag.
+          if (value_.Active) parser_.NormalizeWhitespace = false;
           break;
         case xpText:
           if (skipFrom_ == 0) Text();
+          break;
+        case xpCData:
+          if (value_.Active) {
+            value_.Text += parser_.PartContent;
+            value_.HasText = true;
+            value_.Markup = true;
+          } else if (skipFrom_ == 0) {
+            KeepForeign(parser_.PartStart, parser_.PartEnd);
+          }
           break;
         case xpDoctype:
           // The scanner names a second one; the first belongs before the
@@ -554,7 +598,8 @@ class TDefinitionReader {
           [[fallthrough]];
         case xpComment:
         case xpProcessingInstruction:
-          if (skipFrom_ == 0) KeepForeign(parser_.PartStart, parser_.PartEnd);
+          if (value_.Active) value_.Markup = true;
+          else if (skipFrom_ == 0) KeepForeign(parser_.PartStart, parser_.PartEnd);
           break;
         case xpError:
           parser_.AddRecovery(nullptr, parser_.PartContent);
@@ -568,6 +613,7 @@ class TDefinitionReader {
     // which nothing is read.
     const std::string end = cutAtNul_ ? "ein NUL-Byte beendet den Text" : "die Datei endet";
     const std::string rest = cutAtNul_ ? "; was danach steht, wird nicht gelesen" : "";
+    FinishValue(nullptr);
     if (!open_.empty()) {
       const OpenElement& inner = open_.back();
       parser_.AddRecovery(parser_.PartStart,
@@ -579,7 +625,8 @@ class TDefinitionReader {
     return true;
   }
 
-  // The unknown elements met, each with its place, for one warning each.
+  // The unknown elements met and the text that stands between elements,
+  // each with its place, for one warning each.
   struct TUnknownElement {
     int32_t Line = 0;
     int32_t Column = 0;
@@ -673,6 +720,8 @@ class TDefinitionReader {
 
   void EmptyTag() {
     if (skipFrom_ != 0) return;
+    // A known element in a value ends the value (a forgotten end tag).
+    FinishValue(nullptr);
     const std::string& name = parser_.PartName;
     if (Unknown(name)) {
       KeepForeign(parser_.PartStart, parser_.PartEnd);
@@ -726,13 +775,122 @@ class TDefinitionReader {
     return setting.Form != TValueForm::Attributes;
   }
 
-  // A text of lines read without xml:space="preserve": the reader's own
-  // normalisation, but line breaks kept (see TSetting::KeepsLineBreaks).
+  // How the text of a value is made from what stands between its tags.
+  enum class TSpacing : uint8_t {
+    Collapsed,  // every run of blanks one blank, the ends trimmed (the scanner's rule)
+    Lines,      // a text of lines (see TSetting::KeepsLineBreaks)
+    Kept,       // as it stands (xml:space="preserve")
+  };
+
+  // The known element whose value is being read, from its start tag to its
+  // end tag. Its content is read as it stands: text parts, the text of
+  // CDATA sections, and the tags of the elements in it as written; a
+  // comment or processing instruction in it is no text.
+  struct TValueRead {
+    bool Active = false;
+    std::string Name;
+    size_t Depth = 0;     // its place in open_
+    bool Image = false;   // an element of a picture (else of the gallery)
+    TSpacing Spacing = TSpacing::Collapsed;
+    bool PreserveTag = false;  // its own start tag says xml:space="preserve"
+    std::string Text;
+    bool HasText = false;  // a text part or CDATA section was read
+    bool Markup = false;   // something other than text stood in it
+    const char* ContentStart = nullptr;  // after its start tag, in the file; nullptr in an entity's text
+  };
+
+  // Starts reading the value of the known element whose start tag was just
+  // read (with its setting's rules for blanks and line breaks).
   template <class Owner>
-  void ReadLinesOf(const TSetting<Owner>* setting) {
-    if (setting == nullptr || !setting->KeepsLineBreaks || !parser_.NormalizeWhitespace) return;
+  void BeginValue(const TSetting<Owner>& setting, bool image) {
+    if (!setting.Read) return;
+    value_ = TValueRead();
+    value_.Active = true;
+    value_.Name = parser_.PartName;
+    value_.Depth = open_.size() - 1;
+    value_.Image = image;
+    value_.PreserveTag = parser_.PartAttributes.AttributeValue("xml:space") == "preserve";
+    // The scanner's state says how the text would have been read as one part.
+    value_.Spacing = !parser_.NormalizeWhitespace ? TSpacing::Kept
+                     : setting.KeepsLineBreaks   ? TSpacing::Lines
+                                                 : TSpacing::Collapsed;
+    int32_t line = 0, column = 0;
+    if (parser_.LineAndColumn(parser_.PartEnd, line, column)) value_.ContentStart = parser_.PartEnd + 1;
     parser_.NormalizeWhitespace = false;
-    lines_ = true;
+  }
+
+  // Ends the value being read and gives it to its setting; `contentEnd` is
+  // its end tag in the file (nullptr when it ended otherwise: closed by
+  // force, or by a known element begun inside it). Content that held markup
+  // is kept as written, so that the rewrite gives it back as it stands.
+  void FinishValue(const char* contentEnd) {
+    if (!value_.Active) return;
+    value_.Active = false;
+    parser_.NormalizeWhitespace = true;
+    std::string text = std::move(value_.Text);
+    switch (value_.Spacing) {
+      case TSpacing::Collapsed: text = NormalizedXmlText(text); break;
+      case TSpacing::Lines: text = NormalizedLines(text); break;
+      case TSpacing::Kept: break;
+    }
+    // Blanks alone make no value, unless they are kept.
+    const bool assign = value_.Spacing == TSpacing::Kept ? value_.HasText : !text.empty();
+    TKeptContents* kept = nullptr;
+    if (value_.Image && image_ != nullptr) {
+      if (assign) AssignText(FindImageSetting(value_.Name), *image_, text);
+      kept = &image_->KeptContent;
+    } else if (!value_.Image) {
+      if (assign) AssignText(FindHeadSetting(value_.Name), g_, text);
+      kept = &g_.KeptContent;
+    }
+    if (kept == nullptr) return;
+    int32_t line = 0, column = 0;
+    if (value_.Markup && value_.ContentStart != nullptr && contentEnd != nullptr &&
+        parser_.LineAndColumn(contentEnd, line, column) && !(contentEnd < value_.ContentStart)) {
+      TKeptContent& c = (*kept)[value_.Name];
+      c.Raw.assign(value_.ContentStart, contentEnd);
+      c.Preserve = value_.PreserveTag;
+    } else {
+      // The element met last gives the value, and its content is plain.
+      kept->erase(value_.Name);
+    }
+  }
+
+  // Whether the tag just read is part of the value being read: any tag
+  // inside an element of that value, and directly in it any element but a
+  // known one of its parent (which ends the value) and <image> (a forgotten
+  // </image>, read as a new picture).
+  bool IsContent(const std::string& name) const {
+    if (!value_.Active || skipFrom_ != 0) return false;
+    // An end tag that matches no open element is passed over as anywhere.
+    if (parser_.PartKind == xpEndTag) return OpenIndex(name) > value_.Depth && OpenIndex(name) < open_.size();
+    if (open_.size() > value_.Depth + 1) return true;
+    if (name == "image") return false;
+    std::string after;
+    return !IsKnownChild(Container(after), name);
+  }
+
+  // A tag of the value being read: kept in its text as written. An element
+  // begun directly in it whose name is a typing slip away from a known one
+  // is named as an unknown element would be.
+  void ContentTag() {
+    value_.Text.append(parser_.PartStart, static_cast<size_t>(parser_.PartEnd - parser_.PartStart) + 1);
+    value_.Markup = true;
+    const std::string name = parser_.PartName;
+    if (parser_.PartKind == xpEndTag) {
+      EndTag();
+      return;
+    }
+    if (open_.size() == value_.Depth + 1) {
+      std::string after;
+      if (const std::string close = CloseKnownName(Container(after), name); !close.empty()) {
+        TUnknownElement u;
+        parser_.PlaceOf(parser_.PartStart, u.Line, u.Column, &u.Entity);
+        u.Text = "unbekanntes Element <" + name + "> " + PlaceText(parser_.PartStart) + "; gemeint: <" + close + ">?";
+        unknown_.push_back(std::move(u));
+      }
+    }
+    if (parser_.PartKind == xpStartTag) Open(name);
   }
 
   void StartTag() {
@@ -757,9 +915,10 @@ class TDefinitionReader {
       CloseDownTo(at, "<image>");
       open_.resize(at);
     }
+    // A known element begun in a value ends the value (a forgotten end tag).
+    FinishValue(nullptr);
     Open(name);
     SwitchNormalisation(parser_);
-    lines_ = false;
     if (name == "image") {
       image_ = g_.AddPicture();
       KeepAttributes(image_->KeptAttributes, false, true);
@@ -770,7 +929,7 @@ class TDefinitionReader {
     } else if (image_ != nullptr) {
       if (const TImageSetting* s = FindImageSetting(name); s != nullptr) {
         KeepAttributes(image_->KeptAttributes, OwnsSpace(*s), false);
-        ReadLinesOf(s);
+        BeginValue(*s, true);
       }
     } else if (!inMini_) {
       if (const THeadSetting* s = FindHeadSetting(name); s != nullptr) {
@@ -778,7 +937,7 @@ class TDefinitionReader {
         // profile default.
         if (s->ClearedAtStart) s->Read(g_, "");
         KeepAttributes(g_.KeptAttributes, OwnsSpace(*s), false);
-        ReadLinesOf(s);
+        BeginValue(*s, false);
       } else if (name == "head" || name == "data" || name == "binary") {
         KeepAttributes(g_.KeptAttributes, false, false);
       }
@@ -793,7 +952,6 @@ class TDefinitionReader {
   }
 
   void EndTag() {
-    lines_ = false;
     const std::string& name = parser_.PartName;
     const size_t at = OpenIndex(name);
     if (at == open_.size()) {
@@ -825,6 +983,7 @@ class TDefinitionReader {
   void CloseDownTo(size_t keep, const std::string& by) {
     for (size_t i = open_.size(); i > keep; --i) {
       const OpenElement& e = open_[i - 1];
+      if (value_.Active && i - 1 == value_.Depth) FinishValue(nullptr);
       parser_.AddRecovery(parser_.PartStart, "das Element <" + e.Name + ">, das " + e.Place +
                                                  " beginnt, ist nicht geschlossen; " + by + " schließt es");
       if (skipFrom_ == 0 || i < skipFrom_) Closed(e.Name);
@@ -849,20 +1008,38 @@ class TDefinitionReader {
   }
 
   void Text() {
-    NoteControlCharacter();
-    if (lines_) {
-      // Blanks alone make no text, as with the usual normalisation.
-      parser_.PartContent = NormalizedLines(parser_.PartContent);
-      if (parser_.PartContent.empty()) return;
-    }
-    if (image_ != nullptr) {
-      AssignText(FindImageSetting(parser_.PartName), *image_, parser_.PartContent);
+    if (value_.Active) {
+      NoteControlCharacter(value_.Name);
+      value_.Text += parser_.PartContent;
+      value_.HasText = true;
     } else if (inMini_) {
       if (parser_.PartName == "mini-thumbnail")
         ReadMiniThumbnail(g_.PictureAt(miniIndex_), miniIndex_, parser_.PartContent, onWarning_);
-    } else {
-      AssignText(FindHeadSetting(parser_.PartName), g_, parser_.PartContent);
+    } else if (open_.empty() || IsContainer(open_.back().Name)) {
+      StrayText();
     }
+  }
+
+  // Text that stands between elements, in an element that holds elements or
+  // outside the root (no element reads it as its value): kept where it
+  // stands, with a warning that names it.
+  void StrayText() {
+    const char* from = parser_.PartStart;
+    const char* to = parser_.PartEnd;
+    if (from == nullptr || to == nullptr) return;
+    while (from < to && IsXmlBlank(*from)) ++from;
+    while (to > from && IsXmlBlank(*to)) --to;
+    KeepForeign(from, to);
+    TUnknownElement u;
+    parser_.PlaceOf(from, u.Line, u.Column, &u.Entity);
+    std::string shown = parser_.PartContent;
+    if (shown.size() > 40) {
+      size_t cut = 40;
+      while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+      shown = shown.substr(0, cut) + "...";
+    }
+    u.Text = "Text zwischen den Elementen " + PlaceText(from) + " ist kein Wert: \"" + shown + "\"";
+    unknown_.push_back(std::move(u));
   }
 
   TGallery& g_;
@@ -875,25 +1052,24 @@ class TDefinitionReader {
   TImageNode* lastImage_ = nullptr;
   bool inMini_ = false;
   int32_t miniIndex_ = -1;
-  // The element just opened is a text of lines, read with its line breaks.
-  bool lines_ = false;
+  TValueRead value_;
   bool rootSeen_ = false;
   // While an unknown element is read past: its depth in open_ (1-based) and
   // where it began; 0 otherwise.
   size_t skipFrom_ = 0;
   const char* foreignStart_ = nullptr;
-  void NoteControlCharacter() {
+  void NoteControlCharacter(const std::string& element) {
     const std::string& text = parser_.PartContent;
     const auto bad = std::find_if(text.begin(), text.end(), [](char c) {
       const auto u = static_cast<unsigned char>(c);
       return u < 32 && u != 9 && u != 10 && u != 13;
     });
-    if (bad == text.end() || parser_.PartName.empty()) return;
+    if (bad == text.end()) return;
     int32_t line = 0, column = 0;
     std::string entity;
     parser_.PlaceOf(parser_.PartStart, line, column, &entity);
     controls_.push_back(FilePlace(line, column, entity) + ": " +
-                        "das Element <" + parser_.PartName + "> enthält ein Steuerzeichen (&#" +
+                        "das Element <" + element + "> enthält ein Steuerzeichen (&#" +
                         IntToStr(static_cast<unsigned char>(*bad)) +
                         ";), das XML nicht erlaubt; beim Zurückschreiben fällt es weg");
   }
@@ -963,6 +1139,22 @@ std::string NotAGalleryReason(const std::string& first) {
   return "ist keine Galerie-Datei: sie enthält kein Element <quillory>";
 }
 
+// Notes what each element whose content was kept would be written as, now
+// that the file is read: as long as that stays, the content is written
+// back as it was read. Content no element writes back is dropped.
+template <class Owner, class Find>
+void SealKeptContent(Owner& owner, Find find) {
+  for (auto it = owner.KeptContent.begin(); it != owner.KeptContent.end();) {
+    const auto* setting = find(it->first);
+    if (setting == nullptr || !setting->Write) {
+      it = owner.KeptContent.erase(it);
+      continue;
+    }
+    it->second.Written = setting->Write(owner);
+    ++it;
+  }
+}
+
 // The line end of a document: that of its first line, "\n" when it has none.
 std::string LineEndOf(std::string_view text) {
   const size_t lf = text.find('\n');
@@ -1008,6 +1200,8 @@ bool LoadGallery(TGallery& g, const std::string& fileName, const TLoadWarningEve
     return false;
   }
   g.LineEnd = lineEnd;
+  SealKeptContent(g, FindHeadSetting);
+  for (TImageNode* p : g.Pictures()) SealKeptContent(*p, FindImageSetting);
   if (onWarning) {
     for (const TXmlRecovery& r : parser.Recoveries)
       onWarning("Warnung: " + fileName + FilePlace(r.Line, r.Column, r.Entity) + ": " + GermanXmlProblem(r.Message));

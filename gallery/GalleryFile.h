@@ -18,7 +18,10 @@ struct TNameConvention;
 // that is dropped, for example).
 using TLoadWarningEvent = std::function<void(const std::string& text)>;
 
-// Reads the file into a gallery made with the profile defaults. False when
+// Reads the file into a gallery made with the profile defaults. The value
+// of a text element is its text with the tags of the elements in it as
+// written (markup for the page); such content is kept as written for the
+// rewrite (TKeptContent). False when
 // the file cannot be read (no regular file, larger than kMaxDocumentSize,
 // UTF-16 or UTF-32, empty), or its first element is not "quillory" (the
 // model is then untouched); `failure` (when given) then receives why, in

@@ -467,6 +467,29 @@ TEST_F(ProgramMainBuild, ALinkAndItsFileShareOneLock) {
   }
 }
 
+// Markup written in a caption and a description reaches the page as it was
+// written, and the rewrite of the definition file keeps it as it stands: a
+// second run finds nothing to change.
+TEST_F(ProgramMainBuild, MarkupInTextsReachesThePageAndStaysInTheFile) {
+  const std::string head = FullHead();
+  WriteWholeFile(dir / "p.tpl", "##CAPTION##|##DESCRIPTION##");
+  WriteWholeFile(dir / "p1.jpg", "x");
+  const std::string path =
+      Gdf(head, "<image><filename>" + dir / "p1.jpg" +
+                    "</filename><caption>Am <b>See</b> bei Nacht</caption>"
+                    "<description>Erste Zeile<br/>zweite Zeile</description></image>");
+  const std::string page = "Am <b>See</b> bei Nacht|Erste Zeile<br/>zweite Zeile\r\n<!-- Erstellt mit Quillory 1.5.1 -->";
+  EXPECT_EQ(RunWith({path}), kExitDone);
+  EXPECT_EQ(ReadWholeFile(dir / "out/sub/page-0001.htm"), page);
+  const std::string written = ReadWholeFile(path);
+  EXPECT_NE(written.find("\r\n      <caption>Am <b>See</b> bei Nacht</caption>\r\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("\r\n      <description>Erste Zeile<br/>zweite Zeile</description>\r\n"), std::string::npos)
+      << written;
+  EXPECT_EQ(RunWith({path, "/M"}), kExitDone);
+  EXPECT_EQ(ReadWholeFile(path), written);
+  EXPECT_EQ(ReadWholeFile(dir / "out/sub/page-0001.htm"), page);
+}
+
 // A stop request (Ctrl-C, a termination signal) ends the build at its next
 // step; what was made is written back and a "Fehler" line says why.
 TEST_F(ProgramMainBuild, InterruptedBuildsRecordWhatWasMade) {
