@@ -63,6 +63,27 @@ std::string WithFileLineBreaks(const std::string& escaped) {
 // Text values: well-formed UTF-8 (stray bytes are read as Windows-1252), XML-escaped.
 std::string Text(const std::string& value) { return WithFileLineBreaks(XmlEscape(AnsiToUtf8Text(value))); }
 
+bool IsControlCharacter(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u < 32 && u != 9 && u != 10 && u != 13;
+}
+
+// The text of a name of a file or folder: as Text, but a control character
+// (which XML escaping leaves out) is written as a character reference, which
+// the reader takes back, so the name still finds its file.
+std::string NameText(const std::string& value) {
+  const std::string text = AnsiToUtf8Text(value);
+  std::string escaped;
+  size_t run = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && !IsControlCharacter(text[i])) continue;
+    escaped += XmlEscape(std::string_view(text).substr(run, i - run));
+    if (i < text.size()) escaped += "&#" + IntToStr(static_cast<unsigned char>(text[i])) + ';';
+    run = i + 1;
+  }
+  return WithFileLineBreaks(escaped);
+}
+
 // A text kept verbatim, its line breaks made the file's line end.
 std::string WithFileLineEnds(std::string_view text) {
   std::string out;
@@ -239,7 +260,8 @@ void WriteSetting(std::string& out, int indent, const TSetting<Owner>& s, const 
   }
   switch (s.Form) {
     case TValueForm::Text:
-      Element(out, indent, s.Element, Text(value), s.PreservesSpace, KeptAttributeText(owner.KeptAttributes, s.Element));
+      Element(out, indent, s.Element, s.NamesFile ? NameText(value) : Text(value), s.PreservesSpace,
+              KeptAttributeText(owner.KeptAttributes, s.Element));
       break;
     case TValueForm::Word:
       Element(out, indent, s.Element, value, false, KeptAttributeText(owner.KeptAttributes, s.Element));
@@ -341,9 +363,9 @@ void AssignAttributes(const TSetting<Owner>* setting, Owner& owner, const TAttrL
 
 std::string NameConventionXml(const TNameConvention& c, const std::string& stem) {
   std::string out;
-  Element(out, 4, (stem + "-prefix").c_str(), Text(c.Prefix));
+  Element(out, 4, (stem + "-prefix").c_str(), NameText(c.Prefix));
   Element(out, 4, (stem + "-middle").c_str(), NameMiddleText(c.Middle));
-  Element(out, 4, (stem + "-postfix").c_str(), Text(c.Postfix));
+  Element(out, 4, (stem + "-postfix").c_str(), NameText(c.Postfix));
   return out;
 }
 
@@ -793,6 +815,7 @@ class TDefinitionReader {
     bool Image = false;   // an element of a picture (else of the gallery)
     TSpacing Spacing = TSpacing::Collapsed;
     bool PreserveTag = false;  // its own start tag says xml:space="preserve"
+    bool NamesFile = false;    // its text names a file, which keeps every character
     std::string Text;
     bool HasText = false;  // a text part or CDATA section was read
     bool Markup = false;   // something other than text stood in it
@@ -810,6 +833,7 @@ class TDefinitionReader {
     value_.Depth = open_.size() - 1;
     value_.Image = image;
     value_.PreserveTag = parser_.PartAttributes.AttributeValue("xml:space") == "preserve";
+    value_.NamesFile = setting.NamesFile;
     // The scanner's state says how the text would have been read as one part.
     value_.Spacing = !parser_.NormalizeWhitespace ? TSpacing::Kept
                      : setting.KeepsLineBreaks   ? TSpacing::Lines
@@ -1009,7 +1033,7 @@ class TDefinitionReader {
 
   void Text() {
     if (value_.Active) {
-      NoteControlCharacter(value_.Name);
+      if (!value_.NamesFile) NoteControlCharacter(value_.Name);
       value_.Text += parser_.PartContent;
       value_.HasText = true;
     } else if (inMini_) {
@@ -1060,10 +1084,7 @@ class TDefinitionReader {
   const char* foreignStart_ = nullptr;
   void NoteControlCharacter(const std::string& element) {
     const std::string& text = parser_.PartContent;
-    const auto bad = std::find_if(text.begin(), text.end(), [](char c) {
-      const auto u = static_cast<unsigned char>(c);
-      return u < 32 && u != 9 && u != 10 && u != 13;
-    });
+    const auto bad = std::find_if(text.begin(), text.end(), IsControlCharacter);
     if (bad == text.end()) return;
     int32_t line = 0, column = 0;
     std::string entity;

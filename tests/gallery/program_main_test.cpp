@@ -86,6 +86,20 @@ TEST_F(ProgramMainTest, MissingFileOrFolder) {
   }
 }
 
+// A picture whose name holds a control character, listed raw into the
+// definition file: every run finds it, also after the file was written back.
+TEST_F(ProgramMainTest, APictureNamedWithAControlCharacterIsFoundAgain) {
+  const std::string photo = dir / "a\x01" "b.jpg";
+  WriteRampJpeg(photo, 40, 30);
+  const std::string path = Gdf(FullHead(), "<image><filename xml:space=\"preserve\">" + photo + "</filename></image>");
+  for (const char* mode : {"", "/M", "/M"}) {
+    const int code = *mode ? Run({path, mode}) : Run({path});
+    EXPECT_EQ(code, kExitDone) << mode;
+    for (const std::string& l : lines) EXPECT_EQ(l.find("Fehler"), std::string::npos) << mode << ": " << l;
+  }
+  EXPECT_NE(ReadWholeFile(path).find(">" + dir / "a&#1;b.jpg</filename>"), std::string::npos) << ReadWholeFile(path);
+}
+
 // A file that cannot be read as a definition file is one "Fehler" line with
 // the reason (not the first setting the defaults lack); one that XML allows
 // (no declaration, a blank line or a comment before it) is read.
