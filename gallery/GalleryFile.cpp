@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cerrno>
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "base/string_tools.h"
@@ -326,10 +328,17 @@ void SwitchNormalisation(TXmlParser& parser) {
 
 // Fills in the target names an image block leaves out from the names it
 // recorded last; called when the block ends (or the file ends inside it).
-void FinishImageNode(TImageNode& node) {
-  if (node.DestThumbFilename.empty()) node.DestThumbFilename = node.LastThumbFilename;
-  if (node.DestImgFilename.empty()) node.DestImgFilename = node.LastImageFilename;
-  if (node.DestPageFilename.empty()) node.DestPageFilename = node.LastPageFilename;
+// True when it filled in one: the file lacks a name the picture has.
+bool FinishImageNode(TImageNode& node) {
+  bool filled = false;
+  for (auto [name, last] : {std::pair{&node.DestThumbFilename, &node.LastThumbFilename},
+                            std::pair{&node.DestImgFilename, &node.LastImageFilename},
+                            std::pair{&node.DestPageFilename, &node.LastPageFilename}}) {
+    if (!name->empty() || last->empty()) continue;
+    *name = *last;
+    filled = true;
+  }
+  return filled;
 }
 
 void ReadMiniThumbnail(TImageNode* node, int32_t index, const std::string& content, const TLoadWarningEvent& onWarning) {
@@ -640,7 +649,7 @@ class TDefinitionReader {
       const OpenElement& inner = open_.back();
       parser_.AddRecovery(parser_.PartStart,
                           end + " im Element <" + inner.Name + ">, das " + inner.Place + " beginnt" + rest);
-      if (image_ != nullptr) FinishImageNode(*image_);
+      if (image_ != nullptr) namesFromRecord_ = FinishImageNode(*image_) || namesFromRecord_;
     } else if (cutAtNul_) {
       parser_.AddRecovery(parser_.PartStart, end + rest);
     }
@@ -662,6 +671,8 @@ class TDefinitionReader {
   const std::vector<std::string>& ControlCharacters() const { return controls_; }
   // The name of the document's first element; "" when it has none.
   const std::string& FirstElement() const { return firstElement_; }
+  // Whether a picture took a name it lacks from the name it recorded last.
+  bool NamesFromRecord() const { return namesFromRecord_; }
 
  private:
   struct OpenElement {
@@ -1016,7 +1027,7 @@ class TDefinitionReader {
 
   void Closed(const std::string& name) {
     if (name == "image" && image_ != nullptr) {
-      FinishImageNode(*image_);
+      namesFromRecord_ = FinishImageNode(*image_) || namesFromRecord_;
       lastImage_ = image_;
       image_ = nullptr;
     } else if (name == "mini-thumbnail") {
@@ -1098,6 +1109,7 @@ class TDefinitionReader {
   std::vector<TUnknownElement> unknown_;
   std::vector<std::string> controls_;
   std::string firstElement_;
+  bool namesFromRecord_ = false;
 };
 
 }  // namespace
@@ -1185,8 +1197,9 @@ std::string LineEndOf(std::string_view text) {
 }  // namespace
 
 bool LoadGallery(TGallery& g, const std::string& fileName, const TLoadWarningEvent& onWarning, int64_t* recoveries,
-                 std::string* failure) {
+                 std::string* failure, bool* namesFromRecord) {
   if (recoveries != nullptr) *recoveries = 0;
+  if (namesFromRecord != nullptr) *namesFromRecord = false;
   std::string dummy;
   std::string& why = failure != nullptr ? *failure : dummy;
   why.clear();
@@ -1239,6 +1252,7 @@ bool LoadGallery(TGallery& g, const std::string& fileName, const TLoadWarningEve
     for (const std::string& c : reader.ControlCharacters()) onWarning("Warnung: " + fileName + c);
   }
   if (recoveries != nullptr) *recoveries = parser.RecoveryCount;
+  if (namesFromRecord != nullptr) *namesFromRecord = reader.NamesFromRecord();
   return true;
 }
 

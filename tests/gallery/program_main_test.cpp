@@ -504,6 +504,27 @@ TEST_F(ProgramMainBuild, MarkupInTextsReachesThePageAndStaysInTheFile) {
   EXPECT_EQ(ReadWholeFile(dir / "out/sub/page-0001.htm"), page);
 }
 
+// A recorded name removed by hand is taken from the name recorded last, and
+// the run records it again: the file holds it after one run, and the next
+// run changes nothing.
+TEST_F(ProgramMainBuild, ARemovedRecordedNameIsRecordedAgain) {
+  const std::string path = FourPictures();
+  ASSERT_EQ(RunWith({path}), kExitDone);
+  const std::string made = ReadWholeFile(path);
+  for (const char* element : {"dest-thumb-filename", "dest-img-filename", "dest-page-filename"}) {
+    const std::string line = std::string("      <") + element + ">";
+    const size_t at = made.find(line);
+    ASSERT_NE(at, std::string::npos) << element;
+    std::string removed = made;
+    removed.erase(at, made.find('\n', at) + 1 - at);
+    WriteWholeFile(path, removed);
+    EXPECT_EQ(RunWith({path, "/M"}), kExitDone) << element;
+    EXPECT_EQ(ReadWholeFile(path), made) << element;
+    EXPECT_EQ(RunWith({path, "/M"}), kExitDone) << element;
+    EXPECT_EQ(ReadWholeFile(path), made) << element;
+  }
+}
+
 // A stop request (Ctrl-C, a termination signal) ends the build at its next
 // step; what was made is written back and a "Fehler" line says why.
 TEST_F(ProgramMainBuild, InterruptedBuildsRecordWhatWasMade) {
