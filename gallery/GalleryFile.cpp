@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <algorithm>
 #include <initializer_list>
 #include <utility>
@@ -1231,6 +1232,11 @@ bool LoadGallery(TGallery& g, const std::string& fileName, const TLoadWarningEve
   if (!reader.Read()) {
     g.ForeignProlog = prolog;
     why = NotAGalleryReason(reader.FirstElement());
+    // A NUL byte ends what is read: the root may stand after it.
+    const char* end = parser.DocumentText() + std::strlen(parser.DocumentText());
+    if (int32_t line = 0, column = 0; cutAtNul && reader.FirstElement().empty() && parser.LineAndColumn(end, line, column))
+      why = "ist keine Galerie-Datei: sie enthält in Zeile " + IntToStr(line) + ", Spalte " + IntToStr(column) +
+            " ein NUL-Byte, und davor steht kein Element <quillory>";
     return false;
   }
   g.LineEnd = lineEnd;

@@ -291,6 +291,8 @@ TEST_F(GalleryFile, ForeignFilesLeaveTheModelUntouchedAndSayWhy) {
       {"no element", "<?xml version=\"1.0\"?>\n<!-- nothing -->\n", "ist keine Galerie-Datei: sie enthält kein Element <quillory>"},
       {"plain text", "Galerie vom Sommer\n", "ist keine Galerie-Datei: sie enthält kein Element <quillory>"},
       {"a picture", "\xFF\xD8\xFF\xE0<\x01\x02\xC3", "ist keine Galerie-Datei: sie enthält kein Element <quillory>"},
+      {"a NUL byte before the root", "<?xml version=\"1.0\"?>\n\0<quillory/>"s,
+       "ist keine Galerie-Datei: sie enthält in Zeile 2, Spalte 1 ein NUL-Byte, und davor steht kein Element <quillory>"},
       {"empty", "", "ist leer"},
       {"blanks only", " \r\n\t", "ist leer"},
       {"UTF-16 with its mark", "\xFF\xFE"s + wide, "ist in UTF-16 gespeichert; qrcl liest Galerie-Dateien in UTF-8 (im Editor als UTF-8 speichern)"},
