@@ -290,7 +290,7 @@ TEST_F(InteropPictureFormats, EveryListedExtensionMatchesTheReferenceDecoder) {
     // The decode itself: the gallery's picture against the reference's.
     std::unique_ptr<TBitmap> decoded;
     try {
-      decoded = LoadPicture(p);
+      decoded = LoadAsBuilt(p);
     } catch (const std::exception& e) {
       ADD_FAILURE() << e.what();
       continue;
