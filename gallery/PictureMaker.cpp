@@ -438,3 +438,5 @@ void TGalleryPictureMaker::MakeImage(TBuildRecord& build, const TPictureWork& wo
                                      TSourcePicture& source) {
   FinishImage(build, work, position, source, SourcesOf(*work.Picture));
 }
+
+std::unique_ptr<TPictureMaker> CreatePictureMaker() { return std::make_unique<TGalleryPictureMaker>(); }
