@@ -12,7 +12,7 @@
 #include "gallery/ImageInfo.h"
 #include "gallery/InputSurvey.h"
 #include "gallery/PictureFile.h"
-#include "gallery/PictureMaking.h"
+#include "gallery/PictureMakerInterface.h"
 #include "gallery/PicturePipeline.h"
 #include "gallery/ReadFailureText.h"
 #include "gallery/SourceFiles.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "gallery/PictureMaker.h"
+#include "gallery/GalleryPictureMaker.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "library_files.h"
 #include "picture_making_fixture.h"

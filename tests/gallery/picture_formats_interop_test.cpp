@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "gallery/PictureMaker.h"
+#include "gallery/GalleryPictureMaker.h"
 #include "gallery/PictureFormats.h"
 #include "picture_making_fixture.h"
 #include "platform/gdi/canvas/jpeg.h"

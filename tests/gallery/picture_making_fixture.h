@@ -11,7 +11,7 @@
 
 #include "gallery/GalleryBib.h"
 #include "gallery/MakeGalleryBib.h"
-#include "gallery/PictureMaker.h"
+#include "gallery/GalleryPictureMaker.h"
 #include "gallery_test_support.h"
 
 // The picture loaded as its build loads it before its metadata is read:

@@ -13,7 +13,7 @@
 #include "base/profile.h"
 #include "gallery/GalleryBib.h"
 #include "gallery/MakeGalleryBib.h"
-#include "gallery/PictureMaker.h"
+#include "gallery/GalleryPictureMaker.h"
 #include "gallery_test_support.h"
 #include "picture_making_fixture.h"
 #include "platform/classes.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gallery/PictureMaker.h"
+#include "gallery/GalleryPictureMaker.h"
 #include "picture_making_fixture.h"
 #include "tests/imaging/io/codecs/codec_testutil.h"
 #include "tests/support/bitmap_compare.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gallery/PictureMaking.h"
+#include "gallery/PictureMakerInterface.h"
 #include "gallery/SourceFiles.h"
 #include "platform/gdi/canvas/graphics.h"
 

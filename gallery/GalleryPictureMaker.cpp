@@ -1,4 +1,4 @@
-#include "gallery/PictureMaker.h"
+#include "gallery/GalleryPictureMaker.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "gallery/PictureMaker.h"
+#include "gallery/GalleryPictureMaker.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 #include "platform/gdi/canvas/icon.h"
 #include "platform/gdi/canvas/jpeg.h"
 
-namespace picture_maker_test {
+namespace gallery_picture_maker_test {
 
 namespace {
 
@@ -536,4 +536,4 @@ TEST(PictureMakingRules, ScalingFromTheLoadedPictureMatchesScalingACopy) {
   }
 }
 
-}  // namespace picture_maker_test
+}  // namespace gallery_picture_maker_test
