@@ -123,17 +123,22 @@ bool TEntityStack::IsOpen(std::string_view name, bool isParameter) const {
   return false;
 }
 
+bool TEntityStack::Holds(const TEntityStackNode& node, const char* pos) {
+  if (pos == nullptr) return false;
+  if (node.Parser) return InRange(pos, node.Parser->buffer_.data(), node.Parser->buffer_.size());
+  return InRange(pos, node.Text.data(), node.Text.size());
+}
+
+const TEntityStackNode* TEntityStack::Holding(const char* pos) const {
+  for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it)
+    if (Holds(**it, pos)) return it->get();
+  for (const auto& n : popped_)
+    if (Holds(*n, pos)) return n.get();
+  return nullptr;
+}
+
 bool TXmlParser::Anchored(const TEntityStackNode& node) const {
-  const char* begin;
-  size_t size;
-  if (node.Parser) {
-    begin = node.Parser->buffer_.data();
-    size = node.Parser->buffer_.size();
-  } else {
-    begin = node.Text.data();
-    size = node.Text.size();
-  }
-  return (PartStart && InRange(PartStart, begin, size)) || (dtdAnchor_ && InRange(dtdAnchor_, begin, size));
+  return TEntityStack::Holds(node, PartStart) || TEntityStack::Holds(node, dtdAnchor_);
 }
 
 // ---- Limits -----------------------------------------------------------------------------------------------
@@ -251,25 +256,38 @@ void TXmlParser::ScanDoctype(const char* p) {
   if (inDocument && DoctypeEnd != nullptr && p == doctypeStart_) {
     PartEnd = DoctypeEnd;
     scanPos_ = DoctypeEnd + 1;
+    if (!doctypeFault_.empty()) AddRecovery(p, doctypeFault_);
     return;
   }
+  if (inDocument && DoctypeEnd != nullptr) AddRecovery(p, "a second DOCTYPE declaration");
   // Entity texts open where the DOCTYPE starts stay open: its scanning only
   // pops the texts it entered itself.
   const int savedBase = dtdBase_;
   dtdBase_ = EntityStack.Count();
   const char* q = p + 9;
   int state = 0;  // 0 before the root name, 1 after it, 2 in or after "[", 3 after "]"
+  std::string fault;
+  // Where the DOCTYPE ends when a tag shows that its "]>" or ">" is
+  // missing: right before the tag, which the document goes on with.
+  const char* cut = nullptr;
   for (;;) {
     if (FollowParameterText(q)) continue;
     const char c = *q;
     if (c == 0) {
+      fault = "the text ends inside the DOCTYPE declaration";
       q = LastChar(q);
       break;
     }
     if (c == '>') break;
+    if (c == '<' && IsNameStart(q[1])) {
+      fault = "the DOCTYPE declaration is not closed; it ends before the tag <" +
+              std::string(q + 1, TokenEnd(q + 1, [](char d) { return IsWs(d) || d == '/'; })) + ">";
+      cut = q;
+      break;
+    }
     if (c == '[') {
       state = 2;
-      q = ScanDeclarationList(q + 1);
+      q = ScanDeclarationList(q + 1, true);
       continue;
     }
     if (c == ']') {
@@ -299,8 +317,9 @@ void TXmlParser::ScanDoctype(const char* p) {
     }
     ++q;
   }
-  PartEnd = q;
-  scanPos_ = q + 1;
+  PartEnd = cut != nullptr ? cut - 1 : q;
+  scanPos_ = PartEnd + 1;
+  if (!fault.empty()) AddRecovery(p, fault);
   if (EntityStack.Count() > dtdBase_) {
     // The declaration ended inside a parameter entity's text: the rest of
     // that text is dropped and the scan goes on after the reference.
@@ -313,6 +332,7 @@ void TXmlParser::ScanDoctype(const char* p) {
   if (inDocument && DoctypeEnd == nullptr) {
     DoctypeEnd = PartEnd;
     doctypeStart_ = p;
+    doctypeFault_ = fault;
   }
   dtdBase_ = savedBase;
 }
@@ -326,7 +346,7 @@ void TXmlParser::ReadExternalSubset(const TExternalID& id) {
   if (t == nullptr) return;
   const int savedBase = dtdBase_;
   dtdBase_ = EntityStack.Count();
-  ScanDeclarationList(t);
+  ScanDeclarationList(t, false);
   // Entity texts entered in the file and left open resume inside it: drop them.
   EntityStack.TruncateTo(dtdBase_);
   dtdBase_ = savedBase;
@@ -355,7 +375,7 @@ bool TXmlParser::FollowParameterText(const char*& p) {
   return false;
 }
 
-const char* TXmlParser::ScanDeclarationList(const char* p) {
+const char* TXmlParser::ScanDeclarationList(const char* p, bool stopAtTag) {
   for (;;) {
     if (FollowParameterText(p)) continue;
     const char c = *p;
@@ -383,6 +403,10 @@ const char* TXmlParser::ScanDeclarationList(const char* p) {
         DtdItem item = PartItem(p, close ? close + 2 : LastChar(p + 4), dkComment);
         Report(item);
         p = item.Final;
+      } else if (stopAtTag && IsNameStart(p[1])) {
+        // A tag: the declarations ended without their "]>" (the DOCTYPE
+        // that holds them ends here).
+        return p;
       } else {
         ReportDtdError(p);
       }

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <iterator>
 
 #include "base/xml_scan_detail.h"
 #include "platform/charset.h"
@@ -125,6 +127,8 @@ std::string AnsiToUtf8Text(std::string_view Text) {
   return out;
 }
 
+std::string NormalizedXmlText(std::string_view Text) { return CollapseWs(Text, false); }
+
 std::string Utf8ToAnsiText(std::string_view Text, uint8_t DefaultChar) {
   const auto* s = reinterpret_cast<const unsigned char*>(Text.data());
   const size_t n = Text.size();
@@ -181,12 +185,20 @@ PiParts ScanPiAt(const char* p, TAttrList& attrs) {
 
 // ---- Attribute lists -----------------------------------------------------------------------
 
-const char* TAttrList::ParseAttributes(const char* Text) {
+const char* TAttrList::ParseAttributes(const char* Text, std::vector<TAttrFault>* Faults) {
   Clear();
+  if (Faults != nullptr) Faults->clear();
   std::vector<std::unique_ptr<TAttr>> found;
+  std::vector<std::pair<std::string, const char*>> names;  // each name read, with its place
   const char* p = Text;
   int state = 0;  // 0: before a name, 1: after a name, 2: after "="
   std::string name;
+  const char* nameAt = nullptr;
+  bool faulted = false;  // the attribute being read has been found at fault
+  auto fault = [&](AttrFaultKind kind, const char* at) {
+    if (Faults != nullptr && !faulted) Faults->push_back({kind, at, name});
+    faulted = true;
+  };
   for (;; ++p) {
     const char c = *p;
     if (c == 0 || c == '>') break;
@@ -195,17 +207,47 @@ const char* TAttrList::ParseAttributes(const char* Text) {
       if (!IsNameStart(c)) break;
       const char* e = TokenEnd(p, [](char d) { return IsWs(d) || d == '/' || d == '='; });
       name = Utf8ToAnsiText(std::string_view(p, static_cast<size_t>(e - p)));
+      nameAt = p;
+      faulted = false;
+      names.emplace_back(name, p);
       p = e - 1;
       state = 1;
     } else if (state == 1) {
       if (c == '=') state = 2;
+      else fault(afNoValue, nameAt);
     } else if (c == '"' || c == '\'') {
       const char* close = std::strchr(p + 1, c);
       const char* vend = close ? close : p + 1 + std::strlen(p + 1);
+      // An unclosed value runs to the end of the text: that is the tag's
+      // own fault, not the value's.
+      if (const char* lt = static_cast<const char*>(std::memchr(p + 1, '<', static_cast<size_t>(vend - p - 1)));
+          lt != nullptr && close != nullptr)
+        fault(afLessThan, lt);
       found.push_back(std::make_unique<TAttr>(
           name, Utf8ToAnsiText(std::string_view(p + 1, static_cast<size_t>(vend - p - 1)))));
       p = close ? close : vend - 1;
       state = 0;
+    } else {
+      fault(afUnquoted, p);
+    }
+  }
+  if (state != 0) fault(afNoValue, nameAt);
+  if (Faults != nullptr && names.size() > 1) {
+    // A name given again is a fault at each later place; the faults stay in
+    // text order.
+    std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<TAttrFault> twice;
+    for (size_t i = 1; i < names.size(); ++i)
+      if (names[i].first == names[i - 1].first) twice.push_back({afTwice, names[i].second, names[i].first});
+    if (!twice.empty()) {
+      const auto byPlace = [](const TAttrFault& a, const TAttrFault& b) { return std::less<const char*>()(a.At, b.At); };
+      std::sort(twice.begin(), twice.end(), byPlace);
+      std::vector<TAttrFault> all;
+      all.reserve(Faults->size() + twice.size());
+      std::merge(std::make_move_iterator(Faults->begin()), std::make_move_iterator(Faults->end()),
+                 std::make_move_iterator(twice.begin()), std::make_move_iterator(twice.end()), std::back_inserter(all),
+                 byPlace);
+      *Faults = std::move(all);
     }
   }
   // Sorted by name; of equal names the one written last comes first.
@@ -254,6 +296,7 @@ void TXmlParser::DoReset() {
   Standalone = false;
   DoctypeEnd = nullptr;
   doctypeStart_ = nullptr;
+  doctypeFault_.clear();
   dtdAnchor_ = nullptr;
   NormalizeWhitespace = true;
   ElementDefs.Clear();
@@ -432,11 +475,33 @@ bool TXmlParser::LineAndColumn(const char* pos, int32_t& line, int32_t& column) 
   return true;
 }
 
+bool TXmlParser::PlaceOf(const char* pos, int32_t& line, int32_t& column, std::string* entity) const {
+  std::string reference;
+  // Each step leaves one entity text for the text its reference stands in;
+  // no chain is longer than the entity texts open at once.
+  for (int step = 0; step <= kMaxEntityDepth && pos != nullptr; ++step) {
+    if (LineAndColumn(pos, line, column)) {
+      if (entity != nullptr) *entity = reference;
+      return true;
+    }
+    const TEntityStackNode* node = EntityStack.Holding(pos);
+    if (node == nullptr || node->ResumePos == nullptr) break;
+    // The reference ("&name;" or "%name;") ends right before the place the
+    // scan resumes at.
+    reference = (node->IsParameter ? "%" : "&") + node->EntityName + ";";
+    pos = node->ResumePos - reference.size();
+  }
+  line = column = 0;
+  if (entity != nullptr) entity->clear();
+  return false;
+}
+
 void TXmlParser::AddRecovery(const char* pos, const std::string& message) {
   ++RecoveryCount;
   if (Recoveries.size() >= static_cast<size_t>(kMaxRecoveries)) return;
   TXmlRecovery r;
-  LineAndColumn(pos, r.Line, r.Column);
+  PlaceOf(pos, r.Line, r.Column, &r.Entity);
+  r.Entity = Clean(r.Entity);
   r.Message = Clean(message);
   Recoveries.push_back(std::move(r));
 }
@@ -590,10 +655,28 @@ void TXmlParser::ScanTag(const char* p) {
   }
   const char* e = TokenEnd(n, [](char c) { return IsWs(c) || c == '/'; });
   PartName = Clean(n, e);
-  const char* stop = PartAttributes.ParseAttributes(e);
+  std::vector<TAttrFault> faults;
+  const char* stop = PartAttributes.ParseAttributes(e, PartKind == xpEndTag ? nullptr : &faults);
   if (*stop == '/') PartKind = xpEmptyTag;
   PartEnd = FindOrLast(stop, '>');
-  if (std::strchr(stop, '>') == nullptr) AddRecovery(p, "the text ends inside the tag <" + std::string(n, e) + ">");
+  const std::string tag = "the tag <" + std::string(n, e) + ">";
+  // A tag the text ends inside is one fault, whatever its attributes lack.
+  if (std::strchr(stop, '>') == nullptr) {
+    AddRecovery(p, "the text ends inside " + tag);
+    faults.clear();
+  }
+  for (const TAttrFault& f : faults) {
+    switch (f.Kind) {
+      case afTwice: AddRecovery(f.At, "the attribute " + f.Name + " is given twice in " + tag); break;
+      case afNoValue: AddRecovery(f.At, "the attribute " + f.Name + " in " + tag + " has no value"); break;
+      case afUnquoted:
+        AddRecovery(f.At, "the value of the attribute " + f.Name + " in " + tag + " is not in quotes");
+        break;
+      case afLessThan:
+        AddRecovery(f.At, "\"<\" in the value of the attribute " + f.Name + " in " + tag + ", kept as it stands");
+        break;
+    }
+  }
   scanPos_ = PartEnd + 1;
   if (PartKind == xpStartTag || PartKind == xpEmptyTag) {
     ApplyAttributeDefaults(PartName, PartAttributes);
@@ -758,7 +841,7 @@ void TXmlParser::ScanText(const char* p) {
   PartEnd = q - 1;
   scanPos_ = q;
   if (NormalizeWhitespace) {
-    PartContent = CollapseWs(PartContent, false);
+    PartContent = NormalizedXmlText(PartContent);
     if (PartContent.empty()) report_ = false;
   }
 }

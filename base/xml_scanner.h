@@ -204,6 +204,20 @@ class TAttr : public TNvpNode {
   uint8_t AttrType = 0;  // AttrTypeKind of the DTD declaration; 0 when undeclared
 };
 
+// What keeps the attributes of a tag from being well-formed XML, found by
+// TAttrList::ParseAttributes; At is the first character it is about.
+enum AttrFaultKind : uint8_t {
+  afTwice = 0,     // a name given again (At: the later name)
+  afNoValue = 1,   // a name without "=" and a value (At: the name)
+  afUnquoted = 2,  // a value that is not in quotes (At: its first character)
+  afLessThan = 3,  // a "<" inside a quoted value (At: the "<")
+};
+struct TAttrFault {
+  AttrFaultKind Kind = afTwice;
+  const char* At = nullptr;
+  std::string Name;
+};
+
 // The attributes of one tag (or the pseudo-attributes of a declaration or
 // processing instruction).
 class TAttrList : public TNvpListT<TAttr> {
@@ -212,8 +226,10 @@ class TAttrList : public TNvpListT<TAttr> {
   // (NUL-terminated). Names and values are taken as written: no reference
   // expansion, no trimming; unquoted values are skipped. The scan ends at NUL,
   // at ">" or at a character that cannot start a name where a name is due
-  // ("/", "?"). Returns the position where it ended.
-  const char* ParseAttributes(const char* Text);
+  // ("/", "?"). Returns the position where it ended. `Faults` (when given)
+  // receives, in text order, each place that XML does not allow; the list
+  // read is the same with or without it.
+  const char* ParseAttributes(const char* Text, std::vector<TAttrFault>* Faults = nullptr);
   // The same over a string; returns the 0-based offset where the scan ended.
   size_t ParseAttributes(const std::string& Text);
   // Name or value at a 0-based index in sorted order; empty when out of range.
@@ -325,12 +341,19 @@ class TEntityStack {
   // Pops down to `depth` entries; returns the resume position of the lowest
   // entry removed (nullptr when none was).
   const char* TruncateTo(int depth);
+  // The entry whose text holds `pos`, among those open and those popped
+  // but still readable; nullptr when none does.
+  const TEntityStackNode* Holding(const char* pos) const;
   void Clear() { TruncateTo(0); }
   void ReleasePopped() { popped_.clear(); }
   void FreeAll() { nodes_.clear(); popped_.clear(); }
   bool IsOpen(std::string_view name, bool isParameter) const;
 
  private:
+  friend class TXmlParser;
+  // Whether `pos` lies in the node's text (its leading and trailing NUL
+  // included).
+  static bool Holds(const TEntityStackNode& node, const char* pos);
   std::vector<std::unique_ptr<TEntityStackNode>> nodes_;
   std::vector<std::unique_ptr<TEntityStackNode>> popped_;
 };
@@ -338,12 +361,16 @@ class TEntityStack {
 // ---- The scanner -----------------------------------------------------------------------
 
 // A place where the document is not well-formed and the scanner read on by a
-// guess. Line and column are 1-based (columns count characters); both are 0
-// when the place lies in an entity's text rather than in the document.
+// guess. Line and column are 1-based (columns count characters). A place in
+// an entity's text is given as the place of the reference that brought the
+// text into the document, and Entity names that reference ("&e;", "%p;");
+// Entity is empty for a place in the document itself. Line and column are
+// 0 when the place is known in neither way.
 struct TXmlRecovery {
   int32_t Line = 0;
   int32_t Column = 0;
   std::string Message;
+  std::string Entity;
 };
 
 class TXmlParser {
@@ -406,6 +433,12 @@ class TXmlParser {
   // Line and column of a position in the loaded document (see
   // TXmlRecovery); false, with both 0, for a position outside it.
   bool LineAndColumn(const char* pos, int32_t& line, int32_t& column) const;
+  // The same for a position in the document or in the text of an entity
+  // read now: for the latter, the place of the reference in the document
+  // that brought it there (through entities that refer to others), and
+  // `entity` (when given) receives that reference ("&e;"). False, with both
+  // 0 and `entity` empty, when the place is known in neither way.
+  bool PlaceOf(const char* pos, int32_t& line, int32_t& column, std::string* entity = nullptr) const;
 
   // Frees the document and the declarations and sets the document fields to
   // their defaults (encodings "UTF-8", NormalizeWhitespace true). The part
@@ -488,7 +521,10 @@ class TXmlParser {
 
   // DTD (xml_dtd.cpp).
   void ScanDoctype(const char* p);
-  const char* ScanDeclarationList(const char* p);
+  // Reads declarations up to NUL, ">" or "]"; with `stopAtTag` (the
+  // document's own subset) also up to a tag, which shows that the subset's
+  // "]>" is missing.
+  const char* ScanDeclarationList(const char* p, bool stopAtTag);
   const char* ScanElementDecl(const char* p);
   const char* ScanAttListDecl(const char* p);
   const char* ScanEntityDecl(const char* p);
@@ -525,6 +561,9 @@ class TXmlParser {
   bool report_ = true;
   bool busy_ = false;  // inside NextPart (guards against re-entry from DtdItemScanned)
   const char* doctypeStart_ = nullptr;
+  // Why the document's DTD ended where it did, when it was not closed; said
+  // again on every pass that steps over it.
+  std::string doctypeFault_;
   const char* dtdAnchor_ = nullptr;  // start of the declaration being read
   int dtdBase_ = 0;  // entity stack depth below which DTD scanning never pops
   int declarations_ = 0;
@@ -539,6 +578,11 @@ class TXmlParser {
   mutable int32_t cursorLine_ = 1;
   mutable int32_t cursorColumn_ = 1;
 };
+
+// What NextPart makes of a text part while NormalizeWhitespace is set: every
+// run of blanks, tabs and line breaks becomes one blank, and the ends are
+// trimmed.
+std::string NormalizedXmlText(std::string_view Text);
 
 // Conversions between the program's text and UTF-8. The program's text is
 // UTF-8 itself, so both keep well-formed UTF-8 as it is:

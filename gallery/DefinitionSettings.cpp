@@ -76,9 +76,16 @@ THeadSetting Sharpen(const char* element, bool TGallery::*field) {
   return s;
 }
 
+// A name of a file or folder, kept to the last character.
+template <class Owner>
+TSetting<Owner> FileName(TSetting<Owner> s) {
+  s.NamesFile = true;
+  return s;
+}
+
 // A folder: read with a path delimiter at its end.
 THeadSetting Folder(const char* element, std::string TGallery::*field) {
-  THeadSetting s = Text(element, field);
+  THeadSetting s = FileName(Text(element, field));
   s.Read = [field](TGallery& g, const std::string& text) { g.*field = IncludeTrailingPathDelimiter(text); };
   return s;
 }
@@ -109,12 +116,14 @@ void AddConvention(std::vector<THeadSetting>& table, const char* prefix, const c
   p.Write = [convention](const TGallery& g) { return (g.*convention).Prefix; };
   p.Read = [convention](TGallery& g, const std::string& text) { (g.*convention).Prefix = text; };
   p.ClearedAtStart = true;
+  p.NamesFile = true;
   table.push_back(std::move(p));
   table.push_back(Middle(middle, convention));
   THeadSetting q;
   q.Element = postfix;
   q.Write = [convention](const TGallery& g) { return (g.*convention).Postfix; };
   q.Read = [convention](TGallery& g, const std::string& text) { (g.*convention).Postfix = text; };
+  q.NamesFile = true;
   table.push_back(std::move(q));
 }
 
@@ -139,6 +148,7 @@ TSetting<Owner> Cleared(TSetting<Owner> s) {
   return s;
 }
 
+
 // Written only when the field holds text.
 TImageSetting Optional(TImageSetting s, std::string TImageNode::*field) {
   s.Written = [field](const TImageNode& n) { return !(n.*field).empty(); };
@@ -152,8 +162,8 @@ std::vector<THeadSetting> MakeHeadSettings() {
   std::vector<THeadSetting> t;
   t.push_back(Text("gallery-name", &G::GalleryName));
   t.push_back(Lines(Text("gallery-description", &G::GalleryDescription)));
-  t.push_back(Text("html-template-index", &G::TemplateIndex));
-  t.push_back(Text("html-template-page", &G::TemplatePage));
+  t.push_back(FileName(Text("html-template-index", &G::TemplateIndex)));
+  t.push_back(FileName(Text("html-template-page", &G::TemplatePage)));
   t.push_back(Folder("dest-dir", &G::DestDir));
   t.push_back(Folder("thumbs-dest-dir", &G::ThumbsDestDir));
   t.push_back(UrlPrefix("thumbs-url-prefix", &G::ThumbsUrlPrefix));
@@ -164,7 +174,7 @@ std::vector<THeadSetting> MakeHeadSettings() {
   };
   t.push_back(std::move(imgDestDir));
   t.push_back(UrlPrefix("img-url-prefix", &G::ImgUrlPrefix));
-  t.push_back(Text("dest-index-filename", &G::DestIndexFilename));
+  t.push_back(FileName(Text("dest-index-filename", &G::DestIndexFilename)));
   t.push_back(Text("calling-page", &G::CallingPage));
   THeadSetting afterLast;
   afterLast.Element = "afterlast";
@@ -198,7 +208,7 @@ std::vector<THeadSetting> MakeHeadSettings() {
   AddConvention(t, "nc-images-prefix", "nc-images-middle", "nc-images-postfix", &G::NcImages);
   t.push_back(Bool("nc-leadingzeros", &G::NcLeadingZeros));
   t.push_back(Bool("nc-alllowercase", &G::NcAllLowercase));
-  t.push_back(Text("last-img-dir", &G::LastImgDir));
+  t.push_back(FileName(Text("last-img-dir", &G::LastImgDir)));
   THeadSetting xhtml = Bool("xhtml", &G::Xhtml);
   xhtml.Written = [](const G& g) { return g.Xhtml; };
   t.push_back(std::move(xhtml));
@@ -223,7 +233,7 @@ std::vector<TImageSetting> MakeImageSettings() {
   std::vector<TImageSetting> t;
   // A source whose name on disk is no UTF-8 is found by its bytes, and the
   // file keeps the text it was read from.
-  TImageSetting filename = Preserved(Text("filename", &N::Filename));
+  TImageSetting filename = FileName(Preserved(Text("filename", &N::Filename)));
   filename.Read = [](N& n, const std::string& text) { n.SetFilename(DiskNameOfSource(text)); };
   filename.Write = [](const N& n) { return TextOfSourceName(n.Filename); };
   t.push_back(std::move(filename));
@@ -271,12 +281,12 @@ std::vector<TImageSetting> MakeImageSettings() {
     n.ImgJpegQuality = StrToIntDef(attrs.AttributeValue("quality"), 80);
   };
   t.push_back(std::move(jpeg));
-  t.push_back(Text("dest-thumb-filename", &N::DestThumbFilename));
-  t.push_back(Text("dest-img-filename", &N::DestImgFilename));
-  t.push_back(Text("dest-page-filename", &N::DestPageFilename));
+  t.push_back(FileName(Text("dest-thumb-filename", &N::DestThumbFilename)));
+  t.push_back(FileName(Text("dest-img-filename", &N::DestImgFilename)));
+  t.push_back(FileName(Text("dest-page-filename", &N::DestPageFilename)));
   t.push_back(Int("original-width", &N::OriginalWidth));
   t.push_back(Int("original-height", &N::OriginalHeight));
-  t.push_back(Text("last-image-filename", &N::LastImageFilename));
+  t.push_back(FileName(Text("last-image-filename", &N::LastImageFilename)));
   t.push_back(Int("last-image-width", &N::LastImageWidth));
   t.push_back(Int("last-image-height", &N::LastImageHeight));
   t.push_back(Int64("last-image-filesize", &N::LastImageFilesize));
@@ -288,10 +298,10 @@ std::vector<TImageSetting> MakeImageSettings() {
   TImageSetting sourceTime = Int64("last-source-modified", &N::LastSourceModified);
   sourceTime.Written = sourceRecorded;
   t.push_back(std::move(sourceTime));
-  t.push_back(Text("last-thumb-filename", &N::LastThumbFilename));
+  t.push_back(FileName(Text("last-thumb-filename", &N::LastThumbFilename)));
   t.push_back(Int("last-thumb-width", &N::LastThumbWidth));
   t.push_back(Int("last-thumb-height", &N::LastThumbHeight));
-  t.push_back(Text("last-page-filename", &N::LastPageFilename));
+  t.push_back(FileName(Text("last-page-filename", &N::LastPageFilename)));
   return t;
 }
 

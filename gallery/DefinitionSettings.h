@@ -48,6 +48,11 @@ struct TSetting {
   // The field is emptied at the start tag, so that an element written empty
   // reads back empty instead of keeping the profile default.
   bool ClearedAtStart = false;
+  // The text names a file or folder (or a part of such names), where every
+  // character counts: a control character, which XML allows only as a
+  // reference, is written as one ("&#1;"), which the reader takes back,
+  // instead of being left out as in other texts.
+  bool NamesFile = false;
 };
 
 using THeadSetting = TSetting<TGallery>;

@@ -44,14 +44,15 @@ struct TNameConvention {
 };
 
 // A piece of the definition file that qrcl does not know (a misspelt
-// element, another program's element, a comment, a processing instruction),
-// kept as it was written so that writing the file back loses nothing.
+// element, another program's element, a comment, a processing instruction,
+// a CDATA section or text between elements), kept as it was written so that
+// writing the file back loses nothing.
 struct TForeignXml {
   // The known element it followed within its parent; empty at the parent's
   // start. It is written back after that element (or, when that element is
   // not written, at the parent's end).
   std::string After;
-  std::string Text;  // verbatim, from its "<" to its ">"
+  std::string Text;  // verbatim (a tag from its "<" to its ">")
   bool operator==(const TForeignXml&) const = default;
 };
 using TForeignXmlList = std::vector<TForeignXml>;
@@ -61,6 +62,22 @@ using TForeignXmlList = std::vector<TForeignXml>;
 // name, each as it was written (name="value"), in the order written. Not
 // model values; carried through reading and writing.
 using TKeptAttributes = std::map<std::string, std::vector<std::string>, std::less<>>;
+
+// The content of a known element that holds markup among its text (an
+// element of its own, such as <b> or <br/>, a comment, a CDATA section, a
+// processing instruction), kept as it was written so that a rewrite gives
+// it back as it stands. Not a model value: the value is the element's text
+// with the markup of its elements in it.
+struct TKeptContent {
+  std::string Raw;        // as written between the start and the end tag
+  bool Preserve = false;  // the start tag has xml:space="preserve"
+  // What qrcl would write for the element when the file was read: while it
+  // writes the same, the value is the one read, and Raw stands for it.
+  std::string Written;
+  bool operator==(const TKeptContent&) const = default;
+};
+// By element name.
+using TKeptContents = std::map<std::string, TKeptContent, std::less<>>;
 
 // One picture as the definition file records it. What a build works with
 // beside it (output names, stale flags, the page name, the source file's
@@ -113,6 +130,8 @@ class TImageNode : public TListNode {
   // The attributes kept on <image>, on its elements and on its
   // <mini-thumbnail>.
   TKeptAttributes KeptAttributes;
+  // The content kept of its elements that hold markup.
+  TKeptContents KeptContent;
 
   // A new source file (other than this one regardless of letter case) drops
   // the mini-thumbnail and the recorded sizes and made-file names.
@@ -196,6 +215,8 @@ class TGallery : public TLinkList {
   // The attributes kept on <quillory>, <head>, <data>, <binary> and the
   // elements of <head>.
   TKeptAttributes KeptAttributes;
+  // The content kept of the elements of <head> that hold markup.
+  TKeptContents KeptContent;
 
   // Kind 0 thumbnails, 1 display images, 2 picture pages; any other kind
   // leaves `convention` as passed.

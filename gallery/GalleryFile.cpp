@@ -2,7 +2,10 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "base/string_tools.h"
@@ -63,9 +66,31 @@ std::string WithFileLineBreaks(const std::string& escaped) {
 // Text values: well-formed UTF-8 (stray bytes are read as Windows-1252), XML-escaped.
 std::string Text(const std::string& value) { return WithFileLineBreaks(XmlEscape(AnsiToUtf8Text(value))); }
 
-// A piece kept verbatim, its line breaks made the file's line end.
-void ForeignLine(std::string& out, int indent, const std::string& text) {
-  out.append(static_cast<size_t>(indent), ' ');
+bool IsControlCharacter(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u < 32 && u != 9 && u != 10 && u != 13;
+}
+
+// The text of a name of a file or folder: as Text, but a control character
+// (which XML escaping leaves out) is written as a character reference, which
+// the reader takes back, so the name still finds its file.
+std::string NameText(const std::string& value) {
+  const std::string text = AnsiToUtf8Text(value);
+  std::string escaped;
+  size_t run = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && !IsControlCharacter(text[i])) continue;
+    escaped += XmlEscape(std::string_view(text).substr(run, i - run));
+    if (i < text.size()) escaped += "&#" + IntToStr(static_cast<unsigned char>(text[i])) + ';';
+    run = i + 1;
+  }
+  return WithFileLineBreaks(escaped);
+}
+
+// A text kept verbatim, its line breaks made the file's line end.
+std::string WithFileLineEnds(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r' || text[i] == '\n') {
       if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
@@ -74,6 +99,13 @@ void ForeignLine(std::string& out, int indent, const std::string& text) {
       out += text[i];
     }
   }
+  return out;
+}
+
+// A piece kept verbatim, on a line of its own.
+void ForeignLine(std::string& out, int indent, const std::string& text) {
+  out.append(static_cast<size_t>(indent), ' ');
+  out += WithFileLineEnds(text);
   out += eol;
 }
 
@@ -154,14 +186,7 @@ std::string KeptAttributeText(const TKeptAttributes& kept, std::string_view elem
     if (std::any_of(ownAttributes.begin(), ownAttributes.end(), [&](const TRawAttribute& o) { return o.Name == name; }))
       continue;
     out += ' ';
-    for (size_t i = 0; i < a.size(); ++i) {
-      if (a[i] == '\r' || a[i] == '\n') {
-        if (a[i] == '\r' && i + 1 < a.size() && a[i + 1] == '\n') ++i;
-        out += eol;
-      } else {
-        out += a[i];
-      }
-    }
+    out += WithFileLineEnds(a);
   }
   return out;
 }
@@ -200,20 +225,46 @@ void Element(std::string& out, int indent, const char* name, const std::string& 
   out += eol;
 }
 
+// The content kept of the element, when its value is still the one read
+// with it; nullptr otherwise.
+const TKeptContent* KeptContentOf(const TKeptContents& kept, std::string_view element, const std::string& value) {
+  const auto it = kept.find(element);
+  return it != kept.end() && it->second.Written == value ? &it->second : nullptr;
+}
+
 // One setting's element, when it is written, and the foreign pieces that
 // followed it.
 template <class Owner>
 void WriteSetting(std::string& out, int indent, const TSetting<Owner>& s, const Owner& owner,
                   TForeignWriter& foreign) {
   if (!s.Write) return;
-  // An element that would be left out is still written when attributes
-  // were kept on it; its value then reads back as if it were not there.
-  const bool kept = owner.KeptAttributes.find(std::string_view(s.Element)) != owner.KeptAttributes.end();
-  if (s.Written && !s.Written(owner) && !kept) return;
   const std::string value = s.Write(owner);
+  const TKeptContent* content = KeptContentOf(owner.KeptContent, s.Element, value);
+  // An element that would be left out is still written when attributes
+  // or content were kept on it; its value then reads back as if it were
+  // not there.
+  const bool kept = owner.KeptAttributes.find(std::string_view(s.Element)) != owner.KeptAttributes.end();
+  if (s.Written && !s.Written(owner) && !kept && content == nullptr) return;
+  if (content != nullptr) {
+    // Written back as it stands, with the start tag it was read with.
+    out.append(static_cast<size_t>(indent), ' ');
+    out += '<';
+    out += s.Element;
+    if (content->Preserve) out += " xml:space=\"preserve\"";
+    out += KeptAttributeText(owner.KeptAttributes, s.Element);
+    out += '>';
+    out += WithFileLineEnds(content->Raw);
+    out += "</";
+    out += s.Element;
+    out += '>';
+    out += eol;
+    foreign.After(out, s.Element);
+    return;
+  }
   switch (s.Form) {
     case TValueForm::Text:
-      Element(out, indent, s.Element, Text(value), s.PreservesSpace, KeptAttributeText(owner.KeptAttributes, s.Element));
+      Element(out, indent, s.Element, s.NamesFile ? NameText(value) : Text(value), s.PreservesSpace,
+              KeptAttributeText(owner.KeptAttributes, s.Element));
       break;
     case TValueForm::Word:
       Element(out, indent, s.Element, value, false, KeptAttributeText(owner.KeptAttributes, s.Element));
@@ -278,10 +329,17 @@ void SwitchNormalisation(TXmlParser& parser) {
 
 // Fills in the target names an image block leaves out from the names it
 // recorded last; called when the block ends (or the file ends inside it).
-void FinishImageNode(TImageNode& node) {
-  if (node.DestThumbFilename.empty()) node.DestThumbFilename = node.LastThumbFilename;
-  if (node.DestImgFilename.empty()) node.DestImgFilename = node.LastImageFilename;
-  if (node.DestPageFilename.empty()) node.DestPageFilename = node.LastPageFilename;
+// True when it filled in one: the file lacks a name the picture has.
+bool FinishImageNode(TImageNode& node) {
+  bool filled = false;
+  for (auto [name, last] : {std::pair{&node.DestThumbFilename, &node.LastThumbFilename},
+                            std::pair{&node.DestImgFilename, &node.LastImageFilename},
+                            std::pair{&node.DestPageFilename, &node.LastPageFilename}}) {
+    if (!name->empty() || last->empty()) continue;
+    *name = *last;
+    filled = true;
+  }
+  return filled;
 }
 
 void ReadMiniThumbnail(TImageNode* node, int32_t index, const std::string& content, const TLoadWarningEvent& onWarning) {
@@ -315,9 +373,9 @@ void AssignAttributes(const TSetting<Owner>* setting, Owner& owner, const TAttrL
 
 std::string NameConventionXml(const TNameConvention& c, const std::string& stem) {
   std::string out;
-  Element(out, 4, (stem + "-prefix").c_str(), Text(c.Prefix));
+  Element(out, 4, (stem + "-prefix").c_str(), NameText(c.Prefix));
   Element(out, 4, (stem + "-middle").c_str(), NameMiddleText(c.Middle));
-  Element(out, 4, (stem + "-postfix").c_str(), Text(c.Postfix));
+  Element(out, 4, (stem + "-postfix").c_str(), NameText(c.Postfix));
   return out;
 }
 
@@ -491,6 +549,18 @@ std::string CloseKnownName(std::string_view parent, std::string_view name) {
   return best;
 }
 
+// What a place in an entity's text adds to the place of its reference.
+std::string EntityNote(const std::string& entity) {
+  return entity.empty() ? std::string() : " (im Text der Entität " + entity + ")";
+}
+
+// The place of a warning after the file's name: ", Zeile 3, Spalte 7" (and
+// the entity), or nothing for a place that is not known.
+std::string FilePlace(int32_t line, int32_t column, const std::string& entity) {
+  if (line <= 0) return {};
+  return ", Zeile " + IntToStr(line) + ", Spalte " + IntToStr(column) + EntityNote(entity);
+}
+
 // Reads the parts of a loaded definition file into a gallery, keeping track
 // of which elements are open. The scanner already records where the text is
 // not well-formed; this adds what only the nesting shows: an element closed
@@ -503,8 +573,10 @@ std::string CloseKnownName(std::string_view parent, std::string_view name) {
 // warning.
 class TDefinitionReader {
  public:
-  TDefinitionReader(TGallery& g, TXmlParser& parser, const TLoadWarningEvent& onWarning, std::string fileName)
-      : g_(g), parser_(parser), onWarning_(onWarning), fileName_(std::move(fileName)) {}
+  // `cutAtNul`: the file holds a NUL byte, where its text was cut off.
+  TDefinitionReader(TGallery& g, TXmlParser& parser, const TLoadWarningEvent& onWarning, std::string fileName,
+                    bool cutAtNul)
+      : g_(g), parser_(parser), onWarning_(onWarning), fileName_(std::move(fileName)), cutAtNul_(cutAtNul) {}
 
   // False when the first element is not "quillory", or there is none.
   bool Read() {
@@ -520,22 +592,46 @@ class TDefinitionReader {
             KeepAttributes(g_.KeptAttributes, false, false);
             if (parser_.PartKind == xpEmptyTag) break;  // a gallery of defaults
           }
-          if (parser_.PartKind == xpEmptyTag)
+          if (IsContent(parser_.PartName))
+            ContentTag();
+          else if (parser_.PartKind == xpEmptyTag)
             EmptyTag();
           else
             StartTag();
           break;
         case xpEndTag:
           parser_.NormalizeWhitespace = true;
-          EndTag();
+          if (IsContent(parser_.PartName)) {
+            ContentTag();
+          } else {
+            if (value_.Active && OpenIndex(parser_.PartName) == value_.Depth) FinishValue(parser_.PartStart);
+            EndTag();
+          }
+          // The text of a value is read as it stands up to its end tag.
+          if (value_.Active) parser_.NormalizeWhitespace = false;
           break;
         case xpText:
           if (skipFrom_ == 0) Text();
           break;
+        case xpCData:
+          if (value_.Active) {
+            value_.Text += parser_.PartContent;
+            value_.HasText = true;
+            value_.Markup = true;
+          } else if (skipFrom_ == 0) {
+            KeepForeign(parser_.PartStart, parser_.PartEnd);
+          }
+          break;
+        case xpDoctype:
+          // The scanner names a second one; the first belongs before the
+          // first element.
+          if (!first && parser_.PartEnd == parser_.DoctypeEnd)
+            parser_.AddRecovery(parser_.PartStart, "eine DOCTYPE-Deklaration steht erst nach dem ersten Element");
+          [[fallthrough]];
         case xpComment:
         case xpProcessingInstruction:
-        case xpDoctype:
-          if (skipFrom_ == 0) KeepForeign(parser_.PartStart, parser_.PartEnd);
+          if (value_.Active) value_.Markup = true;
+          else if (skipFrom_ == 0) KeepForeign(parser_.PartStart, parser_.PartEnd);
           break;
         case xpError:
           parser_.AddRecovery(nullptr, parser_.PartContent);
@@ -545,19 +641,28 @@ class TDefinitionReader {
       }
     }
     if (first) return false;
+    // The text ends here: at the end of the file, or at a NUL byte, after
+    // which nothing is read.
+    const std::string end = cutAtNul_ ? "ein NUL-Byte beendet den Text" : "die Datei endet";
+    const std::string rest = cutAtNul_ ? "; was danach steht, wird nicht gelesen" : "";
+    FinishValue(nullptr);
     if (!open_.empty()) {
       const OpenElement& inner = open_.back();
-      parser_.AddRecovery(parser_.PartStart, "die Datei endet im Element <" + inner.Name + ">, das " +
-                                                 Where(inner.Line, inner.Column) + " beginnt");
-      if (image_ != nullptr) FinishImageNode(*image_);
+      parser_.AddRecovery(parser_.PartStart,
+                          end + " im Element <" + inner.Name + ">, das " + inner.Place + " beginnt" + rest);
+      if (image_ != nullptr) namesFromRecord_ = FinishImageNode(*image_) || namesFromRecord_;
+    } else if (cutAtNul_) {
+      parser_.AddRecovery(parser_.PartStart, end + rest);
     }
     return true;
   }
 
-  // The unknown elements met, each with its place, for one warning each.
+  // The unknown elements met and the text that stands between elements,
+  // each with its place, for one warning each.
   struct TUnknownElement {
     int32_t Line = 0;
     int32_t Column = 0;
+    std::string Entity;  // the reference whose text holds it; "" in the file itself
     std::string Text;
   };
   const std::vector<TUnknownElement>& UnknownElements() const { return unknown_; }
@@ -567,18 +672,23 @@ class TDefinitionReader {
   const std::vector<std::string>& ControlCharacters() const { return controls_; }
   // The name of the document's first element; "" when it has none.
   const std::string& FirstElement() const { return firstElement_; }
+  // Whether a picture took a name it lacks from the name it recorded last.
+  bool NamesFromRecord() const { return namesFromRecord_; }
 
  private:
   struct OpenElement {
     std::string Name;
-    int32_t Line = 0;
-    int32_t Column = 0;
+    std::string Place;      // where its start tag stands, as PlaceText says it
     std::string LastKnown;  // the known child closed last
   };
 
-  static std::string Where(int32_t line, int32_t column) {
-    return line > 0 ? "in Zeile " + IntToStr(line) + ", Spalte " + IntToStr(column)
-                    : std::string("im Text einer Entität");
+  // "in Zeile 3, Spalte 7" for a place in the file; for one in an entity's
+  // text the place of its reference, and the reference.
+  std::string PlaceText(const char* pos) const {
+    int32_t line = 0, column = 0;
+    std::string entity;
+    if (!parser_.PlaceOf(pos, line, column, &entity)) return "im Text einer Entität";
+    return "in Zeile " + IntToStr(line) + ", Spalte " + IntToStr(column) + EntityNote(entity);
   }
 
   // The innermost open element that holds elements ("" before and after
@@ -634,16 +744,18 @@ class TDefinitionReader {
     std::string after;
     const std::string parent = Container(after);
     if (parent.empty() || IsKnownChild(parent, name)) return false;
-    int32_t line = 0, column = 0;
-    parser_.LineAndColumn(parser_.PartStart, line, column);
-    std::string text = "unbekanntes Element <" + name + "> in Zeile " + IntToStr(line) + ", Spalte " + IntToStr(column);
-    if (const std::string close = CloseKnownName(parent, name); !close.empty()) text += "; gemeint: <" + close + ">?";
-    unknown_.push_back({line, column, std::move(text)});
+    TUnknownElement u;
+    parser_.PlaceOf(parser_.PartStart, u.Line, u.Column, &u.Entity);
+    u.Text = "unbekanntes Element <" + name + "> " + PlaceText(parser_.PartStart);
+    if (const std::string close = CloseKnownName(parent, name); !close.empty()) u.Text += "; gemeint: <" + close + ">?";
+    unknown_.push_back(std::move(u));
     return true;
   }
 
   void EmptyTag() {
     if (skipFrom_ != 0) return;
+    // A known element in a value ends the value (a forgotten end tag).
+    FinishValue(nullptr);
     const std::string& name = parser_.PartName;
     if (Unknown(name)) {
       KeepForeign(parser_.PartStart, parser_.PartEnd);
@@ -697,13 +809,124 @@ class TDefinitionReader {
     return setting.Form != TValueForm::Attributes;
   }
 
-  // A text of lines read without xml:space="preserve": the reader's own
-  // normalisation, but line breaks kept (see TSetting::KeepsLineBreaks).
+  // How the text of a value is made from what stands between its tags.
+  enum class TSpacing : uint8_t {
+    Collapsed,  // every run of blanks one blank, the ends trimmed (the scanner's rule)
+    Lines,      // a text of lines (see TSetting::KeepsLineBreaks)
+    Kept,       // as it stands (xml:space="preserve")
+  };
+
+  // The known element whose value is being read, from its start tag to its
+  // end tag. Its content is read as it stands: text parts, the text of
+  // CDATA sections, and the tags of the elements in it as written; a
+  // comment or processing instruction in it is no text.
+  struct TValueRead {
+    bool Active = false;
+    std::string Name;
+    size_t Depth = 0;     // its place in open_
+    bool Image = false;   // an element of a picture (else of the gallery)
+    TSpacing Spacing = TSpacing::Collapsed;
+    bool PreserveTag = false;  // its own start tag says xml:space="preserve"
+    bool NamesFile = false;    // its text names a file, which keeps every character
+    std::string Text;
+    bool HasText = false;  // a text part or CDATA section was read
+    bool Markup = false;   // something other than text stood in it
+    const char* ContentStart = nullptr;  // after its start tag, in the file; nullptr in an entity's text
+  };
+
+  // Starts reading the value of the known element whose start tag was just
+  // read (with its setting's rules for blanks and line breaks).
   template <class Owner>
-  void ReadLinesOf(const TSetting<Owner>* setting) {
-    if (setting == nullptr || !setting->KeepsLineBreaks || !parser_.NormalizeWhitespace) return;
+  void BeginValue(const TSetting<Owner>& setting, bool image) {
+    if (!setting.Read) return;
+    value_ = TValueRead();
+    value_.Active = true;
+    value_.Name = parser_.PartName;
+    value_.Depth = open_.size() - 1;
+    value_.Image = image;
+    value_.PreserveTag = parser_.PartAttributes.AttributeValue("xml:space") == "preserve";
+    value_.NamesFile = setting.NamesFile;
+    // The scanner's state says how the text would have been read as one part.
+    value_.Spacing = !parser_.NormalizeWhitespace ? TSpacing::Kept
+                     : setting.KeepsLineBreaks   ? TSpacing::Lines
+                                                 : TSpacing::Collapsed;
+    int32_t line = 0, column = 0;
+    if (parser_.LineAndColumn(parser_.PartEnd, line, column)) value_.ContentStart = parser_.PartEnd + 1;
     parser_.NormalizeWhitespace = false;
-    lines_ = true;
+  }
+
+  // Ends the value being read and gives it to its setting; `contentEnd` is
+  // its end tag in the file (nullptr when it ended otherwise: closed by
+  // force, or by a known element begun inside it). Content that held markup
+  // is kept as written, so that the rewrite gives it back as it stands.
+  void FinishValue(const char* contentEnd) {
+    if (!value_.Active) return;
+    value_.Active = false;
+    parser_.NormalizeWhitespace = true;
+    std::string text = std::move(value_.Text);
+    switch (value_.Spacing) {
+      case TSpacing::Collapsed: text = NormalizedXmlText(text); break;
+      case TSpacing::Lines: text = NormalizedLines(text); break;
+      case TSpacing::Kept: break;
+    }
+    // Blanks alone make no value, unless they are kept.
+    const bool assign = value_.Spacing == TSpacing::Kept ? value_.HasText : !text.empty();
+    TKeptContents* kept = nullptr;
+    if (value_.Image && image_ != nullptr) {
+      if (assign) AssignText(FindImageSetting(value_.Name), *image_, text);
+      kept = &image_->KeptContent;
+    } else if (!value_.Image) {
+      if (assign) AssignText(FindHeadSetting(value_.Name), g_, text);
+      kept = &g_.KeptContent;
+    }
+    if (kept == nullptr) return;
+    int32_t line = 0, column = 0;
+    if (value_.Markup && value_.ContentStart != nullptr && contentEnd != nullptr &&
+        parser_.LineAndColumn(contentEnd, line, column) && !(contentEnd < value_.ContentStart)) {
+      TKeptContent& c = (*kept)[value_.Name];
+      c.Raw.assign(value_.ContentStart, contentEnd);
+      c.Preserve = value_.PreserveTag;
+    } else {
+      // The element met last gives the value, and its content is plain.
+      kept->erase(value_.Name);
+    }
+  }
+
+  // Whether the tag just read is part of the value being read: any tag
+  // inside an element of that value, and directly in it any element but a
+  // known one of its parent (which ends the value) and <image> (a forgotten
+  // </image>, read as a new picture).
+  bool IsContent(const std::string& name) const {
+    if (!value_.Active || skipFrom_ != 0) return false;
+    // An end tag that matches no open element is passed over as anywhere.
+    if (parser_.PartKind == xpEndTag) return OpenIndex(name) > value_.Depth && OpenIndex(name) < open_.size();
+    if (open_.size() > value_.Depth + 1) return true;
+    if (name == "image") return false;
+    std::string after;
+    return !IsKnownChild(Container(after), name);
+  }
+
+  // A tag of the value being read: kept in its text as written. An element
+  // begun directly in it whose name is a typing slip away from a known one
+  // is named as an unknown element would be.
+  void ContentTag() {
+    value_.Text.append(parser_.PartStart, static_cast<size_t>(parser_.PartEnd - parser_.PartStart) + 1);
+    value_.Markup = true;
+    const std::string name = parser_.PartName;
+    if (parser_.PartKind == xpEndTag) {
+      EndTag();
+      return;
+    }
+    if (open_.size() == value_.Depth + 1) {
+      std::string after;
+      if (const std::string close = CloseKnownName(Container(after), name); !close.empty()) {
+        TUnknownElement u;
+        parser_.PlaceOf(parser_.PartStart, u.Line, u.Column, &u.Entity);
+        u.Text = "unbekanntes Element <" + name + "> " + PlaceText(parser_.PartStart) + "; gemeint: <" + close + ">?";
+        unknown_.push_back(std::move(u));
+      }
+    }
+    if (parser_.PartKind == xpStartTag) Open(name);
   }
 
   void StartTag() {
@@ -728,9 +951,10 @@ class TDefinitionReader {
       CloseDownTo(at, "<image>");
       open_.resize(at);
     }
+    // A known element begun in a value ends the value (a forgotten end tag).
+    FinishValue(nullptr);
     Open(name);
     SwitchNormalisation(parser_);
-    lines_ = false;
     if (name == "image") {
       image_ = g_.AddPicture();
       KeepAttributes(image_->KeptAttributes, false, true);
@@ -741,7 +965,7 @@ class TDefinitionReader {
     } else if (image_ != nullptr) {
       if (const TImageSetting* s = FindImageSetting(name); s != nullptr) {
         KeepAttributes(image_->KeptAttributes, OwnsSpace(*s), false);
-        ReadLinesOf(s);
+        BeginValue(*s, true);
       }
     } else if (!inMini_) {
       if (const THeadSetting* s = FindHeadSetting(name); s != nullptr) {
@@ -749,7 +973,7 @@ class TDefinitionReader {
         // profile default.
         if (s->ClearedAtStart) s->Read(g_, "");
         KeepAttributes(g_.KeptAttributes, OwnsSpace(*s), false);
-        ReadLinesOf(s);
+        BeginValue(*s, false);
       } else if (name == "head" || name == "data" || name == "binary") {
         KeepAttributes(g_.KeptAttributes, false, false);
       }
@@ -759,12 +983,11 @@ class TDefinitionReader {
   void Open(const std::string& name) {
     OpenElement e;
     e.Name = name;
-    parser_.LineAndColumn(parser_.PartStart, e.Line, e.Column);
+    e.Place = PlaceText(parser_.PartStart);
     open_.push_back(std::move(e));
   }
 
   void EndTag() {
-    lines_ = false;
     const std::string& name = parser_.PartName;
     const size_t at = OpenIndex(name);
     if (at == open_.size()) {
@@ -796,7 +1019,8 @@ class TDefinitionReader {
   void CloseDownTo(size_t keep, const std::string& by) {
     for (size_t i = open_.size(); i > keep; --i) {
       const OpenElement& e = open_[i - 1];
-      parser_.AddRecovery(parser_.PartStart, "das Element <" + e.Name + ">, das " + Where(e.Line, e.Column) +
+      if (value_.Active && i - 1 == value_.Depth) FinishValue(nullptr);
+      parser_.AddRecovery(parser_.PartStart, "das Element <" + e.Name + ">, das " + e.Place +
                                                  " beginnt, ist nicht geschlossen; " + by + " schließt es");
       if (skipFrom_ == 0 || i < skipFrom_) Closed(e.Name);
     }
@@ -804,7 +1028,7 @@ class TDefinitionReader {
 
   void Closed(const std::string& name) {
     if (name == "image" && image_ != nullptr) {
-      FinishImageNode(*image_);
+      namesFromRecord_ = FinishImageNode(*image_) || namesFromRecord_;
       lastImage_ = image_;
       image_ = nullptr;
     } else if (name == "mini-thumbnail") {
@@ -820,49 +1044,65 @@ class TDefinitionReader {
   }
 
   void Text() {
-    NoteControlCharacter();
-    if (lines_) {
-      // Blanks alone make no text, as with the usual normalisation.
-      parser_.PartContent = NormalizedLines(parser_.PartContent);
-      if (parser_.PartContent.empty()) return;
-    }
-    if (image_ != nullptr) {
-      AssignText(FindImageSetting(parser_.PartName), *image_, parser_.PartContent);
+    if (value_.Active) {
+      if (!value_.NamesFile) NoteControlCharacter(value_.Name);
+      value_.Text += parser_.PartContent;
+      value_.HasText = true;
     } else if (inMini_) {
       if (parser_.PartName == "mini-thumbnail")
         ReadMiniThumbnail(g_.PictureAt(miniIndex_), miniIndex_, parser_.PartContent, onWarning_);
-    } else {
-      AssignText(FindHeadSetting(parser_.PartName), g_, parser_.PartContent);
+    } else if (open_.empty() || IsContainer(open_.back().Name)) {
+      StrayText();
     }
+  }
+
+  // Text that stands between elements, in an element that holds elements or
+  // outside the root (no element reads it as its value): kept where it
+  // stands, with a warning that names it.
+  void StrayText() {
+    const char* from = parser_.PartStart;
+    const char* to = parser_.PartEnd;
+    if (from == nullptr || to == nullptr) return;
+    while (from < to && IsXmlBlank(*from)) ++from;
+    while (to > from && IsXmlBlank(*to)) --to;
+    KeepForeign(from, to);
+    TUnknownElement u;
+    parser_.PlaceOf(from, u.Line, u.Column, &u.Entity);
+    std::string shown = parser_.PartContent;
+    if (shown.size() > 40) {
+      size_t cut = 40;
+      while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+      shown = shown.substr(0, cut) + "...";
+    }
+    u.Text = "Text zwischen den Elementen " + PlaceText(from) + " ist kein Wert: \"" + shown + "\"";
+    unknown_.push_back(std::move(u));
   }
 
   TGallery& g_;
   TXmlParser& parser_;
   const TLoadWarningEvent& onWarning_;
   std::string fileName_;
+  bool cutAtNul_ = false;
   std::vector<OpenElement> open_;
   TImageNode* image_ = nullptr;
   TImageNode* lastImage_ = nullptr;
   bool inMini_ = false;
   int32_t miniIndex_ = -1;
-  // The element just opened is a text of lines, read with its line breaks.
-  bool lines_ = false;
+  TValueRead value_;
   bool rootSeen_ = false;
   // While an unknown element is read past: its depth in open_ (1-based) and
   // where it began; 0 otherwise.
   size_t skipFrom_ = 0;
   const char* foreignStart_ = nullptr;
-  void NoteControlCharacter() {
+  void NoteControlCharacter(const std::string& element) {
     const std::string& text = parser_.PartContent;
-    const auto bad = std::find_if(text.begin(), text.end(), [](char c) {
-      const auto u = static_cast<unsigned char>(c);
-      return u < 32 && u != 9 && u != 10 && u != 13;
-    });
-    if (bad == text.end() || parser_.PartName.empty()) return;
+    const auto bad = std::find_if(text.begin(), text.end(), IsControlCharacter);
+    if (bad == text.end()) return;
     int32_t line = 0, column = 0;
-    parser_.LineAndColumn(parser_.PartStart, line, column);
-    controls_.push_back((line > 0 ? ", Zeile " + IntToStr(line) + ", Spalte " + IntToStr(column) + ": " : std::string(": ")) +
-                        "das Element <" + parser_.PartName + "> enthält ein Steuerzeichen (&#" +
+    std::string entity;
+    parser_.PlaceOf(parser_.PartStart, line, column, &entity);
+    controls_.push_back(FilePlace(line, column, entity) + ": " +
+                        "das Element <" + element + "> enthält ein Steuerzeichen (&#" +
                         IntToStr(static_cast<unsigned char>(*bad)) +
                         ";), das XML nicht erlaubt; beim Zurückschreiben fällt es weg");
   }
@@ -870,6 +1110,7 @@ class TDefinitionReader {
   std::vector<TUnknownElement> unknown_;
   std::vector<std::string> controls_;
   std::string firstElement_;
+  bool namesFromRecord_ = false;
 };
 
 }  // namespace
@@ -932,6 +1173,22 @@ std::string NotAGalleryReason(const std::string& first) {
   return "ist keine Galerie-Datei: sie enthält kein Element <quillory>";
 }
 
+// Notes what each element whose content was kept would be written as, now
+// that the file is read: as long as that stays, the content is written
+// back as it was read. Content no element writes back is dropped.
+template <class Owner, class Find>
+void SealKeptContent(Owner& owner, Find find) {
+  for (auto it = owner.KeptContent.begin(); it != owner.KeptContent.end();) {
+    const auto* setting = find(it->first);
+    if (setting == nullptr || !setting->Write) {
+      it = owner.KeptContent.erase(it);
+      continue;
+    }
+    it->second.Written = setting->Write(owner);
+    ++it;
+  }
+}
+
 // The line end of a document: that of its first line, "\n" when it has none.
 std::string LineEndOf(std::string_view text) {
   const size_t lf = text.find('\n');
@@ -941,8 +1198,9 @@ std::string LineEndOf(std::string_view text) {
 }  // namespace
 
 bool LoadGallery(TGallery& g, const std::string& fileName, const TLoadWarningEvent& onWarning, int64_t* recoveries,
-                 std::string* failure) {
+                 std::string* failure, bool* namesFromRecord) {
   if (recoveries != nullptr) *recoveries = 0;
+  if (namesFromRecord != nullptr) *namesFromRecord = false;
   std::string dummy;
   std::string& why = failure != nullptr ? *failure : dummy;
   why.clear();
@@ -950,6 +1208,8 @@ bool LoadGallery(TGallery& g, const std::string& fileName, const TLoadWarningEve
   if (!ReadDefinitionBytes(fileName, bytes, why)) return false;
   // Editors may start a UTF-8 file with a byte-order mark; it is no content.
   if (std::string_view(bytes).substr(0, 3) == kUtf8Bom) bytes.erase(0, 3);
+  // A NUL byte ends the text the scanner reads.
+  const bool cutAtNul = bytes.find('\0') != std::string::npos;
   TXmlParser parser;
   if (!parser.LoadFromText(bytes, fileName)) {
     why = "lässt sich nicht lesen: " + SystemErrorText(ENOMEM);
@@ -968,31 +1228,37 @@ bool LoadGallery(TGallery& g, const std::string& fileName, const TLoadWarningEve
   parser.RewindScan();
   const std::string lineEnd = LineEndOf(parser.DocumentText());
   const TForeignXmlList prolog = g.ForeignProlog;
-  TDefinitionReader reader(g, parser, onWarning, fileName);
+  TDefinitionReader reader(g, parser, onWarning, fileName, cutAtNul);
   if (!reader.Read()) {
     g.ForeignProlog = prolog;
     why = NotAGalleryReason(reader.FirstElement());
+    // A NUL byte ends what is read: the root may stand after it.
+    const char* end = parser.DocumentText() + std::strlen(parser.DocumentText());
+    if (int32_t line = 0, column = 0; cutAtNul && reader.FirstElement().empty() && parser.LineAndColumn(end, line, column))
+      why = "ist keine Galerie-Datei: sie enthält in Zeile " + IntToStr(line) + ", Spalte " + IntToStr(column) +
+            " ein NUL-Byte, und davor steht kein Element <quillory>";
     return false;
   }
   g.LineEnd = lineEnd;
+  SealKeptContent(g, FindHeadSetting);
+  for (TImageNode* p : g.Pictures()) SealKeptContent(*p, FindImageSetting);
   if (onWarning) {
-    for (const TXmlRecovery& r : parser.Recoveries) {
-      std::string line = "Warnung: " + fileName;
-      if (r.Line > 0) line += ", Zeile " + IntToStr(r.Line) + ", Spalte " + IntToStr(r.Column);
-      onWarning(line + ": " + GermanXmlProblem(r.Message));
-    }
+    for (const TXmlRecovery& r : parser.Recoveries)
+      onWarning("Warnung: " + fileName + FilePlace(r.Line, r.Column, r.Entity) + ": " + GermanXmlProblem(r.Message));
     if (const int64_t more = parser.RecoveryCount - static_cast<int64_t>(parser.Recoveries.size()); more > 0)
       onWarning("Warnung: " + fileName + ": " + IntToStr(more) + " weitere solche Stellen");
     // A tag the scanner could only guess at (the file ends inside it) is
     // no element of its own.
     for (const auto& u : reader.UnknownElements()) {
       bool guessed = false;
-      for (const TXmlRecovery& r : parser.Recoveries) guessed = guessed || (r.Line == u.Line && r.Column == u.Column);
+      for (const TXmlRecovery& r : parser.Recoveries)
+        guessed = guessed || (r.Line == u.Line && r.Column == u.Column && r.Entity.empty() && u.Entity.empty());
       if (!guessed) onWarning("Warnung: " + fileName + ": " + u.Text);
     }
     for (const std::string& c : reader.ControlCharacters()) onWarning("Warnung: " + fileName + c);
   }
   if (recoveries != nullptr) *recoveries = parser.RecoveryCount;
+  if (namesFromRecord != nullptr) *namesFromRecord = reader.NamesFromRecord();
   return true;
 }
 

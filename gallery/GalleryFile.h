@@ -18,7 +18,10 @@ struct TNameConvention;
 // that is dropped, for example).
 using TLoadWarningEvent = std::function<void(const std::string& text)>;
 
-// Reads the file into a gallery made with the profile defaults. False when
+// Reads the file into a gallery made with the profile defaults. The value
+// of a text element is its text with the tags of the elements in it as
+// written (markup for the page); such content is kept as written for the
+// rewrite (TKeptContent). False when
 // the file cannot be read (no regular file, larger than kMaxDocumentSize,
 // UTF-16 or UTF-32, empty), or its first element is not "quillory" (the
 // model is then untouched); `failure` (when given) then receives why, in
@@ -34,8 +37,12 @@ using TLoadWarningEvent = std::function<void(const std::string& text)>;
 // such place is one warning with its line and column, and `recoveries`
 // (when given) receives their number. Writing such a file back would make
 // every guess permanent, so callers leave it alone when the number is not 0.
+// A picture whose block lacks a name of its outputs (a <dest-thumb-filename>
+// removed by hand) takes the name it recorded last; `namesFromRecord` (when
+// given) tells whether one did: the file is worth writing back, so that it
+// holds the name again.
 bool LoadGallery(TGallery& gallery, const std::string& fileName, const TLoadWarningEvent& onWarning = {},
-                 int64_t* recoveries = nullptr, std::string* failure = nullptr);
+                 int64_t* recoveries = nullptr, std::string* failure = nullptr, bool* namesFromRecord = nullptr);
 
 // Writes the whole file to a temporary file beside it and renames that over
 // the original, so a failure never leaves a truncated definition file.

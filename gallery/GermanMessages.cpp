@@ -149,6 +149,8 @@ std::string GermanXmlProblem(const std::string& m) {
       {"the text ends inside a comment", "der Text endet in einem Kommentar"},
       {"the text ends inside a processing instruction", "der Text endet in einer Verarbeitungsanweisung"},
       {"the text ends inside a CDATA section", "der Text endet in einem CDATA-Abschnitt"},
+      {"the text ends inside the DOCTYPE declaration", "der Text endet in der DOCTYPE-Deklaration"},
+      {"a second DOCTYPE declaration", "eine zweite DOCTYPE-Deklaration"},
   };
   for (const auto& [english, german] : fixed)
     if (m == english) return std::string(german);
@@ -160,6 +162,14 @@ std::string GermanXmlProblem(const std::string& m) {
     std::vector<TRule> r;
     auto add = [&r](const char* pattern, const char* german) { r.push_back({std::regex(pattern), german}); };
     add(R"re(the text ends inside the tag <(.*)>)re", "der Text endet im Tag <$1>");
+    add(R"re(the attribute (.*) is given twice in the tag <(.*)>)re", "das Attribut $1 steht zweimal im Tag <$2>");
+    add(R"re(the attribute (.*) in the tag <(.*)> has no value)re", "das Attribut $1 im Tag <$2> hat keinen Wert");
+    add(R"re(the value of the attribute (.*) in the tag <(.*)> is not in quotes)re",
+        "der Wert des Attributs $1 im Tag <$2> steht nicht in Anführungszeichen");
+    add(R"re("<" in the value of the attribute (.*) in the tag <(.*)>, kept as it stands)re",
+        "ein \"<\" im Wert des Attributs $1 im Tag <$2> bleibt stehen");
+    add(R"re(the DOCTYPE declaration is not closed; it ends before the tag <(.*)>)re",
+        "die DOCTYPE-Deklaration ist nicht geschlossen; sie endet vor dem Tag <$1>");
     add(R"re(character reference &(.*); stands for no character)re", "der Zeichenverweis &$1; steht für kein Zeichen");
     add(R"re(reference to the undeclared entity &(.*); read as its name)re",
         "der Verweis auf die nicht deklarierte Entität &$1; wird als ihr Name gelesen");

@@ -12,7 +12,7 @@
 #include "gallery/ImageInfo.h"
 #include "gallery/InputSurvey.h"
 #include "gallery/PictureFile.h"
-#include "gallery/PictureMaking.h"
+#include "gallery/PictureMakerInterface.h"
 #include "gallery/PicturePipeline.h"
 #include "gallery/ReadFailureText.h"
 #include "gallery/SourceFiles.h"
@@ -41,21 +41,6 @@ void TMaker::Run() {
   MakeImagePages();
 }
 
-namespace {
-
-// True when the source file is known to differ from the one the picture's
-// outputs were made from: its size or modification time is not the one
-// recorded. Equality only, never order, so outputs restored from a backup
-// and sources dated in the future behave. Without recorded values (a file
-// written before they were kept) nothing is known.
-bool SourceChanged(const TImageNode& p, const TPictureWork& w) {
-  if (p.LastSourceFilesize == 0 && p.LastSourceModified == 0) return false;
-  if (w.SourceFileSize < 0) return false;
-  return w.SourceFileSize != p.LastSourceFilesize || w.SourceModified != p.LastSourceModified;
-}
-
-}  // namespace
-
 void TMaker::CheckStaleParts() {
   const std::string imageDir = Gallery.ImageDir();
   const std::string thumbDir = Gallery.ThumbDir();
@@ -75,25 +60,9 @@ void TMaker::CheckStaleParts() {
     w.PageName = p->DestPageFilename;
     // The recorded outputs count as made while they are on disk as recorded
     // and the source has not changed since; a full build makes all again.
-    int32_t thumbWidth = p->LastThumbWidth, thumbHeight = p->LastThumbHeight;
-    int32_t imageWidth = p->LastImageWidth, imageHeight = p->LastImageHeight;
-    int64_t imageFileSize = p->LastImageFilesize;
-    if (Mode == bmFull || SourceChanged(*p, w)) {
-      thumbWidth = thumbHeight = 0;
-      imageWidth = imageHeight = 0;
-      imageFileSize = 0;
-    }
-    if (!w.ImageName.empty()) {
-      const std::string path = imageDir + w.ImageName;
-      const bool current =
-          FileExists(path) && GetFileSize64(path) == imageFileSize && w.ImageName == p->LastImageFilename;
-      if (!current) imageWidth = imageHeight = 0;
-    }
-    if (!FileExists(thumbDir + w.ThumbName) || w.ThumbName != p->LastThumbFilename) {
-      thumbWidth = thumbHeight = 0;
-    }
-    w.ImageStale = imageWidth == 0 || imageHeight == 0;
-    w.ThumbStale = thumbWidth == 0 || thumbHeight == 0;
+    const TStaleOutputs stale = StaleOutputsOf(*p, Mode, w.SourceFileSize, w.SourceModified, thumbDir, imageDir);
+    w.ThumbStale = stale.Thumb;
+    w.ImageStale = stale.Image;
   }
 }
 

@@ -11,7 +11,7 @@
 
 #include "gallery/Bib.h"
 #include "gallery/BuildRecord.h"
-#include "gallery/PictureMaking.h"
+#include "gallery/PictureMakerInterface.h"
 #include "platform/clock.h"
 
 class TGallery;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "gallery/MemoryBudget.h"
-#include "gallery/PictureMaking.h"
+#include "gallery/PictureMakerInterface.h"
 #include "platform/gdi/canvas/pixelmemory.h"
 
 class TPicturePipeline {

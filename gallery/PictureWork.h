@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "gallery/Bib.h"
+
 class TImageInfo;
 class TImageNode;
 
@@ -39,3 +41,31 @@ struct TPictureWork {
   // again; 0 until the metadata is read.
   int32_t ExifOrientation = 0;
 };
+
+// ---- Which outputs are stale -----------------------------------------------
+// One rule, used by the build (which makes the stale outputs) and by the
+// forecast of whether a run will have something to record.
+
+// Whether the source file (its size, -1 when it is missing, and its
+// modification time) is known to differ from the one the picture's outputs
+// were made from. Equality only, never order, so outputs restored from a
+// backup and sources dated in the future behave; without a recorded stamp
+// (a file written before it was kept) nothing is known.
+bool SourceChanged(const TImageNode& picture, int64_t sourceSize, int64_t sourceModified);
+
+// Whether the record names the thumbnail (display image) under the name it
+// has now, with the size it was made at (and, for the display image, the
+// size of its file): what making it records.
+bool ThumbRecorded(const TImageNode& picture);
+bool ImageRecorded(const TImageNode& picture);
+
+// The outputs a build makes.
+struct TStaleOutputs {
+  bool Thumb = true;
+  bool Image = true;
+};
+// In a full build, or when the source changed, both; else each one that is
+// not recorded or not on disk as recorded (the display image's file of
+// another size). `thumbDir` and `imageDir` are the gallery's folders.
+TStaleOutputs StaleOutputsOf(const TImageNode& picture, BuildMode mode, int64_t sourceSize, int64_t sourceModified,
+                             const std::string& thumbDir, const std::string& imageDir);

@@ -258,7 +258,8 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& console
     TDefinitionWriter definition(*gallery, realFile, fileName, writeLine, errors);
     int64_t recoveries = 0;
     std::string unreadable;
-    if (!LoadGallery(*gallery, realFile, writeLine, &recoveries, &unreadable)) {
+    bool namesFromRecord = false;
+    if (!LoadGallery(*gallery, realFile, writeLine, &recoveries, &unreadable, &namesFromRecord)) {
       // Said as it is: the settings checks below would only name the first
       // setting the defaults lack.
       writeLine(TCallbackObject::ProgressLine("Fehler", "Galerie-Datei \"" + fileName + "\" " + unreadable, -1, 0));
@@ -307,8 +308,8 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& console
     // What a run makes and cannot record is made for nothing: the next "/M"
     // would make it all again. Said before anything is made.
     // (The cheap question first: most definition files can be written.)
-    if (const std::string problem = definition.Refused() ? std::string() : DefinitionWriteProblem(realFile);
-        !problem.empty() && (changed || RunWouldRecord(*gallery, mode))) {
+    const std::string problem = definition.Refused() ? std::string() : DefinitionWriteProblem(realFile);
+    if (!problem.empty() && (changed || RunWouldRecord(*gallery, mode))) {
       writeLine(TCallbackObject::ProgressLine("Fehler",
                                               "Galerie-Datei \"" + fileName + "\" " + problem +
                                                   "; dieser Lauf könnte nicht verzeichnen, was er erzeugt, und "
@@ -316,6 +317,11 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& console
                                               -1, gallery->PictureCount()));
       return kExitStopped;
     }
+    // A name taken from the one recorded last (its element removed by hand)
+    // is recorded again where the file can be written; where it cannot, the
+    // next run takes it from the record as this one did, so that is no
+    // reason to stop.
+    if (namesFromRecord && problem.empty()) changed = true;
 
     // A folder that cannot be made or written is reported once, and nothing
     // that would go into it is attempted.

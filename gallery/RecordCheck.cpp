@@ -8,6 +8,7 @@
 #include "gallery/GalleryBib.h"
 #include "gallery/GermanMessages.h"
 #include "gallery/HtmlText.h"
+#include "gallery/PictureWork.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 
@@ -22,29 +23,21 @@ bool TemplateAsksForGuid(const std::string& fileName) {
   return !fileName.empty() && TryLoadTemplate(fileName, text).empty() && AsksForGuid(text);
 }
 
-// Whether making the picture's outputs would record something new, and
-// whether a "/M" build is sure to make them: the recorded values are the
-// ones making them gives again unless something is missing or the source
-// is another file now.
+// Whether the build makes the picture's outputs (by the build's own rule)
+// and making them would record something new: the recorded values are the
+// ones making them gives again unless one is missing or the source is
+// another file now.
 bool PictureWouldRecord(const TImageNode& p, BuildMode mode, const std::string& imageDir,
                         const std::string& thumbDir) {
   TFileStamp source;
   // A source that cannot be found is not made, and nothing is recorded.
   if (p.Filename.empty() || !GetFileStamp(p.Filename, source)) return false;
-  const bool unrecordedSource = p.LastSourceFilesize == 0 && p.LastSourceModified == 0;
-  const bool otherSource =
-      !unrecordedSource && (source.Size != p.LastSourceFilesize || source.ModifiedNs != p.LastSourceModified);
-  const bool incomplete = p.DestThumbFilename != p.LastThumbFilename || p.DestImgFilename != p.LastImageFilename ||
-                          p.LastThumbWidth <= 0 || p.LastThumbHeight <= 0 || p.LastImageWidth <= 0 ||
-                          p.LastImageHeight <= 0 || p.LastImageFilesize <= 0;
-  if (!incomplete && !otherSource && !unrecordedSource && p.OriginalWidth > 0 && p.OriginalHeight > 0) return false;
-  if (mode == bmFull || incomplete || otherSource) return true;
-  // Only the source's stamp or the original size is missing from the
-  // record: "/M" makes (and records) the picture only when an output is
-  // gone or is not the one recorded.
-  const std::string image = imageDir + p.DestImgFilename;
-  return !FileExists(thumbDir + p.DestThumbFilename) || !FileExists(image) ||
-         GetFileSize64(image) != p.LastImageFilesize;
+  const TStaleOutputs stale = StaleOutputsOf(p, mode, source.Size, source.ModifiedNs, thumbDir, imageDir);
+  if (!stale.Thumb && !stale.Image) return false;
+  // Making records the source's stamp and size and both outputs.
+  const bool sourceRecorded = p.LastSourceFilesize != 0 || p.LastSourceModified != 0;
+  return !sourceRecorded || SourceChanged(p, source.Size, source.ModifiedNs) || p.OriginalWidth <= 0 ||
+         p.OriginalHeight <= 0 || !ThumbRecorded(p) || !ImageRecorded(p);
 }
 
 }  // namespace

@@ -193,7 +193,7 @@ TEST(XmlDtd, DtdItemsAreReported) {
   RecordingParser p;
   p.LoadFromText(
       "<!DOCTYPE r [<!ELEMENT r ANY><!ATTLIST r a CDATA #IMPLIED><!ENTITY e 'v'>"
-      "<!NOTATION n SYSTEM 'x'><?target data?><!-- c --><bogus]x><r/>");
+      "<!NOTATION n SYSTEM 'x'><?target data?><!-- c --><1bogus]x><r/>");
   EXPECT_EQ(Walk(p), "!DOCTYPE <r/>");
   EXPECT_EQ(p.items, (std::vector<std::string>{"element:r", "attlist:r", "entity:e", "notation:n", "pi:target",
                                                "comment", "error:<", "error:x"}));

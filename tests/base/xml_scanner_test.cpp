@@ -65,6 +65,10 @@ TEST(XmlScanner, PartSequences) {
       {"x&", "T(x&)"},
       {"<!DOCTYPE", "!DOCTYPE"},
       {"<!DOCTYPE r [", "!DOCTYPE"},
+      // A DOCTYPE whose "]>" is missing ends before the first tag, which
+      // is read as the root it is.
+      {"<!DOCTYPE r [<!ENTITY e \"x\">\n<r>&e;</r>", "!DOCTYPE <r> T(x) </r>"},
+      {"<!DOCTYPE r\n<r/>", "!DOCTYPE <r/>"},
       {"<?xml ", "?xml"},
       {"<![CDATA[", "C()"},
   };
@@ -414,6 +418,7 @@ std::string RecoveriesOf(TXmlParser& p) {
   for (const TXmlRecovery& r : p.Recoveries) {
     if (!out.empty()) out += " | ";
     out += std::to_string(r.Line) + ":" + std::to_string(r.Column) + " " + r.Message;
+    if (!r.Entity.empty()) out += " (" + r.Entity + ")";
   }
   return out;
 }
@@ -438,6 +443,26 @@ TEST(XmlScanner, RecoveriesCarryLineAndColumn) {
       {"<a>\n<b\n  c=\"1\"", "2:1 the text ends inside the tag <b>"},
       {"<a c=\"1>\n</a>", "1:1 the text ends inside the tag <a>"},
       {"\xEF\xBB\xBF<a>&</a>", "1:4 \"&\" that starts no reference, kept as it stands"},  // the signature is no column
+      // Attributes as XML does not allow them: each fault at the attribute
+      // it is about (a name given again at its later place).
+      {"<a note=\"1\"\n   note=\"2\" x='3' x='4'/>",
+       "2:4 the attribute note is given twice in the tag <a> | 2:19 the attribute x is given twice in the tag <a>"},
+      {"<a x=1 y=\"2\"/>", "1:6 the value of the attribute x in the tag <a> is not in quotes"},
+      {"<a x y=\"2\"><b z></b></a>",
+       "1:4 the attribute x in the tag <a> has no value | 1:15 the attribute z in the tag <b> has no value"},
+      {"<a x=\"1<2\">\xC3\xA4</a>",
+       "1:8 \"<\" in the value of the attribute x in the tag <a>, kept as it stands"},
+      {"<a x=\"a>b\" y='q\"r'></a >", ""},
+      // The DOCTYPE once, before the root, and closed.
+      {"<!DOCTYPE a>\n<!DOCTYPE a [<!ENTITY e \"x\">]>\n<a/>", "2:1 a second DOCTYPE declaration"},
+      {"<!DOCTYPE a [\n  <!ENTITY e \"x\">\n<a>&e;</a>",
+       "1:1 the DOCTYPE declaration is not closed; it ends before the tag <a>"},
+      {"<!DOCTYPE a SYSTEM \"a.dtd\"\n<a/>", "1:1 the DOCTYPE declaration is not closed; it ends before the tag <a>"},
+      {"<!DOCTYPE a [\n  <!ENTITY e \"x\">", "1:1 the text ends inside the DOCTYPE declaration"},
+      // A place in an entity's text is the place of its reference.
+      {"<!DOCTYPE a [<!ENTITY e \"<b>&#38;</b>\"><!ENTITY f \"x &e;\">]>\n<a>\n  &e; &f;</a>",
+       "3:3 \"&\" that starts no reference, kept as it stands (&e;) | 3:7 \"&\" that starts no reference, kept as it "
+       "stands (&f;)"},
   };
   for (const auto& c : cases) {
     TXmlParser p;

@@ -15,7 +15,7 @@
 #include "gallery/GalleryBib.h"
 #include "gallery/GalleryFile.h"
 #include "gallery/MakeGalleryBib.h"
-#include "gallery/PictureMaking.h"
+#include "gallery/PictureMakerInterface.h"
 #include "gallery/TemplateEngine.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "gallery/PictureMaker.h"
+#include "gallery/GalleryPictureMaker.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "library_files.h"
 #include "picture_making_fixture.h"
@@ -77,10 +77,10 @@ std::vector<uint8_t> RunLengthBitmap(int rows) {
 }
 
 // Loading the picture under the memory cap raises, for `reason`.
-void ExpectRefused(const TImageNode& picture, const std::string& reason) {
+void ExpectRefused(TImageNode& picture, const std::string& reason) {
   test_support::ScopedMemoryCap cap(kCap);
   try {
-    LoadPicture(picture);
+    LoadAsBuilt(picture);
     ADD_FAILURE() << "read";
   } catch (const std::exception& e) {
     EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
@@ -119,7 +119,7 @@ TEST_F(DeclaredSizes, MetafilesAreDrawnAtAQuarterOfThePixelBudgetAtMost) {
   WriteFileBytes(dir / "huge.wmf", HalfRedWmf(16000, 16000));
   ExpectRefused(*Add("huge.wmf"), "exceeds the 67108864 pixels it may be drawn at");
   WriteFileBytes(dir / "small.wmf", HalfRedWmf(64, 32));
-  const auto bitmap = LoadPicture(*Add("small.wmf"));
+  const auto bitmap = LoadAsBuilt(*Add("small.wmf"));
   EXPECT_EQ(bitmap->Width(), 64);
 }
 
@@ -147,7 +147,7 @@ TEST_F(DeclaredSizes, PaddingBeyondTheMemoryLimitIsRefusedWithoutReadingIt) {
     std::filesystem::resize_file(dir / c.File, uint64_t{3} << 30);
     if (c.Loads) {
       test_support::ScopedMemoryCap cap(kCap);
-      const auto bitmap = LoadPicture(*Add(c.File));
+      const auto bitmap = LoadAsBuilt(*Add(c.File));
       EXPECT_EQ(bitmap->Width(), 8);
       EXPECT_EQ(bitmap->Height(), 6);
     } else {

@@ -122,6 +122,18 @@ TEST_F(ForeignXml, KnownValuesChangeAndUnknownOnesStay) {
   Find(GalleryXml(withCaption), "<last-page-filename></last-page-filename>\n      <!-- zur Beschriftung -->\n    </image>");
 }
 
+// An element that an entity's text brings in is placed where the entity is
+// referred to, and the entity is named.
+TEST_F(ForeignXml, AnElementFromAnEntityIsPlacedAtItsReference) {
+  TGallery g;
+  const std::string path =
+      Load(g, "<?xml version=\"1.0\"?>\n<!DOCTYPE quillory [<!ENTITY r \"<rating stars='4'/>\">]>\n"
+              "<quillory><data><image>\n  <filename>a.jpg</filename>&r;</image></data></quillory>\n");
+  EXPECT_EQ(warnings, std::vector<std::string>{"Warnung: " + path +
+                                               ": unbekanntes Element <rating> in Zeile 4, Spalte 29 (im Text der "
+                                               "Entität &r;)"});
+}
+
 // The rewrite keeps the file's line end throughout, also inside values and
 // kept pieces; line breaks of a value that are not the file's own are
 // written as references, so the value reads back as it was.

@@ -291,6 +291,8 @@ TEST_F(GalleryFile, ForeignFilesLeaveTheModelUntouchedAndSayWhy) {
       {"no element", "<?xml version=\"1.0\"?>\n<!-- nothing -->\n", "ist keine Galerie-Datei: sie enthält kein Element <quillory>"},
       {"plain text", "Galerie vom Sommer\n", "ist keine Galerie-Datei: sie enthält kein Element <quillory>"},
       {"a picture", "\xFF\xD8\xFF\xE0<\x01\x02\xC3", "ist keine Galerie-Datei: sie enthält kein Element <quillory>"},
+      {"a NUL byte before the root", "<?xml version=\"1.0\"?>\n\0<quillory/>"s,
+       "ist keine Galerie-Datei: sie enthält in Zeile 2, Spalte 1 ein NUL-Byte, und davor steht kein Element <quillory>"},
       {"empty", "", "ist leer"},
       {"blanks only", " \r\n\t", "ist leer"},
       {"UTF-16 with its mark", "\xFF\xFE"s + wide, "ist in UTF-16 gespeichert; qrcl liest Galerie-Dateien in UTF-8 (im Editor als UTF-8 speichern)"},
@@ -408,6 +410,36 @@ TEST_F(GalleryFile, ControlCharactersThatARewriteDropsAreWarnedOf) {
   const std::string xml = GalleryXml(g);
   EXPECT_NE(xml.find("<gallery-name>AB</gallery-name>"), std::string::npos);
   EXPECT_NE(xml.find("<caption>Dom am Rhein</caption>"), std::string::npos);
+}
+
+// A name of a file or folder keeps every character: a control character
+// in it (written raw, as a listing of the files writes it, or as a
+// reference) is written back as a reference and read back, so the name
+// still finds its file. No warning: nothing is lost.
+TEST_F(GalleryFile, ControlCharactersInNamesAreKept) {
+  const std::string path = Gdf("<head>\r\n<html-template-index>t&#27;i.htm</html-template-index>\r\n"
+                               "<dest-dir>web\x7F&#31;</dest-dir>\r\n<nc-thumbnails-prefix>&#2;</nc-thumbnails-prefix>"
+                               "</head>\r\n<data>\r\n<image><filename>photos/a\x01" "b.jpg</filename>\r\n"
+                               "<dest-thumb-filename>t&#2;.jpg</dest-thumb-filename></image>\r\n</data>\r\n");
+  for (int round = 0; round < 2; ++round) {
+    TGallery g;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(LoadGallery(g, path, [&](const std::string& w) { warnings.push_back(w); }));
+    EXPECT_EQ(warnings, std::vector<std::string>{});
+    EXPECT_EQ(g.TemplateIndex, "t\x1Bi.htm");
+    EXPECT_EQ(g.DestDir, "web\x7F\x1F/");
+    EXPECT_EQ(g.NcThumbnails.Prefix, "\x02");
+    ASSERT_EQ(g.PictureCount(), 1);
+    EXPECT_EQ(g.PictureAt(0)->Filename, "photos/a\x01" "b.jpg");
+    EXPECT_EQ(g.PictureAt(0)->DestThumbFilename, "t\x02.jpg");
+    const std::string xml = GalleryXml(g);
+    for (const char* line : {"<html-template-index>t&#27;i.htm</html-template-index>", "<dest-dir>web\x7F&#31;/</dest-dir>",
+                             "<nc-thumbnails-prefix>&#2;</nc-thumbnails-prefix>",
+                             "<filename xml:space=\"preserve\">photos/a&#1;b.jpg</filename>",
+                             "<dest-thumb-filename>t&#2;.jpg</dest-thumb-filename>"})
+      EXPECT_NE(xml.find(line), std::string::npos) << line << "\n" << xml;
+    WriteWholeFile(path, xml);
+  }
 }
 
 TEST_F(GalleryFile, BrokenMiniThumbnailsAreDroppedWithAWarning) {

@@ -12,7 +12,7 @@
 
 #include "gallery/FileNaming.h"
 #include "gallery/GalleryBib.h"
-#include "gallery/PictureMaking.h"
+#include "gallery/PictureMakerInterface.h"
 #include "gallery_test_support.h"
 #include "platform/files.h"
 #include "platform/gdi/canvas/jpeg.h"

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "gallery/GalleryBib.h"
-#include "gallery/PictureMaking.h"
+#include "gallery/PictureMakerInterface.h"
 #include "gallery/PicturePipeline.h"
 #include "gallery_test_support.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "gallery/PictureMaker.h"
+#include "gallery/GalleryPictureMaker.h"
 #include "gallery/PictureFormats.h"
 #include "picture_making_fixture.h"
 #include "platform/gdi/canvas/jpeg.h"
@@ -290,7 +290,7 @@ TEST_F(InteropPictureFormats, EveryListedExtensionMatchesTheReferenceDecoder) {
     // The decode itself: the gallery's picture against the reference's.
     std::unique_ptr<TBitmap> decoded;
     try {
-      decoded = LoadPicture(p);
+      decoded = LoadAsBuilt(p);
     } catch (const std::exception& e) {
       ADD_FAILURE() << e.what();
       continue;

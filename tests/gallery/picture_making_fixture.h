@@ -11,7 +11,20 @@
 
 #include "gallery/GalleryBib.h"
 #include "gallery/MakeGalleryBib.h"
+#include "gallery/GalleryPictureMaker.h"
 #include "gallery_test_support.h"
+
+// The picture loaded as its build loads it before its metadata is read:
+// planned (PlanPicture) for the display image it records, its EXIF
+// orientation read from its file, and decoded by the plan (LoadPicture).
+inline std::unique_ptr<TBitmap> LoadAsBuilt(TImageNode& picture) {
+  TPictureWork work;
+  work.Picture = &picture;
+  work.ImageName = picture.DestImgFilename;
+  TPicturePlan plan = PlanPicture(work);
+  TGraphicReadFailure damage;
+  return LoadPicture(picture, plan, damage, nullptr);
+}
 
 class PictureMaking : public ::testing::Test {
  protected:

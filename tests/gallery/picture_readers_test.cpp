@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "gallery/PictureFormats.h"
-#include "gallery/PictureMaker.h"
+#include "gallery/GalleryPictureMaker.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "library_files.h"
 #include "picture_making_fixture.h"

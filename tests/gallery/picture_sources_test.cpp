@@ -13,7 +13,7 @@
 #include "base/profile.h"
 #include "gallery/GalleryBib.h"
 #include "gallery/MakeGalleryBib.h"
-#include "gallery/PictureMaker.h"
+#include "gallery/GalleryPictureMaker.h"
 #include "gallery_test_support.h"
 #include "picture_making_fixture.h"
 #include "platform/classes.h"
@@ -170,7 +170,7 @@ TEST(PictureColours, ProfilesOtherThanSrgbAreConvertedToSrgb) {
     p->Filename = dir / "p.jpeg";
     const Bytes file = c.icc.empty() ? plain : WithProfile(plain, c.icc);
     WriteWholeFile(p->Filename, std::string(file.begin(), file.end()));
-    auto loaded = LoadPicture(*p);
+    auto loaded = LoadAsBuilt(*p);
     if (!c.converted) {
       EXPECT_TRUE(SamePixels(*loaded, *stored)) << c.name;
       continue;
@@ -197,7 +197,7 @@ TEST(PictureColours, GrayProfileIsConverted) {
   p->Filename = dir / "g.jpg";
   const Bytes file = WithProfile(gray, icc);
   WriteWholeFile(p->Filename, std::string(file.begin(), file.end()));
-  auto loaded = LoadPicture(*p);
+  auto loaded = LoadAsBuilt(*p);
   // Linear 64/255 is sRGB 137.
   const uint8_t* px = loaded->ScanLine(8) + 3 * 8;
   EXPECT_NEAR(px[0], 137, 2);
@@ -239,7 +239,7 @@ TEST(PictureColours, CmykThroughItsProfile) {
   TImageNode* p = gallery.AddPicture();
   p->Filename = dir / "press.jpg";
   WriteWholeFile(p->Filename, std::string(file.begin(), file.end()));
-  auto loaded = LoadPicture(*p);
+  auto loaded = LoadAsBuilt(*p);
   int worst = 0, fromFormula = 0;
   for (int i = 0; i < 3 * 32; ++i) {
     worst = std::max(worst, std::abs(loaded->ScanLine(0)[i] - expected[static_cast<size_t>(i)]));
@@ -273,7 +273,7 @@ TEST_F(PictureSources, AutoRotationFollowsTheExifOrientation) {
                         JpegWithOrientation(plain, c.orientation));
     p->Rotate = c.rotate;
     EXPECT_EQ(ExifOrientation(p->Filename), c.orientation);
-    auto b = LoadPicture(*p);
+    auto b = LoadAsBuilt(*p);
     ASSERT_EQ(b->Width(), c.width) << c.orientation << " " << c.rotate;
     ASSERT_EQ(b->Height(), c.height);
     auto dark = [&](int x, int y) { return b->ScanLine(y)[3 * x] < 30 && b->ScanLine(y)[3 * x + 2] < 30; };
@@ -345,16 +345,19 @@ TEST_F(PictureSources, TheOrientationIsKeptInThePicturesWorkingState) {
   Build();
   EXPECT_EQ(sideways->LastImageWidth, 160);
 
+  // Prepared as the build prepares it, for a display image that is copied
+  // where it can be.
   upright->Rotate = -1;
+  upright->ImgJpegType = ijmOnlyCopy;
   TPictureWork& work = build.Work[static_cast<size_t>(upright->Position())];
   work.ExifOrientation = 8;
   EXPECT_EQ(PlanPicture(work).Orientation, 8);
-  auto turned = LoadPicture(work);
+  const std::unique_ptr<TSourcePicture> turned = pictures->PreparePicture(work);
   EXPECT_EQ(turned->Width(), 160);
   EXPECT_EQ(turned->Height(), 240);
-  EXPECT_FALSE(CopiesSourceAsImage(work, TImageTarget{0, 0, -1}));
+  EXPECT_EQ(turned->Plan.Image, TImageRoad::Encode);
   work.ExifOrientation = 1;
-  EXPECT_TRUE(CopiesSourceAsImage(work, TImageTarget{0, 0, -1}));
+  EXPECT_EQ(pictures->PreparePicture(work)->Plan.Image, TImageRoad::Copy);
   // A new source file: the next build reads its orientation afresh, nothing
   // of the old file's stays with the picture.
   upright->SetFilename(sideways->Filename);

@@ -12,7 +12,7 @@
 #include "gallery/GalleryBib.h"
 #include "gallery/GalleryFile.h"
 #include "gallery/MakeGalleryBib.h"
-#include "gallery/PictureMaking.h"
+#include "gallery/PictureMakerInterface.h"
 #include "gallery_test_support.h"
 
 namespace program_main_test {
@@ -84,6 +84,20 @@ TEST_F(ProgramMainTest, MissingFileOrFolder) {
     EXPECT_EQ(Run(c.args), kExitStopped) << c.line;
     EXPECT_EQ(Body(), std::vector<std::string>{c.line});
   }
+}
+
+// A picture whose name holds a control character, listed raw into the
+// definition file: every run finds it, also after the file was written back.
+TEST_F(ProgramMainTest, APictureNamedWithAControlCharacterIsFoundAgain) {
+  const std::string photo = dir / "a\x01" "b.jpg";
+  WriteRampJpeg(photo, 40, 30);
+  const std::string path = Gdf(FullHead(), "<image><filename xml:space=\"preserve\">" + photo + "</filename></image>");
+  for (const char* mode : {"", "/M", "/M"}) {
+    const int code = *mode ? Run({path, mode}) : Run({path});
+    EXPECT_EQ(code, kExitDone) << mode;
+    for (const std::string& l : lines) EXPECT_EQ(l.find("Fehler"), std::string::npos) << mode << ": " << l;
+  }
+  EXPECT_NE(ReadWholeFile(path).find(">" + dir / "a&#1;b.jpg</filename>"), std::string::npos) << ReadWholeFile(path);
 }
 
 // A file that cannot be read as a definition file is one "Fehler" line with
@@ -467,6 +481,50 @@ TEST_F(ProgramMainBuild, ALinkAndItsFileShareOneLock) {
   }
 }
 
+// Markup written in a caption and a description reaches the page as it was
+// written, and the rewrite of the definition file keeps it as it stands: a
+// second run finds nothing to change.
+TEST_F(ProgramMainBuild, MarkupInTextsReachesThePageAndStaysInTheFile) {
+  const std::string head = FullHead();
+  WriteWholeFile(dir / "p.tpl", "##CAPTION##|##DESCRIPTION##");
+  WriteWholeFile(dir / "p1.jpg", "x");
+  const std::string path =
+      Gdf(head, "<image><filename>" + dir / "p1.jpg" +
+                    "</filename><caption>Am <b>See</b> bei Nacht</caption>"
+                    "<description>Erste Zeile<br/>zweite Zeile</description></image>");
+  const std::string page = "Am <b>See</b> bei Nacht|Erste Zeile<br/>zweite Zeile\r\n<!-- Erstellt mit Quillory 1.5.1 -->";
+  EXPECT_EQ(RunWith({path}), kExitDone);
+  EXPECT_EQ(ReadWholeFile(dir / "out/sub/page-0001.htm"), page);
+  const std::string written = ReadWholeFile(path);
+  EXPECT_NE(written.find("\r\n      <caption>Am <b>See</b> bei Nacht</caption>\r\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("\r\n      <description>Erste Zeile<br/>zweite Zeile</description>\r\n"), std::string::npos)
+      << written;
+  EXPECT_EQ(RunWith({path, "/M"}), kExitDone);
+  EXPECT_EQ(ReadWholeFile(path), written);
+  EXPECT_EQ(ReadWholeFile(dir / "out/sub/page-0001.htm"), page);
+}
+
+// A recorded name removed by hand is taken from the name recorded last, and
+// the run records it again: the file holds it after one run, and the next
+// run changes nothing.
+TEST_F(ProgramMainBuild, ARemovedRecordedNameIsRecordedAgain) {
+  const std::string path = FourPictures();
+  ASSERT_EQ(RunWith({path}), kExitDone);
+  const std::string made = ReadWholeFile(path);
+  for (const char* element : {"dest-thumb-filename", "dest-img-filename", "dest-page-filename"}) {
+    const std::string line = std::string("      <") + element + ">";
+    const size_t at = made.find(line);
+    ASSERT_NE(at, std::string::npos) << element;
+    std::string removed = made;
+    removed.erase(at, made.find('\n', at) + 1 - at);
+    WriteWholeFile(path, removed);
+    EXPECT_EQ(RunWith({path, "/M"}), kExitDone) << element;
+    EXPECT_EQ(ReadWholeFile(path), made) << element;
+    EXPECT_EQ(RunWith({path, "/M"}), kExitDone) << element;
+    EXPECT_EQ(ReadWholeFile(path), made) << element;
+  }
+}
+
 // A stop request (Ctrl-C, a termination signal) ends the build at its next
 // step; what was made is written back and a "Fehler" line says why.
 TEST_F(ProgramMainBuild, InterruptedBuildsRecordWhatWasMade) {
@@ -502,6 +560,7 @@ TEST_F(ProgramMainBuild, MalformedDefinitionFileIsBuiltButNeverWrittenBack) {
     std::vector<std::string> files, captions;  // captions as the pages show them
     // "line:column message"; a column given as 0 means one past the line's end.
     std::vector<std::string> warnings;
+    std::string prolog;  // after the declaration, on its line
   };
   const Case cases[] = {
       {"an <image> left open",
@@ -510,14 +569,16 @@ TEST_F(ProgramMainBuild, MalformedDefinitionFileIsBuiltButNeverWrittenBack) {
        false,
        {"p1.jpg", "p2.jpg", "p3.jpg"},
        {"", "two", ""},
-       {"6:1 das Element <image>, das in Zeile 5, Spalte 1 beginnt, ist nicht geschlossen; <image> schließt es"}},
+       {"6:1 das Element <image>, das in Zeile 5, Spalte 1 beginnt, ist nicht geschlossen; <image> schließt es"},
+       ""},
       {"a bare & in a file name and a caption",
        {"<image><filename>Tom & Jerry.jpg</filename><caption>Tom & Jerry</caption></image>"},
        false,
        {"Tom & Jerry.jpg"},
        {"Tom &amp; Jerry"},
        {"4:22 ein \"&\", das keinen Verweis beginnt, bleibt stehen",
-        "4:57 ein \"&\", das keinen Verweis beginnt, bleibt stehen"}},
+        "4:57 ein \"&\", das keinen Verweis beginnt, bleibt stehen"},
+       ""},
       {"a misspelt end tag",
        {"<image><filename>p1.jpg</filename><caption>two</captoin></image>"},
        false,
@@ -525,17 +586,78 @@ TEST_F(ProgramMainBuild, MalformedDefinitionFileIsBuiltButNeverWrittenBack) {
        {"two"},
        {"4:47 das End-Tag </captoin> schließt kein offenes Element und wird übergangen",
         "4:57 das Element <caption>, das in Zeile 4, Spalte 35 beginnt, ist nicht geschlossen; </image> schließt "
-        "es"}},
+        "es"},
+       ""},
       {"a file cut off halfway",
        {"<image><filename>p1.jpg</filename></image>", "<image><filename>p2.jpg</filename><capt"},
        true,
        {"p1.jpg", "p2.jpg"},
        {"", ""},
-       {"5:35 der Text endet im Tag <capt>", "5:0 die Datei endet im Element <capt>, das in Zeile 5, Spalte 35 beginnt"}},
+       {"5:35 der Text endet im Tag <capt>", "5:0 die Datei endet im Element <capt>, das in Zeile 5, Spalte 35 beginnt"},
+       ""},
+      {"an attribute given twice",
+       {"<image note=\"1\" note=\"2\"><filename>p1.jpg</filename></image>"},
+       false,
+       {"p1.jpg"},
+       {""},
+       {"4:17 das Attribut note steht zweimal im Tag <image>"},
+       ""},
+      {"an attribute value without quotes",
+       {"<image rating=5><filename>p1.jpg</filename></image>"},
+       false,
+       {"p1.jpg"},
+       {""},
+       {"4:15 der Wert des Attributs rating im Tag <image> steht nicht in Anführungszeichen"},
+       ""},
+      {"a \"<\" in an attribute value",
+       {"<image><filename>p1.jpg</filename><caption note=\"a<b\">x</caption></image>"},
+       false,
+       {"p1.jpg"},
+       {"x"},
+       {"4:51 ein \"<\" im Wert des Attributs note im Tag <caption> bleibt stehen"},
+       ""},
+      {"a NUL byte",
+       {std::string("<image><filename>p1.jpg</filename><caption>Am\0See</caption></image>", 66)},
+       false,
+       {"p1.jpg"},
+       {"Am"},
+       {"4:46 ein NUL-Byte beendet den Text im Element <caption>, das in Zeile 4, Spalte 35 beginnt; was danach "
+        "steht, wird nicht gelesen"},
+       ""},
+      {"two DOCTYPEs",
+       {"<image><filename>p1.jpg</filename></image>"},
+       false,
+       {"p1.jpg"},
+       {""},
+       {"1:59 eine zweite DOCTYPE-Deklaration"},
+       "<!DOCTYPE quillory><!DOCTYPE quillory>"},
+      {"a DOCTYPE after the first element",
+       {"<!DOCTYPE quillory><image><filename>p1.jpg</filename></image>"},
+       false,
+       {"p1.jpg"},
+       {""},
+       {"4:1 eine DOCTYPE-Deklaration steht erst nach dem ersten Element"},
+       ""},
+      {"a DOCTYPE that is not closed",
+       {"<image><filename>p1.jpg</filename><caption>Am &ort;</caption></image>"},
+       false,
+       {"p1.jpg"},
+       {"Am See"},
+       {"1:40 die DOCTYPE-Deklaration ist nicht geschlossen; sie endet vor dem Tag <quillory>"},
+       "<!DOCTYPE quillory [<!ENTITY ort \"See\">"},
+      {"an element from an entity that is not closed",
+       {"<image><filename>p1.jpg</filename></image>&bild;"},
+       false,
+       {"p1.jpg", "p2.jpg"},
+       {"", ""},
+       {"5:1 das Element <image>, das in Zeile 4, Spalte 43 (im Text der Entität &bild;) beginnt, ist nicht "
+        "geschlossen; </data> schließt es"},
+       "<!DOCTYPE quillory [<!ENTITY bild \"<image><filename>p2.jpg</filename>\">]>"},
   };
   for (const Case& c : cases) {
     const std::string path = dir / "g.gdf";
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<quillory><head>" + FullHead() + "</head>\r\n<data>";
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>" + c.prolog + "\r\n<quillory><head>" + FullHead() +
+                       "</head>\r\n<data>";
     for (const std::string& line : c.data) text += "\r\n" + line;
     if (!c.cut) text += "\r\n</data></quillory>\r\n";
     WriteWholeFile(path, text);

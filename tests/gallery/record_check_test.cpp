@@ -100,6 +100,57 @@ TEST_F(RecordCheck, OnlyARunWithSomethingToRecordStops) {
   EXPECT_TRUE(PathExists(dir / "out/thumbnail-0001.jpg"));
 }
 
+// The forecast asks the build's own rule which outputs are stale: a run it
+// stops for a read-only file would have recorded something, and one it
+// lets run records nothing, also for records no build writes (a negative
+// width, a display image of 0 bytes).
+TEST_F(RecordCheck, TheForecastFollowsTheBuildsRule) {
+  ASSERT_EQ(Run({"g.gdf"}).exitCode, 0);
+  const std::string recorded = ReadWholeFile(gdf);
+  auto replaceValue = [this](const std::string& element, const std::string& value) {
+    std::string text = ReadWholeFile(gdf);
+    const std::string open = "<" + element + ">";
+    const size_t at = text.find(open) + open.size();
+    text.replace(at, text.find('<', at) - at, value);
+    WriteWholeFile(gdf, text);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool records;
+  } const cases[] = {
+      {"nothing changed", [] {}, false},
+      {"a thumbnail deleted", [this] { std::filesystem::remove(dir / "out/thumbnail-0001.jpg"); }, false},
+      {"a source edited", [this] { WriteRampJpeg(dir / "pics/a.jpg", 200, 300); }, true},
+      {"a negative thumbnail width recorded", [&] { replaceValue("last-thumb-width", "-1"); }, true},
+      {"a display image of 0 bytes, recorded so",
+       [&] {
+         replaceValue("last-image-filesize", "0");
+         WriteWholeFile(dir / "out/picture-0001.jpg", "");
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    // From the recorded state: what the forecast says, and what a build
+    // that may write the file records.
+    auto start = [&] {
+      ReadOnly(false);
+      WriteWholeFile(gdf, recorded);
+      EXPECT_EQ(Run({"g.gdf"}).exitCode, 0) << c.what;
+      c.change();
+      return ReadWholeFile(gdf);
+    };
+    start();
+    ReadOnly(true);
+    const RunResult forecast = Run({"g.gdf", "/M"});
+    EXPECT_EQ(forecast.exitCode == 2, c.records) << c.what << "\n" << forecast.out;
+    const std::string before = start();
+    ASSERT_EQ(Run({"g.gdf", "/M"}).exitCode, 0) << c.what;
+    EXPECT_EQ(ReadWholeFile(gdf) != before, c.records) << c.what;
+  }
+  ReadOnly(false);
+}
+
 }  // namespace
 
 }  // namespace record_check_test

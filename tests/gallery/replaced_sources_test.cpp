@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gallery/PictureMaker.h"
+#include "gallery/GalleryPictureMaker.h"
 #include "imaging/model/core/imparallel.h"
 #include "picture_making_fixture.h"
 #include "platform/gdi/canvas/jpeg.h"

@@ -13,7 +13,7 @@
 #include "gallery/GalleryBib.h"
 #include "gallery/ImageInfo.h"
 #include "gallery/MakeGalleryBib.h"
-#include "gallery/PictureMaking.h"
+#include "gallery/PictureMakerInterface.h"
 #include "gallery_test_support.h"
 #include "platform/datetime.h"
 #include "platform/encoding.h"

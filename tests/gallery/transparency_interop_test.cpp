@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gallery/PictureMaker.h"
+#include "gallery/GalleryPictureMaker.h"
 #include "picture_making_fixture.h"
 #include "tests/imaging/io/codecs/codec_testutil.h"
 #include "tests/support/bitmap_compare.h"
@@ -104,7 +104,7 @@ TEST_F(InteropTransparency, PicturesAreFlattenedOnWhiteAsImageMagickDoes) {
   EXPECT_EQ(lines, MadeLines(std::size(files)));
   for (size_t i = 0; i < std::size(files); ++i) {
     SCOPED_TRACE(files[i]);
-    const std::unique_ptr<TBitmap> decoded = LoadPicture(*g->PictureAt(static_cast<int32_t>(i)));
+    const std::unique_ptr<TBitmap> decoded = LoadAsBuilt(*g->PictureAt(static_cast<int32_t>(i)));
     ASSERT_EQ(decoded->Width(), kW);
     ASSERT_EQ(decoded->Height(), kH);
     EXPECT_EQ(MaxDifference(*decoded, rule), 0);

@@ -9,31 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "gallery/PictureMaking.h"
+#include "gallery/PictureMakerInterface.h"
 #include "gallery/SourceFiles.h"
 #include "platform/gdi/canvas/graphics.h"
 
 TImageTarget ImageTargetOf(const TImageNode& picture);
-// Whether the display image of the picture of `work` is its source file
-// copied unchanged: only for a ".jpg" source (letter case ignored) that is
-// not turned and whose EXIF orientation (ExifOrientation(work)) is 1 or
-// missing, and then when the gallery asks for copies only, when neither box
-// nor quality asks for a change, or when the picture already fits a box
-// with two positive limits.
-bool CopiesSourceAsImage(const TPictureWork& work, const TImageTarget& target);
 
 // The EXIF orientation of a picture file (1 to 8); 1 when it has none.
 int32_t ExifOrientation(const std::string& fileName);
-// The picture's EXIF orientation as its build read it with the metadata;
-// read from the file only when the build has not read the metadata.
-int32_t ExifOrientation(const TPictureWork& work);
 
 // The plan of a picture in its build as far as it is known before its file
 // is decoded: its display image's box and quality, its EXIF orientation (as
-// ExifOrientation(work) gives it), and whether the display image
-// (work.ImageName in the gallery's image folder) is the source file itself.
-// Whether another display image is copied or encoded follows from the
-// picture's size, when it is loaded (LoadPicture).
+// the build read it with the metadata, from the file when it has not), and
+// whether the display image (work.ImageName in the gallery's image folder)
+// is the source file itself. Whether another display image is copied or
+// encoded follows from the picture's size, when it is loaded (LoadPicture).
 TPicturePlan PlanPicture(const TPictureWork& work);
 
 // Loads the picture's source file into a pf24bit bitmap, converted to sRGB
@@ -46,29 +36,23 @@ TPicturePlan PlanPicture(const TPictureWork& work);
 // could still decode, empty when nothing.
 // `plan` (made by PlanPicture) gives the orientation and, once the size is
 // known, learns whether a display image that is not the source itself is
-// copied (by the rule of CopiesSourceAsImage) or encoded. `jpegFile`, when
+// copied or encoded: copied only for a ".jpg" source (letter case ignored)
+// that is not turned and whose EXIF orientation is 1, and then when the
+// gallery asks for copies only, when neither box nor quality asks for a
+// change, or when the picture already fits a box with two positive
+// limits. `jpegFile`, when
 // given, receives for a copied display image the bytes of a JPEG source
 // exactly as they were decoded (empty for other formats): the file itself
 // may have changed since.
 std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, TPicturePlan& plan, TGraphicReadFailure& damage,
                                      std::vector<uint8_t>* jpegFile);
-// The picture of `work` loaded by its plan (PlanPicture).
-std::unique_ptr<TBitmap> LoadPicture(const TPictureWork& work);
-// A picture loaded outside a build, as a build would load it before its
-// metadata is read: its EXIF orientation comes from its file, and its
-// display image is the one it records.
-std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture);
 
-// The picture as it is to be encoded, by the rule of ResizePicture, without
-// copying what needs no change: `source` itself when it is 24-bit and fits
-// the box, else `scratch` holding the 24-bit (scaled) picture.
-const TBitmap& ScaledPicture(TImageNode& picture, const TBitmap& source, TBitmap& scratch, int32_t maxWidth,
-                             int32_t maxHeight, bool sharpen);
-// Stores Source's size as the picture's original size and makes Target a
-// 24-bit copy of Source, resampled with Lanczos3 into the box (and then
-// sharpened when asked) only when a positive limit is exceeded.
-void ResizePicture(TImageNode& picture, const TBitmap& source, TBitmap& target, int32_t maxWidth,
-                   int32_t maxHeight, bool sharpen);
+// The picture as it is to be encoded into a box: resampled with Lanczos3
+// (and then sharpened when asked) only when a positive limit is exceeded,
+// without copying what needs no change: `source` itself when it is 24-bit
+// and fits the box, else `scratch` holding the 24-bit (scaled) picture.
+const TBitmap& ScaledPicture(const TBitmap& source, TBitmap& scratch, int32_t maxWidth, int32_t maxHeight,
+                             bool sharpen);
 
 // Scales `source` by the rule of ScaledPicture and encodes it at `quality`;
 // a failure is kept in the result, not raised.
@@ -91,8 +75,8 @@ int64_t DecodedPictureMemory(const std::string& fileName, bool turned);
 class TGalleryPictureMaker final : public TPictureMaker {
  public:
   std::unique_ptr<TSourcePicture> PreparePicture(const TPictureWork& work) override;
-  void MakeThumbnail(TBuildRecord& maker, const TPictureWork& work, int32_t position, TSourcePicture& source) override;
-  void MakeImage(TBuildRecord& maker, const TPictureWork& work, int32_t position, TSourcePicture& source) override;
+  void MakeThumbnail(TBuildRecord& build, const TPictureWork& work, int32_t position, TSourcePicture& source) override;
+  void MakeImage(TBuildRecord& build, const TPictureWork& work, int32_t position, TSourcePicture& source) override;
   std::string SourceProblem(const TImageNode& picture) override;
   bool PreparesInParallel() const override { return true; }
   int64_t PictureMemory(const TImageNode& picture) override;

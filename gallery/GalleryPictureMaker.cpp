@@ -1,4 +1,4 @@
-#include "gallery/PictureMaker.h"
+#include "gallery/GalleryPictureMaker.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -50,14 +50,14 @@ void WriteJpegFile(const std::vector<uint8_t>& bytes, const std::string& path) {
 
 // Runs `body`; an exception becomes a "Fehler" report with its message.
 template <class Body>
-bool Reported(TBuildRecord& maker, int32_t position, Body body) {
+bool Reported(TBuildRecord& build, int32_t position, Body body) {
   try {
     body();
     return true;
   } catch (const std::exception& e) {
-    maker.ReportError("Fehler", GermanReason(e), position);
+    build.ReportError("Fehler", GermanReason(e), position);
   } catch (...) {
-    maker.ReportError("Fehler", "Unbekannter Fehler", position);
+    build.ReportError("Fehler", "Unbekannter Fehler", position);
   }
   return false;
 }
@@ -68,10 +68,6 @@ int32_t ExifOrientation(const std::string& fileName) {
   TPictureMetadata metadata;
   if (!ReadPictureMetadata(fileName, metadata)) return 1;
   return ExifOrientationOf(metadata.Exif);
-}
-
-int32_t ExifOrientation(const TPictureWork& work) {
-  return work.ExifOrientation != 0 ? work.ExifOrientation : ExifOrientation(work.Picture->Filename);
 }
 
 // ---- Settings of the display image ----------------------------------------------------
@@ -109,7 +105,9 @@ TImageTarget ImageTargetOf(const TImageNode& picture) {
 
 namespace {
 
-// CopiesSourceAsImage for a picture of the given size and EXIF orientation.
+// Whether the display image of a picture of the given size (before
+// turning) and EXIF orientation is its source file copied unchanged (see
+// LoadPicture).
 bool CopiesSource(const TImageNode& picture, const TImageTarget& t, int32_t orientation, int32_t width,
                   int32_t height) {
   // Only ".jpg" counts: ".jpeg" and ".jpe" sources are always encoded anew.
@@ -124,15 +122,6 @@ bool CopiesSource(const TImageNode& picture, const TImageTarget& t, int32_t orie
   // stored width and height, which shows it squashed: such a file is encoded.
   return copy && orientation == 1;
 }
-
-}  // namespace
-
-bool CopiesSourceAsImage(const TPictureWork& work, const TImageTarget& t) {
-  const TImageNode& picture = *work.Picture;
-  return CopiesSource(picture, t, ExifOrientation(work), picture.OriginalWidth, picture.OriginalHeight);
-}
-
-namespace {
 
 // PlanPicture for the picture whose display image is `imageName` and whose
 // EXIF orientation is `orientation` (0 when not read yet: then it is read
@@ -158,18 +147,6 @@ TPicturePlan PlanPicture(const TPictureWork& work) {
 }
 
 // ---- Loading and scaling ----------------------------------------------------------------
-
-std::unique_ptr<TBitmap> LoadPicture(const TPictureWork& work) {
-  TPicturePlan plan = PlanPicture(work);
-  TGraphicReadFailure damage;
-  return LoadPicture(*work.Picture, plan, damage, nullptr);
-}
-
-std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture) {
-  TPicturePlan plan = Plan(picture, picture.DestImgFilename, 0);
-  TGraphicReadFailure damage;
-  return LoadPicture(picture, plan, damage, nullptr);
-}
 
 std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, TPicturePlan& plan, TGraphicReadFailure& damage,
                                      std::vector<uint8_t>* jpegFile) {
@@ -232,7 +209,7 @@ std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, TPicturePlan& pl
 
 namespace {
 
-// ScaledPicture without recording the original size.
+// The rule of ScaledPicture, which EncodeOutput scales by.
 const TBitmap& Scaled(const TBitmap& source, TBitmap& scratch, int32_t maxWidth, int32_t maxHeight, bool sharpen) {
   const bool tooWide = maxWidth > 0 && source.Width() > maxWidth;
   const bool tooHigh = maxHeight > 0 && source.Height() > maxHeight;
@@ -276,10 +253,8 @@ const TBitmap& Scaled(const TBitmap& source, TBitmap& scratch, int32_t maxWidth,
 
 }  // namespace
 
-const TBitmap& ScaledPicture(TImageNode& picture, const TBitmap& source, TBitmap& scratch, int32_t maxWidth,
-                             int32_t maxHeight, bool sharpen) {
-  picture.OriginalWidth = source.Width();
-  picture.OriginalHeight = source.Height();
+const TBitmap& ScaledPicture(const TBitmap& source, TBitmap& scratch, int32_t maxWidth, int32_t maxHeight,
+                             bool sharpen) {
   return Scaled(source, scratch, maxWidth, maxHeight, sharpen);
 }
 
@@ -300,15 +275,6 @@ TEncodedOutput EncodeOutput(const TBitmap& source, int32_t maxWidth, int32_t max
   return out;
 }
 
-void ResizePicture(TImageNode& picture, const TBitmap& source, TBitmap& target, int32_t maxWidth,
-                   int32_t maxHeight, bool sharpen) {
-  const TBitmap& result = ScaledPicture(picture, source, target, maxWidth, maxHeight, sharpen);
-  if (&result != &target) {
-    target.Assign(result);
-    target.SetPixelFormat(pf24bit);
-  }
-}
-
 // ---- Thumbnails and display images ----------------------------------------------------
 
 namespace {
@@ -324,26 +290,26 @@ const TEncodedOutput& Encoded(const TEncodedOutput& out) {
 
 // The steps of MakeThumbnail that write and record, with the size of the
 // loaded picture and its encoded thumbnail.
-void FinishThumbnail(TBuildRecord& maker, const TPictureWork& work, int32_t position, const TEncodedOutput& encoded,
+void FinishThumbnail(TBuildRecord& build, const TPictureWork& work, int32_t position, const TEncodedOutput& encoded,
                      const TSourceFiles& sources) {
   TImageNode& picture = *work.Picture;
-  const bool made = Reported(maker, position, [&] {
+  const bool made = Reported(build, position, [&] {
     const std::string path = picture.Gallery->ThumbDir() + work.ThumbName;
     RefuseSourceTarget(sources, path, "Das Thumbnail");
     const TEncodedOutput& b = Encoded(encoded);
     WriteJpegFile(b.Jpeg, path);
-    maker.SetStringTracked(picture.LastThumbFilename, work.ThumbName);
-    maker.SetIntTracked(picture.LastThumbWidth, b.Width);
-    maker.SetIntTracked(picture.LastThumbHeight, b.Height);
+    build.SetStringTracked(picture.LastThumbFilename, work.ThumbName);
+    build.SetIntTracked(picture.LastThumbWidth, b.Width);
+    build.SetIntTracked(picture.LastThumbHeight, b.Height);
   });
   if (!made) {
-    maker.SetIntTracked(picture.LastThumbWidth, 0);
-    maker.SetIntTracked(picture.LastThumbHeight, 0);
+    build.SetIntTracked(picture.LastThumbWidth, 0);
+    build.SetIntTracked(picture.LastThumbHeight, 0);
   }
 }
 
 // The display image that is the source file itself: nothing is written.
-void RecordSourceAsImage(TBuildRecord& maker, TImageNode& picture, const TPicturePlan& plan, const std::string& path,
+void RecordSourceAsImage(TBuildRecord& build, TImageNode& picture, const TPicturePlan& plan, const std::string& path,
                          int32_t sourceWidth, int32_t sourceHeight) {
   if (picture.Rotate > 0)
     throw EGalleryIOError("Das Anzeigebild \"" + path +
@@ -352,10 +318,10 @@ void RecordSourceAsImage(TBuildRecord& maker, TImageNode& picture, const TPictur
   // was not turned while loading is recorded with the size shown (the
   // display image is the source file, whose orientation is known).
   const bool across = picture.Rotate == 0 && plan.Orientation >= 5;
-  maker.SetStringTracked(picture.LastImageFilename, maker.Spellings->DiskCaseName(path));
-  maker.SetIntTracked(picture.LastImageWidth, across ? sourceHeight : sourceWidth);
-  maker.SetIntTracked(picture.LastImageHeight, across ? sourceWidth : sourceHeight);
-  maker.SetInt64Tracked(picture.LastImageFilesize, GetFileSize64(path));
+  build.SetStringTracked(picture.LastImageFilename, build.Spellings->DiskCaseName(path));
+  build.SetIntTracked(picture.LastImageWidth, across ? sourceHeight : sourceWidth);
+  build.SetIntTracked(picture.LastImageHeight, across ? sourceWidth : sourceHeight);
+  build.SetInt64Tracked(picture.LastImageFilesize, GetFileSize64(path));
 }
 
 // Writes the display image that is the source copied unchanged.
@@ -377,16 +343,16 @@ void CopySourceAsImage(const TImageNode& picture, const std::string& path, const
 }
 
 // The steps of MakeImage that write and record, by the picture's plan.
-void FinishImage(TBuildRecord& maker, const TPictureWork& work, int32_t position, const TSourcePicture& source,
+void FinishImage(TBuildRecord& build, const TPictureWork& work, int32_t position, const TSourcePicture& source,
                  const TSourceFiles& sources) {
   TImageNode& picture = *work.Picture;
   const int32_t sourceWidth = source.Width(), sourceHeight = source.Height();
   const TPicturePlan& plan = source.Plan;
-  const bool made = Reported(maker, position, [&] {
+  const bool made = Reported(build, position, [&] {
     if (!plan.Made) throw EGalleryError("Das Bild wurde nicht vorbereitet");
     const std::string path = picture.Gallery->ImageDir() + work.ImageName;
     if (plan.Image == TImageRoad::SourceItself) {
-      RecordSourceAsImage(maker, picture, plan, path, sourceWidth, sourceHeight);
+      RecordSourceAsImage(build, picture, plan, path, sourceWidth, sourceHeight);
       return;
     }
     RefuseSourceTarget(sources, path, "Das Anzeigebild");
@@ -399,15 +365,15 @@ void FinishImage(TBuildRecord& maker, const TPictureWork& work, int32_t position
       width = b.Width;
       height = b.Height;
     }
-    maker.Spellings->RenameToOwnSpelling(path);
-    maker.SetStringTracked(picture.LastImageFilename, work.ImageName);
-    maker.SetIntTracked(picture.LastImageWidth, width);
-    maker.SetIntTracked(picture.LastImageHeight, height);
-    maker.SetInt64Tracked(picture.LastImageFilesize, GetFileSize64(path));
+    build.Spellings->RenameToOwnSpelling(path);
+    build.SetStringTracked(picture.LastImageFilename, work.ImageName);
+    build.SetIntTracked(picture.LastImageWidth, width);
+    build.SetIntTracked(picture.LastImageHeight, height);
+    build.SetInt64Tracked(picture.LastImageFilesize, GetFileSize64(path));
   });
   if (!made) {
-    maker.SetIntTracked(picture.LastImageWidth, 0);
-    maker.SetIntTracked(picture.LastImageHeight, 0);
+    build.SetIntTracked(picture.LastImageWidth, 0);
+    build.SetIntTracked(picture.LastImageHeight, 0);
   }
 }
 
@@ -463,12 +429,14 @@ std::unique_ptr<TSourcePicture> TGalleryPictureMaker::PreparePicture(const TPict
   return prepared;
 }
 
-void TGalleryPictureMaker::MakeThumbnail(TBuildRecord& maker, const TPictureWork& work, int32_t position,
+void TGalleryPictureMaker::MakeThumbnail(TBuildRecord& build, const TPictureWork& work, int32_t position,
                                          TSourcePicture& source) {
-  FinishThumbnail(maker, work, position, source.Thumbnail, SourcesOf(*work.Picture));
+  FinishThumbnail(build, work, position, source.Thumbnail, SourcesOf(*work.Picture));
 }
 
-void TGalleryPictureMaker::MakeImage(TBuildRecord& maker, const TPictureWork& work, int32_t position,
+void TGalleryPictureMaker::MakeImage(TBuildRecord& build, const TPictureWork& work, int32_t position,
                                      TSourcePicture& source) {
-  FinishImage(maker, work, position, source, SourcesOf(*work.Picture));
+  FinishImage(build, work, position, source, SourcesOf(*work.Picture));
 }
+
+std::unique_ptr<TPictureMaker> CreatePictureMaker() { return std::make_unique<TGalleryPictureMaker>(); }

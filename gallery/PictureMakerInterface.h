@@ -91,12 +91,12 @@ class TPictureMaker {
   // build skip the picture without a report.
   virtual std::unique_ptr<TSourcePicture> PreparePicture(const TPictureWork& work) = 0;
   // Write one file each from the prepared picture and record it in the
-  // picture (work.Picture) through the build's tracked setters, reporting
+  // picture (work.Picture) through the tracked setters of `build`, reporting
   // and recording exactly what making it from the loaded picture would;
   // failures are reported with "Fehler" and never raised.
-  virtual void MakeThumbnail(TBuildRecord& maker, const TPictureWork& work, int32_t position,
+  virtual void MakeThumbnail(TBuildRecord& build, const TPictureWork& work, int32_t position,
                              TSourcePicture& source) = 0;
-  virtual void MakeImage(TBuildRecord& maker, const TPictureWork& work, int32_t position, TSourcePicture& source) = 0;
+  virtual void MakeImage(TBuildRecord& build, const TPictureWork& work, int32_t position, TSourcePicture& source) = 0;
 
   // Why the picture's source file cannot be read, worded as PreparePicture's
   // failure would be ("Die Datei existiert nicht"), found without decoding

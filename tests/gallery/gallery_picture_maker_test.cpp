@@ -1,4 +1,4 @@
-#include "gallery/PictureMaker.h"
+#include "gallery/GalleryPictureMaker.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 #include "platform/gdi/canvas/icon.h"
 #include "platform/gdi/canvas/jpeg.h"
 
-namespace picture_maker_test {
+namespace gallery_picture_maker_test {
 
 namespace {
 
@@ -180,7 +180,7 @@ TEST_F(PictureMaking, RotationTurnsBeforeScaling) {
 
   // The dark corner moves off the top-left: a quarter turn either way puts
   // it at the top-right or the bottom-left corner.
-  auto b = LoadPicture(*p);
+  auto b = LoadAsBuilt(*p);
   ASSERT_EQ(b->Width(), 300);
   auto dark = [&](int x, int y) { return b->ScanLine(y)[3 * x] < 40 && b->ScanLine(y)[3 * x + 2] < 40; };
   EXPECT_FALSE(dark(5, 5));
@@ -253,7 +253,7 @@ TEST_F(PictureMaking, UnreadablePicturesAreReportedAndStayStale) {
   EXPECT_EQ(lines.size(), 7u);
   // The reasons, for whoever loads them directly.
   try {
-    LoadPicture(*g->PictureAt(2));
+    LoadAsBuilt(*g->PictureAt(2));
     FAIL();
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "TIFF image cannot be read: damaged data (header)");
@@ -444,9 +444,6 @@ TEST_F(PictureMaking, SlimPicturesKeepAtLeastOnePixel) {
 // Resampling the source where it is gives the bytes of the plain road: a
 // 24-bit copy of the source resampled in place and then sharpened.
 TEST(PictureMakingRules, ResizeWithoutCopyMatchesResamplingACopy) {
-  ResetTestSettings();
-  TGallery g;
-  TImageNode* p = g.AddPicture();
   TBitmap source;
   MakeBitmap(source, 613, 409);
   uint32_t s = 5;
@@ -470,8 +467,8 @@ TEST(PictureMakingRules, ResizeWithoutCopyMatchesResamplingACopy) {
       proc.Resample(std::max(nw, 1), std::max(nh, 1), rfLanczos3);
       if (c.sharpen) proc.Sharpen(5, 4);
     }
-    TBitmap got;
-    ResizePicture(*p, source, got, c.w, c.h, c.sharpen);
+    TBitmap scratch;
+    const TBitmap& got = ScaledPicture(source, scratch, c.w, c.h, c.sharpen);
     ASSERT_EQ(got.Width(), expected.Width()) << c.w << "x" << c.h;
     ASSERT_EQ(got.Height(), expected.Height()) << c.w << "x" << c.h;
     EXPECT_EQ(got.PixelFormat(), pf24bit);
@@ -479,7 +476,6 @@ TEST(PictureMakingRules, ResizeWithoutCopyMatchesResamplingACopy) {
       ASSERT_EQ(0, std::memcmp(got.ScanLine(y), expected.ScanLine(y), 3 * static_cast<size_t>(got.Width())))
           << c.w << "x" << c.h << " row " << y;
     }
-    EXPECT_EQ(p->OriginalWidth, 613);
   }
 }
 
@@ -515,9 +511,6 @@ TEST(PictureMakingRules, DisplayImageBoxAndQuality) {
 }
 
 TEST(PictureMakingRules, ScalingFromTheLoadedPictureMatchesScalingACopy) {
-  ResetTestSettings();
-  TGallery g;
-  TImageNode* p = g.AddPicture();
   TBitmap source;
   MakeBitmap(source, 333, 217);
   for (const bool sharpen : {false, true}) {
@@ -532,20 +525,15 @@ TEST(PictureMakingRules, ScalingFromTheLoadedPictureMatchesScalingACopy) {
       if (sharpen) proc.Sharpen(5, 4);
     }
     TBitmap scratch;
-    const TBitmap& scaled = ScaledPicture(*p, source, scratch, 150, 150, sharpen);
+    const TBitmap& scaled = ScaledPicture(source, scratch, 150, 150, sharpen);
     ASSERT_EQ(&scaled, &scratch);
     ASSERT_EQ(scaled.Width(), 150);
     ASSERT_EQ(scaled.Height(), 97);
     for (int y = 0; y < 97; ++y)
       ASSERT_EQ(std::memcmp(scaled.ScanLine(y), expected.ScanLine(y), 150 * 3), 0) << "row " << y << " " << sharpen;
-    EXPECT_EQ(p->OriginalWidth, 333);
-    // ResizePicture gives the same into its target; a picture that fits is
-    // handed back as it is.
-    TBitmap target;
-    ResizePicture(*p, source, target, 150, 150, sharpen);
-    EXPECT_EQ(std::memcmp(target.ScanLine(50), expected.ScanLine(50), 150 * 3), 0);
-    EXPECT_EQ(&ScaledPicture(*p, source, scratch, 400, 0, sharpen), &source);
+    // A picture that fits is handed back as it is.
+    EXPECT_EQ(&ScaledPicture(source, scratch, 400, 0, sharpen), &source);
   }
 }
 
-}  // namespace picture_maker_test
+}  // namespace gallery_picture_maker_test
