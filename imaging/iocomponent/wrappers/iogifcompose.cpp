@@ -1,6 +1,5 @@
-// Loading a GIF frame: for an animated file the frames up to the wanted one
-// are drawn onto a logical-screen canvas with their positions, transparency
-// and disposal, so the result is the picture shown after that frame.
+#include "imaging/iocomponent/wrappers/iogifcompose.h"
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -9,12 +8,11 @@
 #include "imaging/io/common/codec_support.h"
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/common/iolimits.h"
+#include "imaging/io/common/ioprogress.h"
 #include "imaging/io/gif/gifcodec.h"
-#include "imaging/iocomponent/imagingio.h"
-#include "imaging/io/iofilekinds.h"
 #include "imaging/model/render/imblend.h"
 
-namespace detail {
+namespace gifcompose_detail {
 namespace {
 
 TColor GifColor(const TIMRGB& c) { return static_cast<TColor>(c.Red | (c.Green << 8) | (c.Blue << 16)); }
@@ -75,19 +73,26 @@ bool ComposeFrame(TComposeState& st, TIMBitmap& frame, TIOParamsVals& params) {
 }
 
 }  // namespace
-}  // namespace detail
+}  // namespace gifcompose_detail
 
-int32_t TImagingIO::ComposeGifFrames(TStream& Stream, ProgressRecord& Progress) {
-  const int64_t start = Stream.GetPosition();
-  const int32_t wanted = parameters_->GifImageIndex;
-  ProgressRecord silent;
-  silent.Aborting = &AbortFlag;
-  ProgressRecord& readerProgress = wanted <= 0 ? Progress : silent;
-  detail::TComposeState state;
+int32_t ReadGifComposed(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
+                        bool ParamsOnly) {
+  using namespace gifcompose_detail;
   int32_t count = 0;
+  if (ParamsOnly) {
+    std::unique_ptr<TIMMask> mask;
+    GifReadStream(Stream, Bitmap, count, Params, Progress, true, mask, false);
+    return count;
+  }
+  const int64_t start = Stream.GetPosition();
+  const int32_t wanted = Params.GifImageIndex;
+  ProgressRecord silent;
+  silent.Aborting = Progress.Aborting;
+  ProgressRecord& readerProgress = wanted <= 0 ? Progress : silent;
+  TComposeState state;
   // The last frame read whole (or the canvas it was drawn on) and its
-  // pixel format: the working bitmap takes it once at the end, so a long
-  // animation is not copied and converted after every frame.
+  // pixel format: the bitmap takes it once at the end, so a long animation
+  // is not copied and converted after every frame.
   std::unique_ptr<TIMBitmap> single;
   TIMPixelFormatKind native = imNoFormat;
   bool completed = false;
@@ -99,12 +104,11 @@ int32_t TImagingIO::ComposeGifFrames(TStream& Stream, ProgressRecord& Progress) 
     for (int32_t i = 0; i < kGifComposeFrameCap; ++i) {
       auto frame = std::make_unique<TIMBitmap>();
       Stream.SetPosition(start);
-      parameters_->SetAllImageIndexes(i);
+      Params.SetAllImageIndexes(i);
       std::unique_ptr<TIMMask> mask;
-      GifReadStream(Stream, *frame, count, *parameters_, readerProgress, false, mask, false);
+      GifReadStream(Stream, *frame, count, Params, readerProgress, false, mask, false);
       const TIMPixelFormatKind frameFormat = frame->GetPixelFormat();
-      ResetUnsetDpi();
-      if (AbortFlag.load() != 0) break;
+      if (IsAborting(Progress)) break;
       if (damage.empty() && !LastIODamage().empty()) {
         damage = LastIODamage();
         damageTag = LastIODamageTag();
@@ -112,8 +116,8 @@ int32_t TImagingIO::ComposeGifFrames(TStream& Stream, ProgressRecord& Progress) 
       }
       if (mask) frame->GetAlphaBitmap()->CopyFromMask(mask.get());
       if (count > 1) {
-        if (!detail::ComposeFrame(state, *frame, *parameters_)) {
-          AbortFlag.store(1);
+        if (!ComposeFrame(state, *frame, Params)) {
+          SetAborting(Progress);
           break;
         }
         single.reset();
@@ -124,23 +128,22 @@ int32_t TImagingIO::ComposeGifFrames(TStream& Stream, ProgressRecord& Progress) 
         native = frameFormat;
         completed = true;
       }
-      if (Progress.OnProgress && count > 0) Progress.OnProgress(this, static_cast<int32_t>(int64_t{i} * 100 / count));
-      if (AbortFlag.load() != 0 || i + 1 >= count || i == wanted) break;
+      if (Progress.OnProgress && count > 0)
+        Progress.OnProgress(Progress.Sender, static_cast<int32_t>(int64_t{i} * 100 / count));
+      if (IsAborting(Progress) || i + 1 >= count || i == wanted) break;
     }
   } catch (...) {
-    AbortFlag.store(1);
+    SetAborting(Progress);
   }
   if (completed) {
     TIMBitmap* result = single ? single.get() : state.Canvas.get();
     if (result != nullptr) {
-      workingBitmap_->AssignFrom(*result);
-      if (native != imNoFormat && workingBitmap_->GetPixelFormat() != native) workingBitmap_->SetPixelFormat(native);
+      Bitmap.AssignFrom(*result);
+      if (native != imNoFormat && Bitmap.GetPixelFormat() != native) Bitmap.SetPixelFormat(native);
     }
   }
   state.Canvas.reset();
-  if (AbortFlag.load() == 0 && !damage.empty()) NoteDamagedData(damageTag, damage, std::move(damageNumbers));
-  parameters_->SetAllImageIndexes(wanted);
-  SetBackground(detail::GifColor(parameters_->GifTransparent != 0 ? parameters_->GifTranspColor
-                                                                   : parameters_->GifBackground));
+  if (!IsAborting(Progress) && !damage.empty()) NoteDamagedData(damageTag, damage, std::move(damageNumbers));
+  Params.SetAllImageIndexes(wanted);
   return count;
 }

@@ -11,6 +11,7 @@
 #include "imaging/io/iofilekinds.h"
 #include "imaging/io/ioregistry.h"
 #include "imaging/iocomponent/iothreads.h"
+#include "imaging/iocomponent/wrappers/iogifcompose.h"
 #include "imaging/io/psd/psdcodec.h"
 #include "imaging/io/psd/psdviewhook.h"
 #include "imaging/io/raw/rawpixels.h"
@@ -135,7 +136,8 @@ int32_t TImagingIO::LoadKindBody(TStream* Stream, int32_t Kind, const std::strin
   int32_t tiffImages = 0;
   const auto read = [&](TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, std::unique_ptr<TIMMask>& m) {
     if (Kind == ioGIF) {
-      gifFrames = ComposeGifFrames(s, pr);
+      gifFrames = ReadGifComposed(s, b, p, pr, false);
+      SetBackground(detail::RgbToColor(p.GifTransparent != 0 ? p.GifTranspColor : p.GifBackground));
       return;
     }
     // A PNG file without a background colour of its own takes the
