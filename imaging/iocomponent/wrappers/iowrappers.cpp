@@ -11,7 +11,7 @@
 #include "imaging/io/iofilekinds.h"
 #include "imaging/io/ioregistry.h"
 #include "imaging/iocomponent/iothreads.h"
-#include "imaging/iocomponent/wrappers/iogifcompose.h"
+#include "imaging/io/gif/gifcompose.h"
 #include "imaging/io/psd/psdcodec.h"
 #include "imaging/io/psd/psdviewhook.h"
 #include "imaging/io/raw/rawpixels.h"

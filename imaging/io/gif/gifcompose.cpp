@@ -1,4 +1,4 @@
-#include "imaging/iocomponent/wrappers/iogifcompose.h"
+#include "imaging/io/gif/gifcompose.h"
 
 #include <algorithm>
 #include <memory>
