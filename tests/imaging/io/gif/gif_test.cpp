@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/gif/gifcodec.h"
 #include "imaging/io/gif/giflzw.h"
+#include "imaging/io/iofilekinds.h"
+#include "imaging/io/wrappers/ioformats.h"
 #include "imaging/iocomponent/imagingio.h"
 #include "tests/imaging/io/codecs/codec_testutil.h"
 
@@ -22,8 +25,10 @@ struct TFrame {
   std::vector<uint8_t> Indexes;
   int32_t Bits = 2;
   bool Interlaced = false;
-  int32_t Transparent = -1;  // -1: no graphic control extension
+  int32_t Transparent = -1;  // -1: no transparent index
   uint16_t Delay = 0;
+  uint8_t Disposal = 0;  // with a transparent index or a disposal: a graphic control extension
+  int32_t Left = 0, Top = 0;
   std::vector<TIMRGB> LocalTable;  // file order red, green, blue kept in the fields
   std::vector<uint8_t> RawData;    // image data as is instead of coding Indexes
 };
@@ -53,15 +58,15 @@ std::vector<uint8_t> BuildGif(const std::vector<TIMRGB>& global, const std::vect
   out.push_back(0);
   PutTable(out, global);
   for (const TFrame& f : frames) {
-    if (f.Transparent >= 0) {
-      out.insert(out.end(), {0x21, 0xF9, 4, 1});
+    if (f.Transparent >= 0 || f.Disposal != 0) {
+      out.insert(out.end(), {0x21, 0xF9, 4, static_cast<uint8_t>((f.Disposal << 2) | (f.Transparent >= 0 ? 1 : 0))});
       Put16(out, f.Delay);
-      out.push_back(static_cast<uint8_t>(f.Transparent));
+      out.push_back(static_cast<uint8_t>(std::max(f.Transparent, 0)));
       out.push_back(0);
     }
     out.push_back(0x2C);
-    Put16(out, 0);
-    Put16(out, 0);
+    Put16(out, f.Left);
+    Put16(out, f.Top);
     Put16(out, f.Width);
     Put16(out, f.Height);
     uint8_t flags = f.Interlaced ? 0x40 : 0;
@@ -581,6 +586,121 @@ TEST(Gif, AnAnimationKeepsTheNoteOfItsDamagedFrame) {
         EXPECT_EQ(LastIODamage().rfind("the data end after row ", 0), 0u) << LastIODamage();
       }
     }
+  }
+}
+
+namespace {
+
+// Three frames on a 6 x 5 screen: frame 0 (3 x 2 at 1,1), frame 1 (2 x 2 at
+// 3,2, one pixel transparent) restored to the background after it, then
+// frame 2 (1 x 1 at 0,0).
+std::vector<uint8_t> ScreenAnimation() {
+  std::vector<TFrame> frames(3);
+  frames[0].Width = 3;
+  frames[0].Height = 2;
+  frames[0].Left = 1;
+  frames[0].Top = 1;
+  frames[0].Indexes = std::vector<uint8_t>(6, 0);
+  frames[1].Width = 2;
+  frames[1].Height = 2;
+  frames[1].Left = 3;
+  frames[1].Top = 2;
+  frames[1].Indexes = {2, 2, 3, 2};
+  frames[1].Transparent = 3;
+  frames[1].Disposal = 2;
+  frames[2].Width = 1;
+  frames[2].Height = 1;
+  frames[2].Indexes = {3};
+  return BuildGif(kFour, frames, 6, 5);
+}
+
+// Pixels and alpha values alike.
+::testing::AssertionResult SamePictureAndAlpha(TIMBitmap& a, TIMBitmap& b) {
+  if (::testing::AssertionResult same = SameRgb(a, b); !same) return same;
+  if (a.HasAlphaBitmap() != b.HasAlphaBitmap()) return ::testing::AssertionFailure() << "alpha channel on one only";
+  if (!a.HasAlphaBitmap()) return ::testing::AssertionSuccess();
+  for (int32_t y = 0; y < a.Height(); ++y)
+    for (int32_t x = 0; x < a.Width(); ++x)
+      if (a.GetAlphaAt(x, y) != b.GetAlphaAt(x, y))
+        return ::testing::AssertionFailure() << "alpha differs at " << x << "," << y;
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// Whoever reads a GIF through the format table's row (the I/O component,
+// the gallery, a probe) gets the picture the component loads: an animation
+// composed on its logical screen up to the wanted frame, and the component
+// is told the frame count.
+TEST(GifCompose, TheRowReadsAnAnimationAsTheComponentLoadsIt) {
+  const std::vector<uint8_t> data = ScreenAnimation();
+  const TIOFormatRow* row = FindFormatRow(ioGIF);
+  ASSERT_NE(row, nullptr);
+  ASSERT_NE(row->Loader, nullptr);
+  for (const int32_t index : {0, 1, 2, -1}) {
+    SCOPED_TRACE(testing::Message() << "frame " << index);
+    TMemoryStream s;
+    LoadBytes(s, data);
+    TImagingIO io;
+    io.Parameters().GifLzwDecompress = GifLzwDecode;
+    io.Parameters().GifImageIndex = index;
+    EXPECT_EQ(io.LoadGifFromStream(s), 3);
+    ASSERT_EQ(io.AbortFlag.load(), 0) << LastIOErrorTag();
+    TIMBitmap& loaded = *io.WorkBitmap();
+    EXPECT_EQ(loaded.Width(), 6);
+    EXPECT_EQ(loaded.Height(), 5);
+    TRead r;
+    LoadBytes(s, data);
+    r.Params.GifLzwDecompress = GifLzwDecode;
+    r.Params.GifImageIndex = index;
+    row->Reader(s, r.Bitmap, r.Params, r.Progress.Record, r.Mask, false);
+    ASSERT_FALSE(r.Progress.Failed()) << LastIOErrorTag();
+    EXPECT_TRUE(SamePictureAndAlpha(loaded, r.Bitmap));
+    EXPECT_EQ(r.Mask, nullptr) << "the transparency is the bitmap's alpha channel";
+    EXPECT_EQ(r.Params.GifImageIndex, index);
+    TRead l;
+    LoadBytes(s, data);
+    l.Params.GifLzwDecompress = GifLzwDecode;
+    l.Params.GifImageIndex = index;
+    TIOLoadCall call;
+    row->Loader(s, l.Bitmap, l.Params, l.Progress.Record, l.Mask, call);
+    EXPECT_EQ(call.ImageCount, 3);
+    EXPECT_TRUE(SamePictureAndAlpha(loaded, l.Bitmap));
+  }
+}
+
+// After a GIF load the component's background colour is the file's: the
+// transparent colour of the frame shown when it has one, else the logical
+// screen's background.
+TEST(GifCompose, TheComponentTakesTheFilesBackground) {
+  TFrame plain;
+  plain.Width = 2;
+  plain.Height = 2;
+  plain.Indexes = {0, 1, 2, 0};
+  TFrame transparent = plain;
+  transparent.Transparent = 3;
+  struct Case {
+    const char* Name;
+    std::vector<TFrame> Frames;
+    int32_t Index;
+    TColor Background;
+  } cases[] = {
+      {"one frame", {plain}, 0, 0x00FF00},
+      {"one transparent frame", {transparent}, 0, 0x090909},
+      {"animation shown at its transparent frame", {plain, transparent}, 1, 0x090909},
+      {"animation shown at its opaque frame", {transparent, plain}, 1, 0x00FF00},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMemoryStream s;
+    LoadBytes(s, BuildGif(kFour, c.Frames));
+    TImagingIO io;
+    io.SetBackground(0x123456);
+    io.Parameters().GifLzwDecompress = GifLzwDecode;
+    io.Parameters().GifImageIndex = c.Index;
+    io.LoadGifFromStream(s);
+    ASSERT_EQ(io.AbortFlag.load(), 0) << LastIOErrorTag();
+    EXPECT_EQ(io.GetBackground(), c.Background);
   }
 }
 
