@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "imaging/io/common/codec_support.h"
+#include "imaging/io/common/ioerrors.h"
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/common/iolimits.h"
 #include "imaging/io/common/ioprogress.h"
@@ -19,23 +20,39 @@ TColor GifColor(const TIMRGB& c) { return static_cast<TColor>(c.Red | (c.Green <
 
 // The state carried from one frame to the next.
 struct TComposeState {
+  int64_t DataBytes = 0;  // the file's bytes from its signature on
   std::unique_ptr<TIMBitmap> Canvas;
   uint8_t PrevDisposal = 0;
   int32_t PrevX = 0, PrevY = 0, PrevWidth = 0, PrevHeight = 0;
 };
 
-// Draws Frame onto the canvas; false when the logical screen is beyond
-// the pixel budget (the load then fails).
+// The canvas a frame is drawn on: the logical screen, widened to the frame
+// and to the canvas so far (it only grows: one frame may widen it and
+// another make it taller). Raises "budget" beyond the pixel budget, and
+// "ratio" for a canvas larger than all the file's image data could fill: a
+// few bytes that declare a huge screen for tiny frames are refused before
+// its memory is asked for, as a single frame of that size is. The canvas
+// holds 24-bit colour and 8-bit alpha, four bytes for each pixel a byte of
+// LZW data can give.
+void CheckCanvasSize(const TComposeState& st, const TIMBitmap& frame, const TIOParamsVals& params) {
+  int64_t w = std::max<int64_t>(params.GifWinWidth, frame.Width());
+  int64_t h = std::max<int64_t>(params.GifWinHeight, frame.Height());
+  if (st.Canvas != nullptr) {
+    w = std::max<int64_t>(w, st.Canvas->Width());
+    h = std::max<int64_t>(h, st.Canvas->Height());
+  }
+  const int64_t budget = codec_detail::CodecPixelBudget > 0 ? codec_detail::CodecPixelBudget : kIOPixelBudget;
+  // Both sides fit in 32 bits, so their product fits in 64.
+  if (w < 1 || h < 1 || w * h > budget)
+    FailRead(kIOTagBudget, "logical screen " + std::to_string(w) + " x " + std::to_string(h), {w, h});
+  CheckDecodedFromData(w * h * 4, st.DataBytes, 4 * kGifMaxPixelsPerDataByte);
+}
+
+// Draws Frame onto the canvas, whose size CheckCanvasSize has allowed;
+// false when its memory cannot be had.
 bool ComposeFrame(TComposeState& st, TIMBitmap& frame, TIOParamsVals& params) {
   const int64_t w = std::max<int64_t>(params.GifWinWidth, frame.Width());
   const int64_t h = std::max<int64_t>(params.GifWinHeight, frame.Height());
-  const int64_t budget = codec_detail::CodecPixelBudget > 0 ? codec_detail::CodecPixelBudget : kIOPixelBudget;
-  if (w < 1 || h < 1 || w * h > budget) return false;
-  // The canvas only grows: one frame may widen it and another make it
-  // taller, so the size it grows to must fit the budget too.
-  if (st.Canvas != nullptr &&
-      std::max<int64_t>(w, st.Canvas->Width()) * std::max<int64_t>(h, st.Canvas->Height()) > budget)
-    return false;
   const TColor background = GifColor(params.GifBackground);
   TIMBitmap* canvas = st.Canvas.get();
   if (st.PrevDisposal == 2 && canvas != nullptr) {
@@ -90,6 +107,7 @@ int32_t ReadGifComposed(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Param
   silent.Aborting = Progress.Aborting;
   ProgressRecord& readerProgress = wanted <= 0 ? Progress : silent;
   TComposeState state;
+  state.DataBytes = Stream.GetSize() - start;
   // The last frame read whole (or the canvas it was drawn on) and its
   // pixel format: the bitmap takes it once at the end, so a long animation
   // is not copied and converted after every frame.
@@ -100,7 +118,9 @@ int32_t ReadGifComposed(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Param
   // here, since the frames drawn over it do not mend it.
   std::string damage, damageTag;
   std::vector<int64_t> damageNumbers;
-  try {
+  // A failure raised here (a canvas refused, memory) is kept with its note
+  // like a reader's.
+  GuardReader(Progress, [&] {
     for (int32_t i = 0; i < kGifComposeFrameCap; ++i) {
       auto frame = std::make_unique<TIMBitmap>();
       Stream.SetPosition(start);
@@ -116,6 +136,7 @@ int32_t ReadGifComposed(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Param
       }
       if (mask) frame->GetAlphaBitmap()->CopyFromMask(mask.get());
       if (count > 1) {
+        CheckCanvasSize(state, *frame, Params);
         if (!ComposeFrame(state, *frame, Params)) {
           SetAborting(Progress);
           break;
@@ -132,9 +153,7 @@ int32_t ReadGifComposed(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Param
         Progress.OnProgress(Progress.Sender, static_cast<int32_t>(int64_t{i} * 100 / count));
       if (IsAborting(Progress) || i + 1 >= count || i == wanted) break;
     }
-  } catch (...) {
-    SetAborting(Progress);
-  }
+  });
   if (completed) {
     TIMBitmap* result = single ? single.get() : state.Canvas.get();
     if (result != nullptr) {

@@ -25,6 +25,9 @@ inline constexpr int32_t kGifComposeFrameCap = 4096;
 // when the wanted frame is 0 or below; otherwise the progress counts the
 // frames. Afterwards the image indexes read back as the wanted frame, and
 // GifAction, GifXPos and GifYPos describe the composed picture (2, 0, 0).
+// A logical screen larger than all the file's image data could fill (or
+// than the pixel budget) is refused before its canvas is made: the frames
+// of a few bytes that declare a huge screen are no picture of that size.
 // With ParamsOnly the wanted frame's description is read and nothing
 // composed. Returns the frame count (0 when nothing could be read);
 // failures set the abort byte (the bitmap then holds the last frame

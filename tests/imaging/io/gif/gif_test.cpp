@@ -5,6 +5,7 @@
 
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/gif/gifcodec.h"
+#include "imaging/io/gif/gifcompose.h"
 #include "imaging/io/gif/giflzw.h"
 #include "imaging/io/iofilekinds.h"
 #include "imaging/io/wrappers/ioformats.h"
@@ -701,6 +702,70 @@ TEST(GifCompose, TheComponentTakesTheFilesBackground) {
     io.LoadGifFromStream(s);
     ASSERT_EQ(io.AbortFlag.load(), 0) << LastIOErrorTag();
     EXPECT_EQ(io.GetBackground(), c.Background);
+  }
+}
+
+// An animation is composed on its whole logical screen, so the screen is a
+// claim on memory like any picture's size: a screen larger than all the
+// file's image data could fill (at most 2,731 pixels a byte of LZW data) is
+// refused with a note before its canvas is made, as a single frame of that
+// size is, while a small screen or one the frames cover is composed whole.
+TEST(GifCompose, AScreenTheFileCannotFillIsRefused) {
+  auto tiny = [](int32_t left, int32_t top) {
+    TFrame f;
+    f.Width = 4;
+    f.Height = 4;
+    f.Left = left;
+    f.Top = top;
+    f.Indexes = std::vector<uint8_t>(16, 2);
+    return f;
+  };
+  TFrame covering;
+  covering.Width = 2048;
+  covering.Height = 2048;
+  covering.Indexes.resize(size_t{2048} * 2048);
+  for (size_t i = 0; i < covering.Indexes.size(); ++i) covering.Indexes[i] = static_cast<uint8_t>((i / 7) % 4);
+  struct Case {
+    const char* Name;
+    int32_t ScreenWidth, ScreenHeight;
+    std::vector<TFrame> Frames;
+    const char* Tag;  // "" when composed on the whole screen
+  } cases[] = {
+      {"16000 x 16000 screen, two 4 x 4 frames", 16000, 16000, {tiny(0, 0), tiny(8, 8)}, "ratio"},
+      {"the frames far apart on it", 16000, 16000, {tiny(0, 0), tiny(15990, 15990)}, "ratio"},
+      {"65535 x 65535 screen", 65535, 65535, {tiny(0, 0), tiny(8, 8)}, "budget"},
+      {"2048 x 2048 screen, two 4 x 4 frames", 2048, 2048, {tiny(0, 0), tiny(8, 8)}, "ratio"},
+      {"512 x 512 screen, two 4 x 4 frames (a 1 MB canvas)", 512, 512, {tiny(0, 0), tiny(8, 8)}, ""},
+      {"2048 x 2048 screen its first frame covers", 2048, 2048, {covering, tiny(8, 8)}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<uint8_t> data = BuildGif(kFour, c.Frames, c.ScreenWidth, c.ScreenHeight);
+    const bool refused = *c.Tag != '\0';
+    for (const int32_t index : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "frame " << index);
+      TRead r;
+      TMemoryStream s;
+      LoadBytes(s, data);
+      r.Params.GifLzwDecompress = GifLzwDecode;
+      r.Params.GifImageIndex = index;
+      EXPECT_EQ(ReadGifComposed(s, r.Bitmap, r.Params, r.Progress.Record, false), 2);
+      EXPECT_EQ(r.Progress.Failed(), refused);
+      EXPECT_EQ(LastIOErrorTag(), c.Tag);
+      if (!refused) {
+        EXPECT_EQ(r.Bitmap.Width(), c.ScreenWidth);
+        EXPECT_EQ(r.Bitmap.Height(), c.ScreenHeight);
+      }
+      // Through the I/O component: the load fails and leaves no picture.
+      LoadBytes(s, data);
+      TImagingIO io;
+      io.Parameters().GifLzwDecompress = GifLzwDecode;
+      io.Parameters().GifImageIndex = index;
+      EXPECT_EQ(io.LoadGifFromStream(s), 2);
+      EXPECT_EQ(io.AbortFlag.load(), refused ? 1 : 0);
+      EXPECT_EQ(LastIOErrorTag(), c.Tag);
+      EXPECT_EQ(io.WorkBitmap()->Width(), refused ? 0 : c.ScreenWidth);
+    }
   }
 }
 
