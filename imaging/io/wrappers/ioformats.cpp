@@ -419,12 +419,6 @@ std::vector<TIOFormatRow> MakeTable() {
   return t;
 }
 
-std::string LowerText(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
 }  // namespace
 }  // namespace detail
 
@@ -472,12 +466,4 @@ int32_t SaveKindOfExtension(const std::string& LowerExt) {
     for (const TIOExtension& e : row.Extensions)
       if ((e.Uses & euSave) != 0 && ext == e.Ext) return row.Kind;
   return 0;
-}
-
-bool ExtensionHasUse(const std::string& Ext, uint8_t Use) {
-  const std::string ext = detail::LowerText(Ext);
-  for (const TIOFormatRow& row : FormatTable())
-    for (const TIOExtension& e : row.Extensions)
-      if ((e.Uses & Use) != 0 && ext == e.Ext) return true;
-  return false;
 }

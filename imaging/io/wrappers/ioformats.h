@@ -172,7 +172,3 @@ bool ReadPictureSize(TStream& Stream, TIOPictureSize& Size);
 // Which writer a lower-case extension (with its dot) goes to in a save by
 // extension: a kind, or 0 when the registry decides.
 int32_t SaveKindOfExtension(const std::string& LowerExt);
-
-// Whether the extensions of the rows carry Use (lower case, no dot,
-// letter case of Ext ignored).
-bool ExtensionHasUse(const std::string& Ext, uint8_t Use);
