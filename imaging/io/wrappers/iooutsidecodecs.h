@@ -34,7 +34,8 @@ struct TOutsideLibraryCodecs {
 // The process-wide record (empty until the component's start-up fills it).
 TOutsideLibraryCodecs& OutsideLibraryCodecs();
 
-// Fills the record with the codecs of imaging/io/jp2 and imaging/io/camera
-// (defined with the I/O component, which links the libraries). Runs once
-// however often it is called; every component's constructor calls it.
+// Fills the record with the codecs of imaging/iocomponent/jp2 and
+// imaging/iocomponent/camera (defined with the I/O component, which links
+// the libraries). Runs once however often it is called; every component's
+// constructor calls it.
 void InstallOutsideLibraryCodecs();
