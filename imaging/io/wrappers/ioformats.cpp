@@ -29,7 +29,7 @@
 #include "imaging/io/tiff/tiffilt.h"
 #include "imaging/io/wrappers/iodetect.h"
 #include "imaging/io/wrappers/iojpegmarkers.h"
-#include "imaging/io/wrappers/iooutsidecodecs.h"
+#include "imaging/io/wrappers/iooutsiderecord.h"
 
 namespace detail {
 namespace {

@@ -1,4 +1,4 @@
-#include "imaging/io/wrappers/iooutsidecodecs.h"
+#include "imaging/io/wrappers/iooutsiderecord.h"
 
 #include <mutex>
 
