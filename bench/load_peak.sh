@@ -5,7 +5,8 @@
 # in PackBits rows, and as an uncompressed Targa (and a single-strip
 # uncompressed TIFF, and one JPEG strip of half the side); then files whose few bytes declare such a picture (a
 # DICOM file of 4 MB with RLE data for a third of it, one of 4 MB whose RLE
-# segments share one plane's runs, a BMP of 70 bytes), which must be refused
+# segments share one plane's runs, a BMP of 70 bytes, a GIF of 66 bytes whose
+# two 4 x 4 frames lie on such a screen), which must be refused
 # quickly and cheaply. Each file is loaded by build/bench/load_peak in a process of its
 # own under GNU time; printed are the file's size, the decoded size, the
 # peak resident size and peak / decoded, and the wall time.
@@ -47,9 +48,20 @@ with open(sys.argv[1], "wb") as f:
     f.write(b"BM" + struct.pack("<IHHI", 70, 0, 0, 54))
     f.write(struct.pack("<IiiHHIIiiII", 40, side, side, 1, 24, 0, 0, 0, 0, 0, 0) + bytes(16))
 EOF
+# An animated GIF of two 4 x 4 frames on a SIDE x SIDE logical screen.
+$PY - "$WORK/hostile.gif" "$SIDE" <<'EOF'
+import struct, sys
+side = min(int(sys.argv[2]), 65535)
+# 16 pixels of index 1 in 3-bit codes, a clear code every two.
+data = bytes([76, 152, 48, 97, 194, 132, 9, 19, 38, 5])
+frame = lambda x, y: b"\x2C" + struct.pack("<HHHHB", x, y, 4, 4, 0) + bytes([2, len(data)]) + data + b"\0"
+with open(sys.argv[1], "wb") as f:
+    f.write(b"GIF89a" + struct.pack("<HHBBB", side, side, 0x80, 0, 0) + bytes([255, 0, 0, 0, 0, 255]))
+    f.write(frame(0, 0) + frame(8, 8) + b"\x3B")
+EOF
 
 printf '%-18s %10s %10s %10s %7s %8s  %s\n' file "file MB" "decoded MB" "peak MB" peak/dec "wall s" result
-for f in deflate.tif one-strip.tif jpeg-strip.tif raw.psd packbits.psd raw.tga hostile-rle.dcm shared-rle.dcm hostile.bmp; do
+for f in deflate.tif one-strip.tif jpeg-strip.tif raw.psd packbits.psd raw.tga hostile-rle.dcm shared-rle.dcm hostile.bmp hostile.gif; do
   [[ -f "$WORK/$f" ]] || continue
   out=$(/usr/bin/time -v "$LOAD" "$WORK/$f" 2>"$WORK/time.txt")
   peak_kb=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$WORK/time.txt")

@@ -4,7 +4,7 @@
 #include "imaging/iocomponent/iothreads.h"
 #include "imaging/io/pdf/pdffilt.h"
 #include "imaging/io/ps/psfilt.h"
-#include "imaging/io/wrappers/iooutsidecodecs.h"
+#include "imaging/iocomponent/wrappers/iooutsideinstall.h"
 #include "platform/ui/messages.h"
 
 TImagingIO::TImagingIO(TComponent* Owner) {

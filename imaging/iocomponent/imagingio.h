@@ -326,10 +326,6 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
   void ClosePSFile();
   void ClosePDFFile();
 
-  // Animated GIF: composing frame n reads frames 0..n again; the composer
-  // walks at most this many frames (the rest of the file is not shown).
-  static constexpr int32_t kGifComposeFrameCap = 4096;
-
   // ---- Entry points (overridable; workers call them again) ----
   // They choose a codec by extension, content or file kind.
   virtual void LoadFileByExtension(const std::string& FileName);
@@ -418,9 +414,6 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
   // The probe's reader and frame steps for Kind; the file form of a camera
   // raw kind takes its format record's procedure instead of the reader.
   TIOLoadSteps ProbeSteps(int32_t Kind, bool FileForm, TIOStreamReader& Reader);
-  // The GIF reader inside the load frame: frames up to GifImageIndex drawn
-  // onto one canvas into the working bitmap; returns the frame count.
-  int32_t ComposeGifFrames(TStream& Stream, ProgressRecord& Progress);
   // Loads and saves through a format record's procedures.
   void RegistryRead(const FormatRecord& Record, TStream* Stream, const std::string* FileName);
   void RegistryWrite(const FormatRecord& Record, TStream* Stream, const std::string* FileName);

@@ -6,7 +6,7 @@
 #include "imaging/iocomponent/acquire/imwia.h"
 #include "imaging/io/codecstartup.h"
 #include "imaging/iocomponent/imagingio.h"
-#include "imaging/io/wrappers/iooutsidecodecs.h"
+#include "imaging/iocomponent/wrappers/iooutsideinstall.h"
 
 namespace detail {
 namespace {

@@ -3,7 +3,9 @@
 // failures set the abort byte, a mask matches the frame, no sub-block walk
 // runs past the data or forever, damage is noted only for a picture that
 // was made, and decoding row by row into the bitmap gives what decoding
-// into an index buffer first gives.
+// into an index buffer first gives. Composed up to its fourth frame, an
+// animation gives a picture no smaller than its screen and no larger than
+// the file's data could fill.
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include "fuzz_support.h"
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/gif/gifcodec.h"
+#include "imaging/io/gif/gifcompose.h"
 #include "imaging/io/gif/giflzw.h"
 
 namespace {
@@ -65,6 +68,30 @@ bool SameMasks(const TIMMask* a, const TIMMask* b) {
   return true;
 }
 
+// The file composed up to its fourth frame as the I/O component loads it.
+void Compose(const uint8_t* data, size_t size) {
+  TMemoryStream stream;
+  InputToStream(stream, data, size);
+  TIMBitmap bitmap;
+  TIOParamsVals params;
+  params.GifImageIndex = 3;
+  params.GifLzwDecompress = GifLzwDecode;
+  params.IsNativePixelFormat = size > 0 && (data[size - 1] & 1);
+  std::atomic<uint8_t> abort{0};
+  ProgressRecord progress;
+  progress.Aborting = &abort;
+  const int32_t count = ReadGifComposed(stream, bitmap, params, progress, false);
+  if (count < 0 || params.GifImageIndex != 3) __builtin_trap();
+  if (abort.load() != 0 || count < 2) return;
+  CheckPictureGiven(progress, bitmap);
+  if (bitmap.Width() < params.GifWinWidth || bitmap.Height() < params.GifWinHeight) __builtin_trap();
+  if (params.GifXPos != 0 || params.GifYPos != 0 || params.GifAction != 2) __builtin_trap();
+  // The canvas (24-bit colour and 8-bit alpha) against the data.
+  const int64_t canvas = int64_t{bitmap.Width()} * bitmap.Height() * 4;
+  if (canvas > kIOSmallDecodeBytes && canvas > static_cast<int64_t>(size) * 4 * kGifMaxPixelsPerDataByte)
+    __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -84,5 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!SameRows(rows.Bitmap, buffer.Bitmap) || !SameMasks(rows.Mask.get(), buffer.Mask.get())) __builtin_trap();
     if (rows.Params.Palette != buffer.Params.Palette) __builtin_trap();
   }
+  Compose(data, size);
   return 0;
 }

@@ -12,7 +12,7 @@
 #include "imaging/iocomponent/imagingio.h"
 #include "imaging/io/tiff/tifflzw.h"
 #include "imaging/io/wrappers/iodetect.h"
-#include "imaging/io/wrappers/iooutsidecodecs.h"
+#include "imaging/iocomponent/wrappers/iooutsideinstall.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool started = [] {

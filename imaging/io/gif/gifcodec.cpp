@@ -241,9 +241,9 @@ void ReadFrame(TIOStreamCursor& cur, TStream& Stream, TIMBitmap& Bitmap, TIOPara
 
   // A frame of width or height 0 has nothing to decode (and would keep an
   // interlaced decoder from ever finishing its rows); the index buffer
-  // stays within the pixel budget and what the LZW data can hold (a code
-  // of at most 12 bits yields at most 4,096 pixels).
-  CheckImageHeader(frame.Width, frame.Height, 8, cur.Remaining(), TIOImageLimits{65535, 65535, 2731});
+  // stays within the pixel budget and what the LZW data can hold.
+  CheckImageHeader(frame.Width, frame.Height, 8, cur.Remaining(),
+                   TIOImageLimits{65535, 65535, kGifMaxPixelsPerDataByte});
   const TIMRGB black{0, 0, 0};
   const TIMRGB white{255, 255, 255};
   const bool twoLevel = tableBits == 0 && table[0] == black && table[1] == white;

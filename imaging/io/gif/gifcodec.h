@@ -15,6 +15,10 @@
 #include "imaging/model/core/improgress.h"
 #include "platform/classes.h"
 
+// The most pixels one byte of LZW data can give: a code of at most 12 bits
+// yields at most 4,096 of them (4,096 / 1.5, rounded up).
+inline constexpr int64_t kGifMaxPixelsPerDataByte = 2731;
+
 // Reads frame Params.GifImageIndex into Bitmap and counts every frame of
 // the file (ImageCount, and the parameters' image counts). Without NoMask a
 // frame with transparent pixels leaves an 8-bit Mask (0 = transparent,

@@ -10,6 +10,7 @@
 #include "imaging/io/bmp/bmpfilt.h"
 #include "imaging/io/common/ioprogress.h"
 #include "imaging/io/gif/gifcodec.h"
+#include "imaging/io/gif/gifcompose.h"
 #include "imaging/io/ico/icofilt.h"
 #include "imaging/io/iofilekinds.h"
 #include "imaging/io/ioregistry.h"
@@ -28,7 +29,7 @@
 #include "imaging/io/tiff/tiffilt.h"
 #include "imaging/io/wrappers/iodetect.h"
 #include "imaging/io/wrappers/iojpegmarkers.h"
-#include "imaging/io/wrappers/iooutsidecodecs.h"
+#include "imaging/io/wrappers/iooutsiderecord.h"
 
 namespace detail {
 namespace {
@@ -37,20 +38,39 @@ namespace {
 // are given).
 int64_t RemainingBytes(TStream& s) { return s.GetSize() - s.GetPosition(); }
 
+// Behind a stream header the offsets count from the stream's start, as the
+// writer put them; otherwise from where the TIFF data begin.
+void ReadTiffRow(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, std::unique_ptr<TIMMask>& m,
+                 bool paramsOnly, TIOLoadCall& call) {
+  ReadTiffStream(&b, s, call.ImageCount, p, pr, m,
+                 {.Relative = !call.BehindStreamHeader, .ParamsOnly = paramsOnly});
+}
 void ReadTiffHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
                   std::unique_ptr<TIMMask>& m, bool paramsOnly) {
-  int32_t count = 0;
-  ReadTiffStream(&b, s, count, p, pr, m, {.Relative = true, .ParamsOnly = paramsOnly});
+  TIOLoadCall plain;
+  ReadTiffRow(s, b, p, pr, m, paramsOnly, plain);
+}
+void LoadTiffHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, std::unique_ptr<TIMMask>& m,
+                  TIOLoadCall& call) {
+  ReadTiffRow(s, b, p, pr, m, false, call);
 }
 void WriteTiffHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
   WriteTiffStream(s, false, &b, p, pr);
 }
 
+// An animated file is read as it is shown, composed up to the wanted
+// frame; its transparency comes as the bitmap's alpha channel.
 void ReadGifHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
-                 std::unique_ptr<TIMMask>& m, bool paramsOnly) {
-  int32_t count = 0;
-  GifReadStream(s, b, count, p, pr, paramsOnly, m, false);
+                 std::unique_ptr<TIMMask>&, bool paramsOnly) {
+  ReadGifComposed(s, b, p, pr, paramsOnly);
 }
+void LoadGifHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, std::unique_ptr<TIMMask>&,
+                 TIOLoadCall& call) {
+  call.ImageCount = ReadGifComposed(s, b, p, pr, false);
+}
+// The colour a viewer shows around the picture: the transparent one when
+// the frame has it, else the logical screen's background.
+TIMRGB GifBackgroundOf(const TIOParamsVals& p) { return p.GifTransparent != 0 ? p.GifTranspColor : p.GifBackground; }
 void WriteGifHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask*) {
   GifWriteStream(s, b, p, pr);
 }
@@ -96,6 +116,7 @@ void ReadPngHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
                  std::unique_ptr<TIMMask>&, bool paramsOnly) {
   ReadPngStream(s, b, p, pr, paramsOnly);
 }
+TIMRGB PngBackgroundOf(const TIOParamsVals& p) { return p.PngBackground; }
 void WritePngHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, TIMMask* m) {
   WritePngStream(s, b, p, pr, m);
 }
@@ -295,11 +316,14 @@ std::vector<TIOFormatRow> MakeTable() {
                      {"xif", L}},
                     {{7, &HasTiffStreamHeader}, {8, &IsTiffNotRaw}}, &ReadTiffHook, LoadSteps(ioTIFF), &WriteTiffHook,
                     SaveSteps(ioTIFF, false)));
+  t.back().Loader = &LoadTiffHook;
   t.back().HeaderMagic = kStreamHeaderTiff;
   t.back().Keeps = {im1g, im8g, im8p, im24RGB};
   t.back().PictureSize = &ReadTiffPictureSize;
   t.push_back(Codec(ioGIF, "CompuServe Bitmap", iopgGIF, {{"gif", LS}}, {{2, &IsGifSignature}}, &ReadGifHook,
                     LoadSteps(ioGIF, true, true, false), &WriteGifHook, SaveSteps(ioGIF, false)));
+  t.back().Loader = &LoadGifHook;
+  t.back().LoadBackground = &GifBackgroundOf;
   t.back().Keeps = {im1g, im8p, im24RGB};
   t.back().PictureSize = &ReadGifPictureSize;
   t.push_back(Codec(ioJPEG, "JPEG Bitmap", iopgJPEG,
@@ -330,6 +354,7 @@ std::vector<TIOFormatRow> MakeTable() {
                     nullptr, {}));
   t.push_back(Codec(ioPNG, "Portable Network Graphics", iopgPNG, {{"png", LS}}, {{9, &IsPngSized}},
                     &ReadPngHook, LoadSteps(ioPNG), &WritePngHook, SaveSteps(ioPNG, false, true)));
+  t.back().LoadBackground = &PngBackgroundOf;
   t.back().Keeps = {im1g, im8g, im8p, im24RGB};
   t.back().PictureSize = &ReadPngPictureSize;
   t.push_back(Codec(ioDICOM, "DICOM Bitmap", 0, {{"dcm", L}, {"dic", L}, {"dicom", L}}, {{10, &IsDicomStream}},
@@ -394,12 +419,6 @@ std::vector<TIOFormatRow> MakeTable() {
   return t;
 }
 
-std::string LowerText(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
 }  // namespace
 }  // namespace detail
 
@@ -447,12 +466,4 @@ int32_t SaveKindOfExtension(const std::string& LowerExt) {
     for (const TIOExtension& e : row.Extensions)
       if ((e.Uses & euSave) != 0 && ext == e.Ext) return row.Kind;
   return 0;
-}
-
-bool ExtensionHasUse(const std::string& Ext, uint8_t Use) {
-  const std::string ext = detail::LowerText(Ext);
-  for (const TIOFormatRow& row : FormatTable())
-    for (const TIOExtension& e : row.Extensions)
-      if ((e.Uses & Use) != 0 && ext == e.Ext) return true;
-  return false;
 }

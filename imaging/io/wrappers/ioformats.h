@@ -4,10 +4,12 @@
 // format registry, the per-format hooks, the content detector's order, the
 // save-by-extension map are read from it, and the gallery decodes its
 // library formats through the rows' readers, so adding a format is adding a
-// row. The hooks know only the stream, the bitmap, the parameters and the
-// progress record: what a load or save needs of the I/O component (an
-// attached view's layers, its background colour) is done by the component's
-// own load and save frames around them.
+// row; the I/O component loads every kind through its row too. The hooks
+// know only the stream, the bitmap, the parameters and the progress record
+// (a loader also whether a stream header came first, and it tells the
+// image count back): what a load or save needs of the component itself (an
+// attached view's layers, setting its background colour) is done by the
+// component's own load and save frames around them.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +55,19 @@ struct TIOSaveSteps {
 // A reader hook: ParamsOnly reads the description without pixels.
 using TIOHookReader = void (*)(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params,
                                ProgressRecord& Progress, std::unique_ptr<TIMMask>& Mask, bool ParamsOnly);
+// What a load of the I/O component tells a row's reader beyond the plain
+// read, and what the reader tells it back.
+struct TIOLoadCall {
+  // The data follow the row's stream header.
+  bool BehindStreamHeader = false;
+  // Out: the images the file holds (pages, frames) as the reader counted
+  // them; stays 0 when it did not get that far.
+  int32_t ImageCount = 0;
+};
+// A reader hook as the component's loads call it (the picture, never the
+// description alone).
+using TIOHookLoader = void (*)(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, ProgressRecord& Progress,
+                               std::unique_ptr<TIMMask>& Mask, TIOLoadCall& Call);
 // A writer hook.
 using TIOHookWriter = void (*)(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params,
                                ProgressRecord& Progress, TIMMask* Mask);
@@ -105,6 +120,11 @@ struct TIOFormatRow {
   std::vector<TIOSniff> Sniffs;
   TIOLoadRoute Route = TIOLoadRoute::None;
   TIOHookReader Reader = nullptr;  // nullptr: the kind has no built-in loader
+  // The same reader as the component's loads call it, for a format whose
+  // data read differently behind a stream header or whose files hold
+  // several images (the loads return their count); nullptr: the loads call
+  // Reader.
+  TIOHookLoader Loader = nullptr;
   TIOLoadSteps Load;
   TIOHookWriter Writer = nullptr;  // nullptr: no built-in writer
   TIOSaveSteps Save;
@@ -123,6 +143,9 @@ struct TIOFormatRow {
   // announces and no more (a PCX picture keeps its palette in its last
   // bytes, and whatever follows in the stream is none of its data).
   bool HeaderLengthIsDataLength = false;
+  // After a load the component's background colour is the file's, as the
+  // reader left it in the parameters; nullptr: a load leaves it.
+  TIMRGB (*LoadBackground)(const TIOParamsVals& Params) = nullptr;
   // A file save keeps 48-bit colour, which a stream save converts.
   bool FileKeepsRGB48 = false;
   // No content test is trusted for it: only an explicit kind reads it.
@@ -149,7 +172,3 @@ bool ReadPictureSize(TStream& Stream, TIOPictureSize& Size);
 // Which writer a lower-case extension (with its dot) goes to in a save by
 // extension: a kind, or 0 when the registry decides.
 int32_t SaveKindOfExtension(const std::string& LowerExt);
-
-// Whether the extensions of the rows carry Use (lower case, no dot,
-// letter case of Ext ignored).
-bool ExtensionHasUse(const std::string& Ext, uint8_t Use);

@@ -5,7 +5,7 @@
 //
 // Interface identifiers here are our own numbers, not those of any other
 // system, and the interface types declare only the methods this library
-// calls. Nothing outside imaging/io/acquire uses this layer.
+// calls. Nothing outside imaging/iocomponent/acquire uses this layer.
 #pragma once
 
 #include <atomic>

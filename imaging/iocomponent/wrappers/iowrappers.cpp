@@ -14,7 +14,6 @@
 #include "imaging/io/psd/psdcodec.h"
 #include "imaging/io/psd/psdviewhook.h"
 #include "imaging/io/raw/rawpixels.h"
-#include "imaging/io/tiff/tiffilt.h"
 #include "imaging/io/wrappers/ioformats.h"
 #include "platform/files.h"
 #include "platform/sysutils.h"
@@ -128,34 +127,32 @@ int32_t TImagingIO::LoadKindBody(TStream* Stream, int32_t Kind, const std::strin
   }
   detail::THeaderSniff sniff;
   const bool sniffs = hooks->HeaderMagic != nullptr && FileName == nullptr && (hooks->AlwaysSniffHeader || StreamHeaders);
-  const TIOHookReader reader = hooks->Reader;
-  int32_t gifFrames = 0;
-  // What the TIFF reader reports: 0 unless it ran (no working bitmap, or a
-  // stream header that is not "TIFF", leave it 0).
-  int32_t tiffImages = 0;
+  // What the row's loader reports: the count stays 0 unless it ran (no
+  // working bitmap, or a stream header that does not match, leave it 0).
+  TIOLoadCall call;
+  const auto readRow = [&](TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
+                           std::unique_ptr<TIMMask>& m) {
+    call.BehindStreamHeader = sniff.Present;
+    if (hooks->Loader != nullptr)
+      hooks->Loader(s, b, p, pr, m, call);
+    else
+      hooks->Reader(s, b, p, pr, m, false);
+  };
   const auto read = [&](TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, std::unique_ptr<TIMMask>& m) {
-    if (Kind == ioGIF) {
-      gifFrames = ComposeGifFrames(s, pr);
-      return;
-    }
     // A PNG file without a background colour of its own takes the
     // component's, not the one an earlier load left.
     if (Kind == ioPNG && FileName != nullptr) p.PngBackground = detail::ColorToRgb(GetBackground());
-    if (Kind == ioTIFF) {
-      // Behind a stream header the offsets count from the stream's start,
-      // as the writer put them; otherwise from where the TIFF data begin.
-      ReadTiffStream(&b, s, tiffImages, p, pr, m, {.Relative = !sniff.Present});
-    } else if (TIMViewLink* view = Kind == ioPSD && p.PsdLoadLayers != 0 ? detail::PsdLayerView(AttachedImaging())
-                                                                           : nullptr) {
+    if (TIMViewLink* view = Kind == ioPSD && p.PsdLoadLayers != 0 ? detail::PsdLayerView(AttachedImaging())
+                                                                   : nullptr) {
       detail::ReadPsdLayersInto(*view, s, p, pr);
     } else if (hooks->HeaderLengthIsDataLength && sniff.End >= 0) {
       TIMStreamWindow data(s, sniff.End);
-      reader(data, b, p, pr, m, false);
+      readRow(data, b, p, pr, m);
     } else {
-      reader(s, b, p, pr, m, false);
+      readRow(s, b, p, pr, m);
     }
     // The component's background colour follows the file's.
-    if (Kind == ioPNG) SetBackground(detail::RgbToColor(p.PngBackground));
+    if (hooks->LoadBackground != nullptr) SetBackground(detail::RgbToColor(hooks->LoadBackground(p)));
     if (sniff.End >= 0) s.SetPosition(sniff.End);
   };
   // A stream header that does not match fails the load before anything
@@ -166,8 +163,7 @@ int32_t TImagingIO::LoadKindBody(TStream* Stream, int32_t Kind, const std::strin
     LoadFileFrame(*FileName, hooks->Load, read);
   else
     LoadStreamFrame(*Stream, hooks->Load, read, admit);
-  if (Kind == ioGIF) return gifFrames;
-  return Kind == ioTIFF ? tiffImages : parameters_->ImageCount;
+  return hooks->Loader != nullptr ? call.ImageCount : parameters_->ImageCount;
 }
 
 namespace detail {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "imaging/io/iodefaults.h"
-#include "imaging/io/wrappers/iooutsidecodecs.h"
+#include "imaging/iocomponent/wrappers/iooutsideinstall.h"
 #include "imaging/model/imstartup.h"
 
 namespace {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/gif/gifcodec.h"
+#include "imaging/io/gif/gifcompose.h"
 #include "imaging/io/gif/giflzw.h"
+#include "imaging/io/iofilekinds.h"
+#include "imaging/io/wrappers/ioformats.h"
 #include "imaging/iocomponent/imagingio.h"
 #include "tests/imaging/io/codecs/codec_testutil.h"
 
@@ -22,8 +26,10 @@ struct TFrame {
   std::vector<uint8_t> Indexes;
   int32_t Bits = 2;
   bool Interlaced = false;
-  int32_t Transparent = -1;  // -1: no graphic control extension
+  int32_t Transparent = -1;  // -1: no transparent index
   uint16_t Delay = 0;
+  uint8_t Disposal = 0;  // with a transparent index or a disposal: a graphic control extension
+  int32_t Left = 0, Top = 0;
   std::vector<TIMRGB> LocalTable;  // file order red, green, blue kept in the fields
   std::vector<uint8_t> RawData;    // image data as is instead of coding Indexes
 };
@@ -53,15 +59,15 @@ std::vector<uint8_t> BuildGif(const std::vector<TIMRGB>& global, const std::vect
   out.push_back(0);
   PutTable(out, global);
   for (const TFrame& f : frames) {
-    if (f.Transparent >= 0) {
-      out.insert(out.end(), {0x21, 0xF9, 4, 1});
+    if (f.Transparent >= 0 || f.Disposal != 0) {
+      out.insert(out.end(), {0x21, 0xF9, 4, static_cast<uint8_t>((f.Disposal << 2) | (f.Transparent >= 0 ? 1 : 0))});
       Put16(out, f.Delay);
-      out.push_back(static_cast<uint8_t>(f.Transparent));
+      out.push_back(static_cast<uint8_t>(std::max(f.Transparent, 0)));
       out.push_back(0);
     }
     out.push_back(0x2C);
-    Put16(out, 0);
-    Put16(out, 0);
+    Put16(out, f.Left);
+    Put16(out, f.Top);
     Put16(out, f.Width);
     Put16(out, f.Height);
     uint8_t flags = f.Interlaced ? 0x40 : 0;
@@ -580,6 +586,185 @@ TEST(Gif, AnAnimationKeepsTheNoteOfItsDamagedFrame) {
       if (cut) {
         EXPECT_EQ(LastIODamage().rfind("the data end after row ", 0), 0u) << LastIODamage();
       }
+    }
+  }
+}
+
+namespace {
+
+// Three frames on a 6 x 5 screen: frame 0 (3 x 2 at 1,1), frame 1 (2 x 2 at
+// 3,2, one pixel transparent) restored to the background after it, then
+// frame 2 (1 x 1 at 0,0).
+std::vector<uint8_t> ScreenAnimation() {
+  std::vector<TFrame> frames(3);
+  frames[0].Width = 3;
+  frames[0].Height = 2;
+  frames[0].Left = 1;
+  frames[0].Top = 1;
+  frames[0].Indexes = std::vector<uint8_t>(6, 0);
+  frames[1].Width = 2;
+  frames[1].Height = 2;
+  frames[1].Left = 3;
+  frames[1].Top = 2;
+  frames[1].Indexes = {2, 2, 3, 2};
+  frames[1].Transparent = 3;
+  frames[1].Disposal = 2;
+  frames[2].Width = 1;
+  frames[2].Height = 1;
+  frames[2].Indexes = {3};
+  return BuildGif(kFour, frames, 6, 5);
+}
+
+// Pixels and alpha values alike.
+::testing::AssertionResult SamePictureAndAlpha(TIMBitmap& a, TIMBitmap& b) {
+  if (::testing::AssertionResult same = SameRgb(a, b); !same) return same;
+  if (a.HasAlphaBitmap() != b.HasAlphaBitmap()) return ::testing::AssertionFailure() << "alpha channel on one only";
+  if (!a.HasAlphaBitmap()) return ::testing::AssertionSuccess();
+  for (int32_t y = 0; y < a.Height(); ++y)
+    for (int32_t x = 0; x < a.Width(); ++x)
+      if (a.GetAlphaAt(x, y) != b.GetAlphaAt(x, y))
+        return ::testing::AssertionFailure() << "alpha differs at " << x << "," << y;
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// Whoever reads a GIF through the format table's row (the I/O component,
+// the gallery, a probe) gets the picture the component loads: an animation
+// composed on its logical screen up to the wanted frame, and the component
+// is told the frame count.
+TEST(GifCompose, TheRowReadsAnAnimationAsTheComponentLoadsIt) {
+  const std::vector<uint8_t> data = ScreenAnimation();
+  const TIOFormatRow* row = FindFormatRow(ioGIF);
+  ASSERT_NE(row, nullptr);
+  ASSERT_NE(row->Loader, nullptr);
+  for (const int32_t index : {0, 1, 2, -1}) {
+    SCOPED_TRACE(testing::Message() << "frame " << index);
+    TMemoryStream s;
+    LoadBytes(s, data);
+    TImagingIO io;
+    io.Parameters().GifLzwDecompress = GifLzwDecode;
+    io.Parameters().GifImageIndex = index;
+    EXPECT_EQ(io.LoadGifFromStream(s), 3);
+    ASSERT_EQ(io.AbortFlag.load(), 0) << LastIOErrorTag();
+    TIMBitmap& loaded = *io.WorkBitmap();
+    EXPECT_EQ(loaded.Width(), 6);
+    EXPECT_EQ(loaded.Height(), 5);
+    TRead r;
+    LoadBytes(s, data);
+    r.Params.GifLzwDecompress = GifLzwDecode;
+    r.Params.GifImageIndex = index;
+    row->Reader(s, r.Bitmap, r.Params, r.Progress.Record, r.Mask, false);
+    ASSERT_FALSE(r.Progress.Failed()) << LastIOErrorTag();
+    EXPECT_TRUE(SamePictureAndAlpha(loaded, r.Bitmap));
+    EXPECT_EQ(r.Mask, nullptr) << "the transparency is the bitmap's alpha channel";
+    EXPECT_EQ(r.Params.GifImageIndex, index);
+    TRead l;
+    LoadBytes(s, data);
+    l.Params.GifLzwDecompress = GifLzwDecode;
+    l.Params.GifImageIndex = index;
+    TIOLoadCall call;
+    row->Loader(s, l.Bitmap, l.Params, l.Progress.Record, l.Mask, call);
+    EXPECT_EQ(call.ImageCount, 3);
+    EXPECT_TRUE(SamePictureAndAlpha(loaded, l.Bitmap));
+  }
+}
+
+// After a GIF load the component's background colour is the file's: the
+// transparent colour of the frame shown when it has one, else the logical
+// screen's background.
+TEST(GifCompose, TheComponentTakesTheFilesBackground) {
+  TFrame plain;
+  plain.Width = 2;
+  plain.Height = 2;
+  plain.Indexes = {0, 1, 2, 0};
+  TFrame transparent = plain;
+  transparent.Transparent = 3;
+  struct Case {
+    const char* Name;
+    std::vector<TFrame> Frames;
+    int32_t Index;
+    TColor Background;
+  } cases[] = {
+      {"one frame", {plain}, 0, 0x00FF00},
+      {"one transparent frame", {transparent}, 0, 0x090909},
+      {"animation shown at its transparent frame", {plain, transparent}, 1, 0x090909},
+      {"animation shown at its opaque frame", {transparent, plain}, 1, 0x00FF00},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMemoryStream s;
+    LoadBytes(s, BuildGif(kFour, c.Frames));
+    TImagingIO io;
+    io.SetBackground(0x123456);
+    io.Parameters().GifLzwDecompress = GifLzwDecode;
+    io.Parameters().GifImageIndex = c.Index;
+    io.LoadGifFromStream(s);
+    ASSERT_EQ(io.AbortFlag.load(), 0) << LastIOErrorTag();
+    EXPECT_EQ(io.GetBackground(), c.Background);
+  }
+}
+
+// An animation is composed on its whole logical screen, so the screen is a
+// claim on memory like any picture's size: a screen larger than all the
+// file's image data could fill (at most 2,731 pixels a byte of LZW data) is
+// refused with a note before its canvas is made, as a single frame of that
+// size is, while a small screen or one the frames cover is composed whole.
+TEST(GifCompose, AScreenTheFileCannotFillIsRefused) {
+  auto tiny = [](int32_t left, int32_t top) {
+    TFrame f;
+    f.Width = 4;
+    f.Height = 4;
+    f.Left = left;
+    f.Top = top;
+    f.Indexes = std::vector<uint8_t>(16, 2);
+    return f;
+  };
+  TFrame covering;
+  covering.Width = 2048;
+  covering.Height = 2048;
+  covering.Indexes.resize(size_t{2048} * 2048);
+  for (size_t i = 0; i < covering.Indexes.size(); ++i) covering.Indexes[i] = static_cast<uint8_t>((i / 7) % 4);
+  struct Case {
+    const char* Name;
+    int32_t ScreenWidth, ScreenHeight;
+    std::vector<TFrame> Frames;
+    const char* Tag;  // "" when composed on the whole screen
+  } cases[] = {
+      {"16000 x 16000 screen, two 4 x 4 frames", 16000, 16000, {tiny(0, 0), tiny(8, 8)}, "ratio"},
+      {"the frames far apart on it", 16000, 16000, {tiny(0, 0), tiny(15990, 15990)}, "ratio"},
+      {"65535 x 65535 screen", 65535, 65535, {tiny(0, 0), tiny(8, 8)}, "budget"},
+      {"2048 x 2048 screen, two 4 x 4 frames", 2048, 2048, {tiny(0, 0), tiny(8, 8)}, "ratio"},
+      {"512 x 512 screen, two 4 x 4 frames (a 1 MB canvas)", 512, 512, {tiny(0, 0), tiny(8, 8)}, ""},
+      {"2048 x 2048 screen its first frame covers", 2048, 2048, {covering, tiny(8, 8)}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<uint8_t> data = BuildGif(kFour, c.Frames, c.ScreenWidth, c.ScreenHeight);
+    const bool refused = *c.Tag != '\0';
+    for (const int32_t index : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "frame " << index);
+      TRead r;
+      TMemoryStream s;
+      LoadBytes(s, data);
+      r.Params.GifLzwDecompress = GifLzwDecode;
+      r.Params.GifImageIndex = index;
+      EXPECT_EQ(ReadGifComposed(s, r.Bitmap, r.Params, r.Progress.Record, false), 2);
+      EXPECT_EQ(r.Progress.Failed(), refused);
+      EXPECT_EQ(LastIOErrorTag(), c.Tag);
+      if (!refused) {
+        EXPECT_EQ(r.Bitmap.Width(), c.ScreenWidth);
+        EXPECT_EQ(r.Bitmap.Height(), c.ScreenHeight);
+      }
+      // Through the I/O component: the load fails and leaves no picture.
+      LoadBytes(s, data);
+      TImagingIO io;
+      io.Parameters().GifLzwDecompress = GifLzwDecode;
+      io.Parameters().GifImageIndex = index;
+      EXPECT_EQ(io.LoadGifFromStream(s), 2);
+      EXPECT_EQ(io.AbortFlag.load(), refused ? 1 : 0);
+      EXPECT_EQ(LastIOErrorTag(), c.Tag);
+      EXPECT_EQ(io.WorkBitmap()->Width(), refused ? 0 : c.ScreenWidth);
     }
   }
 }

@@ -3,6 +3,7 @@
 // Photoshop resources; ImageMagick's animated GIF composes as it shows it.
 #include <gtest/gtest.h>
 
+#include "imaging/io/common/ioguard.h"
 #include "imaging/io/iofilekinds.h"
 #include "tests/imaging/io/wrappers/wrappers_support.h"
 #include "tests/support/temp_folder.h"
@@ -108,6 +109,105 @@ TEST(InteropIOWrappers, AnimatedGifComposesOnTheLogicalScreen) {
   EXPECT_EQ(io.Parameters().GifAction, 2);
   EXPECT_EQ(io.Parameters().GifXPos, 0);
   EXPECT_EQ(io.Parameters().GifImageIndex, 1);
+}
+
+// Animations whose frames are smaller than the logical screen, made by
+// ImageMagick and by gifsicle: every frame composes as ImageMagick
+// coalesces it (frames placed, a frame disposed to the background
+// transparent), but for the screen no frame has drawn on, which
+// ImageMagick shows in the background colour opaque, and the composed
+// picture in that colour transparent.
+TEST(InteropIOWrappers, AnimatedGifFramesComposeAsImageMagickCoalescesThem) {
+  wraptest::InstallCoders();
+  TempFolder dir;
+  const std::string m = kMagickConvert;
+  for (const char* colour : {"red", "blue", "lime", "yellow"})
+    ASSERT_TRUE(RunCommand(m + " -size 5x4 xc:" + colour + " '" + dir / colour + ".gif'"));
+  struct Case {
+    const char* Name;
+    std::string Make;  // writes anim.gif in the folder
+  } cases[] = {
+      {"ImageMagick", m + " -dispose none -page 24x16+2+2 -size 10x8 xc:red -dispose background -page 24x16+10+6"
+                          " -size 6x6 xc:blue -dispose none -page 24x16+0+0 -size 4x4 xc:lime -page 24x16+20+12"
+                          " -size 3x3 xc:yellow -loop 0 anim.gif"},
+      // Every frame after the first with a disposal of its own: ImageMagick
+      // gives a frame without one the disposal of the frame before.
+      {"gifsicle", "gifsicle --logical-screen 24x16 --position 2,2 red.gif --disposal bg --position 10,6 blue.gif"
+                   " --disposal asis --position 0,0 lime.gif --position 19,12 yellow.gif -o anim.gif"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_TRUE(RunCommand("cd '" + dir.Path() + "' && " + c.Make));
+    const std::string gif = dir / "anim.gif";
+    ASSERT_TRUE(RunCommand(m + " '" + gif + "' -coalesce +adjoin -alpha on -depth 8 pam:'" + dir / "coalesced-%d.pam'"));
+    for (int32_t index = 0; index < 4; ++index) {
+      SCOPED_TRACE(testing::Message() << "frame " << index);
+      TImagingIO io;
+      io.Parameters().GifImageIndex = index;
+      EXPECT_EQ(io.LoadGifFromFile(gif), 4);
+      ASSERT_EQ(io.AbortFlag.load(), 0);
+      const ToolPicture ref =
+          ParseToolPicture(ReadFileBytes(dir / ("coalesced-" + std::to_string(index) + ".pam")));
+      TIMBitmap& b = *io.WorkBitmap();
+      ASSERT_TRUE(ref.Ok);
+      ASSERT_EQ(b.Width(), ref.Width);
+      ASSERT_EQ(b.Height(), ref.Height);
+      ASSERT_TRUE(b.HasAlphaBitmap());
+      ASSERT_EQ(ref.Alpha.size(), ref.Pixels.size());
+      const TIMRGB background = io.Parameters().GifBackground;
+      for (int32_t y = 0; y < ref.Height; ++y) {
+        for (int32_t x = 0; x < ref.Width; ++x) {
+          SCOPED_TRACE(testing::Message() << "at " << x << "," << y);
+          const size_t i = size_t(y) * size_t(ref.Width) + size_t(x);
+          const uint8_t alpha = b.GetAlphaAt(x, y);
+          if (ref.Alpha[i] == 0) {
+            ASSERT_EQ(alpha, 0);
+            continue;
+          }
+          ASSERT_EQ(ref.Alpha[i], 255);
+          ASSERT_EQ(b.GetPixelAsRGB(x, y), ref.Pixels[i]);
+          if (!(ref.Pixels[i] == background)) {
+            ASSERT_EQ(alpha, 255);
+          }
+        }
+      }
+    }
+  }
+}
+
+// Animations of two 4 x 4 frames declaring a 16000 x 16000 screen, made by
+// ImageMagick, gifsicle and giflib: refused with a note, no picture made.
+TEST(InteropIOWrappers, AnimatedGifOfAHugeScreenAndTinyFramesIsRefused) {
+  wraptest::InstallCoders();
+  TempFolder dir;
+  const std::string m = kMagickConvert;
+  const std::string small = dir / "small.gif";
+  ASSERT_TRUE(RunCommand(m + " -page 24x16+0+0 -size 4x4 xc:red -page 24x16+8+8 -size 4x4 xc:blue -loop 0 '" +
+                         small + "'"));
+  struct Case {
+    const char* Name;
+    std::string Make;  // writes OUT
+  } cases[] = {
+      {"ImageMagick", m + " -page 16000x16000+0+0 -size 4x4 xc:red -page 16000x16000+8+8 -size 4x4 xc:blue"
+                          " -loop 0 OUT"},
+      {"gifsicle", "gifsicle --logical-screen 16000x16000 '" + small + "' -o OUT"},
+      // giflib's text form of the small one with the screen made larger.
+      {"giflib", "gifbuild -d '" + small + "' | sed 's/^screen width 24$/screen width 16000/;"
+                 " s/^screen height 16$/screen height 16000/' | gifbuild > OUT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string gif = dir / (std::string(c.Name) + ".gif");
+    ASSERT_TRUE(RunCommand(wraptest::Fill(c.Make, "OUT", "'" + gif + "'")));
+    for (int32_t index : {0, 1}) {
+      TImagingIO io;
+      io.Parameters().GifImageIndex = index;
+      EXPECT_EQ(io.LoadGifFromFile(gif), 2);
+      EXPECT_EQ(io.AbortFlag.load(), 1);
+      EXPECT_EQ(LastIOErrorTag(), "ratio");
+      EXPECT_TRUE(io.WorkBitmap()->IsEmpty());
+    }
+  }
 }
 
 }  // namespace interop_test

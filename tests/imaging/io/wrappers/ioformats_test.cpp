@@ -45,6 +45,11 @@ TEST(FormatTable, EveryRowHasWhatItsRecordAndExtensionsPromise) {
     if (row.Reader != nullptr) {
       EXPECT_EQ(row.Load.FileKind, row.Kind);
     }
+    // The component's load of a row with a loader is the row's read too:
+    // the gallery and the probes read it through Reader.
+    if (row.Loader != nullptr) {
+      EXPECT_NE(row.Reader, nullptr) << "a loader without a reader";
+    }
     if (row.Writer != nullptr) {
       EXPECT_EQ(row.Save.FileKind, row.Kind);
     }

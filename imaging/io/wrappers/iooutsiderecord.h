@@ -4,7 +4,8 @@
 // JPEG 2000 (OpenJPEG) and camera raw files (LibRaw). The format table's
 // rows for them call through TOutsideLibraryCodecs, which the I/O
 // component's start-up and its first component fill
-// (InstallOutsideLibraryCodecs). A program that links only the codecs and
+// (InstallOutsideLibraryCodecs, imaging/iocomponent/wrappers/
+// iooutsideinstall.h). A program that links only the codecs and
 // the table, such as the gallery generator, links neither library; there
 // the rows' content tests find nothing and their loads fail as aborted.
 //
@@ -33,8 +34,3 @@ struct TOutsideLibraryCodecs {
 
 // The process-wide record (empty until the component's start-up fills it).
 TOutsideLibraryCodecs& OutsideLibraryCodecs();
-
-// Fills the record with the codecs of imaging/io/jp2 and imaging/io/camera
-// (defined with the I/O component, which links the libraries). Runs once
-// however often it is called; every component's constructor calls it.
-void InstallOutsideLibraryCodecs();

@@ -1,7 +1,8 @@
-#include "imaging/io/wrappers/iooutsidecodecs.h"
+#include "imaging/iocomponent/wrappers/iooutsideinstall.h"
 
 #include <mutex>
 
+#include "imaging/io/wrappers/iooutsiderecord.h"
 #include "imaging/iocomponent/camera/imcamraw.h"
 #include "imaging/iocomponent/jp2/jp2codec.h"
 
