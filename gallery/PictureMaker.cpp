@@ -39,10 +39,13 @@ void EnsureFolderOf(const std::string& path) {
 }
 
 // Writes a JPEG file whole: a failure leaves the old file (or none), never a
-// half-written one.
+// half-written one. A symbolic link at its name is replaced, never written
+// through: nothing outside the output folders is touched.
 void WriteJpegFile(const std::vector<uint8_t>& bytes, const std::string& path) {
   EnsureFolderOf(path);
-  if (!AtomicReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+  TReplaceHooks hooks;
+  hooks.Link = TLinkAtName::Replace;
+  if (!AtomicReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), hooks)) {
     const int error = errno;
     throw EGalleryIOError("Datei \"" + path + "\" lässt sich nicht schreiben: " + SystemErrorText(error));
   }
@@ -369,7 +372,7 @@ void CopySourceAsImage(const TImageNode& picture, const std::string& path, const
   EnsureFolderOf(path);
   const TPictureFile source(picture.Filename);
   source.RaiseUnlessOpen();
-  if (!CopyFileOverwrite(source.OpenedName(), path)) {
+  if (!CopyFileOverwrite(source.OpenedName(), path, TLinkAtName::Replace)) {
     const int error = errno;
     throw EGalleryIOError("\"" + picture.Filename + "\" lässt sich nicht nach \"" + path +
                           "\" kopieren: " + SystemErrorText(error));

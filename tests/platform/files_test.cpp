@@ -173,6 +173,60 @@ TEST(Files, AtomicReplaceKeepsModeAndLinksAndLeavesNoTemporaryFiles) {
   EXPECT_EQ(entries, 2);  // the file and the link, no temporary leftovers
 }
 
+// A replacement told to replace a link puts the new file in the link's
+// place, in the link's folder: whatever the link names (a file elsewhere, a
+// read-only one, nothing at all) is left as it was, and no temporary file is
+// made beside it.
+TEST(Files, AReplacementCanReplaceTheLinkInsteadOfWritingThroughIt) {
+  TempFolder tmp;
+  std::filesystem::create_directories(tmp / "out");
+  std::filesystem::create_directories(tmp / "elsewhere");
+  const std::string outside = tmp / "elsewhere/notes.txt";
+  TempFolder::WriteText(outside, "notes");
+  const std::string readOnly = tmp / "elsewhere/locked.txt";
+  TempFolder::WriteText(readOnly, "locked");
+  chmod(readOnly.c_str(), 0444);
+  struct Case {
+    const char* name;
+    std::string target;
+    bool copy;
+  };
+  const Case cases[] = {
+      {"a.jpg", "../elsewhere/notes.txt", false},
+      {"b.jpg", "../elsewhere/locked.txt", false},
+      {"c.jpg", "../elsewhere/missing.txt", false},
+      {"d.jpg", "../elsewhere/notes.txt", true},
+      {"e.jpg", "../elsewhere/source.jpg", true},  // the copy's own source
+  };
+  TempFolder::WriteText(tmp / "elsewhere/source.jpg", "picture");
+  for (const Case& c : cases) {
+    const std::string at = tmp / ("out/" + std::string(c.name));
+    ASSERT_EQ(symlink(c.target.c_str(), at.c_str()), 0) << c.name;
+    TReplaceHooks hooks;
+    hooks.Link = TLinkAtName::Replace;
+    if (c.copy)
+      EXPECT_TRUE(CopyFileOverwrite(tmp / "elsewhere/source.jpg", at, TLinkAtName::Replace)) << c.name;
+    else
+      EXPECT_TRUE(AtomicReplaceFile(at, "new", hooks)) << c.name << ": " << std::strerror(errno);
+    EXPECT_FALSE(IsSymbolicLink(at)) << c.name;
+    EXPECT_TRUE(FileExists(at)) << c.name;
+    EXPECT_EQ(TempFolder::ReadText(at), c.copy ? "picture" : "new") << c.name;
+    struct stat st {};
+    ASSERT_EQ(stat(at.c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & 0200, 0u) << c.name << ": a new file's permissions, not the link's target's";
+  }
+  EXPECT_EQ(TempFolder::ReadText(outside), "notes");
+  EXPECT_EQ(TempFolder::ReadText(readOnly), "locked");
+  EXPECT_EQ(TempFolder::ReadText(tmp / "elsewhere/source.jpg"), "picture");
+  EXPECT_FALSE(PathExists(tmp / "elsewhere/missing.txt"));
+  size_t entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(tmp / "elsewhere")) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 3u);  // no temporary file beside the links' targets
+}
+
 TEST(Files, PlacesOfTheProgram) {
   std::string exe = GetExecutablePath();
   EXPECT_FALSE(exe.empty());
