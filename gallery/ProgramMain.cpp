@@ -50,6 +50,8 @@ std::string MissingSetting(const TGallery& g) {
   if (g.TemplatePage.empty()) return "Es ist kein Template für die Bild-Seiten-Datei angegeben.";
   if (g.DestDir.empty()) return "Es ist kein Ziel-Verzeichnis angegeben.";
   if (g.DestIndexFilename.empty()) return "Es ist kein Name für die Ziel-Index-Datei angegeben.";
+  if (const std::string name = IndexPageName(g, 1); IsNoFileName(name))
+    return "Der Name der Ziel-Index-Datei \"" + name + "\" ist kein Dateiname, sondern benennt ein Verzeichnis.";
   if (g.ThumbsHorz <= 0) return "Es ist kein sinnvoller Wert (> 0) für die Anzahl Thumbnails angegeben.";
   return {};
 }

@@ -201,7 +201,7 @@ const std::vector<PlaceholderRow>& Expander::Rows() {
       // ---- Of the current picture: on its page and in its thumbnail cell
       OfPicture("BACK", [](X& x, Ph, P p) {
         TImageNode* prev = p.PrevPicture();
-        return prev != nullptr ? x.PageUrl(*prev) : MakeUrl(x.g_, "", x.g_.DestIndexFilename);
+        return prev != nullptr ? x.PageUrl(*prev) : x.IndexUrl(1);
       }),
       OfPicture("BACKLINK", [](X& x, Ph ph, P p) {
         return p.Prev != nullptr ? x.PageLink(*static_cast<TImageNode*>(p.Prev), ph) : x.None(ph);
@@ -236,7 +236,7 @@ const std::vector<PlaceholderRow>& Expander::Rows() {
       }),
       OfPicture("NEXT", [](X& x, Ph, P p) {
         TImageNode* next = p.NextPicture();
-        return next != nullptr ? x.PageUrl(*next) : MakeUrl(x.g_, "", x.g_.DestIndexFilename);
+        return next != nullptr ? x.PageUrl(*next) : x.IndexUrl(1);
       }),
       OfPicture("NEXTLINK", [](X& x, Ph ph, P p) {
         return p.Next != nullptr ? x.PageLink(*static_cast<TImageNode*>(p.Next), ph) : x.None(ph);

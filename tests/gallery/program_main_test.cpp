@@ -134,6 +134,12 @@ TEST_F(ProgramMainTest, RequiredSettingsInOrder) {
       {i, "Es ist kein Template für die Bild-Seiten-Datei angegeben."},
       {i + p, "Es ist kein Ziel-Verzeichnis angegeben."},
       {i + p + d + "<thumbs-horz>0</thumbs-horz>", "Es ist kein sinnvoller Wert (> 0) für die Anzahl Thumbnails angegeben."},
+      // A name that is a folder's, never a file's: said so, not as the
+      // system's reason when the page cannot be written.
+      {i + p + d + "<dest-index-filename>..</dest-index-filename>",
+       "Der Name der Ziel-Index-Datei \"..\" ist kein Dateiname, sondern benennt ein Verzeichnis."},
+      {i + p + d + "<dest-index-filename>.</dest-index-filename>",
+       "Der Name der Ziel-Index-Datei \".\" ist kein Dateiname, sondern benennt ein Verzeichnis."},
   };
   for (const Case& c : cases) {
     const std::string path = Gdf(c.head);
