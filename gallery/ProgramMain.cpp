@@ -112,10 +112,16 @@ void RemoveLeftoverTemps(const TGallery& g, const std::string& fileName, int64_t
 // that someone changed while the build ran; says so once.
 class TDefinitionWriter {
  public:
-  // `path` is the file written, `fileName` its name in messages.
+  // `path` is the file written, `fileName` its name in messages; `lock` is
+  // the run's lock, which takes each new file written in as well.
   TDefinitionWriter(const TGallery& g, std::string path, std::string fileName, const TLineWriter& writeLine,
-                    int32_t& errors)
-      : g_(g), path_(std::move(path)), fileName_(std::move(fileName)), writeLine_(writeLine), errors_(errors) {
+                    int32_t& errors, TRunLock& lock)
+      : g_(g),
+        path_(std::move(path)),
+        fileName_(std::move(fileName)),
+        writeLine_(writeLine),
+        errors_(errors),
+        lock_(lock) {
     GetFileStamp(path_, stamp_);
   }
   bool Refused() const { return refused_; }
@@ -130,7 +136,11 @@ class TDefinitionWriter {
   // the reason) and stays as it was; the run goes on.
   void Save() {
     try {
-      if (refused_ || SaveGalleryOver(g_, path_, stamp_)) return;
+      if (refused_) return;
+      if (SaveGalleryOver(g_, path_, stamp_)) {
+        lock_.HoldReplacedFile();
+        return;
+      }
       Keep("wurde während des Laufs geändert");
     } catch (const EInOutError& e) {
       // Said once, however often the build tries again.
@@ -148,6 +158,7 @@ class TDefinitionWriter {
   std::string fileName_;
   const TLineWriter& writeLine_;
   int32_t& errors_;
+  TRunLock& lock_;
   TFileStamp stamp_;
   bool refused_ = false;
   std::set<std::string> reported_;
@@ -242,7 +253,7 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& console
   // files for leftovers and remove them, and its write-back would cross the
   // first one's. Held until the run ends.
   const std::string realFile = DefinitionFilePath(fileName);
-  const TRunLock runLock(realFile);
+  TRunLock runLock(realFile);
   if (runLock.HeldElsewhere()) {
     writeLine(TCallbackObject::ProgressLine("Fehler",
                                             "Ein anderer Lauf von qrcl arbeitet gerade an der Galerie-Datei \"" +
@@ -257,7 +268,7 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& console
     writeLine("Lese Galerie-Datei " + fileName);
     // What is read is stamped first: a change made while it is read or
     // while the build runs keeps the file from being written over.
-    TDefinitionWriter definition(*gallery, realFile, fileName, writeLine, errors);
+    TDefinitionWriter definition(*gallery, realFile, fileName, writeLine, errors, runLock);
     int64_t recoveries = 0;
     std::string unreadable;
     if (!LoadGallery(*gallery, realFile, writeLine, &recoveries, &unreadable)) {
