@@ -11,6 +11,7 @@
 #include "gallery/GalleryBib.h"
 #include "gallery/GermanMessages.h"
 #include "gallery/MiniThumbnail.h"
+#include "gallery/RepeatedSettings.h"
 #include "platform/files.h"
 #include "platform/encoding.h"
 #include "platform/sysutils.h"
@@ -567,6 +568,8 @@ class TDefinitionReader {
   const std::vector<std::string>& ControlCharacters() const { return controls_; }
   // The name of the document's first element; "" when it has none.
   const std::string& FirstElement() const { return firstElement_; }
+  // Where the settings stand that the file gives more than once.
+  const TRepeatedSettings& Repeated() const { return repeated_; }
 
  private:
   struct OpenElement {
@@ -654,8 +657,10 @@ class TDefinitionReader {
       AssignAttributes(setting, *image_, parser_.PartAttributes);
       if (setting != nullptr) KeepAttributes(image_->KeptAttributes, OwnsSpace(*setting), false);
     } else if (!inMini_) {
-      if (const THeadSetting* setting = FindHeadSetting(name); setting != nullptr)
+      if (const THeadSetting* setting = FindHeadSetting(name); setting != nullptr) {
         KeepAttributes(g_.KeptAttributes, OwnsSpace(*setting), false);
+        repeated_.Seen(name, PartLine());
+      }
       else if (name == "head" || name == "data" || name == "binary")
         KeepAttributes(g_.KeptAttributes, false, false);
     }
@@ -745,9 +750,13 @@ class TDefinitionReader {
       }
     } else if (!inMini_) {
       if (const THeadSetting* s = FindHeadSetting(name); s != nullptr) {
+        repeated_.Seen(name, PartLine());
         // An element written empty reads back empty instead of keeping the
         // profile default.
-        if (s->ClearedAtStart) s->Read(g_, "");
+        if (s->ClearedAtStart) {
+          s->Read(g_, "");
+          repeated_.Taken(name, PartLine());
+        }
         KeepAttributes(g_.KeptAttributes, OwnsSpace(*s), false);
         ReadLinesOf(s);
       } else if (name == "head" || name == "data" || name == "binary") {
@@ -832,8 +841,18 @@ class TDefinitionReader {
       if (parser_.PartName == "mini-thumbnail")
         ReadMiniThumbnail(g_.PictureAt(miniIndex_), miniIndex_, parser_.PartContent, onWarning_);
     } else {
-      AssignText(FindHeadSetting(parser_.PartName), g_, parser_.PartContent);
+      const THeadSetting* setting = FindHeadSetting(parser_.PartName);
+      AssignText(setting, g_, parser_.PartContent);
+      if (setting != nullptr && !open_.empty() && open_.back().Name == parser_.PartName)
+        repeated_.Taken(parser_.PartName, open_.back().Line);
     }
+  }
+
+  // The line where the part just read begins.
+  int32_t PartLine() const {
+    int32_t line = 0, column = 0;
+    parser_.LineAndColumn(parser_.PartStart, line, column);
+    return line;
   }
 
   TGallery& g_;
@@ -869,6 +888,7 @@ class TDefinitionReader {
 
   std::vector<TUnknownElement> unknown_;
   std::vector<std::string> controls_;
+  TRepeatedSettings repeated_;
   std::string firstElement_;
 };
 
@@ -991,6 +1011,7 @@ bool LoadGallery(TGallery& g, const std::string& fileName, const TLoadWarningEve
       if (!guessed) onWarning("Warnung: " + fileName + ": " + u.Text);
     }
     for (const std::string& c : reader.ControlCharacters()) onWarning("Warnung: " + fileName + c);
+    for (const std::string& r : reader.Repeated().Warnings(g)) onWarning("Warnung: " + fileName + ": " + r);
   }
   if (recoveries != nullptr) *recoveries = parser.RecoveryCount;
   return true;
