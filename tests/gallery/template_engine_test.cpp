@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "base/string_tools.h"
 #include "gallery/Bib.h"
@@ -503,6 +505,41 @@ TEST(BrokenPlaceholders, FoundWithTheirLines) {
   EXPECT_EQ(found[1].Line, 4);
   EXPECT_EQ(found[1].Text, "##CALC-X format=\"##");
   EXPECT_TRUE(FindBrokenPlaceholders("##A b=\"1\"## ## c ##").empty());
+}
+
+// A placeholder whose closing "##" is missing is found at the "##" that
+// opens it, with the name after it; the scan then goes on from the "##" it
+// took for the end, so the placeholders after it are not blamed.
+TEST(BrokenPlaceholders, AMissingClosingPairIsFoundWhereItOpens) {
+  struct Case {
+    const char* text;
+    std::vector<std::tuple<int32_t, std::string, int32_t>> found;  // line, text, end line
+  };
+  const Case cases[] = {
+      {"<html>\n<h1>##CAPTION</h1>\n<a href=\"##NEXT##\">##IMGINDEX##</a>", {{2, "##CAPTION", 3}}},
+      {"<h1>##CAPTION </h1>\n<p>##IMGINDEX##</p>", {{1, "##CAPTION", 2}}},
+      {"<p>##DATE</p><p>##CAPTION</p>\n<p>##IMGCOUNT##</p>", {{1, "##DATE", 1}, {1, "##CAPTION", 2}}},
+      {"##IMGINDEX##/##IMGCOUNT", {{1, "##IMGCOUNT", 0}}},
+      // Sound placeholders: attributes, quoted or plain values, blanks and
+      // line breaks between them.
+      {"##IMGWIDTH mul=\"0.5\" add='10'## ##NEXTLINK\n  text=\"&gt;\" a-rel=\"next\"## ##X format=#,0## ####", {}},
+      // A "##" that names nothing is no placeholder of the template's.
+      {"<p>## Fotos</p>", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::tuple<int32_t, std::string, int32_t>> found;
+    for (const TBrokenPlaceholder& b : FindBrokenPlaceholders(c.text)) {
+      EXPECT_EQ(b.Kind, TPlaceholderBreak::NotClosed) << c.text;
+      found.emplace_back(b.Line, b.Text, b.EndLine);
+    }
+    EXPECT_EQ(found, c.found) << c.text;
+  }
+  // The example gallery's templates are sound.
+  for (const char* name : {"index.htm", "page.htm"}) {
+    const std::string path =
+        (std::filesystem::path(QRCL_TEST_DATA).parent_path().parent_path() / "example/templates" / name).string();
+    EXPECT_TRUE(FindBrokenPlaceholders(ReadWholeFile(path)).empty()) << name;
+  }
 }
 
 // Only <img> tags that show a missing output go; a ">" inside a quoted value
