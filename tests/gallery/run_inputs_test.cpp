@@ -161,6 +161,43 @@ TEST_F(RunInputs, AnotherFolderIsNamedOnlyWhenMoreIsFoundFromThere) {
       << r.out;
 }
 
+// The photos moved one folder up, the templates left in place: more is
+// found from there, but not the templates. Following a "start qrcl there"
+// would find no template and make no page, so the folder is named with what
+// would be missing there instead.
+TEST_F(RunInputs, AFolderThatWouldLoseFilesIsNamedWithWhatItLoses) {
+  WriteWholeFile(dir / "gal/g.gdf", "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<quillory><head>"
+                                    "<html-template-index>tpl/index.htm</html-template-index>"
+                                    "<html-template-page>tpl/page.htm</html-template-page>"
+                                    "<dest-dir>out</dest-dir></head><data>"
+                                    "<image><filename>pics/a.jpg</filename></image>"
+                                    "<image><filename>pics/b.jpg</filename></image>"
+                                    "<image><filename>pics/c.jpg</filename></image></data></quillory>\r\n");
+  std::filesystem::create_directories(dir / "pics");
+  std::filesystem::create_directories(dir / "tpl");
+  std::filesystem::rename(dir / "gal/pics/a.jpg", dir / "pics/a.jpg");
+  std::filesystem::rename(dir / "gal/pics/b.jpg", dir / "pics/b.jpg");
+  WriteRampJpeg(dir / "pics/c.jpg", 64, 48);
+  const std::string here = "Hinweis: Relative Pfade der Galerie-Datei gelten ab dem aktuellen Verzeichnis \"" +
+                           dir / "gal" + "\", in dem auch die Galerie-Datei liegt; von \"" + dir.Path() +
+                           "\" aus gibt es \"pics/a.jpg\", aber von dort aus ";
+  RunOutcome r = RunIn("gal", "g.gdf");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find(here + "fehlten \"tpl/index.htm\" und \"tpl/page.htm\", die von hier aus gefunden werden.\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("dort starten"), std::string::npos) << r.out;
+  // Only one of them left behind: named alone.
+  WriteWholeFile(dir / "tpl/index.htm", "##THUMBS##");
+  r = RunIn("gal", "g.gdf");
+  EXPECT_NE(r.out.find(here + "fehlte \"tpl/page.htm\", das von hier aus gefunden wird.\n"), std::string::npos)
+      << r.out;
+  // Both there too: nothing is lost by going there.
+  WriteWholeFile(dir / "tpl/page.htm", "##IMAGE##");
+  r = RunIn("gal", "g.gdf");
+  EXPECT_NE(r.out.find("aus gibt es \"pics/a.jpg\": qrcl dort starten.\n"), std::string::npos) << r.out;
+}
+
 }  // namespace
 
 }  // namespace run_inputs_test
