@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <limits>
 
@@ -44,19 +45,28 @@ int64_t TMemoryBudget::PeakReserved() const {
   return peak_;
 }
 
-int64_t TMemoryBudget::LimitFromSetting(const std::string& setting, int64_t fallback) {
-  if (setting.empty() || !std::isdigit(static_cast<unsigned char>(setting[0]))) return fallback;
+bool TMemoryBudget::ReadLimit(const std::string& setting, int64_t& bytes) {
+  if (setting.empty() || !std::isdigit(static_cast<unsigned char>(setting[0]))) return false;
+  errno = 0;
   char* end = nullptr;
   const unsigned long long n = std::strtoull(setting.c_str(), &end, 10);
+  if (errno == ERANGE) return false;
   int shift = 0;
   const std::string unit(end);
   if (unit == "K" || unit == "k") shift = 10;
   else if (unit == "M" || unit == "m") shift = 20;
   else if (unit == "G" || unit == "g") shift = 30;
-  else if (!unit.empty()) return fallback;
+  else if (!unit.empty()) return false;
   constexpr auto kMax = static_cast<unsigned long long>(std::numeric_limits<int64_t>::max());
-  if (n == 0 || n > (kMax >> shift)) return fallback;
-  return static_cast<int64_t>(n << shift);
+  if (n == 0 || n > (kMax >> shift)) return false;
+  bytes = static_cast<int64_t>(n << shift);
+  return true;
+}
+
+int64_t TMemoryBudget::LimitFromSetting(const std::string& setting, int64_t fallback) {
+  int64_t bytes = fallback;
+  ReadLimit(setting, bytes);
+  return bytes;
 }
 
 TMemoryBudget& TMemoryBudget::Process() {

@@ -32,6 +32,11 @@ class TMemoryBudget {
   // The limit the setting asks for; `fallback` when it is missing or not a
   // positive amount.
   static int64_t LimitFromSetting(const std::string& setting, int64_t fallback);
+  // Reads a limit as QRCL_MEMORY gives it: a whole number of bytes greater
+  // than 0, or such a number followed by K, M or G (either letter case), in
+  // decimal digits and nothing else. False, `bytes` untouched, for anything
+  // else ("1GB", "1.5G", "abc", "0", "-1G", a number past 64 bits).
+  static bool ReadLimit(const std::string& setting, int64_t& bytes);
 
  private:
   int64_t limit_;

@@ -9,6 +9,7 @@
 
 #include "gallery/Bib.h"
 #include "gallery/ConsoleText.h"
+#include "gallery/EnvironmentSettings.h"
 #include "gallery/FileNaming.h"
 #include "gallery/GalleryBib.h"
 #include "gallery/GalleryFile.h"
@@ -246,6 +247,12 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& console
     writeLine(problem);
     writeLine("");
     for (const char* line : kUsage) writeLine(line);
+    return kExitStopped;
+  }
+  // A budget or thread count mistyped would be the default in silence (a
+  // "1GB" budget of half the memory, say).
+  if (const std::vector<std::string> problems = EnvironmentSettingProblems(); !problems.empty()) {
+    for (const std::string& problem : problems) writeLine(TCallbackObject::ProgressLine("Fehler", problem, -1, 0));
     return kExitStopped;
   }
 
