@@ -346,6 +346,52 @@ TEST_F(TemplateEngine, EveryNameOfTheTableExpandsToItsValue) {
   EXPECT_EQ(matched, pictureValues.size() + pageValues.size()) << "names of this test that the table lacks";
 }
 
+// The README's two lists of placeholder names say where each works: every
+// name of the table stands in the list of its scope and in no other.
+TEST(PlaceholderNameLists, TheReadmeListsEachNameWhereItWorks) {
+  const std::string readme =
+      ReadWholeFile((std::filesystem::path(QRCL_TEST_DATA).parent_path().parent_path() / "README.md").string());
+  // Each list runs from its opening words to the first full stop after them
+  // that ends a sentence; it names `A`, `A`/`B` and "(and their `…LINK`
+  // forms)" for the names of the group before it.
+  const auto names = [&readme](const std::string& opening, const std::string& end) {
+    const size_t from = readme.find(opening);
+    EXPECT_NE(from, std::string::npos) << opening;
+    const size_t to = readme.find(end, from);
+    std::string list = readme.substr(from, to - from);
+    for (char& c : list)
+      if (c == '\n') c = ' ';
+    std::set<std::string> found;
+    std::vector<std::string> group;
+    for (size_t at = list.find('`'); at != std::string::npos; at = list.find('`', at + 1)) {
+      const size_t close = list.find('`', at + 1);
+      const std::string name = list.substr(at + 1, close - at - 1);
+      const bool continues = at > 0 && list[at - 1] == '/';
+      if (name == "…LINK") {
+        for (const std::string& g : group) found.insert(g + "LINK");
+      } else if (name == AnsiUpperCase(name) && name.find('-') == std::string::npos) {
+        if (!continues) group.clear();
+        group.push_back(name);
+        found.insert(name);
+      }
+      at = close;
+    }
+    return found;
+  };
+  const std::set<std::string> page = names("The gallery names work on every page", "The picture names");
+  const std::set<std::string> picture = names("The picture names give", "Text values are");
+  std::set<std::string> table;
+  for (const TPlaceholderName& row : PlaceholderNames()) {
+    const std::string name(row.Name);
+    table.insert(name);
+    const bool onEveryPage = row.Scope == TPlaceholderScope::Page;
+    EXPECT_EQ(page.count(name), onEveryPage ? 1u : 0u) << name;
+    EXPECT_EQ(picture.count(name), onEveryPage ? 0u : 1u) << name;
+  }
+  for (const std::string& name : page) EXPECT_EQ(table.count(name), 1u) << name << " is no name of the table";
+  for (const std::string& name : picture) EXPECT_EQ(table.count(name), 1u) << name << " is no name of the table";
+}
+
 TEST_F(TemplateEngine, GuidIsMadeOnceAndReportedAsAChange) {
   AddPictures(1);
   EXPECT_FALSE(maker->Changed);
