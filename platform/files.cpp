@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -484,6 +485,14 @@ bool IsReplacementTempName(std::string_view name) {
 int RemoveStaleReplacementTemps(const std::string& folder, int64_t beforeNs) {
   std::unique_ptr<DIR, DirCloser> dir = OpenFolder(folder);
   if (!dir) return 0;
+  // A file made since `beforeNs` may be a live one between its creation and
+  // its lock, and is dated at most now (plus the clock difference a network
+  // file system's server may have). One dated later than that was made
+  // under a clock that ran ahead (set back since, or another machine's) and
+  // is a leftover like one dated before.
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const int64_t latestLiveNs = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec + kLiveTempClockMarginNs;
   const std::string prefix = folder.empty() ? std::string() : IncludeTrailingPathDelimiter(folder);
   int removed = 0;
   while (dirent* e = readdir(dir.get())) {
@@ -492,7 +501,7 @@ int RemoveStaleReplacementTemps(const std::string& folder, int64_t beforeNs) {
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     const int64_t modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    if (modified >= beforeNs) continue;
+    if (modified >= beforeNs && modified <= latestLiveNs) continue;
     // A file whose writer still lives is locked: another run is writing it.
     const Fd probe(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (probe.get() >= 0 && flock(probe.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) continue;

@@ -156,11 +156,15 @@ bool AtomicReplaceFile(const std::string& path, std::string_view data, const TRe
 // can be replaced.
 bool IsReplacementTempName(std::string_view name);
 // Removes from `folder` the regular files with such names last modified
-// before `beforeNs` (nanoseconds since 1970): leftovers of a run that was
-// stopped between writing and renaming. One that a live process is still
-// writing (it holds the file's lock until the rename) stays. Returns how
-// many were removed.
+// before `beforeNs` (nanoseconds since 1970), or more than
+// kLiveTempClockMarginNs after the moment of the call: leftovers of a run
+// that was stopped between writing and renaming. One that a live process is
+// still writing (it holds the file's lock until the rename) stays. Returns
+// how many were removed.
 int RemoveStaleReplacementTemps(const std::string& folder, int64_t beforeNs);
+// How far ahead of this machine's clock a file system may date a file just
+// written (the clock of a network file system's server): 10 minutes.
+inline constexpr int64_t kLiveTempClockMarginNs = int64_t{600} * 1000000000;
 
 // Outcome of ReadRegularFile.
 enum class TReadResult : uint8_t { rrOk, rrMissing, rrNotRegular, rrTooLarge, rrFailed };

@@ -282,21 +282,29 @@ TEST(Files, StaleReplacementTempsAreRemovedByAgeUnlessAWriterHoldsThem) {
   const auto now = std::filesystem::file_time_type::clock::now();
   struct Case {
     const char* name;
-    int ageHours;  // negative: newer than the cut
-    bool locked;   // a live writer holds its lock (as a replacement does until its rename)
+    int ageMinutes;  // negative: dated in the future
+    bool locked;     // a live writer holds its lock (as a replacement does until its rename)
     bool removed;
   };
+  // The cut lies an hour back: a file from the last hour may be a live
+  // one between its creation and its lock, also when a network file
+  // system's clock dates it a little ahead; one dated further ahead is a
+  // leftover made under a clock that ran ahead.
   const Case cases[] = {
-      {".a.htm.0123456789ab.tmp", 2, false, true},
-      {".b.htm.0123456789ab.tmp", -2, false, false},
-      {".c.htm.0123456789ab.tmp", 2, true, false},
-      {".notes.tmp", 2, false, false},
-      {"keep.htm", 2, false, false},
+      {".a.htm.0123456789ab.tmp", 120, false, true},
+      {".b.htm.0123456789ab.tmp", 30, false, false},
+      {".c.htm.0123456789ab.tmp", 120, true, false},
+      {".d.htm.0123456789ab.tmp", -5, false, false},
+      {".e.htm.0123456789ab.tmp", -120, false, true},
+      {".f.htm.0123456789ab.tmp", -60 * 24 * 365, false, true},
+      {".g.htm.0123456789ab.tmp", -120, true, false},
+      {".notes.tmp", 120, false, false},
+      {"keep.htm", 120, false, false},
   };
   std::vector<int> held;
   for (const Case& c : cases) {
     TempFolder::WriteText(tmp / c.name, "x");
-    std::filesystem::last_write_time(tmp / c.name, now - std::chrono::hours(c.ageHours));
+    std::filesystem::last_write_time(tmp / c.name, now - std::chrono::minutes(c.ageMinutes));
     if (!c.locked) continue;
     // A lock of another open file conflicts even within one process.
     held.push_back(open((tmp / c.name).c_str(), O_RDONLY | O_CLOEXEC));
@@ -306,15 +314,16 @@ TEST(Files, StaleReplacementTempsAreRemovedByAgeUnlessAWriterHoldsThem) {
   std::filesystem::last_write_time(tmp / ".dir.htm.0123456789ab.tmp", now - std::chrono::hours(2));
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
-  const int64_t cut = static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-  EXPECT_EQ(RemoveStaleReplacementTemps(tmp.Path(), cut), 1);
+  const int64_t cut = (static_cast<int64_t>(ts.tv_sec) - 3600) * 1000000000 + ts.tv_nsec;
+  EXPECT_EQ(RemoveStaleReplacementTemps(tmp.Path(), cut), 3);
   for (const Case& c : cases) EXPECT_EQ(PathExists(tmp / c.name), !c.removed) << c.name;
   EXPECT_TRUE(DirectoryExists(tmp / ".dir.htm.0123456789ab.tmp"));
   EXPECT_EQ(RemoveStaleReplacementTemps(tmp / "missing", cut), 0);
   // Once its writer is gone, it is a leftover like any other.
   for (int fd : held) close(fd);
-  EXPECT_EQ(RemoveStaleReplacementTemps(tmp.Path(), cut), 1);
+  EXPECT_EQ(RemoveStaleReplacementTemps(tmp.Path(), cut), 2);
   EXPECT_FALSE(PathExists(tmp / ".c.htm.0123456789ab.tmp"));
+  EXPECT_FALSE(PathExists(tmp / ".g.htm.0123456789ab.tmp"));
 }
 
 // The stamp a replacement reports is that of the file it wrote, taken before
