@@ -6,19 +6,30 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/gdi/canvas/pixelmemory.h"
 #include "platform/sysinfo.h"
 
-TMemoryBudget::TMemoryBudget(int64_t limitBytes) : limit_(std::max<int64_t>(limitBytes, 1)) {}
+TMemoryBudget::TMemoryBudget(int64_t limitBytes, TMemoryCache cache)
+    : limit_(std::max<int64_t>(limitBytes, 1)), cache_(std::move(cache)) {}
 
-int64_t TMemoryBudget::Reserve(int64_t bytes) {
+int64_t TMemoryBudget::Reserve(int64_t bytes) { return Reserve(bytes, TakeTurn()); }
+
+uint64_t TMemoryBudget::TakeTurn() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return nextTicket_++;
+}
+
+int64_t TMemoryBudget::Reserve(int64_t bytes, uint64_t ticket) {
   bytes = std::max<int64_t>(bytes, 0);
   std::unique_lock<std::mutex> lock(mutex_);
-  const uint64_t ticket = nextTicket_++;
   // First come, first served: a large picture is not passed over for ever
   // by small ones that keep fitting beside the others.
   changed_.wait(lock, [&] {
     return ticket == serving_ && (reserved_ == 0 || bytes <= limit_ - reserved_);
   });
+  // The cache is memory held as well: what does not fit beside it goes, so
+  // that reservations and cache together stay within the limit.
+  if (cache_.Held && cache_.Release && cache_.Held() > limit_ - reserved_ - bytes) cache_.Release();
   reserved_ += bytes;
   peak_ = std::max(peak_, reserved_);
   ++serving_;
@@ -70,11 +81,20 @@ int64_t TMemoryBudget::LimitFromSetting(const std::string& setting, int64_t fall
 }
 
 TMemoryBudget& TMemoryBudget::Process() {
-  static TMemoryBudget budget([] {
-    const int64_t physical = PhysicalMemorySize();
-    const int64_t fallback = physical > 0 ? physical / 2 : int64_t{2} << 30;
-    const char* setting = std::getenv("QRCL_MEMORY");
-    return LimitFromSetting(setting != nullptr ? setting : "", fallback);
-  }());
+  static TMemoryBudget budget(
+      [] {
+        const int64_t physical = PhysicalMemorySize();
+        const int64_t fallback = physical > 0 ? physical / 2 : int64_t{2} << 30;
+        const char* setting = std::getenv("QRCL_MEMORY");
+        return LimitFromSetting(setting != nullptr ? setting : "", fallback);
+      }(),
+      TMemoryCache{[] { return static_cast<int64_t>(CachedPixelMemory()); }, [] { ReleaseCachedPixelMemory(); }});
   return budget;
+}
+
+std::unique_ptr<TMemoryReservation> TMemoryReservation::Split(int64_t bytes) {
+  bytes = std::clamp<int64_t>(bytes, 0, bytes_);
+  std::unique_ptr<TMemoryReservation> part(new TMemoryReservation(budget_, bytes, TAdopt{}));
+  bytes_ -= bytes;
+  return part;
 }

@@ -428,10 +428,16 @@ int64_t DecodedPictureMemory(const std::string& fileName, bool turned) {
   return pixels * (decoded + 3 + (turned ? 3 : 0));
 }
 
+int64_t PictureFileMemory(const std::string& fileName) {
+  const int64_t size = std::max<int64_t>(FileSize64(fileName), 0);
+  const std::string extension = PictureExtension(fileName);
+  return (DecoderHoldsFile(extension) ? size : 0) + (AnsiSameText(extension, "jpg") ? size : 0);
+}
+
 // ---- The program's picture maker ------------------------------------------------------
 
 int64_t TGalleryPictureMaker::PictureMemory(const TImageNode& picture) {
-  return DecodedPictureMemory(picture.Filename, picture.Rotate != 0);
+  return DecodedPictureMemory(picture.Filename, picture.Rotate != 0) + PictureFileMemory(picture.Filename);
 }
 
 std::string TGalleryPictureMaker::SourceProblem(const TImageNode& picture) {
