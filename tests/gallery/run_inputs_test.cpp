@@ -37,6 +37,17 @@ class RunInputs : public ::testing::Test {
                    "    <image><filename>pics/b.jpg</filename></image>\r\n"
                    "  </data>\r\n</quillory>\r\n");
   }
+  // A gallery in gal/ of the pictures a, b and c in pics/, with the
+  // templates in tpl/, paths relative to gal/.
+  void WriteThreePictureGallery() {
+  WriteWholeFile(dir / "gal/g.gdf", "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<quillory><head>"
+                                    "<html-template-index>tpl/index.htm</html-template-index>"
+                                    "<html-template-page>tpl/page.htm</html-template-page>"
+                                    "<dest-dir>out</dest-dir></head><data>"
+                                    "<image><filename>pics/a.jpg</filename></image>"
+                                    "<image><filename>pics/b.jpg</filename></image>"
+                                    "<image><filename>pics/c.jpg</filename></image></data></quillory>\r\n");
+  }
   RunOutcome RunIn(const std::string& folder, const std::string& gdf) {
     RunOptions options;
     options.WorkingFolder = folder;
@@ -133,13 +144,7 @@ TEST_F(RunInputs, AMissingTemplateIsNamedBeforeThePictures) {
 // when the templates and the other pictures are found here; a folder from
 // which more of the run's files are found is named.
 TEST_F(RunInputs, AnotherFolderIsNamedOnlyWhenMoreIsFoundFromThere) {
-  WriteWholeFile(dir / "gal/g.gdf", "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<quillory><head>"
-                                    "<html-template-index>tpl/index.htm</html-template-index>"
-                                    "<html-template-page>tpl/page.htm</html-template-page>"
-                                    "<dest-dir>out</dest-dir></head><data>"
-                                    "<image><filename>pics/a.jpg</filename></image>"
-                                    "<image><filename>pics/b.jpg</filename></image>"
-                                    "<image><filename>pics/c.jpg</filename></image></data></quillory>\r\n");
+  WriteThreePictureGallery();
   const std::string here = "Hinweis: Relative Pfade der Galerie-Datei gelten ab dem aktuellen Verzeichnis \"" +
                            dir / "gal" + "\", in dem auch die Galerie-Datei liegt";
   // Only the missing picture is found one folder up: 1 there against 4 here.
@@ -166,13 +171,7 @@ TEST_F(RunInputs, AnotherFolderIsNamedOnlyWhenMoreIsFoundFromThere) {
 // would find no template and make no page, so the folder is named with what
 // would be missing there instead.
 TEST_F(RunInputs, AFolderThatWouldLoseFilesIsNamedWithWhatItLoses) {
-  WriteWholeFile(dir / "gal/g.gdf", "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<quillory><head>"
-                                    "<html-template-index>tpl/index.htm</html-template-index>"
-                                    "<html-template-page>tpl/page.htm</html-template-page>"
-                                    "<dest-dir>out</dest-dir></head><data>"
-                                    "<image><filename>pics/a.jpg</filename></image>"
-                                    "<image><filename>pics/b.jpg</filename></image>"
-                                    "<image><filename>pics/c.jpg</filename></image></data></quillory>\r\n");
+  WriteThreePictureGallery();
   std::filesystem::create_directories(dir / "pics");
   std::filesystem::create_directories(dir / "tpl");
   std::filesystem::rename(dir / "gal/pics/a.jpg", dir / "pics/a.jpg");
