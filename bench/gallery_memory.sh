@@ -6,6 +6,14 @@
 # picture as the reference in the same run. Prints each peak resident size
 # (GNU time) and the ratios peak / budget and peak / one picture's peak.
 #
+# Then a gallery of mixed large pictures under a small budget (GM_MIXED_BUDGET,
+# default 512M): an uncompressed TIFF of 216 MB (tiffcp), camera-sized JPEG
+# photos (bench/make_photos.py), a PNG and a LZW TIFF made from them
+# (ImageMagick), and copies of the photos whose display images are the
+# files copied (jpeg-onlycopy): the peak against the budget, which counts
+# the pictures in hand, the file bytes their readers hold, what prepared
+# pictures keep until they are written, and the freed pixel blocks kept.
+#
 #   bash bench/gallery_memory.sh                 # needs ./build/qrcl
 #   GM_BUDGET=2G GM_THREADS=8 GM_COPIES=6 bash bench/gallery_memory.sh
 set -euo pipefail
@@ -106,3 +114,53 @@ echo "file: $(stat -c %s "$WORK/big.tif") bytes, ${SIDE} x ${SIDE}; threads $THR
 echo "one picture:   peak ${oneKb} kB, ${oneSec}, exit $oneCode"
 echo "$COPIES pictures:    peak ${allKb} kB, ${allSec}, exit $allCode"
 python3 -c "print('peak / budget: %.2f   peak / one picture: %.2f' % ($allKb / $budgetKb, $allKb / $oneKb))"
+
+# ---- Mixed large pictures under a small budget ----
+MIXED_BUDGET=${GM_MIXED_BUDGET:-512M}
+if command -v tiffcp >/dev/null && command -v cjpeg >/dev/null && command -v convert >/dev/null; then
+  mkdir -p "$WORK/mixed"
+  # 8485 x 8485 RGB: 216 MB of pixels in the TIFF, uncompressed.
+  python3 - "$WORK/mixed/raw.ppm" <<'PY'
+import sys
+side = 8485
+with open(sys.argv[1], "wb") as f:
+    f.write(b"P6 %d %d 255\n" % (side, side))
+    for y in range(side):
+        v = y * 255 // (side - 1)
+        f.write(bytes((v, 255 - v, (y // 64) % 256)) * side)
+PY
+  convert "$WORK/mixed/raw.ppm" -compress none "$WORK/mixed/strips.tif"
+  tiffcp -c none -r 64 "$WORK/mixed/strips.tif" "$WORK/mixed/big.tif"
+  rm -f "$WORK/mixed/raw.ppm" "$WORK/mixed/strips.tif"
+  python3 "$ROOT/bench/make_photos.py" "$WORK/mixed" 4 6000 4000 cam >/dev/null
+  python3 "$ROOT/bench/make_photos.py" "$WORK/mixed" 6 4000 3000 mid >/dev/null
+  rm -f "$WORK/mixed"/*.ppm
+  convert "$WORK/mixed/cam01.jpg" "$WORK/mixed/cam01.png"
+  convert "$WORK/mixed/cam02.jpg" -compress lzw "$WORK/mixed/cam02.tif"
+  for ((i = 1; i <= 12; ++i)); do cp "$WORK/mixed/mid0$(( (i % 6) + 1 )).jpg" "$WORK/mixed/copy$i.jpg"; done
+  {
+    echo '<?xml version="1.0" encoding="UTF-8" ?>'
+    echo '<quillory><head>'
+    echo "<html-template-index>$WORK/tpl/index.htm</html-template-index>"
+    echo "<html-template-page>$WORK/tpl/page.htm</html-template-page>"
+    echo "<dest-dir>$WORK/outmixed</dest-dir>"
+    echo '</head><data>'
+    for f in mid01.jpg mid02.jpg big.tif mid03.jpg cam01.jpg cam01.png mid04.jpg cam02.tif cam02.jpg mid05.jpg \
+             cam03.jpg mid06.jpg cam04.jpg; do
+      echo "<image><filename>$WORK/mixed/$f</filename></image>"
+    done
+    for ((i = 1; i <= 12; ++i)); do
+      echo "<image><filename>$WORK/mixed/copy$i.jpg</filename><img-jpeg type=\"onlycopy\" /></image>"
+    done
+    echo '</data></quillory>'
+  } >"$WORK/mixed.gdf"
+  read -r mixKb mixSec mixCode < <(peak "$WORK/mixed.gdf" "$THREADS" "$MIXED_BUDGET")
+  mixedBudgetKb=$(python3 -c "
+s='$MIXED_BUDGET'; u={'K':1,'M':1024,'G':1024**2}
+print(int(s[:-1])*u[s[-1].upper()] if s[-1].upper() in u else int(s)//1024)")
+  echo "mixed pictures (a 216 MB uncompressed TIFF, 24 and 12 MP photos, 12 copied): budget $MIXED_BUDGET"
+  echo "mixed:         peak ${mixKb} kB, ${mixSec}, exit $mixCode"
+  python3 -c "print('mixed peak / budget: %.2f' % ($mixKb / $mixedBudgetKb))"
+else
+  echo "mixed pictures: skipped (tiffcp, cjpeg and convert are needed)"
+fi

@@ -101,14 +101,19 @@ std::string UniqueOriginalName(TakenNames& taken, const std::string& stem, const
 }  // namespace
 
 std::string IndexPageName(const TGallery& g, int32_t n) {
+  // Cleaned as every other generated name is: a "/" in the setting never
+  // leads out of the page folder.
   std::string name;
   if (n == 1) {
-    name = g.DestIndexFilename;
+    name = CleanName(g.DestIndexFilename);
   } else {
-    name = g.NcIndexPages.Prefix + NumberText(g, n) + g.NcIndexPages.Postfix + FileExtension(g.DestIndexFilename);
+    name = CleanName(g.NcIndexPages.Prefix + NumberText(g, n) + g.NcIndexPages.Postfix +
+                     FileExtension(g.DestIndexFilename));
   }
   return g.NcAllLowercase ? AnsiLowerCase(name) : name;
 }
+
+bool IsNoFileName(const std::string& name) { return name.empty() || name == "." || name == ".."; }
 
 int32_t MaxUsedNumber(const TGallery& g) {
   int32_t result = 0;
@@ -143,6 +148,12 @@ void AssignFileNames(TGallery& g, bool& changed, bool reset) {
   std::string pageExt = AnsiLowerCase(FileExtension(IndexPageName(g, 1)));
   if (pageExt.empty()) pageExt = ".htm";
   const std::array<std::string, 3> extensions = {".jpg", ".jpg", pageExt};
+  // "." and ".." name the folder itself and its parent, never a file that
+  // could be written: such a name is given anew, as a removed one is (before
+  // any is given, so that a picture's new names share one number).
+  for (TImageNode* p : pictures)
+    for (int kind = 0; kind < 3; ++kind)
+      if (std::string& name = NameOfKind(*p, kind); !name.empty() && IsNoFileName(name)) SetIfChanged(name, "", changed);
   int64_t counter = static_cast<int64_t>(MaxUsedNumber(g)) + 1;
   std::array<TakenNames, 3> taken;
 

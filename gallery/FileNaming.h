@@ -9,8 +9,11 @@
 class TGallery;
 class TImageNode;
 
-// File name of index page n (1-based).
+// File name of index page n (1-based), its unallowed characters ("/"
+// among them) made "_" as in every generated name.
 std::string IndexPageName(const TGallery& gallery, int32_t n);
+// True for a name that can be no file's in a folder: empty, "." or "..".
+bool IsNoFileName(const std::string& name);
 
 // Fills and cleans the generated names of all pictures; `changed` tells
 // whether any name changed. With `reset`, every name is made anew.

@@ -14,6 +14,7 @@
 #include "gallery/GalleryBib.h"
 #include "gallery/GermanMessages.h"
 #include "gallery/MiniThumbnail.h"
+#include "gallery/RepeatedSettings.h"
 #include "platform/files.h"
 #include "platform/encoding.h"
 #include "platform/sysutils.h"
@@ -674,6 +675,8 @@ class TDefinitionReader {
   const std::string& FirstElement() const { return firstElement_; }
   // Whether a picture took a name it lacks from the name it recorded last.
   bool NamesFromRecord() const { return namesFromRecord_; }
+  // Where the settings stand that the file gives more than once.
+  const TRepeatedSettings& Repeated() const { return repeated_; }
 
  private:
   struct OpenElement {
@@ -766,8 +769,10 @@ class TDefinitionReader {
       AssignAttributes(setting, *image_, parser_.PartAttributes);
       if (setting != nullptr) KeepAttributes(image_->KeptAttributes, OwnsSpace(*setting), false);
     } else if (!inMini_) {
-      if (const THeadSetting* setting = FindHeadSetting(name); setting != nullptr)
+      if (const THeadSetting* setting = FindHeadSetting(name); setting != nullptr) {
         KeepAttributes(g_.KeptAttributes, OwnsSpace(*setting), false);
+        repeated_.Seen(name, PartLine());
+      }
       else if (name == "head" || name == "data" || name == "binary")
         KeepAttributes(g_.KeptAttributes, false, false);
     }
@@ -832,6 +837,7 @@ class TDefinitionReader {
     bool HasText = false;  // a text part or CDATA section was read
     bool Markup = false;   // something other than text stood in it
     const char* ContentStart = nullptr;  // after its start tag, in the file; nullptr in an entity's text
+    int32_t Line = 0;                    // where its start tag begins
   };
 
   // Starts reading the value of the known element whose start tag was just
@@ -844,6 +850,7 @@ class TDefinitionReader {
     value_.Name = parser_.PartName;
     value_.Depth = open_.size() - 1;
     value_.Image = image;
+    value_.Line = PartLine();
     value_.PreserveTag = parser_.PartAttributes.AttributeValue("xml:space") == "preserve";
     value_.NamesFile = setting.NamesFile;
     // The scanner's state says how the text would have been read as one part.
@@ -876,7 +883,10 @@ class TDefinitionReader {
       if (assign) AssignText(FindImageSetting(value_.Name), *image_, text);
       kept = &image_->KeptContent;
     } else if (!value_.Image) {
-      if (assign) AssignText(FindHeadSetting(value_.Name), g_, text);
+      if (assign) {
+        AssignText(FindHeadSetting(value_.Name), g_, text);
+        repeated_.Taken(value_.Name, value_.Line);
+      }
       kept = &g_.KeptContent;
     }
     if (kept == nullptr) return;
@@ -969,9 +979,13 @@ class TDefinitionReader {
       }
     } else if (!inMini_) {
       if (const THeadSetting* s = FindHeadSetting(name); s != nullptr) {
+        repeated_.Seen(name, PartLine());
         // An element written empty reads back empty instead of keeping the
         // profile default.
-        if (s->ClearedAtStart) s->Read(g_, "");
+        if (s->ClearedAtStart) {
+          s->Read(g_, "");
+          repeated_.Taken(name, PartLine());
+        }
         KeepAttributes(g_.KeptAttributes, OwnsSpace(*s), false);
         BeginValue(*s, false);
       } else if (name == "head" || name == "data" || name == "binary") {
@@ -1078,6 +1092,13 @@ class TDefinitionReader {
     unknown_.push_back(std::move(u));
   }
 
+  // The line where the part just read begins.
+  int32_t PartLine() const {
+    int32_t line = 0, column = 0;
+    parser_.LineAndColumn(parser_.PartStart, line, column);
+    return line;
+  }
+
   TGallery& g_;
   TXmlParser& parser_;
   const TLoadWarningEvent& onWarning_;
@@ -1109,6 +1130,7 @@ class TDefinitionReader {
 
   std::vector<TUnknownElement> unknown_;
   std::vector<std::string> controls_;
+  TRepeatedSettings repeated_;
   std::string firstElement_;
   bool namesFromRecord_ = false;
 };
@@ -1256,6 +1278,7 @@ bool LoadGallery(TGallery& g, const std::string& fileName, const TLoadWarningEve
       if (!guessed) onWarning("Warnung: " + fileName + ": " + u.Text);
     }
     for (const std::string& c : reader.ControlCharacters()) onWarning("Warnung: " + fileName + c);
+    for (const std::string& r : reader.Repeated().Warnings(g)) onWarning("Warnung: " + fileName + ": " + r);
   }
   if (recoveries != nullptr) *recoveries = parser.RecoveryCount;
   if (namesFromRecord != nullptr) *namesFromRecord = reader.NamesFromRecord();

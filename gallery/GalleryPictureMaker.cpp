@@ -8,6 +8,7 @@
 #include "gallery/ExifReader.h"
 #include "gallery/GalleryBib.h"
 #include "gallery/GermanMessages.h"
+#include "gallery/MemoryBudget.h"
 #include "gallery/PictureColours.h"
 #include "gallery/PictureFile.h"
 #include "gallery/PictureFormats.h"
@@ -39,10 +40,13 @@ void EnsureFolderOf(const std::string& path) {
 }
 
 // Writes a JPEG file whole: a failure leaves the old file (or none), never a
-// half-written one.
+// half-written one. A symbolic link at its name is replaced, never written
+// through: nothing outside the output folders is touched.
 void WriteJpegFile(const std::vector<uint8_t>& bytes, const std::string& path) {
   EnsureFolderOf(path);
-  if (!AtomicReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+  TReplaceHooks hooks;
+  hooks.Link = TLinkAtName::Replace;
+  if (!AtomicReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), hooks)) {
     const int error = errno;
     throw EGalleryIOError("Datei \"" + path + "\" lässt sich nicht schreiben: " + SystemErrorText(error));
   }
@@ -335,7 +339,7 @@ void CopySourceAsImage(const TImageNode& picture, const std::string& path, const
   EnsureFolderOf(path);
   const TPictureFile source(picture.Filename);
   source.RaiseUnlessOpen();
-  if (!CopyFileOverwrite(source.OpenedName(), path)) {
+  if (!CopyFileOverwrite(source.OpenedName(), path, TLinkAtName::Replace)) {
     const int error = errno;
     throw EGalleryIOError("\"" + picture.Filename + "\" lässt sich nicht nach \"" + path +
                           "\" kopieren: " + SystemErrorText(error));
@@ -391,10 +395,16 @@ int64_t DecodedPictureMemory(const std::string& fileName, bool turned) {
   return pixels * (decoded + 3 + (turned ? 3 : 0));
 }
 
+int64_t PictureFileMemory(const std::string& fileName) {
+  const int64_t size = std::max<int64_t>(FileSize64(fileName), 0);
+  const std::string extension = PictureExtension(fileName);
+  return (DecoderHoldsFile(extension) ? size : 0) + (AnsiSameText(extension, "jpg") ? size : 0);
+}
+
 // ---- The program's picture maker ------------------------------------------------------
 
 int64_t TGalleryPictureMaker::PictureMemory(const TImageNode& picture) {
-  return DecodedPictureMemory(picture.Filename, picture.Rotate != 0);
+  return DecodedPictureMemory(picture.Filename, picture.Rotate != 0) + PictureFileMemory(picture.Filename);
 }
 
 std::string TGalleryPictureMaker::SourceProblem(const TImageNode& picture) {
@@ -437,6 +447,14 @@ void TGalleryPictureMaker::MakeThumbnail(TBuildRecord& build, const TPictureWork
 void TGalleryPictureMaker::MakeImage(TBuildRecord& build, const TPictureWork& work, int32_t position,
                                      TSourcePicture& source) {
   FinishImage(build, work, position, source, SourcesOf(*work.Picture));
+}
+
+TSourcePicture::TSourcePicture() = default;
+
+TSourcePicture::~TSourcePicture() = default;
+
+int64_t TSourcePicture::HeldBytes() const {
+  return static_cast<int64_t>(Thumbnail.Jpeg.size() + Image.Jpeg.size() + JpegFile.size());
 }
 
 std::unique_ptr<TPictureMaker> CreatePictureMaker() { return std::make_unique<TGalleryPictureMaker>(); }

@@ -64,6 +64,11 @@ TEncodedOutput EncodeOutput(const TBitmap& source, int32_t maxWidth, int32_t max
 // picture made from it and a turned copy; a fixed guess for a file whose
 // header says nothing.
 int64_t DecodedPictureMemory(const std::string& fileName, bool turned);
+// The bytes of the file that making its picture holds in memory beside the
+// pixels: the whole file for a decoder that reads it whole
+// (DecoderHoldsFile), and once more for a ".jpg", whose display image may
+// be the file copied; 0 for a file that is not there.
+int64_t PictureFileMemory(const std::string& fileName);
 
 // The program's picture maker: PreparePicture plans the picture
 // (PlanPicture), loads it (LoadPicture) and encodes its stale outputs

@@ -64,7 +64,11 @@ void SaveStringToFile(const std::string& text, const std::string& fileName, TFol
   // only the pages that changed.
   // Otherwise it is written whole to a temporary file and renamed over the
   // old page, so a full disk or a stopped run never leaves a page cut in half.
-  if (!FileHoldsExactly(fileName, text) && !AtomicReplaceFile(fileName, text))
+  // A symbolic link at the page's name is replaced by the page, never
+  // written through (nor taken for the page, whatever it names).
+  TReplaceHooks hooks;
+  hooks.Link = TLinkAtName::Replace;
+  if ((IsSymbolicLink(fileName) || !FileHoldsExactly(fileName, text)) && !AtomicReplaceFile(fileName, text, hooks))
     RaiseIoError(errno, fileName, "schreiben");
   // On a file system that ignores letter case the page may have kept an
   // older spelling of its name.

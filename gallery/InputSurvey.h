@@ -23,9 +23,10 @@ struct TInputSurvey {
   // The first input that is missing (a template, else a source picture in
   // gallery order), as the definition file names it; "" when none is.
   std::string FirstMissing;
-  // Every input named by a relative path, and how many of them are found
-  // from the current folder.
+  // Every input named by a relative path, whether each is found from the
+  // current folder, and how many of them are.
   std::vector<std::string> RelativePaths;
+  std::vector<bool> RelativeFoundHere;
   int32_t RelativeFound = 0;
 
   // Not one picture and no template: the run would make nothing but empty
@@ -39,8 +40,10 @@ TInputSurvey SurveyInputs(const TGallery& gallery, bool readsPictures);
 // says where relative paths count from (the current folder, named) and
 // where the definition file `definitionFile` lies, and, when that input is
 // found from there or a folder above and more of the run's relative paths
-// lead somewhere from that folder than from here, that folder; "" when no
-// input is missing or the first one has an absolute path.
+// lead somewhere from that folder than from here, that folder: as the one
+// to start qrcl in when everything found from here is found from there
+// too, else with what would be missing there; "" when no input is missing
+// or the first one has an absolute path.
 std::string RelativePathHint(const TInputSurvey& survey, const std::string& definitionFile);
 
 // The "Fehler" text of a template that cannot serve: the file, `problem`

@@ -288,9 +288,22 @@ std::string PlainPlaceholderName(const std::string& cut) {
 void TMaker::WarnOfBrokenPlaceholders(const std::string& source, const std::string& text) {
   const std::vector<TBrokenPlaceholder> broken = FindBrokenPlaceholders(text);
   for (size_t i = 0; i < broken.size() && i < kMaxBrokenPlaceholderWarnings; ++i) {
-    const std::string name = PlainPlaceholderName(broken[i].Text);
+    const TBrokenPlaceholder& b = broken[i];
+    const std::string name = PlainPlaceholderName(b.Text);
+    const std::string where = source + ", Zeile " + IntToStr(b.Line) + ": ";
+    if (b.Kind == TPlaceholderBreak::NotClosed) {
+      ReportStep("Warnung",
+                 where + (name.empty() ? std::string("einem Platzhalter") : "dem Platzhalter " + name) +
+                     " fehlt das schließende \"##\"" +
+                     (b.EndLine > 0 ? "; alles bis zum nächsten \"##\" (Zeile " + IntToStr(b.EndLine) +
+                                          ") wird als ein Platzhalter gelesen, und die Platzhalter danach kommen "
+                                          "verschoben heraus"
+                                    : ", und er erscheint als Text auf der Seite"),
+                 -1);
+      continue;
+    }
     ReportStep("Warnung",
-               source + ", Zeile " + IntToStr(broken[i].Line) + ": ein \"##\" in einem Attributwert beendet " +
+               where + "ein \"##\" in einem Attributwert beendet " +
                    (name.empty() ? std::string("einen Platzhalter") : "den Platzhalter " + name) +
                    " vorzeitig, und der Rest erscheint als Text auf der Seite (in Zahlenformaten \"#,0\" statt "
                    "\"#,##0\" schreiben)",

@@ -160,6 +160,22 @@ std::unique_ptr<TGraphic> CreateGraphicForFile(std::string_view fileName, const 
   return std::make_unique<TJPEGImage>();
 }
 
+bool DecoderHoldsFile(std::string_view extension) {
+  const TGalleryFormat* f = FindFormat(extension);
+  if (f == nullptr) return true;  // read as JPEG
+  switch (f->Decoder) {
+    case gdClassJpeg:
+    case gdClassPng:
+    case gdClassMetafile:
+    case gdEps:
+      return true;
+    case gdTable:
+      return f->Kind == ioPSP;
+    default:
+      return false;
+  }
+}
+
 bool ReadsPictureMetadata(std::string_view extension) {
   const TGalleryFormat* f = FindFormat(extension);
   return f != nullptr && f->Metadata;

@@ -51,6 +51,14 @@ std::string PictureExtension(std::string_view fileName);
 std::unique_ptr<TGraphic> CreateGraphicForFile(std::string_view fileName,
                                                const TPictureFormatList& formats = TPictureFormatList::Default());
 
+// Whether the decoder of files with this extension (without ".", letter
+// case ignored) reads the whole file into memory before it decodes, so
+// that the file's bytes are held beside the picture: JPEG (and every
+// extension the list does not hold), PNG, the metafiles, EPS (its preview)
+// and Paint Shop Pro. The TIFF, PSD, Photo-CD, bitmap and icon readers read
+// through the file.
+bool DecoderHoldsFile(std::string_view extension);
+
 // Whether the gallery reads the EXIF and IPTC metadata of files with this
 // extension (without ".", letter case ignored): jpg, jpeg, jpe, tif, tiff
 // and nef.

@@ -17,6 +17,7 @@
 
 class TBuildRecord;
 class TImageNode;
+class TMemoryReservation;
 
 // One thumbnail or display image scaled and encoded from a loaded picture,
 // ready to be written.
@@ -59,7 +60,10 @@ struct TPicturePlan {
 // own size.
 class TSourcePicture {
  public:
-  virtual ~TSourcePicture() = default;
+  TSourcePicture();
+  virtual ~TSourcePicture();
+  TSourcePicture(const TSourcePicture&) = delete;
+  TSourcePicture& operator=(const TSourcePicture&) = delete;
   virtual int32_t Width() const { return SourceWidth; }
   virtual int32_t Height() const { return SourceHeight; }
   // What the decoder found damaged in a file it could still decode (the
@@ -76,6 +80,12 @@ class TSourcePicture {
   // The source file's bytes as decoded, kept when the display image is the
   // source copied.
   std::vector<uint8_t> JpegFile;
+  // The bytes this prepared picture holds until it is written: the encoded
+  // outputs and the copied file.
+  int64_t HeldBytes() const;
+  // What is reserved from the memory budget for them while the picture
+  // waits to be written (a picture prepared on a worker); none else.
+  std::unique_ptr<TMemoryReservation> Reservation;
 };
 
 class TPictureMaker {

@@ -71,6 +71,10 @@ void TPicturePipeline::Work() {
     });
     if (stop_ || nextStart_ >= slots_.size()) return;
     const size_t k = nextStart_++;
+    // The budget serves the pictures in list order: the picture the build
+    // waits for is never kept waiting by a later one, whose prepared outputs
+    // would then wait for it in turn.
+    const uint64_t turn = budget_.TakeTurn();
     ++running_;
     // While pictures wait to be started every worker has one and the row
     // bands of each run on its own thread; toward the end the workers left
@@ -83,9 +87,21 @@ void TPicturePipeline::Work() {
     std::exception_ptr error;
     try {
       // Whatever the thread count, the pictures in hand never need more
-      // memory together than the budget holds.
-      TMemoryReservation memory(budget_, maker_.PictureMemory(*pictures_[k]->Picture));
+      // memory together than the budget holds; nor do the prepared ones
+      // that wait to be written (a copied source's bytes, say), which keep
+      // what they hold reserved until then.
+      int64_t bytes = 0;
+      std::exception_ptr sizing;
+      try {
+        bytes = maker_.PictureMemory(*pictures_[k]->Picture);
+      } catch (...) {
+        sizing = std::current_exception();
+      }
+      // The turn is served whatever happened before it.
+      TMemoryReservation memory(budget_, bytes, turn);
+      if (sizing) std::rethrow_exception(sizing);
       result = maker_.PreparePicture(*pictures_[k]);
+      if (result) result->Reservation = memory.Split(result->HeldBytes());
     } catch (...) {
       error = std::current_exception();
     }

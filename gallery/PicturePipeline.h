@@ -21,7 +21,9 @@ class TPicturePipeline {
   // each, in the order the build visits them; they outlive the pipeline). No more than `threads` pictures are decoded at once; a few times
   // as many may wait, prepared (their outputs encoded), to be taken.
   // Each picture's memory (TPictureMaker::PictureMemory) is reserved from
-  // `budget` before it is decoded and released when it is prepared.
+  // `budget` before it is decoded; when it is prepared, what it holds until
+  // it is written (TSourcePicture::HeldBytes) stays reserved, with the
+  // prepared picture, and the rest is released.
   TPicturePipeline(TPictureMaker& maker, std::vector<const TPictureWork*> pictures, int32_t threads,
                    TMemoryBudget& budget = TMemoryBudget::Process());
   // Drops the pictures not yet started and waits for the running ones.

@@ -9,6 +9,7 @@
 
 #include "gallery/Bib.h"
 #include "gallery/ConsoleText.h"
+#include "gallery/EnvironmentSettings.h"
 #include "gallery/FileNaming.h"
 #include "gallery/GalleryBib.h"
 #include "gallery/GalleryFile.h"
@@ -50,6 +51,8 @@ std::string MissingSetting(const TGallery& g) {
   if (g.TemplatePage.empty()) return "Es ist kein Template für die Bild-Seiten-Datei angegeben.";
   if (g.DestDir.empty()) return "Es ist kein Ziel-Verzeichnis angegeben.";
   if (g.DestIndexFilename.empty()) return "Es ist kein Name für die Ziel-Index-Datei angegeben.";
+  if (const std::string name = IndexPageName(g, 1); IsNoFileName(name))
+    return "Der Name der Ziel-Index-Datei \"" + name + "\" ist kein Dateiname, sondern benennt ein Verzeichnis.";
   if (g.ThumbsHorz <= 0) return "Es ist kein sinnvoller Wert (> 0) für die Anzahl Thumbnails angegeben.";
   return {};
 }
@@ -110,10 +113,16 @@ void RemoveLeftoverTemps(const TGallery& g, const std::string& fileName, int64_t
 // that someone changed while the build ran; says so once.
 class TDefinitionWriter {
  public:
-  // `path` is the file written, `fileName` its name in messages.
+  // `path` is the file written, `fileName` its name in messages; `lock` is
+  // the run's lock, which takes each new file written in as well.
   TDefinitionWriter(const TGallery& g, std::string path, std::string fileName, const TLineWriter& writeLine,
-                    int32_t& errors)
-      : g_(g), path_(std::move(path)), fileName_(std::move(fileName)), writeLine_(writeLine), errors_(errors) {
+                    int32_t& errors, TRunLock& lock)
+      : g_(g),
+        path_(std::move(path)),
+        fileName_(std::move(fileName)),
+        writeLine_(writeLine),
+        errors_(errors),
+        lock_(lock) {
     GetFileStamp(path_, stamp_);
   }
   bool Refused() const { return refused_; }
@@ -128,7 +137,11 @@ class TDefinitionWriter {
   // the reason) and stays as it was; the run goes on.
   void Save() {
     try {
-      if (refused_ || SaveGalleryOver(g_, path_, stamp_)) return;
+      if (refused_) return;
+      if (SaveGalleryOver(g_, path_, stamp_)) {
+        lock_.HoldReplacedFile();
+        return;
+      }
       Keep("wurde während des Laufs geändert");
     } catch (const EInOutError& e) {
       // Said once, however often the build tries again.
@@ -146,6 +159,7 @@ class TDefinitionWriter {
   std::string fileName_;
   const TLineWriter& writeLine_;
   int32_t& errors_;
+  TRunLock& lock_;
   TFileStamp stamp_;
   bool refused_ = false;
   std::set<std::string> reported_;
@@ -235,12 +249,18 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& console
     for (const char* line : kUsage) writeLine(line);
     return kExitStopped;
   }
+  // A budget or thread count mistyped would be the default in silence (a
+  // "1GB" budget of half the memory, say).
+  if (const std::vector<std::string> problems = EnvironmentSettingProblems(); !problems.empty()) {
+    for (const std::string& problem : problems) writeLine(TCallbackObject::ProgressLine("Fehler", problem, -1, 0));
+    return kExitStopped;
+  }
 
   // One run per gallery: a second one would take the first one's temporary
   // files for leftovers and remove them, and its write-back would cross the
   // first one's. Held until the run ends.
   const std::string realFile = DefinitionFilePath(fileName);
-  const TRunLock runLock(realFile);
+  TRunLock runLock(realFile);
   if (runLock.HeldElsewhere()) {
     writeLine(TCallbackObject::ProgressLine("Fehler",
                                             "Ein anderer Lauf von qrcl arbeitet gerade an der Galerie-Datei \"" +
@@ -255,7 +275,7 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& console
     writeLine("Lese Galerie-Datei " + fileName);
     // What is read is stamped first: a change made while it is read or
     // while the build runs keeps the file from being written over.
-    TDefinitionWriter definition(*gallery, realFile, fileName, writeLine, errors);
+    TDefinitionWriter definition(*gallery, realFile, fileName, writeLine, errors, runLock);
     int64_t recoveries = 0;
     std::string unreadable;
     bool namesFromRecord = false;

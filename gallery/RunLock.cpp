@@ -34,7 +34,7 @@ std::string RunLockFileName(const std::string& definitionFile) {
   return ExtractFilePath(definitionFile) + "." + ExtractFileName(definitionFile) + ".lock";
 }
 
-TRunLock::TRunLock(const std::string& definitionFile) {
+TRunLock::TRunLock(const std::string& definitionFile) : definitionFile_(definitionFile) {
   const std::string path = RunLockFileName(definitionFile);
   // A few rounds at most: each one lost means another run just ended.
   for (int round = 0; round < 8; ++round) {
@@ -49,28 +49,69 @@ TRunLock::TRunLock(const std::string& definitionFile) {
       heldElsewhere_ = true;
       return;
     }
-    if (taken < 0) return;
+    if (taken < 0) break;
     if (StillNamed(fd, path)) {
       fd_ = fd;
       lockFile_ = path;
-      return;
+      break;
     }
     ::close(fd);
   }
-  // No lock file can be made beside the definition file (a folder that is
-  // not writable, so no run can replace the file in it either): the file
-  // itself carries the lock.
-  const int fd = ::open(definitionFile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return;
-  const int taken = TryLock(fd);
-  if (taken == 1) fd_ = fd;
-  heldElsewhere_ = taken == 0;
+  // The lock file goes with the name; the file itself is one gallery under
+  // every name a hard link gives it, and carries the lock alone where no
+  // lock file can be made.
+  if (!LockFile()) {
+    heldElsewhere_ = true;
+    Release();
+  }
 }
 
-TRunLock::~TRunLock() {
+bool TRunLock::LockFile() {
+  for (int round = 0; round < 8; ++round) {
+    constexpr int kFlags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    // Opened for writing where it may be (a file system that emulates
+    // flock by record locks locks only such a file), else for reading.
+    int fd = ::open(definitionFile_.c_str(), O_RDWR | kFlags);
+    if (fd < 0) fd = ::open(definitionFile_.c_str(), O_RDONLY | kFlags);
+    if (fd < 0) return true;
+    const int taken = TryLock(fd);
+    if (taken == 0) return false;
+    if (taken < 0) return true;
+    // A file replaced meanwhile (its holder wrote it back and ended) is no
+    // longer the gallery's: the lock goes to the one that has the name now.
+    struct stat held {}, named {};
+    if (::fstat(fd, &held) == 0 && ::stat(definitionFile_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino) {
+      files_.push_back(fd);
+      return true;
+    }
+    ::close(fd);
+  }
+  return true;
+}
+
+void TRunLock::HoldReplacedFile() {
+  if (!Held()) return;
+  struct stat named {};
+  if (::stat(definitionFile_.c_str(), &named) != 0) return;
+  for (int fd : files_) {
+    struct stat held {};
+    if (::fstat(fd, &held) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino) return;
+  }
+  // Held by another only when a run on a hard link of the new file began
+  // in the moment since the write-back: that run then holds it.
+  LockFile();
+}
+
+void TRunLock::Release() {
+  for (int fd : files_) ::close(fd);
+  files_.clear();
   if (fd_ < 0) return;
   // Removed while still held: a run that opened it meanwhile sees that it is
   // gone once it has the lock, and makes a new one.
   if (!lockFile_.empty()) ::unlink(lockFile_.c_str());
   ::close(fd_);
+  fd_ = -1;
 }
+
+TRunLock::~TRunLock() { Release(); }

@@ -201,7 +201,7 @@ const std::vector<PlaceholderRow>& Expander::Rows() {
       // ---- Of the current picture: on its page and in its thumbnail cell
       OfPicture("BACK", [](X& x, Ph, P p) {
         TImageNode* prev = p.PrevPicture();
-        return prev != nullptr ? x.PageUrl(*prev) : MakeUrl(x.g_, "", x.g_.DestIndexFilename);
+        return prev != nullptr ? x.PageUrl(*prev) : x.IndexUrl(1);
       }),
       OfPicture("BACKLINK", [](X& x, Ph ph, P p) {
         return p.Prev != nullptr ? x.PageLink(*static_cast<TImageNode*>(p.Prev), ph) : x.None(ph);
@@ -236,7 +236,7 @@ const std::vector<PlaceholderRow>& Expander::Rows() {
       }),
       OfPicture("NEXT", [](X& x, Ph, P p) {
         TImageNode* next = p.NextPicture();
-        return next != nullptr ? x.PageUrl(*next) : MakeUrl(x.g_, "", x.g_.DestIndexFilename);
+        return next != nullptr ? x.PageUrl(*next) : x.IndexUrl(1);
       }),
       OfPicture("NEXTLINK", [](X& x, Ph ph, P p) {
         return p.Next != nullptr ? x.PageLink(*static_cast<TImageNode*>(p.Next), ph) : x.None(ph);
@@ -510,23 +510,80 @@ std::string MakeLink(const std::string& url, const TPlaceholderAttrs& attrs) {
   return s;
 }
 
+namespace {
+
+bool IsNameCharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+// Whether `rest`, the part of a placeholder after its name, is what a
+// placeholder may hold there: blanks and attributes (a name, "=" and a
+// quoted or plain value). Any other character outside a quoted value (a
+// "<" of the page's markup, say) shows that the scan ran past the
+// placeholder's end.
+bool HoldsOnlyAttributes(std::string_view rest) {
+  for (size_t i = 0; i < rest.size(); ++i) {
+    const char c = rest[i];
+    if (IsBlank(c) || IsNameCharacter(c) || c == ':' || c == '.') continue;
+    if (c == '=') {
+      // A value: quoted up to its closing quote, else up to a blank.
+      if (i + 1 < rest.size() && (rest[i + 1] == '"' || rest[i + 1] == '\'')) {
+        const size_t close = rest.find(rest[i + 1], i + 2);
+        if (close == std::string_view::npos) return true;
+        i = close;
+      } else {
+        while (i + 1 < rest.size() && !IsBlank(rest[i + 1])) ++i;
+      }
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::vector<TBrokenPlaceholder> FindBrokenPlaceholders(const std::string& text) {
   std::vector<TBrokenPlaceholder> result;
   int32_t line = 1;
   size_t counted = 0;  // newlines are counted up to here
+  const auto lineAt = [&](size_t at) {
+    line += static_cast<int32_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(counted),
+                                            text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    counted = at;
+    return line;
+  };
   for (size_t from = 0;;) {
     const size_t open = text.find("##", from);
     if (open == std::string::npos) break;
     const size_t close = text.find("##", open + 2);
-    if (close == std::string::npos) break;
+    // The name right after the "##"; a placeholder's name never has
+    // anything between.
+    size_t nameEnd = open + 2;
+    while (nameEnd < text.size() && IsNameCharacter(text[nameEnd])) ++nameEnd;
+    const std::string name = text.substr(open + 2, nameEnd - open - 2);
+    if (close == std::string::npos) {
+      // A name no "##" follows stays on the page as text.
+      if (!name.empty()) result.push_back({lineAt(open), "##" + name, TPlaceholderBreak::NotClosed, 0});
+      break;
+    }
     const std::string_view body(text.data() + open + 2, close - open - 2);
+    const std::string_view rest = body.substr(name.size());
+    // A name followed by the page's markup: the "##" after the name was
+    // forgotten, and the scan pairs this "##" with the next one. The search
+    // goes on from that one, which begins the next placeholder.
+    const bool markupAfterName = !name.empty() && !rest.empty() && !IsBlank(rest[0]);
+    if (markupAfterName || (!name.empty() && std::count(body.begin(), body.end(), '"') % 2 == 0 &&
+                            !HoldsOnlyAttributes(rest))) {
+      const int32_t at = lineAt(open);
+      result.push_back({at, "##" + name, TPlaceholderBreak::NotClosed, lineAt(close)});
+      from = close;
+      continue;
+    }
     // A quoted attribute value left open: the "##" that closed the
     // placeholder belongs to the value.
     if (std::count(body.begin(), body.end(), '"') % 2 != 0) {
-      line += static_cast<int32_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(counted),
-                                              text.begin() + static_cast<std::ptrdiff_t>(open), '\n'));
-      counted = open;
-      result.push_back({line, text.substr(open, close + 2 - open)});
+      result.push_back({lineAt(open), text.substr(open, close + 2 - open)});
       // The scan of the page goes on from here, but the search for the
       // next one resumes where the placeholder was meant to end (after the
       // value's closing quote), so its rest is not taken for another one.

@@ -66,14 +66,28 @@ struct TExpandResult {
   std::string Problem;   // what stopped it
 };
 
-// A placeholder that a "##" inside one of its quoted attribute values ends
-// too early (a number picture such as "#,##0"): the rest of it then shows
-// on the page as text, and the page comes out garbled.
+// How a placeholder is broken.
+enum class TPlaceholderBreak : uint8_t {
+  // A "##" inside one of its quoted attribute values ends it too early (a
+  // number picture such as "#,##0"): the rest of it then shows on the page
+  // as text, and the page comes out garbled.
+  HashesInValue,
+  // Its closing "##" is missing ("<h1>##CAPTION</h1>"): the scan takes the
+  // next "##" (the start of the next placeholder) for its end, and from
+  // there on every placeholder is cut in the wrong place.
+  NotClosed,
+};
 struct TBrokenPlaceholder {
   int32_t Line = 0;   // 1-based line of the template where it starts
   std::string Text;   // the placeholder as the scan cuts it, "##" included
+                      // (NotClosed: "##" and the name after it)
+  TPlaceholderBreak Kind = TPlaceholderBreak::HashesInValue;
+  // NotClosed: the line of the "##" the scan takes for its end; 0 when the
+  // text has none (it then stays on the page as text).
+  int32_t EndLine = 0;
 };
-// Every such placeholder of a template's text, in the order of the scan.
+// Every such placeholder of a template's text, in the order of the scan,
+// which reads past each one where it was meant to end.
 std::vector<TBrokenPlaceholder> FindBrokenPlaceholders(const std::string& text);
 
 // Whether a picture's thumbnail / display image was made, so that a page

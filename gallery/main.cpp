@@ -1,5 +1,6 @@
 // qrcl: builds a static HTML picture gallery from a gallery definition file.
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -60,9 +61,21 @@ void HoldClosedStandardStreams() {
   }
 }
 
+// Buffers of a few megabytes and more (a picture file read whole, a
+// scaler's rows) go back to the system when freed. glibc would otherwise
+// raise its threshold for that to the size of the first such buffer freed,
+// and keep the later ones in the heap of each worker thread, memory the
+// run holds beyond its budget (QRCL_MEMORY) and beyond what the pictures in
+// hand need.
+void ReturnLargeBuffersWhenFreed() {
+  constexpr int kLargeBuffer = 4 << 20;
+  mallopt(M_MMAP_THRESHOLD, kLargeBuffer);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  ReturnLargeBuffersWhenFreed();
   HoldClosedStandardStreams();
   std::setlocale(LC_ALL, "");
   CatchStopSignals();

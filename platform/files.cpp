@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -128,6 +129,11 @@ bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa {}, sb {};
   if (a.empty() || b.empty() || stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool IsSymbolicLink(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 namespace {
@@ -381,11 +387,10 @@ int CreateSiblingTemp(const std::string& target, std::string& tempName) {
   return -1;
 }
 
-// The file a replacement must land on: the target of a symbolic link, so
-// that the link itself survives.
-std::string ReplacementTarget(const std::string& path) {
-  struct stat st {};
-  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+// The file a replacement must land on: the target of a symbolic link when
+// the link is followed, so that the link itself survives; else the name.
+std::string ReplacementTarget(const std::string& path, TLinkAtName link) {
+  if (link == TLinkAtName::Follow && IsSymbolicLink(path)) {
     std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
     if (real) return std::string(real.get());
   }
@@ -393,10 +398,13 @@ std::string ReplacementTarget(const std::string& path) {
 }
 
 // Writes the temporary file through `fill` and renames it over `target`
-// when the hooks' BeforeRename (if given) agrees.
+// when the hooks' BeforeRename (if given) agrees. A link still at `target`
+// is replaced itself: its own permissions, and those of what it names, are
+// no file's to keep.
 template <class Fill>
 bool ReplaceThroughTemp(const std::string& target, Fill fill, const TReplaceHooks& hooks = {}) {
-  if (IsReadOnlyFile(target)) {
+  const bool link = IsSymbolicLink(target);
+  if (!link && IsReadOnlyFile(target)) {
     // The system's reason when it gives one (a read-only file system), else
     // the missing write permission.
     const int reason = access(target.c_str(), W_OK) != 0 ? errno : EACCES;
@@ -413,7 +421,7 @@ bool ReplaceThroughTemp(const std::string& target, Fill fill, const TReplaceHook
   TFileStamp written;
   if (ok) {
     struct stat old {};
-    if (stat(target.c_str(), &old) == 0) fchmod(fd.get(), old.st_mode & 07777);
+    if (!link && stat(target.c_str(), &old) == 0) fchmod(fd.get(), old.st_mode & 07777);
     ok = fsync(fd.get()) == 0;
     // The new file's stamp, taken while the file is still only ours: once
     // it has the target's name, a change by someone else could be taken
@@ -458,7 +466,7 @@ bool AtomicReplaceFile(const std::string& path, std::string_view data, const TRe
     return false;
   }
   return ReplaceThroughTemp(
-      ReplacementTarget(path), [&](int fd) { return WriteAll(fd, data.data(), data.size()); }, hooks);
+      ReplacementTarget(path, hooks.Link), [&](int fd) { return WriteAll(fd, data.data(), data.size()); }, hooks);
 }
 
 bool IsReplacementTempName(std::string_view name) {
@@ -477,6 +485,14 @@ bool IsReplacementTempName(std::string_view name) {
 int RemoveStaleReplacementTemps(const std::string& folder, int64_t beforeNs) {
   std::unique_ptr<DIR, DirCloser> dir = OpenFolder(folder);
   if (!dir) return 0;
+  // A file made since `beforeNs` may be a live one between its creation and
+  // its lock, and is dated at most now (plus the clock difference a network
+  // file system's server may have). One dated later than that was made
+  // under a clock that ran ahead (set back since, or another machine's) and
+  // is a leftover like one dated before.
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const int64_t latestLiveNs = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec + kLiveTempClockMarginNs;
   const std::string prefix = folder.empty() ? std::string() : IncludeTrailingPathDelimiter(folder);
   int removed = 0;
   while (dirent* e = readdir(dir.get())) {
@@ -485,7 +501,7 @@ int RemoveStaleReplacementTemps(const std::string& folder, int64_t beforeNs) {
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     const int64_t modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    if (modified >= beforeNs) continue;
+    if (modified >= beforeNs && modified <= latestLiveNs) continue;
     // A file whose writer still lives is locked: another run is writing it.
     const Fd probe(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (probe.get() >= 0 && flock(probe.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) continue;
@@ -519,7 +535,7 @@ TReadResult ReadRegularFile(const std::string& path, size_t maxSize, std::string
   return ok ? TReadResult::rrOk : TReadResult::rrFailed;
 }
 
-bool CopyFileOverwrite(const std::string& source, const std::string& dest) {
+bool CopyFileOverwrite(const std::string& source, const std::string& dest, TLinkAtName link) {
   Fd in(open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) return false;
   struct stat st {};
@@ -528,8 +544,11 @@ bool CopyFileOverwrite(const std::string& source, const std::string& dest) {
     errno = EISDIR;
     return false;
   }
-  if (SameFile(source, dest)) return true;
-  return ReplaceThroughTemp(ReplacementTarget(dest), [&](int fd) {
+  const std::string target = ReplacementTarget(dest, link);
+  // A link at `dest` that is replaced is no copy of the source, even when it
+  // names it.
+  if (!IsSymbolicLink(target) && SameFile(source, target)) return true;
+  return ReplaceThroughTemp(target, [&](int fd) {
     return ReadChunks(in.get(), [fd](const char* p, size_t n) { return WriteAll(fd, p, n); });
   });
 }

@@ -47,6 +47,8 @@ bool FileModificationTime(const std::string& path, int64_t& unixSeconds);
 bool IsReadOnlyFile(const std::string& path);
 // True when both paths name the same file (device and inode).
 bool SameFile(const std::string& a, const std::string& b);
+// True when the path itself is a symbolic link (dangling or not).
+bool IsSymbolicLink(const std::string& path);
 
 // What tells one state of a file from another: a file replaced, rewritten or
 // touched since the stamp was taken has another stamp.
@@ -111,15 +113,21 @@ uint64_t FolderReadCount();
 // These return false on failure and leave errno set.
 bool RenameFile(const std::string& oldName, const std::string& newName);
 bool DeleteFile(const std::string& path);
+// What a replacement does with a symbolic link that stands at the name it
+// replaces: follow it (the file the link names is replaced, the link stays)
+// or replace the link itself (the new file takes the link's place in its
+// folder, and whatever the link named is left as it was).
+enum class TLinkAtName : uint8_t { Follow, Replace };
 // Copies `source` over `dest` (replaced whole, through a temporary file).
 // A read-only `dest` is not replaced (EACCES).
-bool CopyFileOverwrite(const std::string& source, const std::string& dest);
+bool CopyFileOverwrite(const std::string& source, const std::string& dest, TLinkAtName link = TLinkAtName::Follow);
 // Creates the folder and every missing parent; true when it exists after.
 bool ForceDirectories(const std::string& path);
 // Replaces `path` with `data`: writes a temporary file in the same folder,
 // flushes it to disk, gives it the old file's permissions and renames it over
-// the old file. A symbolic link is followed, so the link stays. A read-only
-// file is not replaced (EACCES), although the rename alone would allow it.
+// the old file. A symbolic link is followed, so the link stays (unless the
+// hooks below say otherwise). A read-only file is not replaced (EACCES),
+// although the rename alone would allow it.
 bool AtomicReplaceFile(const std::string& path, std::string_view data);
 // The same; `beforeRename` is asked once the new text is safely on disk,
 // right before it replaces the old file: when it returns false nothing is
@@ -135,6 +143,10 @@ struct TReplaceHooks {
   // from the temporary file before the rename, so a change that someone
   // makes right after the rename is never taken for this one.
   TFileStamp* Written = nullptr;
+  // A symbolic link at the name: followed, or replaced itself (then the
+  // temporary file lies beside the link, the new file gets the permissions
+  // of a new file, and the permissions of what the link names do not count).
+  TLinkAtName Link = TLinkAtName::Follow;
 };
 bool AtomicReplaceFile(const std::string& path, std::string_view data, const TReplaceHooks& hooks);
 // True for the names of the temporary files that the replacements above
@@ -144,11 +156,15 @@ bool AtomicReplaceFile(const std::string& path, std::string_view data, const TRe
 // can be replaced.
 bool IsReplacementTempName(std::string_view name);
 // Removes from `folder` the regular files with such names last modified
-// before `beforeNs` (nanoseconds since 1970): leftovers of a run that was
-// stopped between writing and renaming. One that a live process is still
-// writing (it holds the file's lock until the rename) stays. Returns how
-// many were removed.
+// before `beforeNs` (nanoseconds since 1970), or more than
+// kLiveTempClockMarginNs after the moment of the call: leftovers of a run
+// that was stopped between writing and renaming. One that a live process is
+// still writing (it holds the file's lock until the rename) stays. Returns
+// how many were removed.
 int RemoveStaleReplacementTemps(const std::string& folder, int64_t beforeNs);
+// How far ahead of this machine's clock a file system may date a file just
+// written (the clock of a network file system's server): 10 minutes.
+inline constexpr int64_t kLiveTempClockMarginNs = int64_t{600} * 1000000000;
 
 // Outcome of ReadRegularFile.
 enum class TReadResult : uint8_t { rrOk, rrMissing, rrNotRegular, rrTooLarge, rrFailed };

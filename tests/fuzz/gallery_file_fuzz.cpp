@@ -1,7 +1,8 @@
 // fuzz-link: qrcl_gallery
 // Gallery definition files from arbitrary bytes: loading never fails in an
 // uncontrolled way, and the loaded gallery can be named, written and have
-// its pages expanded.
+// its pages expanded; the bytes taken for a template are scanned for broken
+// placeholders.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -53,6 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
+  // The same bytes taken for a template: the scan for broken placeholders
+  // finds each place once and never reads past the text.
+  (void)FindBrokenPlaceholders(std::string(reinterpret_cast<const char*>(data), size));
+  (void)FindBrokenPlaceholders(gallery.ThumbCellHtml);
   (void)HasPictureInfo(gallery);
   bool changed = false;
   AssignFileNames(gallery, changed, false);

@@ -136,6 +136,48 @@ TEST_F(FileNaming, IndexPageNames) {
   EXPECT_EQ(g->PictureAt(0)->DestPageFilename, "page-1.html");
 }
 
+// The name settings of index pages are names, not paths: a "/" (or any
+// other character a file name may not hold) becomes "_", so no page lands
+// outside the page folder, and the links to the page follow the name.
+TEST_F(FileNaming, IndexPageNamesNeverLeaveThePageFolder) {
+  struct Case {
+    const char* index;
+    const char* prefix;
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {"../outside/evil.htm", "index-", ".._outside_evil.htm", "index-0002.htm"},
+      {"/tmp/evil.htm", "index-", "_tmp_evil.htm", "index-0002.htm"},
+      {"index.htm", "../outside/", "index.htm", ".._outside_0002.htm"},
+      {"index.htm", "/tmp/i", "index.htm", "_tmp_i0002.htm"},
+      {"sub\\index.htm", "a:b", "sub_index.htm", "a_b0002.htm"},
+  };
+  for (const Case& c : cases) {
+    g->DestIndexFilename = c.index;
+    g->NcIndexPages.Prefix = c.prefix;
+    EXPECT_EQ(IndexPageName(*g, 1), c.first) << c.index;
+    EXPECT_EQ(IndexPageName(*g, 2), c.second) << c.prefix;
+  }
+}
+
+// A recorded name that names a folder ("." or "..") is no file name: it is
+// given anew, as a removed one would be, instead of being written to.
+TEST_F(FileNaming, NamesOfFoldersAreGivenAnew) {
+  TImageNode* a = Add("/a.jpg");
+  a->DestThumbFilename = "..";
+  a->DestImgFilename = ".";
+  a->DestPageFilename = "..";
+  bool changed = false;
+  AssignFileNames(*g, changed, false);
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(a->DestThumbFilename, "thumbnail-0001.jpg");
+  EXPECT_EQ(a->DestImgFilename, "picture-0001.jpg");
+  EXPECT_EQ(a->DestPageFilename, "page-0001.htm");
+  for (const char* name : {"", ".", ".."}) EXPECT_TRUE(IsNoFileName(name)) << name;
+  for (const char* name : {"...", ".htm", "..htm", "a"}) EXPECT_FALSE(IsNoFileName(name)) << name;
+}
+
 TEST_F(FileNaming, PageOfPicture) {
   for (int i = 0; i < 11; ++i) Add("/p.jpg");
   g->ThumbsPerPage = 10;

@@ -518,6 +518,29 @@ TEST_F(MakeGallery, HashesInANumberPictureAreNamed) {
   EXPECT_EQ(Count("Fehler"), 0u);
 }
 
+// A forgotten closing "##" is named where it is: the template, the line of
+// the "##" that opens the placeholder and the name after it, not a later
+// line whose placeholders the scan cut in the wrong place.
+TEST_F(MakeGallery, AForgottenClosingPairOfHashesIsNamedWhereItOpens) {
+  Add(2);
+  WriteWholeFile(dir / "page.tpl",
+                 "<html>\n<h1>##CAPTION</h1>\n<p>##IMGINDEX##/##IMGCOUNT##</p>\n"
+                 "<a href=\"##NEXT##\">weiter</a> <a href=\"##BACK##\">zurück</a>\n##IMGWIDTH");
+  Build(bmHtmlOnly);
+  const std::string t = "Warnung|Template \"" + dir / "page.tpl" + "\", Zeile ";
+  std::vector<std::string> warnings;
+  for (const std::string& l : lines)
+    if (l.rfind("Warnung|Template", 0) == 0) warnings.push_back(l);
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          t + "2: dem Platzhalter CAPTION fehlt das schließende \"##\"; alles bis zum nächsten "
+                              "\"##\" (Zeile 3) wird als ein Platzhalter gelesen, und die Platzhalter danach "
+                              "kommen verschoben heraus|-1",
+                          t + "5: dem Platzhalter IMGWIDTH fehlt das schließende \"##\", und er erscheint als "
+                              "Text auf der Seite|-1",
+                      }));
+  EXPECT_EQ(Count("Fehler"), 0u);
+}
+
 TEST_F(MakeGallery, RunawayTemplateIsReportedAndThePageStillWritten) {
   Add(1);
   g->PictureAt(0)->Caption = "##CAPTION##";

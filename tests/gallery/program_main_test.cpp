@@ -148,6 +148,12 @@ TEST_F(ProgramMainTest, RequiredSettingsInOrder) {
       {i, "Es ist kein Template für die Bild-Seiten-Datei angegeben."},
       {i + p, "Es ist kein Ziel-Verzeichnis angegeben."},
       {i + p + d + "<thumbs-horz>0</thumbs-horz>", "Es ist kein sinnvoller Wert (> 0) für die Anzahl Thumbnails angegeben."},
+      // A name that is a folder's, never a file's: said so, not as the
+      // system's reason when the page cannot be written.
+      {i + p + d + "<dest-index-filename>..</dest-index-filename>",
+       "Der Name der Ziel-Index-Datei \"..\" ist kein Dateiname, sondern benennt ein Verzeichnis."},
+      {i + p + d + "<dest-index-filename>.</dest-index-filename>",
+       "Der Name der Ziel-Index-Datei \".\" ist kein Dateiname, sondern benennt ein Verzeichnis."},
   };
   for (const Case& c : cases) {
     const std::string path = Gdf(c.head);
@@ -527,6 +533,38 @@ TEST_F(ProgramMainBuild, ARemovedRecordedNameIsRecordedAgain) {
 
 // A stop request (Ctrl-C, a termination signal) ends the build at its next
 // step; what was made is written back and a "Fehler" line says why.
+// A hard link to the definition file is the same gallery under another
+// name: a run on either holds the lock of the file itself, so a second run
+// on the other name stops before it touches anything, also once the first
+// run has written the file back (a new file, which a new hard link may name).
+TEST_F(ProgramMainBuild, AHardLinkAndItsFileShareOneLock) {
+  const std::string path = FourPictures();
+  const std::string hard = dir / "h.gdf";
+  for (const double checkpointSeconds : {60.0, 0.0}) {
+    std::filesystem::remove(hard);
+    FourPictures();
+    std::filesystem::create_hard_link(path, hard);
+    std::vector<std::string> inner;
+    int innerCode = -1;
+    stub.duringAt = "p3.jpg";
+    stub.during = [&] {
+      // After a write-back (every picture with checkpoints at 0 seconds)
+      // the file is a new one: a link made now names that one.
+      if (checkpointSeconds == 0.0) {
+        std::filesystem::remove(hard);
+        std::filesystem::create_hard_link(path, hard);
+      }
+      innerCode = ProgramMain({hard, "/M"}, [&inner](const std::string& l) { inner.push_back(l); });
+    };
+    EXPECT_EQ(RunWith({path}, checkpointSeconds), kExitDone) << checkpointSeconds;
+    EXPECT_EQ(innerCode, kExitStopped) << checkpointSeconds;
+    ASSERT_FALSE(inner.empty());
+    EXPECT_EQ(inner.back(), "Fehler: Ein anderer Lauf von qrcl arbeitet gerade an der Galerie-Datei \"" + hard +
+                                "\"; dieser Lauf endet, ohne etwas zu ändern");
+    EXPECT_EQ(RecordedThumbWidths(path), (std::vector<int32_t>{4, 4, 4, 4})) << checkpointSeconds;
+  }
+}
+
 TEST_F(ProgramMainBuild, InterruptedBuildsRecordWhatWasMade) {
   const std::string path = FourPictures();
   std::atomic<bool> interrupted{false};

@@ -352,29 +352,33 @@ TEST_F(QrclProgram, PagesNeverReplaceTheDefinitionFileOrAPicture) {
 }
 
 // Temporary files that a stopped run left behind (its name pattern, older
-// than the run) go; anything else stays.
+// than the run, or dated far ahead by a clock that ran ahead) go; anything
+// else stays.
 TEST_F(QrclProgram, LeftoverTemporaryFilesAreRemoved) {
   WriteWholeFile(dir / "g.gdf", GalleryFile(1));
   MakePictureFiles(1);
-  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
-  const auto later = std::filesystem::file_time_type::clock::now() + std::chrono::hours(1);
+  const auto now = std::filesystem::file_time_type::clock::now();
+  const auto old = now - std::chrono::hours(1);
+  const auto later = now + std::chrono::minutes(1);
+  const auto farAhead = now + std::chrono::hours(24 * 30);
   struct Case {
     std::string path;
-    bool stale;
+    std::filesystem::file_time_type dated;
     bool removed;
   };
   const Case cases[] = {
-      {".g.gdf.0123456789ab.tmp", true, true},
-      {"out/.index.htm.00000000abcd.tmp", true, true},
-      {"out/thumbs/.picture-0001.jpg.fedcba987654.tmp", true, true},
-      {"out/.page-0001.htm.0123456789ab.tmp", false, false},  // another run's, still being written
-      {"out/.notes.tmp", true, false},
-      {"out/.index.htm.0123456789AB.tmp", true, false},
-      {"out/index.htm.0123456789ab.tmp", true, false},
+      {".g.gdf.0123456789ab.tmp", old, true},
+      {"out/.index.htm.00000000abcd.tmp", old, true},
+      {"out/thumbs/.picture-0001.jpg.fedcba987654.tmp", old, true},
+      {"out/.page-0001.htm.0123456789ab.tmp", later, false},  // another run's, still being written
+      {"out/.page-0002.htm.0123456789ab.tmp", farAhead, true},  // left while the clock ran ahead
+      {"out/.notes.tmp", old, false},
+      {"out/.index.htm.0123456789AB.tmp", old, false},
+      {"out/index.htm.0123456789ab.tmp", old, false},
   };
   for (const Case& c : cases) {
     WriteWholeFile(dir / c.path, "x");
-    std::filesystem::last_write_time(dir / c.path, c.stale ? old : later);
+    std::filesystem::last_write_time(dir / c.path, c.dated);
   }
   ASSERT_EQ(RunQrcl(dir, {"g.gdf", "/H"}).exitCode, 0);
   for (const Case& c : cases) EXPECT_EQ(PathExists(dir / c.path), !c.removed) << c.path;

@@ -37,6 +37,17 @@ class RunInputs : public ::testing::Test {
                    "    <image><filename>pics/b.jpg</filename></image>\r\n"
                    "  </data>\r\n</quillory>\r\n");
   }
+  // A gallery in gal/ of the pictures a, b and c in pics/, with the
+  // templates in tpl/, paths relative to gal/.
+  void WriteThreePictureGallery() {
+  WriteWholeFile(dir / "gal/g.gdf", "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<quillory><head>"
+                                    "<html-template-index>tpl/index.htm</html-template-index>"
+                                    "<html-template-page>tpl/page.htm</html-template-page>"
+                                    "<dest-dir>out</dest-dir></head><data>"
+                                    "<image><filename>pics/a.jpg</filename></image>"
+                                    "<image><filename>pics/b.jpg</filename></image>"
+                                    "<image><filename>pics/c.jpg</filename></image></data></quillory>\r\n");
+  }
   RunOutcome RunIn(const std::string& folder, const std::string& gdf) {
     RunOptions options;
     options.WorkingFolder = folder;
@@ -133,13 +144,7 @@ TEST_F(RunInputs, AMissingTemplateIsNamedBeforeThePictures) {
 // when the templates and the other pictures are found here; a folder from
 // which more of the run's files are found is named.
 TEST_F(RunInputs, AnotherFolderIsNamedOnlyWhenMoreIsFoundFromThere) {
-  WriteWholeFile(dir / "gal/g.gdf", "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<quillory><head>"
-                                    "<html-template-index>tpl/index.htm</html-template-index>"
-                                    "<html-template-page>tpl/page.htm</html-template-page>"
-                                    "<dest-dir>out</dest-dir></head><data>"
-                                    "<image><filename>pics/a.jpg</filename></image>"
-                                    "<image><filename>pics/b.jpg</filename></image>"
-                                    "<image><filename>pics/c.jpg</filename></image></data></quillory>\r\n");
+  WriteThreePictureGallery();
   const std::string here = "Hinweis: Relative Pfade der Galerie-Datei gelten ab dem aktuellen Verzeichnis \"" +
                            dir / "gal" + "\", in dem auch die Galerie-Datei liegt";
   // Only the missing picture is found one folder up: 1 there against 4 here.
@@ -159,6 +164,37 @@ TEST_F(RunInputs, AnotherFolderIsNamedOnlyWhenMoreIsFoundFromThere) {
   EXPECT_NE(r.out.find(here + "; von \"" + dir.Path() + "\" aus gibt es \"pics/c.jpg\": qrcl dort starten.\n"),
             std::string::npos)
       << r.out;
+}
+
+// The photos moved one folder up, the templates left in place: more is
+// found from there, but not the templates. Following a "start qrcl there"
+// would find no template and make no page, so the folder is named with what
+// would be missing there instead.
+TEST_F(RunInputs, AFolderThatWouldLoseFilesIsNamedWithWhatItLoses) {
+  WriteThreePictureGallery();
+  std::filesystem::create_directories(dir / "pics");
+  std::filesystem::create_directories(dir / "tpl");
+  std::filesystem::rename(dir / "gal/pics/a.jpg", dir / "pics/a.jpg");
+  std::filesystem::rename(dir / "gal/pics/b.jpg", dir / "pics/b.jpg");
+  WriteRampJpeg(dir / "pics/c.jpg", 64, 48);
+  const std::string here = "Hinweis: Relative Pfade der Galerie-Datei gelten ab dem aktuellen Verzeichnis \"" +
+                           dir / "gal" + "\", in dem auch die Galerie-Datei liegt; von \"" + dir.Path() +
+                           "\" aus gibt es \"pics/a.jpg\", aber von dort aus ";
+  RunOutcome r = RunIn("gal", "g.gdf");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find(here + "fehlten \"tpl/index.htm\" und \"tpl/page.htm\", die von hier aus gefunden werden.\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("dort starten"), std::string::npos) << r.out;
+  // Only one of them left behind: named alone.
+  WriteWholeFile(dir / "tpl/index.htm", "##THUMBS##");
+  r = RunIn("gal", "g.gdf");
+  EXPECT_NE(r.out.find(here + "fehlte \"tpl/page.htm\", das von hier aus gefunden wird.\n"), std::string::npos)
+      << r.out;
+  // Both there too: nothing is lost by going there.
+  WriteWholeFile(dir / "tpl/page.htm", "##IMAGE##");
+  r = RunIn("gal", "g.gdf");
+  EXPECT_NE(r.out.find("aus gibt es \"pics/a.jpg\": qrcl dort starten.\n"), std::string::npos) << r.out;
 }
 
 }  // namespace

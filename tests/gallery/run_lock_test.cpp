@@ -111,6 +111,42 @@ TEST_F(RunLockTest, AKilledRunLeavesNoLock) {
   EXPECT_FALSE(PathExists(RunLockFileName(gdf)));
 }
 
+// A hard link names the same file (device and inode) under another name,
+// with a lock file of its own name: the lock of the file itself keeps the
+// two apart. A file that replaced the definition file (a write-back) is
+// held too once the holder takes it, whatever name links to it later.
+TEST_F(RunLockTest, AHardLinkIsTheSameGallery) {
+  const std::string hard = dir / "h.gdf";
+  std::filesystem::create_hard_link(gdf, hard);
+  {
+    TRunLock working(gdf);
+    ASSERT_TRUE(working.Held());
+    const TRunLock other(hard);
+    EXPECT_TRUE(other.HeldElsewhere());
+    EXPECT_FALSE(other.Held());
+    const RunResult r = RunQrclProcess(dir, {"h.gdf"}, "qrcl.ini", "C.UTF-8");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, kBanner + "Fehler: Ein anderer Lauf von qrcl arbeitet gerade an der Galerie-Datei \"h.gdf\"; "
+                               "dieser Lauf endet, ohne etwas zu ändern\n");
+    EXPECT_FALSE(PathExists(dir / "out/index.htm"));
+    EXPECT_TRUE(PathExists(temp));
+
+    // Written back: a new file has the name, and a new hard link names it.
+    ASSERT_TRUE(AtomicReplaceFile(gdf, ReadWholeFile(gdf)));
+    const std::string later = dir / "later.gdf";
+    std::filesystem::create_hard_link(gdf, later);
+    working.HoldReplacedFile();
+    const TRunLock third(later);
+    EXPECT_TRUE(third.HeldElsewhere());
+    // The old file (still named by h.gdf) stays held as well.
+    const TRunLock fourth(hard);
+    EXPECT_TRUE(fourth.HeldElsewhere());
+  }
+  const TRunLock free(hard);
+  EXPECT_TRUE(free.Held());
+  EXPECT_FALSE(free.HeldElsewhere());
+}
+
 // Run through a symbolic link in another folder, qrcl locks the file the
 // link names (a run on that file excludes it), and clears the temporary
 // files a killed run left beside that file, not beside the link.

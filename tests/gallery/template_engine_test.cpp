@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "base/string_tools.h"
 #include "gallery/Bib.h"
@@ -344,6 +346,52 @@ TEST_F(TemplateEngine, EveryNameOfTheTableExpandsToItsValue) {
   EXPECT_EQ(matched, pictureValues.size() + pageValues.size()) << "names of this test that the table lacks";
 }
 
+// The README's two lists of placeholder names say where each works: every
+// name of the table stands in the list of its scope and in no other.
+TEST(PlaceholderNameLists, TheReadmeListsEachNameWhereItWorks) {
+  const std::string readme =
+      ReadWholeFile((std::filesystem::path(QRCL_TEST_DATA).parent_path().parent_path() / "README.md").string());
+  // Each list runs from its opening words to the first full stop after them
+  // that ends a sentence; it names `A`, `A`/`B` and "(and their `…LINK`
+  // forms)" for the names of the group before it.
+  const auto names = [&readme](const std::string& opening, const std::string& end) {
+    const size_t from = readme.find(opening);
+    EXPECT_NE(from, std::string::npos) << opening;
+    const size_t to = readme.find(end, from);
+    std::string list = readme.substr(from, to - from);
+    for (char& c : list)
+      if (c == '\n') c = ' ';
+    std::set<std::string> found;
+    std::vector<std::string> group;
+    for (size_t at = list.find('`'); at != std::string::npos; at = list.find('`', at + 1)) {
+      const size_t close = list.find('`', at + 1);
+      const std::string name = list.substr(at + 1, close - at - 1);
+      const bool continues = at > 0 && list[at - 1] == '/';
+      if (name == "…LINK") {
+        for (const std::string& g : group) found.insert(g + "LINK");
+      } else if (name == AnsiUpperCase(name) && name.find('-') == std::string::npos) {
+        if (!continues) group.clear();
+        group.push_back(name);
+        found.insert(name);
+      }
+      at = close;
+    }
+    return found;
+  };
+  const std::set<std::string> page = names("The gallery names work on every page", "The picture names");
+  const std::set<std::string> picture = names("The picture names give", "Text values are");
+  std::set<std::string> table;
+  for (const TPlaceholderName& row : PlaceholderNames()) {
+    const std::string name(row.Name);
+    table.insert(name);
+    const bool onEveryPage = row.Scope == TPlaceholderScope::Page;
+    EXPECT_EQ(page.count(name), onEveryPage ? 1u : 0u) << name;
+    EXPECT_EQ(picture.count(name), onEveryPage ? 0u : 1u) << name;
+  }
+  for (const std::string& name : page) EXPECT_EQ(table.count(name), 1u) << name << " is no name of the table";
+  for (const std::string& name : picture) EXPECT_EQ(table.count(name), 1u) << name << " is no name of the table";
+}
+
 TEST_F(TemplateEngine, GuidIsMadeOnceAndReportedAsAChange) {
   AddPictures(1);
   EXPECT_FALSE(maker->Changed);
@@ -503,6 +551,41 @@ TEST(BrokenPlaceholders, FoundWithTheirLines) {
   EXPECT_EQ(found[1].Line, 4);
   EXPECT_EQ(found[1].Text, "##CALC-X format=\"##");
   EXPECT_TRUE(FindBrokenPlaceholders("##A b=\"1\"## ## c ##").empty());
+}
+
+// A placeholder whose closing "##" is missing is found at the "##" that
+// opens it, with the name after it; the scan then goes on from the "##" it
+// took for the end, so the placeholders after it are not blamed.
+TEST(BrokenPlaceholders, AMissingClosingPairIsFoundWhereItOpens) {
+  struct Case {
+    const char* text;
+    std::vector<std::tuple<int32_t, std::string, int32_t>> found;  // line, text, end line
+  };
+  const Case cases[] = {
+      {"<html>\n<h1>##CAPTION</h1>\n<a href=\"##NEXT##\">##IMGINDEX##</a>", {{2, "##CAPTION", 3}}},
+      {"<h1>##CAPTION </h1>\n<p>##IMGINDEX##</p>", {{1, "##CAPTION", 2}}},
+      {"<p>##DATE</p><p>##CAPTION</p>\n<p>##IMGCOUNT##</p>", {{1, "##DATE", 1}, {1, "##CAPTION", 2}}},
+      {"##IMGINDEX##/##IMGCOUNT", {{1, "##IMGCOUNT", 0}}},
+      // Sound placeholders: attributes, quoted or plain values, blanks and
+      // line breaks between them.
+      {"##IMGWIDTH mul=\"0.5\" add='10'## ##NEXTLINK\n  text=\"&gt;\" a-rel=\"next\"## ##X format=#,0## ####", {}},
+      // A "##" that names nothing is no placeholder of the template's.
+      {"<p>## Fotos</p>", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::tuple<int32_t, std::string, int32_t>> found;
+    for (const TBrokenPlaceholder& b : FindBrokenPlaceholders(c.text)) {
+      EXPECT_EQ(b.Kind, TPlaceholderBreak::NotClosed) << c.text;
+      found.emplace_back(b.Line, b.Text, b.EndLine);
+    }
+    EXPECT_EQ(found, c.found) << c.text;
+  }
+  // The example gallery's templates are sound.
+  for (const char* name : {"index.htm", "page.htm"}) {
+    const std::string path =
+        (std::filesystem::path(QRCL_TEST_DATA).parent_path().parent_path() / "example/templates" / name).string();
+    EXPECT_TRUE(FindBrokenPlaceholders(ReadWholeFile(path)).empty()) << name;
+  }
 }
 
 // Only <img> tags that show a missing output go; a ">" inside a quoted value

@@ -173,6 +173,60 @@ TEST(Files, AtomicReplaceKeepsModeAndLinksAndLeavesNoTemporaryFiles) {
   EXPECT_EQ(entries, 2);  // the file and the link, no temporary leftovers
 }
 
+// A replacement told to replace a link puts the new file in the link's
+// place, in the link's folder: whatever the link names (a file elsewhere, a
+// read-only one, nothing at all) is left as it was, and no temporary file is
+// made beside it.
+TEST(Files, AReplacementCanReplaceTheLinkInsteadOfWritingThroughIt) {
+  TempFolder tmp;
+  std::filesystem::create_directories(tmp / "out");
+  std::filesystem::create_directories(tmp / "elsewhere");
+  const std::string outside = tmp / "elsewhere/notes.txt";
+  TempFolder::WriteText(outside, "notes");
+  const std::string readOnly = tmp / "elsewhere/locked.txt";
+  TempFolder::WriteText(readOnly, "locked");
+  chmod(readOnly.c_str(), 0444);
+  struct Case {
+    const char* name;
+    std::string target;
+    bool copy;
+  };
+  const Case cases[] = {
+      {"a.jpg", "../elsewhere/notes.txt", false},
+      {"b.jpg", "../elsewhere/locked.txt", false},
+      {"c.jpg", "../elsewhere/missing.txt", false},
+      {"d.jpg", "../elsewhere/notes.txt", true},
+      {"e.jpg", "../elsewhere/source.jpg", true},  // the copy's own source
+  };
+  TempFolder::WriteText(tmp / "elsewhere/source.jpg", "picture");
+  for (const Case& c : cases) {
+    const std::string at = tmp / ("out/" + std::string(c.name));
+    ASSERT_EQ(symlink(c.target.c_str(), at.c_str()), 0) << c.name;
+    TReplaceHooks hooks;
+    hooks.Link = TLinkAtName::Replace;
+    if (c.copy)
+      EXPECT_TRUE(CopyFileOverwrite(tmp / "elsewhere/source.jpg", at, TLinkAtName::Replace)) << c.name;
+    else
+      EXPECT_TRUE(AtomicReplaceFile(at, "new", hooks)) << c.name << ": " << std::strerror(errno);
+    EXPECT_FALSE(IsSymbolicLink(at)) << c.name;
+    EXPECT_TRUE(FileExists(at)) << c.name;
+    EXPECT_EQ(TempFolder::ReadText(at), c.copy ? "picture" : "new") << c.name;
+    struct stat st {};
+    ASSERT_EQ(stat(at.c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & 0200, 0u) << c.name << ": a new file's permissions, not the link's target's";
+  }
+  EXPECT_EQ(TempFolder::ReadText(outside), "notes");
+  EXPECT_EQ(TempFolder::ReadText(readOnly), "locked");
+  EXPECT_EQ(TempFolder::ReadText(tmp / "elsewhere/source.jpg"), "picture");
+  EXPECT_FALSE(PathExists(tmp / "elsewhere/missing.txt"));
+  size_t entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(tmp / "elsewhere")) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 3u);  // no temporary file beside the links' targets
+}
+
 TEST(Files, PlacesOfTheProgram) {
   std::string exe = GetExecutablePath();
   EXPECT_FALSE(exe.empty());
@@ -228,21 +282,29 @@ TEST(Files, StaleReplacementTempsAreRemovedByAgeUnlessAWriterHoldsThem) {
   const auto now = std::filesystem::file_time_type::clock::now();
   struct Case {
     const char* name;
-    int ageHours;  // negative: newer than the cut
-    bool locked;   // a live writer holds its lock (as a replacement does until its rename)
+    int ageMinutes;  // negative: dated in the future
+    bool locked;     // a live writer holds its lock (as a replacement does until its rename)
     bool removed;
   };
+  // The cut lies an hour back: a file from the last hour may be a live
+  // one between its creation and its lock, also when a network file
+  // system's clock dates it a little ahead; one dated further ahead is a
+  // leftover made under a clock that ran ahead.
   const Case cases[] = {
-      {".a.htm.0123456789ab.tmp", 2, false, true},
-      {".b.htm.0123456789ab.tmp", -2, false, false},
-      {".c.htm.0123456789ab.tmp", 2, true, false},
-      {".notes.tmp", 2, false, false},
-      {"keep.htm", 2, false, false},
+      {".a.htm.0123456789ab.tmp", 120, false, true},
+      {".b.htm.0123456789ab.tmp", 30, false, false},
+      {".c.htm.0123456789ab.tmp", 120, true, false},
+      {".d.htm.0123456789ab.tmp", -5, false, false},
+      {".e.htm.0123456789ab.tmp", -120, false, true},
+      {".f.htm.0123456789ab.tmp", -60 * 24 * 365, false, true},
+      {".g.htm.0123456789ab.tmp", -120, true, false},
+      {".notes.tmp", 120, false, false},
+      {"keep.htm", 120, false, false},
   };
   std::vector<int> held;
   for (const Case& c : cases) {
     TempFolder::WriteText(tmp / c.name, "x");
-    std::filesystem::last_write_time(tmp / c.name, now - std::chrono::hours(c.ageHours));
+    std::filesystem::last_write_time(tmp / c.name, now - std::chrono::minutes(c.ageMinutes));
     if (!c.locked) continue;
     // A lock of another open file conflicts even within one process.
     held.push_back(open((tmp / c.name).c_str(), O_RDONLY | O_CLOEXEC));
@@ -252,15 +314,16 @@ TEST(Files, StaleReplacementTempsAreRemovedByAgeUnlessAWriterHoldsThem) {
   std::filesystem::last_write_time(tmp / ".dir.htm.0123456789ab.tmp", now - std::chrono::hours(2));
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
-  const int64_t cut = static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-  EXPECT_EQ(RemoveStaleReplacementTemps(tmp.Path(), cut), 1);
+  const int64_t cut = (static_cast<int64_t>(ts.tv_sec) - 3600) * 1000000000 + ts.tv_nsec;
+  EXPECT_EQ(RemoveStaleReplacementTemps(tmp.Path(), cut), 3);
   for (const Case& c : cases) EXPECT_EQ(PathExists(tmp / c.name), !c.removed) << c.name;
   EXPECT_TRUE(DirectoryExists(tmp / ".dir.htm.0123456789ab.tmp"));
   EXPECT_EQ(RemoveStaleReplacementTemps(tmp / "missing", cut), 0);
   // Once its writer is gone, it is a leftover like any other.
   for (int fd : held) close(fd);
-  EXPECT_EQ(RemoveStaleReplacementTemps(tmp.Path(), cut), 1);
+  EXPECT_EQ(RemoveStaleReplacementTemps(tmp.Path(), cut), 2);
   EXPECT_FALSE(PathExists(tmp / ".c.htm.0123456789ab.tmp"));
+  EXPECT_FALSE(PathExists(tmp / ".g.htm.0123456789ab.tmp"));
 }
 
 // The stamp a replacement reports is that of the file it wrote, taken before

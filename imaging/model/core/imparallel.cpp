@@ -1,6 +1,7 @@
 #include "imaging/model/core/imparallel.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -26,6 +27,16 @@ int32_t UsableCores() {
   return hw == 0 ? 1 : static_cast<int32_t>(std::min<unsigned>(hw, 1024));
 }
 
+bool ReadThreadCount(const char* text, int32_t& count) {
+  if (text == nullptr || text[0] == 0) return false;
+  errno = 0;
+  char* end = nullptr;
+  const long n = std::strtol(text, &end, 10);
+  if (end == text || *end != 0 || n < 1 || errno == ERANGE) return false;
+  count = static_cast<int32_t>(std::min<long>(n, 256));
+  return true;
+}
+
 namespace {
 
 // -1: not decided yet (read from the environment on first use).
@@ -40,12 +51,8 @@ bool EnvFlag(const char* name) {
 }
 
 int32_t EnvThreads() {
-  const char* v = std::getenv("QRCL_THREADS");
-  if (v != nullptr && v[0] != 0) {
-    char* end = nullptr;
-    const long n = std::strtol(v, &end, 10);
-    if (end != v && *end == 0 && n >= 1) return static_cast<int32_t>(std::min<long>(n, 256));
-  }
+  int32_t n = 0;
+  if (const char* v = std::getenv("QRCL_THREADS"); v != nullptr && ReadThreadCount(v, n)) return n;
   return std::min<int32_t>(UsableCores(), 256);
 }
 

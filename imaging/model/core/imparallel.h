@@ -33,6 +33,11 @@ int32_t UsableCores();
 // else every core. SetProcessingThreads(n) with n >= 1 overrides it; 0 goes
 // back to the environment's value.
 int32_t ProcessingThreads();
+// Reads a thread count as QRCL_THREADS gives it: a whole number of at least
+// 1 in decimal (blanks before it and a "+" allowed), more than 256 taken as
+// 256. False, `count` untouched, for anything else (a letter, a fraction,
+// 0, a negative number, a number past the range of a long).
+bool ReadThreadCount(const char* text, int32_t& count);
 void SetProcessingThreads(int32_t Count);
 // Caps the threads of the operations the calling thread starts (0: no cap),
 // for a caller that runs several operations side by side on threads of its

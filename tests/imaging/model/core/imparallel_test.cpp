@@ -20,6 +20,27 @@ class TThreads {
   ~TThreads() { SetProcessingThreads(0); }
 };
 
+// A thread count as QRCL_THREADS gives it: a whole number from 1 (more
+// than 256 counts as 256); anything else is no count.
+TEST(ThreadCount, ReadFromText) {
+  struct Case {
+    const char* text;
+    bool read;
+    int32_t count;
+  };
+  const Case cases[] = {
+      {"1", true, 1},      {"8", true, 8},        {"+2", true, 2},     {" 3", true, 3},
+      {"256", true, 256},  {"1000", true, 256},   {"0", false, 0},     {"-1", false, 0},
+      {"abc", false, 0},   {"2.5", false, 0},     {"4 ", false, 0},    {"", false, 0},
+      {"99999999999999999999", false, 0},         {"4x", false, 0},
+  };
+  for (const Case& c : cases) {
+    int32_t count = 0;
+    EXPECT_EQ(ReadThreadCount(c.text, count), c.read) << c.text;
+    EXPECT_EQ(count, c.count) << c.text;
+  }
+}
+
 // Every band runs once; done() follows on the calling thread in band order,
 // also when a later band finishes first (band 0 waits for band 1 here).
 TEST(ParallelBands, DoneComesInOrderOnTheCallingThread) {
