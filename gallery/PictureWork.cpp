@@ -28,8 +28,12 @@ TStaleOutputs StaleOutputsOf(const TImageNode& p, BuildMode mode, int64_t source
                              const std::string& thumbDir, const std::string& imageDir) {
   TStaleOutputs stale;
   if (mode == bmFull || SourceChanged(p, sourceSize, sourceModified)) return stale;
-  stale.Thumb = !ThumbRecorded(p) || !FileExists(thumbDir + p.DestThumbFilename);
+  // A symbolic link at an output's name is no file the gallery made (what
+  // it names lies elsewhere): the output is made again, in its place.
+  const std::string thumb = thumbDir + p.DestThumbFilename;
+  stale.Thumb = !ThumbRecorded(p) || !FileExists(thumb) || IsSymbolicLink(thumb);
   const std::string image = imageDir + p.DestImgFilename;
-  stale.Image = !ImageRecorded(p) || !FileExists(image) || GetFileSize64(image) != p.LastImageFilesize;
+  stale.Image = !ImageRecorded(p) || !FileExists(image) || IsSymbolicLink(image) ||
+                GetFileSize64(image) != p.LastImageFilesize;
   return stale;
 }

@@ -65,7 +65,7 @@ struct TStaleOutputs {
   bool Image = true;
 };
 // In a full build, or when the source changed, both; else each one that is
-// not recorded or not on disk as recorded (the display image's file of
+// not recorded or not on disk as recorded (a symbolic link, the display image's file of
 // another size). `thumbDir` and `imageDir` are the gallery's folders.
 TStaleOutputs StaleOutputsOf(const TImageNode& picture, BuildMode mode, int64_t sourceSize, int64_t sourceModified,
                              const std::string& thumbDir, const std::string& imageDir);

@@ -96,6 +96,27 @@ TEST_F(OutputLinks, ALinkAtAnOutputNameIsReplacedNeverWrittenThrough) {
     EXPECT_FALSE(IsReplacementTempName(e.path().filename().string())) << e.path();
 }
 
+// A link put at the name of a thumbnail or display image that was made is
+// no output of the gallery's: /M makes it again, in place of the link.
+TEST_F(OutputLinks, ALinkAtAMadeOutputIsMadeAgainByM) {
+  const RunResult full = RunQrcl(dir, {"g.gdf"});
+  ASSERT_EQ(full.exitCode, 0) << full.out << full.err;
+  for (const char* name : {"thumbnail-0001.jpg", "picture-0001.jpg", "picture-0002.jpg"}) {
+    std::filesystem::remove(dir / (std::string("web/") + name));
+    Link(name, "../outside/notes.txt");
+  }
+  const auto outsideBefore = FilesBelow(dir / "outside");
+  const RunResult m = RunQrcl(dir, {"g.gdf", "/M"});
+  EXPECT_EQ(m.exitCode, 0) << m.out << m.err;
+  EXPECT_EQ(FilesBelow(dir / "outside"), outsideBefore);
+  for (const char* name : {"thumbnail-0001.jpg", "picture-0001.jpg", "picture-0002.jpg"}) {
+    const std::string path = dir / (std::string("web/") + name);
+    EXPECT_FALSE(IsSymbolicLink(path)) << name;
+    EXPECT_EQ(ReadWholeFile(path).substr(0, 2), "\xFF\xD8") << name;
+  }
+  EXPECT_EQ(ReadWholeFile(dir / "web/picture-0002.jpg"), ReadWholeFile(dir / "pics/klein.jpg"));
+}
+
 }  // namespace
 
 }  // namespace output_links_test
