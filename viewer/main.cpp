@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "imaging/model/core/imparallel.h"
 #include "imaging/startup/imaging_startup.h"
 #include "platform/backend/sdl/sdlloop.h"
 #include "platform/ui/forms.h"
@@ -28,7 +29,19 @@ std::string ChosenBackend(const TViewerArgs& args) {
   return args.Script.empty() ? "sdl" : "headless";
 }
 
+// A thread count that cannot be read is said, not passed over in silence;
+// the viewer goes on with every core, as without one.
+void CheckThreadSetting() {
+  const char* value = std::getenv("QRCL_THREADS");
+  if (value == nullptr || *value == '\0') return;
+  int32_t count = 0;
+  if (!ReadThreadCount(value, count))
+    std::fprintf(stderr, "viewer: QRCL_THREADS=\"%s\" is no thread count (a whole number from 1); every core is used\n",
+                 value);
+}
+
 int Run(const TViewerArgs& args) {
+  CheckThreadSetting();
   std::vector<TScriptStep> steps;
   if (!args.Script.empty()) {
     std::ifstream in(args.Script, std::ios::binary);

@@ -67,6 +67,24 @@ TEST(ViewerProgram, AScriptErrorNamesItsLine) {
   EXPECT_FALSE(fs::exists(folder / "pngs")) << "nothing is run before the whole script reads";
 }
 
+// A thread count that cannot be read is said on standard error; the run
+// goes on.
+TEST(ViewerProgram, AThreadCountThatCannotBeReadIsSaid) {
+  const fs::path folder = fs::path(TwoColourPicture("threads")).parent_path();
+  WriteFile(folder / "steps.txt", "shot a\n");
+  for (const char* value : {"abc", "0", "4"}) {
+    SCOPED_TRACE(value);
+    int status = 0;
+    const std::string out =
+        RunCommand("QRCL_THREADS=" + std::string(value) + " " + ViewerProgram() + " " + (folder / "two.png").string() +
+                       " --script " + (folder / "steps.txt").string() + " --png-dir " + (folder / "pngs").string() +
+                       " 2>&1 >/dev/null",
+                   status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out.find("QRCL_THREADS") != std::string::npos, std::string(value) != "4") << out;
+  }
+}
+
 // Under Xvfb (no window manager) the window sits at the top left corner of
 // the screen: the screenshot's corner is the window.
 TEST(X11Viewer, TheScreenShowsTheComposedPictureOfTheSameSteps) {
