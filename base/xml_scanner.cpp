@@ -455,9 +455,22 @@ bool TXmlParser::LineAndColumn(const char* pos, int32_t& line, int32_t& column) 
   line = column = 0;
   const char* text = Buffer();
   if (text == nullptr || pos == nullptr || pos < text || pos > text + (buffer_.size() - 1)) return false;
-  if (lineCursor_ == nullptr || pos < lineCursor_) {
-    // A signature is no character of the text.
-    lineCursor_ = Match(text, kUtf8Signature) && pos >= text + 3 ? text + 3 : text;
+  // A signature is no character of the text.
+  const char* first = Match(text, kUtf8Signature) && pos >= text + 3 ? text + 3 : text;
+  if (lineCursor_ != nullptr && pos < lineCursor_ && pos >= first) {
+    // A place behind the last one asked (a tag's start after its end): the
+    // cursor steps back to the start of pos's line, so that asking places
+    // in any order costs the distance between them, not the text before.
+    const char* q = lineCursor_;
+    while (q > pos) {
+      --q;
+      if (*q == '\n') --cursorLine_;
+    }
+    while (q > first && q[-1] != '\n') --q;
+    lineCursor_ = q;
+    cursorColumn_ = 1;
+  } else if (lineCursor_ == nullptr || pos < lineCursor_) {
+    lineCursor_ = first;
     cursorLine_ = 1;
     cursorColumn_ = 1;
   }

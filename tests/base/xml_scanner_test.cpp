@@ -490,3 +490,35 @@ TEST(XmlScanner, RecoveriesAreCountedPastTheDetailedOnes) {
 }  // namespace
 
 }  // namespace xml_scanner_test
+
+// A place is told by line and column whatever was asked before: a place
+// behind the last one (a tag's start after its end) as well as one after
+// it, with a signature and multi-byte characters in the lines.
+TEST(XmlScanner, PlacesAskedInAnyOrderGiveTheirLineAndColumn) {
+  TXmlParser p;
+  p.LoadFromText("\xEF\xBB\xBF<a>\n  <b>gr\xC3\xBC\xC3\x9F</b>\n\n<c x=\"1\"/>\n</a>");
+  const char* text = p.Buffer();
+  const size_t length = std::char_traits<char>::length(text);
+  // Each place by a walk from the start, as a reader counts.
+  std::vector<std::pair<int32_t, int32_t>> expected;
+  int32_t line = 1, column = 1;
+  for (size_t i = 0; i <= length; ++i) {
+    expected.emplace_back(line, column);
+    if (i < 3) continue;  // the signature is no character
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      ++column;
+    }
+  }
+  const size_t order[] = {20, 5, 5, 30, 3, 29, 12, 13, 40, 38, 3, 17, 16, 41};
+  for (const size_t at : order) {
+    if (at > length) continue;
+    SCOPED_TRACE(at);
+    int32_t l = 0, c = 0;
+    ASSERT_TRUE(p.LineAndColumn(text + at, l, c));
+    EXPECT_EQ(l, expected[at].first);
+    EXPECT_EQ(c, expected[at].second);
+  }
+}
