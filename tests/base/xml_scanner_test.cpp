@@ -489,8 +489,6 @@ TEST(XmlScanner, RecoveriesAreCountedPastTheDetailedOnes) {
 
 }  // namespace
 
-}  // namespace xml_scanner_test
-
 // A place is told by line and column whatever was asked before: a place
 // behind the last one (a tag's start after its end) as well as one after
 // it, with a signature and multi-byte characters in the lines.
@@ -522,3 +520,5 @@ TEST(XmlScanner, PlacesAskedInAnyOrderGiveTheirLineAndColumn) {
     EXPECT_EQ(c, expected[at].second);
   }
 }
+
+}  // namespace xml_scanner_test
