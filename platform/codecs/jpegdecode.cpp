@@ -37,6 +37,13 @@ TJpegHeaderVerdict CheckJpegHeader(const jpeg_decompress_struct& c, const TJpegL
   return TJpegHeaderVerdict::Ok;
 }
 
+int CoveringJpegScale(int64_t width, int64_t height, int64_t wantWidth, int64_t wantHeight) {
+  if (wantWidth <= 0 || wantHeight <= 0) return 1;
+  for (int n = 3; n > 0; --n)
+    if ((width >> n) >= wantWidth && (height >> n) >= wantHeight) return 1 << n;
+  return 1;
+}
+
 TJpegRowsResult ReadJpegRows(TJpegDecompressor& dec, uint32_t maxRows, uint32_t batch,
                              const std::function<JSAMPROW(uint32_t y)>& rowAt,
                              const std::function<bool(uint32_t first, uint32_t count)>& rowsDone) {

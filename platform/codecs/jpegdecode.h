@@ -73,6 +73,13 @@ int64_t JpegLeastDataBytes(const jpeg_decompress_struct& c);
 // bytes included (JpegLeastDataBytes).
 TJpegHeaderVerdict CheckJpegHeader(const jpeg_decompress_struct& c, const TJpegLimits& limits);
 
+// The largest reduction libjpeg decodes at (the denominator 1, 2, 4 or 8
+// of its DCT scaling) whose picture still covers wantWidth x wantHeight,
+// for a picture of width x height; each side is taken as width div the
+// denominator (the decoder rounds up, so the picture is never smaller).
+// 1 when no reduction covers it or nothing is wanted (a side of 0 or less).
+int CoveringJpegScale(int64_t width, int64_t height, int64_t wantWidth, int64_t wantHeight);
+
 enum class TJpegRowsEnd {
   Done,          // every row up to the limit
   Stopped,       // the caller's callbacks ended it

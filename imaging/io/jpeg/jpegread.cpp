@@ -123,13 +123,7 @@ int ScaleDenominator(const jpeg_decompress_struct& c, const TIOParamsVals& Param
     case 2: return 2;
     case 3: return 4;
     case 4: return 8;
-    case 0:
-      if (Params.Width <= 0 || Params.Height <= 0) return 1;
-      for (int n = 3; n >= 0; --n)
-        if (static_cast<int64_t>(c.image_width >> n) >= Params.Width &&
-            static_cast<int64_t>(c.image_height >> n) >= Params.Height)
-          return 1 << n;
-      return 1;
+    case 0: return jpeg_detail::CoveringJpegScale(c.image_width, c.image_height, Params.Width, Params.Height);
     default: return 0;
   }
 }

@@ -313,6 +313,34 @@ TEST(JpegImage, EncodingFailuresRaise) {
   EXPECT_TRUE(out.empty());
 }
 
+// Scale reduces the decode by libjpeg's DCT scaling: each side divided and
+// rounded up, the picture's own size kept, and the colours of the whole
+// picture's blocks; another value decodes at full size.
+TEST(JpegImage, ScaleDecodesAtLibjpegsReduction) {
+  auto source = Gradient(67, 41);
+  const std::vector<uint8_t> bytes = Encode(*source, 95);
+  TJPEGImage j;
+  TMemoryStream s = StreamOf(bytes);
+  j.LoadFromStream(s);
+  for (int32_t scale : {1, 2, 4, 8, 3}) {
+    SCOPED_TRACE(scale);
+    j.Scale = scale;
+    TBitmap b;
+    j.DecodeTo(b);
+    const int32_t d = scale == 3 ? 1 : scale;
+    EXPECT_EQ(b.Width(), (67 + d - 1) / d);
+    EXPECT_EQ(b.Height(), (41 + d - 1) / d);
+    EXPECT_EQ(j.Width(), 67);
+    EXPECT_EQ(j.Height(), 41);
+    // A pixel of the reduced picture is the middle of its d x d block of
+    // the whole one.
+    const int32_t x = b.Width() / 2, y = b.Height() / 2;
+    const uint8_t* reduced = b.ScanLine(y) + 3 * x;
+    const uint8_t* whole = source->ScanLine(std::min(y * d + d / 2, 40)) + 3 * std::min(x * d + d / 2, 66);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(reduced[c], whole[c], 16) << c;
+  }
+}
+
 TEST(JpegImage, DrawsOntoACanvas) {
   TJPEGImage j;
   TMemoryStream s = StreamOf(UniformJpeg(8, 8, JCS_GRAYSCALE, 1, JCS_GRAYSCALE, {200}, false));
