@@ -13,8 +13,6 @@
 #include "gallery/PictureMaker.h"
 #include "gallery/PictureWork.h"
 #include "picture_making_fixture.h"
-#include "platform/classes.h"
-#include "platform/gdi/canvas/jpeg.h"
 #include "tests/support/bitmap_compare.h"
 #include "tests/support/libjpeg_writer.h"
 #include "tests/support/memory_cap.h"
@@ -22,17 +20,6 @@
 namespace decode_scale_test {
 
 namespace {
-
-std::unique_ptr<TBitmap> Decoded(const std::vector<uint8_t>& jpeg) {
-  TJPEGImage j;
-  TMemoryStream s;
-  s.WriteBuffer(jpeg.data(), static_cast<int64_t>(jpeg.size()));
-  s.SetPosition(0);
-  j.LoadFromStream(s);
-  auto b = std::make_unique<TBitmap>();
-  j.DecodeTo(*b);
-  return b;
-}
 
 // The outputs of a build are those made from the whole picture: of their
 // size, and equal or close to them.
@@ -45,7 +32,7 @@ void ExpectLike(const TEncodedOutput& reduced, const TEncodedOutput& whole, bool
     EXPECT_TRUE(reduced.Jpeg == whole.Jpeg);
     return;
   }
-  const auto a = Decoded(whole.Jpeg), b = Decoded(reduced.Jpeg);
+  const auto a = DecodeJpegBytes(whole.Jpeg), b = DecodeJpegBytes(reduced.Jpeg);
   ASSERT_EQ(a->Width(), b->Width());
   ASSERT_EQ(a->Height(), b->Height());
   EXPECT_GE(Psnr(*a, *b), 40.0);
