@@ -63,10 +63,13 @@ enum class TJpegHeaderVerdict {
 //   drops its trailing zero bytes, so the decoder reads the end of a flat
 //   picture from no bytes at all (cjpeg codes a flat picture of any size in
 //   about 211 bytes). No size tells a flat picture from a file that only
-//   claims a large one, so the bound is what pictures with any content
-//   keep: a thirty-second of a bit a block (a page of a single line of
-//   text takes about an eighth, a photograph several bits). A flat
-//   picture larger than about 2 megapixels is refused with the tiny files.
+//   claims a large one, nor does the decode: both meet the end of their
+//   data long before their last block, as they may. So the bound is what
+//   pictures with any content keep: a thirty-second of a bit a block (an
+//   A4 page at 300 dpi with a single line of text takes about a
+//   thirteenth, a smooth gradient a third, a photograph ten bits and
+//   more). A flat picture larger than about 2 megapixels is refused with
+//   the tiny files.
 int64_t JpegLeastDataBytes(const jpeg_decompress_struct& c);
 
 // Checks the header the decompressor has read against the limits, the data

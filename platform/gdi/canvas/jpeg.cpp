@@ -19,7 +19,7 @@ constexpr int kMaxScans = 1000;
 // The limits a decode of this graphic runs under: its scan limit, its pixel
 // budget, libjpeg's own memory (coefficient buffers of progressive files, up
 // to six bytes a pixel) held to a multiple of that budget, and the size of
-// the file image for the test that a sequential file holds what it declares.
+// the file image for the test that the file holds what it declares.
 jpeg_detail::TJpegLimits Limits(int64_t budget, size_t dataBytes) {
   jpeg_detail::TJpegLimits limits;
   limits.MaxScans = kMaxScans;

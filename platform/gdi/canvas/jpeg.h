@@ -57,8 +57,8 @@ class TJPEGImage : public TGraphic {
   int32_t Scale = 1;
 
   // Reads the rest of the stream as a JPEG file image and checks its header
-  // (size, colour space, and that a sequential file has bytes enough for the
-  // size it declares). Raises EJPEG for anything that is not a JPEG
+  // (size, colour space, and that the file has bytes enough for the size it
+  // declares in its coding). Raises EJPEG for anything that is not a JPEG
   // datastream with an image; the graphic is then left as it was.
   void LoadFromStream(TStream& stream) override;
   // Writes the file image: the bytes read when the image was loaded and not
