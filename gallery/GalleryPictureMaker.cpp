@@ -5,6 +5,7 @@
 
 #include "base/profile.h"
 #include "gallery/BuildRecord.h"
+#include "gallery/DecodeScale.h"
 #include "gallery/ExifReader.h"
 #include "gallery/GalleryBib.h"
 #include "gallery/GermanMessages.h"
@@ -152,8 +153,39 @@ TPicturePlan PlanPicture(const TPictureWork& work) {
 
 // ---- Loading and scaling ----------------------------------------------------------------
 
+namespace {
+
+// Whether the picture is turned by a quarter (its sides trade places) when
+// loaded; `known` false for an angle that is no multiple of 90 degrees,
+// whose size after turning is the rotation's own.
+bool TurnsQuarter(const TImageNode& picture, const TPicturePlan& plan, bool& known) {
+  known = true;
+  if (picture.Rotate > 0) {
+    known = picture.Rotate % 90 == 0;
+    return picture.Rotate % 180 == 90;
+  }
+  return picture.Rotate < 0 && plan.Orientation >= 5 && plan.Orientation <= 8;
+}
+
+// The reduction a JPEG of width x height (as stored) is decoded at for the
+// outputs of the picture's plan: its thumbnail and, when it is encoded, its
+// display image, stale or not, so that an output comes out the same
+// whichever others a build makes with it.
+int32_t PlannedDecodeScale(const TImageNode& picture, const TPicturePlan& plan, int32_t width, int32_t height) {
+  bool known = false;
+  const bool quarter = TurnsQuarter(picture, plan, known);
+  if (!known) return 1;
+  const TGallery& g = *picture.Gallery;
+  std::vector<TOutputBox> boxes = {{g.ThumbWidth, g.ThumbHeight}};
+  if (plan.Image == TImageRoad::Encode && !CopiesSource(picture, plan.Target, plan.Orientation, width, height))
+    boxes.push_back({plan.Target.MaxWidth, plan.Target.MaxHeight});
+  return DecodeScaleFor(width, height, quarter, boxes);
+}
+
+}  // namespace
+
 std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, TPicturePlan& plan, TGraphicReadFailure& damage,
-                                     std::vector<uint8_t>* jpegFile) {
+                                     std::vector<uint8_t>* jpegFile, bool reduced) {
   damage = {};
   if (jpegFile) jpegFile->clear();
   const std::string& file = picture.Filename;
@@ -164,6 +196,13 @@ std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, TPicturePlan& pl
     THandleStream stream(source.Handle());
     graphic->LoadFromStream(stream);
   }
+  // A JPEG's header gives its size: the reduction is chosen before any
+  // pixel is decoded.
+  auto* jpeg = dynamic_cast<TJPEGImage*>(graphic.get());
+  plan.DecodeScale = 1;
+  if (reduced && jpeg != nullptr && picture.Gallery != nullptr)
+    plan.DecodeScale = PlannedDecodeScale(picture, plan, jpeg->Width(), jpeg->Height());
+  if (jpeg != nullptr) jpeg->Scale = plan.DecodeScale;
 
   // Pixels in another colour profile than sRGB are converted after decoding;
   // CMYK rows go through the profile while they are decoded.
@@ -179,19 +218,20 @@ std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, TPicturePlan& pl
   if (bitmap->PixelFormat() != pf24bit) bitmap->SetPixelFormat(pf24bit);
 
   // A copied display image is never turned, so the size that decides is the
-  // size before turning.
+  // size before turning: the picture's own, also when decoded reduced.
+  const int32_t storedWidth = plan.DecodeScale > 1 ? jpeg->Width() : bitmap->Width();
+  const int32_t storedHeight = plan.DecodeScale > 1 ? jpeg->Height() : bitmap->Height();
   if (picture.Gallery != nullptr && plan.Image == TImageRoad::Encode &&
-      CopiesSource(picture, plan.Target, plan.Orientation, bitmap->Width(), bitmap->Height()))
+      CopiesSource(picture, plan.Target, plan.Orientation, storedWidth, storedHeight))
     plan.Image = TImageRoad::Copy;
-  if (jpegFile && plan.Image == TImageRoad::Copy) {
+  if (jpegFile && plan.Image == TImageRoad::Copy && jpeg != nullptr) {
     // The display image is this file copied: it is written from the file
     // image just loaded, which is what was decoded.
-    if (const auto* jpeg = dynamic_cast<const TJPEGImage*>(graphic.get())) {
-      TMemoryStream bytes;
-      jpeg->SaveToStream(bytes);
-      jpegFile->assign(bytes.Memory(), bytes.Memory() + bytes.GetSize());
-    }
+    TMemoryStream bytes;
+    jpeg->SaveToStream(bytes);
+    jpegFile->assign(bytes.Memory(), bytes.Memory() + bytes.GetSize());
   }
+  jpeg = nullptr;
   graphic.reset();
   if (colours) colours->ToSrgb(*bitmap);
 
@@ -208,16 +248,35 @@ std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, TPicturePlan& pl
       ApplyExifOrientation(image, plan.Orientation);
     }
   }
+  plan.Width = bitmap->Width();
+  plan.Height = bitmap->Height();
+  if (plan.DecodeScale > 1) {
+    // Turned by a quarter or not at all (PlannedDecodeScale): the picture's
+    // own size after turning.
+    bool known = false;
+    const bool quarter = TurnsQuarter(picture, plan, known);
+    plan.Width = quarter ? storedHeight : storedWidth;
+    plan.Height = quarter ? storedWidth : storedHeight;
+  }
   return bitmap;
 }
 
 namespace {
 
-// The rule of ScaledPicture, which EncodeOutput scales by.
-const TBitmap& Scaled(const TBitmap& source, TBitmap& scratch, int32_t maxWidth, int32_t maxHeight, bool sharpen) {
-  const bool tooWide = maxWidth > 0 && source.Width() > maxWidth;
-  const bool tooHigh = maxHeight > 0 && source.Height() > maxHeight;
-  if (!tooWide && !tooHigh) {
+// The rule of ScaledPicture, which EncodeOutput scales by, for a picture of
+// width x height (0: the source's own size) that `source` holds whole or
+// decoded reduced.
+const TBitmap& Scaled(const TBitmap& source, TBitmap& scratch, int32_t maxWidth, int32_t maxHeight, bool sharpen,
+                      int32_t width = 0, int32_t height = 0) {
+  if (width <= 0 || height <= 0) {
+    width = source.Width();
+    height = source.Height();
+  }
+  const bool tooWide = maxWidth > 0 && width > maxWidth;
+  const bool tooHigh = maxHeight > 0 && height > maxHeight;
+  // A reduced decode is made only for outputs that are scaled down
+  // (DecodeScaleFor), so a picture that fits is always the source itself.
+  if (!tooWide && !tooHigh && width == source.Width() && height == source.Height()) {
     // A picture that fits is neither resampled nor sharpened.
     if (source.PixelFormat() == pf24bit) return source;
     scratch.Assign(source);
@@ -225,7 +284,7 @@ const TBitmap& Scaled(const TBitmap& source, TBitmap& scratch, int32_t maxWidth,
     return scratch;
   }
   int32_t newWidth = 0, newHeight = 0;
-  FitIntoBox(source.Width(), source.Height(), maxWidth, maxHeight, newWidth, newHeight);
+  FitIntoBox(width, height, maxWidth, maxHeight, newWidth, newHeight);
   // A very slim picture may fit with a side cut to 0; the resampler would
   // take 0 as "keep this side", so it gets the one pixel it can have.
   newWidth = std::max(newWidth, 1);
@@ -263,12 +322,12 @@ const TBitmap& ScaledPicture(const TBitmap& source, TBitmap& scratch, int32_t ma
 }
 
 TEncodedOutput EncodeOutput(const TBitmap& source, int32_t maxWidth, int32_t maxHeight, bool sharpen,
-                            int64_t quality) {
+                            int64_t quality, int32_t width, int32_t height) {
   TEncodedOutput out;
   out.Prepared = true;
   try {
     TBitmap scratch;
-    const TBitmap& b = Scaled(source, scratch, maxWidth, maxHeight, sharpen);
+    const TBitmap& b = Scaled(source, scratch, maxWidth, maxHeight, sharpen, width, height);
     out.Width = b.Width();
     out.Height = b.Height();
     out.Scaled = true;
@@ -426,16 +485,16 @@ std::unique_ptr<TSourcePicture> TGalleryPictureMaker::PreparePicture(const TPict
   plan = PlanPicture(work);
   // Only a display image that is the source copied needs the file's bytes.
   std::unique_ptr<TBitmap> bitmap =
-      LoadPicture(picture, plan, prepared->DecoderDamage, work.ImageStale ? &prepared->JpegFile : nullptr);
+      LoadPicture(picture, plan, prepared->DecoderDamage, work.ImageStale ? &prepared->JpegFile : nullptr, true);
   const TGallery& g = *picture.Gallery;
-  prepared->SourceWidth = bitmap->Width();
-  prepared->SourceHeight = bitmap->Height();
+  prepared->SourceWidth = plan.Width;
+  prepared->SourceHeight = plan.Height;
   if (work.ThumbStale)
-    prepared->Thumbnail =
-        EncodeOutput(*bitmap, g.ThumbWidth, g.ThumbHeight, g.SharpenThumbnails, ThumbnailQuality(g));
+    prepared->Thumbnail = EncodeOutput(*bitmap, g.ThumbWidth, g.ThumbHeight, g.SharpenThumbnails,
+                                       ThumbnailQuality(g), plan.Width, plan.Height);
   if (work.ImageStale && plan.Image == TImageRoad::Encode)
-    prepared->Image =
-        EncodeOutput(*bitmap, plan.Target.MaxWidth, plan.Target.MaxHeight, g.SharpenImages, plan.Target.Quality);
+    prepared->Image = EncodeOutput(*bitmap, plan.Target.MaxWidth, plan.Target.MaxHeight, g.SharpenImages,
+                                   plan.Target.Quality, plan.Width, plan.Height);
   return prepared;
 }
 

@@ -43,9 +43,13 @@ TPicturePlan PlanPicture(const TPictureWork& work);
 // limits. `jpegFile`, when
 // given, receives for a copied display image the bytes of a JPEG source
 // exactly as they were decoded (empty for other formats): the file itself
-// may have changed since.
+// may have changed since. `plan` also learns the picture's size after
+// turning. With `reduced`, a JPEG source in a gallery is decoded at the
+// reduction that still covers the thumbnail and the display image the plan
+// makes (DecodeScaleFor; plan.DecodeScale), and the bitmap is that much
+// smaller than plan.Width x plan.Height.
 std::unique_ptr<TBitmap> LoadPicture(const TImageNode& picture, TPicturePlan& plan, TGraphicReadFailure& damage,
-                                     std::vector<uint8_t>* jpegFile);
+                                     std::vector<uint8_t>* jpegFile, bool reduced = false);
 
 // The picture as it is to be encoded into a box: resampled with Lanczos3
 // (and then sharpened when asked) only when a positive limit is exceeded,
@@ -55,9 +59,11 @@ const TBitmap& ScaledPicture(const TBitmap& source, TBitmap& scratch, int32_t ma
                              bool sharpen);
 
 // Scales `source` by the rule of ScaledPicture and encodes it at `quality`;
-// a failure is kept in the result, not raised.
+// a failure is kept in the result, not raised. `width` x `height` is the
+// picture's size, when `source` was decoded reduced from it (the output
+// gets the size the whole picture would give); 0 takes the source's.
 TEncodedOutput EncodeOutput(const TBitmap& source, int32_t maxWidth, int32_t maxHeight, bool sharpen,
-                            int64_t quality);
+                            int64_t quality, int32_t width = 0, int32_t height = 0);
 
 // The memory that making a picture of this file takes at its peak, from the
 // size and pixel format its header gives: the decoder's image, the 24-bit

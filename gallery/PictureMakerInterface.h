@@ -52,6 +52,13 @@ struct TPicturePlan {
   // angle, which never looks at it.
   int32_t Orientation = 1;
   TImageRoad Image = TImageRoad::Encode;
+  // The picture's size after turning, which its outputs are fitted from;
+  // known once it is loaded. A JPEG source may be decoded reduced
+  // (DecodeScale 2, 4 or 8: see gallery/DecodeScale.h), and its loaded
+  // bitmap is then smaller than this.
+  int32_t Width = 0;
+  int32_t Height = 0;
+  int32_t DecodeScale = 1;
 };
 
 // A source picture prepared for its stale outputs: its size after turning,

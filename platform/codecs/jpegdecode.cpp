@@ -10,19 +10,38 @@ void ApplyJpegLimits(TJpegDecompressor& dec, const TJpegLimits& limits) {
   dec.SetMemoryLimit(limits.MemoryLimit);
 }
 
+namespace {
+
+// Blocks an arithmetic-coded datastream may hold per byte (a thirty-second
+// of a bit a block; see JpegLeastDataBytes).
+constexpr int64_t kArithmeticBlocksPerByte = 256;
+
+}  // namespace
+
+int64_t JpegLeastDataBytes(const jpeg_decompress_struct& c) {
+  // At most ten components of 8,192 x 8,192 blocks: far inside 64 bits.
+  int64_t blocks = 0;
+  for (int i = 0; i < c.num_components; ++i)
+    blocks += int64_t{c.comp_info[i].width_in_blocks} * int64_t{c.comp_info[i].height_in_blocks};
+  if (c.arith_code) return blocks / kArithmeticBlocksPerByte;
+  return c.progressive_mode ? blocks / 8 : blocks / 4;
+}
+
 TJpegHeaderVerdict CheckJpegHeader(const jpeg_decompress_struct& c, const TJpegLimits& limits) {
   const int64_t width = c.image_width;
   const int64_t height = c.image_height;
   if (width == 0 || height == 0) return TJpegHeaderVerdict::NoPixels;
   if (limits.MaxSide > 0 && (width > limits.MaxSide || height > limits.MaxSide)) return TJpegHeaderVerdict::SideLimit;
   if (!WithinPixelBudget(width, height, limits.PixelBudget)) return TJpegHeaderVerdict::Budget;
-  if (limits.DataBytes >= 0 && !c.progressive_mode && !c.arith_code) {
-    int64_t blocks = 0;
-    for (int i = 0; i < c.num_components; ++i)
-      blocks += int64_t{c.comp_info[i].width_in_blocks} * int64_t{c.comp_info[i].height_in_blocks};
-    if (limits.DataBytes < blocks / 4) return TJpegHeaderVerdict::TooShort;
-  }
+  if (limits.DataBytes >= 0 && limits.DataBytes < JpegLeastDataBytes(c)) return TJpegHeaderVerdict::TooShort;
   return TJpegHeaderVerdict::Ok;
+}
+
+int CoveringJpegScale(int64_t width, int64_t height, int64_t wantWidth, int64_t wantHeight) {
+  if (wantWidth <= 0 || wantHeight <= 0) return 1;
+  for (int n = 3; n > 0; --n)
+    if ((width >> n) >= wantWidth && (height >> n) >= wantHeight) return 1 << n;
+  return 1;
 }
 
 TJpegRowsResult ReadJpegRows(TJpegDecompressor& dec, uint32_t maxRows, uint32_t batch,

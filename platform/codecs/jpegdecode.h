@@ -28,8 +28,9 @@ struct TJpegLimits {
   int64_t MaxSide = 0;
   // Bytes of the library's own work memory.
   long MemoryLimit = kMaxLibraryMemory;
-  // Bytes of the whole datastream, for the test that a sequential file can
-  // hold the image it declares; negative when not known (no test).
+  // Bytes of the whole datastream, for the test that the file can hold the
+  // image it declares (JpegLeastDataBytes); negative when not known (no
+  // test).
   int64_t DataBytes = -1;
 };
 
@@ -42,15 +43,45 @@ enum class TJpegHeaderVerdict {
   NoPixels,   // a side of 0
   SideLimit,  // a side past MaxSide
   Budget,     // width x height past PixelBudget
-  TooShort,   // a sequential file too short for its declared size
+  TooShort,   // fewer bytes than JpegLeastDataBytes
 };
 
-// Checks the header the decompressor has read against the limits. Sequential
-// Huffman coding spends at least two bits on every 8 x 8 block (a one-bit DC
-// code and a one-bit end of block), so a file with fewer bytes than a quarter
-// of its blocks cannot hold the image it declares; progressive and
-// arithmetic coding can go below that, so for them the budget is the limit.
+// The bytes a datastream must have to hold the image whose header the
+// decompressor has read: a file with fewer is damaged or forged (a few
+// hundred bytes that declare 16000 x 16000), and refusing it before any
+// pixel memory is taken makes every file pay memory and time in proportion
+// to its size. Counted over the 8 x 8 blocks of all components:
+// - Sequential Huffman coding spends at least two bits on every block (a
+//   DC code and an end of block, each at least one bit long): a quarter of
+//   a byte a block.
+// - Progressive Huffman coding sends every block's DC coefficient in a
+//   first DC scan, at least one bit a block (the AC scans can skip runs of
+//   up to 32,767 blocks with one code, so they promise nothing): an eighth
+//   of a byte a block.
+// - Arithmetic coding has no least cost per block: an adaptive coder spends
+//   a small fraction of a bit on a decision it has learnt to expect, and it
+//   drops its trailing zero bytes, so the decoder reads the end of a flat
+//   picture from no bytes at all (cjpeg codes a flat picture of any size in
+//   about 211 bytes). No size tells a flat picture from a file that only
+//   claims a large one, nor does the decode: both meet the end of their
+//   data long before their last block, as they may. So the bound is what
+//   pictures with any content keep: a thirty-second of a bit a block (an
+//   A4 page at 300 dpi with a single line of text takes about a
+//   thirteenth, a smooth gradient a third, a photograph ten bits and
+//   more). A flat picture larger than about 2 megapixels is refused with
+//   the tiny files.
+int64_t JpegLeastDataBytes(const jpeg_decompress_struct& c);
+
+// Checks the header the decompressor has read against the limits, the data
+// bytes included (JpegLeastDataBytes).
 TJpegHeaderVerdict CheckJpegHeader(const jpeg_decompress_struct& c, const TJpegLimits& limits);
+
+// The largest reduction libjpeg decodes at (the denominator 1, 2, 4 or 8
+// of its DCT scaling) whose picture still covers wantWidth x wantHeight,
+// for a picture of width x height; each side is taken as width div the
+// denominator (the decoder rounds up, so the picture is never smaller).
+// 1 when no reduction covers it or nothing is wanted (a side of 0 or less).
+int CoveringJpegScale(int64_t width, int64_t height, int64_t wantWidth, int64_t wantHeight);
 
 enum class TJpegRowsEnd {
   Done,          // every row up to the limit

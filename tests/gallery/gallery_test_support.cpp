@@ -91,6 +91,17 @@ void WriteRampJpeg(const std::string& path, int width, int height) {
   WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
 }
 
+std::unique_ptr<TBitmap> DecodeJpegBytes(const std::vector<uint8_t>& jpeg) {
+  TJPEGImage j;
+  TMemoryStream s;
+  s.WriteBuffer(jpeg.data(), static_cast<int64_t>(jpeg.size()));
+  s.SetPosition(0);
+  j.LoadFromStream(s);
+  auto b = std::make_unique<TBitmap>();
+  j.DecodeTo(*b);
+  return b;
+}
+
 void WritePlainTemplates(const std::string& folder) {
   std::filesystem::create_directories(folder);
   WriteWholeFile(folder + "/index.htm", "##THUMBS##");

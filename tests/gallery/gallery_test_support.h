@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"  // PathExists
+#include "platform/gdi/canvas/graphics.h"
 #include "tests/support/temp_folder.h"
 
 // A fresh temporary folder, removed with everything in it at the end.
@@ -22,6 +26,9 @@ void WritePlainTemplates(const std::string& folder);
 // Writes a JPEG picture of `width` x `height` pixels (colour ramps across
 // and down) at quality 90.
 void WriteRampJpeg(const std::string& path, int width, int height);
+// The pixels of JPEG bytes, as the class library's JPEG graphic decodes
+// them (pf24bit).
+std::unique_ptr<TBitmap> DecodeJpegBytes(const std::vector<uint8_t>& jpeg);
 
 // The settings file every in-process test uses (QRCL_INI points to it).
 const std::string& TestSettingsFile();

@@ -14,16 +14,21 @@
 #include "gallery/GalleryPictureMaker.h"
 #include "gallery_test_support.h"
 
+// The picture of `work` decoded whole by its plan (PlanPicture, LoadPicture).
+inline std::unique_ptr<TBitmap> LoadWhole(const TPictureWork& work) {
+  TPicturePlan plan = PlanPicture(work);
+  TGraphicReadFailure damage;
+  return LoadPicture(*work.Picture, plan, damage, nullptr);
+}
+
 // The picture loaded as its build loads it before its metadata is read:
-// planned (PlanPicture) for the display image it records, its EXIF
-// orientation read from its file, and decoded by the plan (LoadPicture).
+// planned for the display image it records, its EXIF orientation read from
+// its file, and decoded whole by the plan.
 inline std::unique_ptr<TBitmap> LoadAsBuilt(TImageNode& picture) {
   TPictureWork work;
   work.Picture = &picture;
   work.ImageName = picture.DestImgFilename;
-  TPicturePlan plan = PlanPicture(work);
-  TGraphicReadFailure damage;
-  return LoadPicture(picture, plan, damage, nullptr);
+  return LoadWhole(work);
 }
 
 class PictureMaking : public ::testing::Test {

@@ -92,17 +92,6 @@ void ConvertToSrgb(const Bytes& icc, cmsUInt32Number inType, const uint8_t* in, 
   cmsCloseProfile(from);
 }
 
-std::unique_ptr<TBitmap> DecodePlain(const Bytes& jpeg) {
-  TJPEGImage j;
-  TMemoryStream s;
-  s.WriteBuffer(jpeg.data(), static_cast<int64_t>(jpeg.size()));
-  s.SetPosition(0);
-  j.LoadFromStream(s);
-  auto b = std::make_unique<TBitmap>();
-  j.DecodeTo(*b);
-  return b;
-}
-
 // Checksums (CRC-32) of the thumbnail and display image made from
 // SourceJpeg(320, 240) in NoProfileAndSrgbKeepTheirOutputBytes, as the
 // program made them before it read colour profiles.
@@ -162,7 +151,7 @@ TEST(PictureColours, ProfilesOtherThanSrgbAreConvertedToSrgb) {
       {"linear sRGB primaries", linear, true},
       {"damaged", Bytes(adobe.begin(), adobe.begin() + 100), false},
   };
-  const auto stored = DecodePlain(plain);
+  const auto stored = DecodeJpegBytes(plain);
   TempDir dir;
   TGallery gallery;
   for (const auto& c : cases) {
@@ -254,7 +243,7 @@ TEST(PictureColours, CmykThroughItsProfile) {
 // clockwise by its angle whatever the file says.
 TEST_F(PictureSources, AutoRotationFollowsTheExifOrientation) {
   const Bytes plain = SourceJpeg(240, 160);
-  const auto stored = DecodePlain(plain);
+  const auto stored = DecodeJpegBytes(plain);
   // Where the dark top-left block of the stored picture ends up.
   enum Corner { kTopLeft, kTopRight, kBottomLeft, kBottomRight };
   const struct {

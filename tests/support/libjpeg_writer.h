@@ -20,6 +20,7 @@ struct TLibjpegOptions {
   J_COLOR_SPACE Stored = JCS_UNKNOWN;
   bool AdobeMarker = false;
   bool Progressive = false;
+  bool Arithmetic = false;  // arithmetic coding instead of Huffman's
   bool FullChroma = false;  // colour components at full resolution (4:4:4), not halved both ways
   std::vector<uint8_t> Icc;  // written as APP2 markers when not empty
 };
@@ -47,6 +48,7 @@ inline std::vector<uint8_t> LibjpegEncode(int w, int h, int components, J_COLOR_
     for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
   jpeg_set_quality(&c, options.Quality, TRUE);
   if (options.Progressive) jpeg_simple_progression(&c);
+  c.arith_code = options.Arithmetic ? TRUE : FALSE;
   jpeg_start_compress(&c, TRUE);
   if (!options.Icc.empty())
     jpeg_write_icc_profile(&c, options.Icc.data(), static_cast<unsigned int>(options.Icc.size()));
@@ -91,4 +93,23 @@ inline std::vector<uint8_t> JpegWithOrientation(const std::vector<uint8_t>& jpeg
       0x12, 0x01, 3, 0, 1, 0, 0, 0, static_cast<uint8_t>(orientation), 0, 0, 0,
       0, 0, 0, 0};                  // no next directory
   return JpegWithSegment(jpeg, 0xE1, exif);
+}
+
+// `jpeg` with the size its frame header declares set to w x h, the scan
+// data left as they are: a small picture's few bytes then claim a large
+// one. Unchanged when no frame header comes before the first scan.
+inline std::vector<uint8_t> JpegDeclaringSize(std::vector<uint8_t> jpeg, int w, int h) {
+  size_t p = 2;
+  while (p + 9 <= jpeg.size() && jpeg[p] == 0xFF && jpeg[p + 1] != 0xDA) {
+    const uint8_t code = jpeg[p + 1];
+    if (code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC) {
+      jpeg[p + 5] = static_cast<uint8_t>(h >> 8);
+      jpeg[p + 6] = static_cast<uint8_t>(h);
+      jpeg[p + 7] = static_cast<uint8_t>(w >> 8);
+      jpeg[p + 8] = static_cast<uint8_t>(w);
+      break;
+    }
+    p += 2 + ((jpeg[p + 2] << 8) | jpeg[p + 3]);
+  }
+  return jpeg;
 }

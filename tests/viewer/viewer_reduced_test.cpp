@@ -21,6 +21,7 @@
 #include "platform/testing/probes.h"
 #include "platform/testing/session.h"
 #include "tests/support/libjpeg_writer.h"
+#include "tests/support/memory_cap.h"
 #include "tests/viewer/viewer_test_support.h"
 #include "viewer/viewerform.h"
 #include "viewer/viewerreader.h"
@@ -381,6 +382,38 @@ TEST(ViewerReduced, APictureReadAheadIsTheOneTheWindowWouldRead) {
     for (int32_t y = 0; y < got.GetHeight(); ++y)
       ASSERT_EQ(0, std::memcmp(got.RowPointer(y), shown.RowPointer(y), size_t(got.GetWidth()) * 3)) << "row " << y;
   }
+}
+
+// A file of a few hundred bytes whose frame header declares 16000 x 16000
+// (a 16 x 16 picture in each coding, its header changed) is refused for its
+// size, before its memory is taken, though the window asks for it reduced:
+// the reason names the bytes and what they would decode to.
+TEST(ViewerReduced, ATinyFileDeclaringAHugePictureIsRefused) {
+  const fs::path folder = fs::path(TwoColourPicture("tiny")).parent_path();
+  const std::vector<Bytes> rows(16, PhotoRow(16, 16, 0));
+  TPictureRequest request;
+  request.FitWidth = 800;
+  request.FitHeight = 600;
+  for (const bool progressive : {false, true})
+    for (const bool arithmetic : {false, true}) {
+      SCOPED_TRACE(std::string(progressive ? "progressive" : "sequential") + (arithmetic ? ", arithmetic" : ""));
+      TLibjpegOptions options;
+      options.Progressive = progressive;
+      options.Arithmetic = arithmetic;
+      const Bytes tiny = JpegDeclaringSize(
+          LibjpegEncode(16, 16, 3, JCS_RGB, [&](int y) { return rows[static_cast<size_t>(y)].data(); }, options),
+          16000, 16000);
+      const std::string file = (folder / "huge.jpg").string();
+      WriteFileBytes(file, std::string(tiny.begin(), tiny.end()));
+      test_support::ScopedMemoryCap cap(uint64_t{64} << 20);
+      TImagingIO io;
+      const TPictureLoad load = LoadPicture(io, file, 0, request);
+      EXPECT_FALSE(load.Ok);
+      EXPECT_NE(load.Reason.find("the file holds " + std::to_string(tiny.size()) +
+                                 " bytes of image data for 768000000 decoded bytes"),
+                std::string::npos)
+          << load.Reason;
+    }
 }
 
 }  // namespace viewer_reduced_test

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 
+#include "imaging/io/common/ioblank.h"
 #include "imaging/io/common/iocursor.h"
 #include "imaging/io/common/ioerrors.h"
 #include "imaging/io/common/iolimits.h"
@@ -101,15 +101,11 @@ inline void CheckCodecPixelBudget(int64_t pixels) {
   if (CodecPixelBudget > 0 && pixels > CodecPixelBudget) FailRead(kIOTagBudget);
 }
 
-// The header check, then the image allocated with every byte of every row
-// (alignment included) cleared. Throws the check's tag, or "alloc".
+// The header check, then the image allocated blank (AllocateBlankImage).
+// Throws the check's tag, or "alloc".
 inline void AllocateCleared(TIMBitmap& bitmap, int64_t width, int64_t height, TIMPixelFormatKind format) {
   CheckCodecPixelBudget(CheckImageHeader(width, height, PixelFormatBits[format], 0));
-  if (!bitmap.AllocateImage(static_cast<int32_t>(width), static_cast<int32_t>(height), format))
-    FailRead(kIOTagAlloc);
-  const int32_t rowLength = bitmap.GetRowLength();
-  for (int32_t y = 0; y < bitmap.GetHeight(); ++y)
-    std::memset(bitmap.RowPointer(y), 0, static_cast<size_t>(rowLength));
+  AllocateBlankImage(bitmap, static_cast<int32_t>(width), static_cast<int32_t>(height), format);
 }
 
 // The writers' error flag: the checked stream writes set it, and Failed()

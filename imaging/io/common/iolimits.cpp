@@ -7,15 +7,16 @@
 
 namespace {
 
-// The one wording of the ratio refusal, whichever check makes it.
 [[noreturn]] void FailRatio(int64_t dataBytes, int64_t decodedBytes) {
-  FailRead(kIOTagRatio,
-           "the file holds " + std::to_string(dataBytes) + " bytes of image data for " + std::to_string(decodedBytes) +
-               " decoded bytes",
-           {dataBytes, decodedBytes});
+  FailRead(kIOTagRatio, RatioMessage(dataBytes, decodedBytes), {dataBytes, decodedBytes});
 }
 
 }  // namespace
+
+std::string RatioMessage(int64_t dataBytes, int64_t decodedBytes) {
+  return "the file holds " + std::to_string(dataBytes) + " bytes of image data for " + std::to_string(decodedBytes) +
+         " decoded bytes";
+}
 
 int64_t CheckedAdd(int64_t a, int64_t b) {
   int64_t r;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/codecs/pixelbudget.h"
@@ -57,6 +58,10 @@ struct TIOImageLimits {
 // asked for; sizes up to SmallDecodeBytes pass). Returns width x height.
 int64_t CheckImageHeader(int64_t width, int64_t height, int64_t bitsPerPixel, int64_t dataBytes,
                          const TIOImageLimits& limits = {});
+
+// The one wording of the "ratio" refusal, whichever check makes it (its
+// numbers are {dataBytes, decodedBytes}).
+std::string RatioMessage(int64_t dataBytes, int64_t decodedBytes);
 
 // The check of a reader whose data are read piecewise (strips, tiles,
 // channels) and may be compressed: `decodedBytes` must be within `maxRatio`

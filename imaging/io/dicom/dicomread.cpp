@@ -296,7 +296,13 @@ struct TReader {
     ProgressRecord silent;
     silent.Aborting = Progress.Aborting;
     ReadJpegStream(jpeg, bitmap, fresh, silent, {.DiscardIccMarkers = true, .ReadIcc = true, .NativePixelFormat = true});
-    if (IsAborting(Progress)) FailRead("jpeg-error");
+    // The frame's refusal is the picture's, for the JPEG reader's reason (a
+    // fragment of a few bytes whose frame claims a huge picture: "ratio").
+    if (IsAborting(Progress)) {
+      const std::string tag = LastIOErrorTag();
+      if (tag.empty()) FailRead("jpeg-error");
+      FailRead(tag, LastIOErrorMessage(), LastIOErrorNumbers());
+    }
     if (bitmap.CurrentPixelFormat() == im8g) {
       DicomRescaleWindow(bitmap, Image);
       DicomInvertMonochrome(bitmap, Image);

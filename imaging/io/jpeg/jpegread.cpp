@@ -1,6 +1,7 @@
 // The JPEG reader: header, colour space, scaling, rows, markers and metadata.
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imaging/io/jpeg/jpegfilt.h"
@@ -122,13 +123,7 @@ int ScaleDenominator(const jpeg_decompress_struct& c, const TIOParamsVals& Param
     case 2: return 2;
     case 3: return 4;
     case 4: return 8;
-    case 0:
-      if (Params.Width <= 0 || Params.Height <= 0) return 1;
-      for (int n = 3; n >= 0; --n)
-        if (static_cast<int64_t>(c.image_width >> n) >= Params.Width &&
-            static_cast<int64_t>(c.image_height >> n) >= Params.Height)
-          return 1 << n;
-      return 1;
+    case 0: return jpeg_detail::CoveringJpegScale(c.image_width, c.image_height, Params.Width, Params.Height);
     default: return 0;
   }
 }
@@ -267,18 +262,24 @@ void ReadJpegBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Pro
   TJpegDecompressor dec;
   jpeg_decompress_struct& c = dec.Info();
   // The library's default scan and memory limits; each side within the 16
-  // bits of a frame header and the pixel budget (no ratio test: a flat
-  // picture compresses past any fixed ratio, and the data are read as the
-  // decode goes).
+  // bits of a frame header and the pixel budget; and the datastream's bytes,
+  // from its start to the end of the stream (every caller hands over a
+  // stream that ends with its data: a file, a container's window, a strip
+  // or fragment copied out), which must be enough for the blocks the header
+  // declares (no fixed ratio of decoded to data bytes: a flat picture
+  // compresses past any).
   jpeg_detail::TJpegLimits limits;
   limits.PixelBudget = kIOPixelBudget;
   limits.MaxSide = kJpegMaxSide;
+  const int64_t streamBytes = Stream.GetSize() - start;
+  limits.DataBytes = streamBytes > 0 ? streamBytes : -1;
   bool headerRead = false;
   bool decoding = false;
   // Why the decode stopped early; the final steps run first, then it is
   // raised for the entry guard to record.
   std::string failTag;
   std::string failMessage;
+  std::vector<int64_t> failNumbers;
   auto libraryFailed = [&] {
     failTag = "jpeg-error";
     failMessage = jpeg_detail::JpegMessageText(dec.Error().ErrorCode);
@@ -335,11 +336,21 @@ void ReadJpegBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Pro
       break;
     }
     const jpeg_detail::TJpegHeaderVerdict verdict = jpeg_detail::CheckJpegHeader(c, limits);
+    if (verdict == jpeg_detail::TJpegHeaderVerdict::TooShort) {
+      // A few bytes that claim a large picture: refused before the library
+      // allocates its buffers or the picture is made.
+      const int64_t decoded = int64_t{c.image_width} * c.image_height * (PixelFormatBits[plan.Format] / 8);
+      failTag = kIOTagRatio;
+      failMessage = RatioMessage(limits.DataBytes, decoded);
+      failNumbers = {limits.DataBytes, decoded};
+      break;
+    }
     if (verdict != jpeg_detail::TJpegHeaderVerdict::Ok) {
       failTag = verdict == jpeg_detail::TJpegHeaderVerdict::NoPixels    ? kIOTagBadSize
                 : verdict == jpeg_detail::TJpegHeaderVerdict::SideLimit ? kIOTagFormatLimit
                                                                         : kIOTagBudget;
       failMessage = "image size " + std::to_string(c.image_width) + " x " + std::to_string(c.image_height);
+      failNumbers = {c.image_width, c.image_height};
       break;
     }
     if (!dec.StartDecompress()) {
@@ -405,7 +416,7 @@ void ReadJpegBody(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, Pro
   }
   if (Options.ReadMetadata) ReadMarkerMetadata(Bitmap, Params, !paramsOnly && rows > 0);
   if (noteDamage && dec.Error().DamageWarning[0] != 0) NoteDamagedData(dec.Error().DamageWarning);
-  if (!failTag.empty()) FailRead(failTag, failMessage.empty() ? failTag : failMessage);
+  if (!failTag.empty()) FailRead(failTag, failMessage.empty() ? failTag : failMessage, std::move(failNumbers));
 }
 
 }  // namespace

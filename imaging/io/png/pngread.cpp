@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "imaging/io/common/codec_support.h"
+#include "imaging/io/common/ioblank.h"
 #include "imaging/io/common/iocursor.h"
 #include "imaging/io/common/ioerrors.h"
 #include "imaging/io/common/ioguard.h"
@@ -267,7 +268,10 @@ TPngRead ReadPngOnce(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params, 
       format = bitDepth == 8 ? im8g : im16gray;
     const auto w = static_cast<int32_t>(width);
     const auto h = static_cast<int32_t>(height);
-    if (!Bitmap.AllocateImage(w, h, format)) FailRead(kIOTagAlloc);
+    // Blank first: data that end inside the rows, or inside a later pass of
+    // an interlaced file (each pass fills only its own pixels of a row),
+    // leave the rest of the picture zero.
+    AllocateBlankImage(Bitmap, w, h, format);
     if (format == im8p) {
       for (int32_t i = 0; i < 256; ++i) Bitmap.SetPaletteEntry(i, colors[i]);
       Bitmap.QuantizeColors = 1 << bitDepth;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/io/common/ioblank.h"
 #include "imaging/io/common/iocursor.h"
 #include "imaging/io/common/ioerrors.h"
 #include "imaging/io/common/ioguard.h"
@@ -85,8 +86,7 @@ struct TReader {
       if (planeBytes > CheckedMul(cur.Remaining(), ratio)) FailRead(compression == 0 ? kIOTagTruncated : kIOTagRatio);
     }
     if (bitmap.Width() != width || bitmap.Height() != height || bitmap.CurrentPixelFormat() != format) {
-      if (!bitmap.AllocateImage(width, height, format)) FailRead(kIOTagAlloc);
-      for (int32_t y = 0; y < height; ++y) std::memset(bitmap.RowPointer(y), 0, size_t(bitmap.RowLength()));
+      AllocateBlankImage(bitmap, width, height, format);
       if (format == im8p) {
         for (int i = 0; i < 256; ++i)
           bitmap.SetPaletteEntry(i, Palette.empty() ? TIMRGB{uint8_t(i), uint8_t(i), uint8_t(i)} : Palette[size_t(i)]);

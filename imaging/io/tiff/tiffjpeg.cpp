@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/io/common/ioblank.h"
 #include "imaging/io/common/ioerrors.h"
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/common/ioprogress.h"
@@ -26,17 +27,21 @@ void RaiseIfFailed(const ProgressRecord& p) {
   if (IsAborting(p)) FailRead(LastIOErrorTag().empty() ? std::string("jpeg-error") : LastIOErrorTag());
 }
 
-// The decoded piece into the image, in the image's pixel format.
-void Place(TIMBitmap& piece, TIMBitmap& bitmap, int32_t x, int32_t y) {
+// The decoded piece into the image, in the image's pixel format: its first
+// `rows` rows (all of them when negative); rows a decode that ended early
+// never wrote are not laid in.
+void Place(TIMBitmap& piece, TIMBitmap& bitmap, int32_t x, int32_t y, int32_t rows = -1) {
   if (piece.IsEmpty()) return;
+  const int32_t height = rows < 0 ? piece.Height() : std::min(rows, piece.Height());
+  if (height <= 0) return;
   if (piece.CurrentPixelFormat() != bitmap.CurrentPixelFormat() && piece.CurrentPixelFormat() != im1g) {
     auto converted = TIMBitmap::CreateSized(piece.Width(), piece.Height(), bitmap.CurrentPixelFormat());
     if (!converted || converted->IsEmpty()) FailRead(kIOTagAlloc);
     converted->ConvertPixelFormat(piece);
-    converted->CopyRectangleTo(bitmap, 0, 0, x, y, converted->Width(), converted->Height());
+    converted->CopyRectangleTo(bitmap, 0, 0, x, y, converted->Width(), height);
     return;
   }
-  piece.CopyRectangleTo(bitmap, 0, 0, x, y, piece.Width(), piece.Height());
+  piece.CopyRectangleTo(bitmap, 0, 0, x, y, piece.Width(), height);
 }
 
 // A JPEG decode is a guarded read of its own, which starts with nothing
@@ -120,8 +125,7 @@ void ReadJpegStrip(TTIFFVars& Vars, TIMBitmap& Bitmap, int32_t FirstRow, Progres
     }
     // Another size or format: the picture made again, blank, and the piece
     // laid into it as any strip.
-    if (!Bitmap.AllocateImage(width, height, format)) FailRead(kIOTagAlloc);
-    Bitmap.FillWithValue(0);
+    AllocateBlankImage(Bitmap, width, height, format);
   }
   Place(piece, Bitmap, XPixel, FirstRow);
 }
@@ -143,7 +147,9 @@ void ReadOldJpeg(TStream& Stream, TTiffDirectories& Dirs, TIMBitmap& Bitmap, Pro
   };
   if (!v.StripByteCounts.empty() && !v.StripOffsets.empty()) {
     if (v.ImageWidth <= 0 || v.ImageLength <= 0) FailRead("no-size");
-    if (!Bitmap.AllocateImage(v.ImageWidth, v.ImageLength, im24RGB)) FailRead(kIOTagAlloc);
+    // Blank first: a strip kept with fewer rows than it holds leaves the
+    // rest of it zero.
+    AllocateBlankImage(Bitmap, v.ImageWidth, v.ImageLength, im24RGB);
     const int64_t count = static_cast<int64_t>(v.StripOffsets.size());
     const int32_t rps = std::max(v.RowsPerStrip, 1);
     // The marker segment strip 0 starts with (its tables or its scan
@@ -187,7 +193,7 @@ void ReadOldJpeg(TStream& Stream, TTiffDirectories& Dirs, TIMBitmap& Bitmap, Pro
           }
           if (shortEnd < 0) shortEnd = i * rps + std::max(rows, 0);
         }
-        Place(piece, Bitmap, 0, static_cast<int32_t>(i * rps));
+        Place(piece, Bitmap, 0, static_cast<int32_t>(i * rps), std::clamp(rows, 0, stripRows));
         if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, static_cast<int32_t>(i * 100 / count));
       }
     }

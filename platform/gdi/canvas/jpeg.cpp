@@ -19,7 +19,7 @@ constexpr int kMaxScans = 1000;
 // The limits a decode of this graphic runs under: its scan limit, its pixel
 // budget, libjpeg's own memory (coefficient buffers of progressive files, up
 // to six bytes a pixel) held to a multiple of that budget, and the size of
-// the file image for the test that a sequential file holds what it declares.
+// the file image for the test that the file holds what it declares.
 jpeg_detail::TJpegLimits Limits(int64_t budget, size_t dataBytes) {
   jpeg_detail::TJpegLimits limits;
   limits.MaxScans = kMaxScans;
@@ -147,11 +147,15 @@ void CmykRowToBgr(const uint8_t* src, uint8_t* dst, uint32_t width, bool inverte
   }
 }
 
-void Decode(const std::vector<uint8_t>& data, int64_t budget, const TJpegCmykConverter& convertCmyk, TBitmap& dest,
-            TGraphicReadFailure& damage) {
+void Decode(const std::vector<uint8_t>& data, int64_t budget, int32_t scale, const TJpegCmykConverter& convertCmyk,
+            TBitmap& dest, TGraphicReadFailure& damage) {
   TJpegDecompressor dec;
   OpenChecked(dec, data, budget);
   jpeg_decompress_struct& c = dec.Info();
+  if (scale == 2 || scale == 4 || scale == 8) {
+    c.scale_num = 1;
+    c.scale_denom = static_cast<unsigned int>(scale);
+  }
   if (!dec.StartDecompress()) Fail(dec.Error());
   const uint32_t width = c.output_width;
   const uint32_t height = c.output_height;
@@ -270,7 +274,7 @@ void TJPEGImage::DecodeTo(TBitmap& dest, TGraphicReadFailure& damage) const {
     return;
   }
   try {
-    detail::Decode(data_, PixelBudget, CmykToBgr, dest, damage);
+    detail::Decode(data_, PixelBudget, Scale, CmykToBgr, dest, damage);
   } catch (...) {
     dest.FreeImage();
     throw;

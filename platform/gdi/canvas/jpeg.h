@@ -50,10 +50,15 @@ class TJPEGImage : public TGraphic {
   // Converts the rows of CMYK and YCCK images when set (for instance through
   // the image's colour profile); the built-in formula is used otherwise.
   TJpegCmykConverter CmykToBgr;
+  // The reduction a decode of a file image makes: the denominator 1, 2, 4
+  // or 8 of libjpeg's DCT scaling (a picture of 1/Scale of each side, each
+  // rounded up, at a fraction of the memory and time); any other value
+  // decodes at full size. Width and Height stay the picture's own.
+  int32_t Scale = 1;
 
   // Reads the rest of the stream as a JPEG file image and checks its header
-  // (size, colour space, and that a sequential file has bytes enough for the
-  // size it declares). Raises EJPEG for anything that is not a JPEG
+  // (size, colour space, and that the file has bytes enough for the size it
+  // declares in its coding). Raises EJPEG for anything that is not a JPEG
   // datastream with an image; the graphic is then left as it was.
   void LoadFromStream(TStream& stream) override;
   // Writes the file image: the bytes read when the image was loaded and not
@@ -66,7 +71,8 @@ class TJPEGImage : public TGraphic {
   // Decodes into a 24-bit bitmap.
   void Draw(TCanvas& canvas, const TRect& rect) const override;
 
-  // Decodes the image into `dest` (pf24bit, rows blue-green-red). Grayscale,
+  // Decodes the image into `dest` (pf24bit, rows blue-green-red), reduced
+  // by Scale when it comes from a file image. Grayscale,
   // YCbCr and RGB images are converted by libjpeg; CMYK and YCCK images
   // (Adobe's inverted CMYK included) are converted here. Data that ends early
   // or carries corrupt entropy-coded segments gives what libjpeg recovers

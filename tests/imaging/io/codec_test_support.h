@@ -3,6 +3,7 @@
 // running the outside tools that make and check fixtures.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -75,6 +76,50 @@ inline std::vector<TIMRGB> PixelsOf(TIMBitmap& b) {
   for (int32_t y = 0; y < b.GetHeight(); ++y)
     for (int32_t x = 0; x < b.GetWidth(); ++x) out.push_back(b.GetPixelAsRGB(x, y));
   return out;
+}
+
+// ---- Memory a picture held before -------------------------------------------------------
+
+// The byte a picture read before left in memory.
+inline constexpr uint8_t kStaleByte = 0xAB;
+
+// Sets every byte of every row of `b` (its padding too) to kStaleByte: a
+// read into `b` of a picture of the same size and format keeps this storage.
+inline void FillStale(TIMBitmap& b) {
+  for (int32_t y = 0; y < b.GetHeight(); ++y)
+    std::fill_n(b.RowPointer(y), static_cast<size_t>(b.GetRowLength()), kStaleByte);
+}
+
+// Frees a width x height picture of `format` filled with kStaleByte: the
+// allocator hands its block to the next picture of that size.
+inline void FreeStalePicture(int32_t width, int32_t height, TIMPixelFormatKind format) {
+  TIMBitmap stale;
+  if (stale.AllocateImage(width, height, format)) FillStale(stale);
+}
+
+// Bytes of a row of `b` that hold pixels (its padding left out).
+inline int64_t PixelBytesOfRow(TIMBitmap& b) { return (int64_t{b.GetWidth()} * b.GetBitsPerPixel() + 7) / 8; }
+
+// The first row from `from` on whose pixel bytes are not all zero; -1 when
+// every one is blank.
+inline int32_t FirstRowNotBlank(TIMBitmap& b, int32_t from) {
+  const int64_t bytes = PixelBytesOfRow(b);
+  for (int32_t y = from; y < b.GetHeight(); ++y) {
+    const uint8_t* row = b.RowPointer(y);
+    if (std::any_of(row, row + bytes, [](uint8_t v) { return v != 0; })) return y;
+  }
+  return -1;
+}
+
+// Pixel bytes of `b` that hold kStaleByte.
+inline int64_t StaleBytes(TIMBitmap& b) {
+  const int64_t bytes = PixelBytesOfRow(b);
+  int64_t n = 0;
+  for (int32_t y = 0; y < b.GetHeight(); ++y) {
+    const uint8_t* row = b.RowPointer(y);
+    n += std::count(row, row + bytes, kStaleByte);
+  }
+  return n;
 }
 
 // ---- Outside tools ----------------------------------------------------------------------

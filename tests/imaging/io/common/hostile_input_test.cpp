@@ -132,27 +132,32 @@ struct TRead {
   TestProgress Progress;
 };
 
-std::unique_ptr<TRead> Read(const Bytes& file, const char* format) {
-  auto r = std::make_unique<TRead>();
+// Reads `file` into `r`, whose bitmap may hold a picture already.
+void ReadInto(const Bytes& file, const char* format, TRead& r) {
   auto s = StreamOf(file);
   const std::string f = format;
   if (f == "bmp") {
     std::unique_ptr<TIMMask> mask;
-    ReadBmpStream(*s, r->Bitmap, 0, false, mask, false, false, r->Progress.Record, r->Params);
+    ReadBmpStream(*s, r.Bitmap, 0, false, mask, false, false, r.Progress.Record, r.Params);
   } else if (f == "pnm") {
-    ReadPnmStream(*s, r->Bitmap, r->Params, false, r->Progress.Record);
+    ReadPnmStream(*s, r.Bitmap, r.Params, false, r.Progress.Record);
   } else if (f == "j2k") {
-    ReadJ2k(*s, r->Bitmap, r->Params, r->Progress.Record, false);
+    ReadJ2k(*s, r.Bitmap, r.Params, r.Progress.Record, false);
   } else if (f == "tga") {
     std::unique_ptr<TIMMask> mask;
-    ReadTga(*s, r->Bitmap, r->Params, r->Progress.Record, false, mask, false);
+    ReadTga(*s, r.Bitmap, r.Params, r.Progress.Record, false, mask, false);
   } else if (f == "psd") {
-    ReadPsdStream(*s, r->Bitmap, r->Params, r->Progress.Record, false, nullptr);
+    ReadPsdStream(*s, r.Bitmap, r.Params, r.Progress.Record, false, nullptr);
   } else if (f == "wbmp") {
-    ReadWbmpStream(*s, r->Bitmap, r->Params, false, r->Progress.Record);
+    ReadWbmpStream(*s, r.Bitmap, r.Params, false, r.Progress.Record);
   } else {
-    ReadDicomStream(*s, r->Params, r->Bitmap, r->Progress.Record, false);
+    ReadDicomStream(*s, r.Params, r.Bitmap, r.Progress.Record, false);
   }
+}
+
+std::unique_ptr<TRead> Read(const Bytes& file, const char* format) {
+  auto r = std::make_unique<TRead>();
+  ReadInto(file, format, *r);
   return r;
 }
 
@@ -239,6 +244,12 @@ TEST_P(HostileInput, RefusedBeforeAllocationOrLoadedWithANote) {
     EXPECT_EQ(r->Progress.Flag(), 0) << LastIOErrorMessage();
     EXPECT_FALSE(r->Bitmap.IsEmpty());
     EXPECT_NE(LastIODamage().find(c.Message), std::string::npos) << LastIODamage();
+    // The missing rows are blank whatever the memory held: read again into
+    // the same picture (its storage is kept) filled with other bytes.
+    FillStale(r->Bitmap);
+    ReadInto(c.File(), c.Format, *r);
+    EXPECT_EQ(r->Progress.Flag(), 0) << LastIOErrorMessage();
+    EXPECT_EQ(StaleBytes(r->Bitmap), 0);
   }
 }
 

@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/dicom/dicomcodec.h"
 #include "tests/imaging/io/codecs/codec_testutil.h"
 #include "tests/imaging/io/dicom/dicom_builder.h"
+#include "tests/support/memory_cap.h"
+#include "tests/support/tiny_jpegs.h"
 
 namespace dicom_interop_test {
 
@@ -237,6 +242,45 @@ TEST(InteropDicom, ArithmeticCodedAndProgressiveFramesOfCjpeg) {
     TNetpbm expected;
     ASSERT_TRUE(ReadNetpbm(dir.File("b.ppm"), expected));
     EXPECT_TRUE(SameAsNetpbm(d.Bitmap, expected));
+  }
+}
+
+// A JPEG fragment of a few hundred bytes (cjpeg's, in each coding) whose
+// frame, like the file's header, declares 16000 x 16000 is refused for its
+// size before the picture or the JPEG library's buffers take memory, with
+// the JPEG reader's reason.
+TEST(InteropDicom, TinyJpegFramesDeclaringHugePicturesAreRefused) {
+  ASSERT_TRUE(HasTool("cjpeg")) << "libjpeg-turbo-progs: scripts/install-deps.sh";
+  TScratch dir;
+  const std::vector<TTinyJpeg> files = TinyJpegsDeclaring(16000, dir.Path());
+  ASSERT_EQ(files.size(), TinyJpegCodings().size());
+  // The transfer syntax of each coding: baseline, progressive, extended
+  // with arithmetic coding, progressive with arithmetic coding.
+  const std::map<std::string, std::string> syntax = {{"", "1.2.840.10008.1.2.4.50"},
+                                                     {"-progressive", "1.2.840.10008.1.2.4.55"},
+                                                     {"-arithmetic", "1.2.840.10008.1.2.4.52"},
+                                                     {"-progressive -arithmetic", "1.2.840.10008.1.2.4.54"}};
+  for (const TTinyJpeg& f : files) {
+    SCOPED_TRACE("cjpeg [" + f.Coding + "]");
+    dicom_test::Spec s;
+    s.Syntax = syntax.at(f.Coding);
+    s.Rows = s.Columns = 16000;
+    s.Samples = 3;
+    s.BitsStored = s.BitsAllocated = 8;
+    s.Photometric = "YBR_FULL_422";
+    const std::vector<uint8_t> file = dicom_test::DicomFile(s, {}, {f.Bytes});
+    test_support::ScopedMemoryCap cap(uint64_t{64} << 20);
+    Decoded d(file);
+    EXPECT_TRUE(d.Progress.Failed());
+    EXPECT_EQ(LastIOErrorTag(), "ratio");
+    // The bytes the fragment holds (its item may be padded) for what they
+    // would decode to.
+    const std::vector<int64_t> numbers = LastIOErrorNumbers();
+    ASSERT_EQ(numbers.size(), 2u);
+    EXPECT_GE(numbers[0], int64_t(f.Bytes.size()));
+    EXPECT_LT(numbers[0], int64_t(f.Bytes.size()) + 16);
+    EXPECT_EQ(numbers[1], int64_t{16000} * 16000 * 3);
+    EXPECT_TRUE(d.Bitmap.IsEmpty());
   }
 }
 

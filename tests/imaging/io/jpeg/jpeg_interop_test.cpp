@@ -12,11 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "imaging/io/common/ioguard.h"
 #include "imaging/io/metadata/exifblock.h"
 #include "imaging/io/metadata/imxmp.h"
+#include "imaging/iocomponent/imagingio.h"
 #include "tests/support/cmyk_formula.h"
 #include "tests/imaging/io/jpeg/jpeg_support.h"
+#include "tests/support/memory_cap.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/tiny_jpegs.h"
 
 namespace jpeg_interop_test {
 
@@ -262,6 +266,45 @@ TEST_F(InteropJpeg, OurEncoderMatchesCjpegPixelForPixel) {
     ASSERT_EQ(Shell("djpeg -pnm -dct int -outfile " + (dir / "c.pnm") + " " + (dir / "c.jpg")), 0);
     ASSERT_EQ(Shell("djpeg -pnm -dct int -outfile " + (dir / "o.pnm") + " " + (dir / "o.jpg")), 0);
     EXPECT_TRUE(ReadFile(dir / "c.pnm") == ReadFile(dir / "o.pnm"));
+  }
+}
+
+// Files of a few hundred bytes (cjpeg's, in each coding) whose frame header
+// declares 16000 x 16000 are refused from their header, before the
+// library's buffers or the picture take memory: read whole, at a reduction
+// that covers a small window (as the viewer reads), or through the I/O
+// component from the file. The reason names the bytes and what they would
+// decode to.
+TEST_F(InteropJpeg, TinyFilesDeclaringHugePicturesAreRefused) {
+  const std::vector<TTinyJpeg> files = TinyJpegsDeclaring(16000, dir.Path());
+  ASSERT_EQ(files.size(), TinyJpegCodings().size());
+  enum class Way { Whole, Reduced, Component };
+  for (const TTinyJpeg& f : files) {
+    const std::vector<int64_t> reason = {static_cast<int64_t>(f.Bytes.size()), int64_t{16000} * 16000 * 3};
+    for (const Way way : {Way::Whole, Way::Reduced, Way::Component}) {
+      SCOPED_TRACE("cjpeg [" + f.Coding + "], way " + std::to_string(static_cast<int>(way)));
+      // Far less than the picture's 768 MB, or the library's 768 MB of
+      // coefficients for the progressive ones.
+      test_support::ScopedMemoryCap cap(uint64_t{64} << 20);
+      if (way == Way::Component) {
+        WriteFile(dir / "huge.jpg", f.Bytes);
+        TImagingIO io;
+        io.LoadFileDetected(dir / "huge.jpg");
+        EXPECT_EQ(io.AbortFlag.load(), 1);
+        EXPECT_TRUE(io.WorkBitmap()->IsEmpty());
+      } else {
+        TIOParamsVals p;
+        if (way == Way::Reduced) {
+          p.JpegScale = 0;
+          p.Width = p.Height = 800;
+        }
+        const Decoded d = Decode(f.Bytes, p);
+        EXPECT_TRUE(d.Aborted);
+        EXPECT_TRUE(d.Bitmap->IsEmpty());
+      }
+      EXPECT_EQ(LastIOErrorTag(), "ratio");
+      EXPECT_EQ(LastIOErrorNumbers(), reason);
+    }
   }
 }
 

@@ -373,6 +373,110 @@ TEST(Png, DataThatEndEarly) {
   EXPECT_NE(LastIODamage().find(" in pass 7 of 7"), std::string::npos) << LastIODamage();
 }
 
+namespace {
+
+// Filtered rows (filter byte 0) of bytes that barely compress, so that a
+// cut falls in the rows.
+std::vector<uint8_t> NoisyRows(int32_t width, int32_t height, int32_t channels) {
+  std::vector<uint8_t> rows;
+  uint32_t seed = 11;
+  for (int32_t y = 0; y < height; ++y) {
+    rows.push_back(0);
+    for (int32_t x = 0; x < width * channels; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      rows.push_back(static_cast<uint8_t>(seed >> 24));
+    }
+  }
+  return rows;
+}
+
+// The Adam7 pass (1 to 7) that carries pixel (x, y).
+int Adam7Pass(int32_t x, int32_t y) {
+  static const int kPass[8][8] = {{1, 6, 4, 6, 2, 6, 4, 6}, {7, 7, 7, 7, 7, 7, 7, 7}, {5, 6, 5, 6, 5, 6, 5, 6},
+                                  {7, 7, 7, 7, 7, 7, 7, 7}, {3, 6, 4, 6, 3, 6, 4, 6}, {7, 7, 7, 7, 7, 7, 7, 7},
+                                  {5, 6, 5, 6, 5, 6, 5, 6}, {7, 7, 7, 7, 7, 7, 7, 7}};
+  return kPass[y & 7][x & 7];
+}
+
+}  // namespace
+
+// Data that end inside the image data leave every pixel they never reach
+// blank (zero), whatever the memory held: a read into the picture a read
+// of the same size and format made (its storage is kept, with another
+// picture's pixels in it), or a read after such a picture was freed. An
+// interlaced file fills each row a pass at a time: the pixels of the passes
+// its data do not reach are blank too.
+TEST(Png, PixelsTheDataNeverReachAreBlank) {
+  auto cutBy = [](std::vector<uint8_t> file, size_t bytes) {
+    file.resize(file.size() - bytes);
+    return file;
+  };
+  const std::vector<uint8_t> rgb = cutBy(MakePng(64, 64, 8, 2, {}, NoisyRows(64, 64, 3)), 6400);
+  const std::vector<uint8_t> rgba = cutBy(MakePng(64, 64, 8, 6, {}, NoisyRows(64, 64, 4)), 8000);
+  auto interlacedCut = [](double keep) {
+    auto image = MakeRgb(64, 64, [](int32_t x, int32_t y) { return TIMRGB{uint8_t(x * 4 + 1), uint8_t(y * 4 + 1), 9}; });
+    TIOParamsVals wp;
+    wp.PngInterlaced = 1;
+    wp.PngCompression = 0;  // stored: the cut falls where the passes are
+    std::vector<uint8_t> file = WritePng(*image, wp);
+    file.resize(static_cast<size_t>(static_cast<double>(file.size()) * keep));
+    return file;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    int lastPass;  // interlaced: the pass the data end in; 0 for rows
+  } cases[] = {
+      {"rows of colour", rgb, 0},
+      {"rows with alpha", rgba, 0},
+      {"interlaced, cut in pass 6", interlacedCut(0.40), 6},
+      {"interlaced, cut in pass 7", interlacedCut(0.90), 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRead r;
+    ReadPng(c.file, r);
+    ASSERT_FALSE(r.Progress.Failed()) << LastIOErrorMessage();
+    FillStale(r.Bitmap);
+    if (r.Bitmap.HasAlphaBitmap()) FillStale(*r.Bitmap.GetAlphaBitmap());
+    r.Progress.Reset();
+    ReadPng(c.file, r);
+    ASSERT_FALSE(r.Progress.Failed()) << LastIOErrorMessage();
+    ASSERT_EQ(LastIODamage().rfind("the data end after row ", 0), 0u) << LastIODamage();
+    const std::vector<int64_t> numbers = LastIODamageNumbers();
+    ASSERT_FALSE(numbers.empty());
+    if (c.lastPass == 0) {
+      const auto row = static_cast<int32_t>(numbers[0]);
+      ASSERT_GT(row, 0);
+      ASSERT_LT(row, 64);
+      EXPECT_EQ(FirstRowNotBlank(r.Bitmap, row), -1);
+      if (r.Bitmap.HasAlphaBitmap()) {
+        EXPECT_NE(r.Bitmap.GetAlphaAt(0, 63), kStaleByte);
+      }
+    } else {
+      // "the data end after row 41 of 64 in pass 6 of 7": the pass's rows
+      // from 41 on and every later pass are not reached.
+      EXPECT_EQ(numbers[0], c.lastPass);
+      const int32_t row = std::stoi(LastIODamage().substr(std::strlen("the data end after row ")));
+      int notBlank = 0;
+      for (int32_t y = 0; y < 64; ++y)
+        for (int32_t x = 0; x < 64; ++x) {
+          const int pass = Adam7Pass(x, y);
+          if ((pass > c.lastPass || (pass == c.lastPass && y >= row)) && !(PixelOf(r.Bitmap, x, y) == TIMRGB{0, 0, 0}))
+            ++notBlank;
+        }
+      EXPECT_EQ(notBlank, 0);
+    }
+  }
+  // The same file after a picture of its size was freed.
+  FreeStalePicture(64, 64, im24RGB);
+  TRead fresh;
+  ReadPng(rgb, fresh);
+  ASSERT_FALSE(fresh.Progress.Failed()) << LastIOErrorMessage();
+  ASSERT_FALSE(LastIODamageNumbers().empty());
+  EXPECT_EQ(FirstRowNotBlank(fresh.Bitmap, static_cast<int32_t>(LastIODamageNumbers()[0])), -1);
+}
+
 TEST(Png, ContentTest) {
   TMemoryStream s;
   LoadBytes(s, {0x89, 'P', 'N', 'G', 0, 0, 0, 0, 1});

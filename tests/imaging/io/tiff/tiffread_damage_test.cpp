@@ -18,6 +18,7 @@
 #include "imaging/io/tiff/tiffstruct.h"
 #include "imaging/model/bitmap/imbitmap.h"
 #include "imaging/model/mask/immask.h"
+#include "tests/imaging/io/codec_test_support.h"
 #include "tests/imaging/io/tiff/tiff_read_support.h"
 #include "tests/imaging/io/tiff/tiff_test_support.h"
 
@@ -84,20 +85,25 @@ struct Read {
   std::unique_ptr<TIMMask> mask;
 };
 
-std::unique_ptr<Read> ReadBytes(const std::vector<uint8_t>& bytes, bool native = true) {
+// Reads into `r`, whose bitmap may hold a picture already.
+void ReadInto(const std::vector<uint8_t>& bytes, Read& r, bool native = true) {
   TMemoryStream s;
   s.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
   s.SetPosition(0);
   TIOParamsVals params;
   params.IsNativePixelFormat = native ? 1 : 0;
+  TiffReadBack back = ReadTiffBack(s, params, &r.bitmap);
+  r.ok = back.ok;
+  r.tag = back.tag;
+  r.mask = std::move(back.mask);
+  r.damage = LastIODamage();
+  r.damageTag = LastIODamageTag();
+  r.damageNumbers = LastIODamageNumbers();
+}
+
+std::unique_ptr<Read> ReadBytes(const std::vector<uint8_t>& bytes, bool native = true) {
   auto r = std::make_unique<Read>();
-  TiffReadBack back = ReadTiffBack(s, params, &r->bitmap);
-  r->ok = back.ok;
-  r->tag = back.tag;
-  r->mask = std::move(back.mask);
-  r->damage = LastIODamage();
-  r->damageTag = LastIODamageTag();
-  r->damageNumbers = LastIODamageNumbers();
+  ReadInto(bytes, *r, native);
   return r;
 }
 
@@ -338,6 +344,13 @@ TEST(TiffOldJpeg, AStripThatGivesMoreThanHalfItsRowsIsKept) {
   EXPECT_EQ(r->damageTag, "data-end-row");
   EXPECT_EQ(r->damageNumbers, (std::vector<int64_t>{28, 32}));
   EXPECT_NEAR(GrayAt(r->bitmap, 27), 120, 3);
+  // The rest of the strip is blank, whatever the memory held: read again
+  // into the same picture (its storage is kept) filled with other bytes.
+  FillStale(r->bitmap);
+  ReadInto(OldJpegFile(24, 32, 16, {FlatJpeg(24, 16, 40), FlatJpeg(24, 12, 120)}), *r);
+  ASSERT_TRUE(r->ok) << r->tag;
+  EXPECT_NEAR(GrayAt(r->bitmap, 27), 120, 3);
+  EXPECT_EQ(FirstRowNotBlank(r->bitmap, 28), -1);
 }
 
 // ---- Every depth from 1 to 16 bits ----

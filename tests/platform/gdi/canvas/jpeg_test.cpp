@@ -313,6 +313,34 @@ TEST(JpegImage, EncodingFailuresRaise) {
   EXPECT_TRUE(out.empty());
 }
 
+// Scale reduces the decode by libjpeg's DCT scaling: each side divided and
+// rounded up, the picture's own size kept, and the colours of the whole
+// picture's blocks; another value decodes at full size.
+TEST(JpegImage, ScaleDecodesAtLibjpegsReduction) {
+  auto source = Gradient(67, 41);
+  const std::vector<uint8_t> bytes = Encode(*source, 95);
+  TJPEGImage j;
+  TMemoryStream s = StreamOf(bytes);
+  j.LoadFromStream(s);
+  for (int32_t scale : {1, 2, 4, 8, 3}) {
+    SCOPED_TRACE(scale);
+    j.Scale = scale;
+    TBitmap b;
+    j.DecodeTo(b);
+    const int32_t d = scale == 3 ? 1 : scale;
+    EXPECT_EQ(b.Width(), (67 + d - 1) / d);
+    EXPECT_EQ(b.Height(), (41 + d - 1) / d);
+    EXPECT_EQ(j.Width(), 67);
+    EXPECT_EQ(j.Height(), 41);
+    // A pixel of the reduced picture is the middle of its d x d block of
+    // the whole one.
+    const int32_t x = b.Width() / 2, y = b.Height() / 2;
+    const uint8_t* reduced = b.ScanLine(y) + 3 * x;
+    const uint8_t* whole = source->ScanLine(std::min(y * d + d / 2, 40)) + 3 * std::min(x * d + d / 2, 66);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(reduced[c], whole[c], 16) << c;
+  }
+}
+
 TEST(JpegImage, DrawsOntoACanvas) {
   TJPEGImage j;
   TMemoryStream s = StreamOf(UniformJpeg(8, 8, JCS_GRAYSCALE, 1, JCS_GRAYSCALE, {200}, false));
@@ -327,25 +355,12 @@ TEST(JpegImage, DrawsOntoACanvas) {
 
 namespace {
 
-// A progressive JPEG of a gradient, written by libjpeg directly.
-std::vector<uint8_t> ProgressiveJpeg(int w, int h) {
+// A JPEG of a gradient, written by libjpeg directly with the coding of
+// `options` (quality 75).
+std::vector<uint8_t> GradientJpeg(int w, int h, TLibjpegOptions options) {
   auto g = Gradient(w, h);
-  TLibjpegOptions options;
   options.Quality = 75;
-  options.Progressive = true;
   return LibjpegEncode(w, h, 3, JCS_EXT_BGR, [&g](int y) { return g->ScanLine(y); }, options);
-}
-
-// The file with the frame header's size set to w x h.
-std::vector<uint8_t> WithFrameSize(std::vector<uint8_t> jpeg, uint8_t sof, int w, int h) {
-  const size_t at = FindMarker(jpeg, sof);
-  EXPECT_NE(at, std::string::npos);
-  if (at == std::string::npos) return jpeg;
-  jpeg[at + 5] = static_cast<uint8_t>(h >> 8);
-  jpeg[at + 6] = static_cast<uint8_t>(h);
-  jpeg[at + 7] = static_cast<uint8_t>(w >> 8);
-  jpeg[at + 8] = static_cast<uint8_t>(w);
-  return jpeg;
 }
 
 std::string LoadError(const std::vector<uint8_t>& bytes) {
@@ -361,26 +376,47 @@ std::string LoadError(const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-// A sequential file needs at least two bits for each 8 x 8 block; one that
-// declares far more blocks than its bytes can code is refused when loaded,
-// with the reason, before any pixel memory is taken. Progressive files can
-// code a block in less and are held to the pixel budget only.
-TEST(JpegImage, SequentialFileTooShortForItsSizeIsRefused) {
-  const std::vector<uint8_t> small = Encode(*Gradient(8, 8), 80);
-  for (int side : {16384, 2048}) {
-    const std::string error = LoadError(WithFrameSize(small, 0xC0, side, side));
-    EXPECT_NE(error.find("too short for an image of " + std::to_string(side) + " x " + std::to_string(side)),
+// A file needs the bytes its coding spends at the least on its 8 x 8
+// blocks: two bits a block sequential, one bit a block progressive (each
+// block's DC coefficient), a thirty-second of a bit arithmetic-coded. One
+// that declares far more blocks than its bytes can code is refused when
+// loaded, with the reason, before any pixel memory is taken; a picture at
+// the least its coding spends (uniform gray, or for arithmetic coding a
+// picture with content) still loads.
+TEST(JpegImage, FileTooShortForItsSizeIsRefused) {
+  TLibjpegOptions sequential, progressive, arithmetic, both;
+  progressive.Progressive = both.Progressive = true;
+  arithmetic.Arithmetic = both.Arithmetic = true;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    int side;  // the side it declares
+    bool refused;
+  } cases[] = {
+      {"sequential of 8 x 8", JpegDeclaringSize(GradientJpeg(8, 8, sequential), 16384, 16384), 16384, true},
+      {"sequential of 8 x 8", JpegDeclaringSize(GradientJpeg(8, 8, sequential), 2048, 2048), 2048, true},
+      {"progressive of 8 x 8", JpegDeclaringSize(GradientJpeg(8, 8, progressive), 1024, 1024), 1024, true},
+      {"arithmetic of 8 x 8", JpegDeclaringSize(GradientJpeg(8, 8, arithmetic), 2048, 2048), 2048, true},
+      {"progressive arithmetic of 8 x 8", JpegDeclaringSize(GradientJpeg(8, 8, both), 2048, 2048), 2048, true},
+      {"sequential uniform gray",
+       LibjpegEncodeRows(2048, 2048, 1, JCS_GRAYSCALE, std::vector<uint8_t>(2048, 128), sequential), 2048, false},
+      {"progressive uniform gray",
+       LibjpegEncodeRows(2048, 2048, 1, JCS_GRAYSCALE, std::vector<uint8_t>(2048, 128), progressive), 2048, false},
+      {"arithmetic gradient", GradientJpeg(1024, 1024, arithmetic), 1024, false},
+      {"progressive arithmetic gradient", GradientJpeg(1024, 1024, both), 1024, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + (" declaring " + std::to_string(c.side)));
+    const std::string error = LoadError(c.file);
+    if (!c.refused) {
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(DecodeBytes(c.file)->Width(), c.side);
+      continue;
+    }
+    EXPECT_NE(error.find("too short for an image of " + std::to_string(c.side) + " x " + std::to_string(c.side)),
               std::string::npos)
         << error;
   }
-  // The least a sequential coder spends: a uniform gray picture at two
-  // bits and more per block still loads.
-  EXPECT_EQ(LoadError(UniformJpeg(2048, 2048, JCS_GRAYSCALE, 1, JCS_GRAYSCALE, {128}, false)), "");
-
-  const std::vector<uint8_t> progressive = WithFrameSize(ProgressiveJpeg(8, 8), 0xC2, 1024, 1024);
-  ASSERT_EQ(LoadError(progressive), "");
-  auto b = DecodeBytes(progressive);
-  EXPECT_EQ(b->Width(), 1024);
 }
 
 // Damaged image data still decodes to what can be recovered, and the decode
