@@ -10,6 +10,7 @@
 #include "gallery/Bib.h"
 #include "gallery/GalleryBib.h"
 #include "gallery/SourceNames.h"
+#include "platform/files.h"
 #include "platform/encoding.h"
 #include "platform/sysutils.h"
 
@@ -81,9 +82,10 @@ struct TakenNames {
   std::unordered_map<std::string, int64_t> nextSuffix;
 };
 
-// A name made from the source file's name must not be one an earlier picture
-// already holds for the same kind: "-2", "-3", ... goes before the extension.
-std::string UniqueOriginalName(TakenNames& taken, const std::string& stem, const std::string& ext) {
+// A name made at its own kind's pass must not be one that an earlier
+// picture, or another output in the same folder, holds already: "-2", "-3",
+// ... goes before the extension.
+std::string UniqueName(TakenNames& taken, const std::string& stem, const std::string& ext) {
   const std::string first = stem + ext;
   if (taken.names.count(FoldKey(first)) == 0) return first;
   const std::string stemKey = FoldKey(stem) + '\n' + FoldKey(ext);
@@ -98,7 +100,29 @@ std::string UniqueOriginalName(TakenNames& taken, const std::string& stem, const
   }
 }
 
+// True when two output folders are one: the same path, or the same
+// folder reached by two paths (a link).
+bool SameFolder(const std::string& a, const std::string& b) {
+  return SameFileName(a, b) || (DirectoryExists(a) && DirectoryExists(b) && SameFile(a, b));
+}
+
 }  // namespace
+
+int32_t IndexPageCount(const TGallery& g) {
+  const int32_t count = g.PictureCount();
+  const int32_t perPage = g.ThumbsPerPage;
+  if (perPage <= 0) return 1;
+  return count / perPage + (count % perPage > 0 ? 1 : 0);
+}
+
+int32_t IndexPageClash(const TGallery& g) {
+  // Pages 2 and up are numbered apart; only the first one's name is free.
+  const std::string first = FoldKey(IndexPageName(g, 1));
+  const int32_t pages = IndexPageCount(g);
+  for (int32_t n = 2; n <= pages; ++n)
+    if (FoldKey(IndexPageName(g, n)) == first) return n;
+  return 0;
+}
 
 std::string IndexPageName(const TGallery& g, int32_t n) {
   // Cleaned as every other generated name is: a "/" in the setting never
@@ -155,13 +179,29 @@ void AssignFileNames(TGallery& g, bool& changed, bool reset) {
     for (int kind = 0; kind < 3; ++kind)
       if (std::string& name = NameOfKind(*p, kind); !name.empty() && IsNoFileName(name)) SetIfChanged(name, "", changed);
   int64_t counter = static_cast<int64_t>(MaxUsedNumber(g)) + 1;
+  // Two outputs never share a file: kinds whose folders are one take their
+  // names from one pool (the thumbnail and the display image of a picture
+  // named after its source, say), and the page folder's pool holds the
+  // index pages, whose names are fixed. The first kind keeps a name; a later
+  // one is given another, as a repeated name is.
+  const std::array<std::string, 3> folders = {g.ThumbDir(), g.ImageDir(), g.PageDir()};
+  std::array<size_t, 3> pool = {0, 1, 2};
+  for (size_t k = 1; k < 3; ++k)
+    for (size_t j = 0; j < k; ++j)
+      if (SameFolder(folders[j], folders[k])) {
+        pool[k] = pool[j];
+        break;
+      }
   std::array<TakenNames, 3> taken;
+  const int32_t indexPages = IndexPageCount(g);
+  for (int32_t n = 1; n <= indexPages; ++n) taken[pool[2]].names.insert(FoldKey(IndexPageName(g, n)));
 
   for (int kind = 0; kind < 3; ++kind) {
     for (TImageNode* p : pictures) {
       std::string& name = NameOfKind(*p, kind);
+      TakenNames& names = taken[pool[kind]];
       SetIfChanged(name, CleanName(name), changed);
-      if (!name.empty() && taken[kind].names.count(FoldKey(name)) != 0) {
+      if (!name.empty() && names.names.count(FoldKey(name)) != 0) {
         name.clear();
         changed = true;
       }
@@ -176,11 +216,14 @@ void AssignFileNames(TGallery& g, bool& changed, bool reset) {
         g.GetNameConvention(static_cast<uint8_t>(i), nc);
         // New names are cleaned at once, so the next run finds nothing to
         // change and the files keep the names they were written under.
-        if (nc.Middle == nmPosNo) {
+        if (nc.Middle == nmPosNo && i != kind) {
           target = CleanName(nc.Prefix + number + nc.Postfix + extensions[i]);
           usedNumber = true;
         } else if (i == kind) {
-          target = UniqueOriginalName(taken[i], CleanName(nc.Prefix + base + nc.Postfix), extensions[i]);
+          // A running number is new, but may still be an index page's.
+          const std::string middle = nc.Middle == nmPosNo ? number : base;
+          usedNumber = usedNumber || nc.Middle == nmPosNo;
+          target = UniqueName(names, CleanName(nc.Prefix + middle + nc.Postfix), extensions[i]);
         } else {
           // Checked against the earlier pictures at its own kind's pass.
           target = CleanName(nc.Prefix + base + nc.Postfix + extensions[i]);
@@ -189,7 +232,7 @@ void AssignFileNames(TGallery& g, bool& changed, bool reset) {
       }
       if (usedNumber) ++counter;
       if (g.NcAllLowercase) SetIfChanged(name, AnsiLowerCase(name), changed);
-      taken[kind].names.insert(FoldKey(name));
+      names.names.insert(FoldKey(name));
     }
   }
 }

@@ -12,11 +12,20 @@ class TImageNode;
 // File name of index page n (1-based), its unallowed characters ("/"
 // among them) made "_" as in every generated name.
 std::string IndexPageName(const TGallery& gallery, int32_t n);
+// The number of index pages: one for all pictures when thumbs-per-page is
+// 0 or less, else as many as the pictures fill.
+int32_t IndexPageCount(const TGallery& gallery);
+// The index page (2 and up) whose name is that of the first one, 0 when
+// none: such settings would write two index pages to one file.
+int32_t IndexPageClash(const TGallery& gallery);
 // True for a name that can be no file's in a folder: empty, "." or "..".
 bool IsNoFileName(const std::string& name);
 
 // Fills and cleans the generated names of all pictures; `changed` tells
-// whether any name changed. With `reset`, every name is made anew.
+// whether any name changed. With `reset`, every name is made anew. No two
+// outputs get one file: a name that another picture's output of the same
+// kind, an output of another kind in the same folder or an index page has
+// already is given anew ("-2" after a name made from the source's name).
 void AssignFileNames(TGallery& gallery, bool& changed, bool reset);
 
 // The largest running number found in the existing names of the kinds named

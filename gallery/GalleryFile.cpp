@@ -13,6 +13,7 @@
 #include "gallery/DefinitionSettings.h"
 #include "gallery/GalleryBib.h"
 #include "gallery/GermanMessages.h"
+#include "gallery/LeftoverTemps.h"
 #include "gallery/MiniThumbnail.h"
 #include "gallery/RepeatedSettings.h"
 #include "platform/files.h"
@@ -464,7 +465,9 @@ namespace {
 }  // namespace
 
 void SaveGallery(const TGallery& g, const std::string& fileName) {
-  if (!AtomicReplaceFile(fileName, GalleryXml(g))) RaiseSaveError(fileName);
+  TReplaceHooks hooks;
+  hooks.TempMarker = kOutputTempMarker;
+  if (!AtomicReplaceFile(fileName, GalleryXml(g), hooks)) RaiseSaveError(fileName);
 }
 
 bool SaveGalleryOver(const TGallery& g, const std::string& fileName, TFileStamp& stamp,
@@ -483,6 +486,7 @@ bool SaveGalleryOver(const TGallery& g, const std::string& fileName, TFileStamp&
   // someone else right after the rename is never taken for this one.
   hooks.Written = &written;
   hooks.AfterRename = afterRename;
+  hooks.TempMarker = kOutputTempMarker;
   const bool ok = AtomicReplaceFile(fileName, GalleryXml(g), hooks);
   if (replaced) return false;
   if (!ok) RaiseSaveError(fileName);

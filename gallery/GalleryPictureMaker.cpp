@@ -9,6 +9,7 @@
 #include "gallery/ExifReader.h"
 #include "gallery/GalleryBib.h"
 #include "gallery/GermanMessages.h"
+#include "gallery/LeftoverTemps.h"
 #include "gallery/MemoryBudget.h"
 #include "gallery/PictureColours.h"
 #include "gallery/PictureFile.h"
@@ -26,10 +27,23 @@
 
 namespace {
 
-void RefuseSourceTarget(const TSourceFiles& sources, const std::string& target, const char* what) {
-  if (sources.Contains(target))
-    throw EGalleryIOError(std::string(what) + " \"" + target +
-                          "\" würde ein Quellbild überschreiben und wird nicht geschrieben");
+// True when writing `path` would replace `file`: the same file, or the same
+// name when one of them does not exist yet.
+bool ReplacesFile(const std::string& path, const std::string& file) {
+  return !file.empty() && (SameFile(path, file) || SameFileName(path, file));
+}
+
+// A thumbnail or display image is never written over a source picture, a
+// template or the definition file (a name changed by hand may lead there).
+void RefuseProtectedTarget(const TSourceFiles& sources, const TGallery& g, const std::string& target,
+                           const char* what) {
+  const char* whose = nullptr;
+  if (sources.Contains(target)) whose = "ein Quellbild";
+  else if (ReplacesFile(target, g.TemplateIndex) || ReplacesFile(target, g.TemplatePage)) whose = "ein Template";
+  else if (ReplacesFile(target, g.DefinitionFileName)) whose = "die Galerie-Datei";
+  if (whose != nullptr)
+    throw EGalleryIOError(std::string(what) + " \"" + target + "\" würde " + whose +
+                          " überschreiben und wird nicht geschrieben");
 }
 
 // The thumbnail and display-image folders are made on first use, as the
@@ -47,6 +61,7 @@ void WriteJpegFile(const std::vector<uint8_t>& bytes, const std::string& path) {
   EnsureFolderOf(path);
   TReplaceHooks hooks;
   hooks.Link = TLinkAtName::Replace;
+  hooks.TempMarker = kOutputTempMarker;
   if (!AtomicReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), hooks)) {
     const int error = errno;
     throw EGalleryIOError("Datei \"" + path + "\" lässt sich nicht schreiben: " + SystemErrorText(error));
@@ -358,7 +373,7 @@ void FinishThumbnail(TBuildRecord& build, const TPictureWork& work, int32_t posi
   TImageNode& picture = *work.Picture;
   const bool made = Reported(build, position, [&] {
     const std::string path = picture.Gallery->ThumbDir() + work.ThumbName;
-    RefuseSourceTarget(sources, path, "Das Thumbnail");
+    RefuseProtectedTarget(sources, *picture.Gallery, path, "Das Thumbnail");
     const TEncodedOutput& b = Encoded(encoded);
     WriteJpegFile(b.Jpeg, path);
     build.SetStringTracked(picture.LastThumbFilename, work.ThumbName);
@@ -398,7 +413,7 @@ void CopySourceAsImage(const TImageNode& picture, const std::string& path, const
   EnsureFolderOf(path);
   const TPictureFile source(picture.Filename);
   source.RaiseUnlessOpen();
-  if (!CopyFileOverwrite(source.OpenedName(), path, TLinkAtName::Replace)) {
+  if (!CopyFileOverwrite(source.OpenedName(), path, TLinkAtName::Replace, kOutputTempMarker)) {
     const int error = errno;
     throw EGalleryIOError("\"" + picture.Filename + "\" lässt sich nicht nach \"" + path +
                           "\" kopieren: " + SystemErrorText(error));
@@ -418,7 +433,7 @@ void FinishImage(TBuildRecord& build, const TPictureWork& work, int32_t position
       RecordSourceAsImage(build, picture, plan, path, sourceWidth, sourceHeight);
       return;
     }
-    RefuseSourceTarget(sources, path, "Das Anzeigebild");
+    RefuseProtectedTarget(sources, *picture.Gallery, path, "Das Anzeigebild");
     int32_t width = sourceWidth, height = sourceHeight;
     if (plan.Image == TImageRoad::Copy) {
       CopySourceAsImage(picture, path, source.JpegFile);
@@ -470,6 +485,19 @@ std::string TGalleryPictureMaker::SourceProblem(const TImageNode& picture) {
   // Why LoadPicture would fail on the file before decoding it, in the words
   // of that failure.
   return PictureFileProblem(picture.Filename);
+}
+
+std::string TGalleryPictureMaker::ReadProblem(const TImageNode& picture) {
+  const TPictureFile source(picture.Filename);
+  if (!source.IsOpen()) return source.Problem();
+  try {
+    std::unique_ptr<TGraphic> graphic = CreateGraphicForFile(picture.Filename);
+    THandleStream stream(source.Handle());
+    graphic->LoadFromStream(stream);
+  } catch (const std::exception& e) {
+    return GermanReason(e);
+  }
+  return {};
 }
 
 const TSourceFiles& TGalleryPictureMaker::SourcesOf(const TImageNode& picture) {

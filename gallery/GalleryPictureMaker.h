@@ -89,6 +89,7 @@ class TGalleryPictureMaker final : public TPictureMaker {
   void MakeThumbnail(TBuildRecord& build, const TPictureWork& work, int32_t position, TSourcePicture& source) override;
   void MakeImage(TBuildRecord& build, const TPictureWork& work, int32_t position, TSourcePicture& source) override;
   std::string SourceProblem(const TImageNode& picture) override;
+  std::string ReadProblem(const TImageNode& picture) override;
   bool PreparesInParallel() const override { return true; }
   int64_t PictureMemory(const TImageNode& picture) override;
 

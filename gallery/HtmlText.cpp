@@ -5,6 +5,7 @@
 
 #include "base/html_tables.h"
 #include "gallery/GermanMessages.h"
+#include "gallery/LeftoverTemps.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/sysutils.h"
@@ -68,6 +69,7 @@ void SaveStringToFile(const std::string& text, const std::string& fileName, TFol
   // written through (nor taken for the page, whatever it names).
   TReplaceHooks hooks;
   hooks.Link = TLinkAtName::Replace;
+  hooks.TempMarker = kOutputTempMarker;
   if ((IsSymbolicLink(fileName) || !FileHoldsExactly(fileName, text)) && !AtomicReplaceFile(fileName, text, hooks))
     RaiseIoError(errno, fileName, "schreiben");
   // On a file system that ignores letter case the page may have kept an

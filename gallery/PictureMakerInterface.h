@@ -120,6 +120,12 @@ class TPictureMaker {
   // it; empty when it can be read. Asked for the pictures a build does not
   // load, so that a source that is gone is named in every mode.
   virtual std::string SourceProblem(const TImageNode& picture) { return {}; }
+  // Why no run can make the picture from its source as the file is now (it
+  // cannot be opened, or the decoder rejects it: an empty ".jpg", say),
+  // worded as PreparePicture's failure would be; empty when a run may. It
+  // reads the file as far as the decoder's first step (a JPEG's header),
+  // so it is asked only of pictures that block an HTML-only build.
+  virtual std::string ReadProblem(const TImageNode& picture) { return SourceProblem(picture); }
 
   // Whether PreparePicture may run on worker threads, several pictures at a
   // time; else it runs on the build's thread, one picture at a time.

@@ -15,9 +15,11 @@
 #include "gallery/GalleryFile.h"
 #include "gallery/GermanMessages.h"
 #include "gallery/InputSurvey.h"
+#include "gallery/LeftoverTemps.h"
 #include "gallery/MakeGalleryBib.h"
 #include "gallery/OutputFolders.h"
 #include "gallery/PictureFile.h"
+#include "gallery/PictureMakerInterface.h"
 #include "gallery/RecordCheck.h"
 #include "gallery/RunLock.h"
 #include "platform/encoding.h"
@@ -54,8 +56,19 @@ std::string MissingSetting(const TGallery& g) {
   if (const std::string name = IndexPageName(g, 1); IsNoFileName(name))
     return "Der Name der Ziel-Index-Datei \"" + name + "\" ist kein Dateiname, sondern benennt ein Verzeichnis.";
   if (g.ThumbsHorz <= 0) return "Es ist kein sinnvoller Wert (> 0) für die Anzahl Thumbnails angegeben.";
+  // Index pages have names fixed by the settings: two of them at one name
+  // cannot be named apart, as other outputs are.
+  if (const int32_t n = IndexPageClash(g); n > 0)
+    return "Die Index-Seite " + IntToStr(n) + " bekäme denselben Dateinamen \"" + IndexPageName(g, n) +
+           "\" wie die erste, und beide landeten in einer Datei; bitte <dest-index-filename> (\"" +
+           g.DestIndexFilename + "\"), <nc-indexpages-prefix> (\"" + g.NcIndexPages.Prefix +
+           "\") oder <nc-indexpages-postfix> (\"" + g.NcIndexPages.Postfix + "\") ändern.";
   return {};
 }
+
+// The line that says why a run stops before it builds: a "Fehler" line like
+// every other that reports a failure.
+std::string StopLine(const std::string& text) { return TCallbackObject::ProgressLine("Fehler", text, -1, 0); }
 
 // "--help", "-h" and "/?" ask for the usage text ("-H" is "/H").
 bool IsHelpSwitch(const std::string& arg) { return arg == "--help" || arg == "-h" || arg == "/?"; }
@@ -100,13 +113,6 @@ std::string DefinitionFilePath(const std::string& fileName) {
   if (::lstat(fileName.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return fileName;
   std::unique_ptr<char, decltype(&std::free)> real(::realpath(fileName.c_str(), nullptr), &std::free);
   return real ? std::string(real.get()) : fileName;
-}
-
-// Temporary files of an earlier run that was stopped between writing a file
-// and renaming it, in every folder this run writes to.
-void RemoveLeftoverTemps(const TGallery& g, const std::string& fileName, int64_t runStartNs) {
-  std::set<std::string> folders = {ExtractFileDir(fileName), g.PageDir(), g.ThumbDir(), g.ImageDir()};
-  for (const std::string& folder : folders) RemoveStaleReplacementTemps(folder, runStartNs);
 }
 
 // Writes the gallery back to its definition file, but never over a file
@@ -226,7 +232,7 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& console
   const std::string& fileName = args[0];
   if (!FileExists(fileName) && IsModeSwitch(fileName) && args.size() >= 2 && FileExists(args[1])) {
     // "qrcl /M g.gdf": the option was put first.
-    writeLine("Die Galerie-Datei kommt zuerst, die Option danach: qrcl " + args[1] + " " + fileName);
+    writeLine(StopLine("Die Galerie-Datei kommt zuerst, die Option danach: qrcl " + args[1] + " " + fileName));
     writeLine("");
     for (const char* line : kUsage) writeLine(line);
     return kExitStopped;
@@ -239,12 +245,12 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& console
     return kExitStopped;
   }
   if (!FileExists(fileName)) {
-    writeLine("Kann Datei \"" + fileName + "\" nicht finden.");
+    writeLine(StopLine("Kann Datei \"" + fileName + "\" nicht finden."));
     return kExitStopped;
   }
   BuildMode mode = bmFull;
   if (const std::string problem = ReadMode(args, mode); !problem.empty()) {
-    writeLine(problem);
+    writeLine(StopLine(problem));
     writeLine("");
     for (const char* line : kUsage) writeLine(line);
     return kExitStopped;
@@ -296,18 +302,40 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& console
       // Each picture that lacks what its pages need is named, so that the
       // user knows which one to make (or remove) first.
       const std::vector<TMissingPictureInfo> missing = MissingPictureInfo(*gallery);
-      for (const TMissingPictureInfo& m : missing)
+      std::unique_ptr<TPictureMaker> ownMaker;
+      TPictureMaker* maker = options.Pictures;
+      if (!missing.empty() && maker == nullptr) maker = (ownMaker = CreatePictureMaker()).get();
+      for (const TMissingPictureInfo& m : missing) {
+        // A picture whose file is there but cannot be read is not waiting
+        // for a run: no run can make it. It is said as a full run says it,
+        // with what can be done about it. (A file that is gone may come
+        // back, a drive mounted again.)
+        const std::string unreadable = m.Filename.empty() || !PathExists(m.Filename)
+                                           ? std::string()
+                                           : maker->ReadProblem(*gallery->PictureAt(m.Index));
+        if (!unreadable.empty()) {
+          writeLine(TCallbackObject::ProgressLine(
+              "Fehler beim Lesen von",
+              m.Filename + ": " + unreadable +
+                  "; kein Lauf kann daraus ein Anzeigebild erzeugen. Das Bild aus der Galerie-Datei entfernen "
+                  "(oder die Datei durch ein lesbares Bild ersetzen), oder ohne /H erzeugen: ein Lauf ohne /H "
+                  "macht die Seiten aller Bilder und meldet nur dieses als Fehler",
+              m.Index, gallery->PictureCount()));
+          continue;
+        }
         writeLine(TCallbackObject::ProgressLine("Bild-Informationen fehlen",
                                                 m.Filename.empty() ? kNoFilenameText : m.Filename + ": " + m.Reason,
                                                 m.Index, gallery->PictureCount()));
+      }
       if (!missing.empty()) {
-        writeLine("Die alleinige Erzeugung der HTML-Dateien ist nicht möglich, da hierzu Bild-Informationen fehlen.");
+        writeLine(StopLine(
+            "Die alleinige Erzeugung der HTML-Dateien ist nicht möglich, da hierzu Bild-Informationen fehlen."));
         return kExitStopped;
       }
     }
     const std::string missing = MissingSetting(*gallery);
     if (!missing.empty()) {
-      writeLine(missing);
+      writeLine(StopLine(missing));
       return kExitStopped;
     }
 

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/encoding.h"
@@ -351,35 +352,70 @@ size_t NameLimit(const std::string& folder) {
 }
 
 // What a temporary name adds to the stem: "." before it and
-// "." + 12 hexadecimal digits + ".tmp" after it.
+// "." + 12 hexadecimal digits + ".tmp" after it, and with a marker the
+// marker and "-" as well.
 constexpr size_t kTempSuffixLength = 1 + 12 + 4;
-constexpr size_t kTempNameExtra = 1 + kTempSuffixLength;
+size_t TempNameExtra(const std::string& marker) {
+  return 1 + kTempSuffixLength + (marker.empty() ? 0 : marker.size() + 1);
+}
 
 // The part of a target's name that its temporary names carry: the whole
 // name when the temporary name fits the folder's limit, else as much of
 // its start as fits (never cutting a UTF-8 character in two), so that a
 // file whose name fits can always be replaced. The random part keeps such
 // names apart.
-std::string TempStem(const std::string& name, size_t nameLimit) {
-  if (name.size() + kTempNameExtra <= nameLimit || nameLimit <= kTempNameExtra) return name;
-  size_t keep = nameLimit - kTempNameExtra;
+std::string TempStem(const std::string& name, size_t nameLimit, size_t extra) {
+  if (name.size() + extra <= nameLimit || nameLimit <= extra) return name;
+  size_t keep = nameLimit - extra;
   while (keep > 1 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
   return name.substr(0, keep);
 }
 
+bool IsLowerHex(std::string_view text) {
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+bool IsPlainMarker(std::string_view marker) {
+  if (marker.empty()) return false;
+  for (char c : marker)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+  return true;
+}
+
+// The target's part of a temporary name with `marker`: "." + stem + "." +
+// marker + "-" + 12 hex digits + ".tmp"; empty when `name` is no such name.
+std::string_view MarkedTempStem(std::string_view name, std::string_view marker) {
+  const size_t tail = 1 + marker.size() + 1 + kTempSuffixLength - 1;
+  if (marker.empty() || name.size() < 2 + tail || name[0] != '.') return {};
+  const std::string_view end = name.substr(name.size() - tail);
+  if (end[0] != '.' || end.substr(1, marker.size()) != marker || end[1 + marker.size()] != '-') return {};
+  const std::string_view random = end.substr(2 + marker.size(), 12);
+  if (!IsLowerHex(random) || end.substr(2 + marker.size() + 12) != ".tmp") return {};
+  return name.substr(1, name.size() - 1 - tail);
+}
+
 // Creates an exclusive temporary file beside `target` (umask applies to its
-// permissions); returns its descriptor and name. The file is locked (flock)
-// for as long as its open file lives, which tells a live replacement from
-// the leftover of a process that died (RemoveStaleReplacementTemps).
-int CreateSiblingTemp(const std::string& target, std::string& tempName) {
+// permissions), its name carrying `marker` when that is not empty; returns
+// its descriptor and name. The file is locked (flock) for as long as its
+// open file lives, which tells a live replacement from the leftover of a
+// process that died (RemoveStaleReplacementTemps).
+int CreateSiblingTemp(const std::string& target, const std::string& marker, std::string& tempName) {
+  if (!marker.empty() && !IsPlainMarker(marker)) {
+    errno = EINVAL;
+    return -1;
+  }
   const std::string folder = ExtractFilePath(target);
-  const std::string stem = TempStem(ExtractFileName(target), NameLimit(folder));
+  const std::string stem = TempStem(ExtractFileName(target), NameLimit(folder), TempNameExtra(marker));
+  const std::string mark = marker.empty() ? std::string() : "." + marker;
   for (int attempt = 0; attempt < 100; ++attempt) {
     uint64_t r = 0;
     if (getrandom(&r, sizeof r, 0) != static_cast<ssize_t>(sizeof r)) r = static_cast<uint64_t>(getpid()) * 7919 + attempt;
     char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".%012llx", static_cast<unsigned long long>(r & 0xFFFFFFFFFFFFull));
-    tempName = folder + "." + stem + suffix + ".tmp";
+    std::snprintf(suffix, sizeof suffix, "%c%012llx", marker.empty() ? '.' : '-',
+                  static_cast<unsigned long long>(r & 0xFFFFFFFFFFFFull));
+    tempName = folder + "." + stem + mark + suffix + ".tmp";
     int fd = open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) flock(fd, LOCK_EX | LOCK_NB);  // a file system without locks still writes
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -412,7 +448,7 @@ bool ReplaceThroughTemp(const std::string& target, Fill fill, const TReplaceHook
     return false;
   }
   std::string tempName;
-  Fd fd(CreateSiblingTemp(target, tempName));
+  Fd fd(CreateSiblingTemp(target, hooks.TempMarker, tempName));
   if (fd.get() < 0) return false;
   // The lock lives with the open file, not the descriptor: this copy keeps
   // it past the close below until the temporary file has its final name.
@@ -470,21 +506,31 @@ bool AtomicReplaceFile(const std::string& path, std::string_view data, const TRe
 }
 
 bool IsReplacementTempName(std::string_view name) {
-  // "." + at least one character + "." + 12 hex digits + ".tmp", as
-  // CreateSiblingTemp makes them (the character part may be the start of
-  // the target's name only).
+  // "." + at least one character + "." + 12 hex digits + ".tmp", or
+  // "." + at least one character + "." + marker + "-" + 12 hex digits +
+  // ".tmp", as CreateSiblingTemp makes them (the character part may be the
+  // start of the target's name only).
   constexpr size_t kSuffix = kTempSuffixLength;
   if (name.size() < 2 + kSuffix || name[0] != '.') return false;
   const std::string_view suffix = name.substr(name.size() - kSuffix);
-  if (suffix[0] != '.' || suffix.substr(13) != ".tmp") return false;
-  for (char c : suffix.substr(1, 12))
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  return true;
+  if (suffix.substr(13) != ".tmp" || !IsLowerHex(suffix.substr(1, 12))) return false;
+  if (suffix[0] == '.') return true;
+  if (suffix[0] != '-') return false;
+  const std::string_view before = name.substr(0, name.size() - kSuffix);
+  const size_t dot = before.rfind('.');
+  return dot != std::string_view::npos && dot >= 2 && IsPlainMarker(before.substr(dot + 1));
 }
 
-int RemoveStaleReplacementTemps(const std::string& folder, int64_t beforeNs) {
+int RemoveStaleReplacementTemps(const std::string& folder, int64_t beforeNs, const std::string& marker,
+                                const std::vector<std::string>& targets) {
+  if (!IsPlainMarker(marker) || targets.empty()) return 0;
   std::unique_ptr<DIR, DirCloser> dir = OpenFolder(folder);
   if (!dir) return 0;
+  // The stems the temporary files of these targets carry in this folder.
+  const size_t limit = NameLimit(folder);
+  std::set<std::string, std::less<>> stems;
+  for (const std::string& target : targets)
+    if (!target.empty()) stems.insert(TempStem(target, limit, TempNameExtra(marker)));
   // A file made since `beforeNs` may be a live one between its creation and
   // its lock, and is dated at most now (plus the clock difference a network
   // file system's server may have). One dated later than that was made
@@ -496,7 +542,8 @@ int RemoveStaleReplacementTemps(const std::string& folder, int64_t beforeNs) {
   const std::string prefix = folder.empty() ? std::string() : IncludeTrailingPathDelimiter(folder);
   int removed = 0;
   while (dirent* e = readdir(dir.get())) {
-    if (!IsReplacementTempName(e->d_name)) continue;
+    const std::string_view stem = MarkedTempStem(e->d_name, marker);
+    if (stem.empty() || stems.find(stem) == stems.end()) continue;
     const std::string path = prefix + e->d_name;
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
@@ -535,7 +582,8 @@ TReadResult ReadRegularFile(const std::string& path, size_t maxSize, std::string
   return ok ? TReadResult::rrOk : TReadResult::rrFailed;
 }
 
-bool CopyFileOverwrite(const std::string& source, const std::string& dest, TLinkAtName link) {
+bool CopyFileOverwrite(const std::string& source, const std::string& dest, TLinkAtName link,
+                       const std::string& tempMarker) {
   Fd in(open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) return false;
   struct stat st {};
@@ -548,9 +596,11 @@ bool CopyFileOverwrite(const std::string& source, const std::string& dest, TLink
   // A link at `dest` that is replaced is no copy of the source, even when it
   // names it.
   if (!IsSymbolicLink(target) && SameFile(source, target)) return true;
-  return ReplaceThroughTemp(target, [&](int fd) {
-    return ReadChunks(in.get(), [fd](const char* p, size_t n) { return WriteAll(fd, p, n); });
-  });
+  TReplaceHooks hooks;
+  hooks.TempMarker = tempMarker;
+  return ReplaceThroughTemp(
+      target, [&](int fd) { return ReadChunks(in.get(), [fd](const char* p, size_t n) { return WriteAll(fd, p, n); }); },
+      hooks);
 }
 
 bool FileHoldsExactly(const std::string& path, std::string_view data) {

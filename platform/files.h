@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 constexpr char PathDelim = '/';
 
@@ -118,9 +119,11 @@ bool DeleteFile(const std::string& path);
 // or replace the link itself (the new file takes the link's place in its
 // folder, and whatever the link named is left as it was).
 enum class TLinkAtName : uint8_t { Follow, Replace };
-// Copies `source` over `dest` (replaced whole, through a temporary file).
+// Copies `source` over `dest` (replaced whole, through a temporary file
+// whose name carries `tempMarker`, as TReplaceHooks::TempMarker says).
 // A read-only `dest` is not replaced (EACCES).
-bool CopyFileOverwrite(const std::string& source, const std::string& dest, TLinkAtName link = TLinkAtName::Follow);
+bool CopyFileOverwrite(const std::string& source, const std::string& dest, TLinkAtName link = TLinkAtName::Follow,
+                       const std::string& tempMarker = {});
 // Creates the folder and every missing parent; true when it exists after.
 bool ForceDirectories(const std::string& path);
 // Replaces `path` with `data`: writes a temporary file in the same folder,
@@ -147,21 +150,32 @@ struct TReplaceHooks {
   // temporary file lies beside the link, the new file gets the permissions
   // of a new file, and the permissions of what the link names do not count).
   TLinkAtName Link = TLinkAtName::Follow;
+  // When not empty (letters and digits), the temporary file's name carries
+  // it: "." + the target's name + "." + marker + "-" + 12 hexadecimal
+  // digits + ".tmp". A program that removes leftovers of its own
+  // (RemoveStaleReplacementTemps) can tell them from any other program's by
+  // it; without one the name is that of every replacement.
+  std::string TempMarker;
 };
 bool AtomicReplaceFile(const std::string& path, std::string_view data, const TReplaceHooks& hooks);
 // True for the names of the temporary files that the replacements above
 // create: "." + the target's name + "." + 12 hexadecimal digits + ".tmp",
-// where a name too long for that is cut to the start that fits the folder's
-// name limit (at least one character), so that any file whose name fits
-// can be replaced.
+// or with a marker "." + the target's name + "." + marker + "-" + 12
+// hexadecimal digits + ".tmp", where a name too long for that is cut to the
+// start that fits the folder's name limit (at least one character), so that
+// any file whose name fits can be replaced.
 bool IsReplacementTempName(std::string_view name);
-// Removes from `folder` the regular files with such names last modified
-// before `beforeNs` (nanoseconds since 1970), or more than
-// kLiveTempClockMarginNs after the moment of the call: leftovers of a run
-// that was stopped between writing and renaming. One that a live process is
-// still writing (it holds the file's lock until the rename) stays. Returns
-// how many were removed.
-int RemoveStaleReplacementTemps(const std::string& folder, int64_t beforeNs);
+// Removes from `folder` the leftovers of replacements made with `marker`
+// (not empty) of one of the files named `targets` in that folder: regular
+// files with such a temporary name, last modified before `beforeNs`
+// (nanoseconds since 1970), or more than kLiveTempClockMarginNs after the
+// moment of the call, left by a run that was stopped between writing and
+// renaming. One that a live process is still writing (it holds the file's
+// lock until the rename) stays, and so does every file of another name: a
+// temporary file without the marker, or of another target, may be another
+// program's. Returns how many were removed.
+int RemoveStaleReplacementTemps(const std::string& folder, int64_t beforeNs, const std::string& marker,
+                                const std::vector<std::string>& targets);
 // How far ahead of this machine's clock a file system may date a file just
 // written (the clock of a network file system's server): 10 minutes.
 inline constexpr int64_t kLiveTempClockMarginNs = int64_t{600} * 1000000000;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+#include <vector>
+
 #include "gallery/Bib.h"
 #include "gallery/GalleryBib.h"
 #include "gallery_test_support.h"
@@ -92,6 +96,108 @@ TEST_F(FileNaming, DuplicatesUnallowedCharactersAndLetterCase) {
   EXPECT_EQ(a->DestPageFilename, "my_page.htm");
   AssignFileNames(*g, changed, false);
   EXPECT_FALSE(changed);
+}
+
+// Two outputs never share a file: a thumbnail and a display image in one
+// folder (empty prefixes, names after the source; or one prefix for both),
+// a picture page and an index page, or names given by hand. A later kind
+// gets another name, as a repeated name does; a second run keeps them all.
+TEST_F(FileNaming, OutputsNeverShareAFile) {
+  struct Case {
+    const char* what;
+    std::function<void(TGallery&)> settings;
+    std::vector<std::array<const char*, 3>> names;  // thumbnail, display image, page of each picture
+  };
+  const auto original = [](TGallery& g) {
+    g.NcThumbnails = {"", nmOriginal, ""};
+    g.NcImages = {"", nmOriginal, ""};
+  };
+  const Case cases[] = {
+      {"empty prefixes, names after the source", original,
+       {{"img_1.jpg", "img_1-2.jpg", "page-0001.htm"}, {"img_2.jpg", "img_2-2.jpg", "page-0002.htm"}}},
+      {"the same, display images in the thumbnails' folder",
+       [&](TGallery& g) {
+         original(g);
+         g.ThumbsDestDir = "/web/t";
+         g.ImgDestDir = ":=thumbs";
+       },
+       {{"img_1.jpg", "img_1-2.jpg", "page-0001.htm"}, {"img_2.jpg", "img_2-2.jpg", "page-0002.htm"}}},
+      {"the same, one folder named two ways",
+       [&](TGallery& g) {
+         original(g);
+         g.ThumbsDestDir = "/web/t";
+         g.ImgDestDir = "/web/x/../t/";
+       },
+       {{"img_1.jpg", "img_1-2.jpg", "page-0001.htm"}, {"img_2.jpg", "img_2-2.jpg", "page-0002.htm"}}},
+      {"the same, folders apart",
+       [&](TGallery& g) {
+         original(g);
+         g.ThumbsDestDir = "/web/t";
+         g.ImgDestDir = "/web/i";
+       },
+       {{"img_1.jpg", "img_1.jpg", "page-0001.htm"}, {"img_2.jpg", "img_2.jpg", "page-0002.htm"}}},
+      {"one prefix with running numbers",
+       [](TGallery& g) {
+         g.NcThumbnails.Prefix = "x-";
+         g.NcImages.Prefix = "x-";
+       },
+       {{"x-0001.jpg", "x-0003.jpg", "page-0001.htm"}, {"x-0002.jpg", "x-0004.jpg", "page-0002.htm"}}},
+      {"picture pages named like index pages",
+       [](TGallery& g) {
+         g.NcImgPages.Prefix = "index-";
+         g.ThumbsPerPage = 1;
+       },
+       {{"thumbnail-0001.jpg", "picture-0001.jpg", "index-0001.htm"},
+        {"thumbnail-0002.jpg", "picture-0002.jpg", "index-0003.htm"}}},
+      {"an index page named like a thumbnail",
+       [](TGallery& g) { g.DestIndexFilename = "thumbnail-0001.jpg"; },
+       {{"thumbnail-0001-2.jpg", "picture-0001.jpg", "page-0001.jpg"},
+        {"thumbnail-0002.jpg", "picture-0002.jpg", "page-0002.jpg"}}},
+      {"names given by hand",
+       [](TGallery& g) {
+         g.PictureAt(0)->DestThumbFilename = "same.jpg";
+         g.PictureAt(0)->DestImgFilename = "same.jpg";
+         g.PictureAt(0)->DestPageFilename = "index.htm";
+         g.PictureAt(1)->DestThumbFilename = "Picture-0001.jpg";
+       },
+       {{"same.jpg", "picture-0003.jpg", "page-0004.htm"},
+        {"picture-0001.jpg", "picture-0002.jpg", "page-0002.htm"}}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    g->DestDir = "/web";
+    Add("/pics/IMG_1.JPG");
+    Add("/pics/IMG_2.JPG");
+    c.settings(*g);
+    bool changed = false;
+    AssignFileNames(*g, changed, false);
+    EXPECT_TRUE(changed) << c.what;
+    for (size_t i = 0; i < c.names.size(); ++i) {
+      const TImageNode& p = *g->PictureAt(static_cast<int32_t>(i));
+      EXPECT_EQ(p.DestThumbFilename, c.names[i][0]) << c.what << " " << i;
+      EXPECT_EQ(p.DestImgFilename, c.names[i][1]) << c.what << " " << i;
+      EXPECT_EQ(p.DestPageFilename, c.names[i][2]) << c.what << " " << i;
+    }
+    AssignFileNames(*g, changed, false);
+    EXPECT_FALSE(changed) << c.what;
+  }
+}
+
+// Index pages have fixed names: two of them at one name are found, for the
+// run to stop before it builds.
+TEST_F(FileNaming, IndexPagesAtOneName) {
+  for (int i = 0; i < 3; ++i) Add("/p.jpg");
+  g->DestIndexFilename = "Index-0003.htm";
+  EXPECT_EQ(IndexPageCount(*g), 1);
+  EXPECT_EQ(IndexPageClash(*g), 0);
+  g->ThumbsPerPage = 2;
+  EXPECT_EQ(IndexPageCount(*g), 2);
+  EXPECT_EQ(IndexPageClash(*g), 0);
+  g->ThumbsPerPage = 1;
+  EXPECT_EQ(IndexPageCount(*g), 3);
+  EXPECT_EQ(IndexPageClash(*g), 3);
+  g->NcIndexPages.Postfix = "b";
+  EXPECT_EQ(IndexPageClash(*g), 0);
 }
 
 TEST_F(FileNaming, GeneratedNamesAreCleanedAtOnce) {

@@ -140,10 +140,44 @@ TEST_F(QrclPictures, FullChangedOnlyAndHtmlOnlyBuilds) {
   EXPECT_EQ(r.out, kBanner + "Lese Galerie-Datei g.gdf\n"
                              "Bild-Informationen fehlen  [0/3] pics/gross.jpg: das Anzeigebild "
                              "\"out/images/picture-0001.jpg\" fehlt\n"
-                             "Die alleinige Erzeugung der HTML-Dateien ist nicht "
+                             "Fehler: Die alleinige Erzeugung der HTML-Dateien ist nicht "
                              "möglich, da hierzu Bild-Informationen fehlen.\n");
   r = RunQrcl(dir, {"g.gdf", "/M"});
   EXPECT_EQ(r.out, Transcript({"Erzeuge  [0/3] picture-0001.jpg"}, false));
+}
+
+// With empty prefixes and names after the source, a picture's thumbnail
+// and display image would have one name in one folder: the display image
+// gets another, so the thumbnail the index shows is the thumbnail.
+TEST_F(QrclPictures, ThumbnailAndDisplayImageNeverShareAFile) {
+  WriteRampJpeg(dir / "pics/foto.jpg", 640, 480);
+  WriteWholeFile(dir / "one.gdf",
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<quillory>\r\n  <head>\r\n"
+                 "    <html-template-index>tpl/index.htm</html-template-index>\r\n"
+                 "    <html-template-page>tpl/page.htm</html-template-page>\r\n"
+                 "    <dest-dir>one</dest-dir>\r\n"
+                 "    <nc-thumbnails-prefix></nc-thumbnails-prefix>\r\n"
+                 "    <nc-thumbnails-middle>original</nc-thumbnails-middle>\r\n"
+                 "    <nc-images-prefix></nc-images-prefix>\r\n"
+                 "    <nc-images-middle>original</nc-images-middle>\r\n"
+                 "  </head>\r\n  <data>\r\n"
+                 "    <image><filename>pics/foto.jpg</filename></image>\r\n"
+                 "  </data>\r\n</quillory>\r\n");
+  const RunResult r = RunQrcl(dir, {"one.gdf"});
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("Erzeuge  [0/1] foto.jpg\nErzeuge  [0/1] foto-2.jpg\n"), std::string::npos) << r.out;
+  EXPECT_EQ(JpegSize(dir / "one/foto.jpg"), (std::pair<int, int>{150, 112}));
+  EXPECT_EQ(JpegSize(dir / "one/foto-2.jpg"), (std::pair<int, int>{640, 480}));
+  TGallery g;
+  ASSERT_TRUE(LoadGallery(g, dir / "one.gdf"));
+  EXPECT_EQ(g.PictureAt(0)->DestThumbFilename, "foto.jpg");
+  EXPECT_EQ(g.PictureAt(0)->DestImgFilename, "foto-2.jpg");
+  EXPECT_EQ(g.PictureAt(0)->LastThumbWidth, 150);
+  EXPECT_EQ(g.PictureAt(0)->LastImageWidth, 640);
+  // A second run keeps the names and makes nothing.
+  const std::string gdf = ReadWholeFile(dir / "one.gdf");
+  EXPECT_EQ(RunQrcl(dir, {"one.gdf", "/M"}).exitCode, 0);
+  EXPECT_EQ(ReadWholeFile(dir / "one.gdf"), gdf);
 }
 
 TEST_F(QrclPictures, UnreadablePicturesAreReportedByName) {

@@ -70,9 +70,9 @@ TEST_F(ProgramMainTest, MissingFileOrFolder) {
     std::vector<std::string> args;
     std::string line;
   } const cases[] = {
-      {{dir / "none.gdf"}, "Kann Datei \"" + dir / "none.gdf" + "\" nicht finden."},
-      {{dir / "dangling.gdf"}, "Kann Datei \"" + dir / "dangling.gdf" + "\" nicht finden."},
-      {{"/M", dir / "none.gdf"}, "Kann Datei \"/M\" nicht finden."},
+      {{dir / "none.gdf"}, "Fehler: Kann Datei \"" + dir / "none.gdf" + "\" nicht finden."},
+      {{dir / "dangling.gdf"}, "Fehler: Kann Datei \"" + dir / "dangling.gdf" + "\" nicht finden."},
+      {{"/M", dir / "none.gdf"}, "Fehler: Kann Datei \"/M\" nicht finden."},
       {{dir / "folder.gdf", "/H"},
        "Fehler: Galerie-Datei \"" + dir / "folder.gdf" + "\" ist keine normale Datei, sondern ein Verzeichnis"},
       {{dir / "pipe.gdf"},
@@ -144,16 +144,17 @@ TEST_F(ProgramMainTest, RequiredSettingsInOrder) {
   const std::string p = "<html-template-page>p</html-template-page>";
   const std::string d = "<dest-dir>" + dir / "out" + "</dest-dir>";
   const Case cases[] = {
-      {"", "Es ist kein Template für die Index-Seiten-Datei angegeben."},
-      {i, "Es ist kein Template für die Bild-Seiten-Datei angegeben."},
-      {i + p, "Es ist kein Ziel-Verzeichnis angegeben."},
-      {i + p + d + "<thumbs-horz>0</thumbs-horz>", "Es ist kein sinnvoller Wert (> 0) für die Anzahl Thumbnails angegeben."},
+      {"", "Fehler: Es ist kein Template für die Index-Seiten-Datei angegeben."},
+      {i, "Fehler: Es ist kein Template für die Bild-Seiten-Datei angegeben."},
+      {i + p, "Fehler: Es ist kein Ziel-Verzeichnis angegeben."},
+      {i + p + d + "<thumbs-horz>0</thumbs-horz>",
+       "Fehler: Es ist kein sinnvoller Wert (> 0) für die Anzahl Thumbnails angegeben."},
       // A name that is a folder's, never a file's: said so, not as the
       // system's reason when the page cannot be written.
       {i + p + d + "<dest-index-filename>..</dest-index-filename>",
-       "Der Name der Ziel-Index-Datei \"..\" ist kein Dateiname, sondern benennt ein Verzeichnis."},
+       "Fehler: Der Name der Ziel-Index-Datei \"..\" ist kein Dateiname, sondern benennt ein Verzeichnis."},
       {i + p + d + "<dest-index-filename>.</dest-index-filename>",
-       "Der Name der Ziel-Index-Datei \".\" ist kein Dateiname, sondern benennt ein Verzeichnis."},
+       "Fehler: Der Name der Ziel-Index-Datei \".\" ist kein Dateiname, sondern benennt ein Verzeichnis."},
   };
   for (const Case& c : cases) {
     const std::string path = Gdf(c.head);
@@ -168,7 +169,28 @@ TEST_F(ProgramMainTest, RequiredSettingsInOrder) {
   const std::string path = Gdf(i + p + d);
   EXPECT_EQ(Run({path}), kExitStopped);
   EXPECT_EQ(Body(), (std::vector<std::string>{"Lese Galerie-Datei " + path,
-                                              "Es ist kein Name für die Ziel-Index-Datei angegeben."}));
+                                              "Fehler: Es ist kein Name für die Ziel-Index-Datei angegeben."}));
+}
+
+// Two index pages at one name cannot be named apart, as other outputs are:
+// the run stops before it builds, naming the settings that make it.
+TEST_F(ProgramMainTest, IndexPagesAtOneNameStopTheRun) {
+  const std::string path = Gdf(FullHead() + "<dest-index-filename>Index-0002.htm</dest-index-filename>"
+                                            "<thumbs-per-page>1</thumbs-per-page>",
+                               "<image><filename>a.jpg</filename></image><image><filename>b.jpg</filename></image>");
+  const std::string before = ReadWholeFile(path);
+  EXPECT_EQ(Run({path}), kExitStopped);
+  EXPECT_EQ(Body(), (std::vector<std::string>{
+                        "Lese Galerie-Datei " + path,
+                        "Fehler: Die Index-Seite 2 bekäme denselben Dateinamen \"index-0002.htm\" wie die erste, und "
+                        "beide landeten in einer Datei; bitte <dest-index-filename> (\"Index-0002.htm\"), "
+                        "<nc-indexpages-prefix> (\"index-\") oder <nc-indexpages-postfix> (\"\") ändern."}));
+  EXPECT_EQ(ReadWholeFile(path), before);
+  EXPECT_FALSE(PathExists(dir / "out"));
+  // With one index page there is no second one to meet.
+  Gdf(FullHead() + "<dest-index-filename>Index-0002.htm</dest-index-filename>",
+      "<image><filename>a.jpg</filename></image><image><filename>b.jpg</filename></image>");
+  EXPECT_EQ(Run({path}), kExitWithErrors);
 }
 
 TEST_F(ProgramMainTest, HtmlOnlyNeedsPictureInformation) {
@@ -177,7 +199,7 @@ TEST_F(ProgramMainTest, HtmlOnlyNeedsPictureInformation) {
   EXPECT_EQ(Body(), (std::vector<std::string>{
                         "Lese Galerie-Datei " + path,
                         "Bild-Informationen fehlen  [0/1] a.jpg: es wurde noch kein Anzeigebild erzeugt",
-                        "Die alleinige Erzeugung der HTML-Dateien ist nicht möglich, da hierzu Bild-Informationen fehlen."}));
+                        "Fehler: Die alleinige Erzeugung der HTML-Dateien ist nicht möglich, da hierzu Bild-Informationen fehlen."}));
 }
 
 // "/H" names every picture that blocks it, and what it lacks, before it
@@ -204,7 +226,70 @@ TEST_F(ProgramMainTest, HtmlOnlyNamesEveryPictureThatBlocksIt) {
                         "Bild-Informationen fehlen  [1/4] p2.jpg: das Thumbnail \"" + out + "thumbnail-2.jpg\" fehlt",
                         "Bild-Informationen fehlen  [2/4] p3.jpg: das Anzeigebild \"" + out + "picture-3.jpg\" fehlt",
                         "Bild-Informationen fehlen  [3/4] p4.jpg: es wurde noch kein Anzeigebild erzeugt",
-                        "Die alleinige Erzeugung der HTML-Dateien ist nicht möglich, da hierzu Bild-Informationen fehlen."}));
+                        "Fehler: Die alleinige Erzeugung der HTML-Dateien ist nicht möglich, da hierzu Bild-Informationen fehlen."}));
+}
+
+// "/H" refused for a picture whose file is there but cannot be read says
+// so, as a full run would, with what can be done; it does not wait for a
+// run that would make it. A picture not made yet, or whose file is gone,
+// is named as before.
+TEST_F(ProgramMainTest, HtmlOnlySaysWhichPicturesNoRunCanMake) {
+  WriteWholeFile(dir / "leer.jpg", "");
+  WriteWholeFile(dir / "text.jpg", "kein Bild");
+  WriteRampJpeg(dir / "gut.jpg", 40, 30);
+  std::filesystem::create_directory(dir / "ordner.jpg");
+  std::string data;
+  for (const char* name : {"leer.jpg", "text.jpg", "gut.jpg", "fort.jpg", "ordner.jpg"})
+    data += "<image><filename>" + dir / name + "</filename></image>";
+  const std::string path = Gdf(FullHead(), data);
+  const std::string before = ReadWholeFile(path);
+  const std::string advice =
+      "; kein Lauf kann daraus ein Anzeigebild erzeugen. Das Bild aus der Galerie-Datei entfernen (oder die Datei "
+      "durch ein lesbares Bild ersetzen), oder ohne /H erzeugen: ein Lauf ohne /H macht die Seiten aller Bilder und "
+      "meldet nur dieses als Fehler";
+  EXPECT_EQ(Run({path, "/H"}), kExitStopped);
+  const std::vector<std::string> body = Body();
+  ASSERT_EQ(body.size(), 7u);
+  EXPECT_EQ(body[0], "Lese Galerie-Datei " + path);
+  EXPECT_EQ(body[1].rfind("Fehler beim Lesen von  [0/5] " + dir / "leer.jpg: ", 0), 0u) << body[1];
+  EXPECT_EQ(body[2].rfind("Fehler beim Lesen von  [1/5] " + dir / "text.jpg: ", 0), 0u) << body[2];
+  for (const std::string& line : {body[1], body[2], body[5]}) {
+    ASSERT_GE(line.size(), advice.size());
+    EXPECT_EQ(line.substr(line.size() - advice.size()), advice) << line;
+    // The reader's reason comes first.
+    EXPECT_GT(line.size(), line.find(".jpg: ") + 6 + advice.size()) << line;
+  }
+  EXPECT_EQ(body[3], "Bild-Informationen fehlen  [2/5] " + dir / "gut.jpg: es wurde noch kein Anzeigebild erzeugt");
+  EXPECT_EQ(body[4], "Bild-Informationen fehlen  [3/5] " + dir / "fort.jpg: es wurde noch kein Anzeigebild erzeugt");
+  EXPECT_EQ(body[5], "Fehler beim Lesen von  [4/5] " + dir / "ordner.jpg: Das ist ein Verzeichnis, keine Bilddatei" + advice);
+  EXPECT_EQ(body[6],
+            "Fehler: Die alleinige Erzeugung der HTML-Dateien ist nicht möglich, da hierzu Bild-Informationen fehlen.");
+  EXPECT_EQ(ReadWholeFile(path), before);
+}
+
+// Names given by hand never lead a thumbnail or a display image over a
+// template or the definition file: each is a "Fehler" line, and the file
+// stays.
+TEST_F(ProgramMainTest, PicturesAreNeverWrittenOverTemplatesOrTheDefinitionFile) {
+  WriteRampJpeg(dir / "a.jpg", 40, 30);
+  WriteRampJpeg(dir / "b.jpg", 40, 30);
+  WriteWholeFile(dir / "i.tpl", "##IMGCOUNT##");
+  WriteWholeFile(dir / "p.tpl", "##CAPTION##");
+  const std::string path = Gdf("<html-template-index>" + dir / "i.tpl" + "</html-template-index><html-template-page>" +
+                                   dir / "p.tpl" + "</html-template-page><dest-dir>" + dir.Path() +
+                                   "</dest-dir><img-dest-dir>" + dir / "web" + "</img-dest-dir>",
+                               "<image><filename>" + dir / "a.jpg" +
+                                   "</filename><dest-thumb-filename>i.tpl</dest-thumb-filename></image>"
+                                   "<image><filename>" + dir / "b.jpg" +
+                                   "</filename><dest-thumb-filename>g.gdf</dest-thumb-filename></image>");
+  EXPECT_EQ(Run({path}), kExitWithErrors);
+  auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  EXPECT_TRUE(has("Fehler  [0/2] Das Thumbnail \"" + dir.Path() + "/i.tpl\" würde ein Template überschreiben und wird "
+                  "nicht geschrieben"));
+  EXPECT_TRUE(has("Fehler  [1/2] Das Thumbnail \"" + dir.Path() + "/g.gdf\" würde die Galerie-Datei überschreiben und "
+                  "wird nicht geschrieben"));
+  EXPECT_EQ(ReadWholeFile(dir / "i.tpl"), "##IMGCOUNT##");
+  EXPECT_NE(ReadWholeFile(path).find("<quillory>"), std::string::npos);
 }
 
 // "--help" and "-h" print the usage text; "-M" and "-H" stand for "/M" and
@@ -223,16 +308,16 @@ TEST_F(ProgramMainTest, OptionsAreCheckedBeforeAnythingIsBuilt) {
     std::string message;
   };
   const Case cases[] = {
-      {{path, "/x"}, "Unbekannte Option \"/x\"; erlaubt sind /M und /H."},
-      {{path, "--m"}, "Unbekannte Option \"--m\"; erlaubt sind /M und /H."},
-      {{path, "/M", "/Mx"}, "Unbekannte Option \"/Mx\"; erlaubt sind /M und /H."},
-      {{path, "other.gdf"}, "Unbekannte Option \"other.gdf\"; erlaubt sind /M und /H."},
+      {{path, "/x"}, "Fehler: Unbekannte Option \"/x\"; erlaubt sind /M und /H."},
+      {{path, "--m"}, "Fehler: Unbekannte Option \"--m\"; erlaubt sind /M und /H."},
+      {{path, "/M", "/Mx"}, "Fehler: Unbekannte Option \"/Mx\"; erlaubt sind /M und /H."},
+      {{path, "other.gdf"}, "Fehler: Unbekannte Option \"other.gdf\"; erlaubt sind /M und /H."},
       {{path, "/M", "-h"}, ""},
-      {{path, "-m", "/H"}, "Die Optionen /M und /H schließen einander aus; bitte nur eine angeben."},
+      {{path, "-m", "/H"}, "Fehler: Die Optionen /M und /H schließen einander aus; bitte nur eine angeben."},
       // The option before the file: said so, not "Kann Datei "/M" nicht finden."
-      {{"/M", path}, "Die Galerie-Datei kommt zuerst, die Option danach: qrcl " + path + " /M"},
+      {{"/M", path}, "Fehler: Die Galerie-Datei kommt zuerst, die Option danach: qrcl " + path + " /M"},
       {{"-h", path}, ""},
-      {{"/h", path, "/M"}, "Die Galerie-Datei kommt zuerst, die Option danach: qrcl " + path + " /h"},
+      {{"/h", path, "/M"}, "Fehler: Die Galerie-Datei kommt zuerst, die Option danach: qrcl " + path + " /h"},
   };
   for (const Case& c : cases) {
     const int code = Run(c.args);

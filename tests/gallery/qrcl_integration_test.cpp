@@ -123,7 +123,7 @@ TEST_F(QrclProgram, MissingIndexTemplate) {
   const RunResult r = RunQrcl(dir, {"g.gdf"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.out, kBanner + "Lese Galerie-Datei g.gdf\n"
-                             "Es ist kein Template für die Index-Seiten-Datei angegeben.\n");
+                             "Fehler: Es ist kein Template für die Index-Seiten-Datei angegeben.\n");
   EXPECT_FALSE(PathExists(dir / "out2"));
 }
 
@@ -222,7 +222,7 @@ TEST_F(QrclProgram, HtmlOnlyRefusedWithoutPictures) {
   EXPECT_EQ(r.out, kBanner + "Lese Galerie-Datei g.gdf\n"
                              "Bild-Informationen fehlen  [1/2] pics/bild2.jpg: das Anzeigebild "
                              "\"out/thumbs/picture-0002.jpg\" fehlt\n"
-                             "Die alleinige Erzeugung der HTML-Dateien ist nicht möglich, da hierzu "
+                             "Fehler: Die alleinige Erzeugung der HTML-Dateien ist nicht möglich, da hierzu "
                              "Bild-Informationen fehlen.\n");
   EXPECT_TRUE(Pages().empty());
 }
@@ -351,14 +351,17 @@ TEST_F(QrclProgram, PagesNeverReplaceTheDefinitionFileOrAPicture) {
   EXPECT_EQ(ReadWholeFile(dir / "pics/bild1.jpg"), "photo");
 }
 
-// Temporary files that a stopped run left behind (its name pattern, older
-// than the run, or dated far ahead by a clock that ran ahead) go; anything
-// else stays.
+// Temporary files that a stopped run left behind (qrcl's name for one of
+// the gallery's own files, older than the run, or dated far ahead by a clock
+// that ran ahead) go; anything else stays: a temporary file of another
+// program (of the same form, a second before the run) is never qrcl's to
+// remove, nor is one of a file that is none of the gallery's.
 TEST_F(QrclProgram, LeftoverTemporaryFilesAreRemoved) {
   WriteWholeFile(dir / "g.gdf", GalleryFile(1));
   MakePictureFiles(1);
   const auto now = std::filesystem::file_time_type::clock::now();
   const auto old = now - std::chrono::hours(1);
+  const auto justBefore = now - std::chrono::seconds(1);
   const auto later = now + std::chrono::minutes(1);
   const auto farAhead = now + std::chrono::hours(24 * 30);
   struct Case {
@@ -367,14 +370,25 @@ TEST_F(QrclProgram, LeftoverTemporaryFilesAreRemoved) {
     bool removed;
   };
   const Case cases[] = {
-      {".g.gdf.0123456789ab.tmp", old, true},
-      {"out/.index.htm.00000000abcd.tmp", old, true},
-      {"out/thumbs/.picture-0001.jpg.fedcba987654.tmp", old, true},
-      {"out/.page-0001.htm.0123456789ab.tmp", later, false},  // another run's, still being written
-      {"out/.page-0002.htm.0123456789ab.tmp", farAhead, true},  // left while the clock ran ahead
+      {".g.gdf.qrcl-0123456789ab.tmp", old, true},
+      {"out/.index.htm.qrcl-00000000abcd.tmp", old, true},
+      {"out/thumbs/.picture-0001.jpg.qrcl-fedcba987654.tmp", old, true},
+      {"out/thumbs/.thumbnail-0001.jpg.qrcl-fedcba987654.tmp", justBefore, true},
+      {"out/.page-0001.htm.qrcl-0123456789ab.tmp", later, false},  // another run's, still being written
+      {"out/.page-0001.htm.qrcl-00000000ffff.tmp", farAhead, true},  // left while the clock ran ahead
       {"out/.notes.tmp", old, false},
-      {"out/.index.htm.0123456789AB.tmp", old, false},
-      {"out/index.htm.0123456789ab.tmp", old, false},
+      {"out/.index.htm.qrcl-0123456789AB.tmp", old, false},
+      {"out/index.htm.qrcl-0123456789ab.tmp", old, false},
+      // Not qrcl's, or of no file of this gallery.
+      {"out/.thesis.odt.aaaaaaaaaaaa.tmp", justBefore, false},
+      {".thesis.odt.aaaaaaaaaaaa.tmp", old, false},
+      {"out/.thesis.odt.qrcl-aaaaaaaaaaaa.tmp", old, false},
+      {"out/.index.htm.00000000abcd.tmp", old, false},
+      {".g.gdf.0123456789ab.tmp", old, false},
+      {"out/.page-0002.htm.qrcl-0123456789ab.tmp", old, false},
+      {"out/thumbs/.page-0001.htm.qrcl-0123456789ab.tmp", old, false},
+      {"out/.thumbnail-0001.jpg.qrcl-0123456789ab.tmp", old, false},
+      {".other.gdf.qrcl-0123456789ab.tmp", old, false},
   };
   for (const Case& c : cases) {
     WriteWholeFile(dir / c.path, "x");

@@ -41,7 +41,7 @@ class RunLockTest : public ::testing::Test {
 
   TempDir dir;
   const std::string gdf = dir / "g.gdf";
-  const std::string temp = dir / "out/.index.htm.0123456789ab.tmp";
+  const std::string temp = dir / "out/.index.htm.qrcl-0123456789ab.tmp";
 };
 
 TEST_F(RunLockTest, OneHolderAtATime) {
@@ -153,7 +153,7 @@ TEST_F(RunLockTest, AHardLinkIsTheSameGallery) {
 TEST_F(RunLockTest, ALinkLocksAndCleansTheFileItNames) {
   std::filesystem::create_directories(dir / "links");
   std::filesystem::create_symlink("../g.gdf", dir / "links/link.gdf");
-  const std::string leftover = dir / ".g.gdf.0123456789ab.tmp";
+  const std::string leftover = dir / ".g.gdf.qrcl-0123456789ab.tmp";
   WriteWholeFile(leftover, "half a definition file");
   std::filesystem::last_write_time(leftover, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
   RunResult r;

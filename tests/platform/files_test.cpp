@@ -270,11 +270,29 @@ TEST(Files, ReplacementCanBeCalledOffAndItsTemporaryNameIsKnown) {
   EXPECT_TRUE(AtomicReplaceFile(f, "new", [] { return true; }));
   EXPECT_EQ(TempFolder::ReadText(f), "new");
 
-  for (const char* name : {".g.gdf.0123456789ab.tmp", ".a.00000000ffff.tmp", "..hidden.0123456789ab.tmp"})
+  for (const char* name : {".g.gdf.0123456789ab.tmp", ".a.00000000ffff.tmp", "..hidden.0123456789ab.tmp",
+                           ".g.gdf.qrcl-0123456789ab.tmp", ".a.x1-00000000ffff.tmp"})
     EXPECT_TRUE(IsReplacementTempName(name)) << name;
   for (const char* name : {"g.gdf.0123456789ab.tmp", ".0123456789ab.tmp", ".g.gdf.0123456789AB.tmp",
-                           ".g.gdf.0123456789a.tmp", ".g.gdf.0123456789abc.tmp", ".g.gdf.0123456789ab.TMP", ".x.tmp"})
+                           ".g.gdf.0123456789a.tmp", ".g.gdf.0123456789abc.tmp", ".g.gdf.0123456789ab.TMP", ".x.tmp",
+                           ".qrcl-0123456789ab.tmp", "..qrcl-0123456789ab.tmp", ".g.gdf.-0123456789ab.tmp",
+                           ".g.gdf.qr_cl-0123456789ab.tmp", ".g.gdf.qrcl-0123456789AB.tmp"})
     EXPECT_FALSE(IsReplacementTempName(name)) << name;
+
+  // With a marker, the temporary name carries it.
+  seen.clear();
+  TReplaceHooks marked;
+  marked.TempMarker = "qrcl";
+  marked.BeforeRename = [&] {
+    list();
+    return false;
+  };
+  EXPECT_FALSE(AtomicReplaceFile(f, "newer", marked));
+  ASSERT_EQ(seen.size(), 2u);
+  const std::string markedTemp = seen[0] == "g.gdf" ? seen[1] : seen[0];
+  EXPECT_TRUE(IsReplacementTempName(markedTemp)) << markedTemp;
+  EXPECT_EQ(markedTemp.rfind(".g.gdf.qrcl-", 0), 0u) << markedTemp;
+  EXPECT_EQ(TempFolder::ReadText(f), "new");
 }
 
 TEST(Files, StaleReplacementTempsAreRemovedByAgeUnlessAWriterHoldsThem) {
@@ -291,16 +309,25 @@ TEST(Files, StaleReplacementTempsAreRemovedByAgeUnlessAWriterHoldsThem) {
   // system's clock dates it a little ahead; one dated further ahead is a
   // leftover made under a clock that ran ahead.
   const Case cases[] = {
-      {".a.htm.0123456789ab.tmp", 120, false, true},
-      {".b.htm.0123456789ab.tmp", 30, false, false},
-      {".c.htm.0123456789ab.tmp", 120, true, false},
-      {".d.htm.0123456789ab.tmp", -5, false, false},
-      {".e.htm.0123456789ab.tmp", -120, false, true},
-      {".f.htm.0123456789ab.tmp", -60 * 24 * 365, false, true},
-      {".g.htm.0123456789ab.tmp", -120, true, false},
+      {".a.htm.qrcl-0123456789ab.tmp", 120, false, true},
+      {".b.htm.qrcl-0123456789ab.tmp", 30, false, false},
+      {".c.htm.qrcl-0123456789ab.tmp", 120, true, false},
+      {".d.htm.qrcl-0123456789ab.tmp", -5, false, false},
+      {".e.htm.qrcl-0123456789ab.tmp", -120, false, true},
+      {".f.htm.qrcl-0123456789ab.tmp", -60 * 24 * 365, false, true},
+      {".g.htm.qrcl-0123456789ab.tmp", -120, true, false},
       {".notes.tmp", 120, false, false},
       {"keep.htm", 120, false, false},
+      // Only what the marker and a target name say is one's own: a
+      // temporary file of the usual form, or of another marker, or of a
+      // file that is no target, may be another program's.
+      {".a.htm.0123456789ab.tmp", 120, false, false},
+      {".a.htm.other-0123456789ab.tmp", 120, false, false},
+      {".thesis.odt.qrcl-0123456789ab.tmp", 120, false, false},
+      {".thesis.odt.aaaaaaaaaaaa.tmp", 120, false, false},
+      {".a.htm.qrcl-0123456789ab.tmp.tmp", 120, false, false},
   };
+  const std::vector<std::string> targets = {"a.htm", "b.htm", "c.htm", "d.htm", "e.htm", "f.htm", "g.htm", "dir.htm"};
   std::vector<int> held;
   for (const Case& c : cases) {
     TempFolder::WriteText(tmp / c.name, "x");
@@ -310,20 +337,26 @@ TEST(Files, StaleReplacementTempsAreRemovedByAgeUnlessAWriterHoldsThem) {
     held.push_back(open((tmp / c.name).c_str(), O_RDONLY | O_CLOEXEC));
     ASSERT_EQ(flock(held.back(), LOCK_EX | LOCK_NB), 0);
   }
-  std::filesystem::create_directory(tmp / ".dir.htm.0123456789ab.tmp");
-  std::filesystem::last_write_time(tmp / ".dir.htm.0123456789ab.tmp", now - std::chrono::hours(2));
+  std::filesystem::create_directory(tmp / ".dir.htm.qrcl-0123456789ab.tmp");
+  std::filesystem::last_write_time(tmp / ".dir.htm.qrcl-0123456789ab.tmp", now - std::chrono::hours(2));
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
   const int64_t cut = (static_cast<int64_t>(ts.tv_sec) - 3600) * 1000000000 + ts.tv_nsec;
-  EXPECT_EQ(RemoveStaleReplacementTemps(tmp.Path(), cut), 3);
+  // Without a marker nothing can be told apart, and nothing is removed.
+  EXPECT_EQ(RemoveStaleReplacementTemps(tmp.Path(), cut, "", targets), 0);
+  EXPECT_EQ(RemoveStaleReplacementTemps(tmp.Path(), cut, "qrcl", {}), 0);
+  EXPECT_EQ(RemoveStaleReplacementTemps(tmp.Path(), cut, "qrcl", targets), 3);
   for (const Case& c : cases) EXPECT_EQ(PathExists(tmp / c.name), !c.removed) << c.name;
-  EXPECT_TRUE(DirectoryExists(tmp / ".dir.htm.0123456789ab.tmp"));
-  EXPECT_EQ(RemoveStaleReplacementTemps(tmp / "missing", cut), 0);
+  EXPECT_TRUE(DirectoryExists(tmp / ".dir.htm.qrcl-0123456789ab.tmp"));
+  EXPECT_EQ(RemoveStaleReplacementTemps(tmp / "missing", cut, "qrcl", targets), 0);
   // Once its writer is gone, it is a leftover like any other.
   for (int fd : held) close(fd);
-  EXPECT_EQ(RemoveStaleReplacementTemps(tmp.Path(), cut), 2);
-  EXPECT_FALSE(PathExists(tmp / ".c.htm.0123456789ab.tmp"));
-  EXPECT_FALSE(PathExists(tmp / ".g.htm.0123456789ab.tmp"));
+  EXPECT_EQ(RemoveStaleReplacementTemps(tmp.Path(), cut, "qrcl", targets), 2);
+  EXPECT_FALSE(PathExists(tmp / ".c.htm.qrcl-0123456789ab.tmp"));
+  EXPECT_FALSE(PathExists(tmp / ".g.htm.qrcl-0123456789ab.tmp"));
+  for (const char* other : {".a.htm.0123456789ab.tmp", ".a.htm.other-0123456789ab.tmp",
+                            ".thesis.odt.qrcl-0123456789ab.tmp", ".thesis.odt.aaaaaaaaaaaa.tmp"})
+    EXPECT_TRUE(PathExists(tmp / other)) << other;
 }
 
 // The stamp a replacement reports is that of the file it wrote, taken before
@@ -372,45 +405,58 @@ TEST(Files, TemporaryNamesOfLongTargetsFitTheNameLimit) {
   TempFolder tmp;
   const size_t limit = static_cast<size_t>(pathconf(tmp.Path().c_str(), _PC_NAME_MAX));
   ASSERT_GE(limit, 100u);
-  std::vector<std::string> names = {
-      std::string(limit, 'a'),
-      std::string(limit - 17, 'b'),
-      std::string(limit - 18, 'c'),  // the longest name whose temporary name is not cut
-  };
-  // Two-byte characters up to the limit: a cut at any place must fall
-  // between two of them.
-  std::string wide;
-  while (wide.size() + 2 <= limit) wide += "\xC3\xB6";
-  names.push_back(wide);
-  names.push_back("e" + wide.substr(0, wide.size() - 2));
-  for (const std::string& name : names) {
-    const std::string f = tmp / name;
-    ASSERT_LE(name.size(), limit);
-    std::string temp;
-    ASSERT_TRUE(AtomicReplaceFile(f, "new", [&] {
-      for (auto& e : std::filesystem::directory_iterator(tmp.Path()))
-        if (e.path().filename().string() != name) temp = e.path().filename().string();
-      return true;
-    })) << name.size() << ": " << std::strerror(errno);
-    EXPECT_EQ(TempFolder::ReadText(f), "new");
-    EXPECT_LE(temp.size(), limit);
-    EXPECT_TRUE(IsReplacementTempName(temp)) << temp;
-    // Its stem is the start of the target's name, whole characters only.
-    const std::string stem = temp.substr(1, temp.size() - 18);
-    EXPECT_EQ(name.compare(0, stem.size(), stem), 0) << temp;
-    EXPECT_TRUE(stem.size() == name.size() || temp.size() == limit || temp.size() == limit - 1) << temp;
-    EXPECT_NE(static_cast<unsigned char>(name[stem.size() < name.size() ? stem.size() : 0]) & 0xC0, 0x80) << temp;
-    // Copies go through the same temporary names.
-    ASSERT_TRUE(CopyFileOverwrite(f, tmp / "copy"));
-    ASSERT_TRUE(CopyFileOverwrite(tmp / "copy", f));
-    ASSERT_TRUE(DeleteFile(tmp / "copy"));
-    // A leftover of that form is recognised and removed.
-    TempFolder::WriteText(tmp / temp, "left over");
-    std::filesystem::last_write_time(tmp / temp, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    EXPECT_EQ(RemoveStaleReplacementTemps(tmp.Path(), static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec), 1);
-    ASSERT_TRUE(DeleteFile(f));
+  for (const std::string marker : {"", "qrcl"}) {
+    // What the temporary name adds to the target's name.
+    const size_t extra = 18 + (marker.empty() ? 0 : marker.size() + 1);
+    std::vector<std::string> names = {
+        std::string(limit, 'a'),
+        std::string(limit - extra + 1, 'b'),
+        std::string(limit - extra, 'c'),  // the longest name whose temporary name is not cut
+    };
+    // Two-byte characters up to the limit: a cut at any place must fall
+    // between two of them.
+    std::string wide;
+    while (wide.size() + 2 <= limit) wide += "\xC3\xB6";
+    names.push_back(wide);
+    names.push_back("e" + wide.substr(0, wide.size() - 2));
+    for (const std::string& name : names) {
+      const std::string f = tmp / name;
+      ASSERT_LE(name.size(), limit);
+      std::string temp;
+      TReplaceHooks hooks;
+      hooks.TempMarker = marker;
+      hooks.BeforeRename = [&] {
+        for (auto& e : std::filesystem::directory_iterator(tmp.Path()))
+          if (e.path().filename().string() != name) temp = e.path().filename().string();
+        return true;
+      };
+      ASSERT_TRUE(AtomicReplaceFile(f, "new", hooks)) << name.size() << ": " << std::strerror(errno);
+      EXPECT_EQ(TempFolder::ReadText(f), "new");
+      EXPECT_LE(temp.size(), limit);
+      EXPECT_TRUE(IsReplacementTempName(temp)) << temp;
+      // Its stem is the start of the target's name, whole characters only.
+      const std::string stem = temp.substr(1, temp.size() - (extra - 1) - 1);
+      EXPECT_EQ(name.compare(0, stem.size(), stem), 0) << temp;
+      EXPECT_TRUE(stem.size() == name.size() || temp.size() == limit || temp.size() == limit - 1) << temp;
+      EXPECT_NE(static_cast<unsigned char>(name[stem.size() < name.size() ? stem.size() : 0]) & 0xC0, 0x80) << temp;
+      // Copies go through the same temporary names.
+      ASSERT_TRUE(CopyFileOverwrite(f, tmp / "copy", TLinkAtName::Follow, marker));
+      ASSERT_TRUE(CopyFileOverwrite(tmp / "copy", f, TLinkAtName::Follow, marker));
+      ASSERT_TRUE(DeleteFile(tmp / "copy"));
+      // A leftover of that form is recognised and removed when it carries
+      // the marker; one without it may be any program's and stays.
+      TempFolder::WriteText(tmp / temp, "left over");
+      std::filesystem::last_write_time(tmp / temp,
+                                       std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+      timespec ts{};
+      clock_gettime(CLOCK_REALTIME, &ts);
+      const int64_t cut = static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+      EXPECT_EQ(RemoveStaleReplacementTemps(tmp.Path(), cut, "qrcl", {name}), marker.empty() ? 0 : 1) << temp;
+      if (marker.empty()) {
+        ASSERT_TRUE(DeleteFile(tmp / temp));
+      }
+      ASSERT_TRUE(DeleteFile(f));
+    }
   }
 }
 
@@ -422,12 +468,15 @@ TEST(Files, AReplacementInProgressIsNoLeftover) {
   size_t tempsMeanwhile = 0;
   // Right before the rename, the new text waits in its temporary file: a
   // clean-up that counts everything as old must leave it alone.
-  ASSERT_TRUE(AtomicReplaceFile(target, "new", [&] {
-    removedMeanwhile = RemoveStaleReplacementTemps(tmp.Path(), INT64_MAX);
+  TReplaceHooks hooks;
+  hooks.TempMarker = "qrcl";
+  hooks.BeforeRename = [&] {
+    removedMeanwhile = RemoveStaleReplacementTemps(tmp.Path(), INT64_MAX, "qrcl", {"page.htm"});
     for (const auto& e : std::filesystem::directory_iterator(tmp.Path()))
       if (IsReplacementTempName(e.path().filename().string())) ++tempsMeanwhile;
     return true;
-  }));
+  };
+  ASSERT_TRUE(AtomicReplaceFile(target, "new", hooks));
   EXPECT_EQ(removedMeanwhile, 0);
   EXPECT_EQ(tempsMeanwhile, 1u);
   EXPECT_EQ(TempFolder::ReadText(target), "new");
