@@ -108,8 +108,12 @@ void TRunLock::Release() {
   files_.clear();
   if (fd_ < 0) return;
   // Removed while still held: a run that opened it meanwhile sees that it is
-  // gone once it has the lock, and makes a new one.
-  if (!lockFile_.empty()) ::unlink(lockFile_.c_str());
+  // gone once it has the lock, and makes a new one. Only the empty file a
+  // run makes is removed, and only while it is the one at the name: a file
+  // of that name that holds something is another program's.
+  struct stat held {};
+  if (!lockFile_.empty() && ::fstat(fd_, &held) == 0 && held.st_size == 0 && StillNamed(fd_, lockFile_))
+    ::unlink(lockFile_.c_str());
   ::close(fd_);
   fd_ = -1;
 }

@@ -62,6 +62,24 @@ TEST_F(RunLockTest, OneHolderAtATime) {
   EXPECT_TRUE(again.Held());
 }
 
+// The lock file a run makes is empty and goes when the run ends; a file of
+// that name that holds something is another program's and stays as it is.
+TEST_F(RunLockTest, AFileOfAnotherProgramAtTheLockNameStays) {
+  WriteWholeFile(RunLockFileName(gdf), "pid 4711\n");
+  {
+    const TRunLock lock(gdf);
+    EXPECT_TRUE(lock.Held());
+  }
+  EXPECT_EQ(ReadWholeFile(RunLockFileName(gdf)), "pid 4711\n");
+  const RunResult r = RunQrcl();
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(ReadWholeFile(RunLockFileName(gdf)), "pid 4711\n");
+  // An empty one, as a killed run leaves it, is the run's own.
+  WriteWholeFile(RunLockFileName(gdf), "");
+  { const TRunLock lock(gdf); }
+  EXPECT_FALSE(PathExists(RunLockFileName(gdf)));
+}
+
 TEST_F(RunLockTest, ASecondRunEndsBeforeItTouchesAnything) {
   const std::string before = ReadWholeFile(gdf);
   RunResult r;
