@@ -3,7 +3,6 @@
 #include <array>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "base/profile.h"
 #include "base/string_tools.h"
@@ -59,6 +58,22 @@ void SetIfChanged(std::string& name, const std::string& value, bool& changed) {
   }
 }
 
+// The name the output of a kind was last made under.
+const std::string& LastNameOfKind(const TImageNode& p, int kind) {
+  switch (kind) {
+    case 0: return p.LastThumbFilename;
+    case 1: return p.LastImageFilename;
+    default: return p.LastPageFilename;
+  }
+}
+
+// Forgets that the output of a kind was made, so that the next build makes
+// it again (pages are made in every build).
+void ForgetLastName(TImageNode& p, int kind, bool& changed) {
+  if (kind == 0) SetIfChanged(p.LastThumbFilename, "", changed);
+  else if (kind == 1) SetIfChanged(p.LastImageFilename, "", changed);
+}
+
 // Replaces every occurrence of each unallowed character (a UTF-8 code point)
 // by "_".
 std::string CleanName(const std::string& name) {
@@ -75,10 +90,18 @@ std::string CleanName(const std::string& name) {
   return result;
 }
 
-// Names taken so far by pictures of one kind, with the next "-N" suffix to
-// try per original-name candidate, so unique names cost constant time each.
+// The output that holds a name: a picture's output of a kind, or an index
+// page (no picture).
+struct NameOwner {
+  TImageNode* Picture = nullptr;
+  int Kind = -1;
+};
+
+// Names taken so far in one folder, with their outputs, and the next "-N"
+// suffix to try per original-name candidate, so unique names cost constant
+// time each.
 struct TakenNames {
-  std::unordered_set<std::string> names;
+  std::unordered_map<std::string, NameOwner> names;
   std::unordered_map<std::string, int64_t> nextSuffix;
 };
 
@@ -194,14 +217,20 @@ void AssignFileNames(TGallery& g, bool& changed, bool reset) {
       }
   std::array<TakenNames, 3> taken;
   const int32_t indexPages = IndexPageCount(g);
-  for (int32_t n = 1; n <= indexPages; ++n) taken[pool[2]].names.insert(FoldKey(IndexPageName(g, n)));
+  for (int32_t n = 1; n <= indexPages; ++n) taken[pool[2]].names.emplace(FoldKey(IndexPageName(g, n)), NameOwner{});
 
   for (int kind = 0; kind < 3; ++kind) {
     for (TImageNode* p : pictures) {
       std::string& name = NameOfKind(*p, kind);
       TakenNames& names = taken[pool[kind]];
       SetIfChanged(name, CleanName(name), changed);
-      if (!name.empty() && names.names.count(FoldKey(name)) != 0) {
+      if (const auto owner = name.empty() ? names.names.end() : names.names.find(FoldKey(name));
+          owner != names.names.end()) {
+        // Made under this name before (by an earlier version, which let
+        // two outputs share a file), it may have replaced the output that
+        // keeps the name: that one is made again.
+        if (owner->second.Picture != nullptr && name == LastNameOfKind(*p, kind))
+          ForgetLastName(*owner->second.Picture, owner->second.Kind, changed);
         name.clear();
         changed = true;
       }
@@ -232,7 +261,7 @@ void AssignFileNames(TGallery& g, bool& changed, bool reset) {
       }
       if (usedNumber) ++counter;
       if (g.NcAllLowercase) SetIfChanged(name, AnsiLowerCase(name), changed);
-      names.names.insert(FoldKey(name));
+      names.names.emplace(FoldKey(name), NameOwner{p, kind});
     }
   }
 }

@@ -183,6 +183,32 @@ TEST_F(FileNaming, OutputsNeverShareAFile) {
   }
 }
 
+// A gallery built by an earlier version, whose display image was written
+// over the thumbnail at one name: the display image gets a name of its own,
+// and the thumbnail, which that file no longer is, is made again.
+TEST_F(FileNaming, AnOutputWrittenOverAnotherIsMadeAgainWithTheOther) {
+  for (const bool written : {true, false}) {
+    SetUp();
+    g->NcThumbnails = {"", nmOriginal, ""};
+    g->NcImages = {"", nmOriginal, ""};
+    TImageNode* p = Add("/pics/foto.jpg");
+    p->DestThumbFilename = p->LastThumbFilename = "foto.jpg";
+    p->DestImgFilename = "foto.jpg";
+    p->LastImageFilename = written ? "foto.jpg" : "";
+    p->DestPageFilename = p->LastPageFilename = "page-0001.htm";
+    bool changed = false;
+    AssignFileNames(*g, changed, false);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(p->DestThumbFilename, "foto.jpg");
+    EXPECT_EQ(p->DestImgFilename, "foto-2.jpg");
+    // Made again: the thumbnail when the display image was written over it.
+    EXPECT_EQ(p->LastThumbFilename, written ? "" : "foto.jpg") << written;
+    EXPECT_NE(p->LastImageFilename, p->DestImgFilename);
+    AssignFileNames(*g, changed, false);
+    EXPECT_FALSE(changed);
+  }
+}
+
 // Index pages have fixed names: two of them at one name are found, for the
 // run to stop before it builds.
 TEST_F(FileNaming, IndexPagesAtOneName) {
