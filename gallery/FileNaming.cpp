@@ -9,8 +9,8 @@
 #include "gallery/Bib.h"
 #include "gallery/GalleryBib.h"
 #include "gallery/SourceNames.h"
-#include "platform/files.h"
 #include "platform/encoding.h"
+#include "platform/files.h"
 #include "platform/sysutils.h"
 
 namespace {

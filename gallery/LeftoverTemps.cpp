@@ -15,9 +15,7 @@ int RemoveLeftoverTemps(const TGallery& g, const std::string& definitionFile, in
   std::vector<std::string>& pages = names[g.PageDir()];
   std::vector<std::string>& thumbs = names[g.ThumbDir()];
   std::vector<std::string>& images = names[g.ImageDir()];
-  const int32_t count = g.PictureCount();
-  const int32_t perPage = g.ThumbsPerPage;
-  const int32_t indexPages = perPage <= 0 ? 1 : count / perPage + (count % perPage > 0 ? 1 : 0);
+  const int32_t indexPages = IndexPageCount(g);
   for (int32_t n = 1; n <= indexPages; ++n) pages.push_back(IndexPageName(g, n));
   for (const TImageNode* p : g.Pictures()) {
     pages.insert(pages.end(), {p->DestPageFilename, p->LastPageFilename});
