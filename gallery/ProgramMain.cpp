@@ -319,7 +319,7 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& console
               m.Filename + ": " + unreadable +
                   "; kein Lauf kann daraus ein Anzeigebild erzeugen. Das Bild aus der Galerie-Datei entfernen "
                   "(oder die Datei durch ein lesbares Bild ersetzen), oder ohne /H erzeugen: ein Lauf ohne /H "
-                  "macht die Seiten aller Bilder und meldet nur dieses als Fehler",
+                  "macht die Seiten aller Bilder und meldet dieses als Fehler",
               m.Index, gallery->PictureCount()));
           continue;
         }

@@ -246,7 +246,7 @@ TEST_F(ProgramMainTest, HtmlOnlySaysWhichPicturesNoRunCanMake) {
   const std::string advice =
       "; kein Lauf kann daraus ein Anzeigebild erzeugen. Das Bild aus der Galerie-Datei entfernen (oder die Datei "
       "durch ein lesbares Bild ersetzen), oder ohne /H erzeugen: ein Lauf ohne /H macht die Seiten aller Bilder und "
-      "meldet nur dieses als Fehler";
+      "meldet dieses als Fehler";
   EXPECT_EQ(Run({path, "/H"}), kExitStopped);
   const std::vector<std::string> body = Body();
   ASSERT_EQ(body.size(), 7u);
