@@ -7,6 +7,7 @@
 // engine reach the build through it alone.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,6 +42,9 @@ class TBuildRecord {
   TGallery& Gallery;
   TBuildProgressEvent OnProgress;
   bool Abort = false;
+  // Set from outside the build (by a signal handler) to stop it; looked at
+  // inside steps that can take long, where no progress is reported.
+  const std::atomic<bool>* Interrupted = nullptr;
   bool Changed = false;
   TDateTime StartTime;  // local date and time when the build was created
   int32_t PageCount = 0;
@@ -60,6 +64,8 @@ class TBuildRecord {
   // has none for it (before the stale check, or for a picture added since).
   const TPictureWork* WorkOf(const TImageNode& picture) const;
 
+  // Abort is set, or Interrupted.
+  bool StopRequested() const { return Abort || (Interrupted != nullptr && Interrupted->load(std::memory_order_relaxed)); }
   // Sets Changed and Dirty; for changes made outside the tracked setters.
   void MarkChanged();
   // A step of the build, and something that was not made.
