@@ -848,7 +848,11 @@ bool ShowsMissingImage(std::string_view tag, const TImageNode& p) {
 }  // namespace
 
 int32_t DropTagsOfMissingImages(std::string& text, const TImageNode& p) {
+  // The text without the dropped tags is put together in one pass: erasing
+  // each tag in place would move the rest of the text once per tag.
   int32_t dropped = 0;
+  std::string kept;
+  size_t copied = 0;  // text[..copied) is in `kept` or dropped
   for (size_t from = 0;;) {
     const size_t start = text.find('<', from);
     if (start == std::string::npos) break;
@@ -861,10 +865,14 @@ int32_t DropTagsOfMissingImages(std::string& text, const TImageNode& p) {
     const size_t end = TagEnd(text, start);
     if (end == std::string::npos) break;
     if (!ShowsMissingImage(std::string_view(text).substr(start, end - start), p)) continue;
-    text.erase(start, end - start);
-    from = start;
+    kept.append(text, copied, start - copied);
+    copied = end;
+    from = end;
     ++dropped;
   }
+  if (dropped == 0) return 0;
+  kept.append(text, copied, std::string::npos);
+  text = std::move(kept);
   return dropped;
 }
 

@@ -792,6 +792,14 @@ TEST_F(TemplateEngine, TagsOfMissingImagesAreDropped) {
   // A tag the text ends inside is left alone.
   std::string cut = "<img src=\"##THUMBURL##\"";
   EXPECT_EQ(DropTagsOfMissingImages(cut, p), 0);
+  // Many tags, each dropped, the text between them kept in order.
+  std::string many, expected;
+  for (int i = 0; i < 30000; ++i) {
+    many += "<p>" + std::to_string(i) + "</p><img src=\"##IMGSRC##\">";
+    expected += "<p>" + std::to_string(i) + "</p>";
+  }
+  EXPECT_EQ(DropTagsOfMissingImages(many, p), 30000);
+  EXPECT_EQ(many, expected);
 }
 
 // The URL placeholders of an output that was not made give an empty value,
