@@ -53,6 +53,8 @@ class TBuildRecord {
   // This build writes no picture page (their template cannot be read): a
   // page that is not on disk from an earlier build is no link target.
   bool PicturePagesNotMade = false;
+  // The same for the index pages (their template cannot be read).
+  bool IndexPagesNotMade = false;
   // The output folders' names, each folder read once per build, for giving
   // every written page and display image its own spelling on disk.
   std::unique_ptr<TFolderSpellings> Spellings;

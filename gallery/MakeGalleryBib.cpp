@@ -260,6 +260,8 @@ void TMaker::CheckTemplates() {
   }
   // The index pages come first, and must not link to pages never made.
   PicturePagesNotMade = Gallery.TemplatePage.empty() || badTemplates_.count(Gallery.TemplatePage) != 0;
+  // Nor must the picture pages link to index pages never made.
+  IndexPagesNotMade = Gallery.TemplateIndex.empty() || badTemplates_.count(Gallery.TemplateIndex) != 0;
 }
 
 bool TMaker::WritePage(const std::string& templateName, const std::string& pageDir, const std::string& name,

@@ -205,12 +205,13 @@ class Expander {
   static const PlaceholderRow* FindRow(const std::string& name);
   // The index page that the page names speak of: on an index page the page
   // itself; on a picture page (page 0) the index page that shows the
-  // picture, and 0 when the build makes no index page.
-  int32_t IndexPageOf(int32_t page, const TImageNode* picture) const {
+  // picture, and 0 when there is none (the build makes no index page, and
+  // no earlier build left that one).
+  int32_t IndexPageOf(int32_t page, const TImageNode* picture) {
     if (page >= 1) return page;
     if (maker_.PageCount < 1) return 0;
-    const int32_t shown = picture != nullptr ? g_.PageOfPicture(picture) : 1;
-    return std::clamp(shown, 1, maker_.PageCount);
+    const int32_t shown = std::clamp(picture != nullptr ? g_.PageOfPicture(picture) : 1, 1, maker_.PageCount);
+    return IndexUrl(shown).empty() ? 0 : shown;
   }
 
  private:
@@ -237,7 +238,18 @@ class Expander {
     const std::string url = PageUrl(p);
     return url.empty() ? None(ph) : MakeLink(url, ph.Attributes);
   }
-  std::string IndexUrl(int32_t n) { return MakeUrl(g_, "", IndexPageName(g_, n)); }
+  // The link to an index page; the `none` value when there is no page.
+  std::string IndexLink(int32_t n, const TPlaceholder& ph) {
+    const std::string url = IndexUrl(n);
+    return url.empty() ? None(ph) : MakeLink(url, ph.Attributes);
+  }
+  // The URL of an index page; empty for one this build does not write and
+  // no earlier one left.
+  std::string IndexUrl(int32_t n) {
+    const std::string name = IndexPageName(g_, n);
+    if (maker_.IndexPagesNotMade && !FileExists(g_.PageDir() + name)) return {};
+    return MakeUrl(g_, "", name);
+  }
   // The URL of a picture's thumbnail / display image; empty when it was not
   // made, so that no link points at a folder or a file that is not there.
   std::string ThumbUrl(const TImageNode& p) {
@@ -430,19 +442,19 @@ const std::vector<PlaceholderRow>& Expander::Rows() {
       OfIndexPage("PAGEINDEX", [](X& x, Ph ph, int32_t page) { return IntToStr(int64_t{page} + x.Add(ph)); }),
       OfIndexPage("PAGENEXT", [](X& x, Ph, int32_t page) { return x.IndexUrl(page == x.maker_.PageCount ? 1 : page + 1); }),
       OfIndexPage("PAGENEXTLINK", [](X& x, Ph ph, int32_t page) {
-        return page == x.maker_.PageCount ? x.None(ph) : MakeLink(x.IndexUrl(page + 1), ph.Attributes);
+        return page == x.maker_.PageCount ? x.None(ph) : x.IndexLink(page + 1, ph);
       }),
       OfIndexPage("PAGEPREV", [](X& x, Ph, int32_t page) { return x.IndexUrl(page == 1 ? x.maker_.PageCount : page - 1); }),
       OfIndexPage("PAGEPREVLINK", [](X& x, Ph ph, int32_t page) {
-        return page == 1 ? x.None(ph) : MakeLink(x.IndexUrl(page - 1), ph.Attributes);
+        return page == 1 ? x.None(ph) : x.IndexLink(page - 1, ph);
       }),
       OfIndexPage("PAGEFIRST", [](X& x, Ph, int32_t) { return x.IndexUrl(1); }),
       OfIndexPage("PAGEFIRSTLINK", [](X& x, Ph ph, int32_t page) {
-        return page < 2 ? x.None(ph) : MakeLink(x.IndexUrl(1), ph.Attributes);
+        return page < 2 ? x.None(ph) : x.IndexLink(1, ph);
       }),
       OfIndexPage("PAGELAST", [](X& x, Ph, int32_t) { return x.IndexUrl(x.maker_.PageCount); }),
       OfIndexPage("PAGELASTLINK", [](X& x, Ph ph, int32_t page) {
-        return page < x.maker_.PageCount ? MakeLink(x.IndexUrl(x.maker_.PageCount), ph.Attributes) : x.None(ph);
+        return page < x.maker_.PageCount ? x.IndexLink(x.maker_.PageCount, ph) : x.None(ph);
       }),
       OfIndexPage("PAGEFIRSTIMGINDEX", [](X& x, Ph ph, int32_t page) {
         return IntToStr((int64_t{page} - 1) * x.g_.ThumbsPerPage + 1 + x.Add(ph));

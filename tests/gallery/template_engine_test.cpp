@@ -275,6 +275,13 @@ TEST_F(TemplateEngine, IndexPageNamesOnAPicturePage) {
   // No index page at all.
   maker->PageCount = 0;
   EXPECT_EQ(Expand(names, P(9), 0), "||||-||-||-||-|0");
+  // Index pages this build does not make (their template cannot be read)
+  // and no earlier build left: no link leads there.
+  g->ThumbsPerPage = 4;
+  Pages();
+  maker->IndexPagesNotMade = true;
+  EXPECT_EQ(Expand(names, P(4), 0), "||||-||-||-||-|3");
+  EXPECT_EQ(Expand("[##OVERVIEW##]", P(4), 0), "[]");
 }
 
 // Every name of the engine's table expands to its own value where it has
