@@ -7,6 +7,7 @@
 // engine reach the build through it alone.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,6 +42,9 @@ class TBuildRecord {
   TGallery& Gallery;
   TBuildProgressEvent OnProgress;
   bool Abort = false;
+  // Set from outside the build (by a signal handler) to stop it; looked at
+  // inside steps that can take long, where no progress is reported.
+  const std::atomic<bool>* Interrupted = nullptr;
   bool Changed = false;
   TDateTime StartTime;  // local date and time when the build was created
   int32_t PageCount = 0;
@@ -49,6 +53,8 @@ class TBuildRecord {
   // This build writes no picture page (their template cannot be read): a
   // page that is not on disk from an earlier build is no link target.
   bool PicturePagesNotMade = false;
+  // The same for the index pages (their template cannot be read).
+  bool IndexPagesNotMade = false;
   // The output folders' names, each folder read once per build, for giving
   // every written page and display image its own spelling on disk.
   std::unique_ptr<TFolderSpellings> Spellings;
@@ -60,6 +66,8 @@ class TBuildRecord {
   // has none for it (before the stale check, or for a picture added since).
   const TPictureWork* WorkOf(const TImageNode& picture) const;
 
+  // Abort is set, or Interrupted.
+  bool StopRequested() const { return Abort || (Interrupted != nullptr && Interrupted->load(std::memory_order_relaxed)); }
   // Sets Changed and Dirty; for changes made outside the tracked setters.
   void MarkChanged();
   // A step of the build, and something that was not made.

@@ -269,13 +269,14 @@ void AssignFileNames(TGallery& g, bool& changed, bool reset) {
 namespace {
 
 // Appends `text` to `url` with the bytes 00-20, '"', '#', '&', '\'', '+',
-// '?' and 7F-FF percent-encoded, and '%' too when `encodePercent`.
+// '<', '>', '?' and 7F-FF percent-encoded, and '%' too when `encodePercent`:
+// a URL put into a page as text never opens a tag there.
 void AppendUrlText(std::string& url, std::string_view text, bool encodePercent) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   for (char c : text) {
     const auto b = static_cast<unsigned char>(c);
     const bool encode = b <= 0x20 || b >= 0x7F || c == '"' || c == '#' || (c == '%' && encodePercent) || c == '&' ||
-                        c == '\'' || c == '+' || c == '?';
+                        c == '\'' || c == '+' || c == '<' || c == '>' || c == '?';
     if (encode) {
       url += '%';
       url += kHex[b >> 4];

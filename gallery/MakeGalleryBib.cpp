@@ -170,11 +170,30 @@ void TMaker::CheckpointWhenDue() {
   lastCheckpointMs_ = clock.NowMs();
 }
 
-void TMaker::ExpandPage(std::string& text, TImageNode* picture, int32_t page, const std::string& pageName,
+bool TMaker::ExpandPage(std::string& text, TImageNode* picture, int32_t page, const std::string& pageName,
                         int32_t index) {
   const TExpandResult result = ExpandTemplate(*this, text, picture, page);
+  for (const TRepeatedPlaceholder& repeated : result.Repeated) {
+    // Said once per picture and name, though its pages and cells show it
+    // again.
+    if (!repeatedReported_.emplace(repeated.Picture, repeated.Name).second) continue;
+    const TImageNode* owner = repeated.Picture;
+    const std::string name = owner == nullptr || owner->Filename.empty() ? std::string() : owner->Filename + ": ";
+    ReportStep("Warnung",
+               name + "der Platzhalter " + repeated.Name +
+                   " steht in seinem eigenen Wert und wird dort so gezeigt, wie er geschrieben ist, statt noch "
+                   "einmal ersetzt zu werden",
+               owner != nullptr ? owner->Position() : -1);
+  }
+  if (result.Stopped) {
+    // An unfinished page is not written over the old one; the run says
+    // that it was stopped.
+    Abort = true;
+    return false;
+  }
   if (!result.Complete)
     ReportError("Fehler", result.Problem + " in " + pageName + "; der Rest der Seite bleibt unverändert", index);
+  return true;
 }
 
 namespace {
@@ -241,6 +260,8 @@ void TMaker::CheckTemplates() {
   }
   // The index pages come first, and must not link to pages never made.
   PicturePagesNotMade = Gallery.TemplatePage.empty() || badTemplates_.count(Gallery.TemplatePage) != 0;
+  // Nor must the picture pages link to index pages never made.
+  IndexPagesNotMade = Gallery.TemplateIndex.empty() || badTemplates_.count(Gallery.TemplateIndex) != 0;
 }
 
 bool TMaker::WritePage(const std::string& templateName, const std::string& pageDir, const std::string& name,
@@ -249,7 +270,7 @@ bool TMaker::WritePage(const std::string& templateName, const std::string& pageD
   if (RefusesPageTarget(path, index)) return false;
   std::string text;
   if (!ReadTemplate(templateName, text, index)) return false;
-  ExpandPage(text, picture, page, name, index);
+  if (!ExpandPage(text, picture, page, name, index)) return false;
   text += "\r\n" + PageTrailerComment();
   try {
     SaveStringToFile(text, path, Spellings.get());
@@ -347,7 +368,8 @@ void TMaker::MakeImagePages() {
 }
 
 bool BuildGallery(TGallery& gallery, BuildMode mode, const TBuildProgressEvent& onProgress, TPictureMaker* pictures,
-                  const TBuildCheckpointEvent& onCheckpoint, const TCheckpointRule& checkpointRule) {
+                  const TBuildCheckpointEvent& onCheckpoint, const TCheckpointRule& checkpointRule,
+                  const std::atomic<bool>* interrupted) {
   gallery.DestDir = IncludeTrailingPathDelimiter(gallery.DestDir);
   std::unique_ptr<TPictureMaker> own;
   if (pictures == nullptr) {
@@ -357,6 +379,7 @@ bool BuildGallery(TGallery& gallery, BuildMode mode, const TBuildProgressEvent& 
   TMaker maker(gallery, mode, onProgress, *pictures);
   maker.OnCheckpoint = onCheckpoint;
   maker.CheckpointRule = checkpointRule;
+  maker.Interrupted = interrupted;
   try {
     maker.Run();
   } catch (...) {

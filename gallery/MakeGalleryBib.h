@@ -3,11 +3,13 @@
 // through a progress callback and records what it wrote in the pictures.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "gallery/Bib.h"
 #include "gallery/BuildRecord.h"
@@ -71,8 +73,11 @@ class TMaker final : public TBuildRecord {
   void MakeImagePages();
 
  private:
-  // Expands a page template into `text` and reports a stopped expansion.
-  void ExpandPage(std::string& text, TImageNode* picture, int32_t page, const std::string& pageName, int32_t index);
+  // Expands a page template into `text`, reports a stopped expansion and,
+  // once per picture and name, a placeholder shown as written since it came
+  // back inside its own value; false when the build was asked to stop (the
+  // page is then unfinished).
+  bool ExpandPage(std::string& text, TImageNode* picture, int32_t page, const std::string& pageName, int32_t index);
   // True, after a "Fehler" report, when `path` is a template, the definition
   // file or a source picture: such a page is not written.
   bool RefusesPageTarget(const std::string& path, int32_t index);
@@ -101,6 +106,7 @@ class TMaker final : public TBuildRecord {
   std::unique_ptr<TSourceFiles> sources_;
   std::set<std::string> badTemplates_;
   std::set<std::string> checkedTemplates_;
+  std::set<std::pair<const TImageNode*, std::string>> repeatedReported_;
   uint64_t lastCheckpointMs_ = 0;
   int32_t picturesSinceCheckpoint_ = 0;
 };
@@ -110,6 +116,7 @@ class TMaker final : public TBuildRecord {
 // the program's own (CreatePictureMaker) is used. `onCheckpoint` becomes the
 // maker's OnCheckpoint, and is called once more before an exception that
 // ends the build passes on, when values changed since its last call.
+// `interrupted` becomes the maker's Interrupted.
 bool BuildGallery(TGallery& gallery, BuildMode mode, const TBuildProgressEvent& onProgress,
                   TPictureMaker* pictures = nullptr, const TBuildCheckpointEvent& onCheckpoint = {},
-                  const TCheckpointRule& checkpointRule = {});
+                  const TCheckpointRule& checkpointRule = {}, const std::atomic<bool>* interrupted = nullptr);

@@ -391,7 +391,7 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& console
               printer.PrintProgress(text, argument, index, severity, abort);
               if (options.Interrupted != nullptr && options.Interrupted->load()) abort = true;
             },
-            options.Pictures, [&definition] { definition.Save(); }, options.Checkpoints);
+            options.Pictures, [&definition] { definition.Save(); }, options.Checkpoints, options.Interrupted);
       } catch (...) {
         // The names assigned before the build are recorded too (the build
         // has already recorded what it made).

@@ -17,6 +17,7 @@
 #include "gallery/HtmlText.h"
 #include "gallery/ImageInfo.h"
 #include "gallery/BuildRecord.h"
+#include "gallery/MemoryBudget.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/sysutils.h"
@@ -88,19 +89,113 @@ class DecimalSeparatorScope {
   std::string saved_;
 };
 
+// Whose value a placeholder asks for: its name, and the picture whose value
+// it is (nullptr for a name of the page table, whose value is the page's).
+struct ValueSource {
+  std::string name;
+  const TImageNode* picture = nullptr;
+  bool operator==(const ValueSource& other) const { return picture == other.picture && name == other.name; }
+};
+
 // The budget one page's expansion shares with its nested expansions.
-struct Budget {
+class Budget {
+ public:
+  Budget(TBuildRecord& maker, TMemoryBudget& memory) : maker_(maker), memory_(memory) {}
+  ~Budget() { memory_.Release(reserved_); }
+  Budget(const Budget&) = delete;
+  Budget& operator=(const Budget&) = delete;
+
   int64_t replacements = 0;
-  int thumbsDepth = 0;
   bool exhausted = false;
+  bool stopped = false;
   std::string problem;
+  // The values being made now, in the expansions around the current one
+  // (a table start or a cell is expanded while THUMBS's value is made).
+  std::vector<ValueSource> making;
+  std::vector<TRepeatedPlaceholder> repeated;
+
+  // False, after setting `stopped`, when the build was asked to stop.
+  bool GoOn() {
+    if (exhausted) return false;
+    if (!maker_.StopRequested()) return true;
+    exhausted = stopped = true;
+    problem = "Abgebrochen";
+    return false;
+  }
+  // Changes the bytes that the page's buffers hold by `delta`; reserves
+  // them from the memory budget while they fit in it; false, after setting
+  // `exhausted`, when they do not.
+  bool Hold(int64_t delta) {
+    held_ += delta;
+    if (held_ <= reserved_) return true;
+    const int64_t limit = memory_.Limit();
+    if (held_ > limit) {
+      if (!exhausted)
+        problem = "Die Seite braucht mehr Speicher, als das Speicherbudget erlaubt (" + IntToStr(limit) +
+                  " Bytes, QRCL_MEMORY)";
+      exhausted = true;
+      return false;
+    }
+    // Reserved in steps, so that a growing page asks the budget a few times.
+    constexpr int64_t kStep = int64_t{1} << 20;
+    const int64_t want = std::min(limit, (held_ / kStep + 1) * kStep);
+    reserved_ += memory_.Reserve(want - reserved_);
+    return true;
+  }
+  // Whether the buffers may grow by `extra` bytes (reserved when so).
+  bool Afford(int64_t extra) {
+    const bool fits = Hold(extra);
+    held_ -= extra;
+    return fits;
+  }
+  // Whether `s` may grow by `more` bytes, besides `extra` bytes taken at
+  // the same time: a string that outgrows its block takes a larger one
+  // (twice as large at least) while the old one is still held.
+  bool AffordAppend(const std::string& s, size_t more, size_t extra = 0) {
+    const size_t needs = s.size() + more;
+    const size_t grows = needs > s.capacity() ? std::max(2 * s.capacity(), needs) : 0;
+    return Afford(static_cast<int64_t>(grows + extra));
+  }
+  // Records a placeholder met inside its own value, once per source.
+  void NoteRepeated(const ValueSource& source) {
+    for (const TRepeatedPlaceholder& r : repeated)
+      if (r.Picture == source.picture && r.Name == source.name) return;
+    repeated.push_back({source.picture, source.name});
+  }
+
+ private:
+  TBuildRecord& maker_;
+  TMemoryBudget& memory_;
+  int64_t held_ = 0;      // what the buffers hold now
+  int64_t reserved_ = 0;  // reserved for them: the most they held, in steps
+};
+
+// The bytes an expansion's buffers hold, kept in the page's budget.
+class HeldBytes {
+ public:
+  explicit HeldBytes(Budget& budget) : budget_(budget) {}
+  ~HeldBytes() { budget_.Hold(-counted_); }
+  HeldBytes(const HeldBytes&) = delete;
+  HeldBytes& operator=(const HeldBytes&) = delete;
+  // The buffers hold `bytes` now; false when that passes the budget.
+  bool Set(size_t bytes) {
+    const auto now = static_cast<int64_t>(bytes);
+    const int64_t delta = now - counted_;
+    counted_ = now;
+    return budget_.Hold(delta);
+  }
+
+ private:
+  Budget& budget_;
+  int64_t counted_ = 0;
 };
 
 class Expander {
  public:
   Expander(TBuildRecord& maker, Budget& budget) : maker_(maker), g_(maker.Gallery), budget_(budget) {}
 
-  void Expand(std::string& text, TImageNode* picture, int32_t page);
+  // Expands `text`; `room` more bytes fit into the result without a copy.
+  void Expand(std::string& text, TImageNode* picture, int32_t page, size_t room = 0);
 
   // The placeholder names, each spelled once: in one row with where it has a
   // value and the function that makes it, so a name added here is known and
@@ -108,6 +203,16 @@ class Expander {
   static const std::vector<PlaceholderRow>& Rows();
   // The row of a name; nullptr when none has it (a metadata attribute).
   static const PlaceholderRow* FindRow(const std::string& name);
+  // The index page that the page names speak of: on an index page the page
+  // itself; on a picture page (page 0) the index page that shows the
+  // picture, and 0 when there is none (the build makes no index page, and
+  // no earlier build left that one).
+  int32_t IndexPageOf(int32_t page, const TImageNode* picture) {
+    if (page >= 1) return page;
+    if (maker_.PageCount < 1) return 0;
+    const int32_t shown = std::clamp(picture != nullptr ? g_.PageOfPicture(picture) : 1, 1, maker_.PageCount);
+    return IndexUrl(shown).empty() ? 0 : shown;
+  }
 
  private:
   std::string Value(const TPlaceholder& ph, TImageNode* picture, int32_t page);
@@ -133,7 +238,18 @@ class Expander {
     const std::string url = PageUrl(p);
     return url.empty() ? None(ph) : MakeLink(url, ph.Attributes);
   }
-  std::string IndexUrl(int32_t n) { return MakeUrl(g_, "", IndexPageName(g_, n)); }
+  // The link to an index page; the `none` value when there is no page.
+  std::string IndexLink(int32_t n, const TPlaceholder& ph) {
+    const std::string url = IndexUrl(n);
+    return url.empty() ? None(ph) : MakeLink(url, ph.Attributes);
+  }
+  // The URL of an index page; empty for one this build does not write and
+  // no earlier one left.
+  std::string IndexUrl(int32_t n) {
+    const std::string name = IndexPageName(g_, n);
+    if (maker_.IndexPagesNotMade && !FileExists(g_.PageDir() + name)) return {};
+    return MakeUrl(g_, "", name);
+  }
   // The URL of a picture's thumbnail / display image; empty when it was not
   // made, so that no link points at a folder or a file that is not there.
   std::string ThumbUrl(const TImageNode& p) {
@@ -143,6 +259,11 @@ class Expander {
     return DisplayImageMade(p) ? MakeUrl(g_, g_.ImageUrlPrefix(), p.LastImageFilename) : std::string();
   }
   std::string None(const TPlaceholder& ph) { return ph.Attributes.Value("none"); }
+  // Whose value a placeholder of this name is, where `picture` is current.
+  static const TImageNode* OwnerOf(const std::string& name, const TImageNode* picture) {
+    const PlaceholderRow* row = FindRow(name);
+    return row != nullptr && row->Scope == TPlaceholderScope::Page ? nullptr : picture;
+  }
   std::string Scaled(int64_t value, const TPlaceholder& ph);
   int64_t Add(const TPlaceholder& ph);
 
@@ -150,6 +271,20 @@ class Expander {
   TGallery& g_;
   Budget& budget_;
 };
+
+// A name of the index pages' navigation: on a picture page it speaks of the
+// index page that shows the picture; where the build makes no index page it
+// is empty, a link form its `none` value, so that no page links to an index
+// page never made.
+PlaceholderRow OfIndexPage(std::string_view name, PageFunction value) {
+  const bool link = name.size() > 4 && name.substr(name.size() - 4) == "LINK";
+  return {name, TPlaceholderScope::Page,
+          [value, link](Expander& x, const TPlaceholder& ph, TImageNode* p, int32_t page) {
+            const int32_t index = x.IndexPageOf(page, p);
+            if (index < 1) return link ? ph.Attributes.Value("none") : std::string();
+            return value(x, ph, index);
+          }};
+}
 
 int64_t Expander::Add(const TPlaceholder& ph) { return StrToIntDef(ph.Attributes.Value("add"), 0); }
 
@@ -273,9 +408,10 @@ const std::vector<PlaceholderRow>& Expander::Rows() {
       }),
       OfPicture("IMGALTTEXT", [](X&, Ph, P p) { return HtmlEncode(p.AltOrCaption()); }),
       OfPicture("ORIGIMGSIZE", [](X&, Ph, P p) { return HtmlEncode(FormatByteSize('\0', 1, GetFileSize64(p.Filename))); }),
-      OfPicture("ORIGFILE", [](X&, Ph, P p) { return HtmlEncode(ExtractFileName(p.Filename)); }),
-      OfPicture("ORIGFILEONLY", [](X&, Ph, P p) { return HtmlEncode(ExtractFileNameOnly(p.Filename)); }),
-      OfPicture("ORIGPATH", [](X&, Ph, P p) { return HtmlEncode(ExtractFilePath(p.Filename)); }),
+      // A name on disk is no markup the user typed: escaped completely.
+      OfPicture("ORIGFILE", [](X&, Ph, P p) { return HtmlEscapeAll(ExtractFileName(p.Filename)); }),
+      OfPicture("ORIGFILEONLY", [](X&, Ph, P p) { return HtmlEscapeAll(ExtractFileNameOnly(p.Filename)); }),
+      OfPicture("ORIGPATH", [](X&, Ph, P p) { return HtmlEscapeAll(ExtractFilePath(p.Filename)); }),
       OfPicture("OVERVIEW", [](X& x, Ph, P p) { return x.IndexUrl(x.g_.PageOfPicture(&p)); }),
       OfPicture("THUMBURL", [](X& x, Ph, P p) { return x.ThumbUrl(p); }),
       OfPicture("THUMBHEIGHT", [](X& x, Ph ph, P p) { return x.Scaled(p.LastThumbHeight, ph); }),
@@ -303,27 +439,27 @@ const std::vector<PlaceholderRow>& Expander::Rows() {
         return x.g_.PictureCount() > 0 ? x.PageUrl(*static_cast<TImageNode*>(x.g_.Last)) : std::string();
       }),
       OfPage("PAGECOUNT", [](X& x, Ph, int32_t) { return IntToStr(x.maker_.PageCount); }),
-      OfPage("PAGEINDEX", [](X& x, Ph ph, int32_t page) { return IntToStr(int64_t{page} + x.Add(ph)); }),
-      OfPage("PAGENEXT", [](X& x, Ph, int32_t page) { return x.IndexUrl(page == x.maker_.PageCount ? 1 : page + 1); }),
-      OfPage("PAGENEXTLINK", [](X& x, Ph ph, int32_t page) {
-        return page == x.maker_.PageCount ? x.None(ph) : MakeLink(x.IndexUrl(page + 1), ph.Attributes);
+      OfIndexPage("PAGEINDEX", [](X& x, Ph ph, int32_t page) { return IntToStr(int64_t{page} + x.Add(ph)); }),
+      OfIndexPage("PAGENEXT", [](X& x, Ph, int32_t page) { return x.IndexUrl(page == x.maker_.PageCount ? 1 : page + 1); }),
+      OfIndexPage("PAGENEXTLINK", [](X& x, Ph ph, int32_t page) {
+        return page == x.maker_.PageCount ? x.None(ph) : x.IndexLink(page + 1, ph);
       }),
-      OfPage("PAGEPREV", [](X& x, Ph, int32_t page) { return x.IndexUrl(page == 1 ? x.maker_.PageCount : page - 1); }),
-      OfPage("PAGEPREVLINK", [](X& x, Ph ph, int32_t page) {
-        return page == 1 ? x.None(ph) : MakeLink(x.IndexUrl(page - 1), ph.Attributes);
+      OfIndexPage("PAGEPREV", [](X& x, Ph, int32_t page) { return x.IndexUrl(page == 1 ? x.maker_.PageCount : page - 1); }),
+      OfIndexPage("PAGEPREVLINK", [](X& x, Ph ph, int32_t page) {
+        return page == 1 ? x.None(ph) : x.IndexLink(page - 1, ph);
       }),
-      OfPage("PAGEFIRST", [](X& x, Ph, int32_t) { return x.IndexUrl(1); }),
-      OfPage("PAGEFIRSTLINK", [](X& x, Ph ph, int32_t page) {
-        return page < 2 ? x.None(ph) : MakeLink(x.IndexUrl(1), ph.Attributes);
+      OfIndexPage("PAGEFIRST", [](X& x, Ph, int32_t) { return x.IndexUrl(1); }),
+      OfIndexPage("PAGEFIRSTLINK", [](X& x, Ph ph, int32_t page) {
+        return page < 2 ? x.None(ph) : x.IndexLink(1, ph);
       }),
-      OfPage("PAGELAST", [](X& x, Ph, int32_t) { return x.IndexUrl(x.maker_.PageCount); }),
-      OfPage("PAGELASTLINK", [](X& x, Ph ph, int32_t page) {
-        return page < x.maker_.PageCount ? MakeLink(x.IndexUrl(x.maker_.PageCount), ph.Attributes) : x.None(ph);
+      OfIndexPage("PAGELAST", [](X& x, Ph, int32_t) { return x.IndexUrl(x.maker_.PageCount); }),
+      OfIndexPage("PAGELASTLINK", [](X& x, Ph ph, int32_t page) {
+        return page < x.maker_.PageCount ? x.IndexLink(x.maker_.PageCount, ph) : x.None(ph);
       }),
-      OfPage("PAGEFIRSTIMGINDEX", [](X& x, Ph ph, int32_t page) {
+      OfIndexPage("PAGEFIRSTIMGINDEX", [](X& x, Ph ph, int32_t page) {
         return IntToStr((int64_t{page} - 1) * x.g_.ThumbsPerPage + 1 + x.Add(ph));
       }),
-      OfPage("PAGELASTIMGINDEX", [](X& x, Ph ph, int32_t page) {
+      OfIndexPage("PAGELASTIMGINDEX", [](X& x, Ph ph, int32_t page) {
         const int64_t count = x.g_.PictureCount();
         int64_t last = int64_t{page} * x.g_.ThumbsPerPage;
         if (x.g_.ThumbsPerPage <= 0 || count < last) last = count;
@@ -352,19 +488,10 @@ std::string Expander::Value(const TPlaceholder& ph, TImageNode* picture, int32_t
 }
 
 std::string Expander::Thumbs(int32_t page) {
-  if (budget_.thumbsDepth >= kMaxThumbsNesting) {
-    budget_.exhausted = true;
-    budget_.problem = "THUMBS ist zu tief verschachtelt (mehr als " + IntToStr(kMaxThumbsNesting) + " Ebenen)";
-    return {};
-  }
-  struct DepthScope {
-    int& depth;
-    explicit DepthScope(int& d) : depth(d) { ++depth; }
-    ~DepthScope() { --depth; }
-  } depthScope(budget_.thumbsDepth);
   std::string start = g_.ThumbTableStartTag;
   Expand(start, nullptr, page);
   std::string out = start + kCrLf;
+  HeldBytes held(budget_);
   const auto& pictures = g_.Pictures();
   int64_t from = 0, to = static_cast<int64_t>(pictures.size());  // [from, to)
   if (g_.ThumbsPerPage > 0) {
@@ -376,7 +503,7 @@ std::string Expander::Thumbs(int32_t page) {
   // build, this only keeps the arithmetic defined.
   const int64_t perRow = g_.ThumbsHorz > 0 ? g_.ThumbsHorz : 1;
   int64_t c = 0;
-  for (int64_t i = from; i < to && !budget_.exhausted; ++i, ++c) {
+  for (int64_t i = from; i < to && budget_.GoOn(); ++i, ++c) {
     if (c % perRow == 0) {
       if (c > 0) out += "  " + g_.ThumbRowEndTag + kCrLf;
       out += "  " + g_.ThumbRowStartTag + kCrLf;
@@ -384,11 +511,14 @@ std::string Expander::Thumbs(int32_t page) {
     std::string cell = g_.ThumbCellHtml;
     DropTagsOfMissingImages(cell, *pictures[static_cast<size_t>(i)]);
     Expand(cell, pictures[static_cast<size_t>(i)], page);
-    out += cell;
-    if (out.size() > kMaxExpandedTextSize) {
+    if (!budget_.AffordAppend(out, cell.size())) break;
+    if (out.size() + cell.size() > kMaxExpandedTextSize) {
       budget_.exhausted = true;
       budget_.problem = "Der Text wird zu lang (mehr als " + IntToStr(static_cast<int64_t>(kMaxExpandedTextSize)) + " Bytes)";
+      break;
     }
+    out += cell;
+    if (!held.Set(out.capacity())) break;
   }
   out += "  " + g_.ThumbRowEndTag + kCrLf;
   out += g_.ThumbTableEndTag + kCrLf;
@@ -400,38 +530,93 @@ std::string Expander::Thumbs(int32_t page) {
 // the character before it is no "#", nothing before the placeholder can take
 // part in a later match; so that prefix is final and the scan resumes at the
 // inserted value, which keeps the work linear in the text produced.
-void Expander::Expand(std::string& text, TImageNode* picture, int32_t page) {
-  if (budget_.exhausted) return;
+//
+// Each inserted value is a region of the text that remembers whose value it
+// is. A placeholder found inside the value of the same name and picture (or
+// while that value is being made, by the expansions of THUMBS) would bring
+// that value back without end: it is shown as written instead, inert, and
+// the scan goes on after it. So every value is expanded inside itself at
+// most once, and a page costs what its template and its texts hold.
+void Expander::Expand(std::string& text, TImageNode* picture, int32_t page, size_t room) {
+  if (!budget_.GoOn()) return;
+  // A value inserted into the text: it ends where `fromEnd` bytes of the
+  // buffer are left (the text after it is not changed before the scan
+  // passes it). Inner regions end no later than outer ones.
+  struct Region {
+    ValueSource source;
+    size_t fromEnd;
+  };
+  std::vector<Region> regions;
+  const auto comesBack = [&](const ValueSource& source) {
+    for (const Region& r : regions)
+      if (r.source == source) return true;
+    return std::find(budget_.making.begin(), budget_.making.end(), source) != budget_.making.end();
+  };
+  HeldBytes held(budget_);
   std::string out;
   out.reserve(text.size());
   std::string buf = std::move(text);
   size_t cur = 0;  // the unscanned text is buf[cur..]
+  held.Set(out.capacity() + buf.capacity());
   for (;;) {
     const std::string_view rest(buf.data() + cur, buf.size() - cur);
     const size_t open = rest.find("##");
     if (open == std::string_view::npos) break;
     const size_t close = rest.find("##", open + 2);
     if (close == std::string_view::npos) break;
+    if (!budget_.GoOn()) break;
     if (budget_.replacements >= kMaxTemplateReplacements) {
       budget_.exhausted = true;
       budget_.problem = "Zu viele Platzhalter-Ersetzungen (mehr als " + IntToStr(kMaxTemplateReplacements) + ")";
+      break;
     }
-    if (budget_.exhausted) break;
-    ++budget_.replacements;
+    const size_t left = buf.size() - cur - open;  // bytes from the placeholder to the end
+    while (!regions.empty() && regions.back().fromEnd >= left) regions.pop_back();
+    const size_t tail = cur + close + 2;  // first character after the placeholder
+    const size_t keep = buf.size() - tail;
 
     TPlaceholder ph;
     ParsePlaceholder(std::string(rest.substr(open + 2, close - open - 2)), ph);
+    ValueSource source{ph.Name, OwnerOf(ph.Name, picture)};
+    if (comesBack(source)) {
+      // Shown as written; its "#" made inert, so that no later scan (of the
+      // page around a thumbnail cell) takes it up again.
+      if (!budget_.AffordAppend(out, close + 2 + 16)) break;
+      out.append(rest.data(), open);
+      out += "&#35;&#35;";
+      out.append(rest.data() + open + 2, close - open - 2);
+      out += "&#35;&#35;";
+      cur = tail;
+      budget_.NoteRepeated(source);
+      if (!held.Set(out.capacity() + buf.capacity())) break;
+      continue;
+    }
+    ++budget_.replacements;
+
     std::string value;
     {
+      // The values this one is made inside stay being made while it is.
+      const size_t outer = budget_.making.size();
+      for (const Region& r : regions) budget_.making.push_back(r.source);
+      budget_.making.push_back(source);
+      struct Restore {
+        std::vector<ValueSource>& making;
+        size_t size;
+        ~Restore() { making.resize(size); }
+      } restore{budget_.making, outer};
       DecimalSeparatorScope separator(ph.Attributes.Value("decsep"));
       value = Value(ph, picture, page);
     }
-    const size_t tail = cur + close + 2;  // first character after the placeholder
-    if (out.size() + open + value.size() + (buf.size() - tail) > kMaxExpandedTextSize) {
+    if (budget_.stopped) break;
+    if (out.size() + open + value.size() + keep > kMaxExpandedTextSize) {
       budget_.exhausted = true;
       budget_.problem = "Der Text wird zu lang (mehr als " + IntToStr(static_cast<int64_t>(kMaxExpandedTextSize)) + " Bytes)";
       break;
     }
+    // What the buffers take while the value goes in: the value, a larger
+    // block for `out`, and a new buffer while the old one is read.
+    const size_t rebuilt = value.size() <= tail ? 0 : std::max<size_t>(keep + value.size(), 256) + value.size() + keep;
+    if (!budget_.AffordAppend(out, open, value.size() + rebuilt)) break;
     out.append(rest.data(), open);
     if (value.size() <= tail) {
       // The consumed part of the buffer takes the value in place.
@@ -440,7 +625,6 @@ void Expander::Expand(std::string& text, TImageNode* picture, int32_t page) {
     } else {
       // Leave room in front as large as what is kept, so growing values
       // rebuild the buffer only a logarithmic number of times.
-      const size_t keep = buf.size() - tail;
       const size_t gap = std::max<size_t>(keep + value.size(), 256);
       std::string next(gap, '\0');
       next += value;
@@ -448,7 +632,15 @@ void Expander::Expand(std::string& text, TImageNode* picture, int32_t page) {
       buf = std::move(next);
       cur = gap;
     }
+    // Regions that ended inside the placeholder now end with the value,
+    // which stands inside them as the placeholder did.
+    for (Region& r : regions) r.fromEnd = std::min(r.fromEnd, keep);
+    if (!value.empty()) regions.push_back({std::move(source), keep});
+    if (!held.Set(out.capacity() + buf.capacity())) break;
   }
+  const size_t left = buf.size() - cur;
+  if (out.size() + left + room > out.capacity() && budget_.AffordAppend(out, left + room))
+    out.reserve(out.size() + left + room);
   out.append(buf, cur, std::string::npos);
   text = std::move(out);
 }
@@ -504,7 +696,8 @@ std::string MakeLink(const std::string& url, const TPlaceholderAttrs& attrs) {
     if (name == "pre" || name == "text" || name == "post" || name == "none") continue;
     s += ' ';
     s += name.rfind("a-", 0) == 0 ? name.substr(2) : name;
-    s += "=\"" + HtmlEncode(value) + "\"";
+    // A double quote that HtmlEncode keeps inside a tag must not end the value.
+    s += "=" + Quoted(HtmlEncode(value));
   }
   s += ">" + attrs.Value("text") + "</a>" + attrs.Value("post");
   return s;
@@ -667,7 +860,11 @@ bool ShowsMissingImage(std::string_view tag, const TImageNode& p) {
 }  // namespace
 
 int32_t DropTagsOfMissingImages(std::string& text, const TImageNode& p) {
+  // The text without the dropped tags is put together in one pass: erasing
+  // each tag in place would move the rest of the text once per tag.
   int32_t dropped = 0;
+  std::string kept;
+  size_t copied = 0;  // text[..copied) is in `kept` or dropped
   for (size_t from = 0;;) {
     const size_t start = text.find('<', from);
     if (start == std::string::npos) break;
@@ -680,19 +877,29 @@ int32_t DropTagsOfMissingImages(std::string& text, const TImageNode& p) {
     const size_t end = TagEnd(text, start);
     if (end == std::string::npos) break;
     if (!ShowsMissingImage(std::string_view(text).substr(start, end - start), p)) continue;
-    text.erase(start, end - start);
-    from = start;
+    kept.append(text, copied, start - copied);
+    copied = end;
+    from = end;
     ++dropped;
   }
+  if (dropped == 0) return 0;
+  kept.append(text, copied, std::string::npos);
+  text = std::move(kept);
   return dropped;
 }
 
-TExpandResult ExpandTemplate(TBuildRecord& maker, std::string& text, TImageNode* picture, int32_t page) {
-  Budget budget;
+TExpandResult ExpandTemplate(TBuildRecord& maker, std::string& text, TImageNode* picture, int32_t page,
+                             TMemoryBudget* memory) {
+  Budget budget(maker, memory != nullptr ? *memory : TMemoryBudget::Process());
   if (picture != nullptr) DropTagsOfMissingImages(text, *picture);
-  Expander(maker, budget).Expand(text, picture, page);
+  // The page step appends its closing comment.
+  constexpr size_t kRoomAfterPage = 256;
+  Expander(maker, budget).Expand(text, picture, page, kRoomAfterPage);
   TExpandResult result;
   result.Complete = !budget.exhausted;
+  result.Stopped = budget.stopped;
   result.Problem = budget.problem;
+  result.Repeated = std::move(budget.repeated);
+  result.Replacements = budget.replacements;
   return result;
 }

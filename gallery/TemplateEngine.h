@@ -1,7 +1,9 @@
 // The template engine: replaces every "##NAME attributes##" placeholder of a
 // page template by a value from the gallery, the current picture or the
 // picture's metadata. Inserted values are scanned again, so a value may hold
-// placeholders; a fixed budget of replacements and text size bounds that.
+// placeholders; one that would bring back a placeholder whose value is being
+// made is shown as written instead, and a budget of replacements, text size
+// and memory bounds the rest.
 #pragma once
 
 #include <cstddef>
@@ -13,15 +15,14 @@
 
 class TBuildRecord;
 class TImageNode;
+class TMemoryBudget;
 
 // One expansion of a page (all nested expansions of table tags and cells
 // included) stops after this many replacements ...
 inline constexpr int64_t kMaxTemplateReplacements = 1'000'000;
-// ... or when the text would grow beyond this many bytes ...
+// ... or when the text would grow beyond this many bytes, or its buffers
+// beyond what the memory budget holds.
 inline constexpr size_t kMaxExpandedTextSize = size_t{128} << 20;
-// ... or when a thumbnail table is asked for inside this many tables (a cell
-// or table tag that holds THUMBS would otherwise nest without end).
-inline constexpr int kMaxThumbsNesting = 4;
 
 // A placeholder's attributes in scan order (sorted by name as written), the
 // names lower-cased.
@@ -61,9 +62,23 @@ void ParsePlaceholder(const std::string& body, TPlaceholder& placeholder);
 // The link form of the *LINK names.
 std::string MakeLink(const std::string& url, const TPlaceholderAttrs& attributes);
 
+// A placeholder met inside the value of the same placeholder (a caption
+// that holds "##CAPTION##", a description that holds the caption that holds
+// the description): it is shown as written, its "#" as "&#35;", and
+// expanded no further.
+struct TRepeatedPlaceholder {
+  const TImageNode* Picture = nullptr;  // the current picture; nullptr where none is
+  std::string Name;                     // upper case
+};
+
 struct TExpandResult {
   bool Complete = true;  // false when the budget stopped the expansion
+  bool Stopped = false;  // the build was asked to stop (the text is unfinished)
   std::string Problem;   // what stopped it
+  // Each placeholder shown as written since it came back inside its own
+  // value, once per picture and name, in the order met.
+  std::vector<TRepeatedPlaceholder> Repeated;
+  int64_t Replacements = 0;  // placeholders replaced, all nested expansions included
 };
 
 // How a placeholder is broken.
@@ -105,6 +120,9 @@ int32_t DropTagsOfMissingImages(std::string& text, const TImageNode& picture);
 // index pages) and page number `page` (1.. on index pages, 0 on picture
 // pages) of the build `maker` (its gallery, start time and page count, and
 // its pictures' page names and metadata; a GUID made for a picture is
-// recorded there as a change). When the budget
-// is spent the rest of the text stays as it is.
-TExpandResult ExpandTemplate(TBuildRecord& maker, std::string& text, TImageNode* picture, int32_t page);
+// recorded there as a change). The buffers of the expansion are reserved
+// from `memory` (the process's budget when nullptr) while it runs. When the
+// budget is spent, or the build is asked to stop (checked at every
+// placeholder and thumbnail cell), the rest of the text stays as it is.
+TExpandResult ExpandTemplate(TBuildRecord& maker, std::string& text, TImageNode* picture, int32_t page,
+                             TMemoryBudget* memory = nullptr);

@@ -349,6 +349,7 @@ TEST_F(FileNaming, MakeUrl) {
   EXPECT_EQ(MakeUrl(*g, "", "Ärger.jpg"), "%C3%A4rger.jpg");
   EXPECT_EQ(MakeUrl(*g, "", "100%.jpg"), "100%25.jpg");
   EXPECT_EQ(MakeUrl(*g, "", "a#b?c+d'e\"f.htm"), "a%23b%3Fc%2Bd%27e%22f.htm");
+  EXPECT_EQ(MakeUrl(*g, "", "<svg onload=x>.jpg"), "%3Csvg%20onload=x%3E.jpg");
   EXPECT_EQ(MakeUrl(*g, "Dir", "A.JPG", '"'), "\"Dir/a.jpg\"");
   EXPECT_EQ(MakeUrl(*g, "", "x'y", '\''), "'x%27y'");
   g->NcAllLowercase = false;

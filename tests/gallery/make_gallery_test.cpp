@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <new>
@@ -541,17 +542,44 @@ TEST_F(MakeGallery, AForgottenClosingPairOfHashesIsNamedWhereItOpens) {
   EXPECT_EQ(Count("Fehler"), 0u);
 }
 
+// A caption that names itself is shown once, as written, and said once,
+// however many pages and cells show it; the page is written whole.
 TEST_F(MakeGallery, RunawayTemplateIsReportedAndThePageStillWritten) {
   Add(1);
   g->PictureAt(0)->Caption = "##CAPTION##";
+  g->ThumbCellHtml = "<td>##CAPTION##</td>";
   Build(bmHtmlOnly);
-  EXPECT_EQ(Out("page-0001.htm"), "<p>##CAPTION## ##IMGINDEX##/##IMGCOUNT##</p>" + kTrailer);
-  ASSERT_EQ(Count("Fehler|"), 1u);
-  for (const auto& l : lines)
-    if (l.rfind("Fehler|", 0) == 0) {
-      EXPECT_NE(l.find("page-0001.htm"), std::string::npos) << l;
+  EXPECT_EQ(Out("page-0001.htm"), "<p>&#35;&#35;CAPTION&#35;&#35; 1/1</p>" + kTrailer);
+  EXPECT_EQ(Count("Fehler|"), 0u);
+  const std::string warning =
+      "Warnung|" + g->PictureAt(0)->Filename + ": der Platzhalter CAPTION steht in seinem eigenen Wert";
+  ASSERT_EQ(Count(warning), 1u);
+  for (const auto& l : lines) {
+    if (l.rfind(warning, 0) == 0) {
       EXPECT_EQ(l.substr(l.size() - 2), "|0");
     }
+  }
+}
+
+// A stop asked for from outside (a signal) while a page is made is seen
+// inside the page: the unfinished page is not written over the old one,
+// and no later page is made.
+TEST_F(MakeGallery, AStopDuringAPageLeavesTheOldPage) {
+  Add(2);
+  WriteWholeFile(g->DestDir + "/index.htm", "old index");
+  std::atomic<bool> interrupted{false};
+  lines.clear();
+  BuildGallery(
+      *g, bmHtmlOnly,
+      [&](const std::string& t, const std::string& a, int32_t i, TProgressSeverity, bool&) {
+        lines.push_back(t + "|" + a + "|" + std::to_string(i));
+        // Asked once the page's step is under way, as a signal would.
+        if (t == "Erzeuge Index-Seite 1") interrupted = true;
+      },
+      &fake, {}, {}, &interrupted);
+  EXPECT_EQ(Out("index.htm"), "old index");
+  EXPECT_FALSE(std::filesystem::exists(g->DestDir + "page-0001.htm"));
+  EXPECT_EQ(Count("Fehler|"), 0u);
 }
 
 TEST_F(MakeGallery, WriteFailuresAreReportedAndTheBuildGoesOn) {

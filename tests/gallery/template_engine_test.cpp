@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "base/string_tools.h"
 #include "gallery/Bib.h"
@@ -15,6 +17,7 @@
 #include "gallery/GalleryBib.h"
 #include "gallery/ImageInfo.h"
 #include "gallery/MakeGalleryBib.h"
+#include "gallery/MemoryBudget.h"
 #include "gallery/PictureMakerInterface.h"
 #include "gallery_test_support.h"
 #include "platform/datetime.h"
@@ -213,6 +216,72 @@ TEST_F(TemplateEngine, PictureValues) {
   EXPECT_EQ(Expand("##IMGJPEGQUALITY##", p, 0), "100");
   p->ImgJpegType = ijmLikeHeader;
   EXPECT_EQ(Expand("##IMGJPEGQUALITY##", p, 0), "80");
+}
+
+// A name on disk is no markup: file and folder names reach the page escaped
+// completely, quotes and "#" included, whatever the template puts them into.
+TEST_F(TemplateEngine, FileAndFolderNamesAreNeverMarkup) {
+  AddPictures(1);
+  TImageNode* p = P(0);
+  struct Case {
+    std::string filename, placeholder, expected;
+  };
+  const std::vector<Case> cases = {
+      {"/p/<img src=x onerror=alert(document.domain)>.jpg", "ORIGFILE",
+       "&lt;img src=x onerror=alert(document.domain)&gt;.jpg"},
+      {"/p/<img src=x onerror=alert(document.domain)>.jpg", "ORIGFILEONLY",
+       "&lt;img src=x onerror=alert(document.domain)&gt;"},
+      {"/p/<svg onload=alert(1)>/a.jpg", "ORIGPATH", "/p/&lt;svg onload=alert(1)&gt;/"},
+      {"/p/it's \"x\".jpg", "ORIGFILE", "it&#39;s &quot;x&quot;.jpg"},
+      {"/p/a&amp;b.jpg", "ORIGFILE", "a&amp;amp;b.jpg"},
+      {"/p/K\xC3\xB6ln.jpg", "ORIGFILEONLY", "K&ouml;ln"},
+      // A name never becomes a placeholder of the page.
+      {"/p/##CAPTION##.jpg", "ORIGFILE", "&#35;&#35;CAPTION&#35;&#35;.jpg"},
+      {"/##IMGCOUNT##/a.jpg", "ORIGPATH", "/&#35;&#35;IMGCOUNT&#35;&#35;/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filename + " " + c.placeholder);
+    p->Filename = c.filename;
+    EXPECT_EQ(Expand("<dd data-x='##" + c.placeholder + "##'>##" + c.placeholder + "##</dd>", p, 0),
+              "<dd data-x='" + c.expected + "'>" + c.expected + "</dd>");
+  }
+}
+
+// On a picture page the index-page names speak of the index page that shows
+// the picture; without index pages they are empty, so that no link leads to
+// a page never made.
+TEST_F(TemplateEngine, IndexPageNamesOnAPicturePage) {
+  AddPictures(10);
+  g->ThumbsPerPage = 4;
+  Pages();
+  ASSERT_EQ(maker->PageCount, 3);
+  const std::string names =
+      "##PAGEINDEX##|##PAGEFIRSTIMGINDEX##|##PAGELASTIMGINDEX##|##PAGEPREV##|##PAGEPREVLINK none=\"-\"##|"
+      "##PAGENEXT##|##PAGENEXTLINK none=\"-\"##|##PAGEFIRST##|##PAGEFIRSTLINK none=\"-\"##|##PAGELAST##|"
+      "##PAGELASTLINK none=\"-\"##|##PAGECOUNT##";
+  // The fifth picture is on index page 2, which says the same.
+  const std::string second =
+      "2|5|8|index.htm|<a href=\"index.htm\"></a>|index-0003.htm|<a href=\"index-0003.htm\"></a>|index.htm|"
+      "<a href=\"index.htm\"></a>|index-0003.htm|<a href=\"index-0003.htm\"></a>|3";
+  EXPECT_EQ(Expand(names, P(4), 0), second);
+  EXPECT_EQ(Expand(names, nullptr, 2), second);
+  EXPECT_EQ(Expand(names, P(0), 0), Expand(names, nullptr, 1));
+  EXPECT_EQ(Expand(names, P(9), 0), Expand(names, nullptr, 3));
+  EXPECT_EQ(Expand("##PAGEINDEX add=\"10\"## ##PAGEFIRSTIMGINDEX add=\"-1\"##", P(9), 0), "13 8");
+  // One index page for all.
+  g->ThumbsPerPage = 0;
+  Pages();
+  EXPECT_EQ(Expand(names, P(9), 0), "1|1|10|index.htm|-|index.htm|-|index.htm|-|index.htm|-|1");
+  // No index page at all.
+  maker->PageCount = 0;
+  EXPECT_EQ(Expand(names, P(9), 0), "||||-||-||-||-|0");
+  // Index pages this build does not make (their template cannot be read)
+  // and no earlier build left: no link leads there.
+  g->ThumbsPerPage = 4;
+  Pages();
+  maker->IndexPagesNotMade = true;
+  EXPECT_EQ(Expand(names, P(4), 0), "||||-||-||-||-|3");
+  EXPECT_EQ(Expand("[##OVERVIEW##]", P(4), 0), "[]");
 }
 
 // Every name of the engine's table expands to its own value where it has
@@ -463,6 +532,8 @@ TEST_F(TemplateEngine, QuotesInsideAttributeValues) {
   EXPECT_EQ(Expand("##PREVTHUMB##", P(1), 0),
             "<img src=\"thumbnail-0001.jpg\" alt=\"<i class=&quot;a&quot;>c</i>\" width=\"150\" height=\"100\" "
             "border=\"0\">");
+  EXPECT_EQ(Expand("##NEXTLINK a-title='<b class=\"x\">'##", P(0), 0),
+            "<a href=\"page-0002.htm\" title=\"<b class=&quot;x&quot;>\"></a>");
 }
 
 // "##" inside a placeholder ends it, so the number picture "#,##0" cannot be
@@ -479,57 +550,171 @@ TEST_F(TemplateEngine, ThousandsSeparatorsWithoutDoubleHashes) {
             "1" + thousands + "234" + thousands + "567,0");
 }
 
-TEST_F(TemplateEngine, SelfReferenceStopsAtTheBudget) {
-  AddPictures(1);
-  P(0)->Caption = "##CAPTION##";
-  std::string text = "vorher ##CAPTION## nachher";
-  TExpandResult r = ExpandTemplate(*maker, text, P(0), 0);
-  EXPECT_FALSE(r.Complete);
-  EXPECT_NE(r.Problem.find("Platzhalter"), std::string::npos);
-  EXPECT_EQ(text, "vorher ##CAPTION## nachher");
-
-  P(0)->Caption = "x##CAPTION####CAPTION##";
-  text = "##CAPTION##";
-  r = ExpandTemplate(*maker, text, P(0), 0);
-  EXPECT_FALSE(r.Complete);
-  EXPECT_LE(text.size(), kMaxExpandedTextSize);
-  EXPECT_EQ(text.find("xxx"), 0u);
-
-  // A cell that holds the table again.
-  g->ThumbCellHtml = "<td>##THUMBS##</td>";
-  text = "##THUMBS##";
-  r = ExpandTemplate(*maker, text, nullptr, 1);
-  EXPECT_FALSE(r.Complete);
-  EXPECT_NE(r.Problem.find("THUMBS"), std::string::npos);
-  g->ThumbCellHtml = "<td>##CAPTION##</td>";
-
-  // A description that refers to itself through the gallery description.
-  g->GalleryDescription = "##GALLERYDESCRIPTION## ##GALLERYDESCRIPTION##";
-  text = "##GALLERYDESCRIPTION##";
-  r = ExpandTemplate(*maker, text, nullptr, 1);
-  EXPECT_FALSE(r.Complete);
-  EXPECT_LE(text.size(), kMaxExpandedTextSize);
+// A placeholder that comes back inside its own value (directly or through
+// other values) is shown as written, with its "#" as "&#35;", and expanded
+// no further: the page costs what its texts hold, not what the budget
+// allows, and the placeholder is named once.
+TEST_F(TemplateEngine, APlaceholderInsideItsOwnValueIsShownOnce) {
+  AddPictures(2);
+  const std::string aaa(2048, 'a');
+  const std::string hashes = "&#35;&#35;";
+  struct Case {
+    std::string caption, description, galleryDescription, text;
+    int page;  // 0: the first picture's page, else that index page
+    std::string expected;
+    std::vector<std::string> repeated;  // "0:NAME" for the first picture, "-:NAME" for none
+  };
+  const std::vector<Case> cases = {
+      {"##CAPTION##", "", "", "vorher ##CAPTION## nachher", 0, "vorher " + hashes + "CAPTION" + hashes + " nachher",
+       {"0:CAPTION"}},
+      // A caption that grows with each round.
+      {"##CAPTION## und noch ein paar Worte", "", "", "<p>##CAPTION##</p>", 0,
+       "<p>" + hashes + "CAPTION" + hashes + " und noch ein paar Worte</p>", {"0:CAPTION"}},
+      {"x##CAPTION####CAPTION##", "", "", "##CAPTION##", 0,
+       "x" + hashes + "CAPTION" + hashes + hashes + "CAPTION" + hashes, {"0:CAPTION"}},
+      // Long attributes are read once, not once per round.
+      {"##CAPTION x=\"" + aaa + "\"##", "", "", "<h1>##CAPTION##</h1>", 0,
+       "<h1>" + hashes + "CAPTION x=&quot;" + aaa + "&quot;" + hashes + "</h1>", {"0:CAPTION"}},
+      // Through another value.
+      {"##DESCRIPTION## a", "b ##CAPTION##", "", "##CAPTION##", 0, "b " + hashes + "CAPTION" + hashes + " a",
+       {"0:CAPTION"}},
+      // A placeholder cut by the end of a value, closed after it.
+      {"##CAPTION", "", "", "##CAPTION## x##", 0, hashes + "CAPTION x" + hashes, {"0:CAPTION"}},
+      {"", "", "##GALLERYDESCRIPTION## ##GALLERYDESCRIPTION##", "##GALLERYDESCRIPTION##", 1,
+       hashes + "GALLERYDESCRIPTION" + hashes + " " + hashes + "GALLERYDESCRIPTION" + hashes, {"-:GALLERYDESCRIPTION"}},
+      // Nesting that does not come back is expanded as before: side by side,
+      // one inside another, and a "##" pair that names nothing.
+      {"##DATE## ##DATE##", "", "", "##CAPTION##", 0, "d d", {}},
+      {"##DESCRIPTION##", "##IMGINDEX## von ##IMGCOUNT##", "", "##CAPTION##|##DESCRIPTION##", 0, "1 von 2|1 von 2", {}},
+      {"a ## b ## c", "", "", "##CAPTION##", 0, "a  c", {}},
+      {"", "", "Es sind ##IMGCOUNT## Bilder.", "##GALLERYDESCRIPTION##", 1, "Es sind 2 Bilder.", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " / " + c.caption.substr(0, 40));
+    P(0)->Caption = c.caption;
+    P(0)->Description = c.description;
+    P(0)->Date = "d";
+    g->GalleryDescription = c.galleryDescription;
+    std::string text = c.text;
+    const TExpandResult r = ExpandTemplate(*maker, text, c.page == 0 ? P(0) : nullptr, c.page);
+    EXPECT_TRUE(r.Complete) << r.Problem;
+    EXPECT_EQ(text, c.expected);
+    std::vector<std::string> repeated;
+    for (const TRepeatedPlaceholder& rp : r.Repeated)
+      repeated.push_back((rp.Picture == P(0) ? "0:" : rp.Picture == nullptr ? "-:" : "?:") + rp.Name);
+    EXPECT_EQ(repeated, c.repeated);
+    // Each placeholder of the template and of the texts it shows is
+    // replaced at most once.
+    EXPECT_LE(r.Replacements, 8);
+  }
 }
 
-// A cell that holds the thumbnail table again nests tables without end:
-// exactly kMaxThumbsNesting tables open inside each other, the next one is
-// refused with the problem named, and the text stays as far as it got.
-TEST_F(TemplateEngine, ThumbsNestUpToTheLimitAndNoDeeper) {
+// The work grows with the caption's length, not a million times faster.
+TEST_F(TemplateEngine, ASelfReferringCaptionCostsItsLength) {
   test_support::ScopedMemoryCap cap;
+  AddPictures(1);
+  for (const size_t length : {size_t{512}, size_t{8192}, size_t{131072}}) {
+    P(0)->Caption = "##CAPTION x=\"" + std::string(length, 'a') + "\"## und mehr";
+    std::string text = "<p>##CAPTION##</p>";
+    const TExpandResult r = ExpandTemplate(*maker, text, P(0), 0);
+    EXPECT_TRUE(r.Complete) << r.Problem;
+    EXPECT_EQ(r.Replacements, 1);
+    EXPECT_LT(text.size(), length + 100);
+  }
+}
+
+// A cell or a table tag that holds the thumbnail table again gets it once.
+TEST_F(TemplateEngine, TheThumbnailTableInsideItselfIsShownOnce) {
   AddPictures(2);
   g->ThumbTableStartTag = "<table>";
   g->ThumbCellHtml = "<td>##THUMBS##</td>";
   std::string text = "##THUMBS##";
+  TExpandResult r = ExpandTemplate(*maker, text, nullptr, 1);
+  EXPECT_TRUE(r.Complete) << r.Problem;
+  EXPECT_EQ(text,
+            "<table>\r\n  <tr>\r\n<td>&#35;&#35;THUMBS&#35;&#35;</td><td>&#35;&#35;THUMBS&#35;&#35;</td>  "
+            "</tr>\r\n</table>\r\n");
+  ASSERT_EQ(r.Repeated.size(), 1u);
+  EXPECT_EQ(r.Repeated[0].Picture, nullptr);
+  EXPECT_EQ(r.Repeated[0].Name, "THUMBS");
+
+  g->ThumbTableStartTag = "<table title=\"##THUMBS##\">";
+  g->ThumbCellHtml = "<td>##IMGINDEX##</td>";
+  text = "##THUMBS##";
+  r = ExpandTemplate(*maker, text, nullptr, 1);
+  EXPECT_TRUE(r.Complete) << r.Problem;
+  EXPECT_EQ(text.find("<table title=\"&#35;&#35;THUMBS&#35;&#35;\">\r\n  <tr>\r\n<td>1</td><td>2</td>"), 0u) << text;
+  EXPECT_EQ(r.Repeated.size(), 1u);
+}
+
+// Texts that nest without coming back can still multiply: the budget of
+// replacements stops them, and the text stays as far as it got.
+TEST_F(TemplateEngine, NestingThatMultipliesStopsAtTheBudget) {
+  test_support::ScopedMemoryCap cap;
+  AddPictures(1);
+  g->GalleryName = "n";
+  std::string many;
+  for (int i = 0; i < 2000; ++i) many += "##GALLERYNAME##";
+  g->GalleryDescription = many;
+  std::string text;
+  for (int i = 0; i < 600; ++i) text += "##GALLERYDESCRIPTION##";
   const TExpandResult r = ExpandTemplate(*maker, text, nullptr, 1);
   EXPECT_FALSE(r.Complete);
-  EXPECT_NE(r.Problem.find("THUMBS ist zu tief verschachtelt"), std::string::npos) << r.Problem;
-  auto count = [&](const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-  };
-  EXPECT_EQ(count("<table>"), kMaxThumbsNesting) << text;
-  EXPECT_EQ(count("</table>"), kMaxThumbsNesting) << text;
+  EXPECT_NE(r.Problem.find("Platzhalter"), std::string::npos) << r.Problem;
+  EXPECT_EQ(r.Replacements, kMaxTemplateReplacements);
+  EXPECT_EQ(text.find("nnnn"), 0u);
+}
+
+// The buffers of a page are reserved from the memory budget while it is
+// made: a page within the budget reserves at least its size, and one that
+// would pass the budget stops at it.
+TEST_F(TemplateEngine, APageCountsInTheMemoryBudget) {
+  AddPictures(1);
+  g->GalleryDescription = std::string(64 * 1024, 'x');
+  std::string big;
+  for (int i = 0; i < 64; ++i) big += "##GALLERYDESCRIPTION##";  // 4 MiB
+  {
+    TMemoryBudget memory(int64_t{64} << 20);
+    std::string text = big;
+    const TExpandResult r = ExpandTemplate(*maker, text, nullptr, 1, &memory);
+    EXPECT_TRUE(r.Complete) << r.Problem;
+    EXPECT_EQ(text.size(), size_t{4} << 20);
+    EXPECT_GE(memory.PeakReserved(), int64_t{4} << 20);
+    EXPECT_LE(memory.PeakReserved(), int64_t{64} << 20);
+    EXPECT_EQ(memory.Reserved(), 0);
+  }
+  {
+    TMemoryBudget memory(int64_t{1} << 20);
+    std::string text = big;
+    const TExpandResult r = ExpandTemplate(*maker, text, nullptr, 1, &memory);
+    EXPECT_FALSE(r.Complete);
+    EXPECT_NE(r.Problem.find("Speicher"), std::string::npos) << r.Problem;
+    EXPECT_LE(memory.PeakReserved(), int64_t{1} << 20);
+    EXPECT_LE(text.size(), size_t{1} << 20);
+    EXPECT_EQ(memory.Reserved(), 0);
+  }
+}
+
+// A build asked to stop stops inside a page, at the next placeholder or
+// thumbnail cell, with the page unfinished.
+TEST_F(TemplateEngine, AStopIsSeenInsideAPage) {
+  AddPictures(3);
+  std::atomic<bool> interrupted{false};
+  maker->Interrupted = &interrupted;
+  std::string text = "##IMGCOUNT## ##THUMBS## ##IMGCOUNT##";
+  TExpandResult r = ExpandTemplate(*maker, text, nullptr, 1);
+  EXPECT_FALSE(r.Stopped);
+  EXPECT_TRUE(r.Complete);
+  interrupted = true;
+  text = "##IMGCOUNT## ##THUMBS## ##IMGCOUNT##";
+  r = ExpandTemplate(*maker, text, nullptr, 1);
+  EXPECT_TRUE(r.Stopped);
+  EXPECT_FALSE(r.Complete);
+  EXPECT_EQ(r.Replacements, 0);
+  maker->Interrupted = nullptr;
+  maker->Abort = true;
+  r = ExpandTemplate(*maker, text, nullptr, 1);
+  EXPECT_TRUE(r.Stopped);
 }
 
 }  // namespace
@@ -614,6 +799,14 @@ TEST_F(TemplateEngine, TagsOfMissingImagesAreDropped) {
   // A tag the text ends inside is left alone.
   std::string cut = "<img src=\"##THUMBURL##\"";
   EXPECT_EQ(DropTagsOfMissingImages(cut, p), 0);
+  // Many tags, each dropped, the text between them kept in order.
+  std::string many, expected;
+  for (int i = 0; i < 30000; ++i) {
+    many += "<p>" + std::to_string(i) + "</p><img src=\"##IMGSRC##\">";
+    expected += "<p>" + std::to_string(i) + "</p>";
+  }
+  EXPECT_EQ(DropTagsOfMissingImages(many, p), 30000);
+  EXPECT_EQ(many, expected);
 }
 
 // The URL placeholders of an output that was not made give an empty value,
