@@ -241,6 +241,10 @@ bool TAviFrameReader::ReadFrameDib(int32_t Index, std::unique_ptr<uint8_t[]>& Di
           const int bytes = std::min({entries * 4, AVPALETTE_SIZE, std::max(par->extradata_size, 0)});
           if (bytes >= 4 && !FF().av_packet_get_side_data(pkt, AV_PKT_DATA_PALETTE, nullptr)) {
             if (uint8_t* pal = FF().av_packet_new_side_data(pkt, AV_PKT_DATA_PALETTE, AVPALETTE_SIZE)) {
+              // The block comes uncleared, and the decoder and the scaler
+              // read all 256 entries: those the header does not give are
+              // black.
+              std::memset(pal, 0, AVPALETTE_SIZE);
               const uint8_t* src = par->extradata + par->extradata_size - bytes;
               for (int i = 0; i < bytes / 4; ++i) {
                 uint32_t v;

@@ -3,8 +3,10 @@
 #include "imaging/iocomponent/ffmpeg/imavi.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -45,7 +47,9 @@ std::string List(const char* type, const std::string& data) { return Chunk("LIST
 // An AVI file of one video frame `frame` (a key frame), w x h, coded as
 // `compression` (a BITMAPINFOHEADER compression: 1 = run lengths of 8-bit
 // indexes, or a four-character code) with `bits` bits a pixel.
-std::string OneFrameAvi(int32_t w, int32_t h, uint32_t compression, uint16_t bits, const std::string& frame) {
+// `palette` (4 bytes an entry, blue first) follows the header.
+std::string OneFrameAvi(int32_t w, int32_t h, uint32_t compression, uint16_t bits, const std::string& frame,
+                        const std::string& palette = "") {
   std::string avih;
   for (uint32_t v : {40000u, 0u, 0u, 0x10u, 1u, 0u, 1u, 0u, static_cast<uint32_t>(w), static_cast<uint32_t>(h), 0u, 0u,
                      0u, 0u})
@@ -63,7 +67,10 @@ std::string OneFrameAvi(int32_t w, int32_t h, uint32_t compression, uint16_t bit
   Put16(strf, 1);
   Put16(strf, bits);
   Put32(strf, compression);
-  for (int i = 0; i < 5; ++i) Put32(strf, 0);
+  for (int i = 0; i < 3; ++i) Put32(strf, 0);
+  Put32(strf, static_cast<uint32_t>(palette.size() / 4));  // colours used
+  Put32(strf, 0);
+  strf += palette;
   const std::string hdrl = List("hdrl", Chunk("avih", avih) + List("strl", Chunk("strh", strh) + Chunk("strf", strf)));
   const std::string movi = List("movi", Chunk("00dc", frame));
   std::string index = "00dc";
@@ -147,6 +154,82 @@ TEST(AviReader, TinyFileClaimingAHugeFrameIsRefused) {
   ASSERT_TRUE(r.ReadFrame(0, b, p));
   EXPECT_EQ(b.Width(), 64);
   EXPECT_EQ(b.Height(), 48);
+}
+
+// A frame of 8-bit indexes whose header gives two colours: the indexes
+// past them are black, every time (the palette handed to the decoder is
+// all set, not two entries and 254 left as the memory held them).
+TEST(AviReader, PaletteEntriesTheHeaderDoesNotGiveAreBlack) {
+  std::string palette;
+  for (uint32_t c : {0x00102030u, 0x00405060u}) Put32(palette, c);
+  // 4 x 2 indexes, rows bottom-up: 0, 1, 200, 255 twice.
+  const std::string rows("\x00\x01\xc8\xff\x00\x01\xc8\xff", 8);
+  const std::string avi = OneFrameAvi(4, 2, 0, 8, rows, palette);
+  for (int round = 0; round < 3; ++round) {
+    TMemoryStream s;
+    s.Write(avi.data(), static_cast<int64_t>(avi.size()));
+    TAviFrameReader r;
+    ASSERT_EQ(r.OpenStream(s), 1);
+    TIMBitmap b;
+    TIOParamsVals p;
+    ASSERT_TRUE(r.ReadFrame(0, b, p));
+    ASSERT_EQ(b.Width(), 4);
+    for (int y = 0; y < 2; ++y) {
+      const uint8_t* px = b.RowPointer(y);
+      EXPECT_EQ(std::vector<uint8_t>(px, px + 12),
+                (std::vector<uint8_t>{0x30, 0x20, 0x10, 0x60, 0x50, 0x40, 0, 0, 0, 0, 0, 0}))
+          << round << " row " << y;
+    }
+  }
+}
+
+// The address space a process has mapped now.
+uint64_t MappedBytes() {
+  std::ifstream statm("/proc/self/statm");
+  uint64_t pages = 0;
+  statm >> pages;
+  return pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+// A load by extension under ever less memory either gives the whole frame
+// with the abort flag clear or fails with it set: a frame whose memory
+// cannot be had is never an empty picture reported as read.
+void LoadUnderShrinkingMemory(const std::string& file) {
+  TImagingIO io;
+  io.LoadFileByExtension(file);  // loads FFmpeg and warms the heap
+  if (io.AbortFlag.load() != 0 || io.WorkBitmap()->Width() != 2048) _exit(4);
+  rlimit old{};
+  getrlimit(RLIMIT_AS, &old);
+  const uint64_t base = MappedBytes();
+  int read = 0, failed = 0;
+  for (uint64_t extra = 0; extra <= (96u << 20); extra += 1u << 20) {
+    rlimit tight = old;
+    tight.rlim_cur = static_cast<rlim_t>(base + extra);
+    setrlimit(RLIMIT_AS, &tight);
+    TImagingIO attempt;
+    attempt.LoadFileByExtension(file);
+    const bool whole = attempt.WorkBitmap()->Width() == 2048 && attempt.WorkBitmap()->Height() == 2048;
+    const bool clear = attempt.AbortFlag.load() == 0;
+    setrlimit(RLIMIT_AS, &old);
+    if (clear && !whole) {
+      std::fprintf(stderr, "with %llu bytes more: abort flag clear, picture %d x %d\n",
+                   static_cast<unsigned long long>(extra), attempt.WorkBitmap()->Width(),
+                   attempt.WorkBitmap()->Height());
+      _exit(1);
+    }
+    (clear ? read : failed) += 1;
+  }
+  // The limits reached from too little memory to enough.
+  _exit(read > 0 && failed > 0 ? 0 : 2);
+}
+
+TEST(AviReaderDeathTest, FrameWithoutMemoryIsAFailedLoad) {
+  // 12 MiB of rows from 258 bytes: within the ratio, so the frame is made.
+  const std::string avi = OneFrameAvi(2048, 2048, 1, 8, kRleEndOfPicture);
+  const fs::path file = fs::temp_directory_path() / ("qrcl_avi_memory_" + std::to_string(getpid()) + ".avi");
+  WriteFile(file, avi);
+  EXPECT_EXIT(LoadUnderShrinkingMemory(file.string()), ::testing::ExitedWithCode(0), "");
+  fs::remove(file);
 }
 
 class InteropAvi : public ::testing::Test {
