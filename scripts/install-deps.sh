@@ -29,6 +29,7 @@ LIBRARY_PACKAGES=(
 # Test frameworks, the outside tools the interop tests compare against,
 # clang for fuzzing, and Google Benchmark; feh is the viewer benchmark's
 # peer, xdotool drives the viewer's window by hand under Xvfb.
+# Electric Fence puts a guard page after every heap block of a replay.
 TEST_PACKAGES=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev libtiff-dev libgif-dev
@@ -36,7 +37,7 @@ TEST_PACKAGES=(
   pngcheck giflib-tools gifsicle imagemagick
   icoutils ghostscript libgs-common qpdf poppler-utils
   dcmtk libopenjp2-tools
-  ffmpeg openssl python3 python3-pil
+  ffmpeg electric-fence openssl python3 python3-pil
   libwmf-bin tidy
   xvfb xauth
   feh xdotool

@@ -10,11 +10,16 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <cstring>
 #include <fstream>
 
 #include "imaging/io/bmp/imdibexchange.h"
+#include "imaging/io/common/ioerrors.h"
+#include "imaging/io/common/ioguard.h"
 #include "imaging/io/common/iolimits.h"
+#include "imaging/iocomponent/ffmpeg/ffframe.h"
 #include "imaging/iocomponent/ffmpeg/fflibrary.h"
 #include "imaging/iocomponent/ffmpeg/ffsetup.h"
 #include "imaging/io/iodefaults.h"
@@ -41,6 +46,22 @@ int64_t SeekStream(void* opaque, int64_t offset, int whence) {
     case SEEK_END: return s->Seek(offset, TSeekOrigin::soEnd);
     default: return -1;
   }
+}
+
+// The most bytes of 24-bit rows one byte of an AVI file is taken to decode
+// to. Run-length frames can claim any size in two bytes (an "end of
+// picture" code leaves every pixel as it was), and the strongest video
+// coders code a flat key frame in a few bits a block: a black 4096 x 4096
+// VP9 frame takes 1,354 bytes for 48 MiB of rows, about 37,000 to one; an
+// H.264 one about 5,000 to one.
+constexpr int64_t kAviMaxRatio = 65536;
+
+// The frame size a stream declares, against the pixel budget, the sides a
+// DIB header of the frame can hold and the file's bytes: a tiny file that
+// claims a huge frame is refused before the decoder and the frame's rows
+// ask for its memory. Small frames pass whatever the file holds.
+void CheckAviFrameSize(int64_t Width, int64_t Height, int64_t FileBytes) {
+  CheckImageHeader(Width, Height, 24, FileBytes, TIOImageLimits{65535, 65535, kAviMaxRatio, kIOSmallDecodeBytes});
 }
 
 }  // namespace
@@ -94,6 +115,15 @@ int32_t TAviFrameReader::Open(const std::string& FileName) {
 
 int32_t TAviFrameReader::OpenStream(TStream& Stream) {
   Close();
+  int32_t frames = 0;
+  std::atomic<uint8_t> failed{0};
+  ProgressRecord progress;
+  progress.Aborting = &failed;
+  GuardReader(progress, [&] { frames = OpenFrom(Stream); });
+  return frames;
+}
+
+int32_t TAviFrameReader::OpenFrom(TStream& Stream) {
   QuietFFmpegLog();
   auto st = std::make_unique<TState>();
   st->Source = &Stream;
@@ -122,6 +152,26 @@ int32_t TAviFrameReader::OpenStream(TStream& Stream) {
     st->Format = nullptr;  // freed by the failed open
     return 0;
   }
+  // Probing the streams decodes frames: a video stream whose declared size
+  // fails the check is set aside before, so that nothing of it is decoded,
+  // and a file left without one fails with the reason.
+  const int64_t fileBytes = Stream.GetSize();
+  std::exception_ptr refused;
+  bool usable = false;
+  for (unsigned i = 0; i < st->Format->nb_streams; ++i) {
+    AVStream* s = st->Format->streams[i];
+    if (s->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) continue;
+    try {
+      CheckAviFrameSize(s->codecpar->width, s->codecpar->height, fileBytes);
+      usable = true;
+    } catch (const EIOReadFailure&) {
+      if (!refused) refused = std::current_exception();
+      s->codecpar->codec_type = AVMEDIA_TYPE_UNKNOWN;
+      s->codecpar->codec_id = AV_CODEC_ID_NONE;
+      s->discard = AVDISCARD_ALL;
+    }
+  }
+  if (!usable && refused) std::rethrow_exception(refused);
   const int probed = FindStreamInfoOnThisThread(st->Format);
   if (probed < 0) return 0;
   st->StreamIndex = FF().av_find_best_stream(st->Format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
@@ -129,8 +179,8 @@ int32_t TAviFrameReader::OpenStream(TStream& Stream) {
   AVStream* vs = st->Format->streams[st->StreamIndex];
   const AVCodec* codec = FF().avcodec_find_decoder(vs->codecpar->codec_id);
   if (!codec) return 0;
-  const int64_t w = vs->codecpar->width, h = vs->codecpar->height;
-  if (w < 1 || h < 1 || w > 65535 || h > 65535 || w * h > kIOPixelBudget) return 0;
+  // Probing may have found the size the frames really have.
+  CheckAviFrameSize(vs->codecpar->width, vs->codecpar->height, fileBytes);
   st->Codec = FF().avcodec_alloc_context3(codec);
   if (!st->Codec || FF().avcodec_parameters_to_context(st->Codec, vs->codecpar) < 0) return 0;
   st->Codec->thread_count = 1;
@@ -191,6 +241,10 @@ bool TAviFrameReader::ReadFrameDib(int32_t Index, std::unique_ptr<uint8_t[]>& Di
           const int bytes = std::min({entries * 4, AVPALETTE_SIZE, std::max(par->extradata_size, 0)});
           if (bytes >= 4 && !FF().av_packet_get_side_data(pkt, AV_PKT_DATA_PALETTE, nullptr)) {
             if (uint8_t* pal = FF().av_packet_new_side_data(pkt, AV_PKT_DATA_PALETTE, AVPALETTE_SIZE)) {
+              // The block comes uncleared, and the decoder and the scaler
+              // read all 256 entries: those the header does not give are
+              // black.
+              std::memset(pal, 0, AVPALETTE_SIZE);
               const uint8_t* src = par->extradata + par->extradata_size - bytes;
               for (int i = 0; i < bytes / 4; ++i) {
                 uint32_t v;
@@ -223,28 +277,38 @@ bool TAviFrameReader::ReadFrameDib(int32_t Index, std::unique_ptr<uint8_t[]>& Di
     const int64_t w = found->width, h = found->height;
     const int64_t stride = ((w * 3) + 3) & ~int64_t(3);
     const size_t header = 40;
-    DibSize = header + static_cast<size_t>(stride * h);
-    Dib.reset(new (std::nothrow) uint8_t[DibSize]());
-    SwsContext* sws = Dib ? FF().sws_getContext(found->width, found->height, static_cast<AVPixelFormat>(found->format),
-                                           found->width, found->height, AV_PIX_FMT_BGR24, SWS_POINT, nullptr,
-                                           nullptr, nullptr)
-                          : nullptr;
+    // The scaler writes rows of its own layout, each with room for whole
+    // blocks of pixels and spare room after the last (it writes past a
+    // row's end); the DIB's packed bottom-up rows are copied from them.
+    const size_t rowsApart = ScalerRowStride(w);
+    const size_t room = ScalerOutputBytes(rowsApart, static_cast<size_t>(h));
+    std::unique_ptr<uint8_t[]> rows(room != 0 ? new (std::nothrow) uint8_t[room] : nullptr);
+    SwsContext* sws = rows ? FF().sws_getContext(found->width, found->height, static_cast<AVPixelFormat>(found->format),
+                                            found->width, found->height, AV_PIX_FMT_BGR24, kAviScalerFlags, nullptr,
+                                            nullptr, nullptr)
+                           : nullptr;
     if (sws) {
-      uint8_t* bits = Dib.get() + header;
-      // Bottom-up: the destination starts at the last row and steps back.
-      uint8_t* dst[4] = {bits + (h - 1) * stride, nullptr, nullptr, nullptr};
-      int dstStride[4] = {-static_cast<int>(stride), 0, 0, 0};
-      FF().sws_scale(sws, found->data, found->linesize, 0, found->height, dst, dstStride);
+      uint8_t* dst[4] = {rows.get(), nullptr, nullptr, nullptr};
+      int dstStride[4] = {static_cast<int>(rowsApart), 0, 0, 0};
+      const int converted = FF().sws_scale(sws, found->data, found->linesize, 0, found->height, dst, dstStride);
       FF().sws_freeContext(sws);
-      auto put32 = [&](size_t at, uint32_t v) { std::memcpy(Dib.get() + at, &v, 4); };
-      put32(0, 40);
-      put32(4, static_cast<uint32_t>(w));
-      put32(8, static_cast<uint32_t>(h));
-      const uint16_t planes = 1, bpp = 24;
-      std::memcpy(Dib.get() + 12, &planes, 2);
-      std::memcpy(Dib.get() + 14, &bpp, 2);
-      put32(20, static_cast<uint32_t>(stride * h));
-      ok = true;
+      DibSize = header + static_cast<size_t>(stride * h);
+      if (converted == found->height) Dib.reset(new (std::nothrow) uint8_t[DibSize]());
+      if (Dib) {
+        uint8_t* bits = Dib.get() + header;
+        for (int64_t y = 0; y < h; ++y)
+          std::memcpy(bits + (h - 1 - y) * stride, rows.get() + static_cast<size_t>(y) * rowsApart,
+                      static_cast<size_t>(w * 3));
+        auto put32 = [&](size_t at, uint32_t v) { std::memcpy(Dib.get() + at, &v, 4); };
+        put32(0, 40);
+        put32(4, static_cast<uint32_t>(w));
+        put32(8, static_cast<uint32_t>(h));
+        const uint16_t planes = 1, bpp = 24;
+        std::memcpy(Dib.get() + 12, &planes, 2);
+        std::memcpy(Dib.get() + 14, &bpp, 2);
+        put32(20, static_cast<uint32_t>(stride * h));
+        ok = true;
+      }
     }
   }
   FF().av_frame_free(&frame);
@@ -257,13 +321,28 @@ bool TAviFrameReader::ReadFrameDib(int32_t Index, std::unique_ptr<uint8_t[]>& Di
 }
 
 bool TAviFrameReader::ReadFrame(int32_t Index, TIMBitmap& Bitmap, TIOParamsVals& Params) {
+  bool read = false;
+  std::atomic<uint8_t> failed{0};
+  ProgressRecord progress;
+  progress.Aborting = &failed;
+  GuardReader(progress, [&] { read = ReadFrameInto(Index, Bitmap, Params); });
+  return read;
+}
+
+bool TAviFrameReader::ReadFrameInto(int32_t Index, TIMBitmap& Bitmap, TIOParamsVals& Params) {
   std::unique_ptr<uint8_t[]> dib;
   size_t size = 0;
-  if (!ReadFrameDib(Index, dib, size)) return false;
+  if (!ReadFrameDib(Index, dib, size))
+    FailRead(kAviTagNoFrame, "the decoder gives no picture for frame " + std::to_string(Index), {Index});
   TIMBitmap decoded;
   const uint16_t bits = DecodeDIBToBitmap(dib.get(), size, decoded);
-  if (decoded.IsEmpty()) return false;
+  dib.reset();
+  if (decoded.IsEmpty()) FailRead(kIOTagAlloc, "frame " + std::to_string(Index), {Index});
+  // A copy that cannot have its memory leaves the bitmap empty: a failed
+  // read, not an empty picture.
   Bitmap.AssignFrom(decoded);
+  if (Bitmap.Width() != decoded.Width() || Bitmap.Height() != decoded.Height())
+    FailRead(kIOTagAlloc, "frame " + std::to_string(Index), {Index});
   Params.AviFrameCount = static_cast<int32_t>(info_.Length);
   Params.AviFrameDelay = AviFrameDelayOf(info_);
   switch (bits) {

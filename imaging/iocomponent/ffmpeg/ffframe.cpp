@@ -38,12 +38,26 @@ int32_t PlaneCount(const AVPixFmtDescriptor& desc) {
 }
 
 constexpr int kPaletteBytes = 256 * 4;
-// The scaler's vector code writes whole blocks of pixels, up to 44 bytes
-// past the last row's end (measured over every readable format and widths
-// up to 200); the output carries this much spare room after its rows.
-constexpr size_t kOutputSlack = 256;
 
 }  // namespace
+
+// Same size in and out: the scaler only converts and upsamples chroma,
+// with full-precision rounding and chroma interpolated per pixel (the fast
+// paths leave a pure red 2 short of 255).
+const int kConverterScalerFlags = SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT;
+const int kAviScalerFlags = SWS_POINT;
+
+size_t ScalerRowStride(int64_t Width) {
+  if (Width < 1 || Width > INT32_MAX) return 0;
+  const int64_t blocks = (Width + 15) / 16;
+  return static_cast<size_t>((blocks * 16 * 3 + 63) / 64 * 64);
+}
+
+size_t ScalerOutputBytes(size_t Stride, size_t Rows) {
+  size_t bytes = 0;
+  if (__builtin_mul_overflow(Stride, Rows, &bytes) || __builtin_add_overflow(bytes, kScalerOutputSlack, &bytes)) return 0;
+  return bytes;
+}
 
 int32_t FramePixelFormatByName(const std::string& Name) { return FF().av_get_pix_fmt(Name.c_str()); }
 
@@ -93,7 +107,7 @@ TFrameConvertResult TFrameConverter::Convert(const TVideoFramePlanes& Frame, TBg
   const int64_t stride = (int64_t{Frame.Width} * 3 + 3) & ~int64_t{3};
   if (stride > INT32_MAX) return TFrameConvertResult::fcBadSize;
   try {
-    spare_.resize(static_cast<size_t>(stride * Frame.Height) + kOutputSlack);
+    spare_.resize(ScalerOutputBytes(static_cast<size_t>(stride), static_cast<size_t>(Frame.Height)));
   } catch (const std::bad_alloc&) {
     return TFrameConvertResult::fcNoMemory;
   }
@@ -104,11 +118,8 @@ TFrameConvertResult TFrameConverter::Convert(const TVideoFramePlanes& Frame, TBg
     scaler_ = nullptr;
     forcedFullRange_ = false;
   }
-  // Same size in and out: the scaler only converts and upsamples chroma,
-  // with full-precision rounding and chroma interpolated per pixel (the
-  // fast paths leave a pure red 2 short of 255).
   scaler_ = FF().sws_getCachedContext(scaler_, Frame.Width, Frame.Height, fmt, Frame.Width, Frame.Height, AV_PIX_FMT_BGR24,
-                                 SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
+                                 kConverterScalerFlags, nullptr, nullptr, nullptr);
   if (!scaler_) return TFrameConvertResult::fcFailed;
   if (Frame.FullRange && !forcedFullRange_) {
     int* inv = nullptr;

@@ -69,6 +69,30 @@ class TFrameConverter {
   std::vector<uint8_t> spare_;
 };
 
+// Memory the scaler writes rows into. Its vector code writes whole blocks
+// of pixels, up to 44 bytes past a row's end (measured over every readable
+// format, widths 1 to 1920 and both ways of converting used here): into the
+// next row, which it writes afterwards, and past the last row. So rows are
+// written top row first, Stride (positive) apart, and the block carries
+// this much spare room after the last row.
+inline constexpr size_t kScalerOutputSlack = 256;
+// Bytes to allocate for Rows rows Stride bytes apart that the scaler writes
+// (the rows and kScalerOutputSlack); 0 when that leaves size_t.
+size_t ScalerOutputBytes(size_t Stride, size_t Rows);
+// A row distance at which the scaler's nearest-sample conversion converts
+// every pixel: its fast conversion of 4:2:0 and 4:2:2 pictures works in
+// blocks of 8 pixels and, where the row distance leaves no room for the
+// last block, leaves the pixels past the last whole block as they were
+// (on rows packed as a DIB's are, widths of 16n + 1 to 16n + 6 pixels lose
+// up to 6 pixels a row). Whole blocks of 16 pixels, rows 64-byte aligned as
+// FFmpeg's own frames are; 0 for a width below 1.
+size_t ScalerRowStride(int64_t Width);
+// The two ways the library has the scaler convert a picture to BGR rows of
+// the same size: the converter's full-precision one (chroma interpolated
+// per pixel) and the AVI frames' nearest-sample one.
+extern const int kConverterScalerFlags;
+extern const int kAviScalerFlags;
+
 // Checks the frame's geometry against its planes (what Convert checks first).
 TFrameConvertResult CheckFramePlanes(const TVideoFramePlanes& Frame);
 
