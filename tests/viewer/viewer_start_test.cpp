@@ -1,15 +1,19 @@
 // What the viewer holds back at its start: the first picture shows without
 // the font engine (its configuration, font files and shaping library),
-// which is started when text is first measured or drawn.
+// which is started when text is first measured or drawn, and the program
+// loads no library that only other programs use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "imaging/view/text/imtextedit.h"
 #include "imaging/view/vect/imvect.h"
 #include "platform/gdi/text/fontengine.h"
 #include "platform/testing/session.h"
+#include "tests/support/elf_needed.h"
 #include "tests/viewer/viewer_test_support.h"
 #include "viewer/viewerform.h"
 
@@ -53,6 +57,16 @@ TEST(ViewerStart, TheTextEditorIsMadeWhenFirstAskedFor) {
   EXPECT_TRUE(StartsFontEngine([&] { EXPECT_FALSE(view.TextEditor->Visible()); }));
   EXPECT_TRUE(view.TextEditor.Made());
   EXPECT_GT(view.TextEditor->Height(), 0);
+}
+
+// The metadata library reads the EXIF and IPTC records the gallery shows;
+// the viewer has no use for it.
+TEST(ViewerStart, TheProgramLoadsNoLibraryOfTheGallery) {
+  std::vector<std::string> stems;
+  for (const std::string& lib : NeededLibraries(QRCL_VIEWER_EXE)) stems.push_back(lib.substr(0, lib.find(".so")));
+  ASSERT_NE(std::find(stems.begin(), stems.end(), "libSDL2-2.0"), stems.end()) << stems.size();
+  for (const char* lib : {"libexiv2"})
+    EXPECT_EQ(std::find(stems.begin(), stems.end(), lib), stems.end()) << lib << " is loaded at the viewer's start";
 }
 
 }  // namespace
