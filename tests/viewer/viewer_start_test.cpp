@@ -61,12 +61,13 @@ TEST(ViewerStart, TheTextEditorIsMadeWhenFirstAskedFor) {
 
 // The metadata library reads the EXIF and IPTC records the gallery shows,
 // and the viewer has no use for it; the scanner library (with the USB, XML
-// and Unicode libraries it needs) is loaded when scanning starts.
+// and Unicode libraries it needs) is loaded when scanning starts, the font
+// libraries when text is first drawn, cairo when an outline is.
 TEST(ViewerStart, TheProgramLoadsNoLibraryItDoesNotShowPicturesWith) {
   std::vector<std::string> stems;
   for (const std::string& lib : NeededLibraries(QRCL_VIEWER_EXE)) stems.push_back(lib.substr(0, lib.find(".so")));
   ASSERT_NE(std::find(stems.begin(), stems.end(), "libSDL2-2.0"), stems.end()) << stems.size();
-  for (const char* lib : {"libexiv2", "libsane"})
+  for (const char* lib : {"libexiv2", "libsane", "libfontconfig", "libfreetype", "libcairo"})
     EXPECT_EQ(std::find(stems.begin(), stems.end(), lib), stems.end()) << lib << " is loaded at the viewer's start";
 }
 
