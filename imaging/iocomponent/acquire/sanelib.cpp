@@ -9,6 +9,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/sharedlibrary.h"
+
 namespace detail {
 namespace {
 
@@ -18,21 +20,66 @@ std::mutex& StartMutex() {
 }
 bool started = false;
 
+// The scanner library is loaded when it is first started, not linked: it
+// brings USB, XML and Unicode libraries along, which a program that never
+// scans (the viewer showing a picture) should not load when it starts.
+#define QRCL_SANE_NAME(major) "libsane.so." #major
+#define QRCL_SANE_SONAME(major) QRCL_SANE_NAME(major)
+struct TSaneEntries {
+  decltype(&::sane_init) init = nullptr;
+  decltype(&::sane_exit) exit = nullptr;
+  decltype(&::sane_get_devices) get_devices = nullptr;
+  decltype(&::sane_open) open = nullptr;
+  decltype(&::sane_close) close = nullptr;
+  decltype(&::sane_get_option_descriptor) get_option_descriptor = nullptr;
+  decltype(&::sane_control_option) control_option = nullptr;
+  decltype(&::sane_get_parameters) get_parameters = nullptr;
+  decltype(&::sane_start) start = nullptr;
+  decltype(&::sane_read) read = nullptr;
+  decltype(&::sane_cancel) cancel = nullptr;
+  decltype(&::sane_strstatus) strstatus = nullptr;
+};
+
+// The entry points, or null when the library or one of them is missing;
+// loaded once (under the start lock, by SaneStartup).
+const TSaneEntries* LoadSane() {
+  static const TSaneEntries* loaded = []() -> const TSaneEntries* {
+    void* library = OpenSharedLibrary(QRCL_SANE_SONAME(SANE_CURRENT_MAJOR));
+    if (!library) return nullptr;
+    static TSaneEntries entries;
+    const bool all = ResolveEntry(library, "sane_init", entries.init) && ResolveEntry(library, "sane_exit", entries.exit) &&
+                     ResolveEntry(library, "sane_get_devices", entries.get_devices) &&
+                     ResolveEntry(library, "sane_open", entries.open) && ResolveEntry(library, "sane_close", entries.close) &&
+                     ResolveEntry(library, "sane_get_option_descriptor", entries.get_option_descriptor) &&
+                     ResolveEntry(library, "sane_control_option", entries.control_option) &&
+                     ResolveEntry(library, "sane_get_parameters", entries.get_parameters) &&
+                     ResolveEntry(library, "sane_start", entries.start) && ResolveEntry(library, "sane_read", entries.read) &&
+                     ResolveEntry(library, "sane_cancel", entries.cancel) &&
+                     ResolveEntry(library, "sane_strstatus", entries.strstatus);
+    return all ? &entries : nullptr;
+  }();
+  return loaded;
+}
+
+// The loaded library's entry points: only called once a start succeeded,
+// which needed them all.
+const TSaneEntries& Sane() { return *LoadSane(); }
+
 std::string StatusText(const char* what, SANE_Status status) {
-  return std::string(what) + ": " + sane_strstatus(status);
+  return std::string(what) + ": " + Sane().strstatus(status);
 }
 
 // The option of that name, looked up afresh each time: setting one option
 // may rebuild the others.
 SANE_Int FindOption(SANE_Handle h, const char* name, const SANE_Option_Descriptor*& desc) {
   desc = nullptr;
-  const SANE_Option_Descriptor* first = sane_get_option_descriptor(h, 0);
+  const SANE_Option_Descriptor* first = Sane().get_option_descriptor(h, 0);
   SANE_Int count = 0;
-  if (!first || first->type != SANE_TYPE_INT || sane_control_option(h, 0, SANE_ACTION_GET_VALUE, &count, nullptr) !=
+  if (!first || first->type != SANE_TYPE_INT || Sane().control_option(h, 0, SANE_ACTION_GET_VALUE, &count, nullptr) !=
                                                    SANE_STATUS_GOOD)
     return -1;
   for (SANE_Int i = 1; i < count; ++i) {
-    const SANE_Option_Descriptor* d = sane_get_option_descriptor(h, i);
+    const SANE_Option_Descriptor* d = Sane().get_option_descriptor(h, i);
     if (d && d->name && std::strcmp(d->name, name) == 0) {
       desc = d;
       return i;
@@ -72,7 +119,7 @@ bool SetNumber(SANE_Handle h, const char* name, double value, std::string& error
   } else {
     return true;
   }
-  const SANE_Status status = sane_control_option(h, n, SANE_ACTION_SET_VALUE, &word, nullptr);
+  const SANE_Status status = Sane().control_option(h, n, SANE_ACTION_SET_VALUE, &word, nullptr);
   if (status != SANE_STATUS_GOOD) {
     error = StatusText((std::string("setting ") + name).c_str(), status);
     return false;
@@ -89,7 +136,7 @@ bool GetNumber(SANE_Handle h, const char* name, double& value) {
       (desc->type != SANE_TYPE_INT && desc->type != SANE_TYPE_FIXED))
     return false;
   SANE_Word word = 0;
-  if (sane_control_option(h, n, SANE_ACTION_GET_VALUE, &word, nullptr) != SANE_STATUS_GOOD) return false;
+  if (Sane().control_option(h, n, SANE_ACTION_GET_VALUE, &word, nullptr) != SANE_STATUS_GOOD) return false;
   value = desc->type == SANE_TYPE_FIXED ? SANE_UNFIX(word) : static_cast<double>(word);
   return true;
 }
@@ -114,7 +161,7 @@ bool SetString(SANE_Handle h, const char* name, std::initializer_list<const char
     std::vector<char> value(static_cast<size_t>(desc->size), '\0');
     if (std::strlen(choice) >= value.size()) continue;
     std::memcpy(value.data(), choice, std::strlen(choice));
-    const SANE_Status status = sane_control_option(h, n, SANE_ACTION_SET_VALUE, value.data(), nullptr);
+    const SANE_Status status = Sane().control_option(h, n, SANE_ACTION_SET_VALUE, value.data(), nullptr);
     if (status != SANE_STATUS_GOOD) {
       error = StatusText((std::string("setting ") + name).c_str(), status);
       return false;
@@ -171,18 +218,18 @@ class TSaneSession final : public TScanSession {
   explicit TSaneSession(SANE_Handle h) : handle_(h) {}
   ~TSaneSession() override {
     End();
-    sane_close(handle_);
+    Sane().close(handle_);
   }
 
   bool StartFrame(TScanFrameParams& params, std::string& error) override {
-    SANE_Status status = sane_start(handle_);
+    SANE_Status status = Sane().start(handle_);
     running_ = true;
     if (status != SANE_STATUS_GOOD) {
       error = StatusText("starting the scan", status);
       return false;
     }
     SANE_Parameters p{};
-    status = sane_get_parameters(handle_, &p);
+    status = Sane().get_parameters(handle_, &p);
     if (status != SANE_STATUS_GOOD) {
       error = StatusText("reading the scan parameters", status);
       return false;
@@ -202,7 +249,7 @@ class TSaneSession final : public TScanSession {
     // that keeps doing so is stuck.
     for (int idle = 0; idle < kMaxIdleReads; ++idle) {
       SANE_Int got = 0;
-      const SANE_Status status = sane_read(handle_, buffer, ask, &got);
+      const SANE_Status status = Sane().read(handle_, buffer, ask, &got);
       if (status == SANE_STATUS_EOF) return 0;
       if (status != SANE_STATUS_GOOD) {
         error = StatusText("reading the scan", status);
@@ -219,7 +266,7 @@ class TSaneSession final : public TScanSession {
   }
 
   void End() override {
-    if (running_) sane_cancel(handle_);
+    if (running_) Sane().cancel(handle_);
     running_ = false;
   }
 
@@ -245,14 +292,14 @@ bool SaneStartup() {
   std::lock_guard lock(detail::StartMutex());
   if (!detail::started) {
     SANE_Int version = 0;
-    detail::started = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
+    detail::started = detail::LoadSane() && detail::Sane().init(&version, nullptr) == SANE_STATUS_GOOD;
   }
   return detail::started;
 }
 
 void SaneShutdown() {
   std::lock_guard lock(detail::StartMutex());
-  if (detail::started) sane_exit();
+  if (detail::started) detail::Sane().exit();
   detail::started = false;
 }
 
@@ -265,7 +312,7 @@ bool SaneListDevices(std::vector<TScanDeviceInfo>& Devices) {
   Devices.clear();
   if (!SaneStarted()) return false;
   const SANE_Device** list = nullptr;
-  if (sane_get_devices(&list, SANE_TRUE) != SANE_STATUS_GOOD || !list) return false;
+  if (detail::Sane().get_devices(&list, SANE_TRUE) != SANE_STATUS_GOOD || !list) return false;
   auto text = [](SANE_String_Const s) { return s ? std::string(s) : std::string(); };
   for (const SANE_Device** d = list; *d; ++d)
     Devices.push_back({text((*d)->name), text((*d)->vendor), text((*d)->model), text((*d)->type)});
@@ -279,7 +326,7 @@ std::unique_ptr<TScanSession> SaneOpenScan(const std::string& DeviceName, const 
     return nullptr;
   }
   SANE_Handle h = nullptr;
-  const SANE_Status status = sane_open(DeviceName.c_str(), &h);
+  const SANE_Status status = detail::Sane().open(DeviceName.c_str(), &h);
   if (status != SANE_STATUS_GOOD || !h) {
     Error = detail::StatusText(("opening " + DeviceName).c_str(), status);
     return nullptr;

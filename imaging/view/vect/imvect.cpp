@@ -12,10 +12,21 @@
 #include "platform/ui/extctrls.h"
 #include "platform/ui/timers.h"
 
+TIMVTextEditorSlot::TIMVTextEditorSlot() = default;
+
+TIMVTextEditorSlot::~TIMVTextEditorSlot() = default;
+
+TIMEdit* TIMVTextEditorSlot::get() {
+  if (!edit_) {
+    edit_ = std::make_unique<TIMEdit>();
+    edit_->SetVisible(false);
+  }
+  return edit_.get();
+}
+
 TImagingVect::TImagingVect(TComponent* AOwner) : TImagingView(AOwner) {
-  // The two hidden editors come first, then the control's own state.
-  TextEditor = std::make_unique<TIMEdit>();
-  TextEditor->SetVisible(false);
+  // The hidden memo editor comes first (the text editor is made when first
+  // used), then the control's own state.
   MemoEditor = std::make_unique<TIMTextControl>();
   MemoEditor->SetVisible(false);
   objGripImage_ = std::make_unique<TPicture>();

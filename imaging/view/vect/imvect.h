@@ -22,6 +22,27 @@ class TIMCanvas;
 class TIMEdit;
 class TIMTextControl;
 class TIMVFileObjects;
+
+// The single-line editor over a text object, made when first asked for:
+// making an edit box measures its font, which starts the font engine (its
+// configuration, the font files); a control that never edits a text object
+// needs none of that, and a picture shows sooner without it.
+class TIMVTextEditorSlot {
+ public:
+  TIMVTextEditorSlot();
+  ~TIMVTextEditorSlot();
+  TIMVTextEditorSlot(const TIMVTextEditorSlot&) = delete;
+  TIMVTextEditorSlot& operator=(const TIMVTextEditorSlot&) = delete;
+  // The editor, made (hidden) on the first call.
+  TIMEdit* get();
+  TIMEdit* operator->() { return get(); }
+  TIMEdit& operator*() { return *get(); }
+  // Whether the editor was made.
+  bool Made() const { return edit_ != nullptr; }
+
+ private:
+  std::unique_ptr<TIMEdit> edit_;
+};
 struct TIMVDrawContext;
 
 // Interactions of the layer, a 32-bit set (bit n = value n).
@@ -458,7 +479,7 @@ class TImagingVect : public TImagingView {
   double UnitPerPixelX = 1.0;
   double UnitPerPixelY = 1.0;
   bool DrawObjectsInOnePass = false;
-  std::unique_ptr<TIMEdit> TextEditor;
+  TIMVTextEditorSlot TextEditor;
   std::unique_ptr<TIMTextControl> MemoEditor;
   ObjectHandle EditedObject = -1;
   int32_t GripSize = 5;

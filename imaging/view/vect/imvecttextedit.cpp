@@ -111,7 +111,7 @@ void TImagingVect::StartTextEdit() {
     MemoLoan.reset();
     if (TextEditIsMemo && failed >= 0 && failed < ObjectCount())
       detail::MoveMemoParts(EditedMemoData, ObjectTable[static_cast<size_t>(failed)]);
-    TextEditor->SetVisible(false);
+    if (TextEditor.Made()) TextEditor->SetVisible(false);
     MemoEditor->SetVisible(false);
     MemoEditor->BackgroundBitmap = nullptr;
     throw;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <stdexcept>
@@ -145,7 +146,15 @@ struct SdlBackend::Impl {
     SDL_Renderer* Renderer = nullptr;
     SDL_Texture* Texture = nullptr;
     int32_t TextureWidth = 0, TextureHeight = 0;
+    // The texture holds 32-bit pixels (blue, green, red, unused) where the
+    // renderer keeps that format itself: a 24-bit texture is kept twice, as
+    // given and converted to one the renderer draws.
+    bool Texture32 = false;
     std::unique_ptr<TBitmap> Shown;  // the picture last uploaded
+    // The window composed anew: kept from one paint to the next, so that
+    // composing neither allocates nor clears a window's worth of memory
+    // each time.
+    std::unique_ptr<TBitmap> Composed;
     bool CaretDrawn = false;          // the caret was part of the last render
     std::string Title;                // the caption the window shows
   };
@@ -381,20 +390,42 @@ void SdlBackend::Present(TCustomForm& form, const TBitmap& picture) {
   if (ww != w || wh != h) SDL_SetWindowSize(win.Native, w, h);
   if (!win.Texture || win.TextureWidth != w || win.TextureHeight != h) {
     if (win.Texture) SDL_DestroyTexture(win.Texture);
-    win.Texture = SDL_CreateTexture(win.Renderer, SDL_PIXELFORMAT_BGR24, SDL_TEXTUREACCESS_STREAMING, w, h);
+    SDL_RendererInfo info{};
+    win.Texture32 = false;
+    if (SDL_GetRendererInfo(win.Renderer, &info) == 0)
+      for (uint32_t i = 0; i < info.num_texture_formats && i < std::size(info.texture_formats); ++i)
+        win.Texture32 = win.Texture32 || info.texture_formats[i] == SDL_PIXELFORMAT_RGB888;
+    win.Texture = SDL_CreateTexture(win.Renderer, win.Texture32 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_BGR24,
+                                    SDL_TEXTUREACCESS_STREAMING, w, h);
     win.TextureWidth = w;
     win.TextureHeight = h;
     win.Shown.reset();
     if (!win.Texture) return;
   }
-  std::vector<uint8_t> rows;
+  // The changed rows go straight into the texture's memory: the picture's
+  // rows lie bottom up, the texture's top down, and no copy of a band is
+  // made between them.
   for (const TRect& band : ChangedBands(win.Shown.get(), picture)) {
-    const size_t pitch = 3 * static_cast<size_t>(band.Width());
-    rows.resize(pitch * band.Height());
-    for (int32_t y = band.Top; y < band.Bottom; ++y)
-      std::memcpy(rows.data() + pitch * (y - band.Top), picture.ScanLine(y) + 3 * band.Left, pitch);
+    const size_t width = static_cast<size_t>(band.Width());
+    const size_t bytes = (win.Texture32 ? 4 : 3) * width;
     const SDL_Rect r{band.Left, band.Top, band.Width(), band.Height()};
-    SDL_UpdateTexture(win.Texture, &r, rows.data(), static_cast<int>(pitch));
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(win.Texture, &r, &pixels, &pitch) != 0 || pitch < 0 || static_cast<size_t>(pitch) < bytes)
+      continue;
+    for (int32_t y = band.Top; y < band.Bottom; ++y) {
+      uint8_t* dest = static_cast<uint8_t*>(pixels) + static_cast<size_t>(pitch) * static_cast<size_t>(y - band.Top);
+      const uint8_t* source = picture.ScanLine(y) + 3 * band.Left;
+      if (!win.Texture32) {
+        std::memcpy(dest, source, bytes);
+        continue;
+      }
+      for (size_t x = 0; x < width; ++x, dest += 4, source += 3) {
+        const uint32_t pixel = source[0] | (uint32_t{source[1]} << 8) | (uint32_t{source[2]} << 16);
+        std::memcpy(dest, &pixel, 4);
+      }
+    }
+    SDL_UnlockTexture(win.Texture);
     impl_->Uploaded += static_cast<int64_t>(band.Width()) * band.Height();
   }
   if (!win.Shown) win.Shown = std::make_unique<TBitmap>();
@@ -402,6 +433,18 @@ void SdlBackend::Present(TCustomForm& form, const TBitmap& picture) {
   impl_->Caret = CaretState();
   impl_->Render(form, win, true);
   impl_->ApplyCursor();
+}
+
+void SdlBackend::FormPainted(TCustomForm& form) {
+  auto it = impl_->Windows.find(&form);
+  if (it == impl_->Windows.end()) {
+    Backend::FormPainted(form);
+    return;
+  }
+  std::unique_ptr<TBitmap>& composed = it->second.Composed;
+  if (!composed) composed = std::make_unique<TBitmap>();
+  ComposeWindowImage(form, *composed);
+  Present(form, *composed);
 }
 
 void SdlBackend::DestroyNative(TCustomForm& form) {
@@ -514,7 +557,6 @@ void SdlBackend::PresentChanges() {
   std::vector<TCustomForm*> forms;
   for (auto& [form, win] : impl_->Windows)
     if (win.Shown && form->Showing()) forms.push_back(form);
-  TBitmap picture;
   for (TCustomForm* form : forms) {
     // A form's caption is a plain field: a changed one reaches the title here.
     Impl::Window& shown = impl_->Windows[form];
@@ -522,6 +564,8 @@ void SdlBackend::PresentChanges() {
       shown.Title = form->Caption;
       SDL_SetWindowTitle(shown.Native, TitleText(shown.Title).c_str());
     }
+    if (!shown.Composed) shown.Composed = std::make_unique<TBitmap>();
+    TBitmap& picture = *shown.Composed;
     ComposeWindowImage(*form, picture);
     auto it = impl_->Windows.find(form);
     if (it != impl_->Windows.end() && !ChangedBands(it->second.Shown.get(), picture).empty()) Present(*form, picture);

@@ -76,6 +76,9 @@ class SdlBackend : public Backend {
   void CreateNative(TCustomForm& form) override;
   void ShowNative(TCustomForm& form, bool show) override;
   void Present(TCustomForm& form, const TBitmap& picture) override;
+  // Composes the form into the picture its window keeps for that (made
+  // once, not for every paint) and presents it.
+  void FormPainted(TCustomForm& form) override;
   void DestroyNative(TCustomForm& form) override;
   bool PollInput() override;
   // Waits in SDL until an event arrives, the clock reaches DeadlineMs or the

@@ -25,8 +25,76 @@
 
 #include "platform/gdi/text/fontengine.h"
 #include "platform/gdi/text/textshaping.h"
+#include "platform/sharedlibrary.h"
 
 namespace {
+
+// FreeType and fontconfig are loaded when the first engine starts, not
+// linked: a program that shows a picture before any text (the viewer) does
+// not load them, nor read fontconfig's configuration, when it starts.
+#define QRCL_FONT_ENTRIES(X) \
+  X(FT_Done_Face) \
+  X(FT_Done_FreeType) \
+  X(FT_Get_Char_Index) \
+  X(FT_Get_Sfnt_Table) \
+  X(FT_GlyphSlot_Embolden) \
+  X(FT_GlyphSlot_Oblique) \
+  X(FT_Init_FreeType) \
+  X(FT_Load_Glyph) \
+  X(FT_MulFix) \
+  X(FT_New_Face) \
+  X(FT_Render_Glyph) \
+  X(FT_Set_Pixel_Sizes) \
+  X(FcCharSetAddChar) \
+  X(FcCharSetCreate) \
+  X(FcCharSetDestroy) \
+  X(FcConfigDestroy) \
+  X(FcConfigSubstitute) \
+  X(FcDefaultSubstitute) \
+  X(FcFontMatch) \
+  X(FcInitLoadConfigAndFonts) \
+  X(FcLangSetAdd) \
+  X(FcLangSetCreate) \
+  X(FcLangSetDestroy) \
+  X(FcPatternAddBool) \
+  X(FcPatternAddCharSet) \
+  X(FcPatternAddInteger) \
+  X(FcPatternAddLangSet) \
+  X(FcPatternAddString) \
+  X(FcPatternCreate) \
+  X(FcPatternDestroy) \
+  X(FcPatternGetInteger) \
+  X(FcPatternGetString)
+
+struct TFontLibraries {
+#define QRCL_FONT_ENTRY(name) decltype(&::name) name = nullptr;
+  QRCL_FONT_ENTRIES(QRCL_FONT_ENTRY)
+#undef QRCL_FONT_ENTRY
+};
+
+// The entry points, or null when a library or an entry point is missing
+// (the engine then does not start, as when fontconfig finds no fonts).
+const TFontLibraries* LoadFontLibraries() {
+  static const TFontLibraries* loaded = []() -> const TFontLibraries* {
+    // The sonames of the libraries the headers belong to.
+    void* const libraries[] = {OpenSharedLibrary("libfreetype.so.6"), OpenSharedLibrary("libfontconfig.so.1")};
+    auto resolve = [&](const char* name, auto& entry) {
+      for (void* library : libraries)
+        if (library && ResolveEntry(library, name, entry)) return true;
+      return false;
+    };
+    static TFontLibraries entries;
+#define QRCL_FONT_RESOLVE(name) \
+  if (!resolve(#name, entries.name)) return nullptr;
+    QRCL_FONT_ENTRIES(QRCL_FONT_RESOLVE)
+#undef QRCL_FONT_RESOLVE
+    return &entries;
+  }();
+  return loaded;
+}
+
+// The loaded entry points: an engine exists only once they were loaded.
+const TFontLibraries& Fonts() { return *LoadFontLibraries(); }
 
 // Rendered glyphs kept per engine before the cache starts afresh.
 constexpr size_t kMaxCachedGlyphs = 8192;
@@ -106,20 +174,20 @@ class TFreeTypeFontEngine final : public TFontEngine {
   ~TFreeTypeFontEngine() override {
     for (auto& file : files_) {
       file->Shaping.reset();
-      if (file->Face) FT_Done_Face(file->Face);
+      if (file->Face) Fonts().FT_Done_Face(file->Face);
     }
-    if (library_) FT_Done_FreeType(library_);
-    if (config_) FcConfigDestroy(config_);
+    if (library_) Fonts().FT_Done_FreeType(library_);
+    if (config_) Fonts().FcConfigDestroy(config_);
   }
   TFreeTypeFontEngine(const TFreeTypeFontEngine&) = delete;
   TFreeTypeFontEngine& operator=(const TFreeTypeFontEngine&) = delete;
 
   bool Start() {
-    if (FT_Init_FreeType(&library_) != 0) {
+    if (Fonts().FT_Init_FreeType(&library_) != 0) {
       library_ = nullptr;
       return false;
     }
-    config_ = FcInitLoadConfigAndFonts();
+    config_ = Fonts().FcInitLoadConfigAndFonts();
     return config_ != nullptr;
   }
 
@@ -134,14 +202,14 @@ class TFreeTypeFontEngine final : public TFontEngine {
     m.InternalLeading = std::max<int32_t>(0, m.Ascent + m.Descent - sm.y_ppem);
     const long scale = sm.y_scale;
     const int32_t thickness =
-        std::max<int32_t>(1, static_cast<int32_t>((FT_MulFix(face->underline_thickness, scale) + 32) >> 6));
+        std::max<int32_t>(1, static_cast<int32_t>((Fonts().FT_MulFix(face->underline_thickness, scale) + 32) >> 6));
     m.LineThickness = thickness;
     // The underline position is the centre of the line, upwards positive.
-    const int32_t centre = static_cast<int32_t>((FT_MulFix(-face->underline_position, scale) + 32) >> 6);
+    const int32_t centre = static_cast<int32_t>((Fonts().FT_MulFix(-face->underline_position, scale) + 32) >> 6);
     m.UnderlineOffset = std::max(0, centre - thickness / 2);
     int32_t strike = m.Ascent / 3;
-    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)); os2 && os2->yStrikeoutPosition > 0)
-      strike = static_cast<int32_t>((FT_MulFix(os2->yStrikeoutPosition, scale) + 32) >> 6);
+    if (auto* os2 = static_cast<TT_OS2*>(Fonts().FT_Get_Sfnt_Table(face, FT_SFNT_OS2)); os2 && os2->yStrikeoutPosition > 0)
+      strike = static_cast<int32_t>((Fonts().FT_MulFix(os2->yStrikeoutPosition, scale) + 32) >> 6);
     m.StrikeOutOffset = std::max(1, strike);
     return true;
   }
@@ -150,7 +218,7 @@ class TFreeTypeFontEngine final : public TFontEngine {
     std::lock_guard<std::mutex> lock(mutex_);
     TPrepared p;
     if (!Prepare(spec, p)) return false;
-    const TGlyphImage* image = Glyph(p.Variant, p.Em, FT_Get_Char_Index(FaceOf(p.Variant), code));
+    const TGlyphImage* image = Glyph(p.Variant, p.Em, Fonts().FT_Get_Char_Index(FaceOf(p.Variant), code));
     if (!image) return false;
     glyph = *image;
     return true;
@@ -201,7 +269,7 @@ class TFreeTypeFontEngine final : public TFontEngine {
       if (!shaping) {
         const size_t first = out.size();
         for (size_t i = 0; i < text.size(); ++i) {
-          const uint32_t index = FT_Get_Char_Index(FaceOf(variant), text[i]);
+          const uint32_t index = Fonts().FT_Get_Char_Index(FaceOf(variant), text[i]);
           const TGlyphImage* image = Glyph(variant, p.Em, index);
           out.push_back({variant, index, static_cast<uint32_t>(s.Start + i), image ? image->Advance : 0, 0, 0});
         }
@@ -226,11 +294,11 @@ class TFreeTypeFontEngine final : public TFontEngine {
  private:
   FT_Face FaceOf(uint32_t variant) const { return files_[variants_[variant].File]->Face; }
 
-  bool Has(uint32_t variant, char32_t c) const { return FT_Get_Char_Index(FaceOf(variant), c) != 0; }
+  bool Has(uint32_t variant, char32_t c) const { return Fonts().FT_Get_Char_Index(FaceOf(variant), c) != 0; }
 
   static bool SizeFace(FT_Face face, int32_t em) {
     if (face->size->metrics.y_ppem == em && face->size->metrics.x_ppem == em) return true;
-    return FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em)) == 0;
+    return Fonts().FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em)) == 0;
   }
 
   // The requested font's face, sized; false when none can be had.
@@ -281,51 +349,51 @@ class TFreeTypeFontEngine final : public TFontEngine {
   // fontconfig's best face for the font, covering `c` when it is not 0.
   uint32_t Match(const TFontSpec& spec, const char* lang, char32_t c) {
     uint32_t variant = kNoFace;
-    FcPattern* pattern = FcPatternCreate();
+    FcPattern* pattern = Fonts().FcPatternCreate();
     if (!pattern) return kNoFace;
     const std::string family = spec.Name.empty() ? "sans-serif" : spec.Name;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    Fonts().FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     // The old dialog face has no metric twin of its own; Arial's (through
     // fontconfig's aliases) is the nearest, taken when the face is missing.
     if (strcasecmp(family.c_str(), "MS Sans Serif") == 0 || strcasecmp(family.c_str(), "Microsoft Sans Serif") == 0)
-      FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("Arial"));
-    FcPatternAddInteger(pattern, FC_WEIGHT, spec.Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, spec.Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+      Fonts().FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("Arial"));
+    Fonts().FcPatternAddInteger(pattern, FC_WEIGHT, spec.Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    Fonts().FcPatternAddInteger(pattern, FC_SLANT, spec.Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    Fonts().FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     if (*lang) {
       // The character set asks for a face that covers its script.
-      if (FcLangSet* langs = FcLangSetCreate()) {
-        FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>(lang));
-        FcPatternAddLangSet(pattern, FC_LANG, langs);
-        FcLangSetDestroy(langs);
+      if (FcLangSet* langs = Fonts().FcLangSetCreate()) {
+        Fonts().FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>(lang));
+        Fonts().FcPatternAddLangSet(pattern, FC_LANG, langs);
+        Fonts().FcLangSetDestroy(langs);
       }
     }
     if (c != 0) {
       // Coverage of the character outweighs the family in fontconfig's match.
-      if (FcCharSet* chars = FcCharSetCreate()) {
-        FcCharSetAddChar(chars, static_cast<FcChar32>(c));
-        FcPatternAddCharSet(pattern, FC_CHARSET, chars);
-        FcCharSetDestroy(chars);
+      if (FcCharSet* chars = Fonts().FcCharSetCreate()) {
+        Fonts().FcCharSetAddChar(chars, static_cast<FcChar32>(c));
+        Fonts().FcPatternAddCharSet(pattern, FC_CHARSET, chars);
+        Fonts().FcCharSetDestroy(chars);
       }
     }
-    FcConfigSubstitute(config_, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    Fonts().FcConfigSubstitute(config_, pattern, FcMatchPattern);
+    Fonts().FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config_, pattern, &result);
+    FcPattern* match = Fonts().FcFontMatch(config_, pattern, &result);
     if (match) {
       FcChar8* file = nullptr;
       int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
-      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-        FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+      if (Fonts().FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+        Fonts().FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        Fonts().FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+        Fonts().FcPatternGetInteger(match, FC_SLANT, 0, &slant);
         const uint32_t f = OpenFace(reinterpret_cast<const char*>(file), index);
         if (f != kNoFace) variant = VariantOf({f, spec.Bold && weight < FC_WEIGHT_DEMIBOLD,
                                                spec.Italic && slant == FC_SLANT_ROMAN});
       }
-      FcPatternDestroy(match);
+      Fonts().FcPatternDestroy(match);
     }
-    FcPatternDestroy(pattern);
+    Fonts().FcPatternDestroy(pattern);
     return variant;
   }
 
@@ -341,8 +409,8 @@ class TFreeTypeFontEngine final : public TFontEngine {
     const std::string key = file + "#" + std::to_string(index);
     if (auto it = fileIds_.find(key); it != fileIds_.end()) return it->second;
     FT_Face face = nullptr;
-    if (FT_New_Face(library_, file.c_str(), index, &face) != 0 || !FT_IS_SCALABLE(face)) {
-      if (face) FT_Done_Face(face);
+    if (Fonts().FT_New_Face(library_, file.c_str(), index, &face) != 0 || !FT_IS_SCALABLE(face)) {
+      if (face) Fonts().FT_Done_Face(face);
       face = nullptr;
     }
     uint32_t id = kNoFace;
@@ -383,11 +451,11 @@ class TFreeTypeFontEngine final : public TFontEngine {
   bool Render(const TVariant& variant, int32_t em, uint32_t index, TGlyphImage& glyph) {
     FT_Face f = files_[variant.File]->Face;
     if (!SizeFace(f, em)) return false;
-    if (FT_Load_Glyph(f, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return false;
+    if (Fonts().FT_Load_Glyph(f, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return false;
     FT_GlyphSlot slot = f->glyph;
-    if (variant.Embolden) FT_GlyphSlot_Embolden(slot);
-    if (variant.Oblique) FT_GlyphSlot_Oblique(slot);
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
+    if (variant.Embolden) Fonts().FT_GlyphSlot_Embolden(slot);
+    if (variant.Oblique) Fonts().FT_GlyphSlot_Oblique(slot);
+    if (Fonts().FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
     const FT_Bitmap& bitmap = slot->bitmap;
     glyph.Advance = static_cast<int32_t>((slot->advance.x + 32) >> 6);
     glyph.Left = slot->bitmap_left;
@@ -427,6 +495,7 @@ class TFreeTypeFontEngine final : public TFontEngine {
 }  // namespace
 
 std::unique_ptr<TFontEngine> CreateFreeTypeFontEngine() {
+  if (!LoadFontLibraries()) return nullptr;
   auto engine = std::make_unique<TFreeTypeFontEngine>();
   if (!engine->Start()) return nullptr;
   return engine;

@@ -53,11 +53,19 @@ TColor MixColor(TColor c, TColor d, int32_t coverage) {
 }  // namespace
 
 int32_t TCanvas::TextWidth(const std::string& text) {
+  // No text has no width: asking it starts no font engine (the caret of an
+  // empty edit box is placed before any text is drawn).
+  if (text.empty()) return 0;
   TFontEngine& engine = FontEngine();
   return Clamp32(ShapeText(engine, Font.Spec(), text).Width);
 }
 
-int32_t TCanvas::TextHeight(const std::string& text) { return TextExtent(text).cy; }
+int32_t TCanvas::TextHeight(const std::string&) {
+  // The font's height, whatever the text: nothing needs shaping for it.
+  TFontMetrics m;
+  if (!FontEngine().GetMetrics(Font.Spec(), m)) return 0;
+  return m.Ascent + m.Descent;
+}
 
 TSize TCanvas::TextExtent(const std::string& text) {
   TFontEngine& engine = FontEngine();

@@ -71,6 +71,44 @@ TEST(CanvasText, SyntheticMetricsMeasureText) {
   EXPECT_EQ(c.TextHeight("x"), 12);
 }
 
+// An engine that counts the glyph advances asked of it.
+class CountingEngine : public TFontEngine {
+ public:
+  explicit CountingEngine(int32_t& Asked) : asked_(Asked) {}
+  bool GetMetrics(const TFontSpec& spec, TFontMetrics& metrics) override { return inner_->GetMetrics(spec, metrics); }
+  bool GetGlyph(const TFontSpec& spec, char32_t code, TGlyphImage& glyph) override {
+    return inner_->GetGlyph(spec, code, glyph);
+  }
+  int32_t GetAdvance(const TFontSpec& spec, char32_t code) override {
+    ++asked_;
+    return inner_->GetAdvance(spec, code);
+  }
+
+ private:
+  std::unique_ptr<TFontEngine> inner_ = CreateSyntheticFontEngine();
+  int32_t& asked_;
+};
+
+// Measures that need no glyph ask for none: no text has no width (no
+// engine is started for it), and a height is the font's.
+TEST(CanvasText, MeasuresThatNeedNoGlyphAskForNone) {
+  auto b = WhiteBitmap(4, 4);
+  TCanvas& c = b->Canvas();
+  {
+    EngineScope scope(nullptr);
+    EXPECT_EQ(c.TextWidth(""), 0);
+    std::unique_ptr<TFontEngine> made = SetFontEngine(nullptr);
+    EXPECT_EQ(made, nullptr) << "measuring no text started a font engine";
+  }
+  int32_t asked = 0;
+  EngineScope scope(std::make_unique<CountingEngine>(asked));
+  c.Font.SetHeight(-12);
+  EXPECT_EQ(c.TextHeight("Ag"), 12);
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(c.TextWidth("Ag"), 12);
+  EXPECT_EQ(asked, 2);
+}
+
 TEST(CanvasText, TextOutDrawsGlyphsAtTheCellTopLeft) {
   EngineScope scope(CreateSyntheticFontEngine());
   auto b = WhiteBitmap(16, 12);
