@@ -261,17 +261,6 @@ std::string TStringList::Values(const std::string& name) const {
   return i < 0 ? std::string() : ValueFromIndex(i);
 }
 
-void TStringList::SetValue(const std::string& name, const std::string& value) {
-  int i = IndexOfName(name);
-  if (i < 0) {
-    if (!value.empty()) Add(name + "=" + value);
-  } else if (value.empty()) {
-    Delete(i);
-  } else {
-    items_[i] = name + "=" + value;
-  }
-}
-
 void TStringList::LoadFromStream(TStream& s) {
   int64_t size = s.GetSize() - s.GetPosition();
   std::string text(static_cast<size_t>(std::max<int64_t>(size, 0)), '\0');

@@ -125,7 +125,6 @@ class TStringList {
   std::string Names(int i) const;
   std::string ValueFromIndex(int i) const;
   std::string Values(const std::string& name) const;
-  void SetValue(const std::string& name, const std::string& value);
   int IndexOfName(const std::string& name) const;
 
   void LoadFromFile(const std::string& fileName);

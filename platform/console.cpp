@@ -36,5 +36,3 @@ TConsoleWriter& StdOut() {
   static TConsoleWriter writer(stdout);
   return writer;
 }
-
-std::string ToConsole(std::string_view text) { return Utf8ToCharset(text, LocaleCodeset()); }

@@ -14,7 +14,6 @@ class TConsoleWriter {
  public:
   explicit TConsoleWriter(std::FILE* stream, std::string codeset = LocaleCodeset());
 
-  const std::string& Codeset() const { return codeset_; }
   std::string Convert(std::string_view text) const;
   // Converted text, no line end; flushed.
   void Write(std::string_view text);
@@ -34,6 +33,3 @@ class TConsoleWriter {
 // The writer on standard output, made at first use with the locale's
 // character set (so call setlocale(LC_ALL, "") before writing).
 TConsoleWriter& StdOut();
-
-// UTF-8 text in the locale's character set.
-std::string ToConsole(std::string_view text);

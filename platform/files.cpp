@@ -113,13 +113,6 @@ int64_t FileSize64(const std::string& path) {
   return static_cast<int64_t>(st.st_size);
 }
 
-bool FileModificationTime(const std::string& path, int64_t& unixSeconds) {
-  struct stat st {};
-  if (path.empty() || stat(path.c_str(), &st) != 0) return false;
-  unixSeconds = static_cast<int64_t>(st.st_mtime);
-  return true;
-}
-
 bool IsReadOnlyFile(const std::string& path) {
   struct stat st {};
   if (path.empty() || stat(path.c_str(), &st) != 0) return false;

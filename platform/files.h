@@ -40,8 +40,6 @@ bool FileExists(const std::string& path);       // a regular file
 bool DirectoryExists(const std::string& path);  // a folder
 // 64-bit size of whatever the path names (a folder too); -1 when missing.
 int64_t FileSize64(const std::string& path);
-// Modification time as seconds since 1970 (UTC); false when missing.
-bool FileModificationTime(const std::string& path, int64_t& unixSeconds);
 // True when the file exists and may not be written: no write permission for
 // the caller, or no write permission bit at all (the counterpart of a
 // read-only attribute, honoured even for the superuser).

@@ -119,8 +119,6 @@ int32_t LanguageIdFromLocaleName(const char* Name) {
 
 int32_t LocalePrimaryLanguage() { return CurrentLanguageId() & 0x3FF; }
 
-int32_t LocaleSubLanguage() { return (CurrentLanguageId() >> 10) & 0x3F; }
-
 void SetLocaleLanguageHook(std::function<int32_t()> LanguageId) {
   std::lock_guard<std::mutex> guard(gLock);
   LanguageHook() = std::move(LanguageId);

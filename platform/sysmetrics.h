@@ -45,8 +45,6 @@ void ResetDeviceCaps();
 // id: 0x07 German, 0x08 Greek, 0x09 English, 0x19 Russian, ...), from LANG
 // unless a hook is installed; English when LANG names nothing known.
 int32_t LocalePrimaryLanguage();
-// The sub-language id (Chinese: 1 traditional, 2 simplified); 1 otherwise.
-int32_t LocaleSubLanguage();
 // The language id a locale name such as "el_GR.UTF-8" stands for (primary in
 // the low 10 bits, sub-language above); English (0x0409) when unknown.
 int32_t LanguageIdFromLocaleName(const char* Name);

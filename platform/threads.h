@@ -55,9 +55,6 @@ class TThread : public TObject {
   // Set to make the object free itself when Execute returns. Read by the
   // thread after Execute, so Execute itself may set it.
   std::atomic<bool> FreeOnTerminate{false};
-  // Asks Execute to stop at its next check; Execute decides.
-  void Terminate() { terminated_.store(true); }
-  bool Terminated() const { return terminated_.load(); }
   // Waits until Execute has returned (a suspended thread is started first).
   // Not for threads that free themselves.
   void WaitFor();
@@ -75,7 +72,6 @@ class TThread : public TObject {
   std::thread thread_;
   std::mutex startLock_;
   std::atomic<bool> started_{false};
-  std::atomic<bool> terminated_{false};
   std::mutex doneLock_;
   std::condition_variable doneSignal_;
   bool done_ = false;

@@ -275,8 +275,6 @@ class TfIOPreviews : public TForm {
   void ApplyLanguage(TMsgLanguage Language);
   int32_t TiffCompressionToIndex(int32_t Compression) const;
   int32_t IndexToTiffCompression(int32_t Index) const;
-  // The page bit of the format the active page edits (0: none).
-  uint16_t ActivePageBit() const;
 
   // ---- Handlers ----
   void FormCreate(TObject* Sender);
@@ -376,8 +374,5 @@ void RemovePreviewsDialog();
 // and, for TIFF, iopreviews_edit.cpp).
 TIOPreviewsLayout TiffFullColoursLayout(int32_t Index);
 TIOPreviewsLayout TiffSimplifiedColoursLayout(int32_t Index);
-TIOPreviewsLayout BmpColoursLayout(int32_t Index);
-TIOPreviewsLayout PcxColoursLayout(int32_t Index);
-TIOPreviewsLayout PngTgaColoursLayout(int32_t Index);
 // Sets the parameters' samples per pixel and bits per sample.
 void WriteLayout(TIOParamsVals& Params, TIOPreviewsLayout Layout);

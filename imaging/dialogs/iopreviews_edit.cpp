@@ -113,11 +113,6 @@ const TIOPreviewsFormat* TfIOPreviews::ActiveFormat() const {
   return nullptr;
 }
 
-uint16_t TfIOPreviews::ActivePageBit() const {
-  const TIOPreviewsFormat* format = ActiveFormat();
-  return format != nullptr ? format->PageBit : 0;
-}
-
 const TIOPreviewsPage* TfIOPreviews::PageOf(TObject* Control) const {
   for (const TIOPreviewsPage& page : PreviewsPages())
     for (const TIOPreviewsField& f : page.Fields)

@@ -459,10 +459,6 @@ std::vector<TIOPreviewsFormat> MakeFormats() {
 
 }  // namespace
 
-TIOPreviewsLayout BmpColoursLayout(int32_t Index) { return Pick(kBmp, Index); }
-TIOPreviewsLayout PcxColoursLayout(int32_t Index) { return Pick(kPcx, Index); }
-TIOPreviewsLayout PngTgaColoursLayout(int32_t Index) { return Pick(kPngTga, Index); }
-
 void WriteLayout(TIOParamsVals& Params, TIOPreviewsLayout Layout) {
   Params.SamplesPerPixel = Layout.Samples;
   Params.BitsPerSample = Layout.Bits;

@@ -27,7 +27,6 @@ void HeadlessBackend::Present(TCustomForm& form, const TBitmap& picture) {
   auto& slot = pictures_[&form];
   if (!slot) slot = std::make_unique<TBitmap>();
   slot->Assign(picture);
-  ++presents_;
 }
 
 void HeadlessBackend::DestroyNative(TCustomForm& form) { pictures_.erase(&form); }

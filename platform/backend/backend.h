@@ -51,11 +51,9 @@ class HeadlessBackend : public Backend {
 
   // The last picture presented for a form (nullptr before the first).
   const TBitmap* Presented(const TCustomForm& form) const;
-  int32_t PresentCount() const { return presents_; }
 
  private:
   std::map<const TCustomForm*, std::unique_ptr<TBitmap>> pictures_;
-  int32_t presents_ = 0;
 };
 
 // Installs a backend (nullptr: a fresh headless one) and returns the

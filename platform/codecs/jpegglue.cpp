@@ -214,7 +214,23 @@ void ProgressMonitor(j_common_ptr cinfo) {
 // The data ran out (the source then hands the library an end marker). The
 // library reads ahead, so this alone does not mean that any data were
 // missing.
-void NoteEndOfData(j_decompress_ptr cinfo) { reinterpret_cast<TJpegErrorManager*>(cinfo->err)->SourceDry = true; }
+// The Huffman decoder warns when it needs bits past that marker (above);
+// the arithmetic decoder never does: a marker inside its data is legal and
+// it goes on as if zeros followed, so a cut file decodes wrong colours in
+// silence. It asks the source for a byte only when it needs one, so running
+// dry inside a scan before the scan's last row of blocks means the data
+// end there. In the last row of blocks a complete scan may still ask for
+// the zero bytes its coder left out, so there a missing end marker cannot
+// be told from missing data, and nothing is noted.
+void NoteEndOfData(j_decompress_ptr cinfo) {
+  auto* err = reinterpret_cast<TJpegErrorManager*>(cinfo->err);
+  err->SourceDry = true;
+  if (cinfo->arith_code && err->EndOfDataRow < 0 && cinfo->input_scan_number > 0 &&
+      cinfo->input_iMCU_row + 1 < cinfo->total_iMCU_rows) {
+    err->EndOfDataRow = cinfo->output_scanline;
+    err->EndOfDataScan = cinfo->input_scan_number;
+  }
+}
 
 void SrcInit(j_decompress_ptr cinfo) { reinterpret_cast<TJpegSource*>(cinfo->src)->StartOfFile = true; }
 

@@ -24,12 +24,6 @@ bool SetCaretPos(int32_t X, int32_t Y) {
   return true;
 }
 
-bool GetCaretPos(TPoint& Point) {
-  if (!OwnedBy(0)) return false;
-  Point = gCaret.Pos;
-  return true;
-}
-
 bool ShowCaret(HWND Wnd) {
   if (!OwnedBy(Wnd)) return false;
   ++gCaret.ShowCount;

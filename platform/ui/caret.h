@@ -24,7 +24,6 @@ bool DestroyCaret();
 // The calls below fail (false) when the thread has no caret; ShowCaret and
 // HideCaret also fail for another window than the owner (0 means the owner).
 bool SetCaretPos(int32_t X, int32_t Y);
-bool GetCaretPos(TPoint& Point);
 bool ShowCaret(HWND Wnd);
 bool HideCaret(HWND Wnd);
 TCaretState CaretState();

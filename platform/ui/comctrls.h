@@ -106,7 +106,6 @@ class TUpDown : public TCustomControl {
   bool Thousands() const { return thousands_; }
   void SetThousands(bool value);
 
-  TEdit* Associate() const { return associate_; }
   // Places the buttons at the associate's right edge (the associate gives
   // up their width) and sets its text from Position. nullptr detaches.
   void SetAssociate(TEdit* edit);
@@ -192,8 +191,6 @@ class TPageControl : public TCustomControl {
   // Shows `page` (a page of this control, or nullptr for none); fires no
   // event. A sheet of another control is ignored.
   void SetActivePage(TTabSheet* page);
-  int32_t ActivePageIndex() const { return active_ ? active_->PageIndex() : -1; }
-  void SetActivePageIndex(int32_t index);
   bool HotTrack = false;
   // The tab under the mouse while HotTrack is on (-1 none).
   int32_t HotTab() const { return hot_; }

@@ -123,10 +123,6 @@ void TPageControl::SetActivePage(TTabSheet* page) {
   ShowActive();
 }
 
-void TPageControl::SetActivePageIndex(int32_t index) {
-  SetActivePage(index >= 0 && index < PageCount() ? pages_[static_cast<size_t>(index)] : nullptr);
-}
-
 void TPageControl::ShowActive() {
   for (TTabSheet* page : pages_) page->SetVisible(page == active_);
   Invalidate();

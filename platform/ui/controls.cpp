@@ -542,14 +542,10 @@ void TWinControl::SetParentCtl3D(bool value) {
 
 void TWinControl::Invalidate() { InvalidateRect(nullptr, true); }
 
-void TWinControl::EnableAlign() {
-  if (alignDisabled_ > 0 && --alignDisabled_ == 0) Realign();
-}
-
 void TWinControl::Realign() { AlignFrom(nullptr); }
 
 void TWinControl::AlignFrom(const TControl* first) {
-  if (alignDisabled_ > 0 || aligning_) return;
+  if (aligning_) return;
   aligning_ = true;
   try {
     AlignControls(first);

@@ -267,7 +267,6 @@ class TControl : public TComponent {
   bool ShowHint() const;
   void SetShowHint(bool value);
   bool ParentShowHint() const { return parentShowHint_; }
-  void SetParentShowHint(bool value) { parentShowHint_ = value; }
 
   // ---- Popup menu ----
   // Shown at the mouse on a right click or the menu key (Shift+F10 too). A
@@ -288,9 +287,6 @@ class TControl : public TComponent {
   // drag threshold, 5) from where it is now; a release before that is an
   // ordinary click.
   void BeginDrag(bool Immediate, int32_t Threshold = -1);
-  // Ends this control's drag: dropped on the target under the mouse when
-  // Drop and it accepts, else cancelled.
-  void EndDrag(bool Drop);
   bool Dragging() const;
   // The drag steps as a target and a source sees them; each fires its event.
   virtual void DragOver(TObject* Source, int32_t X, int32_t Y, TDragState State, bool& Accept);
@@ -381,10 +377,6 @@ class TWinControl : public TControl {
   // Lays the children out by their Align and Anchors in the client area
   // now (the parent does it by itself when its client size changes).
   void Realign();
-  // While disabled (counted), nothing is laid out; the last EnableAlign
-  // lays out once.
-  void DisableAlign() { ++alignDisabled_; }
-  void EnableAlign();
 
   bool HandleAllocated() const { return window_ != nullptr; }
   // The window, created on demand (HandleNeeded).
@@ -503,7 +495,6 @@ class TWinControl : public TControl {
   void InsertControl(TControl* control);
   void RemoveControl(TControl* control);
   void CreateChildHandles();
-  void ResizeSurface();
   void DispatchPosted(TMessage& Message);
   // The key pipeline's first steps; false when the form took the key.
   bool ControlWantsKey(uint16_t key, LPARAM keyData);
@@ -515,7 +506,6 @@ class TWinControl : public TControl {
   void AlignFrom(const TControl* first);
   std::vector<TControl*> controls_;
   std::vector<TWinControl*> tabList_;
-  int32_t alignDisabled_ = 0;
   bool aligning_ = false;
   std::unique_ptr<TWindowHandle> window_;
   TCreateParams params_;

@@ -116,10 +116,6 @@ void TControl::BeginDrag(bool Immediate, int32_t Threshold) {
   }
 }
 
-void TControl::EndDrag(bool Drop) {
-  if (Drag().Source == this) Finish(Drop, GetCursorPos());
-}
-
 bool TControl::Dragging() const { return Drag().Source == this && Running(Drag()); }
 
 void TControl::DragOver(TObject* Source, int32_t X, int32_t Y, TDragState State, bool& Accept) {
@@ -179,8 +175,6 @@ bool DragTakesKey(const TMessage& Message) {
 }
 
 void ForgetDrag() { Drag() = TDrag{}; }
-
-TControl* DragSource() { return Running(Drag()) ? Drag().Source : nullptr; }
 
 TControl* DragTarget() { return LiveTarget(Drag()); }
 

@@ -24,11 +24,9 @@ constexpr int32_t kDragThreshold = 5;
 bool DragTakesMouse(TControl& Source, const TMessage& Message);
 // Escape cancels a running drag (true: the key was taken).
 bool DragTakesKey(const TMessage& Message);
-// The control being dragged (nullptr when no drag runs or waits for the
-// threshold) and the target under the mouse with its answer.
-TControl* DragSource();
 // Forgets a drag without telling anyone (a test's window system starting
 // afresh).
 void ForgetDrag();
+// The target under the mouse with its answer.
 TControl* DragTarget();
 bool DragAccepted();

@@ -35,8 +35,6 @@ void PopModalHandler() {
   if (!ModalState().Handlers.empty()) ModalState().Handlers.pop_back();
 }
 
-void ClearModalHandlers() { ModalState().Handlers.clear(); }
-
 int32_t ModalDepth() { return ModalState().Depth; }
 
 void SetModalLoop(TModalLoop Loop) { ModalState().Loop = std::move(Loop); }

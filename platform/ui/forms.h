@@ -154,7 +154,6 @@ class TCustomForm : public TCustomControl {
 using TModalHandler = std::function<void(TCustomForm& Form)>;
 void PushModalHandler(TModalHandler Handler);
 void PopModalHandler();
-void ClearModalHandlers();
 // How many modal forms are showing now.
 int32_t ModalDepth();
 // Pushes a handler for its lifetime.

@@ -171,8 +171,3 @@ THintWindow* ShownHintWindow() {
   THintState& s = HintState();
   return s.Window && s.Window->Parent() != nullptr ? s.Window.get() : nullptr;
 }
-
-TControl* HintControl() {
-  THintState& s = HintState();
-  return Alive(s) ? s.Control : nullptr;
-}

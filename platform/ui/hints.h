@@ -39,5 +39,3 @@ void HintControlGone(TControl* control);
 void CancelHint();
 // The hint window while a hint is shown; nullptr otherwise.
 THintWindow* ShownHintWindow();
-// The control whose hint is shown or pending (nullptr for none).
-TControl* HintControl();

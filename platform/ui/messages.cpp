@@ -123,15 +123,6 @@ int32_t DispatchThreadMessages(const std::function<void()>& BetweenMessages) {
   }
 }
 
-int32_t ThreadQueuedCount() {
-  int32_t count = 0;
-  for (const auto& [wnd, queue] : detail::ThreadQueues(GetCurrentThreadId())) {
-    std::lock_guard<std::mutex> guard(queue->Lock);
-    count += static_cast<int32_t>(queue->Messages.size());
-  }
-  return count;
-}
-
 TWindowHandle::TWindowHandle(TWndProc WndProc)
     : ownerThread_(GetCurrentThreadId()), queue_(std::make_shared<TWindowQueue>()) {
   queue_->OwnerThread = ownerThread_;

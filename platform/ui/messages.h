@@ -106,8 +106,6 @@ bool IsWindow(HWND Wnd);
 // handler that posts to itself cannot keep the caller here. Returns how many
 // were handled. `BetweenMessages`, when given, runs after each message.
 int32_t DispatchThreadMessages(const std::function<void()>& BetweenMessages = {});
-// Number of messages waiting for the calling thread's windows.
-int32_t ThreadQueuedCount();
 
 // A window: its handle and queue exist from construction to destruction; the
 // creating thread owns it. Messages posted to it wait until PumpMessages.

@@ -126,16 +126,11 @@ void UninitializeFlatSB(HWND Wnd) {
 int32_t FlatSB_SetScrollInfo(HWND Wnd, int32_t Bar, const SCROLLINFO& Info, bool Redraw) {
   return SetScrollInfo(Wnd, Bar, Info, Redraw);
 }
-bool FlatSB_GetScrollInfo(HWND Wnd, int32_t Bar, SCROLLINFO& Info) { return GetScrollInfo(Wnd, Bar, Info); }
 int32_t FlatSB_SetScrollPos(HWND Wnd, int32_t Bar, int32_t Pos, bool Redraw) {
   return SetScrollPos(Wnd, Bar, Pos, Redraw);
 }
-int32_t FlatSB_GetScrollPos(HWND Wnd, int32_t Bar) { return GetScrollPos(Wnd, Bar); }
 bool FlatSB_SetScrollRange(HWND Wnd, int32_t Bar, int32_t Min, int32_t Max, bool Redraw) {
   return SetScrollRange(Wnd, Bar, Min, Max, Redraw);
-}
-bool FlatSB_GetScrollRange(HWND Wnd, int32_t Bar, int32_t& Min, int32_t& Max) {
-  return GetScrollRange(Wnd, Bar, Min, Max);
 }
 bool FlatSB_ShowScrollBar(HWND Wnd, int32_t Bar, bool Show) { return ShowScrollBar(Wnd, Bar, Show); }
 bool FlatSB_EnableScrollBar(HWND Wnd, uint32_t Bar, uint32_t Arrows) { return EnableScrollBar(Wnd, Bar, Arrows); }

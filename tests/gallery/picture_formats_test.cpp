@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
 #include "platform/classes.h"
 #include "platform/sysutils.h"
 
@@ -34,7 +39,29 @@ TEST(PictureFormats, DefaultListChoosesTheDecoderByExtension) {
       {"a.wmf", "TMetafile"},      {"a.EMF", "TMetafile"},      {"/d.ico/a", "TJPEGImage"},
   };
   for (const Case& c : cases) EXPECT_STREQ(CreateGraphicForFile(c.file)->ClassName(), c.graphic) << c.file;
-  EXPECT_EQ(TPictureFormatList::Default().Extensions().size(), 19u);
+  // Every extension the list holds is whole and reachable: listed once, in
+  // lower case, and a file of that extension (in either case) gets a
+  // graphic from the entry.
+  const std::vector<std::string> extensions = TPictureFormatList::Default().Extensions();
+  ASSERT_FALSE(extensions.empty());
+  for (size_t i = 0; i < extensions.size(); ++i) {
+    const std::string& ext = extensions[i];
+    SCOPED_TRACE(ext);
+    ASSERT_FALSE(ext.empty());
+    std::string upper = ext;
+    for (char& ch : upper) {
+      EXPECT_FALSE(ch >= 'A' && ch <= 'Z');
+      EXPECT_NE(ch, '.');
+      ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    }
+    EXPECT_EQ(std::count(extensions.begin(), extensions.end(), ext), 1);
+    const TGraphicFactory* entry = TPictureFormatList::Default().Find(upper);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(*entry);
+    const auto graphic = (*entry)();
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_STREQ(CreateGraphicForFile("a." + upper)->ClassName(), graphic->ClassName());
+  }
 }
 
 TEST(PictureFormats, MetadataIsReadFromJpegTiffAndNikonRawFiles) {

@@ -23,12 +23,6 @@
 
 namespace codec_detail {
 
-// Bytes from the position to the end (0 when the stream cannot tell).
-inline int64_t BytesLeft(TStream& s) {
-  const int64_t left = s.GetSize() - s.GetPosition();
-  return left > 0 ? left : 0;
-}
-
 inline uint16_t GetLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 inline uint32_t GetLe32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |

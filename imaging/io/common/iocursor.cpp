@@ -87,13 +87,6 @@ uint64_t TIOCursor::U64BE() {
   return (hi << 32) | U32BE();
 }
 
-float TIOCursor::F32() {
-  const uint32_t v = U32();
-  float f;
-  std::memcpy(&f, &v, 4);
-  return f;
-}
-
 double TIOCursor::F64() {
   const uint64_t v = U64();
   double d;

@@ -48,20 +48,17 @@ class TIOCursor {
   bool ZeroPadding = false;
 
   uint8_t U8();
-  int8_t I8() { return static_cast<int8_t>(U8()); }
   uint16_t U16() { return LittleEndian ? U16LE() : U16BE(); }
   uint32_t U32() { return LittleEndian ? U32LE() : U32BE(); }
   uint64_t U64() { return LittleEndian ? U64LE() : U64BE(); }
   int16_t I16() { return static_cast<int16_t>(U16()); }
   int32_t I32() { return static_cast<int32_t>(U32()); }
-  int64_t I64() { return static_cast<int64_t>(U64()); }
   uint16_t U16LE();
   uint16_t U16BE();
   uint32_t U32LE();
   uint32_t U32BE();
   uint64_t U64LE();
   uint64_t U64BE();
-  float F32();
   double F64();
 
  protected:

@@ -12,7 +12,6 @@ const TDicomDictRow kRows[] = {
 }  // namespace
 
 const TDicomDictRow* DicomDictionary() { return kRows; }
-size_t DicomDictionarySize() { return sizeof(kRows) / sizeof(kRows[0]); }
 
 std::string DicomDictionaryVR(uint16_t Group, uint16_t Element) {
   static const std::unordered_map<uint32_t, const char*> index = [] {

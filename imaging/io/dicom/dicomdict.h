@@ -15,7 +15,6 @@ struct TDicomDictRow {
 
 // The rows in the dictionary's listing order.
 const TDicomDictRow* DicomDictionary();
-size_t DicomDictionarySize();
 
 // The VR of the first row with that tag; "xs" when none.
 std::string DicomDictionaryVR(uint16_t Group, uint16_t Element);

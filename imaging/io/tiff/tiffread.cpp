@@ -368,12 +368,28 @@ int64_t ImageDataBytes(const TTIFFVars& v, const TiffIfdContext& c, bool tiled) 
   return data;
 }
 
+// The data test of either check. Uncompressed data follow the rule of every
+// uncompressed format: a picture above kIOSmallDecodeBytes may lack up to an
+// eighth of its bytes (those rows load blank and the strip or tile reader
+// notes the damage); with more missing it is refused before its memory is
+// asked for, so a few bytes still cannot claim a huge picture. Compressed
+// data must hold what the scheme's best compression needs.
+void CheckDataForDecoded(const TTIFFVars& v, int64_t decoded, int64_t data, int64_t rowBytes) {
+  if (v.Compression != kCompressionNone) {
+    CheckDecodedFromData(decoded, data, MaxExpansion(v, rowBytes));
+    return;
+  }
+  const int64_t have = std::max<int64_t>(data, 0);
+  if (decoded > kIOSmallDecodeBytes && decoded > have && decoded - have > decoded / 8)
+    FailRead(kIOTagRatio, RatioMessage(have, decoded), {have, decoded});
+}
+
 void CheckImageData(const TTIFFVars& v, const TiffIfdContext& c, bool tiled) {
   const int64_t rowBytes = TiffRowBytes(std::max(v.SamplesPerPixel, 1), v.ImageWidth, v.BitsPerSample);
   int64_t decoded = CheckedMul(rowBytes, v.ImageLength);
   // Subsampled YCbCr holds as little as 3/8 of the full samples.
   if (v.Photometric == kPhotometricYCbCr) decoded /= 3;
-  CheckDecodedFromData(decoded, ImageDataBytes(v, c, tiled), MaxExpansion(v, rowBytes));
+  CheckDataForDecoded(v, decoded, ImageDataBytes(v, c, tiled), rowBytes);
 }
 
 // The header check with the tiny-file ratio, run before anything else is
@@ -394,8 +410,8 @@ void CheckTiffHeader(const TTIFFVars& v, const TiffIfdContext& c) {
   const int64_t bitsPerPixel = v.Photometric == kPhotometricYCbCr ? std::max<int64_t>(bits / 3 - 1, 1) : bits;
   const int64_t rowBytes = TiffRowBytes(v.SamplesPerPixel, v.ImageWidth, v.BitsPerSample);
   const int64_t data = std::max(ImageDataBytes(v, c, false), ImageDataBytes(v, c, true));
-  CheckImageHeader(v.ImageWidth, v.ImageLength, bitsPerPixel, data,
-                   TIOImageLimits{0, 0, MaxExpansion(v, rowBytes), kIOSmallDecodeBytes});
+  const int64_t pixels = CheckImageHeader(v.ImageWidth, v.ImageLength, bitsPerPixel, data);
+  CheckDataForDecoded(v, CheckedAdd(CheckedMul(pixels, bitsPerPixel), 7) / 8, data, rowBytes);
 }
 
 bool KnownCompression(int32_t compression) {

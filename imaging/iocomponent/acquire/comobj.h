@@ -77,7 +77,6 @@ class TIMComObject : public virtual IIMUnknown {
   HRESULT QueryInterface(const TGUID& iid, void** obj) override;
   uint32_t AddRef() override;
   uint32_t Release() override;
-  uint32_t RefCount() const { return refs_.load(); }
 
  protected:
   TIMComObject() = default;

@@ -448,7 +448,7 @@ class TImagingView : public TIMView {
   bool GetLayerGuid(int32_t Index, uint8_t Guid[16]) override;
   // Why the last LoadLayersFromStream gave False (empty after a success).
   std::string LayersLoadError;
-  // The largest layer picture a layers file may bring, in pixels.
+  // The pixels all layer pictures of one layers file may bring together.
   int64_t LayersPixelBudget = kMaxImagePixels;
 
   // ======== Seams filled by painting ========

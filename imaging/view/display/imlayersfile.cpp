@@ -4,7 +4,14 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <new>
+#include <string>
+#include <vector>
 
+#include "imaging/io/common/ioerrors.h"
+#include "imaging/io/common/ioguard.h"
+#include "imaging/io/common/imstreams.h"
+#include "imaging/io/wrappers/ioformats.h"
 #include "imaging/iocomponent/imagingio.h"
 #include "imaging/view/display/imlayer.h"
 #include "platform/codecs/inflate.h"
@@ -87,8 +94,9 @@ void ReadRecord(TFieldReader& r, int32_t version, const TIMLayersFileLimits& lim
   l.ImagePosition = low;
 }
 
-// Codec -1: an int32 N, then N bytes of zlib data inflating to a raw bitmap.
-std::unique_ptr<TIMBitmap> ReadRawImage(TStream& s, const TIMLayersFileLimits& limits) {
+// Codec -1: an int32 N, then N bytes of zlib data inflating to a raw bitmap
+// of at most `budget` pixels.
+std::unique_ptr<TIMBitmap> ReadRawImage(TStream& s, int64_t budget) {
   TFieldReader r{s};
   const int32_t n = r.Get<int32_t>();
   if (!r.Ok || n < 0 || n > r.Left()) throw TReadFailure{"data"};
@@ -97,32 +105,71 @@ std::unique_ptr<TIMBitmap> ReadRawImage(TStream& s, const TIMLayersFileLimits& l
   // The raw format holds at most 8 bytes a pixel (alpha included) besides a
   // header and a palette.
   TInflateOptions options;
-  options.MaxOutput = limits.PixelBudget * 8 + 65536;
+  options.MaxOutput = budget * 8 + 65536;
   std::vector<uint8_t> raw;
   if (InflateAll(packed.data(), n, raw, options) != TInflateStatus::StreamEnd) throw TReadFailure{"inflate"};
   auto image = std::make_unique<TIMBitmap>();
   if (!image->LoadRawImage(raw.data(), raw.size(), nullptr)) throw TReadFailure{"raw"};
-  if (!WithinPixelBudget(image->Width(), image->Height(), limits.PixelBudget)) throw TReadFailure{"budget"};
+  if (!WithinPixelBudget(image->Width(), image->Height(), budget)) throw TReadFailure{"budget"};
   return image;
 }
 
 // Another codec: the I/O component reads a picture of that file kind. What
-// it cannot read is no damage of the layers file: the layer keeps its bitmap.
-std::unique_ptr<TIMBitmap> ReadCodecImage(TStream& s, int32_t codec, bool mask, TImagingIO& io,
-                                          const TIMLayersFileLimits& limits) {
+// it cannot read is no damage of the layers file: the layer keeps its
+// bitmap. A picture that could not be made for want of memory or budget
+// is a load that failed: that layer would silently stay empty.
+std::unique_ptr<TIMBitmap> ReadCodecImage(TStream& s, int32_t codec, bool mask, TImagingIO& io, int64_t budget) {
   auto image = std::make_unique<TIMBitmap>();
+  struct TDetach {
+    TImagingIO& Io;
+    ~TDetach() { Io.AttachIMBitmap(nullptr); }
+  } detach{io};
   try {
     io.AttachIMBitmap(image.get());
     io.SetNativePixelFormat(mask);
     io.AbortFlag.store(0);
     io.LoadStreamAs(s, codec);
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception&) {
-    io.AttachIMBitmap(nullptr);
     return nullptr;
   }
-  io.AttachIMBitmap(nullptr);
-  if (image->IsEmpty() || !WithinPixelBudget(image->Width(), image->Height(), limits.PixelBudget)) return nullptr;
+  if (io.AbortFlag.load() != 0) {
+    const std::string& tag = LastIOErrorTag();
+    if (tag == kIOTagAlloc) throw TReadFailure{"memory"};
+    if (tag == kIOTagBudget) throw TReadFailure{"budget"};
+  }
+  if (image->IsEmpty()) return nullptr;
+  if (!WithinPixelBudget(image->Width(), image->Height(), budget)) throw TReadFailure{"budget"};
   return image;
+}
+
+// Where each layer's picture may read: from its position up to the next
+// position another layer's picture starts at, or the end of the file. So
+// every byte of picture data is read for one layer only, and each reader's
+// own test of its data against the size it decodes to holds for the file
+// as a whole. Two pictures at one position would make the same bytes
+// decode twice over (a few records could then cost gigabytes): such a file
+// is refused.
+std::vector<int64_t> PictureEnds(const std::vector<TIMLayersFileLayer>& layers, int64_t fileSize) {
+  std::vector<int64_t> starts;
+  starts.reserve(layers.size());
+  for (const TIMLayersFileLayer& l : layers) starts.push_back(l.ImagePosition);
+  std::sort(starts.begin(), starts.end());
+  if (std::adjacent_find(starts.begin(), starts.end()) != starts.end()) throw TReadFailure{"shared"};
+  std::vector<int64_t> ends;
+  ends.reserve(layers.size());
+  for (const TIMLayersFileLayer& l : layers) {
+    const auto next = std::upper_bound(starts.begin(), starts.end(), l.ImagePosition);
+    ends.push_back(next == starts.end() ? fileSize : *next);
+  }
+  return ends;
+}
+
+// The pixels of the file's layers together, against the one budget.
+void CountPixels(int64_t& pixels, int64_t width, int64_t height, int64_t budget) {
+  if (!WithinPixelBudget(width, height, budget - pixels)) throw TReadFailure{"budget"};
+  pixels += width * height;
 }
 
 }  // namespace
@@ -142,18 +189,40 @@ bool ReadLayersFile(TStream& Stream, TIMLayersFile& File, std::string& Error, co
     if (File.Version <= 0) throw TReadFailure{"version"};
     if (count < 0 || count > r.Left() / RecordBytes(File.Version)) throw TReadFailure{"count"};
     File.Layers.resize(static_cast<size_t>(count));
+    for (TIMLayersFileLayer& layer : File.Layers) ReadRecord(r, File.Version, Limits, layer);
+    const std::vector<int64_t> ends = PictureEnds(File.Layers, Stream.GetSize());
+    // All layers of the file share one pixel budget. Sizes their headers
+    // state are counted before any picture is decoded, so a file whose
+    // layers cannot all be made is refused before it takes their memory;
+    // every decoded picture is counted again as it is.
+    const TIOFormatRow* row = File.Codec == kLayersCodecRaw ? nullptr : FindFormatRow(File.Codec);
+    int64_t stated = 0;
+    for (size_t i = 0; row != nullptr && row->PictureSize != nullptr && i < File.Layers.size(); ++i) {
+      TIMStreamWindow window(Stream, ends[i]);
+      window.SetPosition(File.Layers[i].ImagePosition);
+      TIOPictureSize size;
+      bool known = false;
+      try {
+        known = row->PictureSize(window, size);
+      } catch (const std::exception&) {
+        known = false;
+      }
+      if (known) CountPixels(stated, size.Width, size.Height, Limits.PixelBudget);
+    }
+    int64_t pixels = 0;
     std::unique_ptr<TImagingIO> io;
-    for (TIMLayersFileLayer& layer : File.Layers) {
-      ReadRecord(r, File.Version, Limits, layer);
-      const int64_t next = Stream.GetPosition();
-      Stream.SetPosition(layer.ImagePosition);
+    for (size_t i = 0; i < File.Layers.size(); ++i) {
+      TIMLayersFileLayer& layer = File.Layers[i];
+      TIMStreamWindow window(Stream, ends[i]);
+      window.SetPosition(layer.ImagePosition);
+      const int64_t left = Limits.PixelBudget - pixels;
       if (File.Codec == kLayersCodecRaw) {
-        layer.Image = ReadRawImage(Stream, Limits);
+        layer.Image = ReadRawImage(window, left);
       } else {
         if (!io) io = std::make_unique<TImagingIO>();
-        layer.Image = ReadCodecImage(Stream, File.Codec, layer.MaskLayer != 0, *io, Limits);
+        layer.Image = ReadCodecImage(window, File.Codec, layer.MaskLayer != 0, *io, left);
       }
-      Stream.SetPosition(next);
+      if (layer.Image) CountPixels(pixels, layer.Image->Width(), layer.Image->Height(), Limits.PixelBudget);
     }
     return true;
   } catch (const TReadFailure& failure) {

@@ -59,7 +59,8 @@ struct TIMLayersFile {
 };
 
 struct TIMLayersFileLimits {
-  // Largest layer picture and size override, in pixels.
+  // Largest size override, and the most pixels all layer pictures of one
+  // file may have together.
   int64_t PixelBudget = kMaxImagePixels;
   int32_t MaxNameBytes = 1 << 16;
   int32_t MaxExtraDataBytes = 16 << 20;
@@ -67,10 +68,14 @@ struct TIMLayersFileLimits {
 
 // Reads the layers file at the stream's position into File. False, with
 // Error set to a short reason ("magic", "header", "version", "count",
-// "record", "name", "extra", "size", "position", "data", "inflate", "raw",
-// "budget"), when the file is not a layers file or is damaged; a picture of
-// a file kind that its codec cannot read is no damage (its Image stays
-// nullptr). Never raises; the stream's position afterwards is unspecified.
+// "record", "name", "extra", "size", "position", "shared", "data",
+// "inflate", "raw", "budget", "memory"), when the file is not a layers file
+// or is damaged, when two layers' pictures start at one position, or when
+// its pictures cannot all be made (the layers' pixels together past the
+// budget, memory that ran out); a picture of a file kind that its codec
+// cannot read is no damage (its Image stays nullptr). Each picture is read
+// from its position up to the next picture's. Never raises; the stream's
+// position afterwards is unspecified.
 bool ReadLayersFile(TStream& Stream, TIMLayersFile& File, std::string& Error, const TIMLayersFileLimits& Limits = {});
 
 // Stores into Layer the fields a record of this version carries (the others

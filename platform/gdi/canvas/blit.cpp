@@ -111,13 +111,3 @@ int SetPolyFillMode(HDC dc, int mode) {
   c->PolyFillMode = mode;
   return before;
 }
-
-int GetPolyFillMode(HDC dc) {
-  TCanvas* c = CanvasOfHandle(dc);
-  return c ? c->PolyFillMode : 0;
-}
-
-int GetStretchBltMode(HDC dc) {
-  TCanvas* c = CanvasOfHandle(dc);
-  return c ? c->StretchBltMode : 0;
-}

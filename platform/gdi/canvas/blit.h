@@ -57,8 +57,6 @@ int StretchDIBits(HDC dc, int32_t xDst, int32_t yDst, int32_t wDst, int32_t hDst
                   int32_t wSrc, int32_t hSrc, std::span<const uint8_t> bits, const TBitmapInfo* info, uint32_t usage,
                   uint32_t rop);
 
-// The fill rule of Polygon (ALTERNATE or WINDING) and the stretch mode;
-// each returns the value before, 0 for a bad context or value.
+// The fill rule of Polygon (ALTERNATE or WINDING); returns the value
+// before, 0 for a bad context or value.
 int SetPolyFillMode(HDC dc, int mode);
-int GetPolyFillMode(HDC dc);
-int GetStretchBltMode(HDC dc);

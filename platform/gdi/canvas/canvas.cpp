@@ -142,17 +142,6 @@ void TCanvas::Unlock() {
   lock_.unlock();
 }
 
-void TCanvas::PlotPen(int32_t x, int32_t y, TColor color) {
-  if (!PtVisible(x, y)) return;
-  uint32_t pen = static_cast<uint32_t>(ColorToRGB(color)) & 0xFFFFFF;
-  uint32_t out = pen;
-  if (Pen.Mode != pmCopy) {
-    uint32_t dest = static_cast<uint32_t>(target_.GetPixelColor(x, y)) & 0xFFFFFF;
-    out = ApplyRop2(PenModeRop2(Pen.Mode), pen, dest);
-  }
-  target_.SetPixelColor(x, y, static_cast<TColor>(out));
-}
-
 void TCanvas::FillRect(const TRect& rect) {
   if (Brush.Style == bsClear) return;
   std::vector<TRect> pieces;

@@ -15,7 +15,6 @@ HRGN Make(std::optional<TPixelRegion> region) {
 }  // namespace
 
 std::shared_ptr<TPixelRegion> RegionOfHandle(HRGN region) { return Regions().Get(region); }
-HRGN RegionHandle(TPixelRegion region) { return Make(std::move(region)); }
 bool DeleteRegionHandle(HRGN region) { return Regions().Remove(region); }
 
 HRGN CreateRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom) {

@@ -21,9 +21,8 @@ bool PtInRegion(HRGN region, int32_t x, int32_t y);
 int GetRgnBox(HRGN region, TRect* box);
 bool EqualRgn(HRGN a, HRGN b);
 
-// The region behind a handle (null for anything else), and a handle for a
-// region (0 for none); for code that works on regions directly.
+// The region behind a handle (null for anything else), for code that works
+// on regions directly.
 std::shared_ptr<TPixelRegion> RegionOfHandle(HRGN region);
-HRGN RegionHandle(TPixelRegion region);
 // Frees a region handle; false when it is none. DeleteObject calls it.
 bool DeleteRegionHandle(HRGN region);

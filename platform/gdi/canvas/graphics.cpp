@@ -240,7 +240,6 @@ void TBitmap::Assign(const TBitmap& source) {
   width_ = source.width_;
   height_ = source.height_;
   pixelFormat_ = source.pixelFormat_;
-  handleType_ = source.handleType_;
   rowBytes_ = source.rowBytes_;
   bits_ = source.bits_;
   colorTable_ = source.colorTable_;

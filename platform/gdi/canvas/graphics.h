@@ -287,9 +287,6 @@ class TBitmap : public TGraphic {
   TPixelFormat PixelFormat() const { return pixelFormat_; }
   // Raises EInvalidGraphic for pfCustom.
   void SetPixelFormat(TPixelFormat format);
-  TBitmapHandleType HandleType() const { return handleType_; }
-  // Kept for code that switches handle types; pixels and format stay as they are.
-  void SetHandleType(TBitmapHandleType type) { handleType_ = type; }
   // A 1-bit bitmap whose colour table is black then white.
   bool Monochrome() const;
 
@@ -354,7 +351,6 @@ class TBitmap : public TGraphic {
   int32_t width_ = 0;
   int32_t height_ = 0;
   TPixelFormat pixelFormat_ = pfDevice;
-  TBitmapHandleType handleType_ = bmDIB;
   int64_t rowBytes_ = 0;
   TPixelBytes bits_;  // large blocks come from the pixel-memory cache
   std::vector<TRGBQuad> colorTable_;
@@ -446,9 +442,6 @@ class TCanvas {
   int32_t TextWidth(const std::string& text);
   int32_t TextHeight(const std::string& text);
   TSize TextExtent(const std::string& text);
-
-  // Combines `color` into the pixel with the pen's raster operation.
-  void PlotPen(int32_t x, int32_t y, TColor color);
 
   // ---- Clipping (bitmap coordinates) ----
   // Makes a copy of `region` the clip; null removes the clip. Under a

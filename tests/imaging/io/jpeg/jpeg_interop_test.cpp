@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iterator>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -305,6 +306,63 @@ TEST_F(InteropJpeg, TinyFilesDeclaringHugePicturesAreRefused) {
       EXPECT_EQ(LastIOErrorTag(), "ratio");
       EXPECT_EQ(LastIOErrorNumbers(), reason);
     }
+  }
+}
+
+// An arithmetic-coded file (sequential or progressive) cut at half its data
+// loads, as its Huffman-coded twin does, with the rows the data reached and
+// a damage note naming where they end; djpeg complains of it too. The same
+// file whole, or lacking only its end marker, is sound. Read from the file
+// through the I/O component (the viewer's road), the note is the same.
+TEST_F(InteropJpeg, CutArithmeticCodedFilesAreNotedAsDamaged) {
+  WriteFile(dir / "photo.ppm", SourcePpm(320, 640));
+  struct Row {
+    const char* options;
+    const char* note;  // the start of the note on the cut file
+  } rows[] = {
+      {"-arithmetic", "the data end after row "},
+      {"-arithmetic -progressive", "the data end in scan "},
+      {"-arithmetic -restart 4", "the data end after row "},
+      {"", "the data end after row "},
+      {"-progressive", "the data end in scan "},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string("cjpeg ") + r.options);
+    const std::string jpg = dir / "photo.jpg";
+    ASSERT_EQ(Shell("cjpeg " + std::string(r.options) + " -outfile " + jpg + " " + (dir / "photo.ppm")), 0);
+    const std::vector<uint8_t> whole = ReadFile(jpg);
+    const std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
+    const std::vector<uint8_t> noEnd(whole.begin(), whole.end() - 2);
+    WriteFile(dir / "cut.jpg", cut);
+    EXPECT_NE(Capture("djpeg -pnm -outfile /dev/null " + (dir / "cut.jpg") + " 2>&1").find("Premature end of JPEG file"),
+              std::string::npos);
+    for (const std::vector<uint8_t>* sound : {&whole, &noEnd}) {
+      TIOParamsVals p;
+      const Decoded d = Decode(*sound, p, {.NoteDamage = true});
+      EXPECT_FALSE(d.Aborted);
+      EXPECT_EQ(LastIODamage(), "") << (sound == &whole ? "whole" : "without its end marker");
+    }
+    TIOParamsVals p;
+    const Decoded d = Decode(cut, p, {.NoteDamage = true});
+    EXPECT_FALSE(d.Aborted);
+    EXPECT_EQ(d.Rows, 640);
+    const std::string note = LastIODamage();
+    ASSERT_EQ(note.rfind(r.note, 0), 0u) << note;
+    if (std::string(r.note) == "the data end after row ") {
+      // The row named is one the data reached, and about half way down.
+      const int32_t row = std::stoi(note.substr(note.find("row ") + 4));
+      EXPECT_NE(note.find(" of 640"), std::string::npos) << note;
+      EXPECT_GT(row, 160);
+      EXPECT_LT(row, 560);
+      TIOParamsVals q;
+      const Decoded sound = Decode(whole, q);
+      for (int32_t y = 0; y < row; ++y)
+        ASSERT_EQ(std::memcmp(d.Bitmap->RowPointer(y), sound.Bitmap->RowPointer(y), 320 * 3), 0) << "row " << y;
+    }
+    TImagingIO io;
+    io.LoadFileByExtension(dir / "cut.jpg");
+    EXPECT_EQ(io.AbortFlag.load(), 0);
+    EXPECT_EQ(LastIODamage(), note);
   }
 }
 

@@ -3,6 +3,9 @@
 // by pixel with what tifftopnm decodes from the same file.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/tiff/tiffread.h"
 #include "imaging/io/tiff/tiffstrips.h"
@@ -225,6 +228,161 @@ TEST(InteropTiffMetadata, ExiftoolTagsReachOurFields) {
   EXPECT_NEAR(p.ExifGPSAltitude, 123.5, 1e-9);
   EXPECT_EQ(p.ExifXPTitle, "Wide title");
   EXPECT_EQ(bitmap.Width(), 20);
+}
+
+// A classic little-endian TIFF of one image laid out again with its
+// directory first: header, directory, the values kept outside it, then the
+// strips or tiles in their order. libtiff writes the directory last, where
+// a file cut short loses it; a file whose directory comes first loses image
+// data instead.
+std::vector<uint8_t> DirectoryFirst(const std::vector<uint8_t>& in) {
+  auto u16 = [&](size_t at) { return static_cast<uint32_t>(in[at] | in[at + 1] << 8); };
+  auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+  auto put16 = [](std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    b[at] = static_cast<uint8_t>(v);
+    b[at + 1] = static_cast<uint8_t>(v >> 8);
+  };
+  auto put32 = [&](std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    put16(b, at, v & 0xFFFF);
+    put16(b, at + 2, v >> 16);
+  };
+  EXPECT_EQ(in[0], 'I');
+  const size_t ifd = u32(4);
+  const uint32_t n = u16(ifd);
+  auto typeBytes = [](uint32_t type) -> uint32_t {
+    switch (type) {
+      case 3: case 8: return 2;
+      case 4: case 9: case 11: return 4;
+      case 5: case 10: case 12: return 8;
+      default: return 1;
+    }
+  };
+  std::vector<uint8_t> out(in.begin(), in.begin() + 8);
+  put32(out, 4, 8);
+  const size_t dir = out.size();
+  out.insert(out.end(), in.begin() + static_cast<long>(ifd), in.begin() + static_cast<long>(ifd + 2 + 12 * n));
+  out.insert(out.end(), {0, 0, 0, 0});  // no next directory
+  // Values kept outside the directory.
+  for (uint32_t i = 0; i < n; ++i) {
+    const size_t e = ifd + 2 + 12 * i;
+    const uint32_t bytes = typeBytes(u16(e + 2)) * u32(e + 4);
+    if (bytes <= 4) continue;
+    if (out.size() % 2) out.push_back(0);
+    put32(out, dir + 2 + 12 * i + 8, static_cast<uint32_t>(out.size()));
+    out.insert(out.end(), in.begin() + u32(e + 8), in.begin() + u32(e + 8) + bytes);
+  }
+  // The blocks, their offsets rewritten where the directory keeps them now.
+  auto entry = [&](uint32_t tag) -> size_t {
+    for (uint32_t i = 0; i < n; ++i)
+      if (static_cast<uint32_t>(out[dir + 2 + 12 * i] | out[dir + 3 + 12 * i] << 8) == tag) return dir + 2 + 12 * i;
+    return 0;
+  };
+  const bool tiled = entry(324) != 0;
+  const size_t offsets = entry(tiled ? 324 : 273);
+  const size_t counts = entry(tiled ? 325 : 279);
+  const uint32_t blocks =
+      static_cast<uint32_t>(out[offsets + 4] | out[offsets + 5] << 8 | out[offsets + 6] << 16 | out[offsets + 7] << 24);
+  const auto value = [&](const std::vector<uint8_t>& b, size_t e, uint32_t k) -> size_t {
+    const uint32_t size = typeBytes(b[e + 2] | b[e + 3] << 8);
+    const size_t at = blocks * size <= 4 ? e + 8 + k * size : (b[e + 8] | b[e + 9] << 8 | b[e + 10] << 16 |
+                                                                   static_cast<size_t>(b[e + 11]) << 24) + k * size;
+    return at;
+  };
+  for (uint32_t k = 0; k < blocks; ++k) {
+    const size_t offsetAt = value(out, offsets, k);
+    const size_t countAt = value(out, counts, k);
+    const bool shortCounts = (out[counts + 2] | out[counts + 3] << 8) == 3;
+    const uint32_t size = shortCounts ? (out[countAt] | out[countAt + 1] << 8)
+                                      : static_cast<uint32_t>(out[countAt] | out[countAt + 1] << 8 |
+                                                              out[countAt + 2] << 16 | out[countAt + 3] << 24);
+    const uint32_t from = static_cast<uint32_t>(out[offsetAt] | out[offsetAt + 1] << 8 | out[offsetAt + 2] << 16 |
+                                                out[offsetAt + 3] << 24);
+    const uint32_t to = static_cast<uint32_t>(out.size());
+    out.insert(out.end(), in.begin() + from, in.begin() + from + size);
+    put32(out, offsetAt, to);
+  }
+  return out;
+}
+
+struct CutCase {
+  const char* name;
+  const char* tiffcp;  // layout options of tiffcp
+  int32_t permille;    // data cut off the end, in thousandths
+  bool loads;
+};
+
+// An uncompressed picture above a megabyte whose file ends early loads as
+// the other uncompressed formats do while at most an eighth of its data is
+// missing: the rows the data reach as libtiff reads them, the rest blank,
+// and a damage note. With more missing it is refused for its data.
+TEST(InteropTiffCut, UncompressedDataCutShortLoadBlankBelowAnEighth) {
+  REQUIRE_TOOLS("tiffcp", "tifftopnm", "pnmtotiff");
+  const CutCase cases[] = {
+      {"one strip, 1 %", "-c none -r 601", 10, true},
+      {"strips of 16 rows, 1 %", "-c none -r 16", 10, true},
+      {"separate planes, 1 %", "-c none -p separate -r 64", 10, true},
+      {"tiles, 1 %", "-c none -t -w 64 -l 64", 10, true},
+      {"one strip, 12 %", "-c none -r 601", 120, true},
+      {"one strip, 20 %", "-c none -r 601", 200, false},
+      {"strips of 16 rows, 20 %", "-c none -r 16", 200, false},
+  };
+  TempFolder dir;
+  const Pnm src = SourceImage(Source::LargeRgb);
+  WritePnm(dir / "src.pnm", src);
+  ASSERT_TRUE(RunTool("pnmtotiff -truecolor " + (dir / "src.pnm") + " > " + (dir / "a.tif")));
+  ASSERT_TRUE(RunTool("tifftopnm " + (dir / "a.tif") + " > " + (dir / "ref.pnm")));
+  Pnm ref;
+  ASSERT_TRUE(ReadPnm(dir / "ref.pnm", ref));
+  const int64_t decoded = int64_t{ref.width} * ref.height * 3;
+  for (const CutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(RunTool(std::string("tiffcp ") + c.tiffcp + " " + (dir / "a.tif") + " " + (dir / "b.tif")));
+    std::vector<uint8_t> bytes = DirectoryFirst(FileBytes(dir / "b.tif"));
+    // The whole file read as it is, the directory first.
+    {
+      TMemoryStream s;
+      s.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+      s.SaveToFile(dir / "first.tif");
+      TIMBitmap whole;
+      const ReadOutcome r = ReadTiffFile(dir / "first.tif", whole, {});
+      ASSERT_TRUE(r.ok) << r.error;
+      EXPECT_EQ(LastIODamage(), "");
+      ExpectSamePixels(whole, ref, "whole");
+    }
+    const int64_t cut = decoded * c.permille / 1000;
+    bytes.resize(bytes.size() - static_cast<size_t>(cut));
+    {
+      std::ofstream f(dir / "cut.tif", std::ios::binary);
+      f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    // libtiff reads it too, and complains.
+    EXPECT_NE(ErrorText("tifftopnm " + (dir / "cut.tif")), "");
+    TIMBitmap bitmap;
+    const ReadOutcome r = ReadTiffFile(dir / "cut.tif", bitmap, {});
+    if (!c.loads) {
+      EXPECT_FALSE(r.ok);
+      EXPECT_EQ(r.error, "ratio");
+      EXPECT_NE(LastIOErrorMessage().find("bytes of image data for " + std::to_string(decoded) + " decoded bytes"),
+                std::string::npos)
+          << LastIOErrorMessage();
+      continue;
+    }
+    ASSERT_TRUE(r.ok) << r.error << ": " << LastIOErrorMessage();
+    EXPECT_NE(LastIODamage(), "");
+    ASSERT_EQ(bitmap.Width(), ref.width);
+    ASSERT_EQ(bitmap.Height(), ref.height);
+    // The top rows are whole; the last pixel's last sample (the blue plane's
+    // end when the planes are separate) lies past the data and is blank.
+    Pnm top = ref;
+    top.height = ref.height / 2;
+    TIMBitmap upper;
+    upper.AllocateImage(ref.width, top.height, im24RGB);
+    for (int32_t y = 0; y < top.height; ++y)
+      std::memcpy(upper.RowPointer(y), bitmap.RowPointer(y), static_cast<size_t>(ref.width) * 3);
+    ExpectSamePixels(upper, top, "top half");
+    const TIMRGB last = bitmap.GetPixelAsRGB(ref.width - 1, ref.height - 1);
+    EXPECT_EQ(last.Blue, 0);
+  }
 }
 
 }  // namespace

@@ -13,7 +13,11 @@
 #include "imaging/io/wrappers/iodetect.h"
 #include "imaging/view/display/imagingview.h"
 #include "imaging/view/display/imlayer.h"
+#include "imaging/view/display/imlayersfile.h"
 #include "platform/testing/session.h"
+#include "tests/support/memory_cap.h"
+#include "tests/support/outside_tools.h"
+#include "tests/support/temp_folder.h"
 #include "viewlayers_fixture.h"
 
 namespace viewlayers_file_test {
@@ -240,6 +244,136 @@ TEST(ViewLayersFile, TheBudgetBoundsEveryPicture) {
   view.LayersPixelBudget = 1600;
   s.SetPosition(0);
   EXPECT_TRUE(view.LoadLayersFromStream(s)) << view.LayersLoadError;
+}
+
+// The layers of one file share one pixel budget: four 16 x 16 pictures
+// load within 4 x 256 pixels and are refused, the view unchanged, one pixel
+// below, whichever codec holds them (PNG states its size before it is
+// decoded, JPEG 2000 and raw bitmaps are counted as they are made).
+TEST(ViewLayersFile, AllLayersOfAFileShareOneBudget) {
+  Session session;
+  StartLayersIO();
+  std::vector<std::unique_ptr<TIMBitmap>> pictures;
+  std::vector<TLayerSpec> specs(4);
+  for (size_t i = 0; i < specs.size(); ++i) {
+    pictures.push_back(Picture(16, 16, uint8_t(20 * i)));
+    specs[i].Image = pictures.back().get();
+    specs[i].Name = "layer " + std::to_string(i);
+  }
+  for (const int32_t codec : {-1, ioPNG, ioJ2K}) {
+    SCOPED_TRACE(codec);
+    const TLayersFixture f = WriteLayersFile(6, codec, specs);
+    for (const int64_t budget : {4 * 256, 4 * 256 - 1}) {
+      TImagingView view;
+      view.Layers[0]->Name = "mine";
+      view.LayersPixelBudget = budget;
+      const Snapshot before = Snap(view);
+      TMemoryStream s;
+      LoadBytes(s, f.Bytes);
+      const bool loaded = view.LoadLayersFromStream(s);
+      EXPECT_EQ(loaded, budget == 4 * 256) << view.LayersLoadError;
+      if (loaded) {
+        ASSERT_EQ(view.GetLayerCount(), 4);
+        EXPECT_TRUE(SamePixels(*view.Layers[3]->Bitmap, *pictures[3]));
+        continue;
+      }
+      EXPECT_EQ(view.LayersLoadError, "budget");
+      EXPECT_TRUE(Snap(view) == before);
+    }
+  }
+}
+
+// Pictures are read from their own bytes: records that point at one
+// picture would decode it once for each (a few hundred bytes of records
+// could cost gigabytes), and are refused before anything is decoded. A
+// picture that reads on into the next one's bytes meets their start as its
+// end.
+TEST(ViewLayersFile, RecordsThatShareAPictureAreRefused) {
+  Session session;
+  StartLayersIO();
+  ThreeLayers pics;
+  for (const int32_t codec : {-1, ioPNG}) {
+    SCOPED_TRACE(codec);
+    const TLayersFixture good = WriteLayersFile(6, codec, pics.Specs());
+    std::vector<uint8_t> shared = good.Bytes;
+    PutInt(shared, good.PositionField[2], uint32_t(good.ImageAt[0]));
+    TImagingView view;
+    view.Layers[0]->Name = "mine";
+    const Snapshot before = Snap(view);
+    TMemoryStream s;
+    LoadBytes(s, shared);
+    EXPECT_FALSE(view.LoadLayersFromStream(s));
+    EXPECT_EQ(view.LayersLoadError, "shared");
+    EXPECT_TRUE(Snap(view) == before);
+  }
+  // Codec -1 states its data's length: one that reaches into the next
+  // picture finds the end of its own.
+  TLayersFixture f = WriteLayersFile(6, -1, pics.Specs());
+  PutInt(f.Bytes, f.ImageAt[0], uint32_t(f.ImageAt[1] - f.ImageAt[0]));
+  TImagingView view;
+  TMemoryStream s;
+  LoadBytes(s, f.Bytes);
+  EXPECT_FALSE(view.LoadLayersFromStream(s));
+  EXPECT_EQ(view.LayersLoadError, "data");
+}
+
+// A version-2 layers file of `count` records, record i pointing at the
+// picture copy that `copyOf[i]` names; the copies of `picture` follow the
+// records.
+std::vector<uint8_t> Version2Records(const std::vector<uint8_t>& picture, int32_t count, int32_t copies) {
+  std::vector<uint8_t> b(kLayersFileMagic, kLayersFileMagic + 13);
+  PutLe<int32_t>(b, 2);
+  PutLe<int32_t>(b, ioJ2K);
+  PutLe<int32_t>(b, count);
+  const size_t first = b.size() + size_t(count) * 43;
+  for (int32_t i = 0; i < count; ++i) {
+    PutLe<uint8_t>(b, 1), PutLe<uint8_t>(b, 1);
+    PutLe<int32_t>(b, 255), PutLe<int32_t>(b, 0), PutLe<int32_t>(b, 0);
+    PutLe<uint8_t>(b, 0), PutLe<uint8_t>(b, 0), PutLe<uint8_t>(b, 0);
+    PutLe<double>(b, 2.0);
+    PutLe<uint8_t>(b, 0), PutLe<uint8_t>(b, 0);
+    PutLe<int32_t>(b, 0), PutLe<int32_t>(b, 0);
+    PutLe<uint32_t>(b, uint32_t(first + size_t(i % copies) * picture.size())), PutLe<uint32_t>(b, 0);
+  }
+  for (int32_t i = 0; i < copies; ++i) b.insert(b.end(), picture.begin(), picture.end());
+  return b;
+}
+
+// A flat 4096 x 4096 JPEG 2000 code stream of a few hundred bytes made by
+// OpenJPEG's encoder: records that all point at it are refused before it is
+// decoded even once, under a memory cap far below one layer's 48 MiB; two
+// layers with a copy each load.
+TEST(InteropLayersFile, RecordsSharingOneLargePictureAreRefusedCheaply) {
+  ASSERT_TRUE(RunShell("command -v opj_compress")) << "scripts/install-deps.sh installs libopenjp2-tools";
+  Session session;
+  StartLayersIO();
+  TempFolder dir;
+  {
+    std::ofstream pgm(dir / "flat.pgm", std::ios::binary);
+    pgm << "P5\n4096 4096\n255\n";
+    const std::vector<char> row(4096, 0);
+    for (int y = 0; y < 4096; ++y) pgm.write(row.data(), std::streamsize(row.size()));
+  }
+  ASSERT_TRUE(RunShell("opj_compress -i " + (dir / "flat.pgm") + " -o " + (dir / "flat.j2k")));
+  const std::vector<uint8_t> j2k = ReadFileBytes(dir / "flat.j2k");
+  ASSERT_LT(j2k.size(), 1000u);
+  for (const int32_t count : {16, 92}) {
+    SCOPED_TRACE(count);
+    TImagingView view;
+    TMemoryStream s;
+    LoadBytes(s, Version2Records(j2k, count, 1));
+    test_support::ScopedMemoryCap cap(uint64_t{32} << 20);
+    EXPECT_FALSE(view.LoadLayersFromStream(s));
+    EXPECT_EQ(view.LayersLoadError, "shared");
+    EXPECT_EQ(view.GetLayerCount(), 1);
+  }
+  TImagingView view;
+  TMemoryStream s;
+  LoadBytes(s, Version2Records(j2k, 2, 2));
+  ASSERT_TRUE(view.LoadLayersFromStream(s)) << view.LayersLoadError;
+  ASSERT_EQ(view.GetLayerCount(), 2);
+  EXPECT_EQ(view.Layers[1]->Bitmap->Width(), 4096);
+  EXPECT_EQ(view.Layers[1]->Bitmap->Height(), 4096);
 }
 
 TEST(ViewLayersFile, LoadsByKindAndByDetection) {
