@@ -308,9 +308,12 @@ int32_t ReadGifComposed(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Param
       if (IsAborting(Progress) || i + 1 >= count || i >= LastFrameFor(wanted, count)) break;
     }
   });
-  // The screen is kept for a later frame when there is one to ask for.
+  // The screen is kept for a later frame when there is one to ask for,
+  // and when its copy costs at most a sixteenth of the largest picture: a
+  // larger screen is composed afresh for each frame rather than held twice.
   const bool keep = kept != nullptr && !IsAborting(Progress) && count > 1 && comp.Composed >= 0 &&
-                    comp.Composed < LastFrameFor(-1, count) && comp.Compose.Canvas != nullptr;
+                    comp.Composed < LastFrameFor(-1, count) && comp.Compose.Canvas != nullptr &&
+                    int64_t{comp.Compose.Canvas->Width()} * comp.Compose.Canvas->Height() <= kGifKeptScreenPixels;
   if (completed) {
     TIMBitmap* result = comp.Single ? comp.Single.get() : comp.Compose.Canvas.get();
     if (result != nullptr) {

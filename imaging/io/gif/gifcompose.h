@@ -16,6 +16,11 @@
 // shown).
 inline constexpr int32_t kGifComposeFrameCap = 4096;
 
+// The largest screen a cache keeps (a sixteenth of the pixel budget, 4,096
+// x 4,096): beyond it each frame is composed afresh, so that a huge screen
+// is never held twice.
+inline constexpr int64_t kGifKeptScreenPixels = int64_t{1} << 24;
+
 // What reading a frame of an animated GIF keeps for the next read of the
 // same file: where the file's frames lie, and the screen after the frame
 // read (with what that frame's disposal will restore). A reader that steps
@@ -24,7 +29,8 @@ inline constexpr int32_t kGifComposeFrameCap = 4096;
 // file. It knows the file by the open file it was read from (device,
 // inode, size, modification time and the position of the data); a read of
 // another file, or from a stream that is no open file, starts afresh. The
-// screen is kept only while a later frame can be asked for.
+// screen is kept only while a later frame can be asked for, and only up to
+// kGifKeptScreenPixels.
 class TGifComposeCache {
  public:
   TGifComposeCache();
