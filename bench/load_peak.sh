@@ -5,9 +5,11 @@
 # in PackBits rows, and as an uncompressed Targa (and a single-strip
 # uncompressed TIFF, and one JPEG strip of half the side); then files whose few bytes declare such a picture (a
 # DICOM file of 4 MB with RLE data for a third of it, one of 4 MB whose RLE
-# segments share one plane's runs, a BMP of 70 bytes, a GIF of 66 bytes whose
-# two 4 x 4 frames lie on such a screen), which must be refused
-# quickly and cheaply. Each file is loaded by build/bench/load_peak in a process of its
+# segments share one plane's runs, a BMP of 70 bytes), which must be refused
+# quickly and cheaply; last a GIF of 66 bytes whose two 4 x 4 frames lie on
+# such a screen (a claim on memory within the pixel budget: composed at the
+# cost of one screen) and one whose four 10 x 10 frames lie on a 2000 x 2000
+# screen (a sticker). Each file is loaded by build/bench/load_peak in a process of its
 # own under GNU time; printed are the file's size, the decoded size, the
 # peak resident size and peak / decoded, and the wall time.
 #
@@ -59,9 +61,21 @@ with open(sys.argv[1], "wb") as f:
     f.write(b"GIF89a" + struct.pack("<HHBBB", side, side, 0x80, 0, 0) + bytes([255, 0, 0, 0, 0, 255]))
     f.write(frame(0, 0) + frame(8, 8) + b"\x3B")
 EOF
+# Four 10 x 10 frames of index 1 on a 2000 x 2000 screen.
+$PY - "$WORK/sticker.gif" <<'EOF'
+import struct, sys
+# 100 pixels of index 1 in 3-bit codes, a clear code every two.
+bits = [4] + [1, 1, 4] * 50 + [5]
+value = sum(code << (3 * i) for i, code in enumerate(bits))
+data = value.to_bytes((3 * len(bits) + 7) // 8, "little")
+frame = lambda x, y: b"\x2C" + struct.pack("<HHHHB", x, y, 10, 10, 0) + bytes([2, len(data)]) + data + b"\0"
+with open(sys.argv[1], "wb") as f:
+    f.write(b"GIF89a" + struct.pack("<HHBBB", 2000, 2000, 0x80, 0, 0) + bytes([255, 0, 0, 0, 0, 255]))
+    f.write(frame(0, 0) + frame(10, 0) + frame(0, 10) + frame(10, 10) + b"\x3B")
+EOF
 
 printf '%-18s %10s %10s %10s %7s %8s  %s\n' file "file MB" "decoded MB" "peak MB" peak/dec "wall s" result
-for f in deflate.tif one-strip.tif jpeg-strip.tif raw.psd packbits.psd raw.tga hostile-rle.dcm shared-rle.dcm hostile.bmp hostile.gif; do
+for f in deflate.tif one-strip.tif jpeg-strip.tif raw.psd packbits.psd raw.tga hostile-rle.dcm shared-rle.dcm hostile.bmp hostile.gif sticker.gif; do
   [[ -f "$WORK/$f" ]] || continue
   out=$(/usr/bin/time -v "$LOAD" "$WORK/$f" 2>"$WORK/time.txt")
   peak_kb=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$WORK/time.txt")

@@ -150,6 +150,13 @@ bool GetFileStamp(const std::string& path, TFileStamp& stamp) {
   return true;
 }
 
+bool GetOpenFileStamp(int fd, TFileStamp& stamp) {
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  stamp = StampOf(st);
+  return true;
+}
+
 bool SameFileName(const std::string& a, const std::string& b) { return ExpandFileName(a) == ExpandFileName(b); }
 
 // ---- Letter case on disk -----------------------------------------------------

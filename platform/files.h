@@ -60,6 +60,9 @@ struct TFileStamp {
 };
 // The stamp of the file the path names (links followed); false when missing.
 bool GetFileStamp(const std::string& path, TFileStamp& stamp);
+// The stamp of the regular file open at descriptor `fd`; false for
+// anything else (a pipe, a terminal, a closed descriptor).
+bool GetOpenFileStamp(int fd, TFileStamp& stamp);
 // True when both names expand to the same absolute path text.
 bool SameFileName(const std::string& a, const std::string& b);
 

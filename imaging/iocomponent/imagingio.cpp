@@ -1,5 +1,6 @@
 #include "imaging/iocomponent/imagingio.h"
 
+#include "imaging/io/gif/gifcompose.h"
 #include "imaging/iocomponent/ffmpeg/imavi.h"
 #include "imaging/iocomponent/iothreads.h"
 #include "imaging/io/pdf/pdffilt.h"

@@ -35,6 +35,7 @@
 #include "platform/threads.h"
 
 class TAviFrameReader;
+class TGifComposeCache;
 class TImagingIO;
 struct PdfDocument;
 struct PsDocument;
@@ -435,6 +436,9 @@ class TImagingIO : public TIMAttachedComponent, public TIOParamsOwner {
   std::unique_ptr<TIMDirectShow> mediaFileObject_;
   // The open AVI file of OpenAviFile, nullptr when none.
   std::unique_ptr<TAviFrameReader> avi_;
+  // What the last GIF animation loaded keeps for a load of its next frame;
+  // a load of another kind frees it.
+  std::unique_ptr<TGifComposeCache> gifFrames_;
 
   // The component's workers, guarded by ioThreadsLock_ (and nothing else
   // is): those running their task, and those done but not yet joined. A

@@ -4,8 +4,13 @@
 // runs past the data or forever, damage is noted only for a picture that
 // was made, and decoding row by row into the bitmap gives what decoding
 // into an index buffer first gives. Composed up to its fourth frame, an
-// animation gives a picture no smaller than its screen and no larger than
-// the file's data could fill.
+// animation gives a picture no smaller than its screen and within the
+// pixel budget, and stepping through its first four frames with a cache
+// (the file open as a file) gives each frame's picture as a read afresh
+// does, decoding each frame once.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -68,28 +73,62 @@ bool SameMasks(const TIMMask* a, const TIMMask* b) {
   return true;
 }
 
-// The file composed up to its fourth frame as the I/O component loads it.
-void Compose(const uint8_t* data, size_t size) {
-  TMemoryStream stream;
-  InputToStream(stream, data, size);
-  TIMBitmap bitmap;
+// The file composed up to frame `index` as the I/O component loads it,
+// from `stream` (with `cache` when given).
+struct TComposed {
+  TIMBitmap Bitmap;
+  int32_t Count = 0;
+  bool Failed = false;
+};
+void ComposeFrame(TStream& stream, const uint8_t* data, size_t size, int32_t index, TGifComposeCache* cache,
+                  TComposed& out) {
   TIOParamsVals params;
-  params.GifImageIndex = 3;
+  params.GifImageIndex = index;
   params.GifLzwDecompress = GifLzwDecode;
   params.IsNativePixelFormat = size > 0 && (data[size - 1] & 1);
   std::atomic<uint8_t> abort{0};
   ProgressRecord progress;
   progress.Aborting = &abort;
-  const int32_t count = ReadGifComposed(stream, bitmap, params, progress, false);
-  if (count < 0 || params.GifImageIndex != 3) __builtin_trap();
-  if (abort.load() != 0 || count < 2) return;
-  CheckPictureGiven(progress, bitmap);
-  if (bitmap.Width() < params.GifWinWidth || bitmap.Height() < params.GifWinHeight) __builtin_trap();
+  stream.SetPosition(0);
+  out.Count = ReadGifComposed(stream, out.Bitmap, params, progress, false, cache);
+  out.Failed = abort.load() != 0;
+  if (out.Count < 0 || params.GifImageIndex != index) __builtin_trap();
+  if (out.Failed || out.Count < 2) return;
+  CheckPictureGiven(progress, out.Bitmap);
+  if (out.Bitmap.Width() < params.GifWinWidth || out.Bitmap.Height() < params.GifWinHeight) __builtin_trap();
   if (params.GifXPos != 0 || params.GifYPos != 0 || params.GifAction != 2) __builtin_trap();
-  // The canvas (24-bit colour and 8-bit alpha) against the data.
-  const int64_t canvas = int64_t{bitmap.Width()} * bitmap.Height() * 4;
-  if (canvas > kIOSmallDecodeBytes && canvas > static_cast<int64_t>(size) * 4 * kGifMaxPixelsPerDataByte)
-    __builtin_trap();
+  // The canvas (24-bit colour and 8-bit alpha) within the pixel budget.
+  if (int64_t{out.Bitmap.Width()} * out.Bitmap.Height() > codec_detail::CodecPixelBudget) __builtin_trap();
+}
+
+bool SameAlpha(TIMBitmap& a, TIMBitmap& b) {
+  if (a.HasAlphaBitmap() != b.HasAlphaBitmap()) return false;
+  return !a.HasAlphaBitmap() || SameRows(*a.GetAlphaBitmap(), *b.GetAlphaBitmap());
+}
+
+void Compose(const uint8_t* data, size_t size) {
+  TMemoryStream memory;
+  InputToStream(memory, data, size);
+  TComposed fresh[4];
+  for (int32_t index = 0; index < 4; ++index) ComposeFrame(memory, data, size, index, nullptr, fresh[index]);
+  // The same frames in turn from the file open as a file, with a cache.
+  const int fd = memfd_create("gif", 0);
+  if (fd < 0) return;
+  THandleStream file(fd, true);
+  if (size > 0) file.WriteBuffer(data, static_cast<int64_t>(size));
+  TGifComposeCache cache;
+  for (int32_t index = 0; index < 4; ++index) {
+    TComposed stepped;
+    ComposeFrame(file, data, size, index, &cache, stepped);
+    const TComposed& f = fresh[index];
+    if (stepped.Count != f.Count || stepped.Failed != f.Failed) __builtin_trap();
+    if (!stepped.Failed && (!SameRows(stepped.Bitmap, fresh[index].Bitmap) ||
+                            !SameAlpha(stepped.Bitmap, fresh[index].Bitmap)))
+      __builtin_trap();
+  }
+  // Each frame decoded once (a file of fewer frames reads its last one
+  // afresh when asked for frames past it).
+  if (fresh[0].Count >= 4 && !fresh[3].Failed && cache.FramesDecoded > 4) __builtin_trap();
 }
 
 }  // namespace

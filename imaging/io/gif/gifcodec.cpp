@@ -65,16 +65,41 @@ void ReadSubBlocks(TIOCursor& cur, Block&& block) {
   }
 }
 
-struct TGraphicControl {
-  uint8_t Flags = 0;
-  uint16_t Delay = 0;
-  uint8_t TransparentIndex = 0;
-};
+using TGraphicControl = TGifFrameIndex::TControl;
 
 struct TFrameDescriptor {
   int32_t Left = 0, Top = 0, Width = 0, Height = 0;
   uint8_t Flags = 0;
 };
+
+// The image descriptor's 9 bytes after its 0x2C.
+TFrameDescriptor ReadDescriptor(TIOCursor& cur) {
+  const std::vector<uint8_t> descriptor = cur.ReadBytes(9);
+  TIOBufferCursor desc(descriptor);
+  TFrameDescriptor frame;
+  frame.Left = desc.U16();
+  frame.Top = desc.U16();
+  frame.Width = desc.U16();
+  frame.Height = desc.U16();
+  frame.Flags = desc.U8();
+  return frame;
+}
+
+// The parameters the header gives, whichever frame is read; the
+// background colour is the global table's (SetBackgroundParam), once it is
+// read.
+void SetHeaderParams(const TGifFrameIndex& index, TIOParamsVals& Params) {
+  Params.GifVersion = index.Version;
+  Params.GifWinWidth = index.ScreenWidth;
+  Params.GifWinHeight = index.ScreenHeight;
+  Params.GifRatio = index.Ratio;
+  Params.SetDpiX(DefaultDpiX);
+  Params.SetDpiY(DefaultDpiY);
+  Params.SamplesPerPixel = 1;
+}
+void SetBackgroundParam(const TGifFrameIndex& index, TIOParamsVals& Params) {
+  if (index.ScreenFlags & 0x80) Params.GifBackground = index.Global[index.BackgroundIndex];
+}
 
 // Turns rows of palette indexes into the bitmap's rows and the mask: im8p
 // keeps the indexes, im24RGB takes each index's table colour, im1g packs
@@ -325,31 +350,33 @@ bool ReadGifPictureSize(TStream& Stream, TIOPictureSize& Size) {
 }
 
 void GifReadStream(TStream& Stream, TIMBitmap& Bitmap, int32_t& ImageCount, TIOParamsVals& Params,
-                   ProgressRecord& Progress, bool ParamsOnly, std::unique_ptr<TIMMask>& Mask, bool NoMask) {
+                   ProgressRecord& Progress, bool ParamsOnly, std::unique_ptr<TIMMask>& Mask, bool NoMask,
+                   TGifFrameIndex* Index) {
   ImageCount = 0;
   Percent(Progress, 0);
   if (IsAborting(Progress)) return;
   TShortFrame shortFrame;
+  TGifFrameIndex own;
+  TGifFrameIndex& index = Index != nullptr ? *Index : own;
+  index = TGifFrameIndex{};
   const bool read = GuardReader(Progress, [&] {
     TIOStreamCursor cur(Stream);
+    index.Size = cur.Size();
     const std::string head = cur.ReadString(13);
     if (head.compare(0, 3, "GIF") != 0) FailRead("bad-magic");
-    Params.GifVersion = head.substr(0, 6) + std::string(1, '\0');
+    index.Version = head.substr(0, 6) + std::string(1, '\0');
     TIOBufferCursor screen(head.data() + 6, 7);
-    Params.GifWinWidth = screen.U16();
-    Params.GifWinHeight = screen.U16();
-    const uint8_t screenFlags = screen.U8();
-    const uint8_t backgroundIndex = screen.U8();
-    Params.GifRatio = screen.U8();
-    Params.SetDpiX(DefaultDpiX);
-    Params.SetDpiY(DefaultDpiY);
-    Params.SamplesPerPixel = 1;
-    TColorTable global{};
-    if (screenFlags & 0x80) {
-      ReadTable(cur, screenFlags & 7, global);
-      Params.GifBackground = global[backgroundIndex];
-    }
+    index.ScreenWidth = screen.U16();
+    index.ScreenHeight = screen.U16();
+    index.ScreenFlags = screen.U8();
+    index.BackgroundIndex = screen.U8();
+    index.Ratio = screen.U8();
+    SetHeaderParams(index, Params);
+    if (index.ScreenFlags & 0x80) ReadTable(cur, index.ScreenFlags & 7, index.Global);
+    SetBackgroundParam(index, Params);
     if (cur.AtEnd()) FailRead(kIOTagTruncated);
+    // The graphic control values since the last frame: they apply to the
+    // next one.
     TGraphicControl gce;
     while (!IsAborting(Progress)) {
       if (cur.AtEnd()) break;
@@ -358,7 +385,7 @@ void GifReadStream(TStream& Stream, TIMBitmap& Bitmap, int32_t& ImageCount, TIOP
       if (kind == 0x21) {
         if (cur.AtEnd()) break;
         const uint8_t label = cur.U8();
-        if (label == 0xF9 && ImageCount == Params.GifImageIndex) {
+        if (label == 0xF9) {
           bool first = true;
           ReadSubBlocks(cur, [&](const std::string& b) {
             if (first && b.size() >= 4) {
@@ -371,30 +398,30 @@ void GifReadStream(TStream& Stream, TIMBitmap& Bitmap, int32_t& ImageCount, TIOP
         } else if (label == 0xFE) {
           ReadSubBlocks(cur, [&](const std::string& b) {
             const std::string text = b.substr(0, b.find('\0'));
-            if (!text.empty()) Params.GifComments.Add(text);
+            if (!text.empty()) {
+              Params.GifComments.Add(text);
+              index.Comments.push_back(text);
+            }
           });
         } else {
           SkipSubBlocks(cur);
         }
       } else if (kind == 0x2C) {
-        const std::vector<uint8_t> descriptor = cur.ReadBytes(9);
-        TIOBufferCursor desc(descriptor);
-        TFrameDescriptor frame;
-        frame.Left = desc.U16();
-        frame.Top = desc.U16();
-        frame.Width = desc.U16();
-        frame.Height = desc.U16();
-        frame.Flags = desc.U8();
+        const int64_t at = cur.Position();
+        const TFrameDescriptor frame = ReadDescriptor(cur);
         TColorTable local{};
         const bool hasLocal = (frame.Flags & 0x80) != 0;
         if (hasLocal) ReadTable(cur, frame.Flags & 7, local);
         if (ImageCount == Params.GifImageIndex) {
           ReadFrame(cur, Stream, Bitmap, Params, Progress, ParamsOnly, Mask, NoMask, frame, gce,
-                    hasLocal ? local : global, hasLocal ? (frame.Flags & 7) : (screenFlags & 7), shortFrame);
+                    hasLocal ? local : index.Global, hasLocal ? (frame.Flags & 7) : (index.ScreenFlags & 7),
+                    shortFrame);
         } else {
           if (cur.Has(1)) cur.Skip(1);
           SkipSubBlocks(cur);
         }
+        index.Frames.push_back(TGifFrameIndex::TFrame{at, gce});
+        gce = TGraphicControl{};
         ++ImageCount;
       }
     }
@@ -402,6 +429,33 @@ void GifReadStream(TStream& Stream, TIMBitmap& Bitmap, int32_t& ImageCount, TIOP
   // Only a read that succeeded says its picture is damaged.
   if (read && shortFrame.Short) NoteShortFrame(shortFrame.RowsDecoded, shortFrame.Height, shortFrame.Interlaced);
   Params.SetAllImageCounts(ImageCount);
+  if (!IsAborting(Progress)) Percent(Progress, 100);
+}
+
+void GifReadIndexedFrame(TStream& Stream, const TGifFrameIndex& Index, int32_t Frame, TIMBitmap& Bitmap,
+                         TIOParamsVals& Params, ProgressRecord& Progress, bool ParamsOnly,
+                         std::unique_ptr<TIMMask>& Mask, bool NoMask, bool Comments) {
+  Percent(Progress, 0);
+  if (IsAborting(Progress)) return;
+  TShortFrame shortFrame;
+  const bool read = GuardReader(Progress, [&] {
+    SetHeaderParams(Index, Params);
+    SetBackgroundParam(Index, Params);
+    if (Comments)
+      for (const std::string& text : Index.Comments) Params.GifComments.Add(text);
+    if (Frame < 0 || static_cast<size_t>(Frame) >= Index.Frames.size()) return;
+    const TGifFrameIndex::TFrame& entry = Index.Frames[static_cast<size_t>(Frame)];
+    TIOStreamCursor cur(Stream);
+    cur.Seek(entry.Descriptor);
+    const TFrameDescriptor frame = ReadDescriptor(cur);
+    TColorTable local{};
+    const bool hasLocal = (frame.Flags & 0x80) != 0;
+    if (hasLocal) ReadTable(cur, frame.Flags & 7, local);
+    ReadFrame(cur, Stream, Bitmap, Params, Progress, ParamsOnly, Mask, NoMask, frame, entry.Control,
+              hasLocal ? local : Index.Global, hasLocal ? (frame.Flags & 7) : (Index.ScreenFlags & 7), shortFrame);
+  });
+  if (read && shortFrame.Short) NoteShortFrame(shortFrame.RowsDecoded, shortFrame.Height, shortFrame.Interlaced);
+  Params.SetAllImageCounts(static_cast<int32_t>(Index.Frames.size()));
   if (!IsAborting(Progress)) Percent(Progress, 100);
 }
 

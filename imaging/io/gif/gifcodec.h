@@ -4,9 +4,11 @@
 // object's coder slots (the process-wide defaults when a slot is empty).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "imaging/io/common/iolimits.h"
 #include "imaging/io/ioparams.h"
@@ -19,14 +21,46 @@
 // yields at most 4,096 of them (4,096 / 1.5, rounded up).
 inline constexpr int64_t kGifMaxPixelsPerDataByte = 2731;
 
+// Where the frames of a GIF lie, as one walk over its blocks finds them:
+// with it any frame is read without walking the frames before it again.
+struct TGifFrameIndex {
+  // The graphic control values that apply to a frame (all 0 without any).
+  struct TControl {
+    uint8_t Flags = 0;
+    uint16_t Delay = 0;
+    uint8_t TransparentIndex = 0;
+  };
+  struct TFrame {
+    int64_t Descriptor = 0;  // the image descriptor's 9 bytes, from the signature on
+    TControl Control;
+  };
+  int64_t Size = 0;  // the file's bytes from its signature on when it was walked
+  std::string Version;
+  int32_t ScreenWidth = 0, ScreenHeight = 0;
+  uint8_t ScreenFlags = 0, BackgroundIndex = 0, Ratio = 0;
+  std::array<TIMRGB, 256> Global{};
+  std::vector<std::string> Comments;
+  std::vector<TFrame> Frames;
+};
+
 // Reads frame Params.GifImageIndex into Bitmap and counts every frame of
 // the file (ImageCount, and the parameters' image counts). Without NoMask a
 // frame with transparent pixels leaves an 8-bit Mask (0 = transparent,
 // created when null); a frame without any is left with Mask null. With
 // ParamsOnly the parameters are filled and nothing is decoded. Failures set
-// the abort byte; nothing is raised.
+// the abort byte; nothing is raised. With Index, the frames' places are
+// kept there (all the frames when the walk reached the file's end).
 void GifReadStream(TStream& Stream, TIMBitmap& Bitmap, int32_t& ImageCount, TIOParamsVals& Params,
-                   ProgressRecord& Progress, bool ParamsOnly, std::unique_ptr<TIMMask>& Mask, bool NoMask);
+                   ProgressRecord& Progress, bool ParamsOnly, std::unique_ptr<TIMMask>& Mask, bool NoMask,
+                   TGifFrameIndex* Index = nullptr);
+
+// Reads frame Frame of the GIF at the stream position, which Index
+// describes, as GifReadStream reads it (the file's comments are added only
+// with Comments), seeking to the frame instead of walking the ones before
+// it: the cost of one frame.
+void GifReadIndexedFrame(TStream& Stream, const TGifFrameIndex& Index, int32_t Frame, TIMBitmap& Bitmap,
+                         TIOParamsVals& Params, ProgressRecord& Progress, bool ParamsOnly,
+                         std::unique_ptr<TIMMask>& Mask, bool NoMask, bool Comments);
 
 // The logical screen's size of the GIF at the stream's position; false when
 // the data do not start with "GIF8". Its frames are read as 24-bit pictures

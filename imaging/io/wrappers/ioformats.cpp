@@ -66,7 +66,7 @@ void ReadGifHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
 }
 void LoadGifHook(TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr, std::unique_ptr<TIMMask>&,
                  TIOLoadCall& call) {
-  call.ImageCount = ReadGifComposed(s, b, p, pr, false);
+  call.ImageCount = ReadGifComposed(s, b, p, pr, false, call.GifFrames);
 }
 // The colour a viewer shows around the picture: the transparent one when
 // the frame has it, else the logical screen's background.

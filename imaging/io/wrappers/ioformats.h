@@ -55,11 +55,15 @@ struct TIOSaveSteps {
 // A reader hook: ParamsOnly reads the description without pixels.
 using TIOHookReader = void (*)(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Params,
                                ProgressRecord& Progress, std::unique_ptr<TIMMask>& Mask, bool ParamsOnly);
+class TGifComposeCache;
 // What a load of the I/O component tells a row's reader beyond the plain
 // read, and what the reader tells it back.
 struct TIOLoadCall {
   // The data follow the row's stream header.
   bool BehindStreamHeader = false;
+  // What the component keeps of the animation it reads for its next frame
+  // (GIF); null: nothing is kept.
+  TGifComposeCache* GifFrames = nullptr;
   // Out: the images the file holds (pages, frames) as the reader counted
   // them; stays 0 when it did not get that far.
   int32_t ImageCount = 0;

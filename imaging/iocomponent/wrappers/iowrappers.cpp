@@ -7,6 +7,7 @@
 
 #include "imaging/io/common/imstreams.h"
 #include "imaging/io/common/ioprogress.h"
+#include "imaging/io/gif/gifcompose.h"
 #include "imaging/iocomponent/imagingio.h"
 #include "imaging/io/iofilekinds.h"
 #include "imaging/io/ioregistry.h"
@@ -130,6 +131,14 @@ int32_t TImagingIO::LoadKindBody(TStream* Stream, int32_t Kind, const std::strin
   // What the row's loader reports: the count stays 0 unless it ran (no
   // working bitmap, or a stream header that does not match, leave it 0).
   TIOLoadCall call;
+  // Stepping through an animation reads each frame once: the GIF reader
+  // keeps what it composed for the next frame.
+  if (Kind == ioGIF) {
+    if (!gifFrames_) gifFrames_ = std::make_unique<TGifComposeCache>();
+    call.GifFrames = gifFrames_.get();
+  } else {
+    gifFrames_.reset();
+  }
   const auto readRow = [&](TStream& s, TIMBitmap& b, TIOParamsVals& p, ProgressRecord& pr,
                            std::unique_ptr<TIMMask>& m) {
     call.BehindStreamHeader = sniff.Present;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 
+#include "imaging/io/common/codec_support.h"
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/gif/gifcodec.h"
 #include "imaging/io/gif/gifcompose.h"
@@ -11,6 +13,7 @@
 #include "imaging/io/wrappers/ioformats.h"
 #include "imaging/iocomponent/imagingio.h"
 #include "tests/imaging/io/codecs/codec_testutil.h"
+#include "tests/support/temp_folder.h"
 
 namespace gif_test {
 
@@ -705,19 +708,21 @@ TEST(GifCompose, TheComponentTakesTheFilesBackground) {
   }
 }
 
-// An animation is composed on its whole logical screen, so the screen is a
-// claim on memory like any picture's size: a screen larger than all the
-// file's image data could fill (at most 2,731 pixels a byte of LZW data) is
-// refused with a note before its canvas is made, as a single frame of that
-// size is, while a small screen or one the frames cover is composed whole.
-TEST(GifCompose, AScreenTheFileCannotFillIsRefused) {
-  auto tiny = [](int32_t left, int32_t top) {
+// An animation is composed on its logical screen one screen at a time, so
+// the screen is held to the pixel budget only: a sticker of a few small
+// frames on a large screen reads whole, while a screen beyond the budget is
+// refused before its canvas is made. What the file's data must answer for
+// are the frames: their decoded pixels together at most 2,731 for each
+// byte of the file, so that frames of a few bytes that each declare a
+// large picture are refused, not decoded one after another.
+TEST(GifCompose, TheScreenIsHeldToTheBudgetAndTheFramesToTheData) {
+  auto tiny = [](int32_t left, int32_t top, int32_t side = 4) {
     TFrame f;
-    f.Width = 4;
-    f.Height = 4;
+    f.Width = side;
+    f.Height = side;
     f.Left = left;
     f.Top = top;
-    f.Indexes = std::vector<uint8_t>(16, 2);
+    f.Indexes = std::vector<uint8_t>(size_t(side) * size_t(side), 2);
     return f;
   };
   TFrame covering;
@@ -725,47 +730,332 @@ TEST(GifCompose, AScreenTheFileCannotFillIsRefused) {
   covering.Height = 2048;
   covering.Indexes.resize(size_t{2048} * 2048);
   for (size_t i = 0; i < covering.Indexes.size(); ++i) covering.Indexes[i] = static_cast<uint8_t>((i / 7) % 4);
+  // A frame of 1000 x 1000 whose data hold only a Clear code and the end:
+  // the rest of the frame is index 0.
+  TFrame empty;
+  empty.Width = 1000;
+  empty.Height = 1000;
+  empty.RawData = {2, 1, 0x2C, 0};
   struct Case {
     const char* Name;
     int32_t ScreenWidth, ScreenHeight;
     std::vector<TFrame> Frames;
+    int64_t Budget;   // 0: the library's
     const char* Tag;  // "" when composed on the whole screen
   } cases[] = {
-      {"16000 x 16000 screen, two 4 x 4 frames", 16000, 16000, {tiny(0, 0), tiny(8, 8)}, "ratio"},
-      {"the frames far apart on it", 16000, 16000, {tiny(0, 0), tiny(15990, 15990)}, "ratio"},
-      {"65535 x 65535 screen", 65535, 65535, {tiny(0, 0), tiny(8, 8)}, "budget"},
-      {"2048 x 2048 screen, two 4 x 4 frames", 2048, 2048, {tiny(0, 0), tiny(8, 8)}, "ratio"},
-      {"512 x 512 screen, two 4 x 4 frames (a 1 MB canvas)", 512, 512, {tiny(0, 0), tiny(8, 8)}, ""},
-      {"2048 x 2048 screen its first frame covers", 2048, 2048, {covering, tiny(8, 8)}, ""},
+      {"2000 x 2000 screen, four 10 x 10 frames (a sticker)", 2000, 2000,
+       {tiny(0, 0, 10), tiny(10, 0, 10), tiny(0, 10, 10), tiny(10, 10, 10)}, 0, ""},
+      {"600 x 600 screen, two 4 x 4 frames", 600, 600, {tiny(0, 0), tiny(8, 8)}, 0, ""},
+      {"1000 x 1000 screen, two 4 x 4 frames", 1000, 1000, {tiny(0, 0), tiny(8, 8)}, 0, ""},
+      {"2048 x 2048 screen, the frames far apart on it", 2048, 2048, {tiny(0, 0), tiny(2040, 2040)}, 0, ""},
+      {"512 x 512 screen, two 4 x 4 frames", 512, 512, {tiny(0, 0), tiny(8, 8)}, 0, ""},
+      {"2048 x 2048 screen its first frame covers", 2048, 2048, {covering, tiny(8, 8)}, 0, ""},
+      {"65535 x 65535 screen", 65535, 65535, {tiny(0, 0), tiny(8, 8)}, 0, "budget"},
+      {"16000 x 16000 screen beyond a budget of 2^24 pixels", 16000, 16000, {tiny(0, 0), tiny(8, 8)},
+       int64_t{1} << 24, "budget"},
+      {"frames of 4 bytes, each 1000 x 1000", 1000, 1000, std::vector<TFrame>(40, empty), 0, "ratio"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
+    codec_detail::CodecPixelBudget = c.Budget;
     const std::vector<uint8_t> data = BuildGif(kFour, c.Frames, c.ScreenWidth, c.ScreenHeight);
     const bool refused = *c.Tag != '\0';
-    for (const int32_t index : {0, 1}) {
+    const auto count = static_cast<int32_t>(c.Frames.size());
+    for (const int32_t index : {0, count - 1}) {
       SCOPED_TRACE(testing::Message() << "frame " << index);
       TRead r;
       TMemoryStream s;
       LoadBytes(s, data);
       r.Params.GifLzwDecompress = GifLzwDecode;
       r.Params.GifImageIndex = index;
-      EXPECT_EQ(ReadGifComposed(s, r.Bitmap, r.Params, r.Progress.Record, false), 2);
-      EXPECT_EQ(r.Progress.Failed(), refused);
-      EXPECT_EQ(LastIOErrorTag(), c.Tag);
-      if (!refused) {
+      EXPECT_EQ(ReadGifComposed(s, r.Bitmap, r.Params, r.Progress.Record, false), count);
+      // The frames' data test answers only once enough frames are decoded.
+      const bool fails = refused && (std::string(c.Tag) != "ratio" || index > 0);
+      EXPECT_EQ(r.Progress.Failed(), fails);
+      EXPECT_EQ(LastIOErrorTag(), fails ? c.Tag : "");
+      if (!fails) {
         EXPECT_EQ(r.Bitmap.Width(), c.ScreenWidth);
         EXPECT_EQ(r.Bitmap.Height(), c.ScreenHeight);
       }
-      // Through the I/O component: the load fails and leaves no picture.
+      // Through the I/O component: a refused load leaves no picture.
       LoadBytes(s, data);
       TImagingIO io;
       io.Parameters().GifLzwDecompress = GifLzwDecode;
       io.Parameters().GifImageIndex = index;
-      EXPECT_EQ(io.LoadGifFromStream(s), 2);
-      EXPECT_EQ(io.AbortFlag.load(), refused ? 1 : 0);
-      EXPECT_EQ(LastIOErrorTag(), c.Tag);
-      EXPECT_EQ(io.WorkBitmap()->Width(), refused ? 0 : c.ScreenWidth);
+      EXPECT_EQ(io.LoadGifFromStream(s), count);
+      EXPECT_EQ(io.AbortFlag.load(), fails ? 1 : 0);
+      EXPECT_EQ(LastIOErrorTag(), fails ? c.Tag : "");
+      EXPECT_EQ(io.WorkBitmap()->Width(), fails ? 0 : c.ScreenWidth);
     }
+  }
+  codec_detail::CodecPixelBudget = 0;
+}
+
+namespace {
+
+TFrame Block(int32_t left, int32_t top, int32_t width, int32_t height, uint8_t index, uint8_t disposal) {
+  TFrame f;
+  f.Width = width;
+  f.Height = height;
+  f.Left = left;
+  f.Top = top;
+  f.Indexes = std::vector<uint8_t>(size_t(width) * size_t(height), index);
+  f.Disposal = disposal;
+  return f;
+}
+
+// The indexes of kFour's colours (1, green, is the background).
+constexpr uint8_t kR = 0, kB = 2, kY = 3;
+
+}  // namespace
+
+// A frame whose disposal is 3 ("restore to previous") leaves its area, once
+// the next frame comes, as it was before the frame was drawn: colour and
+// alpha, also for the first frame (the screen's background, transparent)
+// and for a frame that lies partly outside the screen. The pictures are
+// written out by hand, one letter a pixel: b blue, g green, r red, y gray,
+// and . for the background where nothing is drawn (transparent).
+TEST(GifCompose, DisposalThreeRestoresWhatWasUnderTheFrame) {
+  struct Case {
+    const char* Name;
+    std::vector<TFrame> Frames;
+    const char* Picture;  // the screen after the last frame, 4 x 4, rows joined
+  } cases[] = {
+      {"a frame between two others",
+       {Block(0, 0, 4, 4, kB, 0), Block(1, 1, 2, 2, kR, 3), Block(0, 0, 1, 1, kY, 0)},
+       "ybbb"
+       "bbbb"
+       "bbbb"
+       "bbbb"},
+      {"the first frame",
+       {Block(0, 0, 2, 2, kR, 3), Block(3, 3, 1, 1, kY, 0)},
+       "...."
+       "...."
+       "...."
+       "...y"},
+      {"a frame partly outside the screen",
+       {Block(0, 0, 4, 4, kB, 0), Block(2, 2, 3, 3, kR, 3), Block(0, 0, 1, 1, kY, 0)},
+       "ybbb"
+       "bbbb"
+       "bbbb"
+       "bbbb"},
+      {"two in a row, the second over the first",
+       {Block(0, 0, 4, 4, kB, 0), Block(0, 0, 2, 2, kR, 3), Block(1, 1, 2, 2, kY, 3), Block(3, 3, 1, 1, kR, 0)},
+       "bbbb"
+       "bbbb"
+       "bbbb"
+       "bbbr"},
+      {"after a frame left in place",
+       {Block(0, 0, 4, 4, kB, 0), Block(0, 0, 2, 4, kR, 1), Block(1, 0, 2, 2, kY, 3), Block(3, 3, 1, 1, kY, 0)},
+       "rrbb"
+       "rrbb"
+       "rrbb"
+       "rrby"},
+      {"after a frame cleared to the background",
+       {Block(0, 0, 4, 4, kB, 0), Block(0, 0, 2, 2, kR, 2), Block(1, 1, 2, 2, kY, 3), Block(3, 0, 1, 1, kR, 0)},
+       "..br"
+       "..bb"
+       "bbbb"
+       "bbbb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<uint8_t> data = BuildGif(kFour, c.Frames, 4, 4);
+    TRead r;
+    TMemoryStream s;
+    LoadBytes(s, data);
+    r.Params.GifLzwDecompress = GifLzwDecode;
+    r.Params.GifImageIndex = static_cast<int32_t>(c.Frames.size()) - 1;
+    ReadGifComposed(s, r.Bitmap, r.Params, r.Progress.Record, false);
+    ASSERT_FALSE(r.Progress.Failed()) << LastIOErrorTag();
+    ASSERT_EQ(r.Bitmap.Width(), 4);
+    ASSERT_EQ(r.Bitmap.Height(), 4);
+    ASSERT_TRUE(r.Bitmap.HasAlphaBitmap());
+    for (int32_t y = 0; y < 4; ++y)
+      for (int32_t x = 0; x < 4; ++x) {
+        SCOPED_TRACE(testing::Message() << "at " << x << "," << y);
+        const char p = c.Picture[y * 4 + x];
+        const TIMRGB want = kFour[p == 'b' ? kB : p == 'r' ? kR : p == 'y' ? kY : 1];
+        EXPECT_EQ(r.Bitmap.GetPixelAsRGB(x, y), want);
+        EXPECT_EQ(r.Bitmap.GetAlphaAt(x, y), p == '.' ? 0 : 255);
+      }
+  }
+}
+
+namespace {
+
+// A file stream that counts the reads made of it and the bytes they bring.
+class TCountingFileStream final : public TFileStream {
+ public:
+  explicit TCountingFileStream(const std::string& name) : TFileStream(name, fmOpenRead) {}
+  int64_t Read(void* buffer, int64_t count) override {
+    const int64_t got = TFileStream::Read(buffer, count);
+    ++Reads;
+    if (got > 0) BytesRead += got;
+    return got;
+  }
+  int64_t Reads = 0;
+  int64_t BytesRead = 0;
+};
+
+// What reading a file costs: one walk over its blocks (the reads and bytes
+// of a description, which walks the whole file and decodes nothing), and
+// for each frame decoded at most 16 reads and, besides its data, what the
+// LZW collector reads ahead (at most 1.5 bytes a pixel and 4 KiB and its
+// sub-blocks' length bytes).
+struct TReadCost {
+  int64_t WalkReads = 0, WalkBytes = 0;
+  int64_t Reads(int64_t walks, int64_t frames) const { return walks * WalkReads + 16 * frames; }
+  int64_t Bytes(int64_t walks, int64_t frames, int64_t size) const {
+    return walks * WalkBytes + frames * (64 * 3 / 2 + 4096 + 64) + size;
+  }
+};
+
+// An animation of `count` 8 x 8 frames moving over a 16 x 16 screen, with
+// every disposal in turn.
+std::vector<uint8_t> MovingAnimation(int32_t count, uint32_t seed) {
+  std::vector<TFrame> frames;
+  for (int32_t i = 0; i < count; ++i) {
+    TFrame f = Block((i * 3) % 9, (i * 5) % 9, 8, 8, kR, static_cast<uint8_t>(i % 4));
+    f.Indexes = Random(64, 2, seed + static_cast<uint32_t>(i));
+    if (i % 3 == 1) f.Transparent = 3;
+    frames.push_back(f);
+  }
+  return BuildGif(kFour, frames, 16, 16);
+}
+
+// Frame `index` of the file read afresh, without anything kept.
+void ReadFresh(const std::string& file, int32_t index, TRead& r) {
+  TFileStream s(file, fmOpenRead);
+  r.Params.GifLzwDecompress = GifLzwDecode;
+  r.Params.GifImageIndex = index;
+  ReadGifComposed(s, r.Bitmap, r.Params, r.Progress.Record, false);
+}
+
+}  // namespace
+
+// Reading frame k of an animation walks the file once and decodes frames 0
+// to k once each; stepping through every frame with a cache, as a viewer
+// does, decodes each frame once and reads about the file once in all. The
+// pictures are those of reads afresh. Another file, the same file written
+// anew, or a stream that is no open file starts afresh.
+TEST(GifCompose, FrameKCostsOnePassAndSteppingThroughAllCostsOne) {
+  TempFolder dir;
+  constexpr int32_t kFrames = 60;
+  const std::string a = dir / "a.gif", b = dir / "b.gif";
+  WriteFile(a, MovingAnimation(kFrames, 100));
+  WriteFile(b, MovingAnimation(kFrames, 500));
+  const int64_t size = static_cast<int64_t>(std::filesystem::file_size(a));
+  TReadCost cost;
+  {
+    TCountingFileStream s(a);
+    TRead r;
+    r.Params.GifImageIndex = kFrames - 1;
+    int32_t count = 0;
+    GifReadStream(s, r.Bitmap, count, r.Params, r.Progress.Record, true, r.Mask, false);
+    ASSERT_EQ(count, kFrames);
+    cost.WalkReads = s.Reads;
+    cost.WalkBytes = s.BytesRead;
+  }
+  // One frame read without a cache: one walk and the frames up to it.
+  for (const int32_t index : {0, 1, kFrames / 2, kFrames - 1}) {
+    SCOPED_TRACE(testing::Message() << "frame " << index << " alone");
+    TGifComposeCache fresh;
+    TCountingFileStream s(a);
+    TRead r;
+    r.Params.GifLzwDecompress = GifLzwDecode;
+    r.Params.GifImageIndex = index;
+    EXPECT_EQ(ReadGifComposed(s, r.Bitmap, r.Params, r.Progress.Record, false, &fresh), kFrames);
+    ASSERT_FALSE(r.Progress.Failed()) << LastIOErrorTag();
+    EXPECT_EQ(fresh.FramesDecoded, index + 1);
+    EXPECT_LE(s.Reads, cost.Reads(1, index + 1));
+    EXPECT_LE(s.BytesRead, cost.Bytes(1, index + 1, size));
+  }
+  // Stepping through all frames, twice over, with one cache.
+  TGifComposeCache cache;
+  int64_t reads = 0, bytes = 0;
+  for (const int32_t index : {0, 1, 2, 3, 5, 8, 13, 21, 34, 55, 59}) {
+    SCOPED_TRACE(testing::Message() << "frame " << index << " after the one before");
+    TCountingFileStream s(a);
+    TRead r;
+    r.Params.GifLzwDecompress = GifLzwDecode;
+    r.Params.GifImageIndex = index;
+    EXPECT_EQ(ReadGifComposed(s, r.Bitmap, r.Params, r.Progress.Record, false, &cache), kFrames);
+    ASSERT_FALSE(r.Progress.Failed()) << LastIOErrorTag();
+    reads += s.Reads;
+    bytes += s.BytesRead;
+    TRead f;
+    ReadFresh(a, index, f);
+    EXPECT_TRUE(SamePictureAndAlpha(r.Bitmap, f.Bitmap));
+    EXPECT_EQ(r.Params.GifAction, 2);
+    EXPECT_EQ(r.Params.GifImageIndex, index);
+  }
+  EXPECT_EQ(cache.FramesDecoded, kFrames);
+  EXPECT_LE(reads, cost.Reads(1, kFrames));
+  EXPECT_LE(bytes, cost.Bytes(1, kFrames, size));
+  for (int32_t index = 0; index < kFrames; ++index) {
+    TFileStream s(a, fmOpenRead);
+    TRead r;
+    r.Params.GifLzwDecompress = GifLzwDecode;
+    r.Params.GifImageIndex = index;
+    ReadGifComposed(s, r.Bitmap, r.Params, r.Progress.Record, false, &cache);
+  }
+  EXPECT_EQ(cache.FramesDecoded, 2 * kFrames);
+  // Another file after the cache has stepped to frame 10 of the first, and
+  // the first written anew: each read afresh.
+  struct Step {
+    const char* Name;
+    std::string File;
+    int32_t Index;
+    bool Rewrite;  // a.gif rewritten with other frames first
+  } steps[] = {{"a.gif", a, 10, false}, {"b.gif", b, 11, false}, {"a.gif again", a, 12, false},
+               {"a.gif rewritten", a, 13, true}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.Name);
+    if (step.Rewrite) WriteFile(a, MovingAnimation(kFrames, 900));
+    TRead r;
+    {
+      TFileStream s(step.File, fmOpenRead);
+      r.Params.GifLzwDecompress = GifLzwDecode;
+      r.Params.GifImageIndex = step.Index;
+      ReadGifComposed(s, r.Bitmap, r.Params, r.Progress.Record, false, &cache);
+    }
+    TRead f;
+    ReadFresh(step.File, step.Index, f);
+    ASSERT_FALSE(f.Progress.Failed());
+    EXPECT_TRUE(SamePictureAndAlpha(r.Bitmap, f.Bitmap));
+  }
+  // A memory stream keeps nothing.
+  TMemoryStream m;
+  LoadBytes(m, MovingAnimation(kFrames, 100));
+  const int64_t before = cache.FramesDecoded;
+  TRead r;
+  r.Params.GifLzwDecompress = GifLzwDecode;
+  r.Params.GifImageIndex = 5;
+  ReadGifComposed(m, r.Bitmap, r.Params, r.Progress.Record, false, &cache);
+  EXPECT_EQ(cache.FramesDecoded - before, 6);
+  EXPECT_EQ(cache.State, nullptr);
+}
+
+// The I/O component keeps what it composed: stepping through an animation
+// frame by frame gives the pictures of loads afresh.
+TEST(GifCompose, TheComponentStepsThroughAnAnimation) {
+  TempFolder dir;
+  const std::string a = dir / "a.gif";
+  WriteFile(a, MovingAnimation(12, 300));
+  TImagingIO stepping;
+  stepping.Parameters().GifLzwDecompress = GifLzwDecode;
+  for (const int32_t index : {0, 1, 2, 3, 4, 7, 11, 2, 5}) {
+    SCOPED_TRACE(testing::Message() << "frame " << index);
+    stepping.Parameters().GifImageIndex = index;
+    EXPECT_EQ(stepping.LoadGifFromFile(a), 12);
+    ASSERT_EQ(stepping.AbortFlag.load(), 0);
+    TImagingIO fresh;
+    fresh.Parameters().GifLzwDecompress = GifLzwDecode;
+    fresh.Parameters().GifImageIndex = index;
+    EXPECT_EQ(fresh.LoadGifFromFile(a), 12);
+    EXPECT_TRUE(SamePictureAndAlpha(*stepping.WorkBitmap(), *fresh.WorkBitmap()));
+    EXPECT_EQ(stepping.Parameters().GifImageIndex, index);
   }
 }
 

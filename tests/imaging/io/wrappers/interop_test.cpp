@@ -3,6 +3,7 @@
 // Photoshop resources; ImageMagick's animated GIF composes as it shows it.
 #include <gtest/gtest.h>
 
+#include "imaging/io/common/codec_support.h"
 #include "imaging/io/common/ioguard.h"
 #include "imaging/io/iofilekinds.h"
 #include "tests/imaging/io/wrappers/wrappers_support.h"
@@ -123,9 +124,11 @@ TEST(InteropIOWrappers, AnimatedGifFramesComposeAsImageMagickCoalescesThem) {
   const std::string m = kMagickConvert;
   for (const char* colour : {"red", "blue", "lime", "yellow"})
     ASSERT_TRUE(RunCommand(m + " -size 5x4 xc:" + colour + " '" + dir / colour + ".gif'"));
+  ASSERT_TRUE(RunCommand(m + " -size 24x16 xc:blue '" + dir / "screen.gif'"));
   struct Case {
     const char* Name;
     std::string Make;  // writes anim.gif in the folder
+    int32_t Frames = 4;
   } cases[] = {
       {"ImageMagick", m + " -dispose none -page 24x16+2+2 -size 10x8 xc:red -dispose background -page 24x16+10+6"
                           " -size 6x6 xc:blue -dispose none -page 24x16+0+0 -size 4x4 xc:lime -page 24x16+20+12"
@@ -134,17 +137,29 @@ TEST(InteropIOWrappers, AnimatedGifFramesComposeAsImageMagickCoalescesThem) {
       // gives a frame without one the disposal of the frame before.
       {"gifsicle", "gifsicle --logical-screen 24x16 --position 2,2 red.gif --disposal bg --position 10,6 blue.gif"
                    " --disposal asis --position 0,0 lime.gif --position 19,12 yellow.gif -o anim.gif"},
+      // Disposal 3 ("restore to previous"): the next frame shows what was
+      // under the frame before it was drawn (the blue screen, not the red
+      // frame).
+      {"gifsicle, a frame restored to the one before", "gifsicle --logical-screen 24x16 screen.gif --disposal previous"
+       " --position 2,2 red.gif --disposal asis --position 10,6 lime.gif -o anim.gif", 3},
+      {"gifsicle, the first frame restored", "gifsicle --logical-screen 24x16 --disposal previous --position 2,2"
+       " red.gif --disposal asis --position 10,6 lime.gif --position 19,12 yellow.gif -o anim.gif", 3},
+      // gifsicle widens the screen to the frames: the file's screen is made
+      // 24 x 16 again, so that the red frame lies partly outside it.
+      {"gifsicle, a frame partly outside the screen restored", "gifsicle screen.gif --disposal previous"
+       " --position 21,14 red.gif --disposal asis --position 0,0 lime.gif -o anim.gif"
+       " && printf '\\030\\000\\020\\000' | dd of=anim.gif bs=1 seek=6 conv=notrunc status=none", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     ASSERT_TRUE(RunCommand("cd '" + dir.Path() + "' && " + c.Make));
     const std::string gif = dir / "anim.gif";
     ASSERT_TRUE(RunCommand(m + " '" + gif + "' -coalesce +adjoin -alpha on -depth 8 pam:'" + dir / "coalesced-%d.pam'"));
-    for (int32_t index = 0; index < 4; ++index) {
+    for (int32_t index = 0; index < c.Frames; ++index) {
       SCOPED_TRACE(testing::Message() << "frame " << index);
       TImagingIO io;
       io.Parameters().GifImageIndex = index;
-      EXPECT_EQ(io.LoadGifFromFile(gif), 4);
+      EXPECT_EQ(io.LoadGifFromFile(gif), c.Frames);
       ASSERT_EQ(io.AbortFlag.load(), 0);
       const ToolPicture ref =
           ParseToolPicture(ReadFileBytes(dir / ("coalesced-" + std::to_string(index) + ".pam")));
@@ -175,37 +190,60 @@ TEST(InteropIOWrappers, AnimatedGifFramesComposeAsImageMagickCoalescesThem) {
   }
 }
 
-// Animations of two 4 x 4 frames declaring a 16000 x 16000 screen, made by
-// ImageMagick, gifsicle and giflib: refused with a note, no picture made.
-TEST(InteropIOWrappers, AnimatedGifOfAHugeScreenAndTinyFramesIsRefused) {
+// Animations of two 4 x 4 frames declaring a large screen, made by
+// ImageMagick, gifsicle and giflib: the screen is a claim on memory only,
+// held to the pixel budget. On a 2000 x 2000 screen (a sticker) they read
+// whole, as Pillow reads them; a 16000 x 16000 screen beyond the budget
+// (made small here: the library's own holds it) is refused with the budget
+// note, and no picture is made.
+TEST(InteropIOWrappers, AnimatedGifOfALargeScreenAndTinyFramesIsHeldToTheBudget) {
   wraptest::InstallCoders();
   TempFolder dir;
   const std::string m = kMagickConvert;
   const std::string small = dir / "small.gif";
   ASSERT_TRUE(RunCommand(m + " -page 24x16+0+0 -size 4x4 xc:red -page 24x16+8+8 -size 4x4 xc:blue -loop 0 '" +
                          small + "'"));
-  struct Case {
+  struct Maker {
     const char* Name;
-    std::string Make;  // writes OUT
-  } cases[] = {
-      {"ImageMagick", m + " -page 16000x16000+0+0 -size 4x4 xc:red -page 16000x16000+8+8 -size 4x4 xc:blue"
+    std::string Make;  // writes OUT with a SIDE x SIDE screen
+  } makers[] = {
+      {"ImageMagick", m + " -page SIDExSIDE+0+0 -size 4x4 xc:red -page SIDExSIDE+8+8 -size 4x4 xc:blue"
                           " -loop 0 OUT"},
-      {"gifsicle", "gifsicle --logical-screen 16000x16000 '" + small + "' -o OUT"},
+      {"gifsicle", "gifsicle --logical-screen SIDExSIDE '" + small + "' -o OUT"},
       // giflib's text form of the small one with the screen made larger.
-      {"giflib", "gifbuild -d '" + small + "' | sed 's/^screen width 24$/screen width 16000/;"
-                 " s/^screen height 16$/screen height 16000/' | gifbuild > OUT"},
+      {"giflib", "gifbuild -d '" + small + "' | sed 's/^screen width 24$/screen width SIDE/;"
+                 " s/^screen height 16$/screen height SIDE/' | gifbuild > OUT"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    const std::string gif = dir / (std::string(c.Name) + ".gif");
-    ASSERT_TRUE(RunCommand(wraptest::Fill(c.Make, "OUT", "'" + gif + "'")));
-    for (int32_t index : {0, 1}) {
-      TImagingIO io;
-      io.Parameters().GifImageIndex = index;
-      EXPECT_EQ(io.LoadGifFromFile(gif), 2);
-      EXPECT_EQ(io.AbortFlag.load(), 1);
-      EXPECT_EQ(LastIOErrorTag(), "ratio");
-      EXPECT_TRUE(io.WorkBitmap()->IsEmpty());
+  for (const Maker& maker : makers) {
+    for (const int32_t side : {2000, 16000}) {
+      SCOPED_TRACE(testing::Message() << maker.Name << ", " << side << " x " << side);
+      const std::string gif = dir / (std::string(maker.Name) + std::to_string(side) + ".gif");
+      ASSERT_TRUE(RunCommand(
+          wraptest::Fill(wraptest::Fill(maker.Make, "SIDE", std::to_string(side)), "OUT", "'" + gif + "'")));
+      const bool refused = side == 16000;
+      codec_detail::CodecPixelBudget = refused ? int64_t{1} << 26 : 0;
+      for (int32_t index : {0, 1}) {
+        TImagingIO io;
+        io.Parameters().GifImageIndex = index;
+        EXPECT_EQ(io.LoadGifFromFile(gif), 2);
+        EXPECT_EQ(io.AbortFlag.load(), refused ? 1 : 0);
+        EXPECT_EQ(LastIOErrorTag(), refused ? "budget" : "");
+        TIMBitmap& b = *io.WorkBitmap();
+        if (refused) {
+          EXPECT_TRUE(b.IsEmpty());
+          continue;
+        }
+        ASSERT_EQ(b.Width(), side);
+        ASSERT_EQ(b.Height(), side);
+        EXPECT_EQ(b.GetPixelAsRGB(1, 1), Rgb(255, 0, 0));
+        EXPECT_EQ(b.GetAlphaAt(1, 1), 255);
+        EXPECT_EQ(b.GetAlphaAt(9, 9), index == 1 ? 255 : 0);
+        if (index == 1) {
+          EXPECT_EQ(b.GetPixelAsRGB(9, 9), Rgb(0, 0, 255));
+        }
+        EXPECT_EQ(b.GetAlphaAt(side - 1, side - 1), 0);
+      }
+      codec_detail::CodecPixelBudget = 0;
     }
   }
 }
