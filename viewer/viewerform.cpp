@@ -213,6 +213,8 @@ bool TViewerForm::ShowPicture(size_t Index, int32_t Page) {
   view_->FitPicture(TViewerView::vfShrink);
   // The window may have changed its size while the picture was read.
   FollowWindowSize();
+  // A mode kept from the picture before works on this one's own pixels.
+  KeepModeOnWholePicture();
   UpdateCaption();
   return true;
 }
@@ -419,13 +421,31 @@ void TViewerForm::Escape() {
     if (view_->SelectedObjectCount() > 0) view_->DeselectAllAndUpdate();
     return;
   }
-  if (view_->GetMouseInteract() != TIMMouseInteract{miScroll} || !view_->GetVectInteract().empty()) {
-    view_->CancelInteraction();
-    view_->SetVectInteract({});
-    SetMode({miScroll});
+  if (InMode()) {
+    LeaveMode();
     return;
   }
   Quit();
+}
+
+bool TViewerForm::InMode() {
+  return view_->GetMouseInteract() != TIMMouseInteract{miScroll} || !view_->GetVectInteract().empty();
+}
+
+void TViewerForm::LeaveMode() {
+  view_->CancelInteraction();
+  view_->SetVectInteract({});
+  SetMode({miScroll});
+}
+
+void TViewerForm::KeepModeOnWholePicture() {
+  // What the modes make (selections, objects, layers) is placed in the
+  // pixels of the picture as it is held: on a picture read reduced it
+  // would land at a fraction of its place once the picture is read whole.
+  // The mode goes on as when its key is pressed on this picture: on the
+  // whole picture, or not at all.
+  if (!reduced_ || !InMode()) return;
+  if (!ReadWholePicture("for the mode in force (the window goes back to panning)")) LeaveMode();
 }
 
 namespace {

@@ -198,6 +198,14 @@ class TViewerForm : public TForm {
   void Notify(const std::string& Text);
   // A window grown past a reduced picture's size shows the whole picture.
   void FollowWindowSize();
+  // A mode other than panning is in force (the mouse selects, zooms, moves
+  // layers or draws or edits objects).
+  bool InMode();
+  // Back to panning, what the mouse was doing given up.
+  void LeaveMode();
+  // A picture read reduced while a mode is in force is read whole, as the
+  // mode's key reads it; when it cannot be, the window goes back to panning.
+  void KeepModeOnWholePicture();
   void MarkUnsaved();
   void ForgetQuestion();
   void UpdateCaption();
