@@ -1,6 +1,10 @@
 #include "viewer/viewerform.h"
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <iterator>
 #include <cstdio>
 #include <filesystem>
@@ -774,19 +778,52 @@ void TViewerForm::NextEffect() {
   Print("effect " + std::to_string(effect_) + ": " + std::string(EffectTable[size_t(effect_ - 1)].Name) + "\n");
 }
 
+namespace {
+
+// Why File could not be written, in a person's words: the system's reason
+// ("No such file or directory", "Not a directory", "Permission denied"),
+// without the path the writer's message repeats.
+std::string SaveFailureReason(const std::string& File, const std::exception& Error) {
+  const std::string text = Error.what();
+  const std::string head = "Cannot create file \"";
+  if (text.compare(0, head.size(), head) != 0) return text;
+  const size_t end = text.rfind("\". ");
+  if (end != std::string::npos && end >= head.size()) return text.substr(end + 3);
+  // A message without the reason: the folder the file goes into answers
+  // as it answered the writer.
+  std::error_code error;
+  // "folder/." is no folder when the folder is a plain file.
+  const std::filesystem::path folder = std::filesystem::absolute(File, error).parent_path() / ".";
+  if (!error && access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+  return text;
+}
+
+}  // namespace
+
 bool TViewerForm::Save() {
   if (args_.Out.empty()) {
-    std::fprintf(stderr, "viewer: no --out file to save to\n");
+    Notify("no --out file to save to");
     return false;
   }
+  // Until it is saved, the run ends saying that the last save failed.
+  saveFailed_ = true;
   if (!ReadWholePicture("to save it")) return false;
   // What is seen is saved: with layers or objects, their composition.
   TImagingIO& io = SavingIO();
-  io.SaveFileByExtension(args_.Out);
+  std::string reason;
+  try {
+    io.SaveFileByExtension(args_.Out);
+  } catch (const std::exception& e) {
+    io.AbortFlag.store(1);
+    reason = SaveFailureReason(args_.Out, e);
+  }
   if (io.AbortFlag.load() != 0) {
-    std::fprintf(stderr, "viewer: cannot save %s\n", args_.Out.c_str());
+    // Said where the person looks, as a refused save is; what is drawn
+    // stays unsaved, and quitting still asks.
+    Notify("cannot save " + args_.Out + (reason.empty() ? "" : ": " + reason));
     return false;
   }
+  saveFailed_ = false;
   Print("saved " + std::filesystem::absolute(args_.Out).string() + "\n");
   unsaved_ = false;
   ForgetQuestion();
@@ -803,10 +840,14 @@ bool TViewerForm::SaveWithParameters() {
   int32_t kind = SaveKindOfExtension(ext);
   if (kind == 0 && ext.size() > 1) kind = FileKindOfExtension(ext.substr(1));
   if (kind == 0) {
-    std::fprintf(stderr, "viewer: no format saves %s\n", args_.Out.c_str());
+    saveFailed_ = true;
+    Notify("no format saves " + args_.Out);
     return false;
   }
-  if (!ReadWholePicture()) return false;
+  if (!ReadWholePicture()) {
+    saveFailed_ = true;
+    return false;
+  }
   // The dialog previews what will be saved.
   TImagingIO& io = SavingIO();
   io.Parameters().FileKind = kind;

@@ -142,8 +142,12 @@ class TViewerForm : public TForm {
   // Some picture could not be shown during the run.
   bool HadErrors() const { return hadErrors_; }
   // Saves to --out through the I/O component (format by extension) and
-  // prints the path; says why not on standard error.
+  // prints the path; says why not over the picture until the next key and
+  // on standard error.
   bool Save();
+  // The last save to --out failed or was refused (the program then ends
+  // with status 3).
+  bool SaveFailed() const { return saveFailed_; }
   // Opens the parameters dialog for the kind of the --out file's extension
   // and saves with the parameters chosen when it closes with OK.
   bool SaveWithParameters();
@@ -226,6 +230,7 @@ class TViewerForm : public TForm {
   std::string damage_;
   bool shown_ = false;      // the current picture could be read
   bool hadErrors_ = false;
+  bool saveFailed_ = false;   // the last save did not write --out
   bool swallowChar_ = false;  // the key just handled also types a character
   bool unsaved_ = false;      // objects or layers changed since shown or saved
   bool quitAsked_ = false;    // the question about unsaved work shows

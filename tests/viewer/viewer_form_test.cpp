@@ -183,6 +183,49 @@ TEST(ViewerForm, CtrlSSavesByExtensionAndPrintsThePath) {
   EXPECT_EQ(right.Blue, 255);
 }
 
+// A --out that cannot be written (its folder missing, a plain file where
+// its folder should be) is said over the picture until the next key and on
+// standard error, in the viewer's words; the drawn work stays unsaved and
+// quitting still asks. Once the folder is there, Ctrl+S saves.
+TEST(ViewerForm, ASaveThatFailsSaysWhyInTheWindow) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    const char* out;  // under the picture's folder
+    const char* reason;
+  };
+  for (const Case c : {Case{"a folder that does not exist", "missing/saved.png", "No such file or directory"},
+                       Case{"a path under a plain file", "two.png/saved.png", "Not a directory"}}) {
+    SCOPED_TRACE(c.what);
+    std::string out;
+    ViewerFixture f([&](TViewerArgs& args) {
+      out = (fs::path(args.Files[0]).parent_path() / c.out).string();
+      args.Out = out;
+    });
+    f.driver.key('L');
+    ASSERT_TRUE(f.form->HasUnsavedWork());
+    ASSERT_FALSE(f.form->SaveFailed());
+    f.driver.key('S', ssCtrl);
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_TRUE(f.form->SaveFailed());
+    EXPECT_EQ(f.form->View().Message(), "cannot save " + out + ": " + c.reason);
+    EXPECT_EQ(f.printed.find("saved"), std::string::npos) << f.printed;
+    EXPECT_TRUE(f.form->HasUnsavedWork());
+    f.driver.key('N');
+    EXPECT_EQ(f.form->View().Message(), "") << "the next key takes the line away";
+    for (int i = 0; i < 3 && !f.form->QuitQuestionShown(); ++i) f.driver.key(VK_ESCAPE);
+    EXPECT_TRUE(f.form->QuitQuestionShown());
+    EXPECT_TRUE(f.form->Showing());
+    if (std::string(c.reason) == "No such file or directory") {
+      fs::create_directories(fs::path(out).parent_path());
+      f.driver.key('S', ssCtrl);
+      EXPECT_TRUE(fs::exists(out));
+      EXPECT_FALSE(f.form->SaveFailed());
+      EXPECT_FALSE(f.form->HasUnsavedWork());
+    }
+  }
+}
+
 TEST(ViewerForm, ThePKeySavesWithTheParametersChosenInTheDialog) {
   ViewerFixture f([](TViewerArgs& a) {
     a.Out = (std::filesystem::path(a.Files[0]).parent_path() / "saved.jpg").string();
