@@ -151,7 +151,7 @@ bool TViewerForm::Open() {
     if (!opened) {
       const std::string message = "cannot open the video source " + source;
       std::fprintf(stderr, "viewer: %s\n", message.c_str());
-      view_->SetMessage(message);
+      Say(message);
       hadErrors_ = true;
       return false;
     }
@@ -178,10 +178,10 @@ bool TViewerForm::Open() {
     if (ShowPicture(i, 0)) return true;
     // Closed while the picture was read: nothing failed.
     if (!Showing() || MessageLoopEndRequested()) return true;
-    if (i == 0) firstReason = view_->Message();
+    if (i == 0) firstReason = said_;
   }
   current_ = 0;
-  view_->SetMessage(firstReason);
+  Say(firstReason);
   UpdateCaption();
   return false;
 }
@@ -211,7 +211,7 @@ bool TViewerForm::ShowPicture(size_t Index, int32_t Page) {
   page_ = load.Page;
   pageCount_ = load.Pages;
   NoteDamage(file, load);
-  view_->SetMessage("");
+  Say("");
   notice_.clear();
   view_->Update();
   view_->FitPicture(TViewerView::vfShrink);
@@ -260,7 +260,7 @@ void TViewerForm::Notify(const std::string& Text) {
   // dragged) is not said again on standard error.
   if (Text != lastNotice_) std::fprintf(stderr, "viewer: %s\n", Text.c_str());
   lastNotice_ = Text;
-  view_->SetMessage(Text);
+  Say(Text);
   notice_ = Text;
 }
 
@@ -270,7 +270,7 @@ void TViewerForm::ShowReadFailure(const std::string& File, const std::string& Re
   std::fprintf(stderr, "viewer: %s\n", message.c_str());
   view_->MakeEmpty();
   view_->FitPicture(TViewerView::vfNone);
-  view_->SetMessage(message);
+  Say(message);
   UpdateCaption();
 }
 
@@ -518,7 +518,7 @@ void TViewerForm::ViewKeyDown(uint16_t& Key, TShiftState Shift) {
   if (!IsShiftKey(Key)) {
     // A line the window said goes with the next key.
     if (!notice_.empty()) {
-      if (view_->Message() == notice_) view_->SetMessage("");
+      if (said_ == notice_) Say("");
       notice_.clear();
     }
     // Any key closes the keys' list; Escape and F1 do nothing else.
@@ -570,8 +570,11 @@ void TViewerForm::ViewKeyPress(uint32_t& Key) {
 void TViewerForm::MemoKeyDown(uint16_t& Key, TShiftState Shift) {
   if (IsShiftKey(Key)) return;
   if (IsQuitKey(Key, Shift) && (Key != VK_ESCAPE || quitAsked_)) {
+    // The question, if one is asked, names the key.
+    keyActing_ = FindViewerKey(Key, Shift);
     Key = 0;
     Quit();
+    keyActing_ = nullptr;
     return;
   }
   ForgetQuestion();
@@ -894,22 +897,27 @@ bool TViewerForm::MemoHasText() const { return memo_->TextLength > 0; }
 
 bool TViewerForm::MayClose() {
   if (quitAsked_ || !HasUnsavedWork()) return true;
+  // The question names the key that asked (the window's close button
+  // presses none).
+  const std::string again =
+      (keyActing_ ? ViewerKeyName(keyActing_->Key, keyActing_->Shift) : std::string("Closing the window")) +
+      " again quits without ";
   std::string question;
   if (!DrawnWorkUnsaved()) {
     // Only the memo: nothing saves it, it is not part of the picture.
-    question = "The memo's text is not saved anywhere. Escape again quits without it; any other key goes on.";
+    question = "The memo's text is not saved anywhere. " + again + "it; any other key goes on.";
   } else if (MemoHasText()) {
     question = args_.Out.empty()
                    ? "The objects and layers drawn over the picture and the memo's text are not saved (no --out file "
-                     "was given). Escape again quits without them; any other key goes on."
-                   : "The objects and layers drawn over the picture and the memo's text are not saved. Escape again "
-                     "quits without them; Ctrl+S saves the objects and layers; any other key goes on.";
+                     "was given). " + again + "them; any other key goes on."
+                   : "The objects and layers drawn over the picture and the memo's text are not saved. " + again +
+                         "them; Ctrl+S saves the objects and layers; any other key goes on.";
   } else {
     question = args_.Out.empty()
-                   ? "The objects and layers drawn over the picture are not saved (no --out file was given). "
-                     "Escape again quits without them; any other key goes on."
-                   : "The objects and layers drawn over the picture are not saved. Escape again quits without "
-                     "them; Ctrl+S saves them; any other key goes on.";
+                   ? "The objects and layers drawn over the picture are not saved (no --out file was given). " +
+                         again + "them; any other key goes on."
+                   : "The objects and layers drawn over the picture are not saved. " + again +
+                         "them; Ctrl+S saves them; any other key goes on.";
   }
   Ask(question);
   quitAsked_ = true;
@@ -936,14 +944,28 @@ bool TViewerForm::MayLeavePicture(const std::string& Leaving) {
 
 void TViewerForm::Ask(const std::string& Question) {
   ForgetQuestion();
+  // The question takes the place of what the window said before.
+  said_.clear();
+  question_ = Question;
   view_->SetMessage(Question);
   Print(Question + "\n");
 }
 
 void TViewerForm::ForgetQuestion() {
-  if (!quitAsked_ && !leaveAsked_) return;
+  if (!quitAsked_ && !leaveAsked_ && question_.empty()) return;
   quitAsked_ = false;
   leaveAsked_ = false;
   leaveKey_ = nullptr;
-  view_->SetMessage("");
+  question_.clear();
+  view_->SetMessage(said_);
+}
+
+void TViewerForm::Say(const std::string& Text) {
+  said_ = Text;
+  // A question stays on screen until it is answered: what the window says
+  // meanwhile (a picture loaded, a reason) comes before it.
+  if (question_.empty())
+    view_->SetMessage(Text);
+  else
+    view_->SetMessage(Text.empty() ? question_ : Text + " " + question_);
 }

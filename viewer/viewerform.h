@@ -186,6 +186,9 @@ class TViewerForm : public TForm {
   bool DrawnWorkUnsaved();
   // Shows a question in the window and on standard output.
   void Ask(const std::string& Question);
+  // Says Text over the picture ("" says nothing), followed by the question
+  // while one waits for its answer.
+  void Say(const std::string& Text);
   // The I/O component that saves what is seen: the view's for the picture
   // alone; with layers or objects over it, one holding their composition
   // with parameters of its own (the file's metadata does not describe the
@@ -244,6 +247,8 @@ class TViewerForm : public TForm {
   std::string wholeRefused_;  // why the picture read reduced cannot be read whole ("" until it was tried)
   bool loading_ = false;
   std::string loadingFile_;   // the file being read while loading_
+  std::string said_;          // what the window says over the picture, the question aside
+  std::string question_;      // the question waiting for its answer ("" when none)
   std::string notice_;        // what Notify shows over the picture until the next key
   std::string lastNotice_;    // what Notify said last
   std::unique_ptr<TPictureReader> reader_;
