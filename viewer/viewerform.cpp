@@ -234,7 +234,7 @@ bool TViewerForm::ReadPicture(const std::string& File, int32_t Page, const TPict
   // A picture read at once is shown without the window saying it loads.
   Backend& backend = CurrentBackend();
   if (!reader_->WaitFor(QuickReadMs) && dynamic_cast<HeadlessBackend*>(&backend) == nullptr) {
-    // The window goes on (see Loading): the view takes no input meanwhile,
+    // The window goes on: the view takes no input meanwhile,
     // the form's keys are sorted out in ViewKeyDown.
     view_->SetEnabled(false);
     RunMessageLoop(backend, [&] { return reader_->Done() || closed(); });
@@ -508,7 +508,7 @@ void TViewerForm::UpdateCaption() {
 
 void TViewerForm::ViewKeyDown(uint16_t& Key, TShiftState Shift) {
   swallowChar_ = false;
-  // While a picture is read only quitting is taken (see Loading).
+  // While a picture is read only quitting is taken (see ReadPicture).
   if (loading_ && !IsQuitKey(Key, Shift)) {
     Key = 0;
     return;

@@ -36,12 +36,6 @@ class TViewerForm : public TForm {
   // window system started: Open takes that picture when it is the first
   // picture, read as the window asks.
   void SetReader(std::unique_ptr<TPictureReader> Reader) { reader_ = std::move(Reader); }
-  // A picture is being read. The window goes on meanwhile (in a real
-  // window; headless runs wait for the read): it is drawn, its title says
-  // "loading", Escape, Ctrl+Q and the close button quit (the read is given
-  // up), and other keys and the mouse are not taken, so that steps pressed
-  // during a long read do not go on past pictures never seen.
-  bool Loading() const { return loading_; }
   // A read that ends within this many milliseconds shows its picture
   // without the window saying that it loads (nor going on meanwhile).
   uint32_t QuickReadMs = 50;
@@ -63,7 +57,6 @@ class TViewerForm : public TForm {
   void EditObjects();
   void NextDrawTool();
   void DropObjects();
-  int32_t DrawTool() const { return drawTool_; }
   void AddSquareLayer();
   // R in the layers mode: the grips resize the layers, or turn them; says
   // which is in force now.
@@ -194,9 +187,13 @@ class TViewerForm : public TForm {
   // with parameters of its own (the file's metadata does not describe the
   // new picture), which P sets and later saves keep.
   TImagingIO& SavingIO();
-  // Reads image Page of File with Request through the reader, the window
-  // going on meanwhile (see Loading); the picture waits in the reader for
-  // HandOver. False when the window closed or the program is ending before
+  // Reads image Page of File with Request through the reader; the picture
+  // waits in the reader for HandOver. The window goes on meanwhile (in a
+  // real window; headless runs wait for the read): it is drawn, its title
+  // says "loading", Escape (once it has left a mode), Ctrl+Q and the close
+  // button quit (the read is given up), and other keys and the mouse are
+  // not taken, so that steps pressed during a long read do not go on past
+  // pictures never seen. False when the window closed or the program is ending before
   // the read ended: it is given up.
   bool ReadPicture(const std::string& File, int32_t Page, const TPictureRequest& Request, TPictureLoad& Load);
   // The picture read goes to the view's I/O component.
