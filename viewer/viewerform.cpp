@@ -743,7 +743,10 @@ void TViewerForm::PlayTransition() {
   TPictureLoad load;
   if (!ReadPicture(next, page, request, load)) return;
   if (!load.Ok) {
-    std::fprintf(stderr, "viewer: cannot read %s: %s\n", next.c_str(), load.Reason.c_str());
+    // Said where the person looks, and the run ends with status 1, as for
+    // any picture that cannot be shown; the picture shown stays.
+    hadErrors_ = true;
+    Notify("cannot read " + next + ": " + load.Reason);
     view_->Update();
     UpdateCaption();
     return;

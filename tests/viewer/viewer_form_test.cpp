@@ -408,6 +408,21 @@ TEST(ViewerForm, WithoutASecondPictureTheTransitionKeySaysSo) {
   EXPECT_EQ(f.printed, "no --second picture to change to\n");
 }
 
+// A --second picture that cannot be read is said over the picture shown,
+// which stays, and the run will end with status 1.
+TEST(ViewerForm, ASecondPictureThatCannotBeReadIsSaidInTheWindow) {
+  std::string second;
+  ViewerFixture f([&](TViewerArgs& a) {
+    second = (std::filesystem::path(a.Files[0]).parent_path() / "gone.png").string();
+    a.Second = second;
+  });
+  f.driver.key('E');
+  EXPECT_EQ(f.form->ShownFile(), f.picture);
+  EXPECT_EQ(f.form->View().ImageWidth, 120);
+  EXPECT_EQ(f.form->View().Message().rfind("cannot read " + second + ": ", 0), 0u) << f.form->View().Message();
+  EXPECT_TRUE(f.form->HadErrors());
+}
+
 }  // namespace
 
 TEST(ViewerForm, ObjectKeysDrawSelectEditAndDropObjects) {
