@@ -112,6 +112,8 @@ int Run(const TViewerArgs& args) {
     // viewers do: a script that started it is not kept waiting.
     if (!opened) status = 1;
     if (form->HadErrors()) status = 1;
+    // Work the person asked to keep is not kept: said apart from the rest.
+    if (form->SaveFailed()) status = 3;
     Application().MainForm = nullptr;
   }
   InstallBackend(nullptr);

@@ -1,6 +1,10 @@
 #include "viewer/viewerform.h"
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <iterator>
 #include <cstdio>
 #include <filesystem>
@@ -147,7 +151,7 @@ bool TViewerForm::Open() {
     if (!opened) {
       const std::string message = "cannot open the video source " + source;
       std::fprintf(stderr, "viewer: %s\n", message.c_str());
-      view_->SetMessage(message);
+      Say(message);
       hadErrors_ = true;
       return false;
     }
@@ -174,10 +178,10 @@ bool TViewerForm::Open() {
     if (ShowPicture(i, 0)) return true;
     // Closed while the picture was read: nothing failed.
     if (!Showing() || MessageLoopEndRequested()) return true;
-    if (i == 0) firstReason = view_->Message();
+    if (i == 0) firstReason = said_;
   }
   current_ = 0;
-  view_->SetMessage(firstReason);
+  Say(firstReason);
   UpdateCaption();
   return false;
 }
@@ -207,12 +211,14 @@ bool TViewerForm::ShowPicture(size_t Index, int32_t Page) {
   page_ = load.Page;
   pageCount_ = load.Pages;
   NoteDamage(file, load);
-  view_->SetMessage("");
+  Say("");
   notice_.clear();
   view_->Update();
   view_->FitPicture(TViewerView::vfShrink);
   // The window may have changed its size while the picture was read.
   FollowWindowSize();
+  // A mode kept from the picture before works on this one's own pixels.
+  KeepModeOnWholePicture();
   UpdateCaption();
   return true;
 }
@@ -228,7 +234,7 @@ bool TViewerForm::ReadPicture(const std::string& File, int32_t Page, const TPict
   // A picture read at once is shown without the window saying it loads.
   Backend& backend = CurrentBackend();
   if (!reader_->WaitFor(QuickReadMs) && dynamic_cast<HeadlessBackend*>(&backend) == nullptr) {
-    // The window goes on (see Loading): the view takes no input meanwhile,
+    // The window goes on: the view takes no input meanwhile,
     // the form's keys are sorted out in ViewKeyDown.
     view_->SetEnabled(false);
     RunMessageLoop(backend, [&] { return reader_->Done() || closed(); });
@@ -254,7 +260,7 @@ void TViewerForm::Notify(const std::string& Text) {
   // dragged) is not said again on standard error.
   if (Text != lastNotice_) std::fprintf(stderr, "viewer: %s\n", Text.c_str());
   lastNotice_ = Text;
-  view_->SetMessage(Text);
+  Say(Text);
   notice_ = Text;
 }
 
@@ -264,7 +270,7 @@ void TViewerForm::ShowReadFailure(const std::string& File, const std::string& Re
   std::fprintf(stderr, "viewer: %s\n", message.c_str());
   view_->MakeEmpty();
   view_->FitPicture(TViewerView::vfNone);
-  view_->SetMessage(message);
+  Say(message);
   UpdateCaption();
 }
 
@@ -419,13 +425,31 @@ void TViewerForm::Escape() {
     if (view_->SelectedObjectCount() > 0) view_->DeselectAllAndUpdate();
     return;
   }
-  if (view_->GetMouseInteract() != TIMMouseInteract{miScroll} || !view_->GetVectInteract().empty()) {
-    view_->CancelInteraction();
-    view_->SetVectInteract({});
-    SetMode({miScroll});
+  if (InMode()) {
+    LeaveMode();
     return;
   }
   Quit();
+}
+
+bool TViewerForm::InMode() {
+  return view_->GetMouseInteract() != TIMMouseInteract{miScroll} || !view_->GetVectInteract().empty();
+}
+
+void TViewerForm::LeaveMode() {
+  view_->CancelInteraction();
+  view_->SetVectInteract({});
+  SetMode({miScroll});
+}
+
+void TViewerForm::KeepModeOnWholePicture() {
+  // What the modes make (selections, objects, layers) is placed in the
+  // pixels of the picture as it is held: on a picture read reduced it
+  // would land at a fraction of its place once the picture is read whole.
+  // The mode goes on as when its key is pressed on this picture: on the
+  // whole picture, or not at all.
+  if (!reduced_ || !InMode()) return;
+  if (!ReadWholePicture("for the mode in force (the window goes back to panning)")) LeaveMode();
 }
 
 namespace {
@@ -484,7 +508,7 @@ void TViewerForm::UpdateCaption() {
 
 void TViewerForm::ViewKeyDown(uint16_t& Key, TShiftState Shift) {
   swallowChar_ = false;
-  // While a picture is read only quitting is taken (see Loading).
+  // While a picture is read only quitting is taken (see ReadPicture).
   if (loading_ && !IsQuitKey(Key, Shift)) {
     Key = 0;
     return;
@@ -494,7 +518,7 @@ void TViewerForm::ViewKeyDown(uint16_t& Key, TShiftState Shift) {
   if (!IsShiftKey(Key)) {
     // A line the window said goes with the next key.
     if (!notice_.empty()) {
-      if (view_->Message() == notice_) view_->SetMessage("");
+      if (said_ == notice_) Say("");
       notice_.clear();
     }
     // Any key closes the keys' list; Escape and F1 do nothing else.
@@ -546,8 +570,11 @@ void TViewerForm::ViewKeyPress(uint32_t& Key) {
 void TViewerForm::MemoKeyDown(uint16_t& Key, TShiftState Shift) {
   if (IsShiftKey(Key)) return;
   if (IsQuitKey(Key, Shift) && (Key != VK_ESCAPE || quitAsked_)) {
+    // The question, if one is asked, names the key.
+    keyActing_ = FindViewerKey(Key, Shift);
     Key = 0;
     Quit();
+    keyActing_ = nullptr;
     return;
   }
   ForgetQuestion();
@@ -716,7 +743,10 @@ void TViewerForm::PlayTransition() {
   TPictureLoad load;
   if (!ReadPicture(next, page, request, load)) return;
   if (!load.Ok) {
-    std::fprintf(stderr, "viewer: cannot read %s: %s\n", next.c_str(), load.Reason.c_str());
+    // Said where the person looks, and the run ends with status 1, as for
+    // any picture that cannot be shown; the picture shown stays.
+    hadErrors_ = true;
+    Notify("cannot read " + next + ": " + load.Reason);
     view_->Update();
     UpdateCaption();
     return;
@@ -754,19 +784,52 @@ void TViewerForm::NextEffect() {
   Print("effect " + std::to_string(effect_) + ": " + std::string(EffectTable[size_t(effect_ - 1)].Name) + "\n");
 }
 
+namespace {
+
+// Why File could not be written, in a person's words: the system's reason
+// ("No such file or directory", "Not a directory", "Permission denied"),
+// without the path the writer's message repeats.
+std::string SaveFailureReason(const std::string& File, const std::exception& Error) {
+  const std::string text = Error.what();
+  const std::string head = "Cannot create file \"";
+  if (text.compare(0, head.size(), head) != 0) return text;
+  const size_t end = text.rfind("\". ");
+  if (end != std::string::npos && end >= head.size()) return text.substr(end + 3);
+  // A message without the reason: the folder the file goes into answers
+  // as it answered the writer.
+  std::error_code error;
+  // "folder/." is no folder when the folder is a plain file.
+  const std::filesystem::path folder = std::filesystem::absolute(File, error).parent_path() / ".";
+  if (!error && access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+  return text;
+}
+
+}  // namespace
+
 bool TViewerForm::Save() {
   if (args_.Out.empty()) {
-    std::fprintf(stderr, "viewer: no --out file to save to\n");
+    Notify("no --out file to save to");
     return false;
   }
+  // Until it is saved, the run ends saying that the last save failed.
+  saveFailed_ = true;
   if (!ReadWholePicture("to save it")) return false;
   // What is seen is saved: with layers or objects, their composition.
   TImagingIO& io = SavingIO();
-  io.SaveFileByExtension(args_.Out);
+  std::string reason;
+  try {
+    io.SaveFileByExtension(args_.Out);
+  } catch (const std::exception& e) {
+    io.AbortFlag.store(1);
+    reason = SaveFailureReason(args_.Out, e);
+  }
   if (io.AbortFlag.load() != 0) {
-    std::fprintf(stderr, "viewer: cannot save %s\n", args_.Out.c_str());
+    // Said where the person looks, as a refused save is; what is drawn
+    // stays unsaved, and quitting still asks.
+    Notify("cannot save " + args_.Out + (reason.empty() ? "" : ": " + reason));
     return false;
   }
+  saveFailed_ = false;
   Print("saved " + std::filesystem::absolute(args_.Out).string() + "\n");
   unsaved_ = false;
   ForgetQuestion();
@@ -783,10 +846,14 @@ bool TViewerForm::SaveWithParameters() {
   int32_t kind = SaveKindOfExtension(ext);
   if (kind == 0 && ext.size() > 1) kind = FileKindOfExtension(ext.substr(1));
   if (kind == 0) {
-    std::fprintf(stderr, "viewer: no format saves %s\n", args_.Out.c_str());
+    saveFailed_ = true;
+    Notify("no format saves " + args_.Out);
     return false;
   }
-  if (!ReadWholePicture()) return false;
+  if (!ReadWholePicture()) {
+    saveFailed_ = true;
+    return false;
+  }
   // The dialog previews what will be saved.
   TImagingIO& io = SavingIO();
   io.Parameters().FileKind = kind;
@@ -833,22 +900,27 @@ bool TViewerForm::MemoHasText() const { return memo_->TextLength > 0; }
 
 bool TViewerForm::MayClose() {
   if (quitAsked_ || !HasUnsavedWork()) return true;
+  // The question names the key that asked (the window's close button
+  // presses none).
+  const std::string again =
+      (keyActing_ ? ViewerKeyName(keyActing_->Key, keyActing_->Shift) : std::string("Closing the window")) +
+      " again quits without ";
   std::string question;
   if (!DrawnWorkUnsaved()) {
     // Only the memo: nothing saves it, it is not part of the picture.
-    question = "The memo's text is not saved anywhere. Escape again quits without it; any other key goes on.";
+    question = "The memo's text is not saved anywhere. " + again + "it; any other key goes on.";
   } else if (MemoHasText()) {
     question = args_.Out.empty()
                    ? "The objects and layers drawn over the picture and the memo's text are not saved (no --out file "
-                     "was given). Escape again quits without them; any other key goes on."
-                   : "The objects and layers drawn over the picture and the memo's text are not saved. Escape again "
-                     "quits without them; Ctrl+S saves the objects and layers; any other key goes on.";
+                     "was given). " + again + "them; any other key goes on."
+                   : "The objects and layers drawn over the picture and the memo's text are not saved. " + again +
+                         "them; Ctrl+S saves the objects and layers; any other key goes on.";
   } else {
     question = args_.Out.empty()
-                   ? "The objects and layers drawn over the picture are not saved (no --out file was given). "
-                     "Escape again quits without them; any other key goes on."
-                   : "The objects and layers drawn over the picture are not saved. Escape again quits without "
-                     "them; Ctrl+S saves them; any other key goes on.";
+                   ? "The objects and layers drawn over the picture are not saved (no --out file was given). " +
+                         again + "them; any other key goes on."
+                   : "The objects and layers drawn over the picture are not saved. " + again +
+                         "them; Ctrl+S saves them; any other key goes on.";
   }
   Ask(question);
   quitAsked_ = true;
@@ -875,14 +947,28 @@ bool TViewerForm::MayLeavePicture(const std::string& Leaving) {
 
 void TViewerForm::Ask(const std::string& Question) {
   ForgetQuestion();
+  // The question takes the place of what the window said before.
+  said_.clear();
+  question_ = Question;
   view_->SetMessage(Question);
   Print(Question + "\n");
 }
 
 void TViewerForm::ForgetQuestion() {
-  if (!quitAsked_ && !leaveAsked_) return;
+  if (!quitAsked_ && !leaveAsked_ && question_.empty()) return;
   quitAsked_ = false;
   leaveAsked_ = false;
   leaveKey_ = nullptr;
-  view_->SetMessage("");
+  question_.clear();
+  view_->SetMessage(said_);
+}
+
+void TViewerForm::Say(const std::string& Text) {
+  said_ = Text;
+  // A question stays on screen until it is answered: what the window says
+  // meanwhile (a picture loaded, a reason) comes before it.
+  if (question_.empty())
+    view_->SetMessage(Text);
+  else
+    view_->SetMessage(Text.empty() ? question_ : Text + " " + question_);
 }

@@ -36,12 +36,6 @@ class TViewerForm : public TForm {
   // window system started: Open takes that picture when it is the first
   // picture, read as the window asks.
   void SetReader(std::unique_ptr<TPictureReader> Reader) { reader_ = std::move(Reader); }
-  // A picture is being read. The window goes on meanwhile (in a real
-  // window; headless runs wait for the read): it is drawn, its title says
-  // "loading", Escape, Ctrl+Q and the close button quit (the read is given
-  // up), and other keys and the mouse are not taken, so that steps pressed
-  // during a long read do not go on past pictures never seen.
-  bool Loading() const { return loading_; }
   // A read that ends within this many milliseconds shows its picture
   // without the window saying that it loads (nor going on meanwhile).
   uint32_t QuickReadMs = 50;
@@ -63,7 +57,6 @@ class TViewerForm : public TForm {
   void EditObjects();
   void NextDrawTool();
   void DropObjects();
-  int32_t DrawTool() const { return drawTool_; }
   void AddSquareLayer();
   // R in the layers mode: the grips resize the layers, or turn them; says
   // which is in force now.
@@ -142,8 +135,12 @@ class TViewerForm : public TForm {
   // Some picture could not be shown during the run.
   bool HadErrors() const { return hadErrors_; }
   // Saves to --out through the I/O component (format by extension) and
-  // prints the path; says why not on standard error.
+  // prints the path; says why not over the picture until the next key and
+  // on standard error.
   bool Save();
+  // The last save to --out failed or was refused (the program then ends
+  // with status 3).
+  bool SaveFailed() const { return saveFailed_; }
   // Opens the parameters dialog for the kind of the --out file's extension
   // and saves with the parameters chosen when it closes with OK.
   bool SaveWithParameters();
@@ -182,14 +179,21 @@ class TViewerForm : public TForm {
   bool DrawnWorkUnsaved();
   // Shows a question in the window and on standard output.
   void Ask(const std::string& Question);
+  // Says Text over the picture ("" says nothing), followed by the question
+  // while one waits for its answer.
+  void Say(const std::string& Text);
   // The I/O component that saves what is seen: the view's for the picture
   // alone; with layers or objects over it, one holding their composition
   // with parameters of its own (the file's metadata does not describe the
   // new picture), which P sets and later saves keep.
   TImagingIO& SavingIO();
-  // Reads image Page of File with Request through the reader, the window
-  // going on meanwhile (see Loading); the picture waits in the reader for
-  // HandOver. False when the window closed or the program is ending before
+  // Reads image Page of File with Request through the reader; the picture
+  // waits in the reader for HandOver. The window goes on meanwhile (in a
+  // real window; headless runs wait for the read): it is drawn, its title
+  // says "loading", Escape (once it has left a mode), Ctrl+Q and the close
+  // button quit (the read is given up), and other keys and the mouse are
+  // not taken, so that steps pressed during a long read do not go on past
+  // pictures never seen. False when the window closed or the program is ending before
   // the read ended: it is given up.
   bool ReadPicture(const std::string& File, int32_t Page, const TPictureRequest& Request, TPictureLoad& Load);
   // The picture read goes to the view's I/O component.
@@ -198,6 +202,14 @@ class TViewerForm : public TForm {
   void Notify(const std::string& Text);
   // A window grown past a reduced picture's size shows the whole picture.
   void FollowWindowSize();
+  // A mode other than panning is in force (the mouse selects, zooms, moves
+  // layers or draws or edits objects).
+  bool InMode();
+  // Back to panning, what the mouse was doing given up.
+  void LeaveMode();
+  // A picture read reduced while a mode is in force is read whole, as the
+  // mode's key reads it; when it cannot be, the window goes back to panning.
+  void KeepModeOnWholePicture();
   void MarkUnsaved();
   void ForgetQuestion();
   void UpdateCaption();
@@ -218,6 +230,7 @@ class TViewerForm : public TForm {
   std::string damage_;
   bool shown_ = false;      // the current picture could be read
   bool hadErrors_ = false;
+  bool saveFailed_ = false;   // the last save did not write --out
   bool swallowChar_ = false;  // the key just handled also types a character
   bool unsaved_ = false;      // objects or layers changed since shown or saved
   bool quitAsked_ = false;    // the question about unsaved work shows
@@ -231,6 +244,8 @@ class TViewerForm : public TForm {
   std::string wholeRefused_;  // why the picture read reduced cannot be read whole ("" until it was tried)
   bool loading_ = false;
   std::string loadingFile_;   // the file being read while loading_
+  std::string said_;          // what the window says over the picture, the question aside
+  std::string question_;      // the question waiting for its answer ("" when none)
   std::string notice_;        // what Notify shows over the picture until the next key
   std::string lastNotice_;    // what Notify said last
   std::unique_ptr<TPictureReader> reader_;

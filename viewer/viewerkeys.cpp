@@ -117,6 +117,10 @@ constexpr TShiftState kShiftKeys = ssShift | ssCtrl | ssAlt;
 
 }  // namespace
 
+std::span<const TViewerKey> ViewerKeyTable() { return kViewerKeys; }
+
+std::span<const TViewerChar> ViewerCharTable() { return kViewerChars; }
+
 const TViewerChar* FindViewerChar(uint32_t Char) {
   for (const TViewerChar& c : kViewerChars)
     if (c.Char == Char) return &c;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct TKeyHelpLine {
   std::string Help;
 };
 
+// Every row of the keys' table and of the characters' table, in order.
+std::span<const TViewerKey> ViewerKeyTable();
+std::span<const TViewerChar> ViewerCharTable();
 // The entry for a key with the shift keys held, or nullptr.
 const TViewerKey* FindViewerKey(uint16_t Key, TShiftState Shift);
 // The entry for a typed character, or nullptr.

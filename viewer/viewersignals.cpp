@@ -47,8 +47,6 @@ void InstallViewerSignals() {
   Handle(SIGINT, OnEndSignal);
 }
 
-int ViewerEndSignal() { return endSignal.load(); }
-
 void EndAsSignalled() {
   const int signal = endSignal.load();
   if (signal == 0) return;

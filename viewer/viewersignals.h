@@ -8,8 +8,6 @@
 // Installs the handlers; call before the window system starts (SDL leaves
 // handlers it finds in place).
 void InstallViewerSignals();
-// The signal that asked the run to end; 0 for none.
-int ViewerEndSignal();
 // After the run a signal ended: the process dies of that signal, as a
 // shell expects of a program it interrupted. Returns only for no signal.
 void EndAsSignalled();

@@ -47,7 +47,6 @@ class TViewerView : public TImagingVect {
   // through the transparent pixels only). Off: the control's background
   // style as set.
   void SetPlainBackground(bool Value);
-  bool PlainBackground() const { return plainBackground_; }
 
   // Called before the wheel zooms the picture, in (true) or out; false
   // leaves the zoom as it is.

@@ -1,6 +1,7 @@
 // The viewer's command line, its scripts and its key table.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "viewer/viewerargs.h"
@@ -90,6 +91,23 @@ TEST(ViewerScript, StepsAndTheLinesThatAreRefused) {
 }
 
 TEST(ViewerKeys, EveryKeyIsOnceInTheTableAndInTheHelp) {
+  // Row by row: a key given twice (a row added or re-keyed onto another's
+  // key) would be listed twice while only its first row acts.
+  std::map<std::pair<uint16_t, TShiftState>, int> rows;
+  for (const TViewerKey& row : ViewerKeyTable()) {
+    const std::string name = ViewerKeyName(row.Key, row.Shift);
+    const std::pair<uint16_t, TShiftState> key(row.Key, TShiftState(row.Shift & (ssShift | ssCtrl | ssAlt)));
+    EXPECT_EQ(++rows[key], 1) << name << " is given twice";
+    EXPECT_EQ(FindViewerKey(row.Key, row.Shift), &row) << name << ": another row acts for it";
+  }
+  std::map<uint32_t, int> chars;
+  for (const TViewerChar& row : ViewerCharTable()) {
+    EXPECT_EQ(++chars[row.Char], 1) << static_cast<char>(row.Char) << " is given twice";
+    EXPECT_EQ(FindViewerChar(row.Char), &row);
+  }
+  std::map<std::string, int> listed;
+  for (const TKeyHelpLine& line : ViewerKeyLines())
+    EXPECT_EQ(++listed[line.Name], 1) << line.Name << " is listed twice in the help";
   const std::string help = ViewerKeyHelp();
   std::set<std::pair<uint16_t, TShiftState>> seen;
   int entries = 0;

@@ -183,6 +183,49 @@ TEST(ViewerForm, CtrlSSavesByExtensionAndPrintsThePath) {
   EXPECT_EQ(right.Blue, 255);
 }
 
+// A --out that cannot be written (its folder missing, a plain file where
+// its folder should be) is said over the picture until the next key and on
+// standard error, in the viewer's words; the drawn work stays unsaved and
+// quitting still asks. Once the folder is there, Ctrl+S saves.
+TEST(ViewerForm, ASaveThatFailsSaysWhyInTheWindow) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    const char* out;  // under the picture's folder
+    const char* reason;
+  };
+  for (const Case c : {Case{"a folder that does not exist", "missing/saved.png", "No such file or directory"},
+                       Case{"a path under a plain file", "two.png/saved.png", "Not a directory"}}) {
+    SCOPED_TRACE(c.what);
+    std::string out;
+    ViewerFixture f([&](TViewerArgs& args) {
+      out = (fs::path(args.Files[0]).parent_path() / c.out).string();
+      args.Out = out;
+    });
+    f.driver.key('L');
+    ASSERT_TRUE(f.form->HasUnsavedWork());
+    ASSERT_FALSE(f.form->SaveFailed());
+    f.driver.key('S', ssCtrl);
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_TRUE(f.form->SaveFailed());
+    EXPECT_EQ(f.form->View().Message(), "cannot save " + out + ": " + c.reason);
+    EXPECT_EQ(f.printed.find("saved"), std::string::npos) << f.printed;
+    EXPECT_TRUE(f.form->HasUnsavedWork());
+    f.driver.key('N');
+    EXPECT_EQ(f.form->View().Message(), "") << "the next key takes the line away";
+    for (int i = 0; i < 3 && !f.form->QuitQuestionShown(); ++i) f.driver.key(VK_ESCAPE);
+    EXPECT_TRUE(f.form->QuitQuestionShown());
+    EXPECT_TRUE(f.form->Showing());
+    if (std::string(c.reason) == "No such file or directory") {
+      fs::create_directories(fs::path(out).parent_path());
+      f.driver.key('S', ssCtrl);
+      EXPECT_TRUE(fs::exists(out));
+      EXPECT_FALSE(f.form->SaveFailed());
+      EXPECT_FALSE(f.form->HasUnsavedWork());
+    }
+  }
+}
+
 TEST(ViewerForm, ThePKeySavesWithTheParametersChosenInTheDialog) {
   ViewerFixture f([](TViewerArgs& a) {
     a.Out = (std::filesystem::path(a.Files[0]).parent_path() / "saved.jpg").string();
@@ -363,6 +406,21 @@ TEST(ViewerForm, WithoutASecondPictureTheTransitionKeySaysSo) {
   f.driver.key('E');
   EXPECT_FALSE(f.form->View().TransitionRunning());
   EXPECT_EQ(f.printed, "no --second picture to change to\n");
+}
+
+// A --second picture that cannot be read is said over the picture shown,
+// which stays, and the run will end with status 1.
+TEST(ViewerForm, ASecondPictureThatCannotBeReadIsSaidInTheWindow) {
+  std::string second;
+  ViewerFixture f([&](TViewerArgs& a) {
+    second = (std::filesystem::path(a.Files[0]).parent_path() / "gone.png").string();
+    a.Second = second;
+  });
+  f.driver.key('E');
+  EXPECT_EQ(f.form->ShownFile(), f.picture);
+  EXPECT_EQ(f.form->View().ImageWidth, 120);
+  EXPECT_EQ(f.form->View().Message().rfind("cannot read " + second + ": ", 0), 0u) << f.form->View().Message();
+  EXPECT_TRUE(f.form->HadErrors());
 }
 
 }  // namespace

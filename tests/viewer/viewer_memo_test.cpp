@@ -73,8 +73,10 @@ TEST(ViewerMemo, ItsTextIsUnsavedWorkThatQuittingAsksAbout) {
     quit();
     EXPECT_TRUE(form.Showing());
     EXPECT_TRUE(form.QuitQuestionShown());
-    const std::string question =
-        "The memo's text is not saved anywhere. Escape again quits without it; any other key goes on.";
+    // The question names the key that asked.
+    const std::string question = std::string("The memo's text is not saved anywhere. ") +
+                                 (how == kEscape ? "Escape" : how == kCtrlQ ? "Ctrl+Q" : "Closing the window") +
+                                 " again quits without it; any other key goes on.";
     EXPECT_EQ(form.View().Message(), question);
     EXPECT_NE(printed.find(question + "\n"), std::string::npos);
     // Opened again, the memo takes new text: the question is forgotten.
@@ -98,9 +100,9 @@ TEST(ViewerMemo, ItsTextIsUnsavedWorkThatQuittingAsksAbout) {
 }
 
 // With the memo open, Ctrl+Q quits as it does over the picture: asking
-// first about the memo's text, typing nothing. The question says Escape
-// again quits, and so it does in the memo; a letter typed is new text and
-// the question goes.
+// first about the memo's text, typing nothing. The question says Ctrl+Q
+// again quits, and so it does in the memo, as Escape does; a letter typed
+// is new text and the question goes.
 TEST(ViewerMemo, CtrlQInTheMemoQuitsAskingFirst) {
   enum TAnswer { kCtrlQ, kEscape, kTyping };
   for (const TAnswer answer : {kCtrlQ, kEscape, kTyping}) {
@@ -115,7 +117,7 @@ TEST(ViewerMemo, CtrlQInTheMemoQuitsAskingFirst) {
     EXPECT_TRUE(form.Showing());
     EXPECT_TRUE(form.QuitQuestionShown());
     EXPECT_EQ(form.View().Message(),
-              "The memo's text is not saved anywhere. Escape again quits without it; any other key goes on.");
+              "The memo's text is not saved anywhere. Ctrl+Q again quits without it; any other key goes on.");
     EXPECT_EQ(memo.TextBuffer, "ok") << "Ctrl+Q types nothing";
     EXPECT_TRUE(memo.Visible());
     if (answer == kTyping) {

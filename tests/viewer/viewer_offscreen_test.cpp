@@ -171,6 +171,52 @@ TEST(ViewerOffscreen, StepsPressedWhileAPictureLoadsDoNotStepPastIt) {
   EXPECT_FALSE(form.HadErrors());
 }
 
+// Escape pressed while a picture loads, with text in the memo: the
+// question shows, and stays on screen over the picture that then loads
+// until it is answered (the next Escape quits). With a drawing mode on, the
+// first Escape leaves the mode, as it does at any time.
+TEST(ViewerOffscreen, AQuestionAskedWhileAPictureLoadsStaysOnScreen) {
+  for (const bool drawing : {false, true}) {
+    SCOPED_TRACE(drawing ? "drawing" : "memo");
+    Session session;
+    SdlBackend& sdl = InstallOffscreenSdl();
+    const std::string first = TwoColourPicture(drawing ? "asked-drawing" : "asked-memo");
+    const std::filesystem::path folder = std::filesystem::path(first).parent_path();
+    TViewerArgs args;
+    args.Files = {first, NoisePng(folder, "b.png", 1600, 1200)};
+    args.Width = 320;
+    args.Height = 240;
+    bool opened = false;
+    const std::unique_ptr<TViewerForm> shown = ShowViewer(session, args, opened);
+    ASSERT_TRUE(opened);
+    TViewerForm& form = *shown;
+    form.QuickReadMs = 0;
+    Driver driver(session);
+    driver.key('T');
+    driver.type("note");
+    driver.key(VK_ESCAPE);
+    ASSERT_FALSE(form.Memo()->Visible());
+    if (drawing) driver.key('9');
+    ASSERT_TRUE(sdl.PushInput(form, TSdlInput::Keyboard(TSdlInput::KeyDown, "Escape")));
+    ASSERT_TRUE(sdl.PushInput(form, TSdlInput::Keyboard(TSdlInput::KeyUp, "Escape")));
+    form.NextPicture(1);
+    session.pump();
+    ASSERT_EQ(form.PictureIndex(), 1u);
+    EXPECT_EQ(form.Caption, "b.png (2/2) - 1600 x 1200 - 20 % - viewer");
+    ASSERT_TRUE(form.Showing());
+    if (drawing) {
+      EXPECT_TRUE(form.View().GetVectInteract().empty()) << "the first Escape left the mode";
+      EXPECT_FALSE(form.QuitQuestionShown());
+      driver.key(VK_ESCAPE);
+    }
+    EXPECT_TRUE(form.QuitQuestionShown());
+    EXPECT_EQ(form.View().Message(),
+              "The memo's text is not saved anywhere. Escape again quits without it; any other key goes on.");
+    driver.key(VK_ESCAPE);
+    EXPECT_FALSE(form.Showing());
+  }
+}
+
 TEST(ViewerOffscreen, SdlInputActsOnTheViewAsTheDriverDoesAndTheWindowShowsTheForm) {
   const Outcome headless = Play(false);
   const Outcome real = Play(true);

@@ -85,6 +85,39 @@ TEST(ViewerProgram, AThreadCountThatCannotBeReadIsSaid) {
   }
 }
 
+// A run whose last save failed ends with status 3, and standard error says
+// why in the viewer's words; a run that saved at last ends as it would.
+TEST(ViewerProgram, ARunEndingWithASaveThatFailedSaysSoInItsStatus) {
+  const fs::path folder = fs::path(TwoColourPicture("savefailed")).parent_path();
+  struct Case {
+    const char* what;
+    std::string out;
+    const char* steps;
+    int status;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"a folder that does not exist", (folder / "missing" / "saved.png").string(), "key l\nkey ctrl+s\n", 3,
+       "viewer: cannot save " + (folder / "missing" / "saved.png").string() + ": No such file or directory\n"},
+      {"a path under a plain file", (folder / "two.png" / "saved.png").string(), "key l\nkey ctrl+s\n", 3,
+       "viewer: cannot save " + (folder / "two.png" / "saved.png").string() + ": Not a directory\n"},
+      {"a format nobody writes", (folder / "saved.xyz").string(), "key ctrl+s\n", 3,
+       "viewer: cannot save " + (folder / "saved.xyz").string() + "\n"},
+      {"a save that worked", (folder / "saved.png").string(), "key ctrl+s\n", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(folder / "steps.txt", c.steps);
+    int status = 0;
+    const std::string said = RunCommand(ViewerProgram() + " " + (folder / "two.png").string() + " --out " + c.out +
+                                            " --script " + (folder / "steps.txt").string() + " --png-dir " +
+                                            (folder / "pngs").string() + " 2>&1 >/dev/null",
+                                        status);
+    EXPECT_EQ(status, c.status) << said;
+    EXPECT_EQ(said, c.says);
+  }
+}
+
 // Under Xvfb (no window manager) the window sits at the top left corner of
 // the screen: the screenshot's corner is the window.
 TEST(X11Viewer, TheScreenShowsTheComposedPictureOfTheSameSteps) {

@@ -20,6 +20,7 @@
 #include "platform/testing/driver.h"
 #include "platform/testing/probes.h"
 #include "platform/testing/session.h"
+#include "platform/ui/input.h"
 #include "tests/support/libjpeg_writer.h"
 #include "tests/support/memory_cap.h"
 #include "tests/viewer/viewer_test_support.h"
@@ -318,6 +319,135 @@ TEST(ViewerReduced, AFileGoneOrChangedKeepsThePictureShown) {
     EXPECT_TRUE(v.form->PictureReduced());
     EXPECT_FALSE(v.form->HadErrors());
   }
+}
+
+// The box around the pen's red in a saved picture (the photographs have
+// no such red): left, top, right, bottom; -1s when there is none.
+struct RedBox {
+  int32_t Left = -1, Top = -1, Right = -1, Bottom = -1;
+};
+RedBox FindRed(const std::string& file) {
+  TImagingIO io;
+  io.LoadFileByExtension(file);
+  RedBox box;
+  if (io.AbortFlag.load() != 0) return box;
+  TIMBitmap& b = *io.WorkBitmap();
+  for (int32_t y = 0; y < b.GetHeight(); ++y) {
+    const uint8_t* row = b.RowPointer(y);
+    for (int32_t x = 0; x < b.GetWidth(); ++x) {
+      // The rows hold blue, green, red.
+      const uint8_t* p = row + size_t(x) * 3;
+      if (p[2] < 200 || p[1] > 90 || p[0] > 90) continue;
+      if (box.Left < 0 || x < box.Left) box.Left = x;
+      if (x > box.Right) box.Right = x;
+      if (box.Top < 0) box.Top = y;
+      box.Bottom = y;
+    }
+  }
+  return box;
+}
+
+// What the modes make lives in the picture's own pixels whatever size the
+// picture was read at, on every road into a mode: a mode chosen on another
+// picture and kept on the way to this one (Space) is the mode's key
+// pressed on this one. A line drawn through the window's middle is saved
+// there, by Ctrl+S or after a zoom past what was read; a rectangle selected
+// there stays there as the picture is read whole.
+TEST(ViewerReduced, WhatAModeMakesLandsWhereItWasMadeOnEveryRoadIntoTheMode) {
+  const fs::path folder = fs::path(TwoColourPicture("modes")).parent_path();
+  const std::string small = (folder / "two.png").string();
+  const std::string photo = PhotoJpeg(folder, "photo.jpg", 2400, 1600);
+  // 2400 x 1600 fitted into 400 x 300 shows at a sixth, 16 pixels below the
+  // window's top: the window's (100, 150) to (300, 150) is the picture's
+  // (600, 800) to (1800, 800).
+  struct Case {
+    const char* what;
+    const char* files;  // "sp": the small picture, then the photo
+    const char* steps;
+  };
+  const Case cases[] = {
+      {"9 on the photo itself", "p", "key 9\ndrag 100 150 300 150\nkey ctrl+s\n"},
+      {"9 on a picture before, then Space", "sp", "key 9\nkey Space\ndrag 100 150 300 150\nkey ctrl+s\n"},
+      {"9 on a picture before, Space, then + twice", "sp",
+       "key 9\nkey Space\ndrag 100 150 300 150\nkey +\nkey +\nkey ctrl+s\n"},
+      {"9 on a picture after, then Backspace", "ps",
+       "key Space\nkey 9\nkey Backspace\ndrag 100 150 300 150\nkey ctrl+s\n"},
+      {"8 on a picture before, 9 on the way", "sp", "key 8\nkey Space\nkey 9\ndrag 100 150 300 150\nkey ctrl+s\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path out = folder / "saved.png";
+    fs::remove(out);
+    WriteFileBytes((folder / "steps.txt").string(), c.steps);
+    std::string files;
+    for (const char* f = c.files; *f; ++f) files += " " + (*f == 's' ? small : photo);
+    int status = 0;
+    const std::string printed =
+        RunCommand(ViewerProgram() + files + " --size 400x300 --out " + out.string() + " --script " +
+                       (folder / "steps.txt").string() + " --png-dir " + (folder / "pngs").string() + " 2>&1",
+                   status);
+    EXPECT_EQ(status, 0) << printed;
+    const RedBox red = FindRed(out.string());
+    // A pen of three pixels; the ends as the drag met the window's pixels.
+    EXPECT_NEAR(red.Left, 600, 12) << printed;
+    EXPECT_NEAR(red.Right, 1800, 12);
+    EXPECT_NEAR(red.Top, 800, 12);
+    EXPECT_NEAR(red.Bottom, 800, 12);
+  }
+  // A rectangle selected on the photo read reduced, mode 1 kept from the
+  // picture before: the same place in the photo once it is read whole.
+  for (const bool zoom : {false, true}) {
+    SCOPED_TRACE(zoom ? "+ twice" : "as it is");
+    TViewerArgs args = WindowArgs({small, photo}, 400, 300);
+    ViewerWindow w(args);
+    ASSERT_TRUE(w.ok);
+    w.driver.key('1');
+    w.driver.key(VK_SPACE);
+    TViewerView& view = w.form->View();
+    ASSERT_EQ(w.form->PictureIndex(), 1u);
+    w.driver.mouseDown(view, 100, 100);
+    w.driver.mouseMove(view, 200, 150);
+    w.driver.mouseUp(view, 300, 200);
+    ASSERT_TRUE(view.Selected);
+    if (zoom) {
+      w.driver.key(0xBB);
+      w.driver.key(0xBB);
+    }
+    ASSERT_TRUE(w.form->ReadWholePicture());
+    // The view's (100, 100) to (300, 200): the picture's (600, 500) to
+    // (1800, 1100), less its 16 pixels from the top.
+    EXPECT_NEAR(view.SelX1(), 600, 12);
+    EXPECT_NEAR(view.SelX2(), 1800, 12);
+    EXPECT_NEAR(view.SelY1(), 500, 12);
+    EXPECT_NEAR(view.SelY2(), 1100, 12);
+  }
+}
+
+// A mode kept on the way to a picture read reduced that cannot be read
+// whole (its file gone since it was read) goes back to panning, saying why:
+// nothing is made in pixels that are not the picture's own.
+TEST(ViewerReduced, AModeKeptOnAPictureThatCannotBeReadWholeGoesBackToPanning) {
+  const fs::path folder = fs::path(TwoColourPicture("modegone")).parent_path();
+  const std::string photo = PhotoJpeg(folder, "photo.jpg", 2400, 1600);
+  ViewerWindow w(WindowArgs({(folder / "two.png").string(), photo}, 400, 300));
+  ASSERT_TRUE(w.ok);
+  w.driver.key('9');
+  ASSERT_FALSE(w.form->View().GetVectInteract().empty());
+  // The photo read ahead, as the window asks for it; then its file goes.
+  auto reader = std::make_unique<TPictureReader>();
+  reader->Start(photo, 0, w.form->PictureRequest());
+  ASSERT_TRUE(reader->Wait().Ok);
+  fs::remove(photo);
+  w.form->SetReader(std::move(reader));
+  w.driver.key(VK_SPACE);
+  ASSERT_EQ(w.form->PictureIndex(), 1u);
+  EXPECT_TRUE(w.form->PictureReduced());
+  EXPECT_TRUE(w.form->View().GetVectInteract().empty());
+  EXPECT_TRUE(w.form->View().GetMouseInteract() == TIMMouseInteract{miScroll});
+  EXPECT_NE(w.form->View().Message().find("for the mode in force (the window goes back to panning): No such file"),
+            std::string::npos)
+      << w.form->View().Message();
+  EXPECT_FALSE(w.form->HadErrors());
 }
 
 // A picture read whole needs its file no more: gone, it is still saved as

@@ -400,14 +400,6 @@ TImagingProc& TImagingView::GetProcComponent() {
 
 bool TImagingView::IsOwnDeviceObject(LPARAM Param) { return io_ && io_->OwnsDeviceObject(Param); }
 
-TIMDirectShow* TImagingView::OwnVideoObject(LPARAM Param) {
-  if (!IsOwnDeviceObject(Param)) return nullptr;
-  const void* p = reinterpret_cast<const void*>(Param);
-  if (p == io_->DShowObject()) return io_->DShowObject();
-  if (p == io_->MediaFileObject()) return io_->MediaFileObject();
-  return nullptr;
-}
-
 // ---------------------------------------------------------------------------
 // Messages
 

@@ -372,9 +372,6 @@ class TImagingView : public TIMView {
   // Whether Param (a posted device message's LParam) is a device object of
   // the own I/O component that it holds now.
   virtual bool IsOwnDeviceObject(LPARAM Param);
-  // The video object Param names when it is one the own I/O component holds
-  // now; nullptr otherwise (also for its scanner object).
-  TIMDirectShow* OwnVideoObject(LPARAM Param);
 
   // ======== Geometry: zoom, scrolling, coordinates, fit ========
   virtual int32_t GetClientAreaWidth();

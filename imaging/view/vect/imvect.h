@@ -212,7 +212,6 @@ class TImagingVect : public TImagingView {
   void FreeAllObjects();
   void ClearObjects();
   int32_t ObjectCount() const { return static_cast<int32_t>(ObjectTable.size()); }
-  int32_t DrawOrderCount() const { return static_cast<int32_t>(DrawOrder.size()); }
   // Room reserved in the object table (grows in steps of 512 plus 10).
   size_t ObjectCapacity() const { return ObjectTable.capacity(); }
   size_t DrawOrderCapacity() const { return DrawOrder.capacity(); }

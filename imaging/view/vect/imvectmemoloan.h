@@ -47,7 +47,6 @@ class TIMVMemoLoan {
     c.Formats.clear();
     record_ = nullptr;
   }
-  bool Lent() const { return record_ != nullptr; }
 
  private:
   TIMVItemRecord* record_;
