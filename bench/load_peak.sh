@@ -7,8 +7,8 @@
 # DICOM file of 4 MB with RLE data for a third of it, one of 4 MB whose RLE
 # segments share one plane's runs, a BMP of 70 bytes), which must be refused
 # quickly and cheaply; last a GIF of 66 bytes whose two 4 x 4 frames lie on
-# such a screen (a claim on memory within the pixel budget: composed at the
-# cost of one screen) and one whose four 10 x 10 frames lie on a 2000 x 2000
+# such a screen (a gigabyte of canvas the file cannot pay for: refused from
+# its header) and one whose four 10 x 10 frames lie on a 2000 x 2000
 # screen (a sticker). Each file is loaded by build/bench/load_peak in a process of its
 # own under GNU time; printed are the file's size, the decoded size, the
 # peak resident size and peak / decoded, and the wall time.

@@ -21,6 +21,14 @@
 // yields at most 4,096 of them (4,096 / 1.5, rounded up).
 inline constexpr int64_t kGifMaxPixelsPerDataByte = 2731;
 
+// A logical screen up to this many pixels (a 64 MiB canvas) is composed
+// whatever the file holds: a sticker of a few frames may lie on a large
+// screen. A larger screen must be paid for by the file, at most
+// kGifScreenPixelsPerFileByte of it per byte, so that a few header bytes
+// claiming a screen of a gigabyte are refused before it is asked for.
+inline constexpr int64_t kGifFreeScreenPixels = int64_t{4096} * 4096;
+inline constexpr int64_t kGifScreenPixelsPerFileByte = int64_t{1} << 16;
+
 // Where the frames of a GIF lie, as one walk over its blocks finds them:
 // with it any frame is read without walking the frames before it again.
 struct TGifFrameIndex {

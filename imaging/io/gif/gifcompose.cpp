@@ -93,9 +93,11 @@ TGifComposeCache::TState* CacheStateFor(TGifComposeCache* cache, TStream& stream
 // screen, widened to the frame and to the canvas so far (it only grows:
 // one frame may widen it and another make it taller). Beyond it the
 // composition is refused ("budget") before its memory is asked for. The
-// screen is no claim on the file's data (the frames are): a small sticker
-// may lie on a large screen.
-void CheckCanvasSize(const TComposeState& st, const TIMBitmap& frame, const TIOParamsVals& params) {
+// screen is no claim on the frames' data: a small sticker may lie on a
+// large screen. Beyond kGifFreeScreenPixels it is held to the file's size
+// ("ratio"), so a tiny file cannot ask for a gigabyte of canvas.
+void CheckCanvasSize(const TComposeState& st, const TIMBitmap& frame, const TIOParamsVals& params,
+                     int64_t fileBytes) {
   int64_t w = std::max<int64_t>(params.GifWinWidth, frame.Width());
   int64_t h = std::max<int64_t>(params.GifWinHeight, frame.Height());
   if (st.Canvas != nullptr) {
@@ -106,6 +108,11 @@ void CheckCanvasSize(const TComposeState& st, const TIMBitmap& frame, const TIOP
   // Both sides fit in 32 bits, so their product fits in 64.
   if (w < 1 || h < 1 || w * h > budget)
     FailRead(kIOTagBudget, "logical screen " + std::to_string(w) + " x " + std::to_string(h), {w, h});
+  // fileBytes is at most the file's size, so the product stays in 64 bits.
+  if (w * h > kGifFreeScreenPixels && w * h > kGifScreenPixelsPerFileByte * std::max<int64_t>(fileBytes, 0)) {
+    const int64_t decoded = w * h * 3;
+    FailRead(kIOTagRatio, RatioMessage(fileBytes, decoded), {fileBytes, decoded});
+  }
 }
 
 // The part of the rectangle (x, y, width, height) inside the canvas;
@@ -289,7 +296,7 @@ int32_t ReadGifComposed(TStream& Stream, TIMBitmap& Bitmap, TIOParamsVals& Param
         // all of them together to what the file's data can give.
         comp.FramePixels += int64_t{frame->Width()} * frame->Height();
         CheckDecodedFromData(comp.FramePixels, index->Size, kGifMaxPixelsPerDataByte);
-        CheckCanvasSize(comp.Compose, *frame, Params);
+        CheckCanvasSize(comp.Compose, *frame, Params, index->Size);
         if (!ComposeFrame(comp.Compose, *frame, Params)) {
           SetAborting(Progress);
           break;

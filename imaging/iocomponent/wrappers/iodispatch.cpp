@@ -217,20 +217,21 @@ void TImagingIO::LoadLayerFileAs(const std::string& FileName, int32_t Kind) {
   // Only an attached display control holds layers, and only a vector
   // control holds objects: it reads the file. Without one nothing is
   // loaded, and as no image was read there is no finish event either.
-  // Nothing raises from here: an object file that cannot be opened or is
-  // damaged sets AbortFlag (a layers file keeps its quiet failure).
+  // Nothing raises from here: a layers or object file that cannot be
+  // opened, is damaged, or whose pictures could not all be made sets
+  // AbortFlag, so that a load that left layers out never reads as success.
   parameters_->FileKind = Kind;
   TIMViewLink* view = AttachedImaging();
   if (!detail::LayerViewFits(view, Kind)) return;
-  if (Kind != ioLYR) AbortFlag.store(0);
+  AbortFlag.store(0);
   try {
     TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
     bool ok = detail::LoadLayerKind(*view, stream, Kind);
     // An object file read as a picture gives the image the objects' size.
     if (ok && Kind == ioIMV) ok = view->SizeImageToObjects();
-    if (!ok && Kind != ioLYR) AbortFlag.store(1);
+    if (!ok) AbortFlag.store(1);
   } catch (const std::exception&) {
-    if (Kind != ioLYR) AbortFlag.store(1);
+    AbortFlag.store(1);
   }
 }
 
@@ -238,11 +239,11 @@ void TImagingIO::LoadLayerStreamAs(TStream& Stream, int32_t Kind) {
   parameters_->FileKind = Kind;
   TIMViewLink* view = AttachedImaging();
   if (!detail::LayerViewFits(view, Kind)) return;
-  if (Kind != ioLYR) AbortFlag.store(0);
+  AbortFlag.store(0);
   try {
-    if (!detail::LoadLayerKind(*view, Stream, Kind) && Kind != ioLYR) AbortFlag.store(1);
+    if (!detail::LoadLayerKind(*view, Stream, Kind)) AbortFlag.store(1);
   } catch (const std::exception&) {
-    if (Kind != ioLYR) AbortFlag.store(1);
+    AbortFlag.store(1);
   }
 }
 

@@ -753,6 +753,7 @@ TEST(GifCompose, TheScreenIsHeldToTheBudgetAndTheFramesToTheData) {
       {"65535 x 65535 screen", 65535, 65535, {tiny(0, 0), tiny(8, 8)}, 0, "budget"},
       {"16000 x 16000 screen beyond a budget of 2^24 pixels", 16000, 16000, {tiny(0, 0), tiny(8, 8)},
        int64_t{1} << 24, "budget"},
+      {"16000 x 16000 screen of a file of a hundred bytes", 16000, 16000, {tiny(0, 0), tiny(8, 8)}, 0, "ratio"},
       {"frames of 4 bytes, each 1000 x 1000", 1000, 1000, std::vector<TFrame>(40, empty), 0, "ratio"},
   };
   for (const Case& c : cases) {
@@ -769,8 +770,10 @@ TEST(GifCompose, TheScreenIsHeldToTheBudgetAndTheFramesToTheData) {
       r.Params.GifLzwDecompress = GifLzwDecode;
       r.Params.GifImageIndex = index;
       EXPECT_EQ(ReadGifComposed(s, r.Bitmap, r.Params, r.Progress.Record, false), count);
-      // The frames' data test answers only once enough frames are decoded.
-      const bool fails = refused && (std::string(c.Tag) != "ratio" || index > 0);
+      // The frames' data test answers only once enough frames are decoded;
+      // a screen the file cannot pay for is refused at the first.
+      const bool screenRefused = int64_t{c.ScreenWidth} * c.ScreenHeight > kGifFreeScreenPixels;
+      const bool fails = refused && (std::string(c.Tag) != "ratio" || index > 0 || screenRefused);
       EXPECT_EQ(r.Progress.Failed(), fails);
       EXPECT_EQ(LastIOErrorTag(), fails ? c.Tag : "");
       if (!fails) {

@@ -193,9 +193,9 @@ TEST(InteropIOWrappers, AnimatedGifFramesComposeAsImageMagickCoalescesThem) {
 // Animations of two 4 x 4 frames declaring a large screen, made by
 // ImageMagick, gifsicle and giflib: the screen is a claim on memory only,
 // held to the pixel budget. On a 2000 x 2000 screen (a sticker) they read
-// whole, as Pillow reads them; a 16000 x 16000 screen beyond the budget
-// (made small here: the library's own holds it) is refused with the budget
-// note, and no picture is made.
+// whole, as Pillow reads them; a 16000 x 16000 screen, a gigabyte of
+// canvas that a file of a hundred bytes cannot pay for, is refused with the
+// ratio note before it is asked for, and no picture is made.
 TEST(InteropIOWrappers, AnimatedGifOfALargeScreenAndTinyFramesIsHeldToTheBudget) {
   wraptest::InstallCoders();
   TempFolder dir;
@@ -221,13 +221,12 @@ TEST(InteropIOWrappers, AnimatedGifOfALargeScreenAndTinyFramesIsHeldToTheBudget)
       ASSERT_TRUE(RunCommand(
           wraptest::Fill(wraptest::Fill(maker.Make, "SIDE", std::to_string(side)), "OUT", "'" + gif + "'")));
       const bool refused = side == 16000;
-      codec_detail::CodecPixelBudget = refused ? int64_t{1} << 26 : 0;
       for (int32_t index : {0, 1}) {
         TImagingIO io;
         io.Parameters().GifImageIndex = index;
         EXPECT_EQ(io.LoadGifFromFile(gif), 2);
         EXPECT_EQ(io.AbortFlag.load(), refused ? 1 : 0);
-        EXPECT_EQ(LastIOErrorTag(), refused ? "budget" : "");
+        EXPECT_EQ(LastIOErrorTag(), refused ? "ratio" : "");
         TIMBitmap& b = *io.WorkBitmap();
         if (refused) {
           EXPECT_TRUE(b.IsEmpty());
@@ -243,7 +242,6 @@ TEST(InteropIOWrappers, AnimatedGifOfALargeScreenAndTinyFramesIsHeldToTheBudget)
         }
         EXPECT_EQ(b.GetAlphaAt(side - 1, side - 1), 0);
       }
-      codec_detail::CodecPixelBudget = 0;
     }
   }
 }

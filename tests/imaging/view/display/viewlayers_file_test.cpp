@@ -305,6 +305,17 @@ TEST(ViewLayersFile, RecordsThatShareAPictureAreRefused) {
     EXPECT_FALSE(view.LoadLayersFromStream(s));
     EXPECT_EQ(view.LayersLoadError, "shared");
     EXPECT_TRUE(Snap(view) == before);
+    // Through the I/O component the refusal is a failed load, and a sound
+    // file afterwards clears it.
+    TImagingIO io;
+    io.SetAttachedImaging(&view);
+    LoadBytes(s, shared);
+    io.LoadStreamAs(s, ioLYR);
+    EXPECT_EQ(io.AbortFlag.load(), 1);
+    LoadBytes(s, good.Bytes);
+    io.LoadStreamAs(s, ioLYR);
+    EXPECT_EQ(io.AbortFlag.load(), 0);
+    io.SetAttachedImaging(nullptr);
   }
   // Codec -1 states its data's length: one that reaches into the next
   // picture finds the end of its own.
