@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/giflib_memory.h"
 #include "imaging/io/gif/gifcodec.h"
 #include "imaging/io/gif/giflzw.h"
 #include "imaging/io/iodefaults.h"
@@ -23,24 +24,9 @@ namespace {
 constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 
-struct Buffer {
-  std::vector<uint8_t> Data;
-  size_t Pos = 0;
-};
-
-int Put(GifFileType* gif, const GifByteType* bytes, int count) {
-  auto* b = static_cast<Buffer*>(gif->UserData);
-  b->Data.insert(b->Data.end(), bytes, bytes + count);
-  return count;
-}
-
-int Get(GifFileType* gif, GifByteType* bytes, int count) {
-  auto* b = static_cast<Buffer*>(gif->UserData);
-  const size_t n = std::min(static_cast<size_t>(count), b->Data.size() - b->Pos);
-  std::memcpy(bytes, b->Data.data() + b->Pos, n);
-  b->Pos += n;
-  return static_cast<int>(n);
-}
+using giflib_memory::Buffer;
+using giflib_memory::Get;
+using giflib_memory::Put;
 
 // A photo-like frame in a 6x6x6 colour cube: gradients and a disc, ordered
 // dithering between neighbouring levels, a little noise.

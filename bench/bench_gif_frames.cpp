@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/giflib_memory.h"
 #include "imaging/io/gif/gifcompose.h"
 #include "imaging/io/gif/giflzw.h"
 #include "imaging/io/iodefaults.h"
@@ -33,24 +34,9 @@ namespace {
 constexpr int kSide = 64;
 constexpr int kScreen = 128;
 
-struct Buffer {
-  std::vector<uint8_t> Data;
-  size_t Pos = 0;
-};
-
-int Put(GifFileType* gif, const GifByteType* bytes, int count) {
-  auto* b = static_cast<Buffer*>(gif->UserData);
-  b->Data.insert(b->Data.end(), bytes, bytes + count);
-  return count;
-}
-
-int Get(GifFileType* gif, GifByteType* bytes, int count) {
-  auto* b = static_cast<Buffer*>(gif->UserData);
-  const size_t n = std::min(static_cast<size_t>(count), b->Data.size() - b->Pos);
-  std::memcpy(bytes, b->Data.data() + b->Pos, n);
-  b->Pos += n;
-  return static_cast<int>(n);
-}
+using giflib_memory::Buffer;
+using giflib_memory::Get;
+using giflib_memory::Put;
 
 // The animation of `frames` frames, written by giflib once per run.
 const std::vector<uint8_t>& Fixture(int frames) {
