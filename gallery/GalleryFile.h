@@ -3,6 +3,7 @@
 // any order); the writer produces one fixed layout with CR LF line ends.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,8 +42,12 @@ using TLoadWarningEvent = std::function<void(const std::string& text)>;
 // removed by hand) takes the name it recorded last; `namesFromRecord` (when
 // given) tells whether one did: the file is worth writing back, so that it
 // holds the name again.
+// Once `interrupted` (when given) is set, reading stops at the next part of
+// the file and the result is false (a stop request is acted on at once,
+// however large the file).
 bool LoadGallery(TGallery& gallery, const std::string& fileName, const TLoadWarningEvent& onWarning = {},
-                 int64_t* recoveries = nullptr, std::string* failure = nullptr, bool* namesFromRecord = nullptr);
+                 int64_t* recoveries = nullptr, std::string* failure = nullptr, bool* namesFromRecord = nullptr,
+                 const std::atomic<bool>* interrupted = nullptr);
 
 // Writes the whole file to a temporary file beside it and renames that over
 // the original, so a failure never leaves a truncated definition file.
