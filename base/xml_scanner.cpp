@@ -19,19 +19,6 @@ using namespace xml_detail;
 
 namespace {
 
-const char* const kPartKindNames[] = {"",         "XML Prolog", "Comment",  "PI",   "DTD Declaration", "Start Tag",
-                                      "Empty Tag", "End Tag",   "Text",     "CDATA", "Error"};
-const char* const kValueKindNames[] = {"Normal", "Implied", "Fixed", "Default"};
-const char* const kContentKindNames[] = {"Empty", "Any", "Childs only", "Mixed"};
-const char* const kAttrTypeNames[] = {"Unknown", "CDATA",    "ID",      "IDREF",    "IDREFS",     "ENTITY",
-                                      "ENTITIES", "NMTOKEN", "NMTOKENS", "Notation", "Enumeration"};
-const char* const kDefaultKindNames[] = {"Default", "Required", "Implied", "Fixed"};
-
-template <size_t N>
-const char* NameOf(const char* const (&names)[N], unsigned k) {
-  return k < N ? names[k] : "";
-}
-
 const char kEmptyText[2] = {0, 0};
 std::atomic<uint64_t> placeSteps{0};
 const char kUtf8Signature[] = "\xEF\xBB\xBF";
@@ -99,14 +86,6 @@ class FdCloser {
 };
 
 }  // namespace
-
-// ---- Names ---------------------------------------------------------------------------
-
-const char* XmlPartKindName(XmlPartKind k) { return NameOf(kPartKindNames, k); }
-const char* AttrValueKindName(AttrValueKind k) { return NameOf(kValueKindNames, k); }
-const char* ElemContentKindName(ElemContentKind k) { return NameOf(kContentKindNames, k); }
-const char* AttrTypeKindName(AttrTypeKind k) { return NameOf(kAttrTypeNames, k); }
-const char* AttrDefaultKindName(AttrDefaultKind k) { return NameOf(kDefaultKindNames, k); }
 
 // ---- Conversions -------------------------------------------------------------------------
 

@@ -107,13 +107,6 @@ enum DtdItemKind : uint8_t {
   dkError = 6,
 };
 
-// Display names ("Start Tag", "CDATA", ...); empty for xpNone.
-const char* XmlPartKindName(XmlPartKind k);
-const char* AttrValueKindName(AttrValueKind k);
-const char* ElemContentKindName(ElemContentKind k);
-const char* AttrTypeKindName(AttrTypeKind k);
-const char* AttrDefaultKindName(AttrDefaultKind k);
-
 // ---- Name/value lists ----------------------------------------------------------
 
 class TNvpNode {

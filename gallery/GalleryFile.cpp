@@ -375,14 +375,6 @@ void AssignAttributes(const TSetting<Owner>* setting, Owner& owner, const TAttrL
 
 // ---- Writer ------------------------------------------------------------------------
 
-std::string NameConventionXml(const TNameConvention& c, const std::string& stem) {
-  std::string out;
-  Element(out, 4, (stem + "-prefix").c_str(), NameText(c.Prefix));
-  Element(out, 4, (stem + "-middle").c_str(), NameMiddleText(c.Middle));
-  Element(out, 4, (stem + "-postfix").c_str(), NameText(c.Postfix));
-  return out;
-}
-
 std::string ImageNodeXml(const TImageNode& n, int32_t index) {
   std::string out;
   out += "    <image index=\"" + IntToStr(index) + '"' + KeptAttributeText(n.KeptAttributes, "image") + " >";

@@ -13,7 +13,6 @@
 class TGallery;
 class TImageNode;
 class TXmlParser;
-struct TNameConvention;
 
 // Receives the text of a problem that does not stop loading (a mini-thumbnail
 // that is dropped, for example).
@@ -67,8 +66,6 @@ std::string GalleryXml(const TGallery& gallery);
 // One image block / one mini-thumbnail block (empty without one), with line ends.
 std::string ImageNodeXml(const TImageNode& node, int32_t index);
 std::string MiniThumbnailXml(const TImageNode& node, int32_t index);
-// The three lines of one naming convention, stems such as "nc-thumbnails".
-std::string NameConventionXml(const TNameConvention& convention, const std::string& elementStem);
 
 // True when every picture's display image and thumbnail exist and their
 // sizes are recorded: the precondition of the HTML-only build.
