@@ -972,7 +972,7 @@ class TDefinitionReader {
       // keeps both pictures (the usual slip is a forgotten </image>).
       const size_t at = OpenIndex("image");
       CloseDownTo(at, "<image>");
-      open_.resize(at);
+      CloseFrom(at);
     }
     // A known element begun in a value ends the value (a forgotten end tag).
     FinishValue(nullptr);
@@ -1011,7 +1011,18 @@ class TDefinitionReader {
     OpenElement e;
     e.Name = name;
     e.Place = PlaceText(parser_.PartStart);
+    openAt_[name].push_back(open_.size());
     open_.push_back(std::move(e));
+  }
+
+  // Closes the open elements from position `at` of the open list on.
+  void CloseFrom(size_t at) {
+    while (open_.size() > at) {
+      const auto it = openAt_.find(open_.back().Name);
+      it->second.pop_back();
+      if (it->second.empty()) openAt_.erase(it);
+      open_.pop_back();
+    }
   }
 
   void EndTag() {
@@ -1025,7 +1036,7 @@ class TDefinitionReader {
     if (skipFrom_ != 0 && at + 1 >= skipFrom_) {
       // Inside an element that is kept whole: only its own end counts.
       CloseDownTo(at + 1, "</" + name + ">");
-      open_.resize(at);
+      CloseFrom(at);
       if (at + 1 == skipFrom_) {
         skipFrom_ = 0;
         KeepForeign(foreignStart_, parser_.PartEnd);
@@ -1037,7 +1048,7 @@ class TDefinitionReader {
     skipFrom_ = 0;
     CloseDownTo(at + 1, "</" + name + ">");
     Closed(name);
-    open_.resize(at);
+    CloseFrom(at);
     if (!open_.empty()) open_.back().LastKnown = name;
   }
 
@@ -1064,10 +1075,11 @@ class TDefinitionReader {
   }
 
   // The innermost open element of that name; open_.size() when none is open.
+  // Looked up, not searched for: an end tag that matches none of thousands
+  // of open elements costs no more than one that matches the innermost.
   size_t OpenIndex(const std::string& name) const {
-    for (size_t i = open_.size(); i > 0; --i)
-      if (open_[i - 1].Name == name) return i - 1;
-    return open_.size();
+    const auto it = openAt_.find(name);
+    return it == openAt_.end() ? open_.size() : it->second.back();
   }
 
   void Text() {
@@ -1120,6 +1132,8 @@ class TDefinitionReader {
   const std::atomic<bool>* interrupted_ = nullptr;
   bool stopped_ = false;
   std::vector<OpenElement> open_;
+  // The positions in open_ of the elements open under each name, innermost last.
+  std::unordered_map<std::string, std::vector<size_t>> openAt_;
   TImageNode* image_ = nullptr;
   TImageNode* lastImage_ = nullptr;
   bool inMini_ = false;
