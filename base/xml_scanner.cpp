@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -18,20 +19,8 @@ using namespace xml_detail;
 
 namespace {
 
-const char* const kPartKindNames[] = {"",         "XML Prolog", "Comment",  "PI",   "DTD Declaration", "Start Tag",
-                                      "Empty Tag", "End Tag",   "Text",     "CDATA", "Error"};
-const char* const kValueKindNames[] = {"Normal", "Implied", "Fixed", "Default"};
-const char* const kContentKindNames[] = {"Empty", "Any", "Childs only", "Mixed"};
-const char* const kAttrTypeNames[] = {"Unknown", "CDATA",    "ID",      "IDREF",    "IDREFS",     "ENTITY",
-                                      "ENTITIES", "NMTOKEN", "NMTOKENS", "Notation", "Enumeration"};
-const char* const kDefaultKindNames[] = {"Default", "Required", "Implied", "Fixed"};
-
-template <size_t N>
-const char* NameOf(const char* const (&names)[N], unsigned k) {
-  return k < N ? names[k] : "";
-}
-
 const char kEmptyText[2] = {0, 0};
+std::atomic<uint64_t> placeSteps{0};
 const char kUtf8Signature[] = "\xEF\xBB\xBF";
 
 // Length of the well-formed UTF-8 sequence at s[i], or 0 when it is
@@ -97,14 +86,6 @@ class FdCloser {
 };
 
 }  // namespace
-
-// ---- Names ---------------------------------------------------------------------------
-
-const char* XmlPartKindName(XmlPartKind k) { return NameOf(kPartKindNames, k); }
-const char* AttrValueKindName(AttrValueKind k) { return NameOf(kValueKindNames, k); }
-const char* ElemContentKindName(ElemContentKind k) { return NameOf(kContentKindNames, k); }
-const char* AttrTypeKindName(AttrTypeKind k) { return NameOf(kAttrTypeNames, k); }
-const char* AttrDefaultKindName(AttrDefaultKind k) { return NameOf(kDefaultKindNames, k); }
 
 // ---- Conversions -------------------------------------------------------------------------
 
@@ -286,6 +267,8 @@ void TXmlParser::DoReset() {
   EntityStack.FreeAll();
   buffer_.clear();
   buffer_.shrink_to_fit();
+  placeMarks_.clear();
+  placeMarks_.shrink_to_fit();
   loaded_ = false;
   encodingSettled_ = false;
   SourceName.clear();
@@ -328,6 +311,8 @@ void TXmlParser::SetBuffer(std::string_view text) {
   b.append(text);
   buffer_ = std::move(b);
   loaded_ = true;
+  placeMarks_.clear();
+  lineCursor_ = nullptr;
 }
 
 bool TXmlParser::LoadFileChecked(const std::string& path, bool noFollow) {
@@ -451,37 +436,73 @@ void TXmlParser::ClearRecoveries() {
   lineCursor_ = nullptr;
 }
 
+uint64_t XmlPlaceSteps() { return placeSteps.load(std::memory_order_relaxed); }
+
+namespace {
+
+// Moves a count of lines and columns from `from` up to `to`.
+void CountPlaces(const char* from, const char* to, int32_t& line, int32_t& column) {
+  placeSteps.fetch_add(static_cast<uint64_t>(to - from), std::memory_order_relaxed);
+  for (const char* q = from; q < to; ++q) {
+    if (*q == '\n') {
+      ++line;
+      column = 1;
+    } else if ((static_cast<unsigned char>(*q) & 0xC0) != 0x80) {
+      ++column;  // continuation bytes belong to the character before
+    }
+  }
+}
+
+}  // namespace
+
 bool TXmlParser::LineAndColumn(const char* pos, int32_t& line, int32_t& column) const {
   line = column = 0;
   const char* text = Buffer();
   if (text == nullptr || pos == nullptr || pos < text || pos > text + (buffer_.size() - 1)) return false;
   // A signature is no character of the text.
-  const char* first = Match(text, kUtf8Signature) && pos >= text + 3 ? text + 3 : text;
-  if (lineCursor_ != nullptr && pos < lineCursor_ && pos >= first) {
-    // A place behind the last one asked (a tag's start after its end): the
-    // cursor steps back to the start of pos's line, so that asking places
-    // in any order costs the distance between them, not the text before.
+  if (Match(text, kUtf8Signature) && pos < text + 3) {
+    line = column = 1;
+    CountPlaces(text, pos, line, column);
+    return true;
+  }
+  const char* first = Match(text, kUtf8Signature) ? text + 3 : text;
+  const bool cursor = lineCursor_ != nullptr && lineCursor_ >= first;
+  if (cursor && pos < lineCursor_ && static_cast<size_t>(lineCursor_ - pos) <= kPlaceMarkStep) {
+    // A place shortly behind the last one asked (a tag's start after its
+    // end), on the same line: its column is counted back from there.
     const char* q = lineCursor_;
-    while (q > pos) {
+    int32_t c = cursorColumn_;
+    while (q > pos && q[-1] != '\n') {
       --q;
-      if (*q == '\n') --cursorLine_;
+      if ((static_cast<unsigned char>(*q) & 0xC0) != 0x80) --c;
     }
-    while (q > first && q[-1] != '\n') --q;
-    lineCursor_ = q;
-    cursorColumn_ = 1;
-  } else if (lineCursor_ == nullptr || pos < lineCursor_) {
-    lineCursor_ = first;
-    cursorLine_ = 1;
-    cursorColumn_ = 1;
-  }
-  for (const char* q = lineCursor_; q < pos; ++q) {
-    if (*q == '\n') {
-      ++cursorLine_;
-      cursorColumn_ = 1;
-    } else if ((static_cast<unsigned char>(*q) & 0xC0) != 0x80) {
-      ++cursorColumn_;  // continuation bytes belong to the character before
+    placeSteps.fetch_add(static_cast<uint64_t>(lineCursor_ - q), std::memory_order_relaxed);
+    if (q == pos) {
+      lineCursor_ = pos;
+      cursorColumn_ = c;
+      line = cursorLine_;
+      column = c;
+      return true;
     }
   }
+  // Otherwise counted on from the last place asked or from the mark before
+  // pos, whichever is nearer: never more than a mark's step, whatever the
+  // length of the line.
+  const size_t index = static_cast<size_t>(pos - first) / kPlaceMarkStep;
+  if (placeMarks_.empty()) placeMarks_.emplace_back(1, 1);
+  while (placeMarks_.size() <= index) {
+    auto [l, c] = placeMarks_.back();
+    const char* from = first + (placeMarks_.size() - 1) * kPlaceMarkStep;
+    CountPlaces(from, from + kPlaceMarkStep, l, c);
+    placeMarks_.emplace_back(l, c);
+  }
+  const char* mark = first + index * kPlaceMarkStep;
+  if (!cursor || lineCursor_ > pos || lineCursor_ < mark) {
+    lineCursor_ = mark;
+    cursorLine_ = placeMarks_[index].first;
+    cursorColumn_ = placeMarks_[index].second;
+  }
+  CountPlaces(lineCursor_, pos, cursorLine_, cursorColumn_);
   lineCursor_ = pos;
   line = cursorLine_;
   column = cursorColumn_;

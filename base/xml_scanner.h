@@ -107,13 +107,6 @@ enum DtdItemKind : uint8_t {
   dkError = 6,
 };
 
-// Display names ("Start Tag", "CDATA", ...); empty for xpNone.
-const char* XmlPartKindName(XmlPartKind k);
-const char* AttrValueKindName(AttrValueKind k);
-const char* ElemContentKindName(ElemContentKind k);
-const char* AttrTypeKindName(AttrTypeKind k);
-const char* AttrDefaultKindName(AttrDefaultKind k);
-
 // ---- Name/value lists ----------------------------------------------------------
 
 class TNvpNode {
@@ -577,7 +570,18 @@ class TXmlParser {
   mutable const char* lineCursor_ = nullptr;
   mutable int32_t cursorLine_ = 1;
   mutable int32_t cursorColumn_ = 1;
+  // Line and column at every kPlaceMarkStep-th character of the text (from
+  // its first character after a signature), as far as places were asked: a
+  // place is counted from the mark before it or from the last place asked,
+  // never from the start of its line, which may be the whole text.
+  static constexpr size_t kPlaceMarkStep = 1024;
+  mutable std::vector<std::pair<int32_t, int32_t>> placeMarks_;
 };
+
+// Characters that TXmlParser::LineAndColumn has stepped over to find places,
+// all parsers of the process together: a measure of that work, which stays
+// in proportion to the text however long its lines are.
+uint64_t XmlPlaceSteps();
 
 // What NextPart makes of a text part while NormalizeWhitespace is set: every
 // run of blanks, tabs and line breaks becomes one blank, and the ends are

@@ -151,15 +151,6 @@ void TGallery::GetNameConvention(uint8_t kind, TNameConvention& convention) cons
   }
 }
 
-TNameConvention* TGallery::NameConvention(uint8_t kind) {
-  switch (kind) {
-    case 0: return &NcThumbnails;
-    case 1: return &NcImages;
-    case 2: return &NcImgPages;
-    default: return nullptr;
-  }
-}
-
 TImageNode* TGallery::AddPicture() {
   auto node = std::make_unique<TImageNode>(this);
   TImageNode* raw = node.get();

@@ -221,7 +221,6 @@ class TGallery : public TLinkList {
   // Kind 0 thumbnails, 1 display images, 2 picture pages; any other kind
   // leaves `convention` as passed.
   void GetNameConvention(uint8_t kind, TNameConvention& convention) const;
-  TNameConvention* NameConvention(uint8_t kind);
 
   // Creates a picture node, appends it and returns it (owned by the list).
   TImageNode* AddPicture();

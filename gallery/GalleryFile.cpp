@@ -4,7 +4,10 @@
 #include <cerrno>
 #include <cstring>
 #include <algorithm>
+#include <atomic>
 #include <initializer_list>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -373,14 +376,6 @@ void AssignAttributes(const TSetting<Owner>* setting, Owner& owner, const TAttrL
 
 // ---- Writer ------------------------------------------------------------------------
 
-std::string NameConventionXml(const TNameConvention& c, const std::string& stem) {
-  std::string out;
-  Element(out, 4, (stem + "-prefix").c_str(), NameText(c.Prefix));
-  Element(out, 4, (stem + "-middle").c_str(), NameMiddleText(c.Middle));
-  Element(out, 4, (stem + "-postfix").c_str(), NameText(c.Postfix));
-  return out;
-}
-
 std::string ImageNodeXml(const TImageNode& n, int32_t index) {
   std::string out;
   out += "    <image index=\"" + IntToStr(index) + '"' + KeptAttributeText(n.KeptAttributes, "image") + " >";
@@ -579,14 +574,25 @@ std::string FilePlace(int32_t line, int32_t column, const std::string& entity) {
 class TDefinitionReader {
  public:
   // `cutAtNul`: the file holds a NUL byte, where its text was cut off.
+  // `interrupted` (when given) stops the reading at the next part once set.
   TDefinitionReader(TGallery& g, TXmlParser& parser, const TLoadWarningEvent& onWarning, std::string fileName,
-                    bool cutAtNul)
-      : g_(g), parser_(parser), onWarning_(onWarning), fileName_(std::move(fileName)), cutAtNul_(cutAtNul) {}
+                    bool cutAtNul, const std::atomic<bool>* interrupted)
+      : g_(g),
+        parser_(parser),
+        onWarning_(onWarning),
+        fileName_(std::move(fileName)),
+        cutAtNul_(cutAtNul),
+        interrupted_(interrupted) {}
 
-  // False when the first element is not "quillory", or there is none.
+  // False when the first element is not "quillory", or there is none, or
+  // the reading was interrupted (Interrupted()).
   bool Read() {
     bool first = true;
     while (parser_.NextPart()) {
+      if (interrupted_ != nullptr && interrupted_->load(std::memory_order_relaxed)) {
+        stopped_ = true;
+        return false;
+      }
       switch (parser_.PartKind) {
         case xpStartTag:
         case xpEmptyTag:
@@ -681,6 +687,8 @@ class TDefinitionReader {
   bool NamesFromRecord() const { return namesFromRecord_; }
   // Where the settings stand that the file gives more than once.
   const TRepeatedSettings& Repeated() const { return repeated_; }
+  // Whether Read stopped because the run was interrupted.
+  bool Interrupted() const { return stopped_; }
 
  private:
   struct OpenElement {
@@ -805,9 +813,14 @@ class TDefinitionReader {
     });
     if (attributes.empty()) return;
     std::vector<std::string>& list = kept[parser_.PartName];
+    // The names a list holds, looked up in one step each: a tag of many
+    // attributes, or an element given many times, costs what it holds.
+    auto [names, fresh] = keptNames_.try_emplace(&list);
+    if (fresh)
+      for (const std::string& k : list) names->second.emplace(NameOfKept(k));
     for (TRawAttribute& a : attributes) {
-      const bool known = std::any_of(list.begin(), list.end(), [&](const std::string& k) { return NameOfKept(k) == a.Name; });
-      if (!known) list.push_back(std::move(a.Text));
+      if (!names->second.insert(a.Name).second) continue;
+      list.push_back(std::move(a.Text));
     }
   }
 
@@ -963,7 +976,7 @@ class TDefinitionReader {
       // keeps both pictures (the usual slip is a forgotten </image>).
       const size_t at = OpenIndex("image");
       CloseDownTo(at, "<image>");
-      open_.resize(at);
+      CloseFrom(at);
     }
     // A known element begun in a value ends the value (a forgotten end tag).
     FinishValue(nullptr);
@@ -1002,7 +1015,18 @@ class TDefinitionReader {
     OpenElement e;
     e.Name = name;
     e.Place = PlaceText(parser_.PartStart);
+    openAt_[name].push_back(open_.size());
     open_.push_back(std::move(e));
+  }
+
+  // Closes the open elements from position `at` of the open list on.
+  void CloseFrom(size_t at) {
+    while (open_.size() > at) {
+      const auto it = openAt_.find(open_.back().Name);
+      it->second.pop_back();
+      if (it->second.empty()) openAt_.erase(it);
+      open_.pop_back();
+    }
   }
 
   void EndTag() {
@@ -1016,7 +1040,7 @@ class TDefinitionReader {
     if (skipFrom_ != 0 && at + 1 >= skipFrom_) {
       // Inside an element that is kept whole: only its own end counts.
       CloseDownTo(at + 1, "</" + name + ">");
-      open_.resize(at);
+      CloseFrom(at);
       if (at + 1 == skipFrom_) {
         skipFrom_ = 0;
         KeepForeign(foreignStart_, parser_.PartEnd);
@@ -1028,7 +1052,7 @@ class TDefinitionReader {
     skipFrom_ = 0;
     CloseDownTo(at + 1, "</" + name + ">");
     Closed(name);
-    open_.resize(at);
+    CloseFrom(at);
     if (!open_.empty()) open_.back().LastKnown = name;
   }
 
@@ -1055,10 +1079,11 @@ class TDefinitionReader {
   }
 
   // The innermost open element of that name; open_.size() when none is open.
+  // Looked up, not searched for: an end tag that matches none of thousands
+  // of open elements costs no more than one that matches the innermost.
   size_t OpenIndex(const std::string& name) const {
-    for (size_t i = open_.size(); i > 0; --i)
-      if (open_[i - 1].Name == name) return i - 1;
-    return open_.size();
+    const auto it = openAt_.find(name);
+    return it == openAt_.end() ? open_.size() : it->second.back();
   }
 
   void Text() {
@@ -1108,7 +1133,11 @@ class TDefinitionReader {
   const TLoadWarningEvent& onWarning_;
   std::string fileName_;
   bool cutAtNul_ = false;
+  const std::atomic<bool>* interrupted_ = nullptr;
+  bool stopped_ = false;
   std::vector<OpenElement> open_;
+  // The positions in open_ of the elements open under each name, innermost last.
+  std::unordered_map<std::string, std::vector<size_t>> openAt_;
   TImageNode* image_ = nullptr;
   TImageNode* lastImage_ = nullptr;
   bool inMini_ = false;
@@ -1134,6 +1163,8 @@ class TDefinitionReader {
 
   std::vector<TUnknownElement> unknown_;
   std::vector<std::string> controls_;
+  // The attribute names of each list of kept attributes filled so far.
+  std::unordered_map<const std::vector<std::string>*, std::unordered_set<std::string>> keptNames_;
   TRepeatedSettings repeated_;
   std::string firstElement_;
   bool namesFromRecord_ = false;
@@ -1224,14 +1255,23 @@ std::string LineEndOf(std::string_view text) {
 }  // namespace
 
 bool LoadGallery(TGallery& g, const std::string& fileName, const TLoadWarningEvent& onWarning, int64_t* recoveries,
-                 std::string* failure, bool* namesFromRecord) {
+                 std::string* failure, bool* namesFromRecord, const std::atomic<bool>* interrupted) {
   if (recoveries != nullptr) *recoveries = 0;
   if (namesFromRecord != nullptr) *namesFromRecord = false;
   std::string dummy;
   std::string& why = failure != nullptr ? *failure : dummy;
   why.clear();
+  // A stop request is acted on between the steps of reading too (each a
+  // pass over the text, a fraction of a second for the largest file).
+  const std::string interruptedWhy = "wurde nicht zu Ende gelesen: der Lauf wurde abgebrochen";
+  const auto stopped = [&] {
+    if (interrupted == nullptr || !interrupted->load(std::memory_order_relaxed)) return false;
+    why = interruptedWhy;
+    return true;
+  };
   std::string bytes;
   if (!ReadDefinitionBytes(fileName, bytes, why)) return false;
+  if (stopped()) return false;
   // Editors may start a UTF-8 file with a byte-order mark; it is no content.
   if (std::string_view(bytes).substr(0, 3) == kUtf8Bom) bytes.erase(0, 3);
   // A NUL byte ends the text the scanner reads.
@@ -1242,6 +1282,7 @@ bool LoadGallery(TGallery& g, const std::string& fileName, const TLoadWarningEve
     return false;
   }
   std::string().swap(bytes);
+  if (stopped()) return false;
   if (!IsValidUtf8(parser.DocumentText())) {
     // Bytes that are no UTF-8 (Latin-1 text saved by an editor, say) would
     // come out as "¿" and be written back so, lost for good. Read as the
@@ -1250,12 +1291,17 @@ bool LoadGallery(TGallery& g, const std::string& fileName, const TLoadWarningEve
     if (onWarning)
       onWarning("Warnung: " + fileName + " enthält Bytes, die kein UTF-8 sind; sie werden als Windows-1252 gelesen.");
   }
+  if (stopped()) return false;
   g.DefinitionFileName = fileName;
   parser.RewindScan();
   const std::string lineEnd = LineEndOf(parser.DocumentText());
   const TForeignXmlList prolog = g.ForeignProlog;
-  TDefinitionReader reader(g, parser, onWarning, fileName, cutAtNul);
+  TDefinitionReader reader(g, parser, onWarning, fileName, cutAtNul, interrupted);
   if (!reader.Read()) {
+    if (reader.Interrupted()) {
+      why = interruptedWhy;
+      return false;
+    }
     g.ForeignProlog = prolog;
     why = NotAGalleryReason(reader.FirstElement());
     // A NUL byte ends what is read: the root may stand after it.

@@ -3,6 +3,7 @@
 // any order); the writer produces one fixed layout with CR LF line ends.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,7 +13,6 @@
 class TGallery;
 class TImageNode;
 class TXmlParser;
-struct TNameConvention;
 
 // Receives the text of a problem that does not stop loading (a mini-thumbnail
 // that is dropped, for example).
@@ -41,8 +41,12 @@ using TLoadWarningEvent = std::function<void(const std::string& text)>;
 // removed by hand) takes the name it recorded last; `namesFromRecord` (when
 // given) tells whether one did: the file is worth writing back, so that it
 // holds the name again.
+// Once `interrupted` (when given) is set, reading stops at the next part of
+// the file and the result is false (a stop request is acted on at once,
+// however large the file).
 bool LoadGallery(TGallery& gallery, const std::string& fileName, const TLoadWarningEvent& onWarning = {},
-                 int64_t* recoveries = nullptr, std::string* failure = nullptr, bool* namesFromRecord = nullptr);
+                 int64_t* recoveries = nullptr, std::string* failure = nullptr, bool* namesFromRecord = nullptr,
+                 const std::atomic<bool>* interrupted = nullptr);
 
 // Writes the whole file to a temporary file beside it and renames that over
 // the original, so a failure never leaves a truncated definition file.
@@ -62,8 +66,6 @@ std::string GalleryXml(const TGallery& gallery);
 // One image block / one mini-thumbnail block (empty without one), with line ends.
 std::string ImageNodeXml(const TImageNode& node, int32_t index);
 std::string MiniThumbnailXml(const TImageNode& node, int32_t index);
-// The three lines of one naming convention, stems such as "nc-thumbnails".
-std::string NameConventionXml(const TNameConvention& convention, const std::string& elementStem);
 
 // True when every picture's display image and thumbnail exist and their
 // sizes are recorded: the precondition of the HTML-only build.

@@ -1,5 +1,6 @@
 #include "gallery/PictureWork.h"
 
+#include "base/profile.h"
 #include "gallery/GalleryBib.h"
 #include "gallery/ImageInfo.h"
 #include "platform/files.h"

@@ -285,7 +285,7 @@ int ProgramMain(const std::vector<std::string>& args, const TLineWriter& console
     int64_t recoveries = 0;
     std::string unreadable;
     bool namesFromRecord = false;
-    if (!LoadGallery(*gallery, realFile, writeLine, &recoveries, &unreadable, &namesFromRecord)) {
+    if (!LoadGallery(*gallery, realFile, writeLine, &recoveries, &unreadable, &namesFromRecord, options.StopSignal)) {
       // Said as it is: the settings checks below would only name the first
       // setting the defaults lack.
       writeLine(TCallbackObject::ProgressLine("Fehler", "Galerie-Datei \"" + fileName + "\" " + unreadable, -1, 0));

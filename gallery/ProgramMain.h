@@ -48,6 +48,10 @@ struct TProgramOptions {
   // Set (by a signal handler) to stop the build at its next step; what was
   // made is then written back and the run ends with a "Fehler" line.
   const std::atomic<bool>* Interrupted = nullptr;
+  // Set (by the signal handler alone, not by failed output) to end the
+  // reading of the definition file at once: the run then stops before it
+  // builds anything.
+  const std::atomic<bool>* StopSignal = nullptr;
 };
 
 // Runs the program on its arguments (the program name excluded) and returns

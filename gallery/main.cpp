@@ -26,10 +26,13 @@
 namespace {
 
 std::atomic<bool> interrupted{false};
+// Only a stop request: failed output stops the build too, but not reading.
+std::atomic<bool> stopSignal{false};
 
 // The first Ctrl-C or termination request stops the build at its next step,
 // so that what was made is written back; a second one ends the program.
 void OnStopSignal(int signal) {
+  stopSignal.store(true);
   interrupted.store(true);
   ::signal(signal, SIG_DFL);
 }
@@ -90,6 +93,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     TProgramOptions options;
     options.Interrupted = &interrupted;
+    options.StopSignal = &stopSignal;
     TConsoleWriter errors(stderr);
     TConsoleLines console(StdOut(), errors, interrupted);
     int code = ProgramMain(args, [&console](const std::string& line) { console.WriteLine(line); }, options);

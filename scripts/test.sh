@@ -8,6 +8,11 @@
 # that trips them fails the run. Fuzzing itself runs only on request
 # (QRCL_RUN_FUZZ=1, QRCL_FUZZ_SECONDS per target; scripts/fuzz.sh).
 #
+# Every source and header is then compiled on its own, syntax only
+# (scripts/compile-alone.py), so that no file leans on what the files of
+# its unity unit included before it; QRCL_ALONE_SINCE=<revision> checks only
+# the files changed since then and those that include them.
+#
 # Under CI (CI=true) the build leaves out debug information to save time,
 # and a compiler warning fails it (GCC's build and clang's sanitized one).
 set -euo pipefail
@@ -22,6 +27,7 @@ else
 fi
 ctest --test-dir "${QRCL_BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
 bash scripts/replay-sanitized.sh
+python3 scripts/compile-alone.py ${QRCL_ALONE_SINCE:+--since "$QRCL_ALONE_SINCE"}
 if [[ "${QRCL_RUN_FUZZ:-}" == "1" ]]; then
   bash scripts/fuzz.sh "${QRCL_FUZZ_SECONDS:-5}"
 fi

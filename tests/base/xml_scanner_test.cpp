@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/encoding.h"
@@ -518,6 +521,76 @@ TEST(XmlScanner, PlacesAskedInAnyOrderGiveTheirLineAndColumn) {
     ASSERT_TRUE(p.LineAndColumn(text + at, l, c));
     EXPECT_EQ(l, expected[at].first);
     EXPECT_EQ(c, expected[at].second);
+  }
+}
+
+// Places on one long line (XML written by other tools often has no line
+// breaks), asked as a reader asks them: a part's end, then its start again.
+// The work of finding them stays in proportion to the text, and each is
+// what a walk from the start gives.
+TEST(XmlScanner, PlacesOnOneLongLineCostInProportionToTheText) {
+  for (const int elements : {2000, 8000}) {
+    SCOPED_TRACE(elements);
+    std::string doc = "<a>";
+    for (int i = 0; i < elements; ++i) doc += "<b x=\"1\">gr\xC3\xBC\xC3\x9F</b>";
+    doc += "</a>";
+    TXmlParser p;
+    p.LoadFromText(doc);
+    const uint64_t before = XmlPlaceSteps();
+    int32_t column = 1;  // of the part's start, counted here
+    const char* counted = p.Buffer();
+    int parts = 0;
+    while (p.NextPart()) {
+      for (; counted < p.PartStart; ++counted)
+        if ((static_cast<unsigned char>(*counted) & 0xC0) != 0x80) ++column;
+      int32_t l = 0, c = 0;
+      ASSERT_TRUE(p.LineAndColumn(p.PartEnd, l, c));
+      ASSERT_TRUE(p.LineAndColumn(p.PartStart, l, c));
+      ASSERT_EQ(l, 1);
+      ASSERT_EQ(c, column);
+      ++parts;
+    }
+    EXPECT_EQ(parts, 3 * elements + 2);
+    EXPECT_LE(XmlPlaceSteps() - before, 4 * doc.size());
+  }
+}
+
+// Lines longer and shorter than the steps places are counted in, asked in
+// a scrambled order: each place is what a walk from the start gives.
+TEST(XmlScanner, PlacesOnLongAndShortLinesInAnyOrder) {
+  std::string doc = "\xEF\xBB\xBF<a>";
+  for (int i = 0; i < 60; ++i) {
+    doc += std::string(static_cast<size_t>(i * 97 % 3000), 'x');
+    doc += i % 3 == 0 ? "\xC3\xBC\n" : "\n";
+  }
+  doc += "</a>";
+  TXmlParser p;
+  p.LoadFromText(doc);
+  const char* text = p.Buffer();
+  const size_t length = doc.size();
+  std::vector<std::pair<int32_t, int32_t>> expected;
+  int32_t line = 1, column = 1;
+  for (size_t i = 0; i <= length; ++i) {
+    expected.emplace_back(line, column);
+    if (i < 3 || i == length) continue;
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      ++column;
+    }
+  }
+  uint32_t seed = 12345;
+  for (int k = 0; k < 3000; ++k) {
+    seed = seed * 1103515245u + 12345u;
+    // Near the last place (as a reader asks) or anywhere.
+    const size_t at = (seed >> 8) % (length + 1);
+    for (size_t place : {at, at > 40 ? at - 40 : 0, std::min(length, at + 3)}) {
+      if (place < 3) place = 0;  // not inside the signature
+      int32_t l = 0, c = 0;
+      ASSERT_TRUE(p.LineAndColumn(text + place, l, c));
+      ASSERT_EQ(std::make_pair(l, c), expected[place]) << place;
+    }
   }
 }
 

@@ -667,6 +667,23 @@ TEST_F(ProgramMainBuild, InterruptedBuildsRecordWhatWasMade) {
   EXPECT_FALSE(PathExists(dir / "out/sub/index.htm"));
 }
 
+// A stop request while the definition file is read (a large one) ends the
+// reading at once, and the run before it builds anything.
+TEST_F(ProgramMainBuild, AStopRequestWhileReadingEndsTheRunBeforeTheBuild) {
+  const std::string path = FourPictures();
+  std::atomic<bool> stop{true};
+  lines.clear();
+  TProgramOptions options;
+  options.Pictures = &stub;
+  options.Interrupted = &stop;
+  options.StopSignal = &stop;
+  EXPECT_EQ(ProgramMain({path}, [this](const std::string& l) { lines.push_back(l); }, options), kExitStopped);
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "Fehler: Galerie-Datei \"" + path + "\" wurde nicht zu Ende gelesen: der Lauf wurde abgebrochen"),
+            lines.end());
+  EXPECT_FALSE(PathExists(dir / "out/sub/index.htm"));
+}
+
 }  // namespace
 
 namespace {

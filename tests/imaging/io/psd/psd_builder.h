@@ -1,6 +1,7 @@
 // Builds small PSD files byte by byte for the reader tests.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
