@@ -203,14 +203,12 @@ bool TViewerForm::ShowPicture(size_t Index, int32_t Page) {
     ShowReadFailure(file, load.Reason);
     return false;
   }
-  TakePicture();
   page_ = load.Page;
   pageCount_ = load.Pages;
   NoteDamage(file, load);
   view_->SetMessage("");
   notice_.clear();
-  view_->Update();
-  view_->FitPicture(TViewerView::vfShrink);
+  view_->TakeFitted([this] { TakePicture(); }, TViewerView::vfShrink);
   // The window may have changed its size while the picture was read.
   FollowWindowSize();
   UpdateCaption();
