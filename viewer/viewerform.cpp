@@ -723,7 +723,6 @@ void TViewerForm::PlayTransition() {
   // the new one.
   captionHeld_ = true;
   ClearOverlays();
-  TakePicture();
   stamp_ = load.Stamp;
   wholeRefused_.clear();
   if (toSecond) listPage_ = page_;
@@ -736,8 +735,7 @@ void TViewerForm::PlayTransition() {
   page_ = load.Page;
   pageCount_ = load.Pages;
   NoteDamage(next, load);
-  view_->Update();
-  view_->FitPicture(TViewerView::vfShrink);
+  view_->TakeFitted([this] { TakePicture(); }, TViewerView::vfShrink);
   // At its end the effect leaves the new picture as the view draws it, not
   // its own last frame: that one falls short of the end (a fade out even
   // ends on the background alone).

@@ -120,6 +120,27 @@ TEST(ViewerFit, APictureShownLeavesTheClientAreaItsSize) {
   }
 }
 
+// The same for the picture the transition key changes to and from.
+TEST(ViewerFit, ATransitionLeavesTheClientAreaItsSize) {
+  const std::string folder = TwoColourPicture("steady-transition");
+  Session session;
+  TViewerArgs args = WindowArgs({Picture(folder, 3264, 2448, "a.png")}, 800, 600);
+  args.Second = Picture(folder, 1536, 2048, "b.png");
+  bool opened = false;
+  std::unique_ptr<TViewerForm> form = ShowViewer(session, args, opened);
+  ASSERT_TRUE(opened);
+  TViewerView& view = form->View();
+  for (int step = 0; step < 2; ++step) {
+    const int64_t before = view.ClientSizeChanges();
+    form->PlayTransition();
+    ASSERT_TRUE(view.TransitionRunning());
+    session.clock().Jump(view.TransitionDuration + 1);
+    ASSERT_FALSE(view.TransitionRunning());
+    EXPECT_EQ(view.ClientSizeChanges() - before, 0) << "step " << step;
+    EXPECT_FALSE(view.ScrollBar(false).Shown || view.ScrollBar(true).Shown) << "step " << step;
+  }
+}
+
 // A picture whose fit is 100 % or more keeps no bars once a zoom that
 // brought them is undone: by F, or by zooming back out to the size that
 // fits. (A picture one pixel too large for the window with its bars was
