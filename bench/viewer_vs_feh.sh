@@ -9,7 +9,8 @@
 # the size). The runs alternate between the two programs, and so does which
 # of them goes first, so that a change in the machine's load weighs on both
 # alike; the medians and the ratios viewer/feh (below 1: the viewer is
-# faster or smaller) are printed for each photo.
+# faster or smaller) are printed for each photo, and the spread of the time
+# ratio over the pairs of runs.
 #
 #   bash bench/viewer_vs_feh.sh              # needs ./build/viewer/viewer
 #   VIEWER_RUNS=7 VIEWER_SIZE=4000x3000 bash bench/viewer_vs_feh.sh
@@ -170,5 +171,10 @@ for photo in smooth grainy; do
     printf "%-8s %8d %12.1f %12.1f\n", "feh", ft, fm / 1024, fp / 1024
     printf "ratio viewer/feh (%s): time %.2f, resident memory %.2f, peak memory %.2f\n", photo, vt / ft, vm / fm, vp / fp
   }'
+  # The spread of the time: the ratio of each run's pair (the two runs made
+  # one after the other), lowest and highest.
+  paste -d' ' "$WORK/viewer.txt" "$WORK/feh.txt" | awk -v photo="$photo" '$4 > 0 {
+    r = $1 / $4; if (n == 0 || r < lo) lo = r; if (n == 0 || r > hi) hi = r; n++
+  } END { if (n) printf "time ratio of the pairs (%s): %.2f to %.2f over %d pairs\n", photo, lo, hi, n }'
   echo
 done

@@ -207,14 +207,12 @@ bool TViewerForm::ShowPicture(size_t Index, int32_t Page) {
     ShowReadFailure(file, load.Reason);
     return false;
   }
-  TakePicture();
   page_ = load.Page;
   pageCount_ = load.Pages;
   NoteDamage(file, load);
   Say("");
   notice_.clear();
-  view_->Update();
-  view_->FitPicture(TViewerView::vfShrink);
+  view_->TakeFitted([this] { TakePicture(); }, TViewerView::vfShrink);
   // The window may have changed its size while the picture was read.
   FollowWindowSize();
   // A mode kept from the picture before works on this one's own pixels.
@@ -755,7 +753,6 @@ void TViewerForm::PlayTransition() {
   // the new one.
   captionHeld_ = true;
   ClearOverlays();
-  TakePicture();
   stamp_ = load.Stamp;
   wholeRefused_.clear();
   if (toSecond) listPage_ = page_;
@@ -768,8 +765,7 @@ void TViewerForm::PlayTransition() {
   page_ = load.Page;
   pageCount_ = load.Pages;
   NoteDamage(next, load);
-  view_->Update();
-  view_->FitPicture(TViewerView::vfShrink);
+  view_->TakeFitted([this] { TakePicture(); }, TViewerView::vfShrink);
   // At its end the effect leaves the new picture as the view draws it, not
   // its own last frame: that one falls short of the end (a fade out even
   // ends on the background alone).

@@ -84,6 +84,32 @@ void TViewerView::FitPicture(TFit How) {
   fitZoom_ = GetZoom();
 }
 
+void TViewerView::TakeFitted(const std::function<void()>& Take, TFit How) {
+  {
+    // The control's own automatic fit chooses the zoom in the layout that
+    // follows the new picture's size, before any bar is shown for it.
+    struct Restore {
+      TViewerView& v;
+      bool shrink, fit, stretch;
+      ~Restore() {
+        v.AutoShrink = shrink;
+        v.AutoFit = fit;
+        v.AutoStretch = stretch;
+        v.fitting_ = false;
+      }
+    } restore{*this, AutoShrink, AutoFit, AutoStretch};
+    fitting_ = true;
+    AutoShrink = How == vfShrink;
+    AutoFit = How == vfWindow;
+    AutoStretch = false;
+    Take();
+    Update();
+  }
+  // Where the two ways of fitting part (a bar shown for the old picture),
+  // the fit's own zoom holds; otherwise it is the zoom already in force.
+  FitPicture(How);
+}
+
 TViewerView::TFit TViewerView::Fitted() {
   if (fit_ != vfNone && GetZoom() != fitZoom_) fit_ = vfNone;
   return fit_;
@@ -91,6 +117,7 @@ TViewerView::TFit TViewerView::Fitted() {
 
 // The new size is known here, whoever laid the view out.
 void TViewerView::WMSize(TMessage& Message) {
+  ++clientSizeChanges_;
   if (fitting_) {
     TImagingVect::WMSize(Message);
     return;

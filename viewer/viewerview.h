@@ -26,6 +26,14 @@ class TViewerView : public TImagingVect {
   // Zooms as How says and keeps doing so on every change of size; vfNone
   // only forgets the fit.
   void FitPicture(TFit How);
+  // Take hands a new picture to the control; the picture is laid out at
+  // once at the zoom How gives it and fitted so from then on. Laid out at
+  // the old zoom first, scroll bars would come and go on the way, each one
+  // resizing the client area and the surface behind it.
+  void TakeFitted(const std::function<void()>& Take, TFit How);
+  // How often the client area changed its size (scroll bars that came or
+  // went included).
+  int64_t ClientSizeChanges() const { return clientSizeChanges_; }
   // The fit in force: vfNone once the zoom was changed in another way.
   TFit Fitted();
 
@@ -66,6 +74,7 @@ class TViewerView : public TImagingVect {
   TFit fit_ = vfNone;
   double fitZoom_ = 0;  // the zoom the last fit chose
   bool fitting_ = false;
+  int64_t clientSizeChanges_ = 0;
   std::string message_;
   std::vector<TKeyHelpLine> keyHelp_;
   bool plainBackground_ = false;

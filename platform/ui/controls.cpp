@@ -472,11 +472,37 @@ void TWinControl::CreateHandle() {
   hbar_.Shown = (params_.Style & WS_HSCROLL) != 0;
   vbar_.Shown = (params_.Style & WS_VSCROLL) != 0;
   CreateWnd();
-  surface_.SetSize(ClientWidth(), ClientHeight());
   update_.Clear();
   InvalidateRect(nullptr, true);
   frameDirty_ = true;
   CreateChildHandles();
+  // Once the children have their windows: one that covers the client area
+  // leaves this window no surface to keep.
+  ResizeSurface();
+}
+
+bool TWinControl::ClientCovered() const {
+  const int32_t w = ClientWidth(), h = ClientHeight();
+  if (w <= 0 || h <= 0) return false;
+  for (TControl* child : controls_) {
+    const auto* win = dynamic_cast<const TWinControl*>(child);
+    if (win && win->Visible() && win->HandleAllocated() && win->Left() <= 0 && win->Top() <= 0 &&
+        int64_t{win->Left()} + win->Width() >= w && int64_t{win->Top()} + win->Height() >= h)
+      return true;
+  }
+  return false;
+}
+
+void TWinControl::ResizeSurface() {
+  if (window_ && ClientCovered()) {
+    surface_.SetSize(0, 0);
+    surfaceReleased_ = true;
+    return;
+  }
+  surface_.SetSize(ClientWidth(), ClientHeight());
+  if (!surfaceReleased_) return;
+  surfaceReleased_ = false;
+  InvalidateRect(nullptr, true);
 }
 
 void TWinControl::CreateChildHandles() {
@@ -491,6 +517,7 @@ void TWinControl::DestroyHandle() {
   DestroyWnd();
   params_ = TCreateParams{};
   surface_.SetSize(0, 0);
+  surfaceReleased_ = false;
   update_.Clear();
   erase_ = false;
 }
@@ -569,6 +596,12 @@ void TWinControl::Update() { PaintPending(); }
 
 void TWinControl::PaintPending() {
   if (!window_ || update_.Empty() || !Showing()) return;
+  if (surfaceReleased_) {
+    // Covered by a child: nothing painted here would show.
+    update_.Clear();
+    erase_ = false;
+    return;
+  }
   const TUpdateRegion region = update_;
   const bool erase = erase_;
   update_.Clear();
@@ -590,6 +623,9 @@ void TWinControl::PaintPending() {
 bool TWinControl::PaintTree() {
   if (!window_ || !Showing()) return false;
   std::weak_ptr<bool> alive = AliveToken();
+  // A child that was hidden, moved or resized may have covered or bared the
+  // client area since the last pass.
+  if (surfaceReleased_ != ClientCovered()) ResizeSurface();
   bool painted = NeedsPaint() || frameDirty_;
   if (frameDirty_) {
     frameDirty_ = false;
@@ -646,7 +682,7 @@ void TWinControl::ClientAreaChanged(int32_t oldClientWidth, int32_t oldClientHei
   // hears of the new size.
   Realign();
   if (!window_) return;
-  surface_.SetSize(w, h);
+  ResizeSurface();
   update_.ClipTo(ClientRect());
   if (update_.Empty()) erase_ = false;
   Perform(WM_SIZE, 0, MakeLParam(w, h));

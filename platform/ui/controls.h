@@ -412,7 +412,8 @@ class TWinControl : public TControl {
   // so a control whose Update does more is not laid out at every paint.
   void PaintPending();
 
-  // The retained client-area surface (empty without a window).
+  // The retained client-area surface (empty without a window, and while a
+  // child window covers the whole client area: nothing of it would show).
   TBitmap& Surface() { return surface_; }
   const TBitmap& Surface() const { return surface_; }
 
@@ -495,6 +496,11 @@ class TWinControl : public TControl {
   void InsertControl(TControl* control);
   void RemoveControl(TControl* control);
   void CreateChildHandles();
+  // The surface follows the client area's size, or is released while a
+  // visible child window covers the whole area (and painted whole again
+  // when the area shows once more).
+  void ResizeSurface();
+  bool ClientCovered() const;
   void DispatchPosted(TMessage& Message);
   // The key pipeline's first steps; false when the form took the key.
   bool ControlWantsKey(uint16_t key, LPARAM keyData);
@@ -510,6 +516,7 @@ class TWinControl : public TControl {
   std::unique_ptr<TWindowHandle> window_;
   TCreateParams params_;
   TBitmap surface_;
+  bool surfaceReleased_ = false;
   TUpdateRegion update_;
   bool erase_ = false;
   // The frame needs WM_NCPAINT (after creation and size changes).

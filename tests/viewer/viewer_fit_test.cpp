@@ -87,6 +87,60 @@ TEST(ViewerFit, PhotosOfOtherShapesAndNewWindowSizesShowNoBars) {
   }
 }
 
+// A picture is laid out at the zoom of its fit as it comes in: no bar comes
+// and goes on the way, so the view's client area (and the surface behind
+// it) keeps its size, for the first picture, for the next of another shape
+// and for a picture that follows one zoomed in with its bars.
+TEST(ViewerFit, APictureShownLeavesTheClientAreaItsSize) {
+  const std::string folder = TwoColourPicture("steady");
+  const std::vector<std::string> files = {Picture(folder, 3264, 2448, "a.png"), Picture(folder, 1536, 2048, "b.png"),
+                                          Picture(folder, 200, 100, "c.png")};
+  // Keys pressed before each step to the next picture: none, or a zoom in
+  // that brings bars to the larger pictures; those bars go on the step,
+  // each growing the area back once.
+  const std::vector<std::vector<uint16_t>> cases = {{}, {kPlusKey, kPlusKey}};
+  for (const std::vector<uint16_t>& keys : cases) {
+    SCOPED_TRACE(keys.empty() ? "fitted" : "zoomed in");
+    Viewer f(files);
+    EXPECT_EQ(f.form->View().ClientSizeChanges(), 0) << "the first picture";
+    Driver driver{f.session};
+    for (size_t i = 0; i < files.size(); ++i) {
+      for (const uint16_t key : keys) driver.key(key);
+      const std::string bars = f.Bars();
+      const int64_t barsShown = bars == "none" ? 0 : bars == "horizontal vertical " ? 2 : 1;
+      if (!keys.empty() && i == 0) {
+        EXPECT_EQ(barsShown, 2) << "the zoom brings both bars";
+      }
+      const int64_t before = f.form->View().ClientSizeChanges();
+      f.form->NextPicture(1);
+      f.session.pump();
+      EXPECT_EQ(f.form->View().ClientSizeChanges() - before, barsShown) << "step " << i;
+      EXPECT_EQ(f.Bars(), "none") << "step " << i;
+    }
+  }
+}
+
+// The same for the picture the transition key changes to and from.
+TEST(ViewerFit, ATransitionLeavesTheClientAreaItsSize) {
+  const std::string folder = TwoColourPicture("steady-transition");
+  Session session;
+  TViewerArgs args = WindowArgs({Picture(folder, 3264, 2448, "a.png")}, 800, 600);
+  args.Second = Picture(folder, 1536, 2048, "b.png");
+  bool opened = false;
+  std::unique_ptr<TViewerForm> form = ShowViewer(session, args, opened);
+  ASSERT_TRUE(opened);
+  TViewerView& view = form->View();
+  for (int step = 0; step < 2; ++step) {
+    const int64_t before = view.ClientSizeChanges();
+    form->PlayTransition();
+    ASSERT_TRUE(view.TransitionRunning());
+    session.clock().Jump(view.TransitionDuration + 1);
+    ASSERT_FALSE(view.TransitionRunning());
+    EXPECT_EQ(view.ClientSizeChanges() - before, 0) << "step " << step;
+    EXPECT_FALSE(view.ScrollBar(false).Shown || view.ScrollBar(true).Shown) << "step " << step;
+  }
+}
+
 // A picture whose fit is 100 % or more keeps no bars once a zoom that
 // brought them is undone: by F, or by zooming back out to the size that
 // fits. (A picture one pixel too large for the window with its bars was

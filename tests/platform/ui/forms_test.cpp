@@ -8,6 +8,8 @@
 
 #include "platform/testing/driver.h"
 #include "platform/testing/session.h"
+#include "platform/testing/probes.h"
+#include "platform/ui/extctrls.h"
 #include "platform/ui/forms.h"
 #include "tests/platform/ui/ui_test_support.h"
 
@@ -54,6 +56,59 @@ TEST(Forms, ClientSizeSettersSizeTheClientArea) {
   EXPECT_EQ(form.ClientHeight(), 425);
   EXPECT_EQ(form.Surface().Width(), 527);
   EXPECT_EQ(form.Surface().Height(), 425);
+}
+
+// A form whose client area a child window covers whole keeps no surface of
+// its own: nothing of it would show. A child hidden, moved or made smaller
+// bares the form again, which then has its surface back, painted in its
+// colour where the child no longer lies.
+TEST(Forms, AChildCoveringTheClientAreaLeavesTheFormNoSurface) {
+  Session session;
+  TForm& form = session.hostForm(200, 100);
+  form.Color = clYellow;
+  const int32_t w = form.ClientWidth(), h = form.ClientHeight();
+  TPanel panel;
+  panel.SetParent(&form);
+  panel.SetParentBackground(false);
+  panel.SetColor(clRed);
+  struct Case {
+    const char* name;
+    TRect bounds;
+    bool visible;
+    bool covered;
+  };
+  const Case cases[] = {
+      {"the whole client area", {0, 0, w, h}, true, true},
+      {"larger than the client area", {-5, -5, w + 5, h + 5}, true, true},
+      {"hidden", {0, 0, w, h}, false, false},
+      {"shown again", {0, 0, w, h}, true, true},
+      {"one pixel short", {0, 0, w - 1, h}, true, false},
+      {"moved down", {0, 10, w, h + 10}, true, false},
+      {"back in place", {0, 0, w, h}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    panel.SetBounds(c.bounds.Left, c.bounds.Top, c.bounds.Width(), c.bounds.Height());
+    panel.SetVisible(c.visible);
+    session.pump();
+    EXPECT_EQ(form.Surface().Width(), c.covered ? 0 : w);
+    EXPECT_EQ(form.Surface().Height(), c.covered ? 0 : h);
+    // What the screen shows: the panel where it lies, the form's colour
+    // where it does not.
+    const std::unique_ptr<TBitmap> shown = composedImage(form);
+    const int32_t fx = (form.Width() - w) / 2;
+    const int32_t fy = form.Height() - h - fx;
+    for (const TPoint p : {TPoint{w - 1, 5}, TPoint{w / 2, h / 2}, TPoint{3, 3}}) {
+      const bool onPanel = c.visible && p.X >= c.bounds.Left + 2 && p.X < c.bounds.Right - 2 &&
+                           p.Y >= c.bounds.Top + 2 && p.Y < c.bounds.Bottom - 2;
+      const bool onForm = !c.visible || p.X >= c.bounds.Right || p.Y < c.bounds.Top;
+      if (onPanel) {
+        EXPECT_EQ(SurfacePixel(*shown, fx + p.X, fy + p.Y), clRed) << p.X << "," << p.Y;
+      } else if (onForm) {
+        EXPECT_EQ(SurfacePixel(*shown, fx + p.X, fy + p.Y), ColorToRGB(clYellow)) << p.X << "," << p.Y;
+      }
+    }
+  }
 }
 
 TEST(Forms, EventsFireInTheirOrder) {
