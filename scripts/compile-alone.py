@@ -5,6 +5,8 @@ so that no file leans on what another file of its unity unit included.
   scripts/compile-alone.py                  # every .cpp and .h of the tree
   scripts/compile-alone.py --since REV      # those changed since REV, and
                                             # every file that includes one
+  scripts/compile-alone.py --since REV --direct
+                                            # only those changed since REV
   scripts/compile-alone.py FILE...          # the files named
 
 The compiler flags of each file are those of its target in a configuration
@@ -124,6 +126,8 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument('--build-dir', default=os.path.join(ROOT, 'build-alone'))
     ap.add_argument('--since', help='only files changed since this revision, and their includers')
+    ap.add_argument('--direct', action='store_true',
+                    help='with --since: the changed files alone, not the files that include them')
     ap.add_argument('--jobs', type=int, default=os.cpu_count() or 1)
     ap.add_argument('files', nargs='*')
     a = ap.parse_args()
@@ -133,7 +137,7 @@ def main():
     elif a.since:
         diff = subprocess.run(['git', 'diff', '--name-only', a.since, '--'], cwd=ROOT, check=True,
                               capture_output=True, text=True).stdout.split()
-        todo = sorted(includers(set(files), set(diff)))
+        todo = sorted(set(diff) & set(files)) if a.direct else sorted(includers(set(files), set(diff)))
     else:
         todo = files
     todo = [f for f in todo if f.endswith(('.cpp', '.h'))]

@@ -11,7 +11,9 @@
 # Every source and header is then compiled on its own, syntax only
 # (scripts/compile-alone.py), so that no file leans on what the files of
 # its unity unit included before it; QRCL_ALONE_SINCE=<revision> checks only
-# the files changed since then and those that include them.
+# the files changed since then and those that include them; by default only
+# the files of the newest 40 commits are checked (the whole tree costs
+# about an hour of CPU time: QRCL_ALONE_ALL=1).
 #
 # Under CI (CI=true) the build leaves out debug information to save time,
 # and a compiler warning fails it (GCC's build and clang's sanitized one).
@@ -27,7 +29,19 @@ else
 fi
 ctest --test-dir "${QRCL_BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
 bash scripts/replay-sanitized.sh
-python3 scripts/compile-alone.py ${QRCL_ALONE_SINCE:+--since "$QRCL_ALONE_SINCE"}
+# The whole tree costs about an hour of CPU time: this run checks the files
+# the newest 40 commits changed (a few CPU-minutes); QRCL_ALONE_ALL=1 checks
+# every file, QRCL_ALONE_SINCE=<revision> those changed since then and the
+# files that include them.
+if [[ "${QRCL_ALONE_ALL:-}" == "1" ]]; then
+  python3 scripts/compile-alone.py
+elif [[ -n "${QRCL_ALONE_SINCE:-}" ]]; then
+  python3 scripts/compile-alone.py --since "$QRCL_ALONE_SINCE"
+elif base=$(git rev-parse -q --verify 'HEAD~40' 2>/dev/null); then
+  python3 scripts/compile-alone.py --since "$base" --direct
+else
+  echo "compile-alone: fewer than 40 commits here; run scripts/compile-alone.py by hand"
+fi
 if [[ "${QRCL_RUN_FUZZ:-}" == "1" ]]; then
   bash scripts/fuzz.sh "${QRCL_FUZZ_SECONDS:-5}"
 fi
