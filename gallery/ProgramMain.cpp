@@ -8,7 +8,6 @@
 #include <set>
 
 #include "gallery/Bib.h"
-#include "gallery/ConsoleText.h"
 #include "gallery/EnvironmentSettings.h"
 #include "gallery/FileNaming.h"
 #include "gallery/GalleryBib.h"
@@ -22,6 +21,7 @@
 #include "gallery/PictureMakerInterface.h"
 #include "gallery/RecordCheck.h"
 #include "gallery/RunLock.h"
+#include "platform/consoletext.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/sysutils.h"

@@ -15,11 +15,11 @@
 #include "base/profile.h"
 #include "gallery/Bib.h"
 #include "gallery/ConsoleLines.h"
-#include "gallery/ConsoleText.h"
 #include "gallery/GermanMessages.h"
 #include "gallery/ProgramMain.h"
 #include "imaging/startup/files_startup.h"
 #include "platform/console.h"
+#include "platform/consoletext.h"
 #include "platform/formatting.h"
 #include "platform/sysutils.h"
 

@@ -1,6 +1,6 @@
 // Console lines are text, never terminal control: control characters and
 // bytes that are no UTF-8 are shown as "\xNN", everything else as it is.
-#include "gallery/ConsoleText.h"
+#include "platform/consoletext.h"
 
 #include <gtest/gtest.h>
 

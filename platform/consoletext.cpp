@@ -1,4 +1,4 @@
-#include "gallery/ConsoleText.h"
+#include "platform/consoletext.h"
 
 #include "platform/encoding.h"
 
