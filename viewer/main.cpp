@@ -36,8 +36,8 @@ void CheckThreadSetting() {
   if (value == nullptr || *value == '\0') return;
   int32_t count = 0;
   if (!ReadThreadCount(value, count))
-    std::fprintf(stderr, "viewer: QRCL_THREADS=\"%s\" is no thread count (a whole number from 1); every core is used\n",
-                 value);
+    SayOnStandardError(std::string("QRCL_THREADS=\"") + value +
+                       "\" is no thread count (a whole number from 1); every core is used");
 }
 
 int Run(const TViewerArgs& args) {
@@ -49,7 +49,7 @@ int Run(const TViewerArgs& args) {
     text << in.rdbuf();
     std::string error;
     if (!in || !ParseScript(text.str(), steps, error)) {
-      std::fprintf(stderr, "viewer: %s: %s\n", args.Script.c_str(), in ? error.c_str() : "cannot be read");
+      SayOnStandardError(args.Script + ": " + (in ? error : std::string("cannot be read")));
       return 2;
     }
   }
@@ -72,7 +72,7 @@ int Run(const TViewerArgs& args) {
   try {
     made = MakeBackend(name);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "viewer: %s\n", e.what());
+    SayOnStandardError(e.what());
     return 1;
   }
   Backend& backend = *made;
@@ -96,7 +96,7 @@ int Run(const TViewerArgs& args) {
       for (const std::string& path : shots) std::printf("%s\n", path.c_str());
       std::fflush(stdout);
       if (!error.empty()) {
-        std::fprintf(stderr, "viewer: %s\n", error.c_str());
+        SayOnStandardError(error);
         status = 1;
       } else if (args.Hold && !headless) {
         // Tell a watcher the storyboard is complete, then stay open.
@@ -127,7 +127,8 @@ int main(int argc, char** argv) {
   std::string error;
   const std::optional<TViewerArgs> args = ParseViewerArgs(argc, argv, error);
   if (!args) {
-    std::fprintf(stderr, "viewer: %s\n%s", error.c_str(), ViewerUsage().c_str());
+    SayOnStandardError(error);
+    std::fprintf(stderr, "%s", ViewerUsage().c_str());
     return 2;
   }
   if (args->Help) {

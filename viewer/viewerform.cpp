@@ -19,6 +19,7 @@
 #include "imaging/view/display/imviewhelpers.h"
 #include "platform/backend/backend.h"
 #include "platform/backend/sdl/sdlloop.h"
+#include "platform/consoletext.h"
 #include "platform/encoding.h"
 #include "platform/ui/input.h"
 #include "viewer/viewerkeys.h"
@@ -150,7 +151,7 @@ bool TViewerForm::Open() {
       opened = video->OpenMediaFile(source);
     if (!opened) {
       const std::string message = "cannot open the video source " + source;
-      std::fprintf(stderr, "viewer: %s\n", message.c_str());
+      SayOnStandardError(message);
       Say(message);
       hadErrors_ = true;
       return false;
@@ -253,10 +254,14 @@ bool TViewerForm::ReadPicture(const std::string& File, int32_t Page, const TPict
 
 void TViewerForm::TakePicture() { reader_->HandOver(view_->GetIOComponent()); }
 
+void SayOnStandardError(const std::string& Text) {
+  std::fprintf(stderr, "viewer: %s\n", ConsoleSafeText(Text).c_str());
+}
+
 void TViewerForm::Notify(const std::string& Text) {
   // A line said again at once (the wheel turned on, the window's size
   // dragged) is not said again on standard error.
-  if (Text != lastNotice_) std::fprintf(stderr, "viewer: %s\n", Text.c_str());
+  if (Text != lastNotice_) SayOnStandardError(Text);
   lastNotice_ = Text;
   Say(Text);
   notice_ = Text;
@@ -265,7 +270,7 @@ void TViewerForm::Notify(const std::string& Text) {
 void TViewerForm::ShowReadFailure(const std::string& File, const std::string& Reason) {
   hadErrors_ = true;
   const std::string message = "cannot read " + File + ": " + Reason;
-  std::fprintf(stderr, "viewer: %s\n", message.c_str());
+  SayOnStandardError(message);
   view_->MakeEmpty();
   view_->FitPicture(TViewerView::vfNone);
   Say(message);
@@ -334,7 +339,7 @@ void TViewerForm::NoteDamage(const std::string& File, const TPictureLoad& Load) 
   if (damage_.empty()) return;
   // It shows, but not whole: a run that met it ends with status 1 too.
   hadErrors_ = true;
-  std::fprintf(stderr, "viewer: %s is damaged: %s\n", File.c_str(), damage_.c_str());
+  SayOnStandardError(File + " is damaged: " + damage_);
 }
 
 void TViewerForm::DrawOnePixelPictures(bool Yes) {

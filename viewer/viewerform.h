@@ -21,6 +21,11 @@
 
 class TIMTextControl;
 
+// Writes "viewer: " and Text as one line on standard error, every control
+// character and byte that is no UTF-8 shown as \xNN: a file name there may
+// hold an escape sequence that would act on the terminal.
+void SayOnStandardError(const std::string& Text);
+
 class TViewerForm : public TForm {
  public:
   explicit TViewerForm(const TViewerArgs& Args);

@@ -277,6 +277,19 @@ TEST(ViewerOpen, TheProgramReportsAFileItCannotShowInOneLine) {
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
     EXPECT_EQ(out.find("terminate"), std::string::npos) << out;
   }
+  {
+    // A name that holds an escape sequence (it would set the terminal's
+    // title) is shown as text.
+    const std::string name = "title\x1B]0;PWNED\x07.jpg";
+    WriteBytes(folder / name, "junk");
+    int status = 0;
+    const std::string out =
+        RunCommand(ViewerProgram() + " '" + (folder / name).string() + "' --backend headless 2>&1 >/dev/null", status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out.rfind("viewer: cannot read " + (folder / "title\\x1B]0;PWNED\\x07.jpg").string() + ": ", 0), 0u)
+        << out;
+    EXPECT_EQ(out.find('\x1B'), std::string::npos) << out;
+  }
   int status = 0;
   const std::string out = RunCommand(ViewerProgram() + " " + (folder / "missing.jpg").string() + " --script " +
                                          (folder / "steps.txt").string() + " --png-dir " +
