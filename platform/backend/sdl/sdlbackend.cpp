@@ -405,14 +405,24 @@ void SdlBackend::Present(TCustomForm& form, const TBitmap& picture) {
   // The changed rows go straight into the texture's memory: the picture's
   // rows lie bottom up, the texture's top down, and no copy of a band is
   // made between them.
+  // A band not uploaded leaves nothing recorded as shown, so that the next
+  // picture sends the whole window again.
+  bool skipped = false;
   for (const TRect& band : ChangedBands(win.Shown.get(), picture)) {
     const size_t width = static_cast<size_t>(band.Width());
     const size_t bytes = (win.Texture32 ? 4 : 3) * width;
     const SDL_Rect r{band.Left, band.Top, band.Width(), band.Height()};
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(win.Texture, &r, &pixels, &pitch) != 0 || pitch < 0 || static_cast<size_t>(pitch) < bytes)
+    if (SDL_LockTexture(win.Texture, &r, &pixels, &pitch) != 0) {
+      skipped = true;
       continue;
+    }
+    if (pitch < 0 || static_cast<size_t>(pitch) < bytes) {
+      SDL_UnlockTexture(win.Texture);
+      skipped = true;
+      continue;
+    }
     for (int32_t y = band.Top; y < band.Bottom; ++y) {
       uint8_t* dest = static_cast<uint8_t*>(pixels) + static_cast<size_t>(pitch) * static_cast<size_t>(y - band.Top);
       const uint8_t* source = picture.ScanLine(y) + 3 * band.Left;
@@ -428,8 +438,12 @@ void SdlBackend::Present(TCustomForm& form, const TBitmap& picture) {
     SDL_UnlockTexture(win.Texture);
     impl_->Uploaded += static_cast<int64_t>(band.Width()) * band.Height();
   }
-  if (!win.Shown) win.Shown = std::make_unique<TBitmap>();
-  win.Shown->Assign(picture);
+  if (skipped) {
+    win.Shown.reset();
+  } else {
+    if (!win.Shown) win.Shown = std::make_unique<TBitmap>();
+    win.Shown->Assign(picture);
+  }
   impl_->Caret = CaretState();
   impl_->Render(form, win, true);
   impl_->ApplyCursor();
