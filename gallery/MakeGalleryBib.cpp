@@ -340,10 +340,7 @@ void TMaker::WarnOfBrokenPlaceholders(const std::string& source, const std::stri
 void TMaker::MakeIndexPages() {
   WarnOfBrokenPlaceholders("thumb-cell-html", Gallery.ThumbCellHtml);
   if (Gallery.DestIndexFilename.empty()) return;
-  const int32_t count = Gallery.PictureCount();
-  const int32_t perPage = Gallery.ThumbsPerPage;
-  if (perPage <= 0) PageCount = 1;
-  else PageCount = count / perPage + (count % perPage > 0 ? 1 : 0);
+  PageCount = IndexPageCount(Gallery);
   const std::string pageDir = Gallery.PageDir();
   for (int32_t n = 1; n <= PageCount; ++n) {
     ReportStep("Erzeuge Index-Seite " + IntToStr(n), "", -1);

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string_view>
+#include <utility>
 #include <unordered_map>
 
 #include "base/profile.h"
@@ -158,14 +160,13 @@ class Budget {
   }
   // Records a placeholder met inside its own value, once per source.
   void NoteRepeated(const ValueSource& source) {
-    for (const TRepeatedPlaceholder& r : repeated)
-      if (r.Picture == source.picture && r.Name == source.name) return;
-    repeated.push_back({source.picture, source.name});
+    if (repeatedSeen_.emplace(source.picture, source.name).second) repeated.push_back({source.picture, source.name});
   }
 
  private:
   TBuildRecord& maker_;
   TMemoryBudget& memory_;
+  std::set<std::pair<const TImageNode*, std::string>> repeatedSeen_;  // what `repeated` holds
   int64_t held_ = 0;      // what the buffers hold now
   int64_t reserved_ = 0;  // reserved for them: the most they held, in steps
 };
