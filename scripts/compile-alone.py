@@ -149,6 +149,8 @@ def main():
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, a.jobs)) as pool:
         for path, result in pool.map(lambda p: check(p, flags), todo):
             if result is None:
+                # Unchecked is no pass: a file no target's flags reach fails.
+                failed.append(path)
                 print('compile-alone: %s: no target compiles a file in its folder' % path)
                 continue
             code, err = result
