@@ -112,8 +112,11 @@ TFrameConvertResult TFrameConverter::Convert(const TVideoFramePlanes& Frame, TBg
     return TFrameConvertResult::fcNoMemory;
   }
   // A context told to read full-range samples keeps that: start afresh for
-  // a frame that does not ask for it.
-  if (forcedFullRange_ && !Frame.FullRange) {
+  // a frame that does not ask for it. A frame of another size or format
+  // starts afresh too, so that the range set on the old context is set
+  // again on the new one (the cached context would be made anew without it).
+  const bool sameFrames = Frame.Width == scalerWidth_ && Frame.Height == scalerHeight_ && fmt == scalerFormat_;
+  if (scaler_ != nullptr && (!sameFrames || (forcedFullRange_ && !Frame.FullRange))) {
     FF().sws_freeContext(scaler_);
     scaler_ = nullptr;
     forcedFullRange_ = false;
@@ -121,6 +124,9 @@ TFrameConvertResult TFrameConverter::Convert(const TVideoFramePlanes& Frame, TBg
   scaler_ = FF().sws_getCachedContext(scaler_, Frame.Width, Frame.Height, fmt, Frame.Width, Frame.Height, AV_PIX_FMT_BGR24,
                                  kConverterScalerFlags, nullptr, nullptr, nullptr);
   if (!scaler_) return TFrameConvertResult::fcFailed;
+  scalerWidth_ = Frame.Width;
+  scalerHeight_ = Frame.Height;
+  scalerFormat_ = fmt;
   if (Frame.FullRange && !forcedFullRange_) {
     int* inv = nullptr;
     int* table = nullptr;

@@ -65,6 +65,10 @@ class TFrameConverter {
 
  private:
   SwsContext* scaler_ = nullptr;
+  // What scaler_ was made for.
+  int32_t scalerWidth_ = 0;
+  int32_t scalerHeight_ = 0;
+  int scalerFormat_ = -1;
   bool forcedFullRange_ = false;
   std::vector<uint8_t> spare_;
 };

@@ -127,6 +127,14 @@ TEST(FrameConvert, FullRangeFlagIsHonouredAndNotCarriedToTheNextFrame) {
   t.Frame.FullRange = false;
   ASSERT_EQ(converter.Convert(t.Frame, out), TFrameConvertResult::fcOk);
   ExpectAll(out, 255, 255, 255, 1, "studio again");
+  // Full range after a change of size: the scaler made anew for the new
+  // size reads full range too.
+  t.Frame.FullRange = true;
+  ASSERT_EQ(converter.Convert(t.Frame, out), TFrameConvertResult::fcOk);
+  TTestFrame larger = MakeFrame("yuv420p", 8, 6, {235, 128, 128});
+  larger.Frame.FullRange = true;
+  ASSERT_EQ(converter.Convert(larger.Frame, out), TFrameConvertResult::fcOk);
+  ExpectAll(out, 235, 235, 235, 1, "full, larger");
 }
 
 TEST(FrameConvert, InconsistentFramesAreRefusedAndLeaveTheOutputAlone) {
