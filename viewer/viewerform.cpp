@@ -790,18 +790,12 @@ namespace {
 // Why File could not be written, in a person's words: the system's reason
 // ("No such file or directory", "Not a directory", "Permission denied"),
 // without the path the writer's message repeats.
-std::string SaveFailureReason(const std::string& File, const std::exception& Error) {
+std::string SaveFailureReason(const std::exception& Error) {
   const std::string text = Error.what();
   const std::string head = "Cannot create file \"";
   if (text.compare(0, head.size(), head) != 0) return text;
   const size_t end = text.rfind("\". ");
   if (end != std::string::npos && end >= head.size()) return text.substr(end + 3);
-  // A message without the reason: the folder the file goes into answers
-  // as it answered the writer.
-  std::error_code error;
-  // "folder/." is no folder when the folder is a plain file.
-  const std::filesystem::path folder = std::filesystem::absolute(File, error).parent_path() / ".";
-  if (!error && access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
   return text;
 }
 
@@ -822,7 +816,7 @@ bool TViewerForm::Save() {
     io.SaveFileByExtension(args_.Out);
   } catch (const std::exception& e) {
     io.AbortFlag.store(1);
-    reason = SaveFailureReason(args_.Out, e);
+    reason = SaveFailureReason(e);
   }
   if (io.AbortFlag.load() != 0) {
     // Said where the person looks, as a refused save is; what is drawn

@@ -1,5 +1,6 @@
 // The shape every per-format load and save of the I/O component follows,
 // and the entry points that choose a codec.
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <string_view>
@@ -220,8 +221,10 @@ void TImagingIO::SaveFileFrame(const std::string& FileName, const TIOSaveSteps& 
   if (AbortFlag.load() != 0) return;
   const std::string_view bytes(reinterpret_cast<const char*>(data.Memory()), static_cast<size_t>(data.GetSize()));
   if (!AtomicReplaceFile(FileName, bytes)) {
+    // The reason follows the name, as the file stream gives it.
+    const std::string reason = std::strerror(errno);
     AbortFlag.store(1);
-    throw EFCreateError("Cannot create file \"" + FileName + "\"");
+    throw EFCreateError("Cannot create file \"" + FileName + "\". " + reason);
   }
   parameters_->FileName = FileName;
   parameters_->FileKind = Steps.FileKind;

@@ -1,5 +1,8 @@
 // Export of an image as text to paste into program source or mail.
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -91,6 +94,7 @@ void TImagingIO::SaveAsSourceText(const std::string& FileName, int32_t Kind, uin
   }
   // The whole text is put in place at once (an empty file for modes that
   // write nothing).
-  if (!AtomicReplaceFile(FileName, text)) throw EFCreateError("Cannot create file \"" + FileName + "\"");
+  if (!AtomicReplaceFile(FileName, text))
+    throw EFCreateError("Cannot create file \"" + FileName + "\". " + std::strerror(errno));
   if (!refused) parameters_->FileName = FileName;
 }
