@@ -68,11 +68,16 @@ void CheckDecodedFromData(int64_t decodedBytes, int64_t dataBytes, int64_t maxRa
     FailRatio(have, decodedBytes);
 }
 
+bool RawDataTooShort(int64_t declared, int64_t present) {
+  const int64_t have = present < 0 ? 0 : present;
+  return declared > kIOSmallDecodeBytes && declared > have && declared - have > declared / 8;
+}
+
 int64_t CheckRawDataPresent(int64_t declared, int64_t present) {
   const int64_t have = present < 0 ? 0 : present;
   if (declared <= have) return 0;
   const int64_t missing = declared - have;
-  if (declared > kIOSmallDecodeBytes && missing > declared / 8)
+  if (RawDataTooShort(declared, have))
     throw EIOReadFailure(kIOTagTruncated,
                          "the file holds " + std::to_string(have) + " of the " + std::to_string(declared) +
                              " bytes of pixel data its header declares",

@@ -70,6 +70,11 @@ std::string RatioMessage(int64_t dataBytes, int64_t decodedBytes);
 // scheme's data can decode to.
 void CheckDecodedFromData(int64_t decodedBytes, int64_t dataBytes, int64_t maxRatio);
 
+// The rule of uncompressed data: more than an eighth of the `declared`
+// bytes missing from the `present` ones, on a picture above
+// kIOSmallDecodeBytes, is too much to load with the rest blank.
+bool RawDataTooShort(int64_t declared, int64_t present);
+
 // Uncompressed pixel data that the file cannot hold: `declared` bytes are
 // what the header asks for, `present` the bytes the file has from their
 // start on. More than an eighth of them missing, on a picture above

@@ -380,8 +380,7 @@ void CheckDataForDecoded(const TTIFFVars& v, int64_t decoded, int64_t data, int6
     return;
   }
   const int64_t have = std::max<int64_t>(data, 0);
-  if (decoded > kIOSmallDecodeBytes && decoded > have && decoded - have > decoded / 8)
-    FailRead(kIOTagRatio, RatioMessage(have, decoded), {have, decoded});
+  if (RawDataTooShort(decoded, have)) FailRead(kIOTagRatio, RatioMessage(have, decoded), {have, decoded});
 }
 
 void CheckImageData(const TTIFFVars& v, const TiffIfdContext& c, bool tiled) {
