@@ -833,7 +833,8 @@ bool TViewerForm::Save() {
 
 bool TViewerForm::SaveWithParameters() {
   if (args_.Out.empty()) {
-    std::fprintf(stderr, "viewer: no --out file to save to\n");
+    // Said in the window as well, as Ctrl+S says it.
+    Notify("no --out file to save to");
     return false;
   }
   std::string ext = std::filesystem::path(args_.Out).extension().string();
